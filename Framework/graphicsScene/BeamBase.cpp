@@ -154,6 +154,8 @@ double BeamBase::torsionOfWalls(const Wall* walls, int count) {
   return best;
 }
 
+double BeamBase::solidRectangleTorsion(double a, double c) { return solidRectangle(a, c); }
+
 double BeamBase::thinWallSumWithinEstimate(double j, double estimate) {
   if (std::isnan(estimate)) return j;
   return std::clamp(j, 0.93 * estimate, 1.05 * estimate);

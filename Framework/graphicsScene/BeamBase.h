@@ -62,6 +62,10 @@ protected:
   /// not-a-number estimate keeps j.
   static double thinWallSumWithinEstimate(double j, double estimate);
 
+  /// The torsion constant of a solid a x c rectangle (Saint-Venant, to about 0.5 %), whichever
+  /// side is the longer; 0 for a side that is not positive.
+  static double solidRectangleTorsion(double a, double c);
+
   BeamType type = BEAM_NONE;
   unsigned int id = 0;
   std::string name = "unknown beam";

@@ -335,6 +335,30 @@ TEST(BeamShapes, TorsionConstantsOfWallsTheOtherWayRoundAgainstTheStressFunction
   }
 }
 
+// Rectangular tubes whose walls are thick beside their opening: Bredt's shear flow around the
+// tube alone gave 28 % to 87 % of the stress function's constant here (a 90 x 20 opening in a
+// 100 x 200 tube, whose walls are mostly solid, the least); with each wall's own torsion as a
+// solid strip the constant comes within 20 % below and never above it. A thin tube stays as it
+// was, within a few per cent.
+TEST(BeamShapes, TorsionConstantsOfThickWalledTubesAgainstTheStressFunction) {
+  struct Tube {
+    double b, B, h, H, grid;
+  };
+  for (const Tube& c : {Tube{80, 100, 180, 200, 1.0}, Tube{60, 100, 60, 100, 1.0}, Tube{40, 100, 40, 100, 1.0},
+                        Tube{20, 100, 20, 100, 1.0}, Tube{90, 100, 20, 200, 1.0}, Tube{20, 100, 100, 200, 1.0},
+                        Tube{10, 100, 90, 100, 1.0}, Tube{30, 60, 10, 40, 0.5}}) {
+    const double p = (c.B - c.b) / 2, q = (c.H - c.h) / 2;
+    const Box hole{p, q, p + c.b, q + c.h};
+    const double numeric = numericTorsion({{0, 0, c.B, c.H}}, &hole, c.grid);
+    const double j = BeamHollowRectangle().calculateJ({c.b, c.B, c.h, c.H});
+    const std::string what = std::to_string(c.b) + " x " + std::to_string(c.h) + " in " + std::to_string(c.B) +
+                             " x " + std::to_string(c.H) + ": " + std::to_string(j) + " against " +
+                             std::to_string(numeric);
+    EXPECT_GE(j, 0.8 * numeric) << what;
+    EXPECT_LE(j, 1.01 * numeric) << what;
+  }
+}
+
 // Over a grid of proportions, thin and stubby walls either way round, webs and stems narrower
 // and wider than their flanges: the torsion constant of every I, T, channel and angle stays
 // within 15 % below and 20 % above the stress function's, where the thin-wall sums went up to
@@ -429,8 +453,7 @@ TEST(BeamShapes, TorsionConstantsOfStubbySectionsStayWithinARoundBarOfTheSameAre
 // checked against the walls it is built from (flanges and web, stem, legs, the tube's sides)
 // over a grid of proportions that the panel takes (positive sizes, openings inside their tubes,
 // legs at least as long as they are thick), stubby and odd ones among them: a channel whose
-// flanges stop short of its web's mid-line, a tube with a pinhole. Bredt's formula, on walls far
-// thicker than the opening, comes out a few per cent under its thickest wall.
+// flanges stop short of its web's mid-line, a tube with a pinhole.
 TEST(BeamShapes, TorsionConstantIsAtLeastThatOfEachWallOfTheSection) {
   const double sizes[] = {0.1, 1, 3, 10};
   auto svOf = [](double w, double ht) { return saintVenant(std::max(w, ht), std::min(w, ht)); };
