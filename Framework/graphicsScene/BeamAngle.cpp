@@ -69,12 +69,14 @@ double BeamAngle::calculateSyy(const std::vector<double>& dims) {
   return calculateIyy(dims) / calculateXc(dims);
 }
 
-// Thin walls, a third of length times thickness cubed each, within what a round bar of the
-// section's area gives (walls about as thick as long overshoot it).
+// Thin walls, a third of length times thickness cubed each, held to the wall estimate of the
+// outline (the two legs) and within what a round bar of the section's area gives.
 double BeamAngle::calculateJ(const std::vector<double>& dims) {
   if (!fits(dims)) return 0.0;
   const double b = dims[0], d = dims[1], t = dims[2];
-  return withinRoundBarOfSameArea((b + d - t) * t * t * t / 3.0, calculateArea(dims));
+  const Wall walls[] = {{0.0, 0.0, b, t}, {0.0, 0.0, t, d}};
+  return withinRoundBarOfSameArea(thinWallSumWithinEstimate((b + d - t) * t * t * t / 3.0, torsionOfWalls(walls, 2)),
+                                  calculateArea(dims));
 }
 
 }  // namespace kvNum

@@ -69,14 +69,15 @@ double BeamC::calculateSyy(const std::vector<double>& dims) {
 // Thin walls along their mid-lines: the web from flange to flange, each flange from the web's
 // mid-line out. Flanges that stop short of that line (narrower than half the web) add nothing,
 // where their negative length took from the web's share, down to a negative constant. The sum
-// stays within what a round bar of the section's area gives (walls about as thick as long
-// overshoot it).
+// is held to the wall estimate of the outline (the flanges and the web between them, at the
+// back) and stays within what a round bar of the section's area gives.
 double BeamC::calculateJ(const std::vector<double>& dims) {
   if (!fits(dims)) return 0.0;
   const double b = dims[0], B = dims[1], h = dims[2], H = dims[3];
   const double flange = std::max(B - b / 2.0, 0.0);
-  return withinRoundBarOfSameArea((2.0 * flange * h * h * h + (H + h) * b * b * b) / 3.0,
-                                  calculateArea(dims));
+  const Wall walls[] = {{0.0, 0.0, B, h}, {0.0, h + H, B, H + 2.0 * h}, {0.0, h, b, h + H}};
+  const double sum = (2.0 * flange * h * h * h + (H + h) * b * b * b) / 3.0;
+  return withinRoundBarOfSameArea(thinWallSumWithinEstimate(sum, torsionOfWalls(walls, 3)), calculateArea(dims));
 }
 
 }  // namespace kvNum

@@ -55,12 +55,18 @@ double BeamI::calculateYc(const std::vector<double>& dims) {
   return dims[3] / 2.0 + dims[2];
 }
 
-// Thin walls, a third of length times thickness cubed each, within what a round bar of the
-// section's area gives (walls about as thick as long overshoot it).
+// Thin walls, a third of length times thickness cubed each, held to the wall estimate of the
+// outline (two flanges and the web between them, centred on the wider) and within what a round
+// bar of the section's area gives.
 double BeamI::calculateJ(const std::vector<double>& dims) {
   if (!fits(dims)) return 0.0;
   const double b = dims[0], B = dims[1], h = dims[2], H = dims[3];
-  return withinRoundBarOfSameArea((2.0 * B * h * h * h + H * b * b * b) / 3.0, calculateArea(dims));
+  const double w = std::max(b, B);
+  const Wall walls[] = {{(w - B) / 2.0, 0.0, (w + B) / 2.0, h},
+                        {(w - B) / 2.0, h + H, (w + B) / 2.0, H + 2.0 * h},
+                        {(w - b) / 2.0, h, (w + b) / 2.0, h + H}};
+  const double sum = (2.0 * B * h * h * h + H * b * b * b) / 3.0;
+  return withinRoundBarOfSameArea(thinWallSumWithinEstimate(sum, torsionOfWalls(walls, 3)), calculateArea(dims));
 }
 
 }  // namespace kvNum

@@ -63,12 +63,16 @@ double BeamT::calculateSyy(const std::vector<double>& dims) {
   return calculateIyy(dims) / (std::max(dims[0], dims[1]) / 2.0);
 }
 
-// Thin walls, a third of length times thickness cubed each, within what a round bar of the
-// section's area gives (walls about as thick as long overshoot it).
+// Thin walls, a third of length times thickness cubed each, held to the wall estimate of the
+// outline (the stem and the flange on it, centred on the wider) and within what a round bar
+// of the section's area gives.
 double BeamT::calculateJ(const std::vector<double>& dims) {
   if (!fits(dims)) return 0.0;
   const double b = dims[0], B = dims[1], h = dims[2], H = dims[3];
-  return withinRoundBarOfSameArea(((H + h / 2.0) * b * b * b + B * h * h * h) / 3.0, calculateArea(dims));
+  const double w = std::max(b, B);
+  const Wall walls[] = {{(w - b) / 2.0, 0.0, (w + b) / 2.0, H}, {(w - B) / 2.0, H, (w + B) / 2.0, H + h}};
+  const double sum = ((H + h / 2.0) * b * b * b + B * h * h * h) / 3.0;
+  return withinRoundBarOfSameArea(thinWallSumWithinEstimate(sum, torsionOfWalls(walls, 2)), calculateArea(dims));
 }
 
 }  // namespace kvNum

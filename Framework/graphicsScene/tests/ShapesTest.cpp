@@ -292,11 +292,116 @@ TEST(BeamShapes, TorsionConstantsOfThinWalledShapesAgainstTheStressFunction) {
   }
 }
 
+// Walls the other way round: a web or stem wider than it is high, flanges thinner than the web,
+// an I whose web is wider than its flanges, angles whose legs are half as thick as they are
+// long. A thin-wall sum takes the web's width for its thickness and counts every wall as a
+// strip, 1.2 to 2.7 times the stress function's constant here; the walls' estimate holds them
+// within 8 %. The outlines are drawn from what the letters mean, centred on the wider part.
+TEST(BeamShapes, TorsionConstantsOfWallsTheOtherWayRoundAgainstTheStressFunction) {
+  auto iBeam = [](double b, double B, double h, double H) {
+    const double w = std::max(b, B);
+    return std::vector<Box>{{(w - B) / 2, 0, (w + B) / 2, h},
+                            {(w - B) / 2, h + H, (w + B) / 2, H + 2 * h},
+                            {(w - b) / 2, h, (w + b) / 2, h + H}};
+  };
+  auto tBeam = [](double b, double B, double h, double H) {
+    const double w = std::max(b, B);
+    return std::vector<Box>{{(w - b) / 2, 0, (w + b) / 2, H}, {(w - B) / 2, H, (w + B) / 2, H + h}};
+  };
+  auto cBeam = [](double b, double B, double h, double H) {
+    return std::vector<Box>{{0, 0, B, h}, {0, h + H, B, H + 2 * h}, {0, h, b, h + H}};
+  };
+  auto angle = [](double b, double d, double t) { return std::vector<Box>{{0, 0, b, t}, {0, 0, t, d}}; };
+  const TorsionCase cases[] = {
+      {"I, web wider than high, thin flanges", BEAM_I, {20, 30, 2, 10}, iBeam(20, 30, 2, 10), {}, 0.25},
+      {"I, web wider than high", BEAM_I, {40, 50, 5, 10}, iBeam(40, 50, 5, 10), {}, 0.5},
+      {"I, web and flanges as thick", BEAM_I, {50, 60, 10, 10}, iBeam(50, 60, 10, 10), {}, 0.5},
+      {"I, flanges thinner than the web", BEAM_I, {20, 100, 5, 100}, iBeam(20, 100, 5, 100), {}, 0.5},
+      {"I, web wider than the flanges (a cross)", BEAM_I, {20, 10, 5, 10}, iBeam(20, 10, 5, 10), {}, 0.5},
+      {"T, stem wider than high", BEAM_T, {30, 40, 3, 5}, tBeam(30, 40, 3, 5), {}, 0.25},
+      {"T, stem wider than high, thicker", BEAM_T, {40, 50, 5, 10}, tBeam(40, 50, 5, 10), {}, 0.5},
+      {"T, flange thinner than the stem", BEAM_T, {20, 50, 5, 50}, tBeam(20, 50, 5, 50), {}, 0.5},
+      {"channel, web wider than high", BEAM_C, {30, 40, 3, 5}, cBeam(30, 40, 3, 5), {}, 0.25},
+      {"channel, web wider than high, thicker", BEAM_C, {40, 50, 5, 10}, cBeam(40, 50, 5, 10), {}, 0.5},
+      {"channel, flanges thinner than the web", BEAM_C, {20, 50, 5, 50}, cBeam(20, 50, 5, 50), {}, 0.5},
+      {"angle, legs twice as long as thick", BEAM_ANGLE, {20, 20, 10}, angle(20, 20, 10), {}, 0.5},
+      {"angle, unequal thick legs", BEAM_ANGLE, {30, 20, 10}, angle(30, 20, 10), {}, 0.5},
+      {"angle, short thick leg", BEAM_ANGLE, {20, 100, 15}, angle(20, 100, 15), {}, 1.0},
+  };
+  for (const TorsionCase& c : cases) {
+    const double numeric = numericTorsion(c.solid, nullptr, c.grid);
+    const double j = shapeOf(c.type)->calculateJ(c.dims);
+    EXPECT_NEAR(j, numeric, 0.08 * numeric) << c.what << ": " << j << " against " << numeric;
+  }
+}
+
+// Rectangular tubes whose walls are thick beside their opening: Bredt's shear flow around the
+// tube alone gave 28 % to 87 % of the stress function's constant here (a 90 x 20 opening in a
+// 100 x 200 tube, whose walls are mostly solid, the least); with each wall's own torsion as a
+// solid strip the constant comes within 20 % below and never above it. A thin tube stays as it
+// was, within a few per cent.
+TEST(BeamShapes, TorsionConstantsOfThickWalledTubesAgainstTheStressFunction) {
+  struct Tube {
+    double b, B, h, H, grid;
+  };
+  for (const Tube& c : {Tube{80, 100, 180, 200, 1.0}, Tube{60, 100, 60, 100, 1.0}, Tube{40, 100, 40, 100, 1.0},
+                        Tube{20, 100, 20, 100, 1.0}, Tube{90, 100, 20, 200, 1.0}, Tube{20, 100, 100, 200, 1.0},
+                        Tube{10, 100, 90, 100, 1.0}, Tube{30, 60, 10, 40, 0.5}}) {
+    const double p = (c.B - c.b) / 2, q = (c.H - c.h) / 2;
+    const Box hole{p, q, p + c.b, q + c.h};
+    const double numeric = numericTorsion({{0, 0, c.B, c.H}}, &hole, c.grid);
+    const double j = BeamHollowRectangle().calculateJ({c.b, c.B, c.h, c.H});
+    const std::string what = std::to_string(c.b) + " x " + std::to_string(c.h) + " in " + std::to_string(c.B) +
+                             " x " + std::to_string(c.H) + ": " + std::to_string(j) + " against " +
+                             std::to_string(numeric);
+    EXPECT_GE(j, 0.8 * numeric) << what;
+    EXPECT_LE(j, 1.01 * numeric) << what;
+  }
+}
+
+// Over a grid of proportions, thin and stubby walls either way round, webs and stems narrower
+// and wider than their flanges: the torsion constant of every I, T, channel and angle stays
+// within 15 % below and 20 % above the stress function's, where the thin-wall sums went up to
+// 15 times it. Sizes that a grid of 0.25 fits exactly.
+TEST(BeamShapes, TorsionConstantsOverAGridOfProportionsStayNearTheStressFunction) {
+  const double sizes[] = {1, 3, 10};
+  for (const BeamType type : {BEAM_I, BEAM_T, BEAM_C, BEAM_ANGLE}) {
+    const int n = beamDimensionCount(type);
+    int combos = 1;
+    for (int k = 0; k < n; ++k) combos *= 3;
+    for (int m = 0; m < combos; ++m) {
+      std::vector<double> v(static_cast<std::size_t>(n));
+      for (int k = 0, r = m; k < n; ++k, r /= 3) v[static_cast<std::size_t>(k)] = sizes[r % 3];
+      std::vector<Box> solid;
+      if (type == BEAM_ANGLE) {
+        const double b = v[0], d = v[1], t = v[2];
+        if (t > b || t > d) continue;
+        solid = {{0, 0, b, t}, {0, t, t, d}};
+      } else {
+        const double b = v[0], B = v[1], h = v[2], H = v[3], w = std::max(b, B);
+        if (type == BEAM_I)
+          solid = {{(w - B) / 2, 0, (w + B) / 2, h}, {(w - B) / 2, h + H, (w + B) / 2, H + 2 * h},
+                   {(w - b) / 2, h, (w + b) / 2, h + H}};
+        else if (type == BEAM_T)
+          solid = {{(w - b) / 2, 0, (w + b) / 2, H}, {(w - B) / 2, H, (w + B) / 2, H + h}};
+        else
+          solid = {{0, 0, B, h}, {0, h + H, B, H + 2 * h}, {0, h, b, h + H}};
+      }
+      const double numeric = numericTorsion(solid, nullptr, 0.25);
+      const double j = shapeOf(type)->calculateJ(v);
+      std::string what = "type " + std::to_string(type) + ", dims";
+      for (double x : v) what += " " + std::to_string(x);
+      EXPECT_GE(j, 0.85 * numeric) << what << ": " << j << " against " << numeric;
+      EXPECT_LE(j, 1.2 * numeric) << what << ": " << j << " against " << numeric;
+    }
+  }
+}
+
 // Walls as thick as they are long, or thicker: the thin-wall sums count each wall as if it were
 // a thin strip and overshoot, here by 2 to 98 times the stress function's constant and past
 // the polar moment. No solid section is stiffer in torsion than a round bar of its area
-// (A^2 / (2 pi), below the polar moment), so the constant stays within that and, being cut
-// there only, never falls below the stress function's value.
+// (A^2 / (2 pi), below the polar moment), so the constant stays within that and, held to the
+// walls' estimate, never falls below the stress function's value.
 TEST(BeamShapes, TorsionConstantsOfStubbySectionsStayWithinARoundBarOfTheSameArea) {
   const TorsionCase cases[] = {
       {"T, flange on a short stem", BEAM_T, {10, 10, 10, 1}, {{0, 0, 10, 1}, {0, 1, 10, 11}}, {}, 0.25},
@@ -348,8 +453,7 @@ TEST(BeamShapes, TorsionConstantsOfStubbySectionsStayWithinARoundBarOfTheSameAre
 // checked against the walls it is built from (flanges and web, stem, legs, the tube's sides)
 // over a grid of proportions that the panel takes (positive sizes, openings inside their tubes,
 // legs at least as long as they are thick), stubby and odd ones among them: a channel whose
-// flanges stop short of its web's mid-line, a tube with a pinhole. Bredt's formula, on walls far
-// thicker than the opening, comes out a few per cent under its thickest wall.
+// flanges stop short of its web's mid-line, a tube with a pinhole.
 TEST(BeamShapes, TorsionConstantIsAtLeastThatOfEachWallOfTheSection) {
   const double sizes[] = {0.1, 1, 3, 10};
   auto svOf = [](double w, double ht) { return saintVenant(std::max(w, ht), std::min(w, ht)); };
