@@ -16,6 +16,10 @@ constexpr std::size_t kMaxIncludeDepth = 8;
 // Files one reader opens in all: a file that includes another several times, each including
 // the next, would otherwise read its includes an exponential number of times.
 constexpr std::size_t kMaxIncludedFiles = 256;
+// The text that includes may read again, beyond what the distinct files hold: a file of a
+// megabyte included a few hundred times would read as hundreds of megabytes and take gigabytes
+// as cards or mesh data, where a small file may still be included as often as the count allows.
+constexpr unsigned long long kRepeatedBytes = 4ULL << 20;
 
 std::vector<std::string> split_fields(const std::string& text) {
   // Commas separate fields (empty ones kept, but not after a last comma); blanks inside a
@@ -86,9 +90,21 @@ bool CardReader::open(const std::string& name) {
   }
   ++myOpened;
   std::string text, error;
-  if (!hecmw::read_text(name, text, error)) {
+  std::pair<unsigned long long, unsigned long long> identity;
+  if (!hecmw::read_text(name, text, error, &identity)) {
     myError = error;
     return false;
+  }
+  if (myRead.insert(identity).second) {
+    myDistinctBytes += text.size();
+  } else {
+    myRepeatedBytes += text.size();
+    if (myRepeatedBytes > kRepeatedBytes + myDistinctBytes) {
+      myError = myWhere + ": " + name + " is not read again: the includes would read the files again in more than " +
+                std::to_string(kRepeatedBytes + myDistinctBytes) + " bytes, the files' own size and " +
+                std::to_string(kRepeatedBytes) + " more";
+      return false;
+    }
   }
   Source s;
   s.file = name;

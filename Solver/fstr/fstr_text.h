@@ -6,7 +6,9 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fstr {
@@ -45,6 +47,10 @@ private:
   std::vector<Source> myStack;
   std::string myError;
   std::size_t myOpened = 0;
+  // The files read so far (device, inode), the bytes they hold, and the bytes of the files that
+  // were read again.
+  std::set<std::pair<unsigned long long, unsigned long long>> myRead;
+  unsigned long long myDistinctBytes = 0, myRepeatedBytes = 0;
   bool myHeld = false;
   Line myHeldLine;
   std::string myWhere;

@@ -174,9 +174,15 @@ void note_input(const std::string& name) {
   if (::stat(compose(name).c_str(), &st) == 0 && S_ISREG(st.st_mode)) remember_input(st);
 }
 
-bool read_text(const std::string& name, std::string& text, std::string& error) {
+bool read_text(const std::string& name, std::string& text, std::string& error,
+               std::pair<unsigned long long, unsigned long long>* identity) {
   const int fd = open_read(name, error);
   if (fd < 0) return false;
+  if (identity) {
+    struct stat st;
+    *identity = ::fstat(fd, &st) == 0 ? std::make_pair((unsigned long long)st.st_dev, (unsigned long long)st.st_ino)
+                                      : std::make_pair(0ULL, 0ULL);
+  }
   text.clear();
   char buf[1 << 16];
   for (;;) {
