@@ -16,9 +16,10 @@ constexpr std::size_t kMaxIncludeDepth = 8;
 // Files one reader opens in all: a file that includes another several times, each including
 // the next, would otherwise read its includes an exponential number of times.
 constexpr std::size_t kMaxIncludedFiles = 256;
-// The text that includes may read again, beyond what the distinct files hold: a file of a
-// megabyte included a few hundred times would read as hundreds of megabytes and take gigabytes
-// as cards or mesh data, where a small file may still be included as often as the count allows.
+// The text that the readers of one input may read again, beyond what the distinct files hold: a
+// file of a megabyte included (or listed as a mesh file) a few hundred times would read as
+// hundreds of megabytes and take gigabytes as cards or mesh data, where a small file may still be
+// included as often as the count allows.
 constexpr unsigned long long kRepeatedBytes = 4ULL << 20;
 
 std::vector<std::string> split_fields(const std::string& text) {
@@ -77,7 +78,7 @@ std::string param(const Line& line, const std::string& name, const std::string& 
   return it == line.params.end() ? fallback : it->second;
 }
 
-CardReader::CardReader(const std::string& name) { open(name); }
+CardReader::CardReader(const std::string& name, ReadLedger* ledger) : myLedger(ledger ? ledger : &myOwnLedger) { open(name); }
 
 bool CardReader::open(const std::string& name) {
   if (myStack.size() >= kMaxIncludeDepth) {
@@ -95,13 +96,15 @@ bool CardReader::open(const std::string& name) {
     myError = error;
     return false;
   }
-  if (myRead.insert(identity).second) {
-    myDistinctBytes += text.size();
+  ReadLedger& ledger = *myLedger;
+  if (ledger.files.insert(identity).second) {
+    ledger.distinctBytes += text.size();
   } else {
-    myRepeatedBytes += text.size();
-    if (myRepeatedBytes > kRepeatedBytes + myDistinctBytes) {
-      myError = myWhere + ": " + name + " is not read again: the includes would read the files again in more than " +
-                std::to_string(kRepeatedBytes + myDistinctBytes) + " bytes, the files' own size and " +
+    ledger.repeatedBytes += text.size();
+    if (ledger.repeatedBytes > kRepeatedBytes + ledger.distinctBytes) {
+      myError = (myWhere.empty() ? std::string() : myWhere + ": ") + name +
+                " is not read again: the files would be read again in more than " +
+                std::to_string(kRepeatedBytes + ledger.distinctBytes) + " bytes, the files' own size and " +
                 std::to_string(kRepeatedBytes) + " more";
       return false;
     }

@@ -375,8 +375,11 @@ struct Reader {
 
 bool hecmw_read_entire_mesh(const std::vector<std::string>& files, HecmwMesh& mesh, std::string& error) {
   mesh = HecmwMesh();
+  // The files of the entry, as the files they include, are read again only within the limits of
+  // what they hold.
+  fstr::ReadLedger ledger;
   for (const std::string& file : files) {
-    fstr::CardReader in(file);
+    fstr::CardReader in(file, &ledger);
     if (!in.ok()) {
       error = "HECMW-IO-HEC-E0001: Failed to open ENTIRE mesh file(1) (" + in.error() + ")";
       return false;

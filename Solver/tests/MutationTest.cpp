@@ -229,10 +229,11 @@ TEST(SolverMutants, WrappedTypesAndIncludeFloodsAreRefused) {
   HECMW_ctrl_finalize();
 }
 
-// A file of 1 MB included again and again (a control file of loads, a mesh of surface faces)
-// reads as hundreds of megabytes: each reader stops re-reading within the limits of what the
-// files hold, naming the file, where the control file's loads took 5 GB and 49 s. A small file
-// included as often still reads, and so do distinct files.
+// A file of 1 MB included again and again (a control file of loads, a mesh of surface faces), or
+// listed again and again as a file of the mesh entry, reads as hundreds of megabytes: each reader
+// stops re-reading within the limits of what the files hold, naming the file, where the control
+// file's loads took 5 GB and 49 s and the listed faces 34 s. A small file included as often still
+// reads, and so do distinct files.
 TEST(SolverMutants, AFileIncludedAgainAndAgainIsRefusedWithinTheLimitsOfTheFiles) {
   const std::string dir = makeStudyWith("mutants-repeats");
   ASSERT_EQ(HECMW_ctrl_init_workdir(dir, "hecmw_ctrl.dat"), 0);
@@ -249,6 +250,7 @@ TEST(SolverMutants, AFileIncludedAgainAndAgainIsRefusedWithinTheLimitsOfTheFiles
     bool control;  // read by the control reader, else by the mesh reader
     std::string text;
     bool reads;
+    int listedAgain = 0;  // times the mesh entry lists faces.msh after the file
   };
   auto repeated = [](const std::string& file, int times) {
     std::string s;
@@ -260,7 +262,8 @@ TEST(SolverMutants, AFileIncludedAgainAndAgainIsRefusedWithinTheLimitsOfTheFiles
       {"loads", true, deckHead + repeated("loads.cnt", 250) + "!END\n", false},
       {"faces", false, meshHead + repeated("faces.msh", 250) + "!END\n", false},
       {"small", true, deckHead + repeated("small.cnt", 250) + "!END\n", true},
-      {"distinct", true, deckHead + repeated("loads.cnt", 1) + repeated("small.cnt", 1) + "!END\n", true}};
+      {"distinct", true, deckHead + repeated("loads.cnt", 1) + repeated("small.cnt", 1) + "!END\n", true},
+      {"listed", false, m, false, 250}};
   for (const Case& c : cases) {
     const std::string file = std::string("repeats-") + c.name + (c.control ? ".cnt" : ".msh");
     writeFile(dir + "/" + file, c.text);
@@ -273,7 +276,9 @@ TEST(SolverMutants, AFileIncludedAgainAndAgainIsRefusedWithinTheLimitsOfTheFiles
             ok = fstr_read_control(file, ctrl, error) == 1;
           } else {
             HecmwMesh mesh;
-            ok = hecmw_read_entire_mesh({file}, mesh, error);
+            std::vector<std::string> files = {file};
+            files.insert(files.end(), std::size_t(c.listedAgain), "faces.msh");
+            ok = hecmw_read_entire_mesh(files, mesh, error);
           }
           out = error;
           return ok;
