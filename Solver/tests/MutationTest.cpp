@@ -293,6 +293,20 @@ TEST(SolverMutants, AFileIncludedAgainAndAgainIsRefusedWithinTheLimitsOfTheFiles
     }
   }
   HECMW_ctrl_finalize();
+  // The program looks through every control entry's file before it writes: a global control file
+  // whose 300 entries name the loads file is looked through within the same limits (it took 22 s),
+  // and the study solves.
+  std::string ctrl = kCtrl;
+  for (int k = 0; k < 300; ++k) ctrl += "!CONTROL, NAME=extra" + std::to_string(k) + "\n loads.cnt\n";
+  writeFile(dir + "/hecmw_ctrl.dat", ctrl);
+  const Viraz::IsolatedOutcome o = Viraz::runIsolated(
+      [&](std::string&) {
+        ::setenv("OMP_NUM_THREADS", "1", 1);
+        ::execl(KORVAN_SOLVER, KORVAN_SOLVER, dir.c_str(), static_cast<char*>(nullptr));
+        return false;
+      },
+      Viraz::IsolatedLimits::forFile(ctrl.size() + loads.size()));
+  EXPECT_EQ(o.kind, Viraz::IsolatedOutcome::Done) << o.describe();
 }
 
 // GENERATE rows that each name the whole mesh hold its nodes once: 2000 rows of a mesh of 50000
