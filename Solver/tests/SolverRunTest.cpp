@@ -281,6 +281,7 @@ TEST(SolverRun, EveryStopHasItsCodeAndMessageAndWritesNothingOutside) {
                              {"couple", 6, "##Error : REVOCAP functions are not supported"},
                              {"linked-result", 8, "cannot write the result file file_rst.0.1"},
                              {"result-out", 5, "result file of fstrRES"},
+                             {"result-in-missing-folder", 8, "res/file_rst.0.1, its directory res: No such file or directory"},
                              {"step-group-wraps", 5, "!STEP: group id 4294967297 out of range"},
                              {"visco-step", 6, "viscoelastic steps is not supported"}};
   for (const Case& c : cases) {
@@ -353,6 +354,11 @@ TEST(SolverRun, EveryStopHasItsCodeAndMessageAndWritesNothingOutside) {
     if (c.name == "result-out") {
       std::string h = ctrlFile("fstr_korvan.msh");
       h.replace(h.find(" file_rst"), 9, " ../file_rst");
+      writeFile(dir + "/hecmw_ctrl.dat", h);
+    }
+    if (c.name == "result-in-missing-folder") {
+      std::string h = ctrlFile("fstr_korvan.msh");
+      h.replace(h.find(" file_rst"), 9, " res/file_rst");
       writeFile(dir + "/hecmw_ctrl.dat", h);
     }
     if (c.name == "couple") {
