@@ -505,6 +505,26 @@ TEST(SolverRun, LeadingBlanksBelongToTheDirectoryAndTheVisualisationBlockIsWritt
   }
 }
 
+// A visualisation block ends at its own "!END": the cards after it are read (its end ended the
+// whole control file, so a load after it was dropped and the run ended as completed with the
+// cubes unmoved), and a second block writes the file again.
+TEST(SolverRun, AVisualisationBlockEndsAtItsOwnEnd) {
+  std::string d = staticDeck();
+  const std::string block1 = "!VISUAL, method=PSR\n!surface_num = 1\n!surface 1\n!output_type = VTK\n";
+  const std::string block2 = "!VISUAL, method=PSR\n!surface_num = 1\n!surface 1\n!output_type = COMPLETE_AVS\n";
+  d.insert(d.find("!CLOAD"), "!WRITE, VISUAL, FREQUENCY=1\n" + block1 + "!END\n" + block2 + "!END\n");
+  const std::string dir = makeCase("visual-blocks", d);
+  const Viraz::LaunchResult r = runSolver(dir);
+  ASSERT_TRUE(r.succeeded()) << r.output;
+  EXPECT_EQ(readFile(dir + "/hecmw_vis.ini"), block2);
+  // The pulled end (nodes 3, 6, 9, 12) of the bar of two unit cubes, E 1000, moves by F L / (E A)
+  // under its load of 4 x 2.5.
+  const ResultFile res = readResult(dir + "/file_rst.0.1");
+  ASSERT_TRUE(res.values.count("U"));
+  for (std::size_t i = 0; i < res.nodes.size(); ++i)
+    if (res.nodes[i] % 3 == 0) EXPECT_NEAR(res.values.at("U")[i], 10.0 * 2.0 / 1000.0, 1e-12) << res.nodes[i];
+}
+
 // Study directories named with blanks, commas, quotes, semicolons and letters beyond ASCII, or
 // given with a trailing slash: the run solves there, names the directory in its status file and
 // leaves nothing in the folder around it.
