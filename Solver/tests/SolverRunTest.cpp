@@ -1089,6 +1089,39 @@ TEST(SolverRun, ANodeOfNoElementIsNamed) {
   }
 }
 
+// A section of the element group ALL (or EGALL) holds every element of the mesh, as the cards
+// take those names, where the mesh was refused as naming an unknown group; a group of the mesh's
+// own of that name is taken as it stands.
+TEST(SolverRun, ASectionOfAllElementsHoldsEveryElement) {
+  struct Case {
+    std::string group, groupBlock;
+    double pulled;  // the pulled end's displacement
+  };
+  // The bar of two unit cubes, E 1000, pulled by 4 x 2.5 over its length 2; with a group ALL of
+  // the first cube alone, the second has no section.
+  const std::vector<Case> cases = {{"ALL", "", 0.02}, {"EGALL", "", 0.02}, {"All", "", 0.02}, {"ALL", "!EGROUP, EGRP=ALL\n1\n", -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.group + (c.groupBlock.empty() ? "" : " defined"));
+    std::string mesh = cubesMesh();
+    const std::string own = "EGRP=Part_1, MATERIAL=Part_1\n!EGROUP, EGRP=Part_1\n1, 2\n";
+    ASSERT_NE(mesh.find(own), std::string::npos);
+    mesh.replace(mesh.find(own), own.size(), "EGRP=" + c.group + ", MATERIAL=Part_1\n" + c.groupBlock);
+    const std::string dir = makeCase("section-all", staticDeck(), mesh);
+    const Viraz::LaunchResult r = runSolver(dir);
+    ASSERT_TRUE(r.exited) << r.output;
+    if (c.pulled < 0) {
+      EXPECT_EQ(r.exitCode, 5) << r.output;
+      EXPECT_NE(r.output.find("element 2 has no section"), std::string::npos) << r.output;
+      continue;
+    }
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    const ResultFile res = readResult(dir + "/file_rst.0.1");
+    ASSERT_TRUE(res.values.count("U"));
+    for (std::size_t i = 0; i < res.nodes.size(); ++i)
+      if (res.nodes[i] % 3 == 0) EXPECT_NEAR(res.values.at("U")[i], c.pulled, 1e-12) << res.nodes[i];
+  }
+}
+
 // A control file that asks for result files (!WRITE, RESULT) where the control data has no output
 // result entry to write them to is refused before the analysis, where the run ended as completed
 // with no result. Without the request the run solves and leaves none; the element check writes no
