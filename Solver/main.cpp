@@ -153,11 +153,13 @@ int main(int argc, char** argv) {
   }
   // The analysis control files are read after the output files are opened: none of them, nor
   // a file they include, may take one's place. A file that cannot be read here is reported when
-  // it is read.
+  // it is read. The entries share what they have read: entries that name one file look it
+  // through again only within the limits of what the files hold.
+  fstr::ReadLedger scanned;
   for (const auto& entry : data.controls) {
     if (entry.second.empty()) continue;
     hecmw::note_input(entry.second);
-    fstr::CardReader scan(entry.second);
+    fstr::CardReader scan(entry.second, &scanned);
     for (fstr::Line line; scan.next(line);) {
     }
   }

@@ -117,14 +117,12 @@ struct Parser {
       const std::string k = l.key;
       if (k == "!END") break;
       if (k == "!VISUAL") {
-        // The visualisation block runs to "!END"; its lines are kept as they are.
+        // The visualisation block runs to its own "!END", which ends the block and not the file;
+        // its lines are kept as they are.
         std::vector<std::string> block = {hecmw::trim(l.text)};
         fstr::Line v;
         while (in.next(v)) {
-          if (v.keyword && v.key == "!END") {
-            in.unread(v);
-            break;
-          }
+          if (v.keyword && v.key == "!END") break;
           block.push_back(hecmw::trim(v.text));
         }
         c.visual_blocks.push_back(block);

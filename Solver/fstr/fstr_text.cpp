@@ -16,6 +16,11 @@ constexpr std::size_t kMaxIncludeDepth = 8;
 // Files one reader opens in all: a file that includes another several times, each including
 // the next, would otherwise read its includes an exponential number of times.
 constexpr std::size_t kMaxIncludedFiles = 256;
+// The text that the readers of one input may read again, beyond what the distinct files hold: a
+// file of a megabyte included (or listed as a mesh file) a few hundred times would read as
+// hundreds of megabytes and take gigabytes as cards or mesh data, where a small file may still be
+// included as often as the count allows.
+constexpr unsigned long long kRepeatedBytes = 4ULL << 20;
 
 std::vector<std::string> split_fields(const std::string& text) {
   // Commas separate fields (empty ones kept, but not after a last comma); blanks inside a
@@ -73,7 +78,7 @@ std::string param(const Line& line, const std::string& name, const std::string& 
   return it == line.params.end() ? fallback : it->second;
 }
 
-CardReader::CardReader(const std::string& name) { open(name); }
+CardReader::CardReader(const std::string& name, ReadLedger* ledger) : myLedger(ledger ? ledger : &myOwnLedger) { open(name); }
 
 bool CardReader::open(const std::string& name) {
   if (myStack.size() >= kMaxIncludeDepth) {
@@ -86,9 +91,23 @@ bool CardReader::open(const std::string& name) {
   }
   ++myOpened;
   std::string text, error;
-  if (!hecmw::read_text(name, text, error)) {
+  std::pair<unsigned long long, unsigned long long> identity;
+  if (!hecmw::read_text(name, text, error, &identity)) {
     myError = error;
     return false;
+  }
+  ReadLedger& ledger = *myLedger;
+  if (ledger.files.insert(identity).second) {
+    ledger.distinctBytes += text.size();
+  } else {
+    ledger.repeatedBytes += text.size();
+    if (ledger.repeatedBytes > kRepeatedBytes + ledger.distinctBytes) {
+      myError = (myWhere.empty() ? std::string() : myWhere + ": ") + name +
+                " is not read again: the files would be read again in more than " +
+                std::to_string(kRepeatedBytes + ledger.distinctBytes) + " bytes, the files' own size and " +
+                std::to_string(kRepeatedBytes) + " more";
+      return false;
+    }
   }
   Source s;
   s.file = name;

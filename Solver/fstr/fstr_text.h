@@ -6,7 +6,9 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fstr {
@@ -21,11 +23,21 @@ struct Line {
   int number = 0;
 };
 
+/// What the readers of one input have read: the files (device, inode), the bytes they hold,
+/// and the bytes of the files read again, which are bounded by the distinct files' size.
+struct ReadLedger {
+  std::set<std::pair<unsigned long long, unsigned long long>> files;
+  unsigned long long distinctBytes = 0, repeatedBytes = 0;
+};
+
 class CardReader {
 public:
   /// Reads `name` (resolved inside the study directory). `ok()` false with `error()` when it
-  /// cannot be opened.
-  explicit CardReader(const std::string& name);
+  /// cannot be opened. The readers of the files of one input (the mesh files of a mesh entry)
+  /// share a `ledger`; without one the reader keeps its own.
+  explicit CardReader(const std::string& name, ReadLedger* ledger = nullptr);
+  CardReader(const CardReader&) = delete;
+  CardReader& operator=(const CardReader&) = delete;
   bool ok() const { return myError.empty(); }
   const std::string& error() const { return myError; }
   /// The next line that is no comment; false at the end or on an error (then `error()`).
@@ -45,6 +57,8 @@ private:
   std::vector<Source> myStack;
   std::string myError;
   std::size_t myOpened = 0;
+  ReadLedger myOwnLedger;
+  ReadLedger* myLedger;
   bool myHeld = false;
   Line myHeldLine;
   std::string myWhere;

@@ -73,6 +73,24 @@ std::string parent_of(const std::string& name) {
   return slash == std::string::npos ? std::string(".") : name.substr(0, slash);
 }
 
+// Whether the directory that `name` is written into lies inside the working directory; false
+// with the reason (a directory that does not exist, or one outside) for the file at `path`.
+bool parent_inside(const std::string& name, const std::string& path, std::string& error) {
+  const std::string dir = parent_of(name);
+  char* r = ::realpath(hecmw::compose(dir).c_str(), nullptr);
+  if (!r) {
+    error = "File: " + path + ", its directory " + dir + ": " + std::strerror(errno);
+    return false;
+  }
+  const std::string parent(r);
+  std::free(r);
+  if (!inside(parent)) {
+    error = "File: " + path + ", its directory is not inside the study directory";
+    return false;
+  }
+  return true;
+}
+
 // Splits a keyword line into its key and parameters (NAME=value, or a bare word as NAME="").
 void keyword(const std::string& line, std::string& key, std::map<std::string, std::string>& params) {
   params.clear();
@@ -174,9 +192,15 @@ void note_input(const std::string& name) {
   if (::stat(compose(name).c_str(), &st) == 0 && S_ISREG(st.st_mode)) remember_input(st);
 }
 
-bool read_text(const std::string& name, std::string& text, std::string& error) {
+bool read_text(const std::string& name, std::string& text, std::string& error,
+               std::pair<unsigned long long, unsigned long long>* identity) {
   const int fd = open_read(name, error);
   if (fd < 0) return false;
+  if (identity) {
+    struct stat st;
+    *identity = ::fstat(fd, &st) == 0 ? std::make_pair((unsigned long long)st.st_dev, (unsigned long long)st.st_ino)
+                                      : std::make_pair(0ULL, 0ULL);
+  }
   text.clear();
   char buf[1 << 16];
   for (;;) {
@@ -197,11 +221,7 @@ bool read_text(const std::string& name, std::string& text, std::string& error) {
 int open_write(const std::string& name, std::string& error) {
   if (!check_name(name, error)) return -1;
   const std::string path = compose(name);
-  const std::string parent = real_path(compose(parent_of(name)));
-  if (parent.empty() || !inside(parent)) {
-    error = "File: " + path + ", its directory is not inside the study directory";
-    return -1;
-  }
+  if (!parent_inside(name, path, error)) return -1;
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0644);
   if (fd < 0) {
     error = "File: " + path + ", " + (errno == ELOOP ? std::string("a symbolic link, which is not followed") : std::strerror(errno));
@@ -262,11 +282,7 @@ void remove_abandoned_parts(const std::string& dir) {
 int open_replacement(const std::string& name, std::string& temp, std::string& error) {
   if (!check_name(name, error)) return -1;
   const std::string path = compose(name);
-  const std::string parent = real_path(compose(parent_of(name)));
-  if (parent.empty() || !inside(parent)) {
-    error = "File: " + path + ", its directory is not inside the study directory";
-    return -1;
-  }
+  if (!parent_inside(name, path, error)) return -1;
   struct stat st;
   if (::lstat(path.c_str(), &st) == 0) {
     if (S_ISLNK(st.st_mode)) {

@@ -6,6 +6,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct HecmwCtrlMesh {
@@ -64,8 +65,9 @@ int open_read(const std::string& name, std::string& error);
 /// Counts the file of a name from the control files among the run's inputs (open_read counts
 /// each file it opens): open_write and open_replacement refuse to replace an input.
 void note_input(const std::string& name);
-/// Reads the whole of such a file.
-bool read_text(const std::string& name, std::string& text, std::string& error);
+/// Reads the whole of such a file; `identity`, when given, receives the file's device and inode.
+bool read_text(const std::string& name, std::string& text, std::string& error,
+               std::pair<unsigned long long, unsigned long long>* identity = nullptr);
 /// Opens a name for writing, created anew: its directory must lie inside the working directory,
 /// an existing entry must be a regular file with one link (never a symbolic link, which is not
 /// followed) and none of the run's inputs. A file descriptor, or -1 with the reason.

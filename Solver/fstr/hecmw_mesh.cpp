@@ -375,8 +375,11 @@ struct Reader {
 
 bool hecmw_read_entire_mesh(const std::vector<std::string>& files, HecmwMesh& mesh, std::string& error) {
   mesh = HecmwMesh();
+  // The files of the entry, as the files they include, are read again only within the limits of
+  // what they hold.
+  fstr::ReadLedger ledger;
   for (const std::string& file : files) {
-    fstr::CardReader in(file);
+    fstr::CardReader in(file, &ledger);
     if (!in.ok()) {
       error = "HECMW-IO-HEC-E0001: Failed to open ENTIRE mesh file(1) (" + in.error() + ")";
       return false;
@@ -388,21 +391,25 @@ bool hecmw_read_entire_mesh(const std::vector<std::string>& files, HecmwMesh& me
     error = "HECMW-IO-HEC-E0002: Invalid mesh data(2) (the mesh has no nodes or no elements)";
     return false;
   }
-  // Sections to their elements and materials.
+  // Sections to their elements and materials. The groups ALL and EGALL, unless the mesh defines
+  // them, hold every element, as they do for the cards of the control file.
+  std::vector<int> everyElement;
+  for (std::size_t e = 0; e < mesh.elements.size(); ++e) everyElement.push_back(int(e));
   for (std::size_t s = 0; s < mesh.sections.size(); ++s) {
     HecmwSection& sec = mesh.sections[s];
-    const auto g = mesh.egroups.find(sec.egrp);
-    if (g == mesh.egroups.end()) {
+    const auto found = mesh.egroups.find(sec.egrp);
+    if (found == mesh.egroups.end() && sec.egrp != "ALL" && sec.egrp != "EGALL") {
       error = "HECMW-IO-HEC-E0002: Invalid mesh data(2) (section of the unknown element group " + sec.egrp + ")";
       return false;
     }
+    const std::vector<int>& members = found != mesh.egroups.end() ? found->second : everyElement;
     for (std::size_t m = 0; m < mesh.materials.size(); ++m)
       if (mesh.materials[m].name == sec.material) sec.material_index = int(m);
     if (sec.material_index < 0) {
       error = "HECMW-IO-HEC-E0002: Invalid mesh data(2) (section of the unknown material " + sec.material + ")";
       return false;
     }
-    for (int e : g->second) {
+    for (int e : members) {
       HecmwElement& el = mesh.elements[std::size_t(e)];
       // An element takes one material: a second section of it would replace the first unseen.
       if (el.section >= 0 && el.section != int(s)) {

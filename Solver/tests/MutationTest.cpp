@@ -229,6 +229,86 @@ TEST(SolverMutants, WrappedTypesAndIncludeFloodsAreRefused) {
   HECMW_ctrl_finalize();
 }
 
+// A file of 1 MB included again and again (a control file of loads, a mesh of surface faces), or
+// listed again and again as a file of the mesh entry, reads as hundreds of megabytes: each reader
+// stops re-reading within the limits of what the files hold, naming the file, where the control
+// file's loads took 5 GB and 49 s and the listed faces 34 s. A small file included as often still
+// reads, and so do distinct files.
+TEST(SolverMutants, AFileIncludedAgainAndAgainIsRefusedWithinTheLimitsOfTheFiles) {
+  const std::string dir = makeStudyWith("mutants-repeats");
+  ASSERT_EQ(HECMW_ctrl_init_workdir(dir, "hecmw_ctrl.dat"), 0);
+  std::string loads = "!CLOAD, GRPID=2\n", faces = "!SGROUP, SGRP=ID_3\n";
+  while (loads.size() < (1u << 20)) loads += " 3, 1, 0.0\n";
+  while (faces.size() < (1u << 20)) faces += "2, 4\n";
+  writeFile(dir + "/loads.cnt", loads);
+  writeFile(dir + "/faces.msh", faces);
+  writeFile(dir + "/small.cnt", "!CLOAD, GRPID=2\n 3, 1, 0.0\n");
+  const std::string m = mesh();
+  const std::string meshHead = m.substr(0, m.size() - 5);  // without its "!END"
+  struct Case {
+    const char* name;
+    bool control;  // read by the control reader, else by the mesh reader
+    std::string text;
+    bool reads;
+    int listedAgain = 0;  // times the mesh entry lists faces.msh after the file
+  };
+  auto repeated = [](const std::string& file, int times) {
+    std::string s;
+    for (int k = 0; k < times; ++k) s += "!INCLUDE, INPUT=" + file + "\n";
+    return s;
+  };
+  const std::string deckHead = "!VERSION\n 4\n!SOLUTION, TYPE=STATIC\n";
+  const Case cases[] = {
+      {"loads", true, deckHead + repeated("loads.cnt", 250) + "!END\n", false},
+      {"faces", false, meshHead + repeated("faces.msh", 250) + "!END\n", false},
+      {"small", true, deckHead + repeated("small.cnt", 250) + "!END\n", true},
+      {"distinct", true, deckHead + repeated("loads.cnt", 1) + repeated("small.cnt", 1) + "!END\n", true},
+      {"listed", false, m, false, 250}};
+  for (const Case& c : cases) {
+    const std::string file = std::string("repeats-") + c.name + (c.control ? ".cnt" : ".msh");
+    writeFile(dir + "/" + file, c.text);
+    const Viraz::IsolatedOutcome o = Viraz::runIsolated(
+        [&](std::string& out) {
+          std::string error;
+          bool ok;
+          if (c.control) {
+            FstrControl ctrl;
+            ok = fstr_read_control(file, ctrl, error) == 1;
+          } else {
+            HecmwMesh mesh;
+            std::vector<std::string> files = {file};
+            files.insert(files.end(), std::size_t(c.listedAgain), "faces.msh");
+            ok = hecmw_read_entire_mesh(files, mesh, error);
+          }
+          out = error;
+          return ok;
+        },
+        Viraz::IsolatedLimits::forFile(c.text.size() + (1u << 20)));
+    if (c.reads) {
+      EXPECT_TRUE(o.ok()) << c.name << ": " << o.describe();
+    } else {
+      EXPECT_EQ(o.kind, Viraz::IsolatedOutcome::Refused) << c.name << ": " << o.describe();
+      EXPECT_NE(o.data.find(c.control ? "loads.cnt" : "faces.msh"), std::string::npos) << c.name << ": " << o.data;
+      EXPECT_NE(o.data.find("again"), std::string::npos) << c.name << ": " << o.data;
+    }
+  }
+  HECMW_ctrl_finalize();
+  // The program looks through every control entry's file before it writes: a global control file
+  // whose 300 entries name the loads file is looked through within the same limits (it took 22 s),
+  // and the study solves.
+  std::string ctrl = kCtrl;
+  for (int k = 0; k < 300; ++k) ctrl += "!CONTROL, NAME=extra" + std::to_string(k) + "\n loads.cnt\n";
+  writeFile(dir + "/hecmw_ctrl.dat", ctrl);
+  const Viraz::IsolatedOutcome o = Viraz::runIsolated(
+      [&](std::string&) {
+        ::setenv("OMP_NUM_THREADS", "1", 1);
+        ::execl(KORVAN_SOLVER, KORVAN_SOLVER, dir.c_str(), static_cast<char*>(nullptr));
+        return false;
+      },
+      Viraz::IsolatedLimits::forFile(ctrl.size() + loads.size()));
+  EXPECT_EQ(o.kind, Viraz::IsolatedOutcome::Done) << o.describe();
+}
+
 // GENERATE rows that each name the whole mesh hold its nodes once: 2000 rows of a mesh of 50000
 // nodes (a file of 1.2 MB) read within the limits of the file's size, where each row's ids were
 // kept (1e8 of them, 2.1 GB and 6 s).

@@ -281,6 +281,7 @@ TEST(SolverRun, EveryStopHasItsCodeAndMessageAndWritesNothingOutside) {
                              {"couple", 6, "##Error : REVOCAP functions are not supported"},
                              {"linked-result", 8, "cannot write the result file file_rst.0.1"},
                              {"result-out", 5, "result file of fstrRES"},
+                             {"result-in-missing-folder", 8, "res/file_rst.0.1, its directory res: No such file or directory"},
                              {"step-group-wraps", 5, "!STEP: group id 4294967297 out of range"},
                              {"visco-step", 6, "viscoelastic steps is not supported"}};
   for (const Case& c : cases) {
@@ -353,6 +354,11 @@ TEST(SolverRun, EveryStopHasItsCodeAndMessageAndWritesNothingOutside) {
     if (c.name == "result-out") {
       std::string h = ctrlFile("fstr_korvan.msh");
       h.replace(h.find(" file_rst"), 9, " ../file_rst");
+      writeFile(dir + "/hecmw_ctrl.dat", h);
+    }
+    if (c.name == "result-in-missing-folder") {
+      std::string h = ctrlFile("fstr_korvan.msh");
+      h.replace(h.find(" file_rst"), 9, " res/file_rst");
       writeFile(dir + "/hecmw_ctrl.dat", h);
     }
     if (c.name == "couple") {
@@ -497,6 +503,26 @@ TEST(SolverRun, LeadingBlanksBelongToTheDirectoryAndTheVisualisationBlockIsWritt
     const std::string text = readFile(dir + "/" + f);
     EXPECT_EQ(text.substr(0, text.find('\n')), "####" + first) << f;
   }
+}
+
+// A visualisation block ends at its own "!END": the cards after it are read (its end ended the
+// whole control file, so a load after it was dropped and the run ended as completed with the
+// cubes unmoved), and a second block writes the file again.
+TEST(SolverRun, AVisualisationBlockEndsAtItsOwnEnd) {
+  std::string d = staticDeck();
+  const std::string block1 = "!VISUAL, method=PSR\n!surface_num = 1\n!surface 1\n!output_type = VTK\n";
+  const std::string block2 = "!VISUAL, method=PSR\n!surface_num = 1\n!surface 1\n!output_type = COMPLETE_AVS\n";
+  d.insert(d.find("!CLOAD"), "!WRITE, VISUAL, FREQUENCY=1\n" + block1 + "!END\n" + block2 + "!END\n");
+  const std::string dir = makeCase("visual-blocks", d);
+  const Viraz::LaunchResult r = runSolver(dir);
+  ASSERT_TRUE(r.succeeded()) << r.output;
+  EXPECT_EQ(readFile(dir + "/hecmw_vis.ini"), block2);
+  // The pulled end (nodes 3, 6, 9, 12) of the bar of two unit cubes, E 1000, moves by F L / (E A)
+  // under its load of 4 x 2.5.
+  const ResultFile res = readResult(dir + "/file_rst.0.1");
+  ASSERT_TRUE(res.values.count("U"));
+  for (std::size_t i = 0; i < res.nodes.size(); ++i)
+    if (res.nodes[i] % 3 == 0) EXPECT_NEAR(res.values.at("U")[i], 10.0 * 2.0 / 1000.0, 1e-12) << res.nodes[i];
 }
 
 // Study directories named with blanks, commas, quotes, semicolons and letters beyond ASCII, or
@@ -1060,6 +1086,39 @@ TEST(SolverRun, ANodeOfNoElementIsNamed) {
     if (!c.message.empty()) {
       EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
     }
+  }
+}
+
+// A section of the element group ALL (or EGALL) holds every element of the mesh, as the cards
+// take those names, where the mesh was refused as naming an unknown group; a group of the mesh's
+// own of that name is taken as it stands.
+TEST(SolverRun, ASectionOfAllElementsHoldsEveryElement) {
+  struct Case {
+    std::string group, groupBlock;
+    double pulled;  // the pulled end's displacement
+  };
+  // The bar of two unit cubes, E 1000, pulled by 4 x 2.5 over its length 2; with a group ALL of
+  // the first cube alone, the second has no section.
+  const std::vector<Case> cases = {{"ALL", "", 0.02}, {"EGALL", "", 0.02}, {"All", "", 0.02}, {"ALL", "!EGROUP, EGRP=ALL\n1\n", -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.group + (c.groupBlock.empty() ? "" : " defined"));
+    std::string mesh = cubesMesh();
+    const std::string own = "EGRP=Part_1, MATERIAL=Part_1\n!EGROUP, EGRP=Part_1\n1, 2\n";
+    ASSERT_NE(mesh.find(own), std::string::npos);
+    mesh.replace(mesh.find(own), own.size(), "EGRP=" + c.group + ", MATERIAL=Part_1\n" + c.groupBlock);
+    const std::string dir = makeCase("section-all", staticDeck(), mesh);
+    const Viraz::LaunchResult r = runSolver(dir);
+    ASSERT_TRUE(r.exited) << r.output;
+    if (c.pulled < 0) {
+      EXPECT_EQ(r.exitCode, 5) << r.output;
+      EXPECT_NE(r.output.find("element 2 has no section"), std::string::npos) << r.output;
+      continue;
+    }
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    const ResultFile res = readResult(dir + "/file_rst.0.1");
+    ASSERT_TRUE(res.values.count("U"));
+    for (std::size_t i = 0; i < res.nodes.size(); ++i)
+      if (res.nodes[i] % 3 == 0) EXPECT_NEAR(res.values.at("U")[i], c.pulled, 1e-12) << res.nodes[i];
   }
 }
 
