@@ -666,11 +666,14 @@ int DriverVTKUnstructuredGrid_Read::read(const std::string& path) {
   std::vector<int> fileIds;
   int meshIds[27];
   std::vector<int> runNodes, runIds;
+  // The cells before this one of a run that was not added in bulk (too short, or refused: ids
+  // out of order) are added one by one, without trying the rest of the run again.
+  std::size_t oneByOneTo = 0;
   for (std::size_t c = 0; c < v.nCells; ++c) {
     const int type = v.types[c];
     // A run of cells of one linear or quadratic kind is added at once in a bulk build; the
     // mesh is that of adding them one by one, which it falls back to when it cannot.
-    if (bulk) {
+    if (bulk && c >= oneByOneTo) {
       const Shape s = shapeOfVtk(type);
       const KMDataElemType kind = bulkKind(s);
       const std::size_t nn = kind == KMDataElem_All ? 0 : std::size_t(node_count(s));
@@ -704,6 +707,7 @@ int DriverVTKUnstructuredGrid_Read::read(const std::string& path) {
           continue;
         }
       }
+      oneByOneTo = end;
     }
     const std::int64_t* cell = v.connectivity + v.offsets[c];
     const std::size_t nCell = std::size_t(v.offsets[c + 1] - v.offsets[c]);
