@@ -117,7 +117,9 @@ TEST(STLDriver, EveryVolumeGivesAClosedOutwardSurfaceForAdmesh) {
 // closed outward one. Such a face is written turned out of its volume; the faces of a surface
 // mesh (no volume) keep their turn.
 TEST(STLDriver, FacesOfTheMeshThatBoundAVolumeAreWrittenTurnedOut) {
-  for (const char* kind : {"tetrahedron", "hexahedron"}) {
+  // Of each kind: the facets of its surface.
+  const std::pair<const char*, int> kinds[] = {{"tetrahedron", 4}, {"pentahedron", 8}, {"hexahedron", 12}, {"quadratic tetrahedron", 16}};
+  for (const auto& [kind, facets] : kinds) {
     const auto refs = MeshVaultTest::referenceVolumes();
     const auto ref = std::find_if(refs.begin(), refs.end(), [&](const MeshVaultTest::RefVolume& v) { return v.name == kind; });
     ASSERT_NE(ref, refs.end()) << kind;
@@ -140,8 +142,10 @@ TEST(STLDriver, FacesOfTheMeshThatBoundAVolumeAreWrittenTurnedOut) {
         std::reverse(n.begin() + 1, n.end());
         ++inward;
       }
-      const KMDataFace* face = n.size() == 3 ? mesh.add_face_and_id(n[0], n[1], n[2], ++next)
-                                             : mesh.add_face_and_id(n[0], n[1], n[2], n[3], ++next);
+      // A quadratic face's nodes run round it, corners and medium nodes in turn.
+      const KMDataFace* face = n.size() == 3   ? mesh.add_face_and_id(n[0], n[1], n[2], ++next)
+                               : n.size() == 4 ? mesh.add_face_and_id(n[0], n[1], n[2], n[3], ++next)
+                                               : mesh.add_face_and_id(n[0], n[2], n[4], n[1], n[3], n[5], ++next);
       ASSERT_TRUE(face) << kind;
     }
     ASSERT_GT(inward, 0);
@@ -154,6 +158,7 @@ TEST(STLDriver, FacesOfTheMeshThatBoundAVolumeAreWrittenTurnedOut) {
       ASSERT_EQ(writer.Execute(false), TRANSFER_OK);
       const DriverTest::Run r = run({"/usr/bin/admesh", path("faced.stl")});
       ASSERT_TRUE(r.ok) << r.err;
+      EXPECT_EQ(admeshValue(r.out, "Number of facets"), facets) << r.out;
       EXPECT_EQ(admeshValue(r.out, "Backwards edges"), 0) << r.out;
       EXPECT_EQ(admeshValue(r.out, "Facets reversed"), 0) << r.out;
       EXPECT_NEAR(admeshValue(r.out, "Volume   "), ref->volume, 1e-5) << r.out;
