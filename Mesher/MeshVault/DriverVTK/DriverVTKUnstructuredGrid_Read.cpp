@@ -422,6 +422,8 @@ bool readIsolated(const std::string& path, std::uintmax_t size, GridView& v, std
         w.putArray(g.faceLocations, g.faceLocations ? g.nCells : 0);
         w.put<std::uint8_t>(g.hasSubdomain ? 1 : 0);
         w.putVector(g.subdomain);
+        w.put<std::uint8_t>(g.hasElementId ? 1 : 0);
+        w.putVector(g.elementId);
         return true;
       },
       Viraz::IsolatedLimits::forFile(size));
@@ -444,6 +446,9 @@ bool readIsolated(const std::string& path, std::uintmax_t size, GridView& v, std
   r.get(flag);
   r.getVector(v.subdomain);
   v.hasSubdomain = flag == 1;
+  r.get(flag);
+  r.getVector(v.elementId);
+  v.hasElementId = flag == 1;
   v.nPoints = v.pointCopy.size() / 3;
   v.nCells = v.typeCopy.size();
   v.nConnectivity = v.connectivityCopy.size();
@@ -513,6 +518,29 @@ void room(std::vector<int>& a, std::size_t n) {
     KMData::PrefaultPages(a.data(), bytes, KMData::BulkThreads(bytes / 4096, 256));
   }
   a.resize(n);
+}
+
+// The id of each cell's element. The writer keeps each element's id, less one, in the cell
+// array "element_id": where that array gives every cell a distinct whole number from 0, cell c
+// takes that number plus one, so that what is keyed by element id (groups, results) finds its
+// elements again; else (no such array, or one from elsewhere that is no such numbering) cell
+// c takes c + 1. False when the array is there but was not used.
+bool cellIds(const kvMsh::VtkGridView& v, std::vector<int>& ids) {
+  ids.resize(v.nCells);
+  for (std::size_t c = 0; c < v.nCells; ++c) ids[c] = int(c + 1);
+  if (!v.hasElementId) return true;
+  if (v.elementId.size() != v.nCells) return false;
+  std::vector<int> own(v.nCells);
+  for (std::size_t c = 0; c < v.nCells; ++c) {
+    const double d = v.elementId[c];
+    if (!(d >= 0 && d < double(INT_MAX)) || d != std::trunc(d)) return false;
+    own[c] = int(d) + 1;
+  }
+  std::vector<int> sorted(own);
+  std::sort(sorted.begin(), sorted.end());
+  if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end()) return false;
+  ids = std::move(own);
+  return true;
 }
 
 // The kind a shape's cells are added in bulk as; KMDataElem_All: one by one.
@@ -587,6 +615,8 @@ int DriverVTKUnstructuredGrid_Read::read(const std::string& path) {
     v.connectivity = v.connectivityCopy.data();
     v.hasSubdomain = own.hasSubdomain;
     v.subdomain = std::move(own.subdomain);
+    v.hasElementId = own.hasElementId;
+    v.elementId = std::move(own.elementId);
     const std::string wrong = checkArrays(v);
     if (!wrong.empty()) {
       add_mesh_message("VTU import of " + path + ": " + wrong, true);
@@ -606,6 +636,8 @@ int DriverVTKUnstructuredGrid_Read::read(const std::string& path) {
   } else {
     grid = v.grid;
   }
+  std::vector<int> ids;
+  const bool idsKept = cellIds(v, ids);
   myMesh->clear_mesh();
   // The grid's counts are checked: the mesh makes room for all of it at once.
   long long edges = 0, faces = 0, volumes = 0;
@@ -634,11 +666,14 @@ int DriverVTKUnstructuredGrid_Read::read(const std::string& path) {
   std::vector<int> fileIds;
   int meshIds[27];
   std::vector<int> runNodes, runIds;
+  // The cells before this one of a run that was not added in bulk (too short, or refused: ids
+  // out of order) are added one by one, without trying the rest of the run again.
+  std::size_t oneByOneTo = 0;
   for (std::size_t c = 0; c < v.nCells; ++c) {
     const int type = v.types[c];
     // A run of cells of one linear or quadratic kind is added at once in a bulk build; the
     // mesh is that of adding them one by one, which it falls back to when it cannot.
-    if (bulk) {
+    if (bulk && c >= oneByOneTo) {
       const Shape s = shapeOfVtk(type);
       const KMDataElemType kind = bulkKind(s);
       const std::size_t nn = kind == KMDataElem_All ? 0 : std::size_t(node_count(s));
@@ -655,7 +690,7 @@ int DriverVTKUnstructuredGrid_Read::read(const std::string& path) {
             const std::int64_t* cell = v.connectivity + v.offsets[i];
             int* into = runNodes.data() + (i - c) * nn;
             for (std::size_t k = 0; k < nn; ++k) into[k] = int(cell[order[k]] + 1);
-            runIds[i - c] = int(i + 1);
+            runIds[i - c] = ids[i];
           }
         });
         if (myMesh->add_elements_in_bulk(kind, int(nn), runNodes, runIds)) {
@@ -665,17 +700,18 @@ int DriverVTKUnstructuredGrid_Read::read(const std::string& path) {
             inParts(end - c, [&](std::size_t from, std::size_t to) {
               for (std::size_t i = c + from; i < c + to; ++i) {
                 const double d = std::trunc(v.subdomain[i]);
-                myMesh->look_for_element(int(i + 1))->set_subdomain_id(d >= INT_MIN && d <= INT_MAX ? int(d) : 0);
+                myMesh->look_for_element(ids[i])->set_subdomain_id(d >= INT_MIN && d <= INT_MAX ? int(d) : 0);
               }
             });
           c = end - 1;
           continue;
         }
       }
+      oneByOneTo = end;
     }
     const std::int64_t* cell = v.connectivity + v.offsets[c];
     const std::size_t nCell = std::size_t(v.offsets[c + 1] - v.offsets[c]);
-    const int id = int(c + 1);
+    const int id = ids[c];
     const KMDataMeshElem* e = nullptr;
     const Shape s = shapeOfVtk(type);
     if (s != NoShape && nCell >= std::size_t(node_count(s))) {
@@ -712,6 +748,10 @@ int DriverVTKUnstructuredGrid_Read::read(const std::string& path) {
     }
   }
   if (bulk) bulk->finish();
+  if (!idsKept)
+    add_mesh_message("VTU import: the cell array element_id does not give every cell a distinct id from 0; the elements are "
+                     "numbered by their cells' places",
+                     false);
   if (skipped > 0)
     add_mesh_message("VTU import: " + std::to_string(skipped) + " cell(s) of types the mesh has no kind for were skipped",
                      false);

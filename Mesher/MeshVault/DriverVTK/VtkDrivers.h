@@ -33,6 +33,8 @@ struct VtkGridView {
   const std::int64_t* faceLocations = nullptr;  ///< of each cell: where its faces start, or -1
   bool hasSubdomain = false;
   std::vector<double> subdomain;  ///< of each cell, from the cell array "subdomain_id"
+  bool hasElementId = false;
+  std::vector<double> elementId;  ///< of each cell, from the cell array "element_id" (ids from 0)
   // Copies, where VTK's arrays are of other types or the grid came from another process.
   std::vector<double> pointCopy;
   std::vector<std::uint8_t> typeCopy;
@@ -93,7 +95,7 @@ struct VtkDriverFunctions {
   void (*fillPolyData)(const VtkPolyDataArrays& arrays, vtkPolyData* out) = nullptr;
 };
 
-inline constexpr int VtkDriverFunctionsVersion = 1;
+inline constexpr int VtkDriverFunctionsVersion = 2;
 
 /// The library's functions, loaded by full path from the folder of MeshVault on the first
 /// call; null, with the reason (the path and the loader's message) in `why`, when they cannot

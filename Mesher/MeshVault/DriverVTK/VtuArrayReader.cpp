@@ -525,7 +525,7 @@ bool VtuArrayReader::read(const char* data, std::size_t size, std::string& why) 
   FileLayout layout;
   layout.fileEnd = text.data() + text.size();
   enum class Section { None, Points, Cells, CellData, Other } section = Section::None;
-  DataArray pointArray, connectivityArray, offsetArray, typeArray, subdomainArray;
+  DataArray pointArray, connectivityArray, offsetArray, typeArray, subdomainArray, elementIdArray;
   bool grid = false, file = false;
   int pieces = 0;
   Tag tag;
@@ -630,6 +630,10 @@ bool VtuArrayReader::read(const char* data, std::size_t size, std::string& why) 
         }
       } else if (section == Section::CellData && arrayName == "subdomain_id" && !subdomainArray.present) {
         slot = &subdomainArray;
+      } else if (section == Section::CellData && arrayName == "element_id" && !elementIdArray.present && good) {
+        // An element_id of a type not known here is passed over, as VTK passes it over: the
+        // cells are then numbered by their place.
+        slot = &elementIdArray;
       }
       if (slot) {
         if (!good) {
@@ -693,14 +697,23 @@ bool VtuArrayReader::read(const char* data, std::size_t size, std::string& why) 
     return false;
   }
   if (!readValues(connectivityArray, layout, std::size_t(last), connectivity, 0, why)) return false;
+  // A cell array's first component of each cell.
+  auto firstComponents = [&](const DataArray& array, std::vector<double>& into) {
+    std::vector<double> values;
+    if (array.components > 1024 || !readValues(array, layout, nCells * array.components, values, 0, why)) return false;
+    into.resize(nCells);
+    for (std::size_t c = 0; c < nCells; ++c) into[c] = values[c * array.components];
+    return true;
+  };
   hasSubdomain = false;
   if (subdomainArray.present) {
-    std::vector<double> values;
-    if (subdomainArray.components > 1024 || !readValues(subdomainArray, layout, nCells * subdomainArray.components, values, 0, why))
-      return false;
-    subdomain.resize(nCells);
-    for (std::size_t c = 0; c < nCells; ++c) subdomain[c] = values[c * subdomainArray.components];
+    if (!firstComponents(subdomainArray, subdomain)) return false;
     hasSubdomain = true;
+  }
+  hasElementId = false;
+  if (elementIdArray.present) {
+    if (!firstComponents(elementIdArray, elementId)) return false;
+    hasElementId = true;
   }
   return true;
 }

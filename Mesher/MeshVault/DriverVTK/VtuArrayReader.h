@@ -24,6 +24,8 @@ public:
   std::vector<std::int64_t> connectivity;  // point indices, from 0
   bool hasSubdomain = false;
   std::vector<double> subdomain;  // of each cell: the first component of "subdomain_id"
+  bool hasElementId = false;
+  std::vector<double> elementId;  // of each cell: the first component of "element_id"
 
   /// Set when `read` failed because the points or the cell types hold more values than the
   /// piece's counts: the file misstates its size, and VTK, which reads as many as the counts

@@ -391,6 +391,7 @@ KMDataFaceIteratorPtr TransferSTLKMDataWriteMesh::get_faces() const {
 void TransferSTLKMDataWriteMesh::find_body_triangles() {
   for (const KMDataFaceByNodes* f : myBodyTriangles) delete f;
   myBodyTriangles.clear();
+  myTurnedIn.clear();
   KMDataCellUtility tool;
   std::vector<std::array<const KMDataMeshNode*, 3>> tris;
   for (KMDataVolumeIteratorPtr it = myMesh->get_volumes_iterator(false); it->more();) {
@@ -402,7 +403,15 @@ void TransferSTLKMDataWriteMesh::find_body_triangles() {
       const int count = tool.get_facenodes_count(f);
       const KMDataMeshNode** fn = tool.get_nodes_of_face(f);
       std::vector<const KMDataMeshNode*> nodes(fn, fn + count);
-      if (KMDataMeshHub::look_for_element(nodes, KMDataElem_Face, false)) continue;
+      // A face of the mesh is written as such, turned out of the volume it bounds: a mesher
+      // stores a boundary face in either turn.
+      if (const KMDataMeshElem* own = KMDataMeshHub::look_for_element(nodes, KMDataElem_Face, false)) {
+        std::vector<std::uint64_t> corners;
+        for (int k = 0; k < own->get_corner_nodes_count(); ++k)
+          if (const KMDataMeshNode* n = own->get_mesh_node(k)) corners.push_back(std::uint64_t(n->get_id()));
+        if (SolverMesh::turns_into(*myMesh, v, corners)) myTurnedIn.insert(own);
+        continue;
+      }
       tris.clear();
       const bool quadratic = v->is_quadratic_element() && !v->is_polyhedron();
       triangulate(nodes, quadratic && count % 2 == 0, quadratic && count == 9, tris);
@@ -418,8 +427,13 @@ void forEachFacet(const TransferSTLKMDataWriteMesh& w, FACET facet) {
   std::vector<std::array<const KMDataMeshNode*, 3>> tris;
   for (KMDataFaceIteratorPtr it = w.get_faces(); it->more();) {
     tris.clear();
-    triangulate(it->next(), tris);
-    for (const auto& t : tris) facet(t);
+    const KMDataFace* f = it->next();
+    triangulate(f, tris);
+    const bool turn = w.is_turned_in(f);
+    for (auto& t : tris) {
+      if (turn) std::swap(t[1], t[2]);
+      facet(t);
+    }
   }
 }
 

@@ -4,6 +4,7 @@
 #include "TransferKMDataMesh.h"
 
 #include <list>
+#include <set>
 
 class KMDataFaceByNodes;
 class KMESHDocument;
@@ -41,8 +42,12 @@ public:
   void find_body_triangles();
   Status write_bin_file() const;
   Status write_ascii_file() const;
+  /// Whether the face of the mesh is a free face of a volume stored turned into it (found by
+  /// find_body_triangles): its facets are written turned out.
+  bool is_turned_in(const KMDataMeshElem* face) const { return myTurnedIn.count(face) > 0; }
 
 private:
   bool myAscii = false;
   std::list<const KMDataFaceByNodes*> myBodyTriangles;
+  std::set<const KMDataMeshElem*> myTurnedIn;
 };

@@ -126,6 +126,12 @@ std::string view(vtkUnstructuredGrid* grid, VtkGridView& v) {
     v.subdomain.resize(v.nCells);
     for (vtkIdType c = 0; c < nCells; ++c) v.subdomain[std::size_t(c)] = subdomain->GetComponent(c, 0);
   }
+  vtkDataArray* elementId = grid->GetCellData()->GetArray("element_id");
+  if (elementId && elementId->GetNumberOfTuples() >= nCells && elementId->GetNumberOfComponents() >= 1) {
+    v.hasElementId = true;
+    v.elementId.resize(v.nCells);
+    for (vtkIdType c = 0; c < nCells; ++c) v.elementId[std::size_t(c)] = elementId->GetComponent(c, 0);
+  }
   return std::string();
 }
 

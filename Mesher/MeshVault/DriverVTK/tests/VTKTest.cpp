@@ -1,4 +1,5 @@
 #include "../../Driver/tests/DriverTestSupport.h"
+#include "../../tests/MeshVaultFixtures.h"
 #include "MutationSupport.h"
 
 #include "DriverVTKUnstructuredGrid_Read.h"
@@ -20,6 +21,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -866,6 +868,154 @@ TEST(VTKDriver, GridsWrittenByVtkAndMeshioReadBackAsWritten) {
     const MutationTest::Summary m =
         MutationTest::runMutants(readFile(folder + "/" + appended), folder + "/mutant-" + appended, 7000, 60, readVtuOutcome);
     EXPECT_TRUE(m.failures.empty()) << MutationTest::joined(m.failures);
+  }
+}
+
+namespace {
+// Of every element, by its id: its kind and its nodes.
+std::map<int, std::pair<int, std::vector<int>>> elementsById(const KMESHDataMesh& mesh) {
+  std::map<int, std::pair<int, std::vector<int>>> all;
+  for (KMDataElemIteratorPtr it = mesh.get_element_iterator(); it->more();) {
+    const KMDataMeshElem* e = it->next();
+    all[int(e->get_id())] = {int(e->GetEntityType()), nodeIds(e)};
+  }
+  return all;
+}
+
+// Tetrahedra enough to be read in bulk, triangles and a hexahedron, made in mixed order under
+// ids with gaps that follow neither the order they were made in nor their kinds.
+void addElementsUnderScatteredIds(KMESHDataMesh& mesh) {
+  int node = 0;
+  auto nodes = [&](const std::vector<std::array<double, 3>>& points, double dx) {
+    std::vector<int> ids;
+    for (const auto& p : points) {
+      mesh.add_node_and_id(p[0] + dx, p[1], p[2], ++node);
+      ids.push_back(node);
+    }
+    return ids;
+  };
+  const std::vector<int> hex = nodes({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}}, -3);
+  ASSERT_TRUE(mesh.add_volume_and_id(hex[0], hex[1], hex[2], hex[3], hex[4], hex[5], hex[6], hex[7], 9001));
+  for (int k = 0; k < 300; ++k) {
+    const std::vector<int> t = nodes({{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {0, 0, 1}}, 2.0 * k);
+    ASSERT_TRUE(mesh.add_volume_and_id(t[0], t[1], t[2], t[3], 5 + (k * 7919 % 300) * 4));
+    if (k % 100 == 50) {
+      const std::vector<int> f = nodes({{0, 0, 3}, {1, 0, 3}, {0, 1, 3}}, 2.0 * k);
+      ASSERT_TRUE(mesh.add_face_and_id(f[0], f[1], f[2], k == 150 ? 2 : 7000 + k));
+    }
+  }
+}
+}  // namespace
+
+// The writer keeps each element's id in the cell array "element_id", and each cell's element
+// takes that id again, whoever wrote the file (our writer, VTK's writer in each of its modes,
+// meshio, which groups the cells by kind) and whichever reads it (our own reader, VTK, VTK in a
+// child process for a grid with a polyhedron): groups and results keyed by element id find
+// their elements after the round trip, where the cells were numbered by their place.
+TEST(VTKDriver, ElementsKeepTheIdsOfTheirElementIdArray) {
+  KMESHDataMesh source(11, true);
+  addElementsUnderScatteredIds(source);
+  if (HasFatalFailure()) return;
+  const auto expected = elementsById(source);
+  const std::string folder = std::filesystem::path(scratch("vtk-element-ids", "source.vtu")).parent_path().string();
+  auto write = [&](const KMESHDataMesh& mesh, const std::string& file, bool compress) {
+    DriverVTKUnstructuredGrid_Write writer;
+    writer.set_file_name(file);
+    writer.set_mesh(const_cast<KMESHDataMesh*>(&mesh));
+    return writer.Execute(compress) == TRANSFER_OK;
+  };
+  ASSERT_TRUE(write(source, folder + "/source.vtu", false));
+  ASSERT_TRUE(write(source, folder + "/source-z.vtu", true));
+  const std::string script = folder + "/write-" + std::to_string(::getpid()) + ".py";
+  writeFile(script, kPeerWrites);
+  const DriverTest::Run r = run({KORVAN_PYTHON3, script, folder + "/source.vtu", folder});
+  ASSERT_TRUE(r.ok) << r.err;
+  std::vector<std::string> files = {"source.vtu", "source-z.vtu"};
+  std::istringstream lines(r.out);
+  for (std::string name, kind; lines >> name >> kind;) files.push_back(name);
+  ASSERT_GT(files.size(), 10u);
+  auto readBack = [&](const std::string& file, KMESHDataMesh& back) {
+    DriverVTKUnstructuredGrid_Read reader;
+    reader.set_file_name(file);
+    reader.set_mesh(&back);
+    const TransferFemMesh::Status status = reader.Execute(false);
+    return status == TRANSFER_OK ? std::string() : reader.get_mesh_error()->comment;
+  };
+  for (const std::string& name : files) {
+    SCOPED_TRACE(name);
+    KMESHDataMesh back(12, true);
+    ASSERT_EQ(readBack(folder + "/" + name, back), "");
+    EXPECT_EQ(elementsById(back), expected);
+  }
+  // With a polyhedron, VTK reads the grid in a child process.
+  std::vector<int> faces;
+  std::vector<int> corners;
+  for (const auto& p : MeshVaultTest::hexCorners()) {
+    const int id = source.get_max_node_id() + 1;
+    source.add_node_and_id(p[0], p[1], p[2] + 5, id);
+    corners.push_back(id);
+  }
+  for (int k : MeshVaultTest::hexFaceRows()) faces.push_back(corners[std::size_t(k)]);
+  ASSERT_TRUE(source.add_poly_volume_and_id(faces, {4, 4, 4, 4, 4, 4}, 3));
+  ASSERT_TRUE(write(source, folder + "/poly.vtu", true));
+  KMESHDataMesh back(13, true);
+  ASSERT_EQ(readBack(folder + "/poly.vtu", back), "");
+  auto withPolyhedron = elementsById(back);
+  ASSERT_EQ(withPolyhedron.count(3), 1u);
+  EXPECT_EQ(withPolyhedron[3].first, int(KMDataEntity_Polyhedron));
+  withPolyhedron.erase(3);
+  EXPECT_EQ(withPolyhedron, expected);
+}
+
+// An "element_id" array that gives no distinct id from 0 to every cell (one of another file's
+// making) is not used: the cells are numbered by their place as before, with a warning, and the
+// mesh is read whole.
+TEST(VTKDriver, ElementIdArraysThatNumberNoCellsApartAreNotUsed) {
+  KMESHDataMesh source(14, true);
+  for (int k = 0; k < 16; ++k) source.add_node_and_id(k % 2, k / 2 % 2, k / 4, k + 1);
+  for (int k = 0; k < 4; ++k) ASSERT_TRUE(source.add_volume_and_id(4 * k + 1, 4 * k + 3, 4 * k + 2, 4 * k + 4, 10 * (k + 1)));
+  const std::string file = path("element-ids.vtu");
+  DriverVTKUnstructuredGrid_Write writer;
+  writer.set_file_name(file);
+  writer.set_mesh(&source);
+  ASSERT_EQ(writer.Execute(false), TRANSFER_OK);
+  const std::string text = readFile(file);
+  const std::size_t tag = text.find("Name=\"element_id\"");
+  ASSERT_NE(tag, std::string::npos);
+  const std::size_t from = text.find('>', tag) + 1, to = text.find("</DataArray>", from);
+  const std::size_t typeAt = text.rfind("type=\"Int32\"", tag);
+  ASSERT_NE(typeAt, std::string::npos);
+  // Of each cell, in the file's order: the nodes of its element.
+  std::vector<std::vector<int>> cells;
+  for (KMDataElemIteratorPtr it = source.get_element_iterator(); it->more();) cells.push_back(nodeIds(it->next()));
+  const struct {
+    const char* what;
+    const char* type;
+    const char* values;
+  } cases[] = {
+      {"two cells of one id", "Int32", "9 19 19 39"},
+      {"a negative id", "Int32", "9 -1 29 39"},
+      {"an id beyond 32 bits", "Int64", "9 19 29 4294967296"},
+      {"an id that is no whole number", "Float64", "9 19.5 29 39"},
+      {"an id that is no number", "Float64", "9 nan 29 39"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string damaged = text.substr(0, from) + c.values + text.substr(to);
+    damaged.replace(typeAt, 12, std::string("type=\"") + c.type + "\"");
+    writeFile(file, damaged);
+    KMESHDataMesh back(15, true);
+    DriverVTKUnstructuredGrid_Read reader;
+    reader.set_file_name(file);
+    reader.set_mesh(&back);
+    EXPECT_EQ(reader.Execute(false), TRANSFER_WARN_SKIPPED);
+    EXPECT_NE(reader.get_mesh_error()->comment.find("element_id"), std::string::npos) << reader.get_mesh_error()->comment;
+    ASSERT_EQ(back.get_num_elements(), 4);
+    for (std::size_t k = 0; k < cells.size(); ++k) {
+      const KMDataMeshElem* e = back.look_for_element(int(k + 1));
+      ASSERT_TRUE(e) << k;
+      EXPECT_EQ(nodeIds(e), cells[k]);
+    }
   }
 }
 

@@ -2,6 +2,7 @@
 #include "../../DriverISTR/tests/SolverMeshTestSupport.h"
 #include "../../tests/MeshVaultFixtures.h"
 
+#include "KMDataCellUtility.h"
 #include "KMDataFace.h"
 #include "KMDataMeshNode.h"
 #include "KMESHDataMesh.h"
@@ -108,6 +109,77 @@ TEST(STLDriver, EveryVolumeGivesAClosedOutwardSurfaceForAdmesh) {
       EXPECT_EQ(atNodes, points) << v.name << (ascii ? " ascii" : " binary") << "\n" << m.out;
     }
   }
+}
+
+// A mesher stores the boundary faces of a volume in either turn. Where the mesh holds a volume's
+// free face as a face of its own, that face was written in its own turn: a face stored turned
+// into the volume gave facets whose normals point in, and the surface of the solid was no
+// closed outward one. Such a face is written turned out of its volume; the faces of a surface
+// mesh (no volume) keep their turn.
+TEST(STLDriver, FacesOfTheMeshThatBoundAVolumeAreWrittenTurnedOut) {
+  // Of each kind: the facets of its surface.
+  const std::pair<const char*, int> kinds[] = {{"tetrahedron", 4}, {"pentahedron", 8}, {"hexahedron", 12}, {"quadratic tetrahedron", 16}};
+  for (const auto& [kind, facets] : kinds) {
+    const auto refs = MeshVaultTest::referenceVolumes();
+    const auto ref = std::find_if(refs.begin(), refs.end(), [&](const MeshVaultTest::RefVolume& v) { return v.name == kind; });
+    ASSERT_NE(ref, refs.end()) << kind;
+    KMESHDataMesh mesh(1, true);
+    std::vector<int> ids;
+    for (const MeshVaultTest::P& p : ref->points) ids.push_back(int(mesh.add_node(p[0], p[1], p[2])->get_id()));
+    const KMDataVolume* v = mesh.add_volume_by_ids(ids, 1);
+    ASSERT_TRUE(v) << kind;
+    // Every free face as a face of the mesh, every other one turned into the volume, and one
+    // face left out (it goes out as triangles of the volume).
+    KMDataCellUtility tool;
+    ASSERT_TRUE(tool.set_cell(v, true));
+    tool.set_external_face_normal();
+    int next = 10, inward = 0;
+    for (int f = 0; f + 1 < tool.get_number_of_faces(); ++f) {
+      const KMDataMeshNode** fn = tool.get_nodes_of_face(f);
+      std::vector<int> n;
+      for (int k = 0; k < tool.get_facenodes_count(f); ++k) n.push_back(int(fn[k]->get_id()));
+      if (f % 2 == 1) {
+        std::reverse(n.begin() + 1, n.end());
+        ++inward;
+      }
+      // A quadratic face's nodes run round it, corners and medium nodes in turn.
+      const KMDataFace* face = n.size() == 3   ? mesh.add_face_and_id(n[0], n[1], n[2], ++next)
+                               : n.size() == 4 ? mesh.add_face_and_id(n[0], n[1], n[2], n[3], ++next)
+                                               : mesh.add_face_and_id(n[0], n[2], n[4], n[1], n[3], n[5], ++next);
+      ASSERT_TRUE(face) << kind;
+    }
+    ASSERT_GT(inward, 0);
+    for (bool ascii : {true, false}) {
+      SCOPED_TRACE(std::string(kind) + (ascii ? " ascii" : " binary"));
+      TransferSTLKMDataWriteMesh writer;
+      writer.set_file_name(path("faced.stl"));
+      writer.set_mesh(&mesh);
+      writer.set_is_ascii(ascii);
+      ASSERT_EQ(writer.Execute(false), TRANSFER_OK);
+      const DriverTest::Run r = run({"/usr/bin/admesh", path("faced.stl")});
+      ASSERT_TRUE(r.ok) << r.err;
+      EXPECT_EQ(admeshValue(r.out, "Number of facets"), facets) << r.out;
+      EXPECT_EQ(admeshValue(r.out, "Backwards edges"), 0) << r.out;
+      EXPECT_EQ(admeshValue(r.out, "Facets reversed"), 0) << r.out;
+      EXPECT_NEAR(admeshValue(r.out, "Volume   "), ref->volume, 1e-5) << r.out;
+    }
+  }
+  // A surface mesh keeps the turn of its faces: a triangle and the same triangle turned over.
+  KMESHDataMesh surface(2, true);
+  surface.add_node_and_id(0, 0, 0, 1);
+  surface.add_node_and_id(1, 0, 0, 2);
+  surface.add_node_and_id(0, 1, 0, 3);
+  surface.add_node_and_id(0, 0, 1, 4);
+  ASSERT_TRUE(surface.add_face_and_id(1, 2, 3, 1));
+  ASSERT_TRUE(surface.add_face_and_id(1, 4, 2, 2));
+  TransferSTLKMDataWriteMesh writer;
+  writer.set_file_name(path("surface.stl"));
+  writer.set_mesh(&surface);
+  writer.set_is_ascii(true);
+  ASSERT_EQ(writer.Execute(false), TRANSFER_OK);
+  const std::string text = readFile(path("surface.stl"));
+  EXPECT_NE(text.find("facet normal 0 0 1\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("facet normal 0 1 0\n"), std::string::npos) << text;
 }
 
 TEST(STLDriver, ReadsBothFormsAndMergesCorners) {
