@@ -855,6 +855,107 @@ TEST_F(ConditionTest, DamagedStepTablesComeBackWithTheStudysStepsOrARefusal) {
   EXPECT_GT(s.read, 0);
 }
 
+// Files whose stored scopings of conditions (the method, the selected objects and their
+// entities, of a pressure on a face, a body force on a body and a periodic condition's two
+// sides) were replaced by values of other types, lengths and numbers, each opened in a child
+// process: every condition comes back with a method of its list and a selection of as many
+// entities as objects, checks and saves again, or the project is refused. Never a crash, a hang
+// or an exit.
+TEST_F(ConditionTest, DamagedScopingsComeBackAsSelectionsOfTheirListOrARefusal) {
+  setSteps(1);
+  Fem::FemPart* box = addBox(fem, 1, 2, 3, "Box");
+  auto* pressure = add<Fem::FemBCPressure>("Fem::FemBCPressure", "Pressure");
+  auto* weight = add<Fem::FemBodyForce>("Fem::FemBodyForce", "Weight");
+  auto* periodic = add<Fem::FemBCPeriodic>("Fem::FemBCPeriodic", "Periodic");
+  ASSERT_TRUE(pressure && weight && periodic);
+  pressure->Geometry.set_values_no_event(std::vector<Obj::ProjectObject*>{box}, {"Face1"});
+  pressure->NormalPressure.set_value(5.0);
+  weight->Geometry.set_values_no_event(std::vector<Obj::ProjectObject*>{box}, {"Body1"});
+  periodic->MasterGeometry.set_values_no_event(std::vector<Obj::ProjectObject*>{box}, {"Face1"});
+  periodic->TargetGeometry.set_values_no_event(std::vector<Obj::ProjectObject*>{box}, {"Face2"});
+  std::vector<std::string> groups;
+  for (const Obj::ProjectObject* c : std::initializer_list<const Obj::ProjectObject*>{pressure, weight, periodic})
+    groups.push_back("/Tree/Proj" + std::to_string(fem->getProjectId()) + "/Obj" +
+                     std::to_string(study->getObjectId()) + "/Obj" + std::to_string(c->getObjectId()));
+  const std::string valid = scratch("scopings") + "/valid.kvdb";
+  ASSERT_TRUE(saveAs(valid));
+  const std::string bytes = femtest::fileText(valid);
+  const unsigned boxId = box->getObjectId(), ownId = pressure->getObjectId();
+  const char* attributes[] = {"ScopingMethod", "GeometryObjects", "GeometryEntities", "MasterObjects",
+                              "MasterEntities", "TargetObjects",  "TargetEntities"};
+  const std::string again = scratch("scopings") + "/again.kvdb";
+  const MutationTest::Summary s = MutationTest::runMade(
+      scratch("scopings") + "/m.kvdb", 9400, 120,
+      [&](const std::string& file, std::mt19937_64& rng) {
+        femtest::writeText(file, bytes);
+        const hid_t h5 = H5Fopen(file.c_str(), H5F_ACC_RDWR, H5P_DEFAULT);
+        for (const std::string& group : groups) {
+          const hid_t g = H5Gopen2(h5, group.c_str(), H5P_DEFAULT);
+          for (const char* name : attributes) {
+            if (rng() % 2 == 0) continue;
+            if (H5Aexists(g, name) > 0) H5Adelete(g, name);
+            const std::size_t n = rng() % 4;
+            switch (rng() % 6) {
+              case 0: break;  // left out
+              case 1: {
+                const long methods[] = {-1, 0, 1, 2, 3, 5, 1L << 40};
+                HdfUtilities::writeAttribute(g, std::string(name), methods[rng() % 7]);
+                break;
+              }
+              case 2: {
+                const unsigned ids[] = {boxId, ownId, 0u, 4000000000u};
+                std::vector<unsigned> v(n);
+                for (unsigned& x : v) x = ids[rng() % 4];
+                HdfUtilities::writeAttribute(g, std::string(name), v);
+                break;
+              }
+              case 3: {
+                const char* names[] = {"Face1", "Face99", "Body1", "", "Edge0", "Face1\n*STEP"};
+                std::vector<std::string> v(n);
+                for (std::string& x : v) x = names[rng() % 6];
+                HdfUtilities::writeAttribute(g, std::string(name), v);
+                break;
+              }
+              case 4: HdfUtilities::writeAttribute(g, std::string(name), 2.5); break;
+              default: HdfUtilities::writeAttribute(g, std::string(name), std::string("one"));
+            }
+          }
+          H5Gclose(g);
+        }
+        H5Fclose(h5);
+      },
+      [&](const std::string& file) -> std::string {
+        if (!reopen(file)) return "refused";
+        auto* project = Obj::Application::_pcSingleton->get_project("Fem");
+        if (!project) return "refused";
+        int found = 0;
+        for (Obj::ProjectObject* o : project->get_objects()) {
+          auto* c = dynamic_cast<Fem::FemConditionBase*>(o);
+          if (!c) continue;
+          ++found;
+          const std::string label = c->Label.get_value();
+          const long method = c->ScopingMethod.get_value();
+          if (method < 0 || method >= c->ScopingMethod.get_enum_count())
+            return label + " has the scoping method " + std::to_string(method);
+          std::vector<const Obj::PropertySelection*> selections{&c->Geometry};
+          if (auto* p = dynamic_cast<Fem::FemBCPeriodic*>(c)) {
+            selections.push_back(&p->MasterGeometry);
+            selections.push_back(&p->TargetGeometry);
+          }
+          for (const Obj::PropertySelection* selection : selections)
+            if (selection->objects.size() != selection->names.size())
+              return label + " has a selection of " + std::to_string(selection->objects.size()) + " objects and " +
+                     std::to_string(selection->names.size()) + " entities";
+          c->check_input();
+        }
+        if (found != 3) return "conditions missing";
+        if (!saveAs(again)) return "saved no more";
+        return "read";
+      });
+  EXPECT_TRUE(s.failures.empty()) << MutationTest::joined(s.failures);
+  EXPECT_GT(s.read, 0);
+}
+
 TEST_F(ConditionTest, ASelectionWithAMissingPartKeepsItsOtherEntriesWhenSaved) {
   Fem::FemPart* a = addBox(fem, 1, 2, 3, "A");
   Fem::FemPart* b = addBox(fem, 1, 1, 1, "B");
