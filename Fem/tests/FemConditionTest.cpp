@@ -49,6 +49,7 @@
 #include "KMESHConditions.h"
 #include "PropertyCouple.h"
 #include "PropertyUnits.h"
+#include "TypeInfo.h"
 #include "UnitsHub.h"
 
 namespace {
@@ -949,6 +950,104 @@ TEST_F(ConditionTest, DamagedScopingsComeBackAsSelectionsOfTheirListOrARefusal) 
           c->check_input();
         }
         if (found != 3) return "conditions missing";
+        if (!saveAs(again)) return "saved no more";
+        return "read";
+      });
+  EXPECT_TRUE(s.failures.empty()) << MutationTest::joined(s.failures);
+  EXPECT_GT(s.read, 0);
+}
+
+// Files whose stored groups of every boundary condition (each attribute of its own and of the
+// condition base: values, load-value kinds, choices, links, selections and step tables) were
+// replaced by values of other types, lengths and numbers, each opened in a child process: the
+// project is read or refused, each condition is read or skipped with a warning, and every
+// condition read checks, hands its case rows and amplitudes, shows a step and saves again.
+// Never a crash, a hang or an exit.
+TEST_F(ConditionTest, DamagedBoundaryConditionGroupsAreReadOrRefused) {
+  setSteps(2);
+  Fem::FemPart* box = addBox(fem, 1, 2, 3, "Box");
+  std::vector<Viraz::TypeInfo> types;
+  Viraz::TypeInfo::get_all_inherited_from(Viraz::TypeInfo::get_type_from_name("Fem::FemBoundaryCondition"), types);
+  std::vector<std::string> groups;
+  for (const Viraz::TypeInfo& type : types) {
+    const std::string name = type.get_name();
+    if (name == "Fem::FemBoundaryCondition" || name == "Fem::FemBCPort") continue;
+    auto* c = add<Fem::FemBoundaryCondition>(name.c_str(), name.c_str() + 5);
+    if (!c) continue;
+    c->Geometry.set_values_no_event(std::vector<Obj::ProjectObject*>{box}, {"Face1"});
+    groups.push_back("/Tree/Proj" + std::to_string(fem->getProjectId()) + "/Obj" +
+                     std::to_string(study->getObjectId()) + "/Obj" + std::to_string(c->getObjectId()));
+  }
+  ASSERT_GT(groups.size(), 30u);
+  const std::string valid = scratch("leafgroups") + "/valid.kvdb";
+  ASSERT_TRUE(saveAs(valid));
+  const std::string bytes = femtest::fileText(valid);
+  const std::string again = scratch("leafgroups") + "/again.kvdb";
+  const std::size_t leaves = groups.size();
+  const MutationTest::Summary s = MutationTest::runMade(
+      scratch("leafgroups") + "/m.kvdb", 9700, 120,
+      [&](const std::string& file, std::mt19937_64& rng) {
+        femtest::writeText(file, bytes);
+        const hid_t h5 = H5Fopen(file.c_str(), H5F_ACC_RDWR, H5P_DEFAULT);
+        for (const std::string& group : groups) {
+          const hid_t g = H5Gopen2(h5, group.c_str(), H5P_DEFAULT);
+          std::vector<std::string> names;
+          H5Aiterate2(g, H5_INDEX_NAME, H5_ITER_INC, nullptr,
+                      [](hid_t, const char* name, const H5A_info_t*, void* data) -> herr_t {
+                        static_cast<std::vector<std::string>*>(data)->push_back(name);
+                        return 0;
+                      },
+                      &names);
+          for (const std::string& name : names) {
+            // The class and the id decide which object the group is: those have readers of their own.
+            if (name == "ClassType" || name == "ID" || rng() % 3 != 0) continue;
+            H5Adelete(g, name.c_str());
+            const double doubles[] = {0.0, 1.0, -1.0, 2.5, 1e300, -1e300, std::nan(""), INFINITY};
+            const long longs[] = {-1, 0, 1, 2, 7, 99, 1L << 40};
+            const std::size_t n = rng() % 5;
+            switch (rng() % 7) {
+              case 0: break;  // left out
+              case 1: HdfUtilities::writeAttribute(g, name, doubles[rng() % 8]); break;
+              case 2: HdfUtilities::writeAttribute(g, name, longs[rng() % 7]); break;
+              case 3: HdfUtilities::writeAttribute(g, name, static_cast<unsigned>(longs[rng() % 7])); break;
+              case 4: {
+                std::vector<double> v(n);
+                for (double& x : v) x = doubles[rng() % 8];
+                HdfUtilities::writeAttribute(g, name, v);
+                break;
+              }
+              case 5: HdfUtilities::writeAttribute(g, name, std::vector<unsigned>(n, unsigned(rng() % 4))); break;
+              default: HdfUtilities::writeAttribute(g, name, std::vector<std::string>(n, "Face1"));
+            }
+          }
+          H5Gclose(g);
+        }
+        H5Fclose(h5);
+      },
+      [&](const std::string& file) -> std::string {
+        femtest::ConsoleCapture quiet;
+        if (!reopen(file)) return "refused";
+        auto* project = Obj::Application::_pcSingleton->get_project("Fem");
+        if (!project) return "refused";
+        std::size_t found = 0;
+        for (Obj::ProjectObject* o : project->get_objects()) {
+          auto* c = dynamic_cast<Fem::FemBoundaryCondition*>(o);
+          if (!c) continue;
+          ++found;
+          c->check_input();
+          kvCAE::CAEBC record(c->getObjectId());
+          c->getBCValues(&record);
+          std::vector<kvMsh::KMESHBoundaryCondition*> amplitudes;
+          c->getAmplitudes(amplitudes);
+          for (kvMsh::KMESHBoundaryCondition* a : amplitudes) delete a;
+          c->updateCurrentStep(1);
+        }
+        // A group without the object base's attributes is skipped with a warning.
+        std::size_t skipped = 0;
+        for (const std::string& w : quiet.warnings) skipped += w.find("is skipped") != std::string::npos;
+        if (found + skipped != leaves)
+          return std::to_string(found) + " read and " + std::to_string(skipped) + " skipped of " +
+                 std::to_string(leaves) + " conditions";
         if (!saveAs(again)) return "saved no more";
         return "read";
       });
