@@ -289,6 +289,18 @@ TEST_F(SupportTest, PeriodicNeedsBothSelectionsInAnyPhysics) {
     EXPECT_EQ(periodic->check_input(), c.state) << c.master << c.target << c.physics;
     EXPECT_EQ(periodic->getObjectState(), c.state);
   }
+  // A side whose part is missing, as after reading a file that names a part it does not hold,
+  // holds nothing to tie.
+  for (Obj::PropertySelection* side : {&periodic->MasterGeometry, &periodic->TargetGeometry}) {
+    periodic->MasterGeometry.set_values_no_event(std::vector<Obj::ProjectObject*>{part}, {"Face1"});
+    periodic->TargetGeometry.set_values_no_event(std::vector<Obj::ProjectObject*>{part}, {"Face2"});
+    side->set_values_no_event(std::vector<Obj::ProjectObject*>{nullptr}, {"Face3"});
+    EXPECT_EQ(periodic->check_input(), Interface::Undefined) << (side == &periodic->MasterGeometry);
+    EXPECT_EQ(periodic->getObjectState(), Interface::Undefined);
+  }
+  periodic->MasterGeometry.set_values_no_event(std::vector<Obj::ProjectObject*>{nullptr, part}, {"Face3", "Face1"});
+  periodic->TargetGeometry.set_values_no_event(std::vector<Obj::ProjectObject*>{part}, {"Face2"});
+  EXPECT_EQ(periodic->check_input(), Interface::Valid);
   kvCAE::CAEBC record(periodic->getObjectId());
   ASSERT_TRUE(periodic->getBCValues(&record));
   EXPECT_EQ(record.type, kvCAE::BCType(10));
