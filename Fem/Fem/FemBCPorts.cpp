@@ -3,6 +3,7 @@
 #include "ApplicationDPImporter.h"
 #include "BCEntry.h"
 #include "CAEBC.h"
+#include "Console.h"
 #include "EditorCoreData.h"
 #include "Fem/FemBCEmSupport.h"
 #include "Fem/FemConditionLeaf.h"
@@ -232,7 +233,17 @@ void FemBCWavePort::on_changed(const Obj::Property* property) {
   FemBCPort::on_changed(property);
 }
 
-int FemBCWavePort::check_input() { return FemBCPort::check_input(); }
+int FemBCWavePort::check_input() {
+  return emleaf::gate(*this, 0, [this] {
+    // The solver counts the modes of a port from 1: a mode below names none.
+    if (Mode.get_value() >= 1) return static_cast<int>(Interface::Valid);
+    Viraz::MsgConsoleSingleton::Instance().Error(
+        "Error: the wave port \"%s\" names the mode %ld; the modes of a port are counted from 1.\n",
+        Label.get_value(), Mode.get_value());
+    setObjectState(Interface::Error);
+    return static_cast<int>(Interface::Error);
+  });
+}
 
 void FemBCWavePort::deepCopy(const Obj::ProjectObject& other) {
   if (&other == this) return;

@@ -19,6 +19,7 @@
 #include "TopologyFeature.h"
 #include "UnitsHub.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <set>
@@ -357,7 +358,12 @@ void FemBCPeriodic::on_changed(const Obj::Property* property) {
 
 int FemBCPeriodic::check_input() {
   if (isSuppressed()) return 5;
-  const bool complete = !MasterGeometry.objects.empty() && !TargetGeometry.objects.empty();
+  // Entries whose part is missing (not in the file that was read) hold nothing to tie.
+  const auto holds = [](const Obj::PropertySelection& side) {
+    return std::any_of(side.objects.begin(), side.objects.end(),
+                       [](const Obj::ProjectObject* object) { return object != nullptr; });
+  };
+  const bool complete = holds(MasterGeometry) && holds(TargetGeometry);
   const Interface::eKVObjectState state = complete ? Interface::Valid : Interface::Undefined;
   setObjectState(state);
   return state;

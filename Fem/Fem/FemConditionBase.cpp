@@ -13,6 +13,7 @@
 #include "Fem/FemStudySettings.h"
 #include "Fem/FemTableDataHelper.h"
 #include "Fem/ProjectFem.h"
+#include "Fem/StoredNumbers.h"
 #include "Geom/HostServices.h"
 #include "Hdf5FileWriter.h"
 #include "PersistenceHelpers.h"
@@ -265,7 +266,9 @@ void FemConditionBase::resume(Hdf5FileReader& reader, const std::string& path) {
   if (!mProject || !group) return;
   InternalChange reading(*this);
   using Importer = Obj::ApplicationDPImporter;
-  Importer::resumeAttribute(group, "ScopingMethod", ScopingMethod, false);
+  // A method that a damaged file stores outside the list keeps the constructed one, so that the
+  // selection stored with it is read (and written again at the next save).
+  resumeChoice(group, "ScopingMethod", ScopingMethod, Label.get_value());
   if (getScopingMethod() == 1) {
     std::vector<unsigned int> ids;
     std::vector<std::string> names;

@@ -798,6 +798,26 @@ TEST_F(EmConditionTest, ChecksAcceptTheirPhysicsAndAnalysesOnly) {
   EXPECT_EQ(unscoped->check_input(), Interface::Undefined);
 }
 
+// The solver counts the modes of a wave port from 1: a mode below names none, and the check
+// says so where it let the solve go on to a configuration the solver refuses.
+TEST_F(EmConditionTest, AWavePortsModeIsCountedFromOne) {
+  fem->AnalysisType.set_value(Driven);
+  auto* port = add<Fem::FemBCWavePort>("Fem::FemBCWavePort", "Port");
+  ASSERT_NE(port, nullptr);
+  const struct {
+    long mode;
+    int expected;
+  } cases[] = {{1, 3}, {4, 3}, {0, 2}, {-2, 2}};
+  for (const auto& c : cases) {
+    port->Mode.set_value(c.mode);
+    femtest::ConsoleCapture console;
+    EXPECT_EQ(port->check_input(), c.expected) << c.mode;
+    EXPECT_EQ(port->getObjectState(), c.expected) << c.mode;
+    EXPECT_EQ(console.anyErrorContains("\"Port\" names the mode " + std::to_string(c.mode) + ";"), c.expected == 2)
+        << c.mode << console.transcript();
+  }
+}
+
 TEST_F(EmConditionTest, BlankValuesAreRefusedByTheCheckAndTheCase) {
   setSteps(2);
   fem->AnalysisType.set_value(ElectroStatic);

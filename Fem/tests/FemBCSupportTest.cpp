@@ -289,6 +289,18 @@ TEST_F(SupportTest, PeriodicNeedsBothSelectionsInAnyPhysics) {
     EXPECT_EQ(periodic->check_input(), c.state) << c.master << c.target << c.physics;
     EXPECT_EQ(periodic->getObjectState(), c.state);
   }
+  // A side whose part is missing, as after reading a file that names a part it does not hold,
+  // holds nothing to tie.
+  for (Obj::PropertySelection* side : {&periodic->MasterGeometry, &periodic->TargetGeometry}) {
+    periodic->MasterGeometry.set_values_no_event(std::vector<Obj::ProjectObject*>{part}, {"Face1"});
+    periodic->TargetGeometry.set_values_no_event(std::vector<Obj::ProjectObject*>{part}, {"Face2"});
+    side->set_values_no_event(std::vector<Obj::ProjectObject*>{nullptr}, {"Face3"});
+    EXPECT_EQ(periodic->check_input(), Interface::Undefined) << (side == &periodic->MasterGeometry);
+    EXPECT_EQ(periodic->getObjectState(), Interface::Undefined);
+  }
+  periodic->MasterGeometry.set_values_no_event(std::vector<Obj::ProjectObject*>{nullptr, part}, {"Face3", "Face1"});
+  periodic->TargetGeometry.set_values_no_event(std::vector<Obj::ProjectObject*>{part}, {"Face2"});
+  EXPECT_EQ(periodic->check_input(), Interface::Valid);
   kvCAE::CAEBC record(periodic->getObjectId());
   ASSERT_TRUE(periodic->getBCValues(&record));
   EXPECT_EQ(record.type, kvCAE::BCType(10));
@@ -587,13 +599,16 @@ TEST_F(SupportTest, RemoteAndFlowGroupsMissingAttributesLeaveTheConstructedValue
 // A choice that a damaged file stores outside its list is passed over with a warning naming it,
 // and the condition keeps its own: a port direction of 99 reached the solver as "Unknown", a
 // "Defined By" of 5 handed neither circuit nor surface values, a free-stream initialisation of
-// 9 solved as "Reynolds" and an adaptive criterion of -1 refined by both criteria.
+// 9 solved as "Reynolds", an adaptive criterion of -1 refined by both criteria, and a scoping
+// method of 5 read no selection, so the condition lost its faces at the next save.
 TEST_F(SupportTest, StoredChoicesOutsideTheirListsKeepTheConditionsOwn) {
   setSteps(1);
   auto* port = add<Fem::FemBCLumpedPort>("Fem::FemBCLumpedPort", "Port");
   auto* stream = add<Fem::FemFieldFreeStream>("Fem::FemFieldFreeStream", "Stream");
   auto* region = add<Fem::FemAdaptiveMeshRegion>("Fem::FemAdaptiveMeshRegion", "Region");
-  ASSERT_TRUE(port && stream && region);
+  auto* spring = scoped<Fem::FemBCSpring>("Fem::FemBCSpring", "Spring");
+  ASSERT_TRUE(port && stream && region && spring);
+  spring->SpringConstant.set_value(1e3);
   const std::string file = scratch("file") + "/choices.kvdb";
   ASSERT_TRUE(saveAs(file));
   const struct {
@@ -602,7 +617,7 @@ TEST_F(SupportTest, StoredChoicesOutsideTheirListsKeepTheConditionsOwn) {
     long stored;
   } damaged[] = {{port->getObjectId(), "Direction", 99},     {port->getObjectId(), "DefinedBy", 5},
                  {stream->getObjectId(), "InitCond", 9},     {stream->getObjectId(), "ThermodynaState", 2},
-                 {region->getObjectId(), "Criterion", -1}};
+                 {region->getObjectId(), "Criterion", -1},  {spring->getObjectId(), "ScopingMethod", 5}};
   std::vector<std::string> paths;
   for (const auto& d : damaged) paths.push_back(groupPath(file, d.id));
   Obj::Application::_pcSingleton->close_all_projects();
@@ -627,7 +642,14 @@ TEST_F(SupportTest, StoredChoicesOutsideTheirListsKeepTheConditionsOwn) {
   auto* p = find<Fem::FemBCLumpedPort>(project, "Port");
   auto* s = find<Fem::FemFieldFreeStream>(project, "Stream");
   auto* r = find<Fem::FemAdaptiveMeshRegion>(project, "Region");
-  ASSERT_TRUE(p && s && r);
+  auto* k = find<Fem::FemBCSpring>(project, "Spring");
+  ASSERT_TRUE(p && s && r && k);
+  // The spring stays scoped by its selection, which is read.
+  EXPECT_EQ(k->ScopingMethod.get_value(), 0);
+  EXPECT_EQ(k->Geometry.names, std::vector<std::string>{"Face1"});
+  ASSERT_EQ(k->Geometry.objects.size(), 1u);
+  EXPECT_NE(k->Geometry.objects[0], nullptr);
+  EXPECT_EQ(k->check_input(), Interface::Valid);
   EXPECT_EQ(p->Direction.get_value(), 0);
   EXPECT_EQ(p->DefinedBy.get_value(), 0);
   EXPECT_FALSE(p->Resistance.testStatus(Obj::Property::Hidden));

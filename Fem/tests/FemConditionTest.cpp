@@ -49,6 +49,7 @@
 #include "KMESHConditions.h"
 #include "PropertyCouple.h"
 #include "PropertyUnits.h"
+#include "TypeInfo.h"
 #include "UnitsHub.h"
 
 namespace {
@@ -849,6 +850,205 @@ TEST_F(ConditionTest, DamagedStepTablesComeBackWithTheStudysStepsOrARefusal) {
             return std::string(cls) + " with the times" + got;
           }
         }
+        return "read";
+      });
+  EXPECT_TRUE(s.failures.empty()) << MutationTest::joined(s.failures);
+  EXPECT_GT(s.read, 0);
+}
+
+// Files whose stored scopings of conditions (the method, the selected objects and their
+// entities, of a pressure on a face, a body force on a body and a periodic condition's two
+// sides) were replaced by values of other types, lengths and numbers, each opened in a child
+// process: every condition comes back with a method of its list and a selection of as many
+// entities as objects, checks and saves again, or the project is refused. Never a crash, a hang
+// or an exit.
+TEST_F(ConditionTest, DamagedScopingsComeBackAsSelectionsOfTheirListOrARefusal) {
+  setSteps(1);
+  Fem::FemPart* box = addBox(fem, 1, 2, 3, "Box");
+  auto* pressure = add<Fem::FemBCPressure>("Fem::FemBCPressure", "Pressure");
+  auto* weight = add<Fem::FemBodyForce>("Fem::FemBodyForce", "Weight");
+  auto* periodic = add<Fem::FemBCPeriodic>("Fem::FemBCPeriodic", "Periodic");
+  ASSERT_TRUE(pressure && weight && periodic);
+  pressure->Geometry.set_values_no_event(std::vector<Obj::ProjectObject*>{box}, {"Face1"});
+  pressure->NormalPressure.set_value(5.0);
+  weight->Geometry.set_values_no_event(std::vector<Obj::ProjectObject*>{box}, {"Body1"});
+  periodic->MasterGeometry.set_values_no_event(std::vector<Obj::ProjectObject*>{box}, {"Face1"});
+  periodic->TargetGeometry.set_values_no_event(std::vector<Obj::ProjectObject*>{box}, {"Face2"});
+  std::vector<std::string> groups;
+  for (const Obj::ProjectObject* c : std::initializer_list<const Obj::ProjectObject*>{pressure, weight, periodic})
+    groups.push_back("/Tree/Proj" + std::to_string(fem->getProjectId()) + "/Obj" +
+                     std::to_string(study->getObjectId()) + "/Obj" + std::to_string(c->getObjectId()));
+  const std::string valid = scratch("scopings") + "/valid.kvdb";
+  ASSERT_TRUE(saveAs(valid));
+  const std::string bytes = femtest::fileText(valid);
+  const unsigned boxId = box->getObjectId(), ownId = pressure->getObjectId();
+  const char* attributes[] = {"ScopingMethod", "GeometryObjects", "GeometryEntities", "MasterObjects",
+                              "MasterEntities", "TargetObjects",  "TargetEntities"};
+  const std::string again = scratch("scopings") + "/again.kvdb";
+  const MutationTest::Summary s = MutationTest::runMade(
+      scratch("scopings") + "/m.kvdb", 9400, 120,
+      [&](const std::string& file, std::mt19937_64& rng) {
+        femtest::writeText(file, bytes);
+        const hid_t h5 = H5Fopen(file.c_str(), H5F_ACC_RDWR, H5P_DEFAULT);
+        for (const std::string& group : groups) {
+          const hid_t g = H5Gopen2(h5, group.c_str(), H5P_DEFAULT);
+          for (const char* name : attributes) {
+            if (rng() % 2 == 0) continue;
+            if (H5Aexists(g, name) > 0) H5Adelete(g, name);
+            const std::size_t n = rng() % 4;
+            switch (rng() % 6) {
+              case 0: break;  // left out
+              case 1: {
+                const long methods[] = {-1, 0, 1, 2, 3, 5, 1L << 40};
+                HdfUtilities::writeAttribute(g, std::string(name), methods[rng() % 7]);
+                break;
+              }
+              case 2: {
+                const unsigned ids[] = {boxId, ownId, 0u, 4000000000u};
+                std::vector<unsigned> v(n);
+                for (unsigned& x : v) x = ids[rng() % 4];
+                HdfUtilities::writeAttribute(g, std::string(name), v);
+                break;
+              }
+              case 3: {
+                const char* names[] = {"Face1", "Face99", "Body1", "", "Edge0", "Face1\n*STEP"};
+                std::vector<std::string> v(n);
+                for (std::string& x : v) x = names[rng() % 6];
+                HdfUtilities::writeAttribute(g, std::string(name), v);
+                break;
+              }
+              case 4: HdfUtilities::writeAttribute(g, std::string(name), 2.5); break;
+              default: HdfUtilities::writeAttribute(g, std::string(name), std::string("one"));
+            }
+          }
+          H5Gclose(g);
+        }
+        H5Fclose(h5);
+      },
+      [&](const std::string& file) -> std::string {
+        if (!reopen(file)) return "refused";
+        auto* project = Obj::Application::_pcSingleton->get_project("Fem");
+        if (!project) return "refused";
+        int found = 0;
+        for (Obj::ProjectObject* o : project->get_objects()) {
+          auto* c = dynamic_cast<Fem::FemConditionBase*>(o);
+          if (!c) continue;
+          ++found;
+          const std::string label = c->Label.get_value();
+          const long method = c->ScopingMethod.get_value();
+          if (method < 0 || method >= c->ScopingMethod.get_enum_count())
+            return label + " has the scoping method " + std::to_string(method);
+          std::vector<const Obj::PropertySelection*> selections{&c->Geometry};
+          if (auto* p = dynamic_cast<Fem::FemBCPeriodic*>(c)) {
+            selections.push_back(&p->MasterGeometry);
+            selections.push_back(&p->TargetGeometry);
+          }
+          for (const Obj::PropertySelection* selection : selections)
+            if (selection->objects.size() != selection->names.size())
+              return label + " has a selection of " + std::to_string(selection->objects.size()) + " objects and " +
+                     std::to_string(selection->names.size()) + " entities";
+          c->check_input();
+        }
+        if (found != 3) return "conditions missing";
+        if (!saveAs(again)) return "saved no more";
+        return "read";
+      });
+  EXPECT_TRUE(s.failures.empty()) << MutationTest::joined(s.failures);
+  EXPECT_GT(s.read, 0);
+}
+
+// Files whose stored groups of every boundary condition (each attribute of its own and of the
+// condition base: values, load-value kinds, choices, links, selections and step tables) were
+// replaced by values of other types, lengths and numbers, each opened in a child process: the
+// project is read or refused, each condition is read or skipped with a warning, and every
+// condition read checks, hands its case rows and amplitudes, shows a step and saves again.
+// Never a crash, a hang or an exit.
+TEST_F(ConditionTest, DamagedBoundaryConditionGroupsAreReadOrRefused) {
+  setSteps(2);
+  Fem::FemPart* box = addBox(fem, 1, 2, 3, "Box");
+  std::vector<Viraz::TypeInfo> types;
+  Viraz::TypeInfo::get_all_inherited_from(Viraz::TypeInfo::get_type_from_name("Fem::FemBoundaryCondition"), types);
+  std::vector<std::string> groups;
+  for (const Viraz::TypeInfo& type : types) {
+    const std::string name = type.get_name();
+    if (name == "Fem::FemBoundaryCondition" || name == "Fem::FemBCPort") continue;
+    auto* c = add<Fem::FemBoundaryCondition>(name.c_str(), name.c_str() + 5);
+    if (!c) continue;
+    c->Geometry.set_values_no_event(std::vector<Obj::ProjectObject*>{box}, {"Face1"});
+    groups.push_back("/Tree/Proj" + std::to_string(fem->getProjectId()) + "/Obj" +
+                     std::to_string(study->getObjectId()) + "/Obj" + std::to_string(c->getObjectId()));
+  }
+  ASSERT_GT(groups.size(), 30u);
+  const std::string valid = scratch("leafgroups") + "/valid.kvdb";
+  ASSERT_TRUE(saveAs(valid));
+  const std::string bytes = femtest::fileText(valid);
+  const std::string again = scratch("leafgroups") + "/again.kvdb";
+  const std::size_t leaves = groups.size();
+  const MutationTest::Summary s = MutationTest::runMade(
+      scratch("leafgroups") + "/m.kvdb", 9700, 120,
+      [&](const std::string& file, std::mt19937_64& rng) {
+        femtest::writeText(file, bytes);
+        const hid_t h5 = H5Fopen(file.c_str(), H5F_ACC_RDWR, H5P_DEFAULT);
+        for (const std::string& group : groups) {
+          const hid_t g = H5Gopen2(h5, group.c_str(), H5P_DEFAULT);
+          std::vector<std::string> names;
+          H5Aiterate2(g, H5_INDEX_NAME, H5_ITER_INC, nullptr,
+                      [](hid_t, const char* name, const H5A_info_t*, void* data) -> herr_t {
+                        static_cast<std::vector<std::string>*>(data)->push_back(name);
+                        return 0;
+                      },
+                      &names);
+          for (const std::string& name : names) {
+            // The class and the id decide which object the group is: those have readers of their own.
+            if (name == "ClassType" || name == "ID" || rng() % 3 != 0) continue;
+            H5Adelete(g, name.c_str());
+            const double doubles[] = {0.0, 1.0, -1.0, 2.5, 1e300, -1e300, std::nan(""), INFINITY};
+            const long longs[] = {-1, 0, 1, 2, 7, 99, 1L << 40};
+            const std::size_t n = rng() % 5;
+            switch (rng() % 7) {
+              case 0: break;  // left out
+              case 1: HdfUtilities::writeAttribute(g, name, doubles[rng() % 8]); break;
+              case 2: HdfUtilities::writeAttribute(g, name, longs[rng() % 7]); break;
+              case 3: HdfUtilities::writeAttribute(g, name, static_cast<unsigned>(longs[rng() % 7])); break;
+              case 4: {
+                std::vector<double> v(n);
+                for (double& x : v) x = doubles[rng() % 8];
+                HdfUtilities::writeAttribute(g, name, v);
+                break;
+              }
+              case 5: HdfUtilities::writeAttribute(g, name, std::vector<unsigned>(n, unsigned(rng() % 4))); break;
+              default: HdfUtilities::writeAttribute(g, name, std::vector<std::string>(n, "Face1"));
+            }
+          }
+          H5Gclose(g);
+        }
+        H5Fclose(h5);
+      },
+      [&](const std::string& file) -> std::string {
+        femtest::ConsoleCapture quiet;
+        if (!reopen(file)) return "refused";
+        auto* project = Obj::Application::_pcSingleton->get_project("Fem");
+        if (!project) return "refused";
+        std::size_t found = 0;
+        for (Obj::ProjectObject* o : project->get_objects()) {
+          auto* c = dynamic_cast<Fem::FemBoundaryCondition*>(o);
+          if (!c) continue;
+          ++found;
+          c->check_input();
+          kvCAE::CAEBC record(c->getObjectId());
+          c->getBCValues(&record);
+          std::vector<kvMsh::KMESHBoundaryCondition*> amplitudes;
+          c->getAmplitudes(amplitudes);
+          for (kvMsh::KMESHBoundaryCondition* a : amplitudes) delete a;
+          c->updateCurrentStep(1);
+        }
+        // A group without the object base's attributes is skipped with a warning.
+        std::size_t skipped = 0;
+        for (const std::string& w : quiet.warnings) skipped += w.find("is skipped") != std::string::npos;
+        if (found + skipped != leaves)
+          return std::to_string(found) + " read and " + std::to_string(skipped) + " skipped of " +
+                 std::to_string(leaves) + " conditions";
+        if (!saveAs(again)) return "saved no more";
         return "read";
       });
   EXPECT_TRUE(s.failures.empty()) << MutationTest::joined(s.failures);
