@@ -4,6 +4,7 @@
 #include <gp_Trsf.hxx>
 #include <gp_XYZ.hxx>
 
+#include <algorithm>
 #include <array>
 #include <cfloat>
 #include <cmath>
@@ -90,6 +91,63 @@ class NodeGrid {
   std::vector<Entry> myLoose;  // nodes too far out (or not finite) for the grid
 };
 
+// The quadratic elements a quadratic face with `unmovedCorners` of its `k` corners on the axis
+// sweeps into in one step: those its linear form makes (a pyramid from a triangle with one
+// corner there, a tetrahedron from a triangle with a side there, a pentahedron from a
+// quadrangle with a side there), their corners in the same order, the medium nodes of their
+// edges taken from the columns: the face's medium nodes (P) and their turned copies (E), and
+// the half-step nodes of its moved corners (M). Empty for any other case. Corner i's medium
+// node on the side to corner i + 1 is node k + i.
+template <class Still, class NodeP, class NodeE, class NodeM>
+std::vector<TNodes> onAxis(int k, int unmovedCorners, Still still, bool reversed, NodeP P, NodeE E,
+                           NodeM M) {
+  struct Ref {
+    int i;
+    bool end;  // at the end of the step (E), else at its start (P)
+  };
+  std::vector<Ref> corners;
+  std::vector<std::array<int, 2>> edges;
+  int s = -1, q = -1;
+  for (int i = 0; i < k; ++i) (still(i) ? s : q) = i;
+  // The neighbours of the last corner on the axis, as for linear faces, looking along the sweep.
+  int b = s == 0 ? k - 1 : s - 1, a = s + 1 == k ? 0 : s + 1;
+  const int o = s == 0 ? 2 : s > 1 ? s - 2 : s + 2;
+  if (reversed) std::swap(a, b);
+  if (k == 3 && unmovedCorners == 1) {
+    corners = {{b, false}, {a, false}, {a, true}, {b, true}, {s, true}};
+    edges = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {0, 4}, {1, 4}, {2, 4}, {3, 4}};
+  } else if (k == 3 && unmovedCorners == 2) {
+    const int k0 = reversed ? 2 : 0, k2 = reversed ? 0 : 2;
+    corners = {{k0, false}, {1, false}, {k2, false}, {q, true}};
+    edges = {{0, 1}, {1, 2}, {2, 0}, {0, 3}, {1, 3}, {2, 3}};
+  } else if (k == 4 && unmovedCorners == 2 && (still(b) || still(a))) {
+    if (still(b))
+      corners = {{b, false}, {o, false}, {o, true}, {s, false}, {a, false}, {a, true}};
+    else
+      corners = {{s, false}, {b, false}, {b, true}, {a, false}, {o, false}, {o, true}};
+    edges = {{0, 1}, {1, 2}, {2, 0}, {3, 4}, {4, 5}, {5, 3}, {0, 3}, {1, 4}, {2, 5}};
+  } else {
+    return {};
+  }
+  TNodes nodes;
+  for (const Ref& r : corners) nodes.push_back(r.end ? E(r.i) : P(r.i));
+  for (const auto& [x, y] : edges) {
+    const Ref &u = corners[std::size_t(x)], &v = corners[std::size_t(y)];
+    if (u.i == v.i) {
+      nodes.push_back(M(u.i));  // a moved corner's path over the step
+      continue;
+    }
+    int side = -1;
+    if ((u.i + 1) % k == v.i) side = u.i;
+    else if ((v.i + 1) % k == u.i) side = v.i;
+    // A corner on the axis is at both ends of the step: the side takes the other end's.
+    const bool end = still(u.i) ? v.end : still(v.i) ? u.end : u.end;
+    if (side < 0 || (!still(u.i) && !still(v.i) && u.end != v.end)) return {};
+    nodes.push_back(end ? E(k + side) : P(k + side));
+  }
+  return {nodes};
+}
+
 }  // namespace
 
 const KMDataMeshNode* KMESHMeshEditor::generate_node(
@@ -142,7 +200,22 @@ void KMESHMeshEditor::generate_elements_by_sweep(
       q = i;
     }
   }
-  if (nbUnmoved == nb || nbUnmoved > 2 || q < 0) return;
+  // A quadratic face on the axis counts its corners there: a side on the axis keeps its
+  // medium node there too.
+  const bool quadraticFace =
+      quadratic && elem->get_element_type() == KMDataElem_Face && (nb == 6 || nb == 8);
+  const int k = quadraticFace ? nb / 2 : nb;
+  auto still = [&](int i) { return std::find(unmoved.begin(), unmoved.end(), i) != unmoved.end(); };
+  int unmovedCorners = nbUnmoved;
+  if (quadraticFace) {
+    unmovedCorners = 0;
+    for (int i = 0; i < k; ++i) {
+      unmovedCorners += still(i);
+      // A side's medium node stays exactly when both its ends do.
+      if (still(k + i) != (still(i) && still((i + 1) % k))) return;
+    }
+  }
+  if (nbUnmoved == nb || unmovedCorners > 2 || q < 0) return;
   int b = 0, a = 0, o = 0;
   if (nbUnmoved > 0) {
     if (s == 0) {
@@ -236,7 +309,10 @@ void KMESHMeshEditor::generate_elements_by_sweep(
         case 6:
         case 8:
           if (nbUnmoved > 0) {
-            stop = true;  // a quadratic face with a corner on the axis: nothing to make
+            made = onAxis(k, unmovedCorners, still, reversed, P, E, M);
+            // A quadrangle with one corner on the axis would need medium nodes on the diagonal
+            // between its pyramid and its pentahedron, which no column holds: nothing is made.
+            stop = made.empty();
             break;
           }
           if (nb == 6) {

@@ -54,6 +54,7 @@ struct Sweep : EditorMeshFixture {
     }
     return "";
   }
+  static gp_XYZ xyz(const KMDataMeshNode* n) { return gp_XYZ(n->X(), n->Y(), n->Z()); }
   double totalSize() {
     double s = 0;
     KMDataCellUtility tool;
@@ -577,6 +578,60 @@ TEST_F(Sweep, QuadraticFacesSweepIntoForwardVolumes) {
           EXPECT_LT(total, exact);
           EXPECT_GT(total, 0.97 * exact);
         }
+        EXPECT_EQ(soundness(dm, false), "");
+      }
+}
+
+// Quadratic faces that touch the axis, turned about it, fill what they sweep as linear ones
+// do: a quadrangle with a side on the axis makes 15-node pentahedra, a triangle with a side on
+// it 10-node tetrahedra, one with a corner on it 13-node pyramids, each forward and of the
+// size of the solid of revolution (a little less, more than linear faces give), whichever corner
+// comes first, either way round and turned either way; every node made is used.
+TEST_F(Sweep, QuadraticFacesTouchingTheAxisFillWhatTheySweep) {
+  for (int start = 0; start < 4; ++start)
+    for (const bool flipped : {false, true})
+      for (const double sense : {1.0, -1.0}) {
+        SCOPED_TRACE(testing::Message() << "start " << start << (flipped ? " flipped" : "") << " sense " << sense);
+        freshMesh();
+        KMESHMeshEditor ed(mesh.get());
+        auto face = [&](std::vector<P> corners) {
+          if (flipped) std::reverse(corners.begin(), corners.end());
+          std::rotate(corners.begin(), corners.begin() + long(std::size_t(start) % corners.size()), corners.end());
+          return quadraticFace(corners);
+        };
+        TIDSortedElemSet profile{face({{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}}),
+                                 face({{0, 0, 4}, {1, 0, 4}, {0, 0, 5}}), face({{0, 0, 6}, {1, 0, 6}, {1, 0, 7}})};
+        const int before = dm->get_number_of_nodes();
+        ed.sweep_elements_by_rotation(profile, gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(0, 0, sense)), M_PI / 4, 4, 1e-9,
+                                      false, false);
+        std::map<int, int> byNodes;
+        KMDataCellUtility tool;
+        for (const KMDataMeshElem* v : elements(dm, KMDataElem_Volume)) {
+          ++byNodes[v->get_number_of_nodes()];
+          ASSERT_TRUE(tool.set_cell(v, true));
+          EXPECT_TRUE(tool.is_forward()) << v->get_id();
+          EXPECT_GT(tool.get_volume_size(), 0.0) << v->get_id();
+          // Each medium node between the ends of its edge, as far from either: at the middle of
+          // a straight edge, half way round an arc.
+          for (int k = 0; k < tool.get_number_of_faces(); ++k) {
+            const KMDataMeshNode** fn = tool.get_nodes_of_face(k);
+            const int count = tool.get_facenodes_count(k);
+            for (int j = 0; j < count; j += 2) {
+              const gp_XYZ a = xyz(fn[j]), m = xyz(fn[j + 1]), b = xyz(fn[(j + 2) % count]);
+              EXPECT_NEAR((m - a).Modulus(), (m - b).Modulus(), 1e-12) << v->get_id();
+              EXPECT_LT((m - a).Modulus(), (b - a).Modulus()) << v->get_id();
+            }
+          }
+        }
+        EXPECT_EQ(byNodes, (std::map<int, int>{{10, 4}, {13, 4}, {15, 4}}));
+        // Half a turn of areas 1, 1/2 and 1/2 at centroid radii 1/2, 1/3 and 2/3 (in all, 1):
+        // less, but more than the chords of the steps alone sweep (linear faces, 4 sin 45 deg).
+        const double moment = 0.5 + 0.5 / 3 + 0.5 * 2 / 3;
+        EXPECT_LT(totalSize(), M_PI * moment);
+        EXPECT_GT(totalSize(), 4 * std::sin(M_PI / 4) * moment + 0.1);
+        // Per step, two nodes for each corner off the axis and one for each medium node.
+        EXPECT_EQ(dm->get_number_of_nodes(), before + 4 * ((2 * 2 + 3) + (2 + 2) + (2 * 2 + 3)));
+        for (const KMDataMeshElem* x : profile) dm->delete_element(x);
         EXPECT_EQ(soundness(dm, false), "");
       }
 }
