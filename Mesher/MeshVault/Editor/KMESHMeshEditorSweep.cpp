@@ -467,6 +467,20 @@ KMESHMeshEditor::PGroupIDs KMESHMeshEditor::sweep_elements_by_rotation(
   }
   if (make_side_elements)
     create_side_elem_around_sweep(columns, results, elemColumns, elems, step_count, elemSources);
+  // The nodes turned for an element that makes nothing (one with too many nodes on the axis)
+  // are used by nothing: they go again, and neither their list nor their groups hold them.
+  NCollection_Sequence<const KMDataMeshElem*> usedNodes, usedSources;
+  for (int i = 1; i <= last_generated_nodes.Length(); ++i) {
+    const KMDataMeshNode* n = static_cast<const KMDataMeshNode*>(last_generated_nodes(i));
+    if (n->get_inverse_elem_count(KMDataElem_All) > 0) {
+      usedNodes.Append(n);
+      if (i <= nodeSources.Length()) usedSources.Append(nodeSources(i));
+    } else {
+      dm->delete_node(n);
+    }
+  }
+  last_generated_nodes = usedNodes;
+  nodeSources = usedSources;
   if (make_groups) return create_elem_groups(nodeSources, elemSources, "rotated", nullptr, true);
   return nullptr;
 }

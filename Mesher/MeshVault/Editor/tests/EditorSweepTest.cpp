@@ -636,6 +636,37 @@ TEST_F(Sweep, QuadraticFacesTouchingTheAxisFillWhatTheySweep) {
       }
 }
 
+// Faces that make nothing when turned (a quadratic quadrangle with one corner on the axis, a
+// quadrangle with three nodes on it) leave no node behind: the mesh, the list of generated
+// nodes and the groups of the sweep hold none of the nodes turned for them.
+TEST_F(Sweep, FacesThatMakeNothingLeaveNoTurnedNodes) {
+  for (const bool quadratic : {false, true}) {
+    SCOPED_TRACE(quadratic ? "quadratic" : "linear");
+    freshMesh();
+    KMESHMeshEditor ed(mesh.get());
+    const KMDataMeshElem* f = nullptr;
+    if (quadratic) {
+      f = quadraticFace({{0, 0, 0}, {1, 0, 0.5}, {1, 0, 1.5}, {0.5, 0, 1}});
+    } else {
+      const std::vector<const KMDataMeshNode*> n = nodes({{0, 0, 0}, {0, 0, 1}, {0, 0, 2}, {1, 0, 1}});
+      f = dm->add_face(n[0], n[1], n[2], n[3]);
+    }
+    ASSERT_NE(f, nullptr);
+    const int before = dm->get_number_of_nodes();
+    TIDSortedElemSet set{f};
+    KMESHMeshEditor::PGroupIDs groups =
+        ed.sweep_elements_by_rotation(set, gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), M_PI / 4, 2, 1e-9, true, false);
+    EXPECT_TRUE(elements(dm, KMDataElem_Volume).empty());
+    EXPECT_EQ(dm->get_number_of_nodes(), before);
+    EXPECT_EQ(ed.get_last_generated_nodes().Length(), 0);
+    for (KMESHGroupIteratorPtr it = mesh->get_mesh_groups(); it->more();) {
+      KMESHGroup* g = it->next();
+      EXPECT_EQ(g->get_group_database()->get_size(), 0) << g->get_name();
+    }
+    EXPECT_EQ(soundness(dm, false), "");
+  }
+}
+
 // Groups of a sweep with side elements, of faces, of their border edges and of the nodes:
 // every group made holds elements of its own kind only, and the volumes swept from the faces
 // of a group are in its swept group.
