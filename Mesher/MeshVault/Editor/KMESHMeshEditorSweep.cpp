@@ -96,17 +96,27 @@ class NodeGrid {
 // corner there, a tetrahedron from a triangle with a side there, a pentahedron from a
 // quadrangle with a side there), their corners in the same order, the medium nodes of their
 // edges taken from the columns: the face's medium nodes (P) and their turned copies (E), and
-// the half-step nodes of its moved corners (M). Empty for any other case. Corner i's medium
-// node on the side to corner i + 1 is node k + i.
+// the half-step nodes of its moved corners (M). A quadrangle with one corner on the axis makes
+// a pyramid and a pentahedron that meet on the diagonal between that corner's neighbours,
+// whose medium nodes at the start and the end of the step are given. Empty for any other
+// case. Corner i's medium node on the side to corner i + 1 is node k + i.
 template <class Still, class NodeP, class NodeE, class NodeM>
 std::vector<TNodes> onAxis(int k, int unmovedCorners, Still still, bool reversed, NodeP P, NodeE E,
-                           NodeM M) {
+                           NodeM M, const KMDataMeshNode* diagonalP, const KMDataMeshNode* diagonalE) {
   struct Ref {
     int i;
     bool end;  // at the end of the step (E), else at its start (P)
   };
-  std::vector<Ref> corners;
-  std::vector<std::array<int, 2>> edges;
+  struct Piece {
+    std::vector<Ref> corners;
+    std::vector<std::array<int, 2>> edges;  // the element's edges in its node order
+  };
+  static const std::vector<std::array<int, 2>> tetra = {{0, 1}, {1, 2}, {2, 0}, {0, 3}, {1, 3}, {2, 3}};
+  static const std::vector<std::array<int, 2>> pyramid = {{0, 1}, {1, 2}, {2, 3}, {3, 0},
+                                                          {0, 4}, {1, 4}, {2, 4}, {3, 4}};
+  static const std::vector<std::array<int, 2>> penta = {{0, 1}, {1, 2}, {2, 0}, {3, 4}, {4, 5},
+                                                        {5, 3}, {0, 3}, {1, 4}, {2, 5}};
+  std::vector<Piece> pieces;
   int s = -1, q = -1;
   for (int i = 0; i < k; ++i) (still(i) ? s : q) = i;
   // The neighbours of the last corner on the axis, as for linear faces, looking along the sweep.
@@ -114,38 +124,43 @@ std::vector<TNodes> onAxis(int k, int unmovedCorners, Still still, bool reversed
   const int o = s == 0 ? 2 : s > 1 ? s - 2 : s + 2;
   if (reversed) std::swap(a, b);
   if (k == 3 && unmovedCorners == 1) {
-    corners = {{b, false}, {a, false}, {a, true}, {b, true}, {s, true}};
-    edges = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {0, 4}, {1, 4}, {2, 4}, {3, 4}};
+    pieces.push_back({{{b, false}, {a, false}, {a, true}, {b, true}, {s, true}}, pyramid});
+  } else if (k == 4 && unmovedCorners == 1 && diagonalP && diagonalE) {
+    pieces.push_back({{{b, false}, {a, false}, {a, true}, {b, true}, {s, true}}, pyramid});
+    pieces.push_back({{{a, false}, {o, false}, {b, false}, {a, true}, {o, true}, {b, true}}, penta});
   } else if (k == 3 && unmovedCorners == 2) {
     const int k0 = reversed ? 2 : 0, k2 = reversed ? 0 : 2;
-    corners = {{k0, false}, {1, false}, {k2, false}, {q, true}};
-    edges = {{0, 1}, {1, 2}, {2, 0}, {0, 3}, {1, 3}, {2, 3}};
-  } else if (k == 4 && unmovedCorners == 2 && (still(b) || still(a))) {
-    if (still(b))
-      corners = {{b, false}, {o, false}, {o, true}, {s, false}, {a, false}, {a, true}};
-    else
-      corners = {{s, false}, {b, false}, {b, true}, {a, false}, {o, false}, {o, true}};
-    edges = {{0, 1}, {1, 2}, {2, 0}, {3, 4}, {4, 5}, {5, 3}, {0, 3}, {1, 4}, {2, 5}};
+    pieces.push_back({{{k0, false}, {1, false}, {k2, false}, {q, true}}, tetra});
+  } else if (k == 4 && unmovedCorners == 2 && still(b)) {
+    pieces.push_back({{{b, false}, {o, false}, {o, true}, {s, false}, {a, false}, {a, true}}, penta});
+  } else if (k == 4 && unmovedCorners == 2 && still(a)) {
+    pieces.push_back({{{s, false}, {b, false}, {b, true}, {a, false}, {o, false}, {o, true}}, penta});
   } else {
     return {};
   }
-  TNodes nodes;
-  for (const Ref& r : corners) nodes.push_back(r.end ? E(r.i) : P(r.i));
-  for (const auto& [x, y] : edges) {
-    const Ref &u = corners[std::size_t(x)], &v = corners[std::size_t(y)];
-    if (u.i == v.i) {
-      nodes.push_back(M(u.i));  // a moved corner's path over the step
-      continue;
+  std::vector<TNodes> made;
+  for (const Piece& piece : pieces) {
+    TNodes nodes;
+    for (const Ref& r : piece.corners) nodes.push_back(r.end ? E(r.i) : P(r.i));
+    for (const auto& [x, y] : piece.edges) {
+      const Ref &u = piece.corners[std::size_t(x)], &v = piece.corners[std::size_t(y)];
+      if (u.i == v.i) {
+        nodes.push_back(M(u.i));  // a moved corner's path over the step
+        continue;
+      }
+      // A corner on the axis is at both ends of the step: the edge takes the other end's.
+      const bool end = still(u.i) ? v.end : u.end;
+      if (!still(u.i) && !still(v.i) && u.end != v.end) return {};
+      int side = -1;
+      if ((u.i + 1) % k == v.i) side = u.i;
+      else if ((v.i + 1) % k == u.i) side = v.i;
+      if (side >= 0) nodes.push_back(end ? E(k + side) : P(k + side));
+      else if (k == 4 && unmovedCorners == 1) nodes.push_back(end ? diagonalE : diagonalP);
+      else return {};
     }
-    int side = -1;
-    if ((u.i + 1) % k == v.i) side = u.i;
-    else if ((v.i + 1) % k == u.i) side = v.i;
-    // A corner on the axis is at both ends of the step: the side takes the other end's.
-    const bool end = still(u.i) ? v.end : still(v.i) ? u.end : u.end;
-    if (side < 0 || (!still(u.i) && !still(v.i) && u.end != v.end)) return {};
-    nodes.push_back(end ? E(k + side) : P(k + side));
+    made.push_back(nodes);
   }
-  return {nodes};
+  return made;
 }
 
 }  // namespace
@@ -243,6 +258,12 @@ void KMESHMeshEditor::generate_elements_by_sweep(
       if (nbUnmoved > 0) std::swap(a, b);
     }
   }
+  const KMDataMeshNode *diagonalStart = nullptr, *diagonalEnd = nullptr;
+  auto middleOf = [&](const KMDataMeshNode* x, const KMDataMeshNode* y) -> const KMDataMeshNode* {
+    if (!x || !y) return nullptr;
+    const gp_XYZ c = 0.5 * (xyz(x) + xyz(y));
+    return dm->add_node(c.X(), c.Y(), c.Z());
+  };
   for (int step = 0; step < step_count; ++step) {
     for (int i = 0; i < nb; ++i) {
       auto& it = pos[std::size_t(i)];
@@ -309,9 +330,15 @@ void KMESHMeshEditor::generate_elements_by_sweep(
         case 6:
         case 8:
           if (nbUnmoved > 0) {
-            made = onAxis(k, unmovedCorners, still, reversed, P, E, M);
-            // A quadrangle with one corner on the axis would need medium nodes on the diagonal
-            // between its pyramid and its pentahedron, which no column holds: nothing is made.
+            if (k == 4 && unmovedCorners == 1) {
+              // The medium nodes of the diagonal between the neighbours of the corner on the
+              // axis, where the pyramid and the pentahedron of the step meet: at its middle at
+              // the start of the step (the end of the step before) and at its end.
+              const int c = unmoved.front(), u = (c + 1) % 4, w = (c + 3) % 4;
+              if (!diagonalStart) diagonalStart = middleOf(P(u), P(w));
+              diagonalEnd = middleOf(E(u), E(w));
+            }
+            made = onAxis(k, unmovedCorners, still, reversed, P, E, M, diagonalStart, diagonalEnd);
             stop = made.empty();
             break;
           }
@@ -335,7 +362,18 @@ void KMESHMeshEditor::generate_elements_by_sweep(
           break;
       }
     }
-    if (stop) return;
+    // Diagonal nodes that no element of the step took (its elements refused) go again.
+    auto dropUnused = [&] {
+      for (const KMDataMeshNode** d : {&diagonalStart, &diagonalEnd})
+        if (*d && (*d)->get_inverse_elem_count(KMDataElem_All) == 0) {
+          dm->delete_node(*d);
+          *d = nullptr;
+        }
+    };
+    if (stop) {
+      dropUnused();
+      return;
+    }
     bool ok = !made.empty();
     for (const TNodes& n : made)
       for (const KMDataMeshNode* x : n) ok = ok && x;
@@ -376,6 +414,8 @@ void KMESHMeshEditor::generate_elements_by_sweep(
       source_elems.Append(elem);
     }
     p = e;
+    dropUnused();
+    diagonalStart = diagonalEnd;
   }
 }
 

@@ -584,7 +584,9 @@ TEST_F(Sweep, QuadraticFacesSweepIntoForwardVolumes) {
 
 // Quadratic faces that touch the axis, turned about it, fill what they sweep as linear ones
 // do: a quadrangle with a side on the axis makes 15-node pentahedra, a triangle with a side on
-// it 10-node tetrahedra, one with a corner on it 13-node pyramids, each forward and of the
+// it 10-node tetrahedra, one with a corner on it 13-node pyramids, a quadrangle with a corner
+// on it a 13-node pyramid and a 15-node pentahedron that share the medium node of the diagonal
+// between them, each forward and of the
 // size of the solid of revolution (a little less, more than linear faces give), whichever corner
 // comes first, either way round and turned either way; every node made is used.
 TEST_F(Sweep, QuadraticFacesTouchingTheAxisFillWhatTheySweep) {
@@ -600,7 +602,8 @@ TEST_F(Sweep, QuadraticFacesTouchingTheAxisFillWhatTheySweep) {
           return quadraticFace(corners);
         };
         TIDSortedElemSet profile{face({{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}}),
-                                 face({{0, 0, 4}, {1, 0, 4}, {0, 0, 5}}), face({{0, 0, 6}, {1, 0, 6}, {1, 0, 7}})};
+                                 face({{0, 0, 4}, {1, 0, 4}, {0, 0, 5}}), face({{0, 0, 6}, {1, 0, 6}, {1, 0, 7}}),
+                                 face({{0, 0, 8}, {1, 0, 8.5}, {1, 0, 9.5}, {0.5, 0, 9}})};
         const int before = dm->get_number_of_nodes();
         ed.sweep_elements_by_rotation(profile, gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(0, 0, sense)), M_PI / 4, 4, 1e-9,
                                       false, false);
@@ -623,30 +626,33 @@ TEST_F(Sweep, QuadraticFacesTouchingTheAxisFillWhatTheySweep) {
             }
           }
         }
-        EXPECT_EQ(byNodes, (std::map<int, int>{{10, 4}, {13, 4}, {15, 4}}));
-        // Half a turn of areas 1, 1/2 and 1/2 at centroid radii 1/2, 1/3 and 2/3 (in all, 1):
+        EXPECT_EQ(byNodes, (std::map<int, int>{{10, 4}, {13, 8}, {15, 8}}));
+        // Half a turn of areas 1, 1/2, 1/2 and 5/8 at centroid radii 1/2, 1/3, 2/3 and 19/30:
         // less, but more than the chords of the steps alone sweep (linear faces, 4 sin 45 deg).
-        const double moment = 0.5 + 0.5 / 3 + 0.5 * 2 / 3;
+        const double moment = 0.5 + 0.5 / 3 + 0.5 * 2 / 3 + 0.625 * 19 / 30;
         EXPECT_LT(totalSize(), M_PI * moment);
         EXPECT_GT(totalSize(), 4 * std::sin(M_PI / 4) * moment + 0.1);
-        // Per step, two nodes for each corner off the axis and one for each medium node.
-        EXPECT_EQ(dm->get_number_of_nodes(), before + 4 * ((2 * 2 + 3) + (2 + 2) + (2 * 2 + 3)));
+        // Per step, two nodes for each corner off the axis and one for each medium node, and the
+        // diagonal's medium node at the end of the step (and one at the start of the first).
+        EXPECT_EQ(dm->get_number_of_nodes(),
+                  before + 4 * ((2 * 2 + 3) + (2 + 2) + (2 * 2 + 3) + (2 * 3 + 4 + 1)) + 1);
         for (const KMDataMeshElem* x : profile) dm->delete_element(x);
         EXPECT_EQ(soundness(dm, false), "");
       }
 }
 
-// Faces that make nothing when turned (a quadratic quadrangle with one corner on the axis, a
-// quadrangle with three nodes on it) leave no node behind: the mesh, the list of generated
-// nodes and the groups of the sweep hold none of the nodes turned for them.
-TEST_F(Sweep, FacesThatMakeNothingLeaveNoTurnedNodes) {
+// Elements that make nothing when turned (a quadratic edge across the axis, its medium node on
+// it; a quadrangle with three nodes on it) leave no node behind: the mesh, the list of
+// generated nodes and the groups of the sweep hold none of the nodes turned for them.
+TEST_F(Sweep, ElementsThatMakeNothingLeaveNoTurnedNodes) {
   for (const bool quadratic : {false, true}) {
     SCOPED_TRACE(quadratic ? "quadratic" : "linear");
     freshMesh();
     KMESHMeshEditor ed(mesh.get());
     const KMDataMeshElem* f = nullptr;
     if (quadratic) {
-      f = quadraticFace({{0, 0, 0}, {1, 0, 0.5}, {1, 0, 1.5}, {0.5, 0, 1}});
+      const std::vector<const KMDataMeshNode*> n = nodes({{1, 0, 0}, {-1, 0, 0}, {0, 0, 0}});
+      f = dm->add_edge(n[0], n[1], n[2]);
     } else {
       const std::vector<const KMDataMeshNode*> n = nodes({{0, 0, 0}, {0, 0, 1}, {0, 0, 2}, {1, 0, 1}});
       f = dm->add_face(n[0], n[1], n[2], n[3]);
@@ -657,6 +663,7 @@ TEST_F(Sweep, FacesThatMakeNothingLeaveNoTurnedNodes) {
     KMESHMeshEditor::PGroupIDs groups =
         ed.sweep_elements_by_rotation(set, gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), M_PI / 4, 2, 1e-9, true, false);
     EXPECT_TRUE(elements(dm, KMDataElem_Volume).empty());
+    EXPECT_TRUE(elements(dm, KMDataElem_Face).size() == (quadratic ? 0u : 1u));
     EXPECT_EQ(dm->get_number_of_nodes(), before);
     EXPECT_EQ(ed.get_last_generated_nodes().Length(), 0);
     for (KMESHGroupIteratorPtr it = mesh->get_mesh_groups(); it->more();) {
