@@ -726,6 +726,14 @@ void KMESHMeshEditor::create_side_elem_around_sweep(
       for (int v = 0; v < nv; ++v) {
         if (!tool.set_cell(gen[std::size_t(v)], true)) continue;
         const bool qv = gen[std::size_t(v)]->is_quadratic_element();
+        auto cornersIn = [&](int f, const std::set<const KMDataMeshNode*>& nodes) {
+          const int count = tool.get_facenodes_count(f);
+          const KMDataMeshNode** c = tool.get_nodes_of_face(f);
+          if (!c || count < 3) return false;
+          for (int k = 0; k < (count == 9 ? 8 : count); k += qv ? 2 : 1)
+            if (!nodes.count(c[k])) return false;
+          return true;
+        };
         std::vector<std::pair<int, const KMDataMeshElem*>> sides;
         for (int f = 0; f < tool.get_number_of_faces(); ++f) {
           std::set<const KMDataMeshNode*> fn;
@@ -733,6 +741,11 @@ void KMESHMeshEditor::create_side_elem_around_sweep(
           if (fn == bottom || (!bottomNoCentre.empty() && fn == bottomNoCentre) ||
               (step_count == 1 && fn == top))
             continue;
+          // A facet with all its corners on the swept face (or, in one step, on its top) lies
+          // on it: a quadrangle with one corner on the axis has two there, a triangle of its
+          // pyramid and one of its pentahedron, which are no sides (in later steps they are
+          // inner facets between the steps' volumes).
+          if (cornersIn(f, bottom) || (step_count == 1 && cornersIn(f, top))) continue;
           TNodes shared;
           for (const KMDataMeshNode* x : fn)
             if (bottom.count(x)) shared.push_back(x);
@@ -786,28 +799,49 @@ void KMESHMeshEditor::create_side_elem_around_sweep(
         }
       }
     }
-    // 5. The top face.
-    if (!tool.set_cell(made.back(), true)) continue;
-    const int f = tool.get_face_index(top, -1);
-    if (f < 0) continue;
-    tool.set_external_face_normal();
-    const int count = tool.get_facenodes_count(f);
-    const KMDataMeshNode** c = tool.get_nodes_of_face(f);
-    if (!c) continue;
-    TNodes order;
-    const bool qv = made.back()->is_quadratic_element();
-    if (qv && count == 7) continue;
-    if (qv && (count == 6 || count == 8 || count == 9)) {
-      for (int k = 0; k < (count == 9 ? 8 : count); k += 2) order.push_back(c[k]);
-      for (int k = 1; k < (count == 9 ? 8 : count); k += 2) order.push_back(c[k]);
-      if (count == 9) order.push_back(c[8]);
-    } else {
-      order.assign(c, c + count);
+    // 5. The top face: the face of the last volume on the top nodes. A face that makes two
+    // volumes per step (a quadrangle with one corner on the axis: a pyramid and a pentahedron)
+    // ends on two facets, one of each, whose corners are all top nodes: each gets its face.
+    std::vector<std::pair<const KMDataMeshElem*, int>> caps;
+    if (tool.set_cell(made.back(), true)) {
+      const int f = tool.get_face_index(top, -1);
+      if (f >= 0) caps.emplace_back(made.back(), f);
     }
-    if (freeLinks && KMDataMeshHub::look_for_element(order, KMDataElem_Face, false)) continue;
-    const bool plain = count == 3 || count == 4 || (qv && (count == 6 || count == 8 || count == 9));
-    const int listed = last_generated_elements.Length();
-    add_element(order, KMDataElem_Face, !plain);
-    if (last_generated_elements.Length() > listed) source_elems.Append(elem);
+    const std::vector<const KMDataMeshElem*> gen(made.begin(), made.end());
+    const int nv = step_count > 0 ? int(gen.size()) / step_count : 0;
+    if (caps.empty() && nv > 1)
+      for (std::size_t v = gen.size() - std::size_t(nv); v < gen.size(); ++v) {
+        if (!tool.set_cell(gen[v], true)) continue;
+        const int cs = gen[v]->is_quadratic_element() ? 2 : 1;
+        for (int f = 0; f < tool.get_number_of_faces(); ++f) {
+          const int count = tool.get_facenodes_count(f);
+          const KMDataMeshNode** c = tool.get_nodes_of_face(f);
+          bool onTop = c && count >= 3;
+          for (int k = 0; onTop && k < (count == 9 ? 8 : count); k += cs) onTop = top.count(c[k]) != 0;
+          if (onTop) caps.emplace_back(gen[v], f);
+        }
+      }
+    for (const auto& [volume, f] : caps) {
+      if (!tool.set_cell(volume, true)) continue;
+      tool.set_external_face_normal();
+      const int count = tool.get_facenodes_count(f);
+      const KMDataMeshNode** c = tool.get_nodes_of_face(f);
+      if (!c) continue;
+      TNodes order;
+      const bool qv = volume->is_quadratic_element();
+      if (qv && count == 7) continue;
+      if (qv && (count == 6 || count == 8 || count == 9)) {
+        for (int k = 0; k < (count == 9 ? 8 : count); k += 2) order.push_back(c[k]);
+        for (int k = 1; k < (count == 9 ? 8 : count); k += 2) order.push_back(c[k]);
+        if (count == 9) order.push_back(c[8]);
+      } else {
+        order.assign(c, c + count);
+      }
+      if (freeLinks && KMDataMeshHub::look_for_element(order, KMDataElem_Face, false)) continue;
+      const bool plain = count == 3 || count == 4 || (qv && (count == 6 || count == 8 || count == 9));
+      const int listed = last_generated_elements.Length();
+      add_element(order, KMDataElem_Face, !plain);
+      if (last_generated_elements.Length() > listed) source_elems.Append(elem);
+    }
   }
 }

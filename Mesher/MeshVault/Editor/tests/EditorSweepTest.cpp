@@ -28,8 +28,9 @@ struct Sweep : EditorMeshFixture {
     return s;
   }
   // Every outer facet of the volumes has a face on it, looking out of its volume, and no two
-  // faces stand on one set of nodes.
-  std::string skinCovered() {
+  // faces stand on one set of nodes; facets whose nodes all lie in one of `aside` count as
+  // covered.
+  std::string skinCovered(const std::vector<std::set<const KMDataMeshNode*>>& aside = {}) {
     std::map<std::set<const KMDataMeshNode*>, std::vector<std::vector<const KMDataMeshNode*>>> facets;
     KMDataCellUtility tool;
     for (const KMDataMeshElem* v : elements(dm, KMDataElem_Volume)) {
@@ -49,6 +50,15 @@ struct Sweep : EditorMeshFixture {
     }
     for (const auto& [key, uses] : facets) {
       if (uses.size() != 1) continue;
+      // The corners of the facet: every second node of a quadratic one (6 or 8 nodes).
+      const std::vector<const KMDataMeshNode*>& cycle = uses[0];
+      const std::size_t stride = cycle.size() == 6 || cycle.size() == 8 ? 2 : 1;
+      if (std::any_of(aside.begin(), aside.end(), [&](const std::set<const KMDataMeshNode*>& a) {
+            for (std::size_t k = 0; k < cycle.size(); k += stride)
+              if (!a.count(cycle[k])) return false;
+            return true;
+          }))
+        continue;
       auto it = faces.find(key);
       if (it == faces.end()) return "an outer facet has no face";
     }
@@ -638,6 +648,69 @@ TEST_F(Sweep, QuadraticFacesTouchingTheAxisFillWhatTheySweep) {
                   before + 4 * ((2 * 2 + 3) + (2 + 2) + (2 * 2 + 3) + (2 * 3 + 4 + 1)) + 1);
         for (const KMDataMeshElem* x : profile) dm->delete_element(x);
         EXPECT_EQ(soundness(dm, false), "");
+      }
+}
+
+// A profile touching the axis turned with side elements, linear and quadratic, whichever
+// corner comes first and either way round: every outer facet of what it sweeps has its face,
+// the end of a quadrangle with one corner on the axis too, which ends on two triangles (one
+// of its pyramid, one of its pentahedron), and every face made bounds one volume, looking out
+// of it (none between the steps' volumes, none over the profile's faces).
+TEST_F(Sweep, SideElementsOfAProfileTouchingTheAxisCoverItsSkin) {
+  for (int start = 0; start < 4; ++start)
+    for (const bool flipped : {false, true})
+      for (const bool quadratic : {false, true}) {
+        SCOPED_TRACE(testing::Message() << "start " << start << (flipped ? " flipped" : "")
+                                        << (quadratic ? " quadratic" : " linear"));
+        freshMesh();
+        KMESHMeshEditor ed(mesh.get());
+        auto face = [&](std::vector<P> corners) -> const KMDataMeshElem* {
+          if (flipped) std::reverse(corners.begin(), corners.end());
+          std::rotate(corners.begin(), corners.begin() + long(std::size_t(start) % corners.size()), corners.end());
+          if (quadratic) return quadraticFace(corners);
+          const std::vector<const KMDataMeshNode*> n = nodes(corners);
+          return corners.size() == 3 ? dm->add_face(n[0], n[1], n[2]) : dm->add_face(n[0], n[1], n[2], n[3]);
+        };
+        TIDSortedElemSet profile{face({{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}}),
+                                 face({{0, 0, 4}, {1, 0, 4}, {0, 0, 5}}), face({{0, 0, 6}, {1, 0, 6}, {1, 0, 7}}),
+                                 face({{0, 0, 8}, {1, 0, 8.5}, {1, 0, 9.5}, {0.5, 0, 9}})};
+        ed.sweep_elements_by_rotation(profile, gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), M_PI / 4, 3, 1e-9, false,
+                                      true);
+        EXPECT_EQ(elements(dm, KMDataElem_Volume).size(), 3u * 5);
+        EXPECT_EQ(soundness(dm, false), "");
+        // The profile's faces stand where the sweep starts (the quadrangle with one corner on
+        // the axis over two facets there): those aside, every outer facet has a face on its
+        // nodes.
+        std::vector<std::set<const KMDataMeshNode*>> start;
+        for (const KMDataMeshElem* x : profile) {
+          const std::vector<const KMDataMeshNode*> n = nodesOf(x);
+          start.emplace_back(n.begin(), n.end());
+        }
+        EXPECT_EQ(skinCovered(start), "");
+        // Each face made looks out of the volume it bounds: away from the volume's centre.
+        for (int i = 1; i <= ed.get_last_generated_elements().Length(); ++i) {
+          const KMDataMeshElem* f = ed.get_last_generated_elements()(i);
+          if (f->get_element_type() != KMDataElem_Face) continue;
+          std::set<const KMDataMeshNode*> fn;
+          for (const KMDataMeshNode* x : nodesOf(f)) fn.insert(x);
+          gp_XYZ normal, fc(0, 0, 0);
+          ASSERT_TRUE(KMESHMeshSchemes::get_face_normal(f, normal, false));
+          for (const KMDataMeshNode* x : fn) fc += xyz(x) / double(fn.size());
+          int bounded = 0;
+          for (KMDataElemIteratorPtr it = f->get_mesh_node(0)->get_inverse_elem_iter(KMDataElem_Volume); it->more();) {
+            const KMDataMeshElem* v = it->next();
+            const std::vector<const KMDataMeshNode*> vn = nodesOf(v);
+            if (!std::all_of(fn.begin(), fn.end(), [&](const KMDataMeshNode* x) {
+                  return std::find(vn.begin(), vn.end(), x) != vn.end();
+                }))
+              continue;
+            gp_XYZ vc(0, 0, 0);
+            for (const KMDataMeshNode* x : vn) vc += xyz(x) / double(vn.size());
+            EXPECT_GT(normal * (fc - vc), 0.0) << "face " << f->get_id() << " of " << f->get_number_of_nodes() << " nodes";
+            ++bounded;
+          }
+          EXPECT_EQ(bounded, 1) << "face " << f->get_id();
+        }
       }
 }
 
