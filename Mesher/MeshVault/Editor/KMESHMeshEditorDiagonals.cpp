@@ -423,8 +423,13 @@ bool KMESHMeshEditor::split_quad_to_tri(TIDSortedElemSet& quads, bool diagonal02
     const TNodes N = nodesOf(quad);
     const int shapeIndex = find_shape_index(quad);
     const KMDataMeshElem *t1 = nullptr, *t2 = nullptr;
+    // A quadrangle concave at a corner is split along the diagonal through that corner
+    // whichever was asked for: the other runs outside it, and its two triangles would overlap,
+    // one of them turned over.
+    const int inside = insideDiagonal(N);
+    const bool along02 = inside ? inside == 1 : diagonal02;
     if (n == 4) {
-      if (diagonal02) {
+      if (along02) {
         t1 = dm->add_face(N[2], N[0], N[1]);
         t2 = dm->add_face(N[2], N[3], N[0]);
       } else {
@@ -434,12 +439,12 @@ bool KMESHMeshEditor::split_quad_to_tri(TIDSortedElemSet& quads, bool diagonal02
     } else {
       // The diagonal's medium node at the middle of the diagonal, on the face's surface when
       // the quadrangle lies on one.
-      const KMDataMeshNode* a = diagonal02 ? N[0] : N[1];
-      const KMDataMeshNode* b = diagonal02 ? N[2] : N[3];
+      const KMDataMeshNode* a = along02 ? N[0] : N[1];
+      const KMDataMeshNode* b = along02 ? N[2] : N[3];
       TopLoc_Location loc;
       const gp_XYZ p = onSurface((xyz(a) + xyz(b)) * 0.5, surfaceOf(dm, shapeIndex, loc), loc);
       const KMDataMeshNode* C = dm->add_node(p.X(), p.Y(), p.Z());
-      if (diagonal02) {
+      if (along02) {
         t1 = dm->add_face(N[2], N[3], N[0], N[6], N[7], C);
         t2 = dm->add_face(N[2], N[0], N[1], C, N[4], N[5]);
       } else {

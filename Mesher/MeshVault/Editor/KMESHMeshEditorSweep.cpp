@@ -4,6 +4,7 @@
 #include <gp_Trsf.hxx>
 #include <gp_XYZ.hxx>
 
+#include <algorithm>
 #include <array>
 #include <cfloat>
 #include <cmath>
@@ -90,6 +91,78 @@ class NodeGrid {
   std::vector<Entry> myLoose;  // nodes too far out (or not finite) for the grid
 };
 
+// The quadratic elements a quadratic face with `unmovedCorners` of its `k` corners on the axis
+// sweeps into in one step: those its linear form makes (a pyramid from a triangle with one
+// corner there, a tetrahedron from a triangle with a side there, a pentahedron from a
+// quadrangle with a side there), their corners in the same order, the medium nodes of their
+// edges taken from the columns: the face's medium nodes (P) and their turned copies (E), and
+// the half-step nodes of its moved corners (M). A quadrangle with one corner on the axis makes
+// a pyramid and a pentahedron that meet on the diagonal between that corner's neighbours,
+// whose medium nodes at the start and the end of the step are given. Empty for any other
+// case. Corner i's medium node on the side to corner i + 1 is node k + i.
+template <class Still, class NodeP, class NodeE, class NodeM>
+std::vector<TNodes> onAxis(int k, int unmovedCorners, Still still, bool reversed, NodeP P, NodeE E,
+                           NodeM M, const KMDataMeshNode* diagonalP, const KMDataMeshNode* diagonalE) {
+  struct Ref {
+    int i;
+    bool end;  // at the end of the step (E), else at its start (P)
+  };
+  struct Piece {
+    std::vector<Ref> corners;
+    std::vector<std::array<int, 2>> edges;  // the element's edges in its node order
+  };
+  static const std::vector<std::array<int, 2>> tetra = {{0, 1}, {1, 2}, {2, 0}, {0, 3}, {1, 3}, {2, 3}};
+  static const std::vector<std::array<int, 2>> pyramid = {{0, 1}, {1, 2}, {2, 3}, {3, 0},
+                                                          {0, 4}, {1, 4}, {2, 4}, {3, 4}};
+  static const std::vector<std::array<int, 2>> penta = {{0, 1}, {1, 2}, {2, 0}, {3, 4}, {4, 5},
+                                                        {5, 3}, {0, 3}, {1, 4}, {2, 5}};
+  std::vector<Piece> pieces;
+  int s = -1, q = -1;
+  for (int i = 0; i < k; ++i) (still(i) ? s : q) = i;
+  // The neighbours of the last corner on the axis, as for linear faces, looking along the sweep.
+  int b = s == 0 ? k - 1 : s - 1, a = s + 1 == k ? 0 : s + 1;
+  const int o = s == 0 ? 2 : s > 1 ? s - 2 : s + 2;
+  if (reversed) std::swap(a, b);
+  if (k == 3 && unmovedCorners == 1) {
+    pieces.push_back({{{b, false}, {a, false}, {a, true}, {b, true}, {s, true}}, pyramid});
+  } else if (k == 4 && unmovedCorners == 1 && diagonalP && diagonalE) {
+    pieces.push_back({{{b, false}, {a, false}, {a, true}, {b, true}, {s, true}}, pyramid});
+    pieces.push_back({{{a, false}, {o, false}, {b, false}, {a, true}, {o, true}, {b, true}}, penta});
+  } else if (k == 3 && unmovedCorners == 2) {
+    const int k0 = reversed ? 2 : 0, k2 = reversed ? 0 : 2;
+    pieces.push_back({{{k0, false}, {1, false}, {k2, false}, {q, true}}, tetra});
+  } else if (k == 4 && unmovedCorners == 2 && still(b)) {
+    pieces.push_back({{{b, false}, {o, false}, {o, true}, {s, false}, {a, false}, {a, true}}, penta});
+  } else if (k == 4 && unmovedCorners == 2 && still(a)) {
+    pieces.push_back({{{s, false}, {b, false}, {b, true}, {a, false}, {o, false}, {o, true}}, penta});
+  } else {
+    return {};
+  }
+  std::vector<TNodes> made;
+  for (const Piece& piece : pieces) {
+    TNodes nodes;
+    for (const Ref& r : piece.corners) nodes.push_back(r.end ? E(r.i) : P(r.i));
+    for (const auto& [x, y] : piece.edges) {
+      const Ref &u = piece.corners[std::size_t(x)], &v = piece.corners[std::size_t(y)];
+      if (u.i == v.i) {
+        nodes.push_back(M(u.i));  // a moved corner's path over the step
+        continue;
+      }
+      // A corner on the axis is at both ends of the step: the edge takes the other end's.
+      const bool end = still(u.i) ? v.end : u.end;
+      if (!still(u.i) && !still(v.i) && u.end != v.end) return {};
+      int side = -1;
+      if ((u.i + 1) % k == v.i) side = u.i;
+      else if ((v.i + 1) % k == u.i) side = v.i;
+      if (side >= 0) nodes.push_back(end ? E(k + side) : P(k + side));
+      else if (k == 4 && unmovedCorners == 1) nodes.push_back(end ? diagonalE : diagonalP);
+      else return {};
+    }
+    made.push_back(nodes);
+  }
+  return made;
+}
+
 }  // namespace
 
 const KMDataMeshNode* KMESHMeshEditor::generate_node(
@@ -142,7 +215,22 @@ void KMESHMeshEditor::generate_elements_by_sweep(
       q = i;
     }
   }
-  if (nbUnmoved == nb || nbUnmoved > 2 || q < 0) return;
+  // A quadratic face on the axis counts its corners there: a side on the axis keeps its
+  // medium node there too.
+  const bool quadraticFace =
+      quadratic && elem->get_element_type() == KMDataElem_Face && (nb == 6 || nb == 8);
+  const int k = quadraticFace ? nb / 2 : nb;
+  auto still = [&](int i) { return std::find(unmoved.begin(), unmoved.end(), i) != unmoved.end(); };
+  int unmovedCorners = nbUnmoved;
+  if (quadraticFace) {
+    unmovedCorners = 0;
+    for (int i = 0; i < k; ++i) {
+      unmovedCorners += still(i);
+      // A side's medium node stays exactly when both its ends do.
+      if (still(k + i) != (still(i) && still((i + 1) % k))) return;
+    }
+  }
+  if (nbUnmoved == nb || unmovedCorners > 2 || q < 0) return;
   int b = 0, a = 0, o = 0;
   if (nbUnmoved > 0) {
     if (s == 0) {
@@ -170,6 +258,12 @@ void KMESHMeshEditor::generate_elements_by_sweep(
       if (nbUnmoved > 0) std::swap(a, b);
     }
   }
+  const KMDataMeshNode *diagonalStart = nullptr, *diagonalEnd = nullptr;
+  auto middleOf = [&](const KMDataMeshNode* x, const KMDataMeshNode* y) -> const KMDataMeshNode* {
+    if (!x || !y) return nullptr;
+    const gp_XYZ c = 0.5 * (xyz(x) + xyz(y));
+    return dm->add_node(c.X(), c.Y(), c.Z());
+  };
   for (int step = 0; step < step_count; ++step) {
     for (int i = 0; i < nb; ++i) {
       auto& it = pos[std::size_t(i)];
@@ -236,7 +330,16 @@ void KMESHMeshEditor::generate_elements_by_sweep(
         case 6:
         case 8:
           if (nbUnmoved > 0) {
-            stop = true;  // a quadratic face with a corner on the axis: nothing to make
+            if (k == 4 && unmovedCorners == 1) {
+              // The medium nodes of the diagonal between the neighbours of the corner on the
+              // axis, where the pyramid and the pentahedron of the step meet: at its middle at
+              // the start of the step (the end of the step before) and at its end.
+              const int c = unmoved.front(), u = (c + 1) % 4, w = (c + 3) % 4;
+              if (!diagonalStart) diagonalStart = middleOf(P(u), P(w));
+              diagonalEnd = middleOf(E(u), E(w));
+            }
+            made = onAxis(k, unmovedCorners, still, reversed, P, E, M, diagonalStart, diagonalEnd);
+            stop = made.empty();
             break;
           }
           if (nb == 6) {
@@ -259,7 +362,18 @@ void KMESHMeshEditor::generate_elements_by_sweep(
           break;
       }
     }
-    if (stop) return;
+    // Diagonal nodes that no element of the step took (its elements refused) go again.
+    auto dropUnused = [&] {
+      for (const KMDataMeshNode** d : {&diagonalStart, &diagonalEnd})
+        if (*d && (*d)->get_inverse_elem_count(KMDataElem_All) == 0) {
+          dm->delete_node(*d);
+          *d = nullptr;
+        }
+    };
+    if (stop) {
+      dropUnused();
+      return;
+    }
     bool ok = !made.empty();
     for (const TNodes& n : made)
       for (const KMDataMeshNode* x : n) ok = ok && x;
@@ -300,6 +414,8 @@ void KMESHMeshEditor::generate_elements_by_sweep(
       source_elems.Append(elem);
     }
     p = e;
+    dropUnused();
+    diagonalStart = diagonalEnd;
   }
 }
 
@@ -391,6 +507,20 @@ KMESHMeshEditor::PGroupIDs KMESHMeshEditor::sweep_elements_by_rotation(
   }
   if (make_side_elements)
     create_side_elem_around_sweep(columns, results, elemColumns, elems, step_count, elemSources);
+  // The nodes turned for an element that makes nothing (one with too many nodes on the axis)
+  // are used by nothing: they go again, and neither their list nor their groups hold them.
+  NCollection_Sequence<const KMDataMeshElem*> usedNodes, usedSources;
+  for (int i = 1; i <= last_generated_nodes.Length(); ++i) {
+    const KMDataMeshNode* n = static_cast<const KMDataMeshNode*>(last_generated_nodes(i));
+    if (n->get_inverse_elem_count(KMDataElem_All) > 0) {
+      usedNodes.Append(n);
+      if (i <= nodeSources.Length()) usedSources.Append(nodeSources(i));
+    } else {
+      dm->delete_node(n);
+    }
+  }
+  last_generated_nodes = usedNodes;
+  nodeSources = usedSources;
   if (make_groups) return create_elem_groups(nodeSources, elemSources, "rotated", nullptr, true);
   return nullptr;
 }
@@ -596,6 +726,14 @@ void KMESHMeshEditor::create_side_elem_around_sweep(
       for (int v = 0; v < nv; ++v) {
         if (!tool.set_cell(gen[std::size_t(v)], true)) continue;
         const bool qv = gen[std::size_t(v)]->is_quadratic_element();
+        auto cornersIn = [&](int f, const std::set<const KMDataMeshNode*>& nodes) {
+          const int count = tool.get_facenodes_count(f);
+          const KMDataMeshNode** c = tool.get_nodes_of_face(f);
+          if (!c || count < 3) return false;
+          for (int k = 0; k < (count == 9 ? 8 : count); k += qv ? 2 : 1)
+            if (!nodes.count(c[k])) return false;
+          return true;
+        };
         std::vector<std::pair<int, const KMDataMeshElem*>> sides;
         for (int f = 0; f < tool.get_number_of_faces(); ++f) {
           std::set<const KMDataMeshNode*> fn;
@@ -603,6 +741,11 @@ void KMESHMeshEditor::create_side_elem_around_sweep(
           if (fn == bottom || (!bottomNoCentre.empty() && fn == bottomNoCentre) ||
               (step_count == 1 && fn == top))
             continue;
+          // A facet with all its corners on the swept face (or, in one step, on its top) lies
+          // on it: a quadrangle with one corner on the axis has two there, a triangle of its
+          // pyramid and one of its pentahedron, which are no sides (in later steps they are
+          // inner facets between the steps' volumes).
+          if (cornersIn(f, bottom) || (step_count == 1 && cornersIn(f, top))) continue;
           TNodes shared;
           for (const KMDataMeshNode* x : fn)
             if (bottom.count(x)) shared.push_back(x);
@@ -656,28 +799,49 @@ void KMESHMeshEditor::create_side_elem_around_sweep(
         }
       }
     }
-    // 5. The top face.
-    if (!tool.set_cell(made.back(), true)) continue;
-    const int f = tool.get_face_index(top, -1);
-    if (f < 0) continue;
-    tool.set_external_face_normal();
-    const int count = tool.get_facenodes_count(f);
-    const KMDataMeshNode** c = tool.get_nodes_of_face(f);
-    if (!c) continue;
-    TNodes order;
-    const bool qv = made.back()->is_quadratic_element();
-    if (qv && count == 7) continue;
-    if (qv && (count == 6 || count == 8 || count == 9)) {
-      for (int k = 0; k < (count == 9 ? 8 : count); k += 2) order.push_back(c[k]);
-      for (int k = 1; k < (count == 9 ? 8 : count); k += 2) order.push_back(c[k]);
-      if (count == 9) order.push_back(c[8]);
-    } else {
-      order.assign(c, c + count);
+    // 5. The top face: the face of the last volume on the top nodes. A face that makes two
+    // volumes per step (a quadrangle with one corner on the axis: a pyramid and a pentahedron)
+    // ends on two facets, one of each, whose corners are all top nodes: each gets its face.
+    std::vector<std::pair<const KMDataMeshElem*, int>> caps;
+    if (tool.set_cell(made.back(), true)) {
+      const int f = tool.get_face_index(top, -1);
+      if (f >= 0) caps.emplace_back(made.back(), f);
     }
-    if (freeLinks && KMDataMeshHub::look_for_element(order, KMDataElem_Face, false)) continue;
-    const bool plain = count == 3 || count == 4 || (qv && (count == 6 || count == 8 || count == 9));
-    const int listed = last_generated_elements.Length();
-    add_element(order, KMDataElem_Face, !plain);
-    if (last_generated_elements.Length() > listed) source_elems.Append(elem);
+    const std::vector<const KMDataMeshElem*> gen(made.begin(), made.end());
+    const int nv = step_count > 0 ? int(gen.size()) / step_count : 0;
+    if (caps.empty() && nv > 1)
+      for (std::size_t v = gen.size() - std::size_t(nv); v < gen.size(); ++v) {
+        if (!tool.set_cell(gen[v], true)) continue;
+        const int cs = gen[v]->is_quadratic_element() ? 2 : 1;
+        for (int f = 0; f < tool.get_number_of_faces(); ++f) {
+          const int count = tool.get_facenodes_count(f);
+          const KMDataMeshNode** c = tool.get_nodes_of_face(f);
+          bool onTop = c && count >= 3;
+          for (int k = 0; onTop && k < (count == 9 ? 8 : count); k += cs) onTop = top.count(c[k]) != 0;
+          if (onTop) caps.emplace_back(gen[v], f);
+        }
+      }
+    for (const auto& [volume, f] : caps) {
+      if (!tool.set_cell(volume, true)) continue;
+      tool.set_external_face_normal();
+      const int count = tool.get_facenodes_count(f);
+      const KMDataMeshNode** c = tool.get_nodes_of_face(f);
+      if (!c) continue;
+      TNodes order;
+      const bool qv = volume->is_quadratic_element();
+      if (qv && count == 7) continue;
+      if (qv && (count == 6 || count == 8 || count == 9)) {
+        for (int k = 0; k < (count == 9 ? 8 : count); k += 2) order.push_back(c[k]);
+        for (int k = 1; k < (count == 9 ? 8 : count); k += 2) order.push_back(c[k]);
+        if (count == 9) order.push_back(c[8]);
+      } else {
+        order.assign(c, c + count);
+      }
+      if (freeLinks && KMDataMeshHub::look_for_element(order, KMDataElem_Face, false)) continue;
+      const bool plain = count == 3 || count == 4 || (qv && (count == 6 || count == 8 || count == 9));
+      const int listed = last_generated_elements.Length();
+      add_element(order, KMDataElem_Face, !plain);
+      if (last_generated_elements.Length() > listed) source_elems.Append(elem);
+    }
   }
 }

@@ -72,9 +72,12 @@ void MeshAlgorFuncPointer::set_accuracy(long precision) {
 
 double MeshAlgorFuncPointer::compute_round(const double& value) const {
   if (myAccuracy < 0) return value;
-  double y = value * myAccuracyFactor + 0.5;
-  if (std::fabs(y) < 4503599627370496.0) y = std::floor(y);
-  return y / myAccuracyFactor;
+  const double y = value * myAccuracyFactor + 0.5;
+  // Scaled to 2^52 or beyond (or past the doubles, ten to the power of the places among them)
+  // the value has no digit left to drop: it stays as it is, where dividing back gave NaN or
+  // infinity.
+  if (!(std::fabs(y) < 4503599627370496.0)) return value;
+  return std::floor(y) / myAccuracyFactor;
 }
 
 void MeshAlgorFuncPointer::get_statistic_data(int intervals, std::vector<int>& counts,

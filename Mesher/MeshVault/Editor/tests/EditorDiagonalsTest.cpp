@@ -290,6 +290,37 @@ TEST_F(Diagonals, ConcaveQuadrangleSplitsInside) {
   EXPECT_NEAR(faceArea(), 4 * 2.0, 1e-12);
 }
 
+// Split along a chosen diagonal, a quadrangle concave at a corner still goes along the one
+// through that corner: the other runs outside it, and its triangles overlap, one turned over.
+// Linear and eight-node, either diagonal asked for, the reflex corner at an end of either.
+TEST_F(Diagonals, ConcaveQuadrangleSplitsInsideWhicheverDiagonalIsChosen) {
+  const std::vector<P> concave = {{0, 0, 0}, {3, -1, 0}, {2, 0, 0}, {3, 1, 0}};  // reflex at 2
+  int placed = 0;
+  for (int start = 0; start < 2; ++start)
+    for (bool d02 : {true, false}) {
+      SCOPED_TRACE(testing::Message() << "reflex corner " << 2 - start << ", diagonal 0-2 " << d02);
+      std::vector<P> p;
+      for (int i = 0; i < 4; ++i) p.push_back(concave[std::size_t((i + start) % 4)]);
+      for (P& x : p) x[1] += 5.0 * placed;
+      ++placed;
+      const std::vector<const KMDataMeshNode*> c = nodes(p);
+      const KMDataMeshElem* q4 = dm->add_face(c[0], c[1], c[2], c[3]);
+      for (P& x : p) x[0] += 10.0;
+      std::vector<const KMDataMeshNode*> e = nodes(p);
+      for (int i = 0; i < 4; ++i) e.push_back(mid(e[std::size_t(i)], e[std::size_t((i + 1) % 4)]));
+      const KMDataMeshElem* q8 = dm->add_face(e[0], e[1], e[2], e[3], e[4], e[5], e[6], e[7]);
+      TIDSortedElemSet set{q4, q8};
+      ASSERT_TRUE(editor.split_quad_to_tri(set, d02));
+    }
+  EXPECT_EQ(dm->get_number_of_faces(), 16);
+  for (const KMDataMeshElem* f : elements(dm, KMDataElem_Face)) {
+    EXPECT_EQ(f->get_corner_nodes_count(), 3);
+    EXPECT_GT(normalZ(f), 0.0) << f->get_id();
+  }
+  EXPECT_NEAR(faceArea(), 8 * 2.0, 1e-12);
+  expectStraightMediums();
+}
+
 TEST_F(Diagonals, SplitByQuality) {
   std::vector<const KMDataMeshNode*> c = nodes({{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {0, 1, 0}});
   for (int i = 0; i < 4; ++i) c.push_back(mid(c[std::size_t(i)], c[std::size_t((i + 1) % 4)]));

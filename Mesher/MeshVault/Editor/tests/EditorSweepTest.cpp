@@ -28,8 +28,9 @@ struct Sweep : EditorMeshFixture {
     return s;
   }
   // Every outer facet of the volumes has a face on it, looking out of its volume, and no two
-  // faces stand on one set of nodes.
-  std::string skinCovered() {
+  // faces stand on one set of nodes; facets whose nodes all lie in one of `aside` count as
+  // covered.
+  std::string skinCovered(const std::vector<std::set<const KMDataMeshNode*>>& aside = {}) {
     std::map<std::set<const KMDataMeshNode*>, std::vector<std::vector<const KMDataMeshNode*>>> facets;
     KMDataCellUtility tool;
     for (const KMDataMeshElem* v : elements(dm, KMDataElem_Volume)) {
@@ -49,11 +50,21 @@ struct Sweep : EditorMeshFixture {
     }
     for (const auto& [key, uses] : facets) {
       if (uses.size() != 1) continue;
+      // The corners of the facet: every second node of a quadratic one (6 or 8 nodes).
+      const std::vector<const KMDataMeshNode*>& cycle = uses[0];
+      const std::size_t stride = cycle.size() == 6 || cycle.size() == 8 ? 2 : 1;
+      if (std::any_of(aside.begin(), aside.end(), [&](const std::set<const KMDataMeshNode*>& a) {
+            for (std::size_t k = 0; k < cycle.size(); k += stride)
+              if (!a.count(cycle[k])) return false;
+            return true;
+          }))
+        continue;
       auto it = faces.find(key);
       if (it == faces.end()) return "an outer facet has no face";
     }
     return "";
   }
+  static gp_XYZ xyz(const KMDataMeshNode* n) { return gp_XYZ(n->X(), n->Y(), n->Z()); }
   double totalSize() {
     double s = 0;
     KMDataCellUtility tool;
@@ -579,6 +590,161 @@ TEST_F(Sweep, QuadraticFacesSweepIntoForwardVolumes) {
         }
         EXPECT_EQ(soundness(dm, false), "");
       }
+}
+
+// Quadratic faces that touch the axis, turned about it, fill what they sweep as linear ones
+// do: a quadrangle with a side on the axis makes 15-node pentahedra, a triangle with a side on
+// it 10-node tetrahedra, one with a corner on it 13-node pyramids, a quadrangle with a corner
+// on it a 13-node pyramid and a 15-node pentahedron that share the medium node of the diagonal
+// between them, each forward and of the
+// size of the solid of revolution (a little less, more than linear faces give), whichever corner
+// comes first, either way round and turned either way; every node made is used.
+TEST_F(Sweep, QuadraticFacesTouchingTheAxisFillWhatTheySweep) {
+  for (int start = 0; start < 4; ++start)
+    for (const bool flipped : {false, true})
+      for (const double sense : {1.0, -1.0}) {
+        SCOPED_TRACE(testing::Message() << "start " << start << (flipped ? " flipped" : "") << " sense " << sense);
+        freshMesh();
+        KMESHMeshEditor ed(mesh.get());
+        auto face = [&](std::vector<P> corners) {
+          if (flipped) std::reverse(corners.begin(), corners.end());
+          std::rotate(corners.begin(), corners.begin() + long(std::size_t(start) % corners.size()), corners.end());
+          return quadraticFace(corners);
+        };
+        TIDSortedElemSet profile{face({{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}}),
+                                 face({{0, 0, 4}, {1, 0, 4}, {0, 0, 5}}), face({{0, 0, 6}, {1, 0, 6}, {1, 0, 7}}),
+                                 face({{0, 0, 8}, {1, 0, 8.5}, {1, 0, 9.5}, {0.5, 0, 9}})};
+        const int before = dm->get_number_of_nodes();
+        ed.sweep_elements_by_rotation(profile, gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(0, 0, sense)), M_PI / 4, 4, 1e-9,
+                                      false, false);
+        std::map<int, int> byNodes;
+        KMDataCellUtility tool;
+        for (const KMDataMeshElem* v : elements(dm, KMDataElem_Volume)) {
+          ++byNodes[v->get_number_of_nodes()];
+          ASSERT_TRUE(tool.set_cell(v, true));
+          EXPECT_TRUE(tool.is_forward()) << v->get_id();
+          EXPECT_GT(tool.get_volume_size(), 0.0) << v->get_id();
+          // Each medium node between the ends of its edge, as far from either: at the middle of
+          // a straight edge, half way round an arc.
+          for (int k = 0; k < tool.get_number_of_faces(); ++k) {
+            const KMDataMeshNode** fn = tool.get_nodes_of_face(k);
+            const int count = tool.get_facenodes_count(k);
+            for (int j = 0; j < count; j += 2) {
+              const gp_XYZ a = xyz(fn[j]), m = xyz(fn[j + 1]), b = xyz(fn[(j + 2) % count]);
+              EXPECT_NEAR((m - a).Modulus(), (m - b).Modulus(), 1e-12) << v->get_id();
+              EXPECT_LT((m - a).Modulus(), (b - a).Modulus()) << v->get_id();
+            }
+          }
+        }
+        EXPECT_EQ(byNodes, (std::map<int, int>{{10, 4}, {13, 8}, {15, 8}}));
+        // Half a turn of areas 1, 1/2, 1/2 and 5/8 at centroid radii 1/2, 1/3, 2/3 and 19/30:
+        // less, but more than the chords of the steps alone sweep (linear faces, 4 sin 45 deg).
+        const double moment = 0.5 + 0.5 / 3 + 0.5 * 2 / 3 + 0.625 * 19 / 30;
+        EXPECT_LT(totalSize(), M_PI * moment);
+        EXPECT_GT(totalSize(), 4 * std::sin(M_PI / 4) * moment + 0.1);
+        // Per step, two nodes for each corner off the axis and one for each medium node, and the
+        // diagonal's medium node at the end of the step (and one at the start of the first).
+        EXPECT_EQ(dm->get_number_of_nodes(),
+                  before + 4 * ((2 * 2 + 3) + (2 + 2) + (2 * 2 + 3) + (2 * 3 + 4 + 1)) + 1);
+        for (const KMDataMeshElem* x : profile) dm->delete_element(x);
+        EXPECT_EQ(soundness(dm, false), "");
+      }
+}
+
+// A profile touching the axis turned with side elements, linear and quadratic, whichever
+// corner comes first and either way round: every outer facet of what it sweeps has its face,
+// the end of a quadrangle with one corner on the axis too, which ends on two triangles (one
+// of its pyramid, one of its pentahedron), and every face made bounds one volume, looking out
+// of it (none between the steps' volumes, none over the profile's faces).
+TEST_F(Sweep, SideElementsOfAProfileTouchingTheAxisCoverItsSkin) {
+  for (int start = 0; start < 4; ++start)
+    for (const bool flipped : {false, true})
+      for (const bool quadratic : {false, true}) {
+        SCOPED_TRACE(testing::Message() << "start " << start << (flipped ? " flipped" : "")
+                                        << (quadratic ? " quadratic" : " linear"));
+        freshMesh();
+        KMESHMeshEditor ed(mesh.get());
+        auto face = [&](std::vector<P> corners) -> const KMDataMeshElem* {
+          if (flipped) std::reverse(corners.begin(), corners.end());
+          std::rotate(corners.begin(), corners.begin() + long(std::size_t(start) % corners.size()), corners.end());
+          if (quadratic) return quadraticFace(corners);
+          const std::vector<const KMDataMeshNode*> n = nodes(corners);
+          return corners.size() == 3 ? dm->add_face(n[0], n[1], n[2]) : dm->add_face(n[0], n[1], n[2], n[3]);
+        };
+        TIDSortedElemSet profile{face({{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}}),
+                                 face({{0, 0, 4}, {1, 0, 4}, {0, 0, 5}}), face({{0, 0, 6}, {1, 0, 6}, {1, 0, 7}}),
+                                 face({{0, 0, 8}, {1, 0, 8.5}, {1, 0, 9.5}, {0.5, 0, 9}})};
+        ed.sweep_elements_by_rotation(profile, gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), M_PI / 4, 3, 1e-9, false,
+                                      true);
+        EXPECT_EQ(elements(dm, KMDataElem_Volume).size(), 3u * 5);
+        EXPECT_EQ(soundness(dm, false), "");
+        // The profile's faces stand where the sweep starts (the quadrangle with one corner on
+        // the axis over two facets there): those aside, every outer facet has a face on its
+        // nodes.
+        std::vector<std::set<const KMDataMeshNode*>> start;
+        for (const KMDataMeshElem* x : profile) {
+          const std::vector<const KMDataMeshNode*> n = nodesOf(x);
+          start.emplace_back(n.begin(), n.end());
+        }
+        EXPECT_EQ(skinCovered(start), "");
+        // Each face made looks out of the volume it bounds: away from the volume's centre.
+        for (int i = 1; i <= ed.get_last_generated_elements().Length(); ++i) {
+          const KMDataMeshElem* f = ed.get_last_generated_elements()(i);
+          if (f->get_element_type() != KMDataElem_Face) continue;
+          std::set<const KMDataMeshNode*> fn;
+          for (const KMDataMeshNode* x : nodesOf(f)) fn.insert(x);
+          gp_XYZ normal, fc(0, 0, 0);
+          ASSERT_TRUE(KMESHMeshSchemes::get_face_normal(f, normal, false));
+          for (const KMDataMeshNode* x : fn) fc += xyz(x) / double(fn.size());
+          int bounded = 0;
+          for (KMDataElemIteratorPtr it = f->get_mesh_node(0)->get_inverse_elem_iter(KMDataElem_Volume); it->more();) {
+            const KMDataMeshElem* v = it->next();
+            const std::vector<const KMDataMeshNode*> vn = nodesOf(v);
+            if (!std::all_of(fn.begin(), fn.end(), [&](const KMDataMeshNode* x) {
+                  return std::find(vn.begin(), vn.end(), x) != vn.end();
+                }))
+              continue;
+            gp_XYZ vc(0, 0, 0);
+            for (const KMDataMeshNode* x : vn) vc += xyz(x) / double(vn.size());
+            EXPECT_GT(normal * (fc - vc), 0.0) << "face " << f->get_id() << " of " << f->get_number_of_nodes() << " nodes";
+            ++bounded;
+          }
+          EXPECT_EQ(bounded, 1) << "face " << f->get_id();
+        }
+      }
+}
+
+// Elements that make nothing when turned (a quadratic edge across the axis, its medium node on
+// it; a quadrangle with three nodes on it) leave no node behind: the mesh, the list of
+// generated nodes and the groups of the sweep hold none of the nodes turned for them.
+TEST_F(Sweep, ElementsThatMakeNothingLeaveNoTurnedNodes) {
+  for (const bool quadratic : {false, true}) {
+    SCOPED_TRACE(quadratic ? "quadratic" : "linear");
+    freshMesh();
+    KMESHMeshEditor ed(mesh.get());
+    const KMDataMeshElem* f = nullptr;
+    if (quadratic) {
+      const std::vector<const KMDataMeshNode*> n = nodes({{1, 0, 0}, {-1, 0, 0}, {0, 0, 0}});
+      f = dm->add_edge(n[0], n[1], n[2]);
+    } else {
+      const std::vector<const KMDataMeshNode*> n = nodes({{0, 0, 0}, {0, 0, 1}, {0, 0, 2}, {1, 0, 1}});
+      f = dm->add_face(n[0], n[1], n[2], n[3]);
+    }
+    ASSERT_NE(f, nullptr);
+    const int before = dm->get_number_of_nodes();
+    TIDSortedElemSet set{f};
+    KMESHMeshEditor::PGroupIDs groups =
+        ed.sweep_elements_by_rotation(set, gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), M_PI / 4, 2, 1e-9, true, false);
+    EXPECT_TRUE(elements(dm, KMDataElem_Volume).empty());
+    EXPECT_TRUE(elements(dm, KMDataElem_Face).size() == (quadratic ? 0u : 1u));
+    EXPECT_EQ(dm->get_number_of_nodes(), before);
+    EXPECT_EQ(ed.get_last_generated_nodes().Length(), 0);
+    for (KMESHGroupIteratorPtr it = mesh->get_mesh_groups(); it->more();) {
+      KMESHGroup* g = it->next();
+      EXPECT_EQ(g->get_group_database()->get_size(), 0) << g->get_name();
+    }
+    EXPECT_EQ(soundness(dm, false), "");
+  }
 }
 
 // Groups of a sweep with side elements, of faces, of their border edges and of the nodes:

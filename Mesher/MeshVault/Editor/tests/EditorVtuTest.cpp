@@ -4,6 +4,7 @@
 
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <TopExp_Explorer.hxx>
+#include <gp_Ax1.hxx>
 #include <gp_Ax2.hxx>
 #include <gp_Trsf.hxx>
 #include <sys/stat.h>
@@ -259,4 +260,30 @@ TEST_F(EditedVtu, DuplicatedNodesSplitTheRowInVtk) {
     EXPECT_NEAR(vtk.total, 3.0, 1e-12);
     EXPECT_NEAR(vtk.area, 2.0, 1e-12);
   }
+}
+
+// A quadratic profile touching the axis turned half round it, one face with a side on the
+// axis, one triangle with a side and one with a corner on it, and a quadrangle with a corner on
+// it: VTK reads 20 quadratic cells of positive volume, each piece one closed region, and no
+// node left unused; their volume lies between that of the steps' chords and that of the solid
+// of revolution.
+TEST_F(EditedVtu, QuadraticProfileTurnedAboutTheAxisReadsSoundInVtk) {
+  TIDSortedElemSet profile{quadraticFace({{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}}),
+                           quadraticFace({{0, 0, 4}, {1, 0, 4}, {0, 0, 5}}),
+                           quadraticFace({{0, 0, 6}, {1, 0, 6}, {1, 0, 7}}),
+                           quadraticFace({{0, 0, 8}, {1, 0, 8.5}, {1, 0, 9.5}, {0.5, 0, 9}})};
+  editor.sweep_elements_by_rotation(profile, gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), M_PI / 4, 4, 1e-9, false,
+                                    false);
+  for (const KMDataMeshElem* f : profile) dm->delete_element(f);
+  ASSERT_EQ(soundness(dm, false), "");
+  VtkView vtk;
+  ASSERT_TRUE(readInVtk(dm, "revolved", vtk));
+  EXPECT_EQ(vtk.cells, 20);
+  EXPECT_GT(vtk.smallest, 0.0);
+  const double moment = 0.5 + 0.5 / 3 + 0.5 * 2 / 3 + 0.625 * 19 / 30;
+  EXPECT_GT(vtk.total, 4 * std::sin(M_PI / 4) * moment);
+  EXPECT_LT(vtk.total, M_PI * moment);
+  EXPECT_EQ(vtk.open, 0);
+  EXPECT_EQ(vtk.regions, 4);
+  EXPECT_EQ(vtk.unused, 0);
 }

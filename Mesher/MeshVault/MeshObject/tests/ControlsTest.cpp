@@ -63,6 +63,16 @@ TEST(Functors, RoundingAndPoints) {
   EXPECT_EQ(f.compute_round(-2.5), -2);
   f.set_accuracy(-1);
   EXPECT_EQ(f.compute_round(2.5), 2.5);
+  // More places than a double holds keep the value as it is: rounding to them changes nothing,
+  // also where ten to that power, or the value scaled by it, is beyond the doubles.
+  const struct {
+    long places;
+    double value;
+  } unchanged[] = {{400, 1.0}, {400, 0.0}, {309, -3.25}, {250, 1e100}, {200, 1e120}, {17, 0.1}};
+  for (const auto& c : unchanged) {
+    f.set_accuracy(c.places);
+    EXPECT_EQ(f.compute_round(c.value), c.value) << c.places << " places, " << c.value;
+  }
 
   KMDataMeshHub mesh;
   const KMDataMeshNode* n[6] = {mesh.add_node(0, 0, 0), mesh.add_node(2, 0, 0), mesh.add_node(0, 2, 0),
