@@ -8,6 +8,8 @@
 #include "CAEBodyC.h"
 #include "CAEContact.h"
 #include "CAEDC.h"
+#include "CAEIC.h"
+#include "CAEICS.h"
 #include "CAESolve.h"
 #include "CcxFixture.h"
 #include "DeckSyntax.h"
@@ -292,6 +294,51 @@ TEST(NastranDeck, AHeatDeckThatLosesItsLoadsAndSolvesNothingIsRefused) {
     EXPECT_NE(d.writer.error().find("\"Coil\""), std::string::npos) << d.writer.error();
     EXPECT_NE(d.writer.error().find("solve nothing"), std::string::npos) << d.writer.error();
     EXPECT_EQ(d.deck(), "old\n");
+  }
+}
+
+// The heat solution iterates from the temperatures of the set its TEMPERATURE(INITIAL) request
+// names and does not run without one, which the deck left out: its subcase requests a TEMPD set
+// of the study's initial temperature where one holds every body, else of its ambient
+// temperature, in kelvin whatever the case's unit; one that is blank refuses the deck.
+TEST(NastranDeck, AHeatDeckStartsFromTheStudysInitialTemperature) {
+  const struct {
+    const char* what;
+    unsigned system;
+    double ambient;
+    double initial;  // on every body; NaN: none
+    const char* tempd;  // null: refused
+  } table[] = {
+      {"ambient in kelvin", 1, 293.15, std::nan(""), "293.15"},
+      {"ambient in Fahrenheit", 4, 68.0, std::nan(""), "293.15"},
+      {"initial temperature", 1, 293.15, 350.0, "350."},
+      {"blank ambient", 1, kvUnit::invalidValue(), std::nan(""), nullptr},
+  };
+  for (const auto& c : table) {
+    SCOPED_TRACE(c.what);
+    Nastran d(PHYSICS_THERMAL, ANALYSIS_STATIC);
+    d.set->systemPart->unitSystem = int(c.system);
+    d.set->systemPart->ambientTemperature = c.ambient;
+    if (!std::isnan(c.initial)) d.set->icSet->addIC(40, new CAEIC(40, BC_INITIAL_TEMPERATURE, "Warm", true, {}, {c.initial}));
+    const double held = c.system == 4 ? 80.33 : 300.0;  // 300 K either way
+    d.set->bcSet->addBC(condition(Base, BC_TEMPERATURE, "Base", {true}, {held}));
+    d.set->bcSet->addBC(condition(Top, BC_TEMPERATURE, "Top", {true}, {held + 100.0}));
+    writeNastranBar(d.folder, 1);
+    writeFile(d.folder / "bar.dat", "old\n");
+    if (!c.tempd) {
+      EXPECT_FALSE(d.write()) << d.deck();
+      EXPECT_NE(d.writer.error().find("ambient temperature"), std::string::npos) << d.writer.error();
+      EXPECT_EQ(d.deck(), "old\n");
+      continue;
+    }
+    ASSERT_TRUE(d.write()) << d.writer.error();
+    const deckSyntax::NastranDeck deck = d.parsed();
+    EXPECT_EQ(deck.sol, 153);
+    ASSERT_EQ(deck.initialTemperature.size(), 1u) << d.deck();
+    const unsigned set = deck.initialTemperature.begin()->second;
+    const auto tempd = cards(deck, "TEMPD");
+    ASSERT_EQ(tempd.size(), 1u) << d.deck();
+    EXPECT_EQ(tempd[0], (std::vector<std::string>{std::to_string(set), c.tempd})) << d.deck();
   }
 }
 
