@@ -16,6 +16,7 @@
 #include "DriverApdlKMDataWriteMesh.h"
 #include "KMESHDataGroup.h"
 #include "KMESHDataMesh.h"
+#include "MutationSupport.h"
 #include "kvUnitSentinel.h"
 
 #include <gtest/gtest.h>
@@ -625,6 +626,31 @@ TEST(ApdlDeck, AForceWhoseSharesLieOnMediumNodesReachesTheCorners) {
     EXPECT_EQ(warned, quadratic);
     EXPECT_EQ(a.deck().find("F,ALL,FZ") != std::string::npos, quadratic) << a.deck();
   }
+}
+
+// The deck reads the mesh file in its folder for the components it selects and the nodes its
+// elements use. Damaged copies of that file (cut, bytes flipped, numbers made huge or negative,
+// words overwritten), random mutants of it and the hostile samples in its place, each met by the
+// deck in a child within the limits of the file's size: the deck is written or refused, never a
+// crash or a hang; a sample, which defines none of the components, refuses it.
+TEST(ApdlDeck, DamagedMeshFilesGiveTheDeckOrARefusal) {
+  Apdl a(ANALYSIS_STATIC, 1);
+  a.add(condition(3, BC_FIXED_SUPPORT, "Base", std::vector<bool>(6, true), {std::vector<double>(6, 0.0)}));
+  CAEBC* pull = condition(5, BC_FORCE, "Pull", {true, true, true}, {{0, 0, 100}});
+  pull->setNodalValues({{4, 1.0}}, 1.0);
+  a.add(pull);
+  a.add(condition(6, BC_FORCE, "Push", {true, true, true}, {{0, 0, -50}}));
+  const std::string file = (a.folder / "apdlmesh_korvan.dat").string();
+  auto read = [&a](const std::string&) { return a.write() ? std::string("read") : std::string("refused"); };
+  const MutationTest::Summary copies = MutationTest::runDamagedCopies(meshText, file, read, true);
+  EXPECT_TRUE(copies.failures.empty()) << MutationTest::joined(copies.failures);
+  EXPECT_GT(copies.refused, 0);
+  EXPECT_GT(copies.read, 0);
+  const MutationTest::Summary mutants = MutationTest::runMutants(meshText, file, 61000, 200, read);
+  EXPECT_TRUE(mutants.failures.empty()) << MutationTest::joined(mutants.failures);
+  const MutationTest::SampleRun samples = MutationTest::readHostileSamples(KORVAN_HOSTILE_SAMPLES, file, read);
+  EXPECT_GT(samples.tried, 0u);
+  EXPECT_TRUE(samples.failures.empty()) << MutationTest::joined(samples.failures);
 }
 
 // The deck has no command for a spring, a remote displacement or a periodic condition: a
