@@ -25,6 +25,7 @@
 #include "MatPropIsotropicElasticity.h"
 #include "MatPropOrthotropicElasticity.h"
 #include "MaterialHub.h"
+#include "MutationSupport.h"
 #include "MyMaterial.h"
 #include "NastranCtrlStructural.h"
 #include "NastranCtrlThermal.h"
@@ -1582,4 +1583,31 @@ TEST(NastranDeck, TheSpcaddNamesOnlySetsTheMeshFileDefines) {
   bool named = false;
   for (const std::string& w : d.writer.warnings()) named = named || w.find("\"Ghost\"") != std::string::npos;
   EXPECT_TRUE(named) << ::testing::PrintToString(d.writer.warnings());
+}
+
+// The deck reads the mesh file in its folder for the nodes of its conditions' sets and its
+// pressure sets. Damaged copies of that file (cut, bytes flipped, numbers made huge or negative,
+// words overwritten), random mutants of it and the hostile samples in its place, each met by the
+// deck in a child within the limits of the file's size: the deck is written or refused, never a
+// crash or a hang; a sample, which holds no pressure set of the pressure, refuses it.
+TEST(NastranDeck, DamagedMeshFilesGiveTheDeckOrARefusal) {
+  Nastran d(PHYSICS_STRUCTURAL, ANALYSIS_STATIC);
+  d.set->bcSet->addBC(condition(Base, BC_FIXED_SUPPORT, "Base", std::vector<bool>(6, true), std::vector<double>(6, 0)));
+  d.set->bcSet->addBC(condition(Corner, BC_DISPLACEMENT, "Corner", {true, false, true, false, false, false},
+                                {0.5, 0, 0, 0, 0, 0}));
+  d.set->bcSet->addBC(condition(Top, BC_FORCE, "Pull", {true, true, true}, {0, 0, 100}));
+  d.set->bcSet->addBC(condition(Bottom, BC_PRESSURE, "Press", {true}, {2.5}));
+  writeNastranBar(d.folder, 2);
+  const std::string file = (d.folder / "nastran_korvan.bdf").string();
+  const std::string valid = readFile(file);
+  auto read = [&d](const std::string&) { return d.write() ? std::string("read") : std::string("refused"); };
+  const MutationTest::Summary copies = MutationTest::runDamagedCopies(valid, file, read, true);
+  EXPECT_TRUE(copies.failures.empty()) << MutationTest::joined(copies.failures);
+  EXPECT_GT(copies.refused, 0);
+  EXPECT_GT(copies.read, 0);
+  const MutationTest::Summary mutants = MutationTest::runMutants(valid, file, 62000, 200, read);
+  EXPECT_TRUE(mutants.failures.empty()) << MutationTest::joined(mutants.failures);
+  const MutationTest::SampleRun samples = MutationTest::readHostileSamples(KORVAN_HOSTILE_SAMPLES, file, read);
+  EXPECT_GT(samples.tried, 0u);
+  EXPECT_TRUE(samples.failures.empty()) << MutationTest::joined(samples.failures);
 }
