@@ -484,6 +484,14 @@ bool ApdlControl::writeStepBc(unsigned id, unsigned step, CAEBC* bc, std::ofstre
       line(out, std::string(moment ? "! moment, " : "! force, ") + text(bc->name));
       const kvUnit::kvQuantity q = moment ? kvUnit::kvqMoment : kvUnit::kvqForce;
       if (bc->remoteNodeId > 0) {
+        // The mesh file couples no remote point to the model: the load reaches it only on a node
+        // that an element holds, and on any other it would be lost.
+        if (meshNodes && !meshNodes->count(unsigned(bc->remoteNodeId)))
+          return context.refuse(std::string("the ") + (moment ? "moment" : "force") + " \"" + text(bc->name) +
+                                "\" acts on the node " + std::to_string(bc->remoteNodeId) +
+                                " of its remote point, which no element of the mesh file \"" +
+                                kvMsh::MeshTools::getMeshFileNameByType(kvMsh::MeshFileApdl) +
+                                "\" holds: the load would be lost");
         for (unsigned k = 0; k < 3; ++k)
           if (load(row->values[k]) != 0.0)
             line(out, "F," + std::to_string(bc->remoteNodeId) + "," + forceLabel(k + (moment ? 3 : 0)) + "," +

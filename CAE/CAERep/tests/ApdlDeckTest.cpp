@@ -222,6 +222,37 @@ TEST(ApdlDeck, StepTimesInSecondsFromTimeScaledSystems) {
   }
 }
 
+// A force or a moment through a remote point goes onto the remote point's node, which the mesh
+// file couples to nothing: on a node that no element holds its F commands loaded nothing, in a
+// deck reported written. Such a load refuses the deck, naming it and the
+// node; on a node of an element it goes out, and without a mesh file in the folder nothing can
+// be checked.
+TEST(ApdlDeck, ALoadOnARemoteNodeThatNoElementHoldsRefusesTheDeck) {
+  const struct {
+    const char* what;
+    BCType type;
+    int node;
+    bool mesh;
+    bool written;
+  } table[] = {
+      {"force on an element's node", BC_FORCE, 4, true, true},
+      {"force on a node no element holds", BC_FORCE, 9, true, false},
+      {"moment on a node no element holds", BCType(12), 9, true, false},
+      {"force without a mesh file", BC_FORCE, 9, false, true},
+  };
+  for (const auto& c : table) {
+    SCOPED_TRACE(c.what);
+    Apdl a(ANALYSIS_STATIC, 1);
+    if (c.mesh) writeFile(a.folder / "apdlmesh_korvan.dat", std::string(meshText).replace(std::string(meshText).find("FINISH"), 6, "N,9,5,5,5\nFINISH"));
+    else fs::remove(a.folder / "apdlmesh_korvan.dat");
+    CAEBC* load = condition(8, c.type, "Remote", {true, true, true}, {{5, 0, 0}});
+    load->remoteNodeId = c.node;
+    a.add(load);
+    expectWrittenOrRefused(a, c.written ? nullptr : "\"Remote\" acts on the node 9 of its remote point");
+    if (c.written) EXPECT_NE(a.deck().find("F," + std::to_string(c.node) + ",FX,5\n"), std::string::npos) << a.deck();
+  }
+}
+
 TEST(ApdlDeck, ForceOnARemotePointAndMalformedRows) {
   Apdl a(ANALYSIS_STATIC, 1);
   CAEBC* force = condition(8, BC_FORCE, "Remote", {true, true, true}, {{5, 0, std::nan("")}});
