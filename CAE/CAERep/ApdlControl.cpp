@@ -22,8 +22,10 @@
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <set>
+#include <sstream>
 
 namespace kvCAE {
 
@@ -96,6 +98,27 @@ std::string undefinedComponent(const std::string& path, const CAESet& set) {
              "condition would act on those";
   }
   return {};
+}
+
+/// The nodes that the element lines ("EN") of the mesh file in the deck's folder use: the nodes
+/// that have degrees of freedom. None when the folder holds no mesh file to look at.
+std::optional<std::set<unsigned>> elementNodes(const std::string& path) {
+  const std::string name = kvMsh::MeshTools::getMeshFileNameByType(kvMsh::MeshFileApdl);
+  std::ifstream mesh(path.substr(0, path.find_last_of('/') + 1) + name);
+  if (!mesh) return std::nullopt;
+  std::set<unsigned> nodes;
+  for (std::string l; std::getline(mesh, l);) {
+    if (l.size() < 3 || upper(l.substr(0, 3)) != "EN,") continue;
+    std::istringstream fields(l.substr(3));
+    bool id = true;  // the first field is the element's own id
+    for (std::string f; std::getline(fields, f, ',');) {
+      char* end = nullptr;
+      const unsigned long n = std::strtoul(f.c_str(), &end, 10);
+      if (!id && end != f.c_str()) nodes.insert(unsigned(n));
+      id = false;
+    }
+  }
+  return nodes;
 }
 
 }  // namespace
@@ -176,6 +199,7 @@ bool ApdlControl::writeControlFile(const std::string& path, const std::string& i
   if (const std::string why = unwrittenStudy(*set); !why.empty()) return context.refuse(why);
   if (!DeckUnitSystem::forCase(*set, context.units, context.error)) return false;
   if (const std::string why = undefinedComponent(path, *set); !why.empty()) return context.refuse(why);
+  meshNodes = elementNodes(path);
   DeckFile file(path);
   if (!file.isOpen()) throw Viraz::ExceptionHandler(DeckRules::cannotOutput(path));
   std::ofstream& out = file.out();
@@ -460,6 +484,14 @@ bool ApdlControl::writeStepBc(unsigned id, unsigned step, CAEBC* bc, std::ofstre
       line(out, std::string(moment ? "! moment, " : "! force, ") + text(bc->name));
       const kvUnit::kvQuantity q = moment ? kvUnit::kvqMoment : kvUnit::kvqForce;
       if (bc->remoteNodeId > 0) {
+        // The mesh file couples no remote point to the model: the load reaches it only on a node
+        // that an element holds, and on any other it would be lost.
+        if (meshNodes && !meshNodes->count(unsigned(bc->remoteNodeId)))
+          return context.refuse(std::string("the ") + (moment ? "moment" : "force") + " \"" + text(bc->name) +
+                                "\" acts on the node " + std::to_string(bc->remoteNodeId) +
+                                " of its remote point, which no element of the mesh file \"" +
+                                kvMsh::MeshTools::getMeshFileNameByType(kvMsh::MeshFileApdl) +
+                                "\" holds: the load would be lost");
         for (unsigned k = 0; k < 3; ++k)
           if (load(row->values[k]) != 0.0)
             line(out, "F," + std::to_string(bc->remoteNodeId) + "," + forceLabel(k + (moment ? 3 : 0)) + "," +
@@ -473,12 +505,25 @@ bool ApdlControl::writeStepBc(unsigned id, unsigned step, CAEBC* bc, std::ofstre
       }
       // The condition's own node shares (those of its load surface), as the other decks take them.
       if (bc->nodalTotal != 0.0 && std::isfinite(bc->nodalTotal) && !bc->nodalValues.empty()) {
-        for (const auto& [node, w] : bc->nodalValues)
-          for (unsigned k = 0; k < 3; ++k)
-            if (load(row->values[k]) != 0.0)
-              line(out, "F," + std::to_string(node) + "," + forceLabel(k) + "," +
-                            value(inDeck(context, q, load(row->values[k]) * (w / bc->nodalTotal), text(bc->name))));
-        return true;
+        // The mesh file's elements are linear: a quadratic face has its medium nodes left out of
+        // them, and its shares lie mostly (a triangle's wholly) on those nodes, which have no
+        // degrees of freedom, so the load would be lost. Such a force is shared equally by the
+        // nodes of its component, which holds the corners.
+        bool reached = true;
+        if (meshNodes)
+          for (const auto& [node, w] : bc->nodalValues) reached = reached && (w == 0.0 || meshNodes->count(node));
+        if (reached) {
+          for (const auto& [node, w] : bc->nodalValues)
+            for (unsigned k = 0; k < 3; ++k)
+              if (load(row->values[k]) != 0.0)
+                line(out, "F," + std::to_string(node) + "," + forceLabel(k) + "," +
+                              value(inDeck(context, q, load(row->values[k]) * (w / bc->nodalTotal), text(bc->name))));
+          return true;
+        }
+        if (step == 1)
+          context.warn("the force \"" + text(bc->name) + "\" is shared equally by the nodes of " + component +
+                       ": its load surface shares it among medium nodes, which the linear elements of the mesh file "
+                       "leave out");
       }
       // Without node shares the force is shared equally by the nodes of its component; a
       // selection of no nodes has no share to give and stops the run.

@@ -12,6 +12,8 @@
 
 #include <array>
 #include <fstream>
+#include <optional>
+#include <set>
 #include <string>
 
 namespace kvCAE {
@@ -56,6 +58,8 @@ class ApdlControl {
   bool addStepBodyC(unsigned id, unsigned step, CAESet* set, bool kept, std::array<double, 3>& acceleration, bool& any,
                     std::ofstream& out);
   CcxDeckContext context;
+  /// The nodes that the element lines of the mesh file use (none known without a mesh file).
+  std::optional<std::set<unsigned>> meshNodes;
 };
 
 /// Installs the APDL deck into the case hub.

@@ -9,6 +9,8 @@
 #include "CAESet.h"
 #include "CAESolve.h"
 #include "CAEDC.h"
+#include "CAEIC.h"
+#include "CAEICS.h"
 #include "CAETools.h"
 #include "CalculiXCtrlBase.h"
 #include "CCaeHub.h"
@@ -569,6 +571,27 @@ bool FemNastranControl::WriteControlFile(const std::string& path, CAERep* reposi
     card({"NLPARM", std::to_string(nlparm), ninc, "", "", "", maxIter}, params);
   }
 
+  // A heat solution iterates from the temperatures of the set that its TEMPERATURE(INITIAL)
+  // request names, and solution 153 does not run without one: a TEMPD of the study's initial
+  // temperature where one holds every body, its ambient temperature otherwise, in kelvin.
+  unsigned initialSet = 0;
+  if (physics == PHYSICS_THERMAL) {
+    double start = set->systemPart ? set->systemPart->ambientTemperature : 0.0;
+    std::string what = "the ambient temperature of the case";
+    if (set->icSet)
+      for (const auto& [id, ic] : set->icSet->getICs())
+        if (ic && ic->type == BC_INITIAL_TEMPERATURE && ic->allBodies && !ic->values.empty()) {
+          start = ic->values[0];
+          what = "the initial temperature \"" + CAETools::cleanName(ic->name) + "\"";
+          break;
+        }
+    const double t = kvUnit::isInvalidValue(start) ? start : context.units.temperature(start);
+    if (!std::isfinite(t) || kvUnit::isInvalidValue(t) || !(t >= 0.0))
+      return context.refuse(what + " is blank or no temperature, and the Nastran heat solution starts from it");
+    initialSet = 1;
+    card({"TEMPD", std::to_string(initialSet), real8(t)}, params);
+  }
+
   // The properties of the mesh file name the material of their part by its id: each material
   // is defined once, by MAT1 (E, NU, RHO) in a structural study and MAT4 (K, CP, RHO) in a heat
   // study, in the deck's units.
@@ -691,7 +714,7 @@ bool FemNastranControl::WriteControlFile(const std::string& path, CAERep* reposi
   line(out, "RESVEC = NO");
   const unsigned spc = spcSets.empty() ? 0u : unsigned(spcAdd);  // 8 digits at most: the card took it
   const unsigned load = loads ? unsigned(loadSet) : 0u;
-  if (physics == PHYSICS_THERMAL) thermalWriter->writeSubcase(1, spc, load, out, nlparm);
+  if (physics == PHYSICS_THERMAL) thermalWriter->writeSubcase(1, spc, load, out, nlparm, initialSet);
   else structuralWriter->writeSubcase(1, spc, load, out, nlparm);
   line(out, "BEGIN BULK");
   line(out, "$ Direct Text Input for Bulk Data");

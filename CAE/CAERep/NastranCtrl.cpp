@@ -138,8 +138,9 @@ FrontCtrlThermal& NastranCtrlThermal::front() {
 }
 
 void NastranCtrlThermal::writeSubcase(unsigned subcase, unsigned spcSet, unsigned loadSet, std::ofstream& out,
-                                      unsigned nlparm) {
+                                      unsigned nlparm, unsigned initialSet) {
   subcaseHead(out, subcase, spcSet, loadSet, nlparm);
+  if (initialSet) line(out, "   TEMPERATURE(INITIAL) = " + std::to_string(initialSet));
   line(out, "   THERMAL(SORT1,PRINT)=ALL");
   line(out, "   FLUX(SORT1,PRINT)=ALL");
 }

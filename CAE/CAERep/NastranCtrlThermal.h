@@ -15,8 +15,10 @@ class NastranCtrlThermal : public NastranCtrlBase {
   NastranCtrlThermal();
   ~NastranCtrlThermal();
   /// One subcase block with the temperature and flux outputs (0: no SPC or LOAD set).
-  /// `nlparm` names the NLPARM card of a nonlinear static solution (0: none is selected).
-  void writeSubcase(unsigned subcase, unsigned spcSet, unsigned loadSet, std::ofstream& out, unsigned nlparm = 0);
+  /// `nlparm` names the NLPARM card of a nonlinear static solution (0: none is selected) and
+  /// `initialSet` the temperature set the solution starts from (0: none is requested).
+  void writeSubcase(unsigned subcase, unsigned spcSet, unsigned loadSet, std::ofstream& out, unsigned nlparm = 0,
+                    unsigned initialSet = 0);
   void writeSubcaseTemperature(unsigned key, unsigned subcase, const BCEntry* row, std::ofstream& out);
   void writeSubcaseHeatConvection(unsigned, unsigned, const BCEntry*, std::ofstream&) {}
   void writeSubcaseHeatRadiation(unsigned, unsigned, const BCEntry*, std::ofstream&) {}

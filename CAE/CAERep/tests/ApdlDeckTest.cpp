@@ -13,6 +13,10 @@
 #include "CAESolve.h"
 #include "CcxFixture.h"
 #include "DeckSyntax.h"
+#include "DriverApdlKMDataWriteMesh.h"
+#include "KMESHDataGroup.h"
+#include "KMESHDataMesh.h"
+#include "MutationSupport.h"
 #include "kvUnitSentinel.h"
 
 #include <gtest/gtest.h>
@@ -215,6 +219,37 @@ TEST(ApdlDeck, StepTimesInSecondsFromTimeScaledSystems) {
       EXPECT_EQ(lines[0], "TIME,1") << a.deck();
       EXPECT_EQ(lines[2], "TIME,3") << a.deck();
     }
+  }
+}
+
+// A force or a moment through a remote point goes onto the remote point's node, which the mesh
+// file couples to nothing: on a node that no element holds its F commands loaded nothing, in a
+// deck reported written. Such a load refuses the deck, naming it and the
+// node; on a node of an element it goes out, and without a mesh file in the folder nothing can
+// be checked.
+TEST(ApdlDeck, ALoadOnARemoteNodeThatNoElementHoldsRefusesTheDeck) {
+  const struct {
+    const char* what;
+    BCType type;
+    int node;
+    bool mesh;
+    bool written;
+  } table[] = {
+      {"force on an element's node", BC_FORCE, 4, true, true},
+      {"force on a node no element holds", BC_FORCE, 9, true, false},
+      {"moment on a node no element holds", BCType(12), 9, true, false},
+      {"force without a mesh file", BC_FORCE, 9, false, true},
+  };
+  for (const auto& c : table) {
+    SCOPED_TRACE(c.what);
+    Apdl a(ANALYSIS_STATIC, 1);
+    if (c.mesh) writeFile(a.folder / "apdlmesh_korvan.dat", std::string(meshText).replace(std::string(meshText).find("FINISH"), 6, "N,9,5,5,5\nFINISH"));
+    else fs::remove(a.folder / "apdlmesh_korvan.dat");
+    CAEBC* load = condition(8, c.type, "Remote", {true, true, true}, {{5, 0, 0}});
+    load->remoteNodeId = c.node;
+    a.add(load);
+    expectWrittenOrRefused(a, c.written ? nullptr : "\"Remote\" acts on the node 9 of its remote point");
+    if (c.written) EXPECT_NE(a.deck().find("F," + std::to_string(c.node) + ",FX,5\n"), std::string::npos) << a.deck();
   }
 }
 
@@ -551,6 +586,102 @@ TEST(ApdlDeck, AForceGoesOutOnTheNodeSharesOfItsLoadSurface) {
   EXPECT_EQ(deckLines(a.commands(), {"F"}),
             (std::vector<std::string>{"F,1,FY,12.5", "F,1,FZ,25", "F,2,FY,37.5", "F,2,FZ,75"}))
       << a.deck();
+}
+
+// The mesh file's elements are linear: a quadratic tetrahedron goes out by its corners, and its
+// medium nodes have no degrees of freedom there. The node shares of a quadratic triangle lie on
+// its medium nodes alone (0 on each corner), so the force of 100 went out on three nodes that no
+// element holds, and APDL solved the model unloaded. Such a force is shared equally by the nodes
+// of its component, the corners, with a warning; on a linear mesh the shares stay.
+TEST(ApdlDeck, AForceWhoseSharesLieOnMediumNodesReachesTheCorners) {
+  for (const bool quadratic : {true, false}) {
+    SCOPED_TRACE(quadratic ? "quadratic" : "linear");
+    Apdl a(ANALYSIS_STATIC, 1);
+    // A forward tetrahedron with its face 1-2-3 at z = 0; medium nodes 5 to 10 on its edges
+    // 1-3, 3-2, 2-1, 1-4, 3-4 and 2-4, the face's on 5, 6 and 7.
+    KMESHDataMesh mesh(1, true);
+    const double at[10][3] = {{0, 0, 0},     {1, 0, 0},     {0, 1, 0},   {0, 0, 1},     {0, 0.5, 0},
+                              {0.5, 0.5, 0}, {0.5, 0, 0},   {0, 0, 0.5}, {0, 0.5, 0.5}, {0.5, 0, 0.5}};
+    for (int k = 0; k < (quadratic ? 10 : 4); ++k) mesh.add_node_and_id(at[k][0], at[k][1], at[k][2], k + 1);
+    if (quadratic) mesh.add_volume_and_id(1, 3, 2, 4, 5, 6, 7, 8, 9, 10, 1);
+    else mesh.add_volume_and_id(1, 3, 2, 4, 1);
+    KMESHDataGroup part(Part, &mesh, KMDataElem_Volume);
+    part.add_id(1);
+    part.setPartTopoMatInfo(GUIGroupMaterial, Part, KMDataElem_Volume, kvMsh::MeshTopoSolid, 7);
+    part.set_internal_name("Bar");
+    KMESHDataGroup face(8, &mesh, KMDataElem_Node);
+    for (int n : quadratic ? std::vector<int>{1, 2, 3, 5, 6, 7} : std::vector<int>{1, 2, 3}) face.add_id(n);
+    face.set_group_type(GUIGroupBoundary);
+    DriverApdlKMDataWriteMesh meshWriter;
+    meshWriter.set_file_name((a.folder / "apdlmesh_korvan.dat").string());
+    meshWriter.set_mesh(&mesh);
+    meshWriter.add_mesh_mat_group(&part);
+    meshWriter.add_mesh_bc_group(&face);
+    ASSERT_EQ(meshWriter.Execute(false), TRANSFER_OK);
+
+    CAEBC* pull = condition(8, BC_FORCE, "Pull", {true, true, true}, {{0, 0, 100}});
+    // The shares of the face's area 0.5: a sixth on each medium node of the quadratic triangle,
+    // a sixth on each corner of the linear one.
+    if (quadratic) pull->setNodalValues({{1, 0.0}, {2, 0.0}, {3, 0.0}, {5, 0.5 / 3}, {6, 0.5 / 3}, {7, 0.5 / 3}}, 0.5);
+    else pull->setNodalValues({{1, 0.5 / 3}, {2, 0.5 / 3}, {3, 0.5 / 3}}, 0.5);
+    a.add(pull);
+    ASSERT_TRUE(a.write()) << a.writer.error();
+    const std::vector<ApdlCommand> commands = a.commands();
+    // The nodes with degrees of freedom, and those of the component ID_8, as the mesh file gives them.
+    std::set<std::string> held, component;
+    for (const ApdlCommand& c : commands)
+      if (c.name == "EN")
+        held.insert(c.fields.begin() + 1, c.fields.end());
+    for (const ApdlCommand& c : commands)
+      if (c.name == "NSEL" && c.fields.size() >= 5 && c.fields[1] == "NODE")
+        for (int n = std::stoi(c.fields[3]); n <= std::stoi(c.fields[4]); ++n) component.insert(std::to_string(n));
+    EXPECT_EQ(component, (std::set<std::string>{"1", "2", "3"}));
+    // What the F commands put on nodes that have degrees of freedom: each F,ALL line on every
+    // node of the component, its "/KV_NN" the component's count.
+    double total = 0.0;
+    for (const ApdlCommand& c : commands) {
+      if (c.file != "apdl_korvan.dat" || c.name != "F") continue;
+      ASSERT_EQ(c.fields.size(), 3u);
+      EXPECT_EQ(c.fields[1], "FZ");
+      const std::string& v = c.fields[2];
+      if (c.fields[0] == "ALL") {
+        ASSERT_NE(v.find("/KV_NN"), std::string::npos) << v;
+        total += std::stod(v.substr(0, v.find('/')));
+      } else if (held.count(c.fields[0])) {
+        total += std::stod(v);
+      }
+    }
+    EXPECT_NEAR(total, 100.0, 1e-9) << a.deck();
+    const bool warned = std::any_of(a.writer.warnings().begin(), a.writer.warnings().end(),
+                                    [](const std::string& w) { return w.find("\"Pull\" is shared equally") != std::string::npos; });
+    EXPECT_EQ(warned, quadratic);
+    EXPECT_EQ(a.deck().find("F,ALL,FZ") != std::string::npos, quadratic) << a.deck();
+  }
+}
+
+// The deck reads the mesh file in its folder for the components it selects and the nodes its
+// elements use. Damaged copies of that file (cut, bytes flipped, numbers made huge or negative,
+// words overwritten), random mutants of it and the hostile samples in its place, each met by the
+// deck in a child within the limits of the file's size: the deck is written or refused, never a
+// crash or a hang; a sample, which defines none of the components, refuses it.
+TEST(ApdlDeck, DamagedMeshFilesGiveTheDeckOrARefusal) {
+  Apdl a(ANALYSIS_STATIC, 1);
+  a.add(condition(3, BC_FIXED_SUPPORT, "Base", std::vector<bool>(6, true), {std::vector<double>(6, 0.0)}));
+  CAEBC* pull = condition(5, BC_FORCE, "Pull", {true, true, true}, {{0, 0, 100}});
+  pull->setNodalValues({{4, 1.0}}, 1.0);
+  a.add(pull);
+  a.add(condition(6, BC_FORCE, "Push", {true, true, true}, {{0, 0, -50}}));
+  const std::string file = (a.folder / "apdlmesh_korvan.dat").string();
+  auto read = [&a](const std::string&) { return a.write() ? std::string("read") : std::string("refused"); };
+  const MutationTest::Summary copies = MutationTest::runDamagedCopies(meshText, file, read, true);
+  EXPECT_TRUE(copies.failures.empty()) << MutationTest::joined(copies.failures);
+  EXPECT_GT(copies.refused, 0);
+  EXPECT_GT(copies.read, 0);
+  const MutationTest::Summary mutants = MutationTest::runMutants(meshText, file, 61000, 200, read);
+  EXPECT_TRUE(mutants.failures.empty()) << MutationTest::joined(mutants.failures);
+  const MutationTest::SampleRun samples = MutationTest::readHostileSamples(KORVAN_HOSTILE_SAMPLES, file, read);
+  EXPECT_GT(samples.tried, 0u);
+  EXPECT_TRUE(samples.failures.empty()) << MutationTest::joined(samples.failures);
 }
 
 // The deck has no command for a spring, a remote displacement or a periodic condition: a

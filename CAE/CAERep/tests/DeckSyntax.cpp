@@ -540,6 +540,19 @@ bool parseNastran(const std::string& folder, const std::string& file, NastranDec
         return fail("NLPARM names no positive id");
       deck.nlparm[current] = unsigned(std::stoul(value));
     }
+    // TEMPERATURE(INITIAL) and its shortest form TEMP(INIT), blanks allowed around the parenthesis.
+    std::string request;
+    for (char ch : key)
+      if (ch != ' ') request += char(std::toupper(static_cast<unsigned char>(ch)));
+    const auto open = request.find('(');
+    if (open != std::string::npos && open >= 4 && std::string("TEMPERATURE").compare(0, open, request, 0, open) == 0 &&
+        request.size() >= open + 6 && request.back() == ')') {
+      const std::string option = request.substr(open + 1, request.size() - open - 2);
+      if (option.size() >= 4 && std::string("INITIAL").compare(0, option.size(), option) == 0) {
+        if (!isNumber(value) || std::stol(value) < 1) return fail("TEMPERATURE(INITIAL) names no positive set");
+        deck.initialTemperature[current] = unsigned(std::stoul(value));
+      }
+    }
   }
   if (part != Bulk) {
     error = "no BEGIN BULK";
@@ -644,6 +657,31 @@ bool parseNastran(const std::string& folder, const std::string& file, NastranDec
       error = "subcase " + std::to_string(subcase) + " selects NLPARM " + std::to_string(id) + ", which no card defines";
       return false;
     }
+  // The heat solutions iterate from an initial temperature of every grid point: a TEMPD or
+  // TEMP set, which a request above the subcases or in each of them names.
+  std::set<unsigned> temperatureSets;
+  for (const NastranCard& c : deck.bulk)
+    if ((c.name == "TEMPD" || c.name == "TEMP") && !c.fields.empty() && isNumber(c.fields[0]))
+      temperatureSets.insert(unsigned(std::stoul(c.fields[0])));
+  for (const auto& [subcase, id] : deck.initialTemperature)
+    if (!temperatureSets.count(id)) {
+      error = "subcase " + std::to_string(subcase) + " starts from the temperature set " + std::to_string(id) +
+              ", which no TEMPD or TEMP card defines";
+      return false;
+    }
+  if (deck.sol == 153 || deck.sol == 159) {
+    const bool above = deck.initialTemperature.count(0) > 0;
+    if (!above && deck.subcases.empty()) {
+      error = "solution " + std::to_string(deck.sol) + " and no TEMPERATURE(INITIAL) request";
+      return false;
+    }
+    for (unsigned subcase : deck.subcases)
+      if (!above && !deck.initialTemperature.count(subcase)) {
+        error = "solution " + std::to_string(deck.sol) + " and subcase " + std::to_string(subcase) +
+                " requests no initial temperature";
+        return false;
+      }
+  }
   // The nonlinear static solutions step the load by the NLPARM parameters: a subcase that selects
   // none (or a deck without subcases that selects none above them) has no increments.
   if (deck.sol == 106 || deck.sol == 153) {

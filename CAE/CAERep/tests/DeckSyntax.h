@@ -68,6 +68,7 @@ struct NastranDeck {
   std::vector<unsigned> subcases;
   std::map<unsigned, unsigned> spc, load;  ///< subcase to the set it requests
   std::map<unsigned, unsigned> nlparm;     ///< subcase (0 above every subcase) to the NLPARM it selects
+  std::map<unsigned, unsigned> initialTemperature;  ///< subcase (0 above every subcase) to its TEMP(INIT) set
   std::vector<NastranCard> bulk;
 };
 
@@ -78,7 +79,9 @@ struct NastranDeck {
 /// PLOAD4), every set a LOAD card adds defined by FORCE, MOMENT or PLOAD4 cards, every material
 /// a PSOLID or PSHELL card names defined by a MAT1 or MAT4 card, and the NLPARM card that the
 /// nonlinear static solutions 106 and 153 need selected (by an NLPARM request above the subcases or
-/// in each of them) defined once, with a positive number of increments. False with the reason.
+/// in each of them) defined once, with a positive number of increments, and the initial
+/// temperatures that the heat solutions 153 and 159 start from requested the same way
+/// (TEMPERATURE(INITIAL), or TEMP(INIT)) and defined by TEMPD or TEMP cards. False with the reason.
 bool parseNastran(const std::string& folder, const std::string& file, NastranDeck& deck, std::string& error);
 
 }  // namespace deckSyntax

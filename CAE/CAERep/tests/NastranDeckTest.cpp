@@ -8,6 +8,8 @@
 #include "CAEBodyC.h"
 #include "CAEContact.h"
 #include "CAEDC.h"
+#include "CAEIC.h"
+#include "CAEICS.h"
 #include "CAESolve.h"
 #include "CcxFixture.h"
 #include "DeckSyntax.h"
@@ -23,6 +25,7 @@
 #include "MatPropIsotropicElasticity.h"
 #include "MatPropOrthotropicElasticity.h"
 #include "MaterialHub.h"
+#include "MutationSupport.h"
 #include "MyMaterial.h"
 #include "NastranCtrlStructural.h"
 #include "NastranCtrlThermal.h"
@@ -292,6 +295,51 @@ TEST(NastranDeck, AHeatDeckThatLosesItsLoadsAndSolvesNothingIsRefused) {
     EXPECT_NE(d.writer.error().find("\"Coil\""), std::string::npos) << d.writer.error();
     EXPECT_NE(d.writer.error().find("solve nothing"), std::string::npos) << d.writer.error();
     EXPECT_EQ(d.deck(), "old\n");
+  }
+}
+
+// The heat solution iterates from the temperatures of the set its TEMPERATURE(INITIAL) request
+// names and does not run without one, which the deck left out: its subcase requests a TEMPD set
+// of the study's initial temperature where one holds every body, else of its ambient
+// temperature, in kelvin whatever the case's unit; one that is blank refuses the deck.
+TEST(NastranDeck, AHeatDeckStartsFromTheStudysInitialTemperature) {
+  const struct {
+    const char* what;
+    unsigned system;
+    double ambient;
+    double initial;  // on every body; NaN: none
+    const char* tempd;  // null: refused
+  } table[] = {
+      {"ambient in kelvin", 1, 293.15, std::nan(""), "293.15"},
+      {"ambient in Fahrenheit", 4, 68.0, std::nan(""), "293.15"},
+      {"initial temperature", 1, 293.15, 350.0, "350."},
+      {"blank ambient", 1, kvUnit::invalidValue(), std::nan(""), nullptr},
+  };
+  for (const auto& c : table) {
+    SCOPED_TRACE(c.what);
+    Nastran d(PHYSICS_THERMAL, ANALYSIS_STATIC);
+    d.set->systemPart->unitSystem = int(c.system);
+    d.set->systemPart->ambientTemperature = c.ambient;
+    if (!std::isnan(c.initial)) d.set->icSet->addIC(40, new CAEIC(40, BC_INITIAL_TEMPERATURE, "Warm", true, {}, {c.initial}));
+    const double held = c.system == 4 ? 80.33 : 300.0;  // 300 K either way
+    d.set->bcSet->addBC(condition(Base, BC_TEMPERATURE, "Base", {true}, {held}));
+    d.set->bcSet->addBC(condition(Top, BC_TEMPERATURE, "Top", {true}, {held + 100.0}));
+    writeNastranBar(d.folder, 1);
+    writeFile(d.folder / "bar.dat", "old\n");
+    if (!c.tempd) {
+      EXPECT_FALSE(d.write()) << d.deck();
+      EXPECT_NE(d.writer.error().find("ambient temperature"), std::string::npos) << d.writer.error();
+      EXPECT_EQ(d.deck(), "old\n");
+      continue;
+    }
+    ASSERT_TRUE(d.write()) << d.writer.error();
+    const deckSyntax::NastranDeck deck = d.parsed();
+    EXPECT_EQ(deck.sol, 153);
+    ASSERT_EQ(deck.initialTemperature.size(), 1u) << d.deck();
+    const unsigned set = deck.initialTemperature.begin()->second;
+    const auto tempd = cards(deck, "TEMPD");
+    ASSERT_EQ(tempd.size(), 1u) << d.deck();
+    EXPECT_EQ(tempd[0], (std::vector<std::string>{std::to_string(set), c.tempd})) << d.deck();
   }
 }
 
@@ -1535,4 +1583,31 @@ TEST(NastranDeck, TheSpcaddNamesOnlySetsTheMeshFileDefines) {
   bool named = false;
   for (const std::string& w : d.writer.warnings()) named = named || w.find("\"Ghost\"") != std::string::npos;
   EXPECT_TRUE(named) << ::testing::PrintToString(d.writer.warnings());
+}
+
+// The deck reads the mesh file in its folder for the nodes of its conditions' sets and its
+// pressure sets. Damaged copies of that file (cut, bytes flipped, numbers made huge or negative,
+// words overwritten), random mutants of it and the hostile samples in its place, each met by the
+// deck in a child within the limits of the file's size: the deck is written or refused, never a
+// crash or a hang; a sample, which holds no pressure set of the pressure, refuses it.
+TEST(NastranDeck, DamagedMeshFilesGiveTheDeckOrARefusal) {
+  Nastran d(PHYSICS_STRUCTURAL, ANALYSIS_STATIC);
+  d.set->bcSet->addBC(condition(Base, BC_FIXED_SUPPORT, "Base", std::vector<bool>(6, true), std::vector<double>(6, 0)));
+  d.set->bcSet->addBC(condition(Corner, BC_DISPLACEMENT, "Corner", {true, false, true, false, false, false},
+                                {0.5, 0, 0, 0, 0, 0}));
+  d.set->bcSet->addBC(condition(Top, BC_FORCE, "Pull", {true, true, true}, {0, 0, 100}));
+  d.set->bcSet->addBC(condition(Bottom, BC_PRESSURE, "Press", {true}, {2.5}));
+  writeNastranBar(d.folder, 2);
+  const std::string file = (d.folder / "nastran_korvan.bdf").string();
+  const std::string valid = readFile(file);
+  auto read = [&d](const std::string&) { return d.write() ? std::string("read") : std::string("refused"); };
+  const MutationTest::Summary copies = MutationTest::runDamagedCopies(valid, file, read, true);
+  EXPECT_TRUE(copies.failures.empty()) << MutationTest::joined(copies.failures);
+  EXPECT_GT(copies.refused, 0);
+  EXPECT_GT(copies.read, 0);
+  const MutationTest::Summary mutants = MutationTest::runMutants(valid, file, 62000, 200, read);
+  EXPECT_TRUE(mutants.failures.empty()) << MutationTest::joined(mutants.failures);
+  const MutationTest::SampleRun samples = MutationTest::readHostileSamples(KORVAN_HOSTILE_SAMPLES, file, read);
+  EXPECT_GT(samples.tried, 0u);
+  EXPECT_TRUE(samples.failures.empty()) << MutationTest::joined(samples.failures);
 }
