@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <set>
 
 #include "BoundingBox.h"
+#include "Console.h"
 #include "DisplayCells.h"
 #include "FEDisplayElement.h"
 #include "FEDisplayMesh.h"
@@ -444,15 +446,24 @@ void ContactSearch::ComputeCellBoundingBoxes(double distance) {
 
 std::vector<ContactSurface*> ContactSearch::GetAllContactSurfaces(double distance) {
   std::vector<ContactSurface*> list;
-  if (!meshComponents || !meshComponents->s2mAssembly || partIds.size() != partNames.size() ||
-      partIds.empty())
-    return list;
+  if (!meshComponents || partIds.size() != partNames.size() || partIds.empty()) return list;
   const double margin = 0.5 * distance;
+  // A listed part that the group holds no mesh of (added after meshing, or its meshing failed)
+  // cannot be searched: its contacts would be missing from a search that reports success.
+  std::set<unsigned int> unmeshed;
   for (std::size_t k = 0; k < partIds.size(); ++k) {
     const unsigned int p = partIds[k];
     FEDisplayMesh* mesh = meshComponents->getDisplayFEMesh(p);
-    const Shape2MeshRegion* region = meshComponents->s2mAssembly->getRegion(p);
-    if (!mesh || !region) continue;
+    const Shape2MeshRegion* region =
+        meshComponents->s2mAssembly ? meshComponents->s2mAssembly->getRegion(p) : nullptr;
+    if (!mesh || !region) {
+      if (unmeshed.insert(p).second)
+        Viraz::MsgConsoleSingleton::Instance().Warning(
+            "Warning: The contact search leaves out part %s (ID=%u), which has no mesh in the mesh "
+            "group.\n",
+            partNames[k].c_str(), p);
+      continue;
+    }
     auto cells = std::make_shared<const DisplayCells>(*mesh);
     auto cellIdsOf = [](const Shape2MeshEntry* entry) {
       std::vector<unsigned int> ids;
