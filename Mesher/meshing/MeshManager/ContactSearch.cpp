@@ -570,11 +570,19 @@ bool ContactSearch::CheckSurfaceToSurfaceDistance(const ContactSurface* s1,
     return TriDist(P, Q, t1, t2) <= 1e-12 * coordinateMagnitude(t1, t2) && !shareArea(t1, t2);
   };
   // Solid faces are paired without a side test, so that parts that overlap slightly find their
-  // contact. Two faces turned away from each other, each behind the other, are an overlap only
-  // where the way from one to the other stays inside both parts: across a part thinner than
-  // the distance (a sheet on a sheet) it passes that part's other side, and the faces meet
-  // nothing. The verdict of the first such cell pair stands for the surface pair.
-  const bool solids = s1->geometryType == GT_SOLID_FACE && s2->geometryType == GT_SOLID_FACE;
+  // contact, and so is a shell face with a solid face: a shell laid on a solid dips into it by
+  // a modelling tolerance or more. Two faces turned away from each other, each behind the
+  // other, are an overlap only where the way from one to the other stays inside both parts:
+  // across a part thinner than the distance (a sheet on a sheet, a plate under a sheet) it
+  // passes that part's other side, and the faces meet nothing. The verdict of the first such
+  // cell pair stands for the surface pair.
+  auto shellFace = [](const ContactSurface* s) {
+    return s->geometryType == GT_SHELL_FACE || s->geometryType == GT_SHELL_FACE_BACK;
+  };
+  const bool withoutSideTest =
+      (s1->geometryType == GT_SOLID_FACE && s2->geometryType == GT_SOLID_FACE) ||
+      (s1->geometryType == GT_SOLID_FACE && shellFace(s2)) ||
+      (shellFace(s1) && s2->geometryType == GT_SOLID_FACE);
   int turnedAway = -1;  // unknown; 1 an overlap, 0 faces apart
   auto overlapping = [&](const Triangle& t1, const Triangle& t2) {
     Point P, Q, e1, e2, n1, n2, v;
@@ -626,8 +634,10 @@ bool ContactSearch::CheckSurfaceToSurfaceDistance(const ContactSurface* s1,
       }
       for (const Triangle& t1 : first)
         for (const Triangle& t2 : second[k])
-          if (CheckTriangleToTriangleDistance(t1, t2, distance, angle, sameKind) &&
-              (!faces || !touchingBesideEachOther(t1, t2)) && (!solids || overlapping(t1, t2)))
+          if (CheckTriangleToTriangleDistance(t1, t2, distance, angle,
+                                              sameKind || withoutSideTest) &&
+              (!faces || !touchingBesideEachOther(t1, t2)) &&
+              (!withoutSideTest || overlapping(t1, t2)))
             return true;
     }
   }

@@ -971,3 +971,41 @@ TEST(ContactSearch, ABlockInAHollowOneAndBlocksMeetingAtACorner) {
     EXPECT_EQ(names, (std::vector<std::string>{"Face1", "Face2", "Face3", "Face4", "Face5", "Face6"}));
   }
 }
+
+TEST(ContactSearch, APlateOnABlockIsFoundAlsoWhereItDipsIntoTheBlock) {
+  // A plate lying on the top face of a block, at heights about that face: above it, on it, and
+  // a modelling tolerance or a little into it, as shells laid on solids are. Its back side
+  // touches the block's top face in each case. A plate under a sheet-thin block faces the
+  // block's bottom face only: its top face lies beyond the block's own material.
+  struct Case {
+    const char* what;
+    double blockThickness;
+    double plateHeight;  // over the block's floor
+    std::vector<std::string> blockFaces;
+  };
+  for (double s : {1.0, 1e-3}) {
+    for (const Case& c : {Case{"above", 1.0, 1.005, {"Face6"}}, Case{"on", 1.0, 1.0, {"Face6"}},
+                          Case{"1e-7 into", 1.0, 1.0 - 1e-7, {"Face6"}}, Case{"0.005 into", 1.0, 0.995, {"Face6"}},
+                          Case{"under a sheet", 0.05, -0.02, {"Face5"}}}) {
+      SCOPED_TRACE(std::string(c.what) + ", scale " + std::to_string(s));
+      Group g({mm_test::meshedBox(0, 0, 0, s, s, c.blockThickness * s, 0.3 * s, 1),
+               plate(0.2 * s, 0.2 * s, c.plateHeight * s, 0.6 * s, 0.6 * s, 2)});
+      ContactSearch search(g.ids, g.names, g.components);
+      const std::vector<MasterSlaveItem*> items = search.FindContactPairs(0.1 * s, 10.0, true);
+      ASSERT_EQ(items.size(), 1u);
+      EXPECT_EQ(items[0]->getName(), "Part1_to_Part2");
+      std::vector<unsigned int> parts;
+      std::vector<std::string> names;
+      items[0]->getMasterSlaveGeometries(0, parts, names);
+      EXPECT_EQ(names, c.blockFaces);
+      items[0]->getMasterSlaveGeometries(1, parts, names);
+      EXPECT_EQ(names, std::vector<std::string>{"Face1"});
+      // Only the plate's side that faces the block touches it.
+      search.groupMode = 0;
+      std::multiset<unsigned int> sides;
+      for (MasterSlaveItem* item : search.FindContactPairs(0.1 * s, 10.0, true))
+        sides.insert(unsigned(ContactTools::GetItemTypePartIdsFromGeometryId(*item->slaveIds.begin())[1]));
+      EXPECT_EQ(sides, std::multiset<unsigned int>{4});
+    }
+  }
+}
