@@ -596,6 +596,12 @@ bool ContactSearch::CheckSurfaceToSurfaceDistance(const ContactSurface* s1,
     VcrossV(n2, e1, e2);
     VmV(v, Q, P);
     if (!(VdotV(v, n1) < 0.0 || VdotV(v, n2) > 0.0)) return true;  // facing each other
+    // Overlapping cells lie over each other. Cells that only reach the same line, seen along
+    // their normals, are faces beside each other at a step (a part on a block stopping short
+    // of, or overhanging, its side face: the block's side face and the part's own face beside
+    // it across the top face's plane); they say nothing of an overlap, and the next
+    // turned-away pair decides.
+    if (!shareArea(t1, t2)) return false;
     if (turnedAway < 0) {
       bool inside = s1->mesh && s2->mesh;
       if (inside) inside = !segmentCrossesFaces(DisplayCells(*s1->mesh), P, Q);

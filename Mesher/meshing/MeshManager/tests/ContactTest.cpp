@@ -1009,3 +1009,35 @@ TEST(ContactSearch, APlateOnABlockIsFoundAlsoWhereItDipsIntoTheBlock) {
     }
   }
 }
+
+TEST(ContactSearch, PartsOnABlockNearItsSideFaceDoNotTouchThatFace) {
+  // Parts on the top face of a block [0, 1]^3 that stop 0.05 short of its side face x = 1, or
+  // overhang it: a block, a plate lying on it, a plate standing on it. Each touches the top
+  // face alone; the side face, 0.05 from them across the top face's plane, is no contact.
+  gp_Trsf stand, place;
+  stand.SetRotation(gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(0, 1, 0)), -90 * kDeg);  // into the plane x = 0
+  place.SetTranslation(gp_Vec(0.95, 0, 1));
+  TopoDS_Shape wall = BRepBuilderAPI_MakeFace(gp_Pln(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), 0, 0.5, 0.2, 0.8).Shape();
+  wall = BRepBuilderAPI_Transform(wall, place.Multiplied(stand), true).Shape();
+  struct Case {
+    const char* what;
+    KorvanMesh* part;
+    unsigned int kind;  // of the part's side
+  };
+  for (const Case& c : {Case{"block overhanging the side", mm_test::meshedBox(0.95, 0, 1, 1, 1, 1, 0.3, 2), 3},
+                        Case{"plate lying short of the side", plate(0.2, 0.2, 1, 0.75, 0.6, 2), 4},
+                        Case{"plate standing short of the side", mm_test::meshedShape(wall, 0.3, 2, MeshTopoShell), 6}}) {
+    SCOPED_TRACE(c.what);
+    Group g({mm_test::meshedBox(0, 0, 0, 1, 1, 1, 0.3, 1), c.part});
+    ContactSearch search(g.ids, g.names, g.components);
+    const std::vector<MasterSlaveItem*> items = search.FindContactPairs(0.1, 10.0, true);
+    ASSERT_EQ(items.size(), 1u);
+    std::vector<unsigned int> parts;
+    std::vector<std::string> names;
+    items[0]->getMasterSlaveGeometries(0, parts, names);
+    EXPECT_EQ(names, std::vector<std::string>{"Face6"});
+    std::set<std::uint64_t> kinds;
+    for (GeometryId id : items[0]->slaveIds) kinds.insert(ContactTools::GetItemTypePartIdsFromGeometryId(id)[1]);
+    EXPECT_EQ(kinds, std::set<std::uint64_t>{c.kind});
+  }
+}
