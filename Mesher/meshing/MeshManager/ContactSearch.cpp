@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <set>
 
@@ -156,6 +157,60 @@ bool segmentCrossesFaces(const DisplayCells& cells, const ContactSearch::Point& 
     if (crosses(c[0], c[1], c[2]) || (corners == 4 && crosses(c[0], c[2], c[3]))) return true;
   }
   return false;
+}
+
+// The distance from x to the nearest face cell of the mesh (its corners' triangles).
+double distanceToFaces(const DisplayCells& cells, const ContactSearch::Point& x) {
+  using CS = ContactSearch;
+  auto closest = [](const CS::Point& p, const CS::Point& a, const CS::Point& b,
+                    const CS::Point& c) {
+    CS::Point ab, ac, ap, bp, cp, out;
+    CS::VmV(ab, b, a);
+    CS::VmV(ac, c, a);
+    CS::VmV(ap, p, a);
+    const double d1 = CS::VdotV(ab, ap), d2 = CS::VdotV(ac, ap);
+    if (d1 <= 0 && d2 <= 0) return a;
+    CS::VmV(bp, p, b);
+    const double d3 = CS::VdotV(ab, bp), d4 = CS::VdotV(ac, bp);
+    if (d3 >= 0 && d4 <= d3) return b;
+    const double vc = d1 * d4 - d3 * d2;
+    if (vc <= 0 && d1 >= 0 && d3 <= 0) {
+      CS::VpVxS(out, a, ab, d1 / (d1 - d3));
+      return out;
+    }
+    CS::VmV(cp, p, c);
+    const double d5 = CS::VdotV(ab, cp), d6 = CS::VdotV(ac, cp);
+    if (d6 >= 0 && d5 <= d6) return c;
+    const double vb = d5 * d2 - d1 * d6;
+    if (vb <= 0 && d2 >= 0 && d6 <= 0) {
+      CS::VpVxS(out, a, ac, d2 / (d2 - d6));
+      return out;
+    }
+    const double va = d3 * d6 - d5 * d4;
+    if (va <= 0 && d4 - d3 >= 0 && d5 - d6 >= 0) {
+      CS::Point bc;
+      CS::VmV(bc, c, b);
+      CS::VpVxS(out, b, bc, (d4 - d3) / ((d4 - d3) + (d5 - d6)));
+      return out;
+    }
+    const double sum = va + vb + vc;
+    if (!(sum != 0)) return a;
+    CS::VpVxS(out, a, ab, vb / sum);
+    CS::VpVxS(out, out, ac, vc / sum);
+    return out;
+  };
+  double nearest = std::numeric_limits<double>::infinity();
+  for (const FEDisplayElement* e : cells.faceList()) {
+    const std::vector<FEDisplayNode*> nodes = e->getNodes();
+    if (nodes.size() < 3) continue;
+    const std::size_t corners = nodes.size() == 4 || nodes.size() == 8 ? 4 : 3;
+    std::vector<CS::Point> c;
+    for (std::size_t k = 0; k < corners; ++k) c.push_back(coords(nodes[k]));
+    nearest = std::min(nearest, std::sqrt(CS::VdistV2(x, closest(x, c[0], c[1], c[2]))));
+    if (corners == 4)
+      nearest = std::min(nearest, std::sqrt(CS::VdistV2(x, closest(x, c[0], c[2], c[3]))));
+  }
+  return nearest;
 }
 
 }  // namespace
@@ -602,6 +657,15 @@ bool ContactSearch::CheckSurfaceToSurfaceDistance(const ContactSurface* s1,
     // it across the top face's plane); they say nothing of an overlap, and the next
     // turned-away pair decides.
     if (!shareArea(t1, t2)) return false;
+    // A shell cell inside a solid overlaps the solid's face nearest to it: a plate on or in a
+    // sheet-thin block is no overlap of the block's far face, which the way to it passes
+    // within the block (it reaches the plate where the plate lies on the near face).
+    const bool firstShell = shellFace(s1) && s2->geometryType == GT_SOLID_FACE;
+    const bool secondShell = shellFace(s2) && s1->geometryType == GT_SOLID_FACE;
+    if ((firstShell || secondShell) && (firstShell ? s2 : s1)->mesh &&
+        distanceToFaces(DisplayCells(*(firstShell ? s2 : s1)->mesh), firstShell ? P : Q) <
+            0.5 * d)
+      return false;
     if (turnedAway < 0) {
       bool inside = s1->mesh && s2->mesh;
       if (inside) inside = !segmentCrossesFaces(DisplayCells(*s1->mesh), P, Q);

@@ -986,7 +986,8 @@ TEST(ContactSearch, APlateOnABlockIsFoundAlsoWhereItDipsIntoTheBlock) {
   for (double s : {1.0, 1e-3}) {
     for (const Case& c : {Case{"above", 1.0, 1.005, {"Face6"}}, Case{"on", 1.0, 1.0, {"Face6"}},
                           Case{"1e-7 into", 1.0, 1.0 - 1e-7, {"Face6"}}, Case{"0.005 into", 1.0, 0.995, {"Face6"}},
-                          Case{"under a sheet", 0.05, -0.02, {"Face5"}}}) {
+                          Case{"under a sheet", 0.05, -0.02, {"Face5"}}, Case{"on a sheet", 0.05, 0.05, {"Face6"}},
+                          Case{"into a sheet", 0.05, 0.0495, {"Face6"}}, Case{"above a sheet", 0.05, 0.0505, {"Face6"}}}) {
       SCOPED_TRACE(std::string(c.what) + ", scale " + std::to_string(s));
       Group g({mm_test::meshedBox(0, 0, 0, s, s, c.blockThickness * s, 0.3 * s, 1),
                plate(0.2 * s, 0.2 * s, c.plateHeight * s, 0.6 * s, 0.6 * s, 2)});
