@@ -639,6 +639,11 @@ bool ContactSearch::CheckSurfaceToSurfaceDistance(const ContactSurface* s1,
       (s1->geometryType == GT_SOLID_FACE && shellFace(s2)) ||
       (shellFace(s1) && s2->geometryType == GT_SOLID_FACE);
   int turnedAway = -1;  // unknown; 1 an overlap, 0 faces apart
+  // 1 when s1 is a shell face and s2 a solid face, 2 the other way round, else 0.
+  const int shellInSolid = shellFace(s1) && s2->geometryType == GT_SOLID_FACE   ? 1
+                           : shellFace(s2) && s1->geometryType == GT_SOLID_FACE ? 2
+                                                                                : 0;
+  std::unique_ptr<const DisplayCells> solidCells;
   auto overlapping = [&](const Triangle& t1, const Triangle& t2) {
     Point P, Q, e1, e2, n1, n2, v;
     const double d = TriDist(P, Q, t1, t2);
@@ -660,12 +665,12 @@ bool ContactSearch::CheckSurfaceToSurfaceDistance(const ContactSurface* s1,
     // A shell cell inside a solid overlaps the solid's face nearest to it: a plate on or in a
     // sheet-thin block is no overlap of the block's far face, which the way to it passes
     // within the block (it reaches the plate where the plate lies on the near face).
-    const bool firstShell = shellFace(s1) && s2->geometryType == GT_SOLID_FACE;
-    const bool secondShell = shellFace(s2) && s1->geometryType == GT_SOLID_FACE;
-    if ((firstShell || secondShell) && (firstShell ? s2 : s1)->mesh &&
-        distanceToFaces(DisplayCells(*(firstShell ? s2 : s1)->mesh), firstShell ? P : Q) <
-            0.5 * d)
-      return false;
+    if (shellInSolid != 0) {
+      const ContactSurface* solid = shellInSolid == 1 ? s2 : s1;
+      if (!solid->mesh) return false;
+      if (!solidCells) solidCells = std::make_unique<const DisplayCells>(*solid->mesh);
+      if (distanceToFaces(*solidCells, shellInSolid == 1 ? P : Q) < 0.5 * d) return false;
+    }
     if (turnedAway < 0) {
       bool inside = s1->mesh && s2->mesh;
       if (inside) inside = !segmentCrossesFaces(DisplayCells(*s1->mesh), P, Q);
