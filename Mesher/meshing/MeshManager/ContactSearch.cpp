@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
+#include <set>
 
 #include "BoundingBox.h"
+#include "Console.h"
 #include "DisplayCells.h"
 #include "FEDisplayElement.h"
 #include "FEDisplayMesh.h"
@@ -154,6 +157,60 @@ bool segmentCrossesFaces(const DisplayCells& cells, const ContactSearch::Point& 
     if (crosses(c[0], c[1], c[2]) || (corners == 4 && crosses(c[0], c[2], c[3]))) return true;
   }
   return false;
+}
+
+// The distance from x to the nearest face cell of the mesh (its corners' triangles).
+double distanceToFaces(const DisplayCells& cells, const ContactSearch::Point& x) {
+  using CS = ContactSearch;
+  auto closest = [](const CS::Point& p, const CS::Point& a, const CS::Point& b,
+                    const CS::Point& c) {
+    CS::Point ab, ac, ap, bp, cp, out;
+    CS::VmV(ab, b, a);
+    CS::VmV(ac, c, a);
+    CS::VmV(ap, p, a);
+    const double d1 = CS::VdotV(ab, ap), d2 = CS::VdotV(ac, ap);
+    if (d1 <= 0 && d2 <= 0) return a;
+    CS::VmV(bp, p, b);
+    const double d3 = CS::VdotV(ab, bp), d4 = CS::VdotV(ac, bp);
+    if (d3 >= 0 && d4 <= d3) return b;
+    const double vc = d1 * d4 - d3 * d2;
+    if (vc <= 0 && d1 >= 0 && d3 <= 0) {
+      CS::VpVxS(out, a, ab, d1 / (d1 - d3));
+      return out;
+    }
+    CS::VmV(cp, p, c);
+    const double d5 = CS::VdotV(ab, cp), d6 = CS::VdotV(ac, cp);
+    if (d6 >= 0 && d5 <= d6) return c;
+    const double vb = d5 * d2 - d1 * d6;
+    if (vb <= 0 && d2 >= 0 && d6 <= 0) {
+      CS::VpVxS(out, a, ac, d2 / (d2 - d6));
+      return out;
+    }
+    const double va = d3 * d6 - d5 * d4;
+    if (va <= 0 && d4 - d3 >= 0 && d5 - d6 >= 0) {
+      CS::Point bc;
+      CS::VmV(bc, c, b);
+      CS::VpVxS(out, b, bc, (d4 - d3) / ((d4 - d3) + (d5 - d6)));
+      return out;
+    }
+    const double sum = va + vb + vc;
+    if (!(sum != 0)) return a;
+    CS::VpVxS(out, a, ab, vb / sum);
+    CS::VpVxS(out, out, ac, vc / sum);
+    return out;
+  };
+  double nearest = std::numeric_limits<double>::infinity();
+  for (const FEDisplayElement* e : cells.faceList()) {
+    const std::vector<FEDisplayNode*> nodes = e->getNodes();
+    if (nodes.size() < 3) continue;
+    const std::size_t corners = nodes.size() == 4 || nodes.size() == 8 ? 4 : 3;
+    std::vector<CS::Point> c;
+    for (std::size_t k = 0; k < corners; ++k) c.push_back(coords(nodes[k]));
+    nearest = std::min(nearest, std::sqrt(CS::VdistV2(x, closest(x, c[0], c[1], c[2]))));
+    if (corners == 4)
+      nearest = std::min(nearest, std::sqrt(CS::VdistV2(x, closest(x, c[0], c[2], c[3]))));
+  }
+  return nearest;
 }
 
 }  // namespace
@@ -444,15 +501,24 @@ void ContactSearch::ComputeCellBoundingBoxes(double distance) {
 
 std::vector<ContactSurface*> ContactSearch::GetAllContactSurfaces(double distance) {
   std::vector<ContactSurface*> list;
-  if (!meshComponents || !meshComponents->s2mAssembly || partIds.size() != partNames.size() ||
-      partIds.empty())
-    return list;
+  if (!meshComponents || partIds.size() != partNames.size() || partIds.empty()) return list;
   const double margin = 0.5 * distance;
+  // A listed part that the group holds no mesh of (added after meshing, or its meshing failed)
+  // cannot be searched: its contacts would be missing from a search that reports success.
+  std::set<unsigned int> unmeshed;
   for (std::size_t k = 0; k < partIds.size(); ++k) {
     const unsigned int p = partIds[k];
     FEDisplayMesh* mesh = meshComponents->getDisplayFEMesh(p);
-    const Shape2MeshRegion* region = meshComponents->s2mAssembly->getRegion(p);
-    if (!mesh || !region) continue;
+    const Shape2MeshRegion* region =
+        meshComponents->s2mAssembly ? meshComponents->s2mAssembly->getRegion(p) : nullptr;
+    if (!mesh || !region) {
+      if (unmeshed.insert(p).second)
+        Viraz::MsgConsoleSingleton::Instance().Warning(
+            "Warning: The contact search leaves out part %s (ID=%u), which has no mesh in the mesh "
+            "group.\n",
+            partNames[k].c_str(), p);
+      continue;
+    }
     auto cells = std::make_shared<const DisplayCells>(*mesh);
     auto cellIdsOf = [](const Shape2MeshEntry* entry) {
       std::vector<unsigned int> ids;
@@ -559,12 +625,25 @@ bool ContactSearch::CheckSurfaceToSurfaceDistance(const ContactSurface* s1,
     return TriDist(P, Q, t1, t2) <= 1e-12 * coordinateMagnitude(t1, t2) && !shareArea(t1, t2);
   };
   // Solid faces are paired without a side test, so that parts that overlap slightly find their
-  // contact. Two faces turned away from each other, each behind the other, are an overlap only
-  // where the way from one to the other stays inside both parts: across a part thinner than
-  // the distance (a sheet on a sheet) it passes that part's other side, and the faces meet
-  // nothing. The verdict of the first such cell pair stands for the surface pair.
-  const bool solids = s1->geometryType == GT_SOLID_FACE && s2->geometryType == GT_SOLID_FACE;
+  // contact, and so is a shell face with a solid face: a shell laid on a solid dips into it by
+  // a modelling tolerance or more. Two faces turned away from each other, each behind the
+  // other, are an overlap only where the way from one to the other stays inside both parts:
+  // across a part thinner than the distance (a sheet on a sheet, a plate under a sheet) it
+  // passes that part's other side, and the faces meet nothing. The verdict of the first such
+  // cell pair stands for the surface pair.
+  auto shellFace = [](const ContactSurface* s) {
+    return s->geometryType == GT_SHELL_FACE || s->geometryType == GT_SHELL_FACE_BACK;
+  };
+  const bool withoutSideTest =
+      (s1->geometryType == GT_SOLID_FACE && s2->geometryType == GT_SOLID_FACE) ||
+      (s1->geometryType == GT_SOLID_FACE && shellFace(s2)) ||
+      (shellFace(s1) && s2->geometryType == GT_SOLID_FACE);
   int turnedAway = -1;  // unknown; 1 an overlap, 0 faces apart
+  // 1 when s1 is a shell face and s2 a solid face, 2 the other way round, else 0.
+  const int shellInSolid = shellFace(s1) && s2->geometryType == GT_SOLID_FACE   ? 1
+                           : shellFace(s2) && s1->geometryType == GT_SOLID_FACE ? 2
+                                                                                : 0;
+  std::unique_ptr<const DisplayCells> solidCells;
   auto overlapping = [&](const Triangle& t1, const Triangle& t2) {
     Point P, Q, e1, e2, n1, n2, v;
     const double d = TriDist(P, Q, t1, t2);
@@ -577,6 +656,21 @@ bool ContactSearch::CheckSurfaceToSurfaceDistance(const ContactSurface* s1,
     VcrossV(n2, e1, e2);
     VmV(v, Q, P);
     if (!(VdotV(v, n1) < 0.0 || VdotV(v, n2) > 0.0)) return true;  // facing each other
+    // Overlapping cells lie over each other. Cells that only reach the same line, seen along
+    // their normals, are faces beside each other at a step (a part on a block stopping short
+    // of, or overhanging, its side face: the block's side face and the part's own face beside
+    // it across the top face's plane); they say nothing of an overlap, and the next
+    // turned-away pair decides.
+    if (!shareArea(t1, t2)) return false;
+    // A shell cell inside a solid overlaps the solid's face nearest to it: a plate on or in a
+    // sheet-thin block is no overlap of the block's far face, which the way to it passes
+    // within the block (it reaches the plate where the plate lies on the near face).
+    if (shellInSolid != 0) {
+      const ContactSurface* solid = shellInSolid == 1 ? s2 : s1;
+      if (!solid->mesh) return false;
+      if (!solidCells) solidCells = std::make_unique<const DisplayCells>(*solid->mesh);
+      if (distanceToFaces(*solidCells, shellInSolid == 1 ? P : Q) < 0.5 * d) return false;
+    }
     if (turnedAway < 0) {
       bool inside = s1->mesh && s2->mesh;
       if (inside) inside = !segmentCrossesFaces(DisplayCells(*s1->mesh), P, Q);
@@ -615,8 +709,10 @@ bool ContactSearch::CheckSurfaceToSurfaceDistance(const ContactSurface* s1,
       }
       for (const Triangle& t1 : first)
         for (const Triangle& t2 : second[k])
-          if (CheckTriangleToTriangleDistance(t1, t2, distance, angle, sameKind) &&
-              (!faces || !touchingBesideEachOther(t1, t2)) && (!solids || overlapping(t1, t2)))
+          if (CheckTriangleToTriangleDistance(t1, t2, distance, angle,
+                                              sameKind || withoutSideTest) &&
+              (!faces || !touchingBesideEachOther(t1, t2)) &&
+              (!withoutSideTest || overlapping(t1, t2)))
             return true;
     }
   }

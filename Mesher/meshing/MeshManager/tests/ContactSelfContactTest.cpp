@@ -160,3 +160,32 @@ TEST(ContactSearchPartList, APartNamedTwiceIsSearchedOnce) {
     EXPECT_EQ(described(search.FindContactPairs(0.1, 10.0, true)), expected);
   }
 }
+
+TEST(ContactSearchPartList, APartWithoutMeshIsNamedInAWarning) {
+  // Parts 3 and 8 are meshed and face each other 0.05 apart; part 12 is listed but has no
+  // mesh in the group (added after meshing, or its meshing failed): the search cannot look at
+  // it and says so, and still joins the other two.
+  const std::vector<std::string> expected{"Part3_to_Part8 | 3:Face2 -> 8:Face1"};
+  struct Case {
+    std::vector<unsigned int> order;
+    bool warned;
+  };
+  for (const Case& c : {Case{{3, 8}, false}, Case{{3, 12, 8}, true}, Case{{12, 3, 12, 8}, true}}) {
+    SCOPED_TRACE(::testing::PrintToString(c.order));
+    SearchGroup g({mm_test::meshedBox(0, 0, 0, 1, 1, 1, 0.3, 3), mm_test::meshedBox(1.05, 0, 0, 1, 1, 1, 0.3, 8)},
+                  c.order);
+    for (std::size_t k = 0; k < g.ids.size(); ++k)
+      if (g.ids[k] == 12) g.names[k] = "Lid, upper";
+    mm_test::WarningCatcher catcher;
+    ContactSearch search(g.ids, g.names, g.components);
+    EXPECT_EQ(described(search.FindContactPairs(0.1, 10.0, true)), expected);
+    if (!c.warned) {
+      EXPECT_EQ(catcher.warnings, "");
+      continue;
+    }
+    // Once, however often the part is listed.
+    const std::string line =
+        "Warning: The contact search leaves out part Lid, upper (ID=12), which has no mesh in the mesh group.\n";
+    EXPECT_EQ(catcher.warnings, line);
+  }
+}

@@ -971,3 +971,74 @@ TEST(ContactSearch, ABlockInAHollowOneAndBlocksMeetingAtACorner) {
     EXPECT_EQ(names, (std::vector<std::string>{"Face1", "Face2", "Face3", "Face4", "Face5", "Face6"}));
   }
 }
+
+TEST(ContactSearch, APlateOnABlockIsFoundAlsoWhereItDipsIntoTheBlock) {
+  // A plate lying on the top face of a block, at heights about that face: above it, on it, and
+  // a modelling tolerance or a little into it, as shells laid on solids are. Its back side
+  // touches the block's top face in each case. A plate under a sheet-thin block faces the
+  // block's bottom face only: its top face lies beyond the block's own material.
+  struct Case {
+    const char* what;
+    double blockThickness;
+    double plateHeight;  // over the block's floor
+    std::vector<std::string> blockFaces;
+  };
+  for (double s : {1.0, 1e-3}) {
+    for (const Case& c : {Case{"above", 1.0, 1.005, {"Face6"}}, Case{"on", 1.0, 1.0, {"Face6"}},
+                          Case{"1e-7 into", 1.0, 1.0 - 1e-7, {"Face6"}}, Case{"0.005 into", 1.0, 0.995, {"Face6"}},
+                          Case{"under a sheet", 0.05, -0.02, {"Face5"}}, Case{"on a sheet", 0.05, 0.05, {"Face6"}},
+                          Case{"into a sheet", 0.05, 0.0495, {"Face6"}}, Case{"above a sheet", 0.05, 0.0505, {"Face6"}}}) {
+      SCOPED_TRACE(std::string(c.what) + ", scale " + std::to_string(s));
+      Group g({mm_test::meshedBox(0, 0, 0, s, s, c.blockThickness * s, 0.3 * s, 1),
+               plate(0.2 * s, 0.2 * s, c.plateHeight * s, 0.6 * s, 0.6 * s, 2)});
+      ContactSearch search(g.ids, g.names, g.components);
+      const std::vector<MasterSlaveItem*> items = search.FindContactPairs(0.1 * s, 10.0, true);
+      ASSERT_EQ(items.size(), 1u);
+      EXPECT_EQ(items[0]->getName(), "Part1_to_Part2");
+      std::vector<unsigned int> parts;
+      std::vector<std::string> names;
+      items[0]->getMasterSlaveGeometries(0, parts, names);
+      EXPECT_EQ(names, c.blockFaces);
+      items[0]->getMasterSlaveGeometries(1, parts, names);
+      EXPECT_EQ(names, std::vector<std::string>{"Face1"});
+      // Only the plate's side that faces the block touches it.
+      search.groupMode = 0;
+      std::multiset<unsigned int> sides;
+      for (MasterSlaveItem* item : search.FindContactPairs(0.1 * s, 10.0, true))
+        sides.insert(unsigned(ContactTools::GetItemTypePartIdsFromGeometryId(*item->slaveIds.begin())[1]));
+      EXPECT_EQ(sides, std::multiset<unsigned int>{4});
+    }
+  }
+}
+
+TEST(ContactSearch, PartsOnABlockNearItsSideFaceDoNotTouchThatFace) {
+  // Parts on the top face of a block [0, 1]^3 that stop 0.05 short of its side face x = 1, or
+  // overhang it: a block, a plate lying on it, a plate standing on it. Each touches the top
+  // face alone; the side face, 0.05 from them across the top face's plane, is no contact.
+  gp_Trsf stand, place;
+  stand.SetRotation(gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(0, 1, 0)), -90 * kDeg);  // into the plane x = 0
+  place.SetTranslation(gp_Vec(0.95, 0, 1));
+  TopoDS_Shape wall = BRepBuilderAPI_MakeFace(gp_Pln(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), 0, 0.5, 0.2, 0.8).Shape();
+  wall = BRepBuilderAPI_Transform(wall, place.Multiplied(stand), true).Shape();
+  struct Case {
+    const char* what;
+    KorvanMesh* part;
+    unsigned int kind;  // of the part's side
+  };
+  for (const Case& c : {Case{"block overhanging the side", mm_test::meshedBox(0.95, 0, 1, 1, 1, 1, 0.3, 2), 3},
+                        Case{"plate lying short of the side", plate(0.2, 0.2, 1, 0.75, 0.6, 2), 4},
+                        Case{"plate standing short of the side", mm_test::meshedShape(wall, 0.3, 2, MeshTopoShell), 6}}) {
+    SCOPED_TRACE(c.what);
+    Group g({mm_test::meshedBox(0, 0, 0, 1, 1, 1, 0.3, 1), c.part});
+    ContactSearch search(g.ids, g.names, g.components);
+    const std::vector<MasterSlaveItem*> items = search.FindContactPairs(0.1, 10.0, true);
+    ASSERT_EQ(items.size(), 1u);
+    std::vector<unsigned int> parts;
+    std::vector<std::string> names;
+    items[0]->getMasterSlaveGeometries(0, parts, names);
+    EXPECT_EQ(names, std::vector<std::string>{"Face6"});
+    std::set<std::uint64_t> kinds;
+    for (GeometryId id : items[0]->slaveIds) kinds.insert(ContactTools::GetItemTypePartIdsFromGeometryId(id)[1]);
+    EXPECT_EQ(kinds, std::set<std::uint64_t>{c.kind});
+  }
+}
