@@ -343,6 +343,8 @@ TEST(SolverAnalysis, CompleteQuadraticHexahedraSolveWithTheirFaceAndCentreNodesL
     ASSERT_TRUE(r.succeeded()) << r.output;
     expectLeftOutNamed(m, "FSTR.msg");
     expectLeftOutNamed(m, "0.log");
+    // The writer's node groups name none of them: the fixed temperature acts on them all.
+    EXPECT_EQ(readFile(m.study + "/FSTR.msg").find("### Warning"), std::string::npos) << readFile(m.study + "/FSTR.msg");
     const ResultFile res = readResult(m.study + "/file_rst.0.1");
     for (std::size_t i = 0; i < res.nodes.size(); ++i)
       EXPECT_NEAR(res.values.at("TEMP")[i], heldByAnElement(m, res.nodes[i]) ? T0 + q / k * nodeX(m, res.nodes[i]) : 0.0, 1e-9 * T0)
