@@ -386,6 +386,71 @@ FstrStatus target_elements(const FstrRun& run, const std::string& target, std::v
 }
 
 // ---------------------------------------------------------------------------------------------
+// Nodes of no element
+
+// The nodes of the elements.
+std::vector<char> element_nodes(const HecmwMesh& mesh) {
+  std::vector<char> held(mesh.node_count(), 0);
+  for (const HecmwElement& e : mesh.elements)
+    for (int n : e.nodes) held[std::size_t(n)] = 1;
+  return held;
+}
+
+// Nodes that nothing holds, neither an element nor (in the structural analyses) a spring of the
+// step: the face and centre nodes of complete quadratic elements that the mesh holds in their
+// 20- and 15-node forms, points a mesher left over. They take no equations and keep 0, and what
+// the control file prescribes or loads there acts on nothing.
+struct LeftOut {
+  std::vector<char> node;  // 1: left out
+  std::size_t count = 0;
+  long long first = 0;  // the first in the mesh's order
+};
+
+LeftOut left_out_nodes(const FstrRun& run, int step, bool springs) {
+  LeftOut l;
+  std::vector<char> held = element_nodes(run.mesh);
+  std::vector<int> nodes;
+  if (springs)
+    for (const FstrCard& c : run.ctrl.spring)
+      if (c.dof1 >= 1 && c.dof1 <= 3 && active(run, c, step, CardKind::Spring) && target_nodes(run, c.target, nodes).ok())
+        for (int n : nodes) held[std::size_t(n)] = 1;
+  l.node.assign(held.size(), 0);
+  for (std::size_t i = 0; i < held.size(); ++i)
+    if (!held[i]) {
+      l.node[i] = 1;
+      if (l.count++ == 0) l.first = run.mesh.node_id[i];
+    }
+  return l;
+}
+
+void note_left_out(const FstrRun& run, const LeftOut& l) {
+  if (l.count == 0) return;
+  char b[200];
+  std::snprintf(b, sizeof(b), " %zu node(s) belong to no element and take no equations; their results are written as 0 (the first: node %lld)\n",
+                l.count, l.first);
+  if (run.log) std::fputs(b, run.log);
+  if (run.msg) std::fputs(b, run.msg);
+}
+
+// The left-out nodes that a card acts on, for its warning.
+struct ActsOnNothing {
+  std::size_t count = 0;
+  long long first = 0;
+  void add(long long id) {
+    if (count++ == 0) first = id;
+  }
+};
+
+void warn_acts_on_nothing(const FstrRun& run, const ActsOnNothing& a, const char* what) {
+  if (a.count == 0) return;
+  char b[300];
+  std::snprintf(b, sizeof(b), " ### Warning: %s %zu node(s) that belong to no element, where it acts on nothing (the first: node %lld)\n",
+                what, a.count, a.first);
+  if (run.log) std::fputs(b, run.log);
+  if (run.msg) std::fputs(b, run.msg);
+}
+
+// ---------------------------------------------------------------------------------------------
 // Output
 
 const char* kLogName[] = {"U1", "U2", "U3"};
@@ -439,11 +504,18 @@ FstrStatus write_result(FstrRun& run, int step, double time, const std::vector<N
 }
 
 // One "//name max node min node" line of a log summary.
-void log_minmax(std::FILE* log, const HecmwMesh& mesh, const std::string& name, const std::vector<double>& v, int stride, int comp) {
+// The nodes of `skip` (those left out of the equations) take no part, unless every node is one.
+void log_minmax(std::FILE* log, const HecmwMesh& mesh, const std::string& name, const std::vector<double>& v, int stride, int comp,
+                const std::vector<char>& skip) {
   const std::size_t n = mesh.node_count();
   if (n == 0) return;
-  std::size_t imax = 0, imin = 0;
-  for (std::size_t i = 1; i < n; ++i) {
+  std::size_t first = 0;
+  while (first < n && skip[first]) ++first;
+  const bool all = first == n;
+  if (all) first = 0;
+  std::size_t imax = first, imin = first;
+  for (std::size_t i = first + 1; i < n; ++i) {
+    if (!all && skip[i]) continue;
     if (v[i * std::size_t(stride) + std::size_t(comp)] > v[imax * std::size_t(stride) + std::size_t(comp)]) imax = i;
     if (v[i * std::size_t(stride) + std::size_t(comp)] < v[imin * std::size_t(stride) + std::size_t(comp)]) imin = i;
   }
@@ -978,15 +1050,19 @@ void note_refinement(const FstrRun& run, const std::string& what, const Refineme
   write_all(run.msg, b);
 }
 
-// A free degree of freedom without any stiffness (a node that no element, spring or film
-// reaches) leaves the matrix singular; it is named, rather than reported as a model that is not
-// supported enough.
+// A free degree of freedom without any stiffness (a node that a spring holds along another
+// direction only; the nodes that nothing holds take no equations) leaves the matrix singular; it
+// is named, rather than reported as a model that is not supported enough.
 FstrStatus check_connected(const FstrRun& run, const Reduced& r, int dofsPerNode) {
   const Vec diag = r.Kff.diagonal();
+  std::vector<char> inElement;
   for (std::size_t d = 0; d < r.eq.size(); ++d) {
     if (r.eq[d] < 0 || diag[r.eq[d]] != 0) continue;
-    const long long id = run.mesh.node_id[d / std::size_t(dofsPerNode)];
-    std::string what = "node " + std::to_string(id) + " belongs to no element";
+    const std::size_t node = d / std::size_t(dofsPerNode);
+    const long long id = run.mesh.node_id[node];
+    if (inElement.empty()) inElement = element_nodes(run.mesh);
+    std::string what = "node " + std::to_string(id) + (inElement[node] ? " has no stiffness" : " belongs to no element");
+    if (inElement[node] && dofsPerNode == 1) what = "node " + std::to_string(id) + " has no conductivity";
     if (dofsPerNode > 1) what += " and its degree of freedom " + std::to_string(d % std::size_t(dofsPerNode) + 1) + " is free";
     else what += " and has no fixed temperature";
     return stop(kExitNumerical, "### Error: " + what + ": constrain the node or remove it from the mesh");
@@ -1124,6 +1200,7 @@ FstrStatus fstr_solve_static(FstrRun& run) {
   const std::size_t elementTriplets = t.size();
   phase(run, "element matrices", t0);
   const int steps = std::max<int>(1, int(run.ctrl.steps.size()));
+  std::size_t noted = 0;
   for (int step = 0; step < steps; ++step) {
     t.resize(elementTriplets);
     std::vector<double> fixed;
@@ -1132,6 +1209,27 @@ FstrStatus fstr_solve_static(FstrRun& run) {
     Vec f;
     if (FstrStatus s = loads(run, run.ctrl.steps.empty() ? -1 : step, mats, f, t, rotations); !s.ok()) return s;
     note_rotations(run, rotations);
+    // The nodes that nothing holds keep 0, whatever is prescribed or loaded there.
+    const LeftOut leftOut = left_out_nodes(run, run.ctrl.steps.empty() ? -1 : step, true);
+    if (step == 0 || leftOut.count != noted) note_left_out(run, leftOut);
+    noted = leftOut.count;
+    {
+      ActsOnNothing prescribed, loaded;
+      for (std::size_t i = 0; i < run.mesh.node_count(); ++i) {
+        if (!leftOut.node[i]) continue;
+        bool value = false, load = false;
+        for (std::size_t d = per * i; d < per * (i + 1); ++d) {
+          value = value || (!std::isnan(fixed[d]) && fixed[d] != 0);
+          load = load || f[Eigen::Index(d)] != 0;
+          fixed[d] = 0.0;
+          f[Eigen::Index(d)] = 0.0;
+        }
+        if (value) prescribed.add(run.mesh.node_id[i]);
+        if (load) loaded.add(run.mesh.node_id[i]);
+      }
+      warn_acts_on_nothing(run, prescribed, "!BOUNDARY prescribes a value other than 0 at");
+      warn_acts_on_nothing(run, loaded, "!CLOAD loads");
+    }
     SpMat K{Eigen::Index(ndof), Eigen::Index(ndof)};
     K.setFromTriplets(t.begin(), t.end());
     Reduced r;
@@ -1172,11 +1270,12 @@ FstrStatus fstr_solve_static(FstrRun& run) {
     // Log summary.
     if (run.log) {
       std::fprintf(run.log, "#### Result step=%6d\n#### Result time=%14.6E\n ### Summary ###\n", number, time);
-      for (int c = 0; c < 3; ++c) log_minmax(run.log, run.mesh, kLogName[c], u, int(per), c);
+      const std::vector<char>& skip = leftOut.node;
+      for (int c = 0; c < 3; ++c) log_minmax(run.log, run.mesh, kLogName[c], u, int(per), c, skip);
       static const char* comp[6] = {"11", "22", "33", "12", "23", "13"};
-      for (int c = 0; c < 6; ++c) log_minmax(run.log, run.mesh, std::string("E") + comp[c], strain, 6, c);
-      for (int c = 0; c < 6; ++c) log_minmax(run.log, run.mesh, std::string("S") + comp[c], stress, 6, c);
-      log_minmax(run.log, run.mesh, "SMS", vm, 1, 0);
+      for (int c = 0; c < 6; ++c) log_minmax(run.log, run.mesh, std::string("E") + comp[c], strain, 6, c, skip);
+      for (int c = 0; c < 6; ++c) log_minmax(run.log, run.mesh, std::string("S") + comp[c], stress, 6, c, skip);
+      log_minmax(run.log, run.mesh, "SMS", vm, 1, 0, skip);
       std::fprintf(run.log, " ### End ###\n");
       std::fflush(run.log);
     }
@@ -1280,9 +1379,15 @@ FstrStatus fstr_solve_eigen(FstrRun& run) {
   SpMat Kfull{Eigen::Index(ndof), Eigen::Index(ndof)}, Mfull{Eigen::Index(ndof), Eigen::Index(ndof)};
   Kfull.setFromTriplets(tk.begin(), tk.end());
   Mfull.setFromTriplets(tm.begin(), tm.end());
-  // Constrained degrees of freedom are held at zero.
+  // Constrained degrees of freedom are held at zero, and so are those of the nodes that nothing
+  // holds.
   for (double& v : fixed)
     if (!std::isnan(v)) v = 0.0;
+  const LeftOut leftOut = left_out_nodes(run, -1, true);
+  note_left_out(run, leftOut);
+  for (std::size_t i = 0; i < run.mesh.node_count(); ++i)
+    if (leftOut.node[i])
+      for (std::size_t d = 3 * i; d < 3 * i + 3; ++d) fixed[d] = 0.0;
   Reduced rk, rm;
   reduce(Kfull, fixed, Vec::Zero(Eigen::Index(ndof)), rk);
   reduce(Mfull, fixed, Vec::Zero(Eigen::Index(ndof)), rm);
@@ -1523,12 +1628,27 @@ FstrStatus fstr_solve_heat(FstrRun& run) {
     if (FstrStatus s = target_nodes(run, card.target, nodes); !s.ok()) return s;
     for (int n : nodes) fixed[std::size_t(n)] = card.values[0];
   }
+  // The nodes that no element holds keep 0, whatever is fixed, given or heated there.
+  const LeftOut leftOut = left_out_nodes(run, -1, false);
+  note_left_out(run, leftOut);
+  {
+    ActsOnNothing held;
+    for (std::size_t i = 0; i < nn; ++i)
+      if (leftOut.node[i] && !std::isnan(fixed[i]) && fixed[i] != 0) held.add(mesh.node_id[i]);
+    warn_acts_on_nothing(run, held, "!FIXTEMP fixes a temperature other than 0 at");
+  }
   // Loads and film terms, independent of the temperature.
   Vec q = Vec::Zero(Eigen::Index(nn));
   std::vector<Triplet> film;
   for (const FstrCard& card : c.cflux) {
     if (FstrStatus s = target_nodes(run, card.target, nodes); !s.ok()) return s;
     for (int n : nodes) q[n] += card.values[0];
+  }
+  {
+    ActsOnNothing heated;
+    for (std::size_t i = 0; i < nn; ++i)
+      if (leftOut.node[i] && q[Eigen::Index(i)] != 0) heated.add(mesh.node_id[i]);
+    warn_acts_on_nothing(run, heated, "!CFLUX heats");
   }
   auto surface = [&](const FstrCard& card, bool isFilm) -> FstrStatus {
     std::vector<std::pair<int, int>> faces;
@@ -1571,13 +1691,23 @@ FstrStatus fstr_solve_heat(FstrRun& run) {
   {
     double sum = 0;
     int count = 0;
-    for (double v : fixed)
-      if (!std::isnan(v)) sum += v, ++count;
+    for (std::size_t i = 0; i < nn; ++i)
+      if (!std::isnan(fixed[i]) && !leftOut.node[i]) sum += fixed[i], ++count;
     std::fill(T.begin(), T.end(), count ? sum / count : 0.0);
+    ActsOnNothing given;
     for (const auto& [target, value] : c.initial_temperature) {
       if (FstrStatus s = target_nodes(run, target, nodes); !s.ok()) return s;
-      for (int n : nodes) T[std::size_t(n)] = value;
+      for (int n : nodes) {
+        T[std::size_t(n)] = value;
+        if (leftOut.node[std::size_t(n)]) given.add(mesh.node_id[std::size_t(n)]);
+      }
     }
+    warn_acts_on_nothing(run, given, "!INITIAL_CONDITION gives a temperature to");
+    for (std::size_t i = 0; i < nn; ++i)
+      if (leftOut.node[i]) {
+        fixed[i] = 0.0;
+        q[Eigen::Index(i)] = 0.0;
+      }
     for (std::size_t i = 0; i < nn; ++i)
       if (!std::isnan(fixed[i])) T[i] = fixed[i];
   }
@@ -1633,10 +1763,19 @@ FstrStatus fstr_solve_heat(FstrRun& run) {
   if (dependent && change >= c.heat_eps)
     return stop(kExitNumerical, "### Error: the steady heat iteration did not converge in " + std::to_string(itmax) + " iterations");
   note_refinement(run, "conductivity", refinement);
+  // The extremes of the nodes solved for (of all, when no element holds any).
   std::size_t imax = 0, imin = 0;
-  for (std::size_t i = 1; i < nn; ++i) {
-    if (T[i] > T[imax]) imax = i;
-    if (T[i] < T[imin]) imin = i;
+  {
+    std::size_t first = 0;
+    while (first < nn && leftOut.node[first]) ++first;
+    const bool all = first == nn;
+    if (all) first = 0;
+    imax = imin = first;
+    for (std::size_t i = first + 1; i < nn; ++i) {
+      if (!all && leftOut.node[i]) continue;
+      if (T[i] > T[imax]) imax = i;
+      if (T[i] < T[imin]) imin = i;
+    }
   }
   if (run.log) {
     std::fprintf(run.log, "\n ISTEP =%6d\n Time  =%10.3f\n", 1, 0.0);

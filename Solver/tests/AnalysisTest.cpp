@@ -43,8 +43,8 @@ struct Model {
   std::string error;
 };
 
-void build(Model& m, const std::string& kind, int order, const std::string& name, bool heat) {
-  m.box = SolverMeshTest::makeBox(kind, order, true, "solver-box");
+void build(Model& m, const std::string& kind, int order, const std::string& name, bool heat, bool complete = false) {
+  m.box = SolverMeshTest::makeBox(kind, order, true, "solver-box", complete);
   if (!m.box.error.empty()) {
     m.error = m.box.error;
     return;
@@ -217,6 +217,142 @@ TEST(SolverAnalysis, BoxBentByItsWeightEqualsCalculixThroughBothMeshWriters) {
       for (int d = 0; d < 3; ++d)
         EXPECT_NEAR(res.values.at(comp[d])[i], it->second[std::size_t(d)], 1e-6 * umax) << "node " << res.nodes[i] << " " << comp[d];
     }
+  }
+}
+
+// The mesher's quadratic hexahedra are complete: the FrontISTR mesh writer writes them as 20-node
+// elements and their face and centre nodes stand in the mesh as nodes of no element, which ccx
+// ignores. They take no equations, their results are zero and the run says how many it left out;
+// the other nodes move, vibrate and conduct as the closed forms and ccx on the same mesh say, and
+// the log's extremes are those of the nodes that were solved for.
+TEST(SolverAnalysis, CompleteQuadraticHexahedraSolveWithTheirFaceAndCentreNodesLeftOut) {
+  // The box's 2 x 2 x 2 hexahedra put their nodes on a grid of 0.5 x 0.25 x 0.25: an element
+  // holds those of at most one odd grid index (corners and edge middles).
+  const auto heldByAnElement = [](const Model& m, long long id) {
+    const KMDataMeshNode* n = m.box.mesh->look_for_node(int(id));
+    int odd = 0;
+    for (const double g : {n->X() / 0.5, n->Y() / 0.25, n->Z() / 0.25}) odd += int(std::lround(g)) % 2;
+    return odd <= 1;
+  };
+  // 125 nodes, 44 of them at the centres of faces and elements.
+  const auto expectLeftOutNamed = [&](const Model& m, const std::string& file) {
+    const std::string text = readFile(m.study + "/" + file);
+    const std::size_t at = text.find(" 44 node(s) belong to no element and take no equations");
+    ASSERT_NE(at, std::string::npos) << file << ":\n" << text;
+    const std::size_t first = text.find("(the first: node ", at);
+    ASSERT_NE(first, std::string::npos) << text;
+    EXPECT_FALSE(heldByAnElement(m, std::stoll(text.substr(first + 17)))) << text.substr(at, 200);
+  };
+  const char* comp[3] = {"U", "V", "W"};
+  {
+    SCOPED_TRACE("tension");
+    Model m;
+    build(m, "hex", 2, "hex27-bar", false, true);
+    ASSERT_TRUE(m.error.empty()) << m.error;
+    ASSERT_EQ(m.box.mesh->get_number_of_nodes(), 125);
+    writeFile(m.study + "/fstr_korvan.cnt",
+              "!VERSION\n 4\n!WRITE, LOG, FREQUENCY=1\n!WRITE, RESULT, FREQUENCY=1\n!SOLUTION, TYPE=STATIC\n"
+              "!BOUNDARY, GRPID=11\n ID_11, 1, 1, 0.0\n!BOUNDARY, GRPID=13\n ID_13, 2, 2, 0.0\n!BOUNDARY, GRPID=15\n ID_15, 3, 3, 0.0\n"
+              "!DLOAD, GRPID=101\n ID_101, S, -5\n!MATERIAL, NAME=ID_1\n!ELASTIC\n 210000, 0.3\n!DENSITY\n 7.85e-09\n" + kSolver);
+    const Viraz::LaunchResult r = runSolver(m.study);
+    ASSERT_TRUE(r.succeeded()) << r.output;
+    expectLeftOutNamed(m, "FSTR.msg");
+    expectLeftOutNamed(m, "0.log");
+    const auto log = readStructuralLog(readFile(m.study + "/0.log"));
+    ASSERT_TRUE(log.count(1u));
+    // The log holds five digits.
+    EXPECT_NEAR(log.at(1).rows.at("U1").max, p * L / E, 1e-4 * p * L / E);
+    EXPECT_NEAR(nodeX(m, log.at(1).rows.at("U1").nodeMax), L, 1e-12);
+    EXPECT_NEAR(log.at(1).rows.at("S11").max, p, 1e-4 * p);
+    EXPECT_NEAR(log.at(1).rows.at("S11").min, p, 1e-4 * p);
+    EXPECT_TRUE(heldByAnElement(m, log.at(1).rows.at("S11").nodeMin));
+    const ResultFile res = readResult(m.study + "/file_rst.0.1");
+    ASSERT_EQ(res.nodes.size(), 125u);
+    double rfx = 0;
+    for (std::size_t i = 0; i < res.nodes.size(); ++i) {
+      const bool held = heldByAnElement(m, res.nodes[i]);
+      const double x = nodeX(m, res.nodes[i]);
+      EXPECT_NEAR(res.values.at("U")[i], held ? p * x / E : 0.0, 1e-9 * p * L / E) << "node " << res.nodes[i];
+      EXPECT_NEAR(res.values.at("SIG00")[i], held ? p : 0.0, 1e-6 * p) << "node " << res.nodes[i];
+      if (!held) {
+        EXPECT_EQ(res.values.at("RFX")[i], 0.0) << "node " << res.nodes[i];
+      }
+      rfx += res.values.at("RFX")[i];
+    }
+    EXPECT_NEAR(rfx, -p * A, 1e-6 * p * A);
+  }
+  {
+    SCOPED_TRACE("weight and modes");
+    Model m;
+    build(m, "hex", 2, "hex27-weight", false, true);
+    ASSERT_TRUE(m.error.empty()) << m.error;
+    const std::string material = "!MATERIAL, NAME=ID_1\n!ELASTIC\n 210000, 0.3\n!DENSITY\n 7.85e-09\n" + kSolver;
+    writeFile(m.study + "/fstr_korvan.cnt", "!VERSION\n 4\n!WRITE, RESULT, FREQUENCY=1\n!SOLUTION, TYPE=STATIC\n!BOUNDARY, GRPID=11\n"
+                                            " ID_11, 1, 3, 0.0\n!DLOAD, GRPID=1\n ALL, GRAV, 9810.0, 0.0, 0.6, -0.8\n" + material);
+    const Viraz::LaunchResult r = runSolver(m.study);
+    ASSERT_TRUE(r.succeeded()) << r.output;
+    const ResultFile res = readResult(m.study + "/file_rst.0.1");
+    const std::string ccxMaterial = "*INCLUDE, INPUT=mesh.inp\n*MATERIAL, NAME=STEEL\n*ELASTIC\n210000., 0.3\n*DENSITY\n7.85e-9\n"
+                                    "*SOLID SECTION, ELSET=Eall, MATERIAL=STEEL\n*STEP\n";
+    const Viraz::LaunchResult c = ccx(m, ccxMaterial + "*STATIC\n*BOUNDARY\nID_11, 1, 3\n*DLOAD\nEall, GRAV, 9810., 0., 0.6, -0.8\n"
+                                                       "*NODE PRINT, NSET=Nall\nU\n*END STEP\n");
+    ASSERT_TRUE(c.succeeded()) << c.output;
+    const auto u = byNode(datRows(readFile(m.ccxDir + "/job.dat"), "displacements (vx,vy,vz)"));
+    double tip = 0;
+    for (std::size_t i = 0; i < res.nodes.size(); ++i)
+      if (nodeX(m, res.nodes[i]) == L) tip = std::min(tip, res.values.at("W")[i]);
+    ASSERT_LT(tip, 0.0);
+    for (std::size_t i = 0; i < res.nodes.size(); ++i) {
+      const auto it = u.find(long(res.nodes[i]));
+      for (int d = 0; d < 3; ++d) {
+        const double theirs = it == u.end() ? 0.0 : it->second[std::size_t(d)];
+        EXPECT_NEAR(res.values.at(comp[d])[i], theirs, 1e-6 * -tip) << "node " << res.nodes[i] << " " << comp[d];
+      }
+    }
+
+    writeFile(m.study + "/fstr_korvan.cnt", "!VERSION\n 4\n!WRITE, RESULT, FREQUENCY=1\n!SOLUTION, TYPE=EIGEN\n!EIGEN\n4, 1e-08, 60\n"
+                                            "!BOUNDARY, GRPID=11\n ID_11, 1, 3, 0.0\n" + material);
+    const Viraz::LaunchResult re = runSolver(m.study);
+    ASSERT_TRUE(re.succeeded()) << re.output;
+    expectLeftOutNamed(m, "FSTR.msg");
+    std::vector<double> ours;
+    for (const std::string& line : SolverMeshTest::lines(readFile(m.study + "/FSTR.msg")))
+      if (line.rfind(" MODE ", 0) == 0) ours.push_back(std::stod(SolverMeshTest::tokens(line, false).at(4)));
+    const Viraz::LaunchResult ce = ccx(m, ccxMaterial + "*FREQUENCY\n4\n*BOUNDARY\nID_11, 1, 3\n*END STEP\n");
+    ASSERT_TRUE(ce.succeeded()) << ce.output;
+    const auto rows = datRows(readFile(m.ccxDir + "/job.dat"), "E I G E N V A L U E   O U T P U T");
+    ASSERT_EQ(ours.size(), 4u);
+    ASSERT_GE(rows.size(), 4u);
+    for (std::size_t k = 0; k < 4; ++k) EXPECT_NEAR(ours[k], rows[k][3], 1e-6 * rows[k][3]) << "mode " << k + 1;
+    const ResultFile shape = readResult(m.study + "/file_rst.0.1");
+    for (std::size_t i = 0; i < shape.nodes.size(); ++i)
+      if (!heldByAnElement(m, shape.nodes[i])) {
+        for (const char* name : comp) EXPECT_EQ(shape.values.at(name)[i], 0.0) << "node " << shape.nodes[i];
+      }
+  }
+  {
+    // Held at 20 at x = 0 and heated through x = L: T = 20 + q x / k.
+    SCOPED_TRACE("heat");
+    const double k = 50.0, T0 = 20.0, q = 300.0;
+    Model m;
+    build(m, "hex", 2, "hex27-heat", true, true);
+    ASSERT_TRUE(m.error.empty()) << m.error;
+    writeFile(m.study + "/fstr_korvan.cnt", "!VERSION\n 4\n!SOLUTION, TYPE=HEAT\n!WRITE, RESULT, FREQUENCY=1\n!HEAT\n 0.0,,,,40, 1e-06\n"
+                                            "!FIXTEMP\n ID_11, 20\n!SFLUX\n ID_101, 300\n" + kSolver);
+    const Viraz::LaunchResult r = runSolver(m.study);
+    ASSERT_TRUE(r.succeeded()) << r.output;
+    expectLeftOutNamed(m, "FSTR.msg");
+    expectLeftOutNamed(m, "0.log");
+    // The writer's node groups name none of them: the fixed temperature acts on them all.
+    EXPECT_EQ(readFile(m.study + "/FSTR.msg").find("### Warning"), std::string::npos) << readFile(m.study + "/FSTR.msg");
+    const ResultFile res = readResult(m.study + "/file_rst.0.1");
+    for (std::size_t i = 0; i < res.nodes.size(); ++i)
+      EXPECT_NEAR(res.values.at("TEMP")[i], heldByAnElement(m, res.nodes[i]) ? T0 + q / k * nodeX(m, res.nodes[i]) : 0.0, 1e-9 * T0)
+          << res.nodes[i];
+    const auto log = readThermalLog(readFile(m.study + "/0.log"));
+    ASSERT_TRUE(log.count(1u));
+    EXPECT_NEAR(log.at(1).rows.at("TEMP").min, T0, 1e-6 * T0);
+    EXPECT_NEAR(log.at(1).rows.at("TEMP").max, T0 + q / k * L, 1e-6 * T0);
   }
 }
 

@@ -1057,34 +1057,79 @@ TEST(SolverRun, AnOutputItemNeitherOnNorOffIsRefused) {
   }
 }
 
-// A node that belongs to no element has no stiffness or conductivity: the run names it, where it
-// was reported as a model not supported enough. Held at all its degrees of freedom, it solves.
-TEST(SolverRun, ANodeOfNoElementIsNamed) {
+// A node that belongs to no element (a face or centre node of a complete quadratic element
+// written in its 20-node form) takes no equations: the run says how many it left out and names
+// the first, writes 0 for it and solves the other nodes as the same mesh without it, where it
+// stopped with the node named. A value other than 0 prescribed there, a load, a fixed
+// temperature, a heat flux or an initial temperature on it is named in a warning. A node that a
+// spring holds along one direction only still stops the run, as a degree of freedom without
+// stiffness.
+TEST(SolverRun, ANodeOfNoElementIsLeftOutAndWhatActsOnItIsNamed) {
   struct Case {
-    std::string name, deck;
+    std::string name, deck, extra;  // `extra`: the cards on node 99, left out of the reference run
     bool thermal;
     int code;
-    std::string message;
+    std::vector<std::string> messages;  // in the message file and the log (in the output, for a stop)
+  };
+  const std::string leftOut = " 1 node(s) belong to no element and take no equations; their results are written as 0 (the first: node 99)";
+  const auto warning = [](const std::string& what) {
+    return " ### Warning: " + what + " 1 node(s) that belong to no element, where it acts on nothing (the first: node 99)";
   };
   const std::vector<Case> cases = {
-      {"static", "!SOLUTION, TYPE=STATIC\n!BOUNDARY\n X0, 1, 3, 0.0\n!CLOAD\n X1, 1, 1.0\n", false, 7,
-       "node 99 belongs to no element and its degree of freedom 1 is free"},
-      {"static-held", "!SOLUTION, TYPE=STATIC\n!BOUNDARY\n X0, 1, 3, 0.0\n!BOUNDARY\n 99, 1, 3, 0.0\n!CLOAD\n X1, 1, 1.0\n", false, 0, ""},
-      {"eigen", "!SOLUTION, TYPE=EIGEN\n!EIGEN\n 3, 1e-8, 60\n!BOUNDARY\n X0, 1, 3, 0.0\n", false, 7,
-       "node 99 belongs to no element and its degree of freedom 1 is free"},
-      {"heat", "!SOLUTION, TYPE=HEAT\n!HEAT\n 0.0\n!FIXTEMP\n X0, 100\n!CFLUX\n X1, 1.0\n", true, 7,
-       "node 99 belongs to no element and has no fixed temperature"},
+      {"static", "!SOLUTION, TYPE=STATIC\n!BOUNDARY\n X0, 1, 3, 0.0\n!CLOAD\n X1, 1, 1.0\n", "", false, 0, {leftOut}},
+      {"static-loaded", "!SOLUTION, TYPE=STATIC\n!BOUNDARY\n X0, 1, 3, 0.0\n!CLOAD\n X1, 1, 1.0\n",
+       "!BOUNDARY\n 99, 1, 3, 0.5\n!CLOAD\n 99, 2, 7.0\n", false, 0,
+       {leftOut, warning("!BOUNDARY prescribes a value other than 0 at"), warning("!CLOAD loads")}},
+      {"static-held", "!SOLUTION, TYPE=STATIC\n!BOUNDARY\n X0, 1, 3, 0.0\n!CLOAD\n X1, 1, 1.0\n", "!BOUNDARY\n 99, 1, 3, 0.0\n", false,
+       0, {leftOut}},
+      {"static-spring", "!SOLUTION, TYPE=STATIC\n!BOUNDARY\n X0, 1, 3, 0.0\n!CLOAD\n X1, 1, 1.0\n", "!SPRING\n 99, 1, 1000.0\n", false,
+       7, {"node 99 belongs to no element and its degree of freedom 2 is free"}},
+      {"eigen", "!SOLUTION, TYPE=EIGEN\n!EIGEN\n 3, 1e-8, 60\n!BOUNDARY\n X0, 1, 3, 0.0\n", "", false, 0, {leftOut}},
+      {"heat", "!SOLUTION, TYPE=HEAT\n!HEAT\n 0.0\n!FIXTEMP\n X0, 100\n!CFLUX\n X1, 1.0\n",
+       "!FIXTEMP\n 99, 50\n!CFLUX\n 99, 2.0\n!INITIAL_CONDITION, TYPE=TEMPERATURE\n 99, 30\n", true, 0,
+       {leftOut, warning("!FIXTEMP fixes a temperature other than 0 at"), warning("!CFLUX heats"),
+        warning("!INITIAL_CONDITION gives a temperature to")}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::string mesh = barMesh(2, 1, 1, 2.0, c.thermal);
+    const std::string plain = barMesh(2, 1, 1, 2.0, c.thermal);
+    std::string mesh = plain;
     mesh.replace(mesh.find("!ELEMENT"), 0, "99, 5.0, 5.0, 5.0\n");
-    const std::string dir = makeCase("lone-node", c.deck + "!END\n", mesh);
+    const std::string dir = makeCase("lone-node", c.deck + c.extra + "!END\n", mesh);
     const Viraz::LaunchResult r = runSolver(dir);
     ASSERT_TRUE(r.exited) << r.output;
     EXPECT_EQ(r.exitCode, c.code) << r.output;
-    if (!c.message.empty()) {
-      EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+    if (c.code != 0) {
+      for (const std::string& m : c.messages) EXPECT_NE(r.output.find(m), std::string::npos) << r.output;
+      continue;
+    }
+    for (const std::string file : {"/FSTR.msg", "/0.log"}) {
+      const std::string text = readFile(dir + file);
+      for (const std::string& m : c.messages) EXPECT_NE(text.find(m + "\n"), std::string::npos) << file << ":\n" << text;
+      EXPECT_EQ(text.find("### Warning"), c.messages.size() > 1 ? text.find(c.messages[1].substr(1)) : std::string::npos) << text;
+    }
+    // The other nodes as without the node; the node itself at 0.
+    const ResultFile with = readResult(dir + "/file_rst.0.1");
+    const std::string refDir = makeCase("no-lone-node", c.deck + "!END\n", plain);
+    const Viraz::LaunchResult ref = runSolver(refDir);
+    ASSERT_EQ(ref.exitCode, 0) << ref.output;
+    const ResultFile without = readResult(refDir + "/file_rst.0.1");
+    ASSERT_EQ(with.nodes.size(), without.nodes.size() + 1);
+    ASSERT_FALSE(with.values.empty());
+    for (const auto& [name, values] : with.values) {
+      ASSERT_TRUE(without.values.count(name)) << name;
+      double scale = 0;
+      for (double v : without.values.at(name)) scale = std::max(scale, std::fabs(v));
+      std::size_t k = 0;
+      for (std::size_t i = 0; i < with.nodes.size(); ++i) {
+        if (with.nodes[i] == 99) {
+          EXPECT_EQ(values[i], 0.0) << name;
+          continue;
+        }
+        ASSERT_EQ(with.nodes[i], without.nodes[k]);
+        EXPECT_NEAR(values[i], without.values.at(name)[k], 1e-12 * scale) << name << " at node " << with.nodes[i];
+        ++k;
+      }
     }
   }
 }

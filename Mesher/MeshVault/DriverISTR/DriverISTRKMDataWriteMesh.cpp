@@ -205,9 +205,13 @@ TransferFemMesh::Status DriverISTRKMDataWriteMesh::Execute(bool) {
       istrMesh2411::write_stream(out, nodes);
     }
 
+    // The face and centre nodes that the elements written without them leave to no written
+    // element: the node groups leave them out, since a condition on them would act on nothing.
+    std::set<std::uint64_t> leftOut;
     // Primary elements, one section per type. A mesh never assembled from parts (made or read
     // as it is) marks none primary: its elements of the highest dimension are its structure.
     {
+      std::set<std::uint64_t> writtenNodes;
       std::vector<istrMesh2412::ISTRRecordData> elements;
       SolverMesh::KindCounter missing, reducedKinds;
       const int plain = SolverMesh::plain_dimension(*myMesh);
@@ -231,6 +235,10 @@ TransferFemMesh::Status DriverISTRKMDataWriteMesh::Execute(bool) {
         r.material_table = e->get_component_id();
         r.node_ids = SolverMesh::file_ids(Hecmw, e, written);
         r.write = true;
+        if (reduced)
+          for (int i = 0; i < e->get_number_of_nodes(); ++i)
+            if (const KMDataMeshNode* n = e->get_mesh_node(i)) leftOut.insert(std::uint64_t(n->get_id()));
+        writtenNodes.insert(r.node_ids.begin(), r.node_ids.end());
         elements.push_back(std::move(r));
       };
       if (myMesh->get_number_of_edges() != 0)
@@ -251,8 +259,20 @@ TransferFemMesh::Status DriverISTRKMDataWriteMesh::Execute(bool) {
         throw std::runtime_error(location() + "Error: FrontISTR export: FrontISTR has no element for " + missing.text() + ".");
       if (!reducedKinds.empty())
         warnings.push_back("FrontISTR export: " + reducedKinds.text() + " written without their face and centre nodes");
+      for (auto it = leftOut.begin(); it != leftOut.end();) it = writtenNodes.count(*it) ? leftOut.erase(it) : std::next(it);
       istrMesh2412::write_stream(out, elements);
     }
+    // Node ids of a group without the left-out nodes; `dropped` collects those it named.
+    std::set<std::uint64_t> dropped;
+    auto withoutLeftOut = [&](auto& ids) {
+      ids.erase(std::remove_if(ids.begin(), ids.end(),
+                               [&](auto id) {
+                                 if (!leftOut.count(std::uint64_t(id))) return false;
+                                 dropped.insert(std::uint64_t(id));
+                                 return true;
+                               }),
+                ids.end());
+    };
 
     // Materials and sections of the parts; their names must suit FrontISTR and differ from the
     // element groups named after condition groups and from ALL, the group of every element that
@@ -350,6 +370,7 @@ TransferFemMesh::Status DriverISTRKMDataWriteMesh::Execute(bool) {
           }
           r.node_ids.insert(r.node_ids.end(), cached->second.begin(), cached->second.end());
         }
+        withoutLeftOut(r.node_ids);
         if (!r.node_ids.empty() && ic->id < 1)
           throw std::runtime_error(location() + "Error: FrontISTR export: initial condition " + ic->name + " has the id " +
                                    std::to_string(ic->id) + "; ids must be at least 1.");
@@ -562,6 +583,7 @@ TransferFemMesh::Status DriverISTRKMDataWriteMesh::Execute(bool) {
         }
         std::sort(r.node_ids.begin(), r.node_ids.end());
         r.node_ids.erase(std::unique(r.node_ids.begin(), r.node_ids.end()), r.node_ids.end());
+        withoutLeftOut(r.node_ids);
         groups.emplace(g->get_id(), std::move(r));
       }
       if (unnamed > 0)
@@ -604,6 +626,9 @@ TransferFemMesh::Status DriverISTRKMDataWriteMesh::Execute(bool) {
       istrAmp::write_stream(out, amplitudes);
     }
 
+    if (!dropped.empty())
+      warnings.push_back("FrontISTR export: " + std::to_string(dropped.size()) +
+                         " face or centre node(s) that no written element holds are left out of the node groups");
     SolverMesh::check_stream(out, location(), "Error: bad FrontISTR mesh output file");
     out << "!END\n";
     file.commit(location(), "Error: the FrontISTR mesh file " + myFile + " could not be written.");

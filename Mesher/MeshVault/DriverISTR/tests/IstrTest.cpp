@@ -1074,3 +1074,68 @@ TEST(IstrDriver, AMeshNeverAssembledFromPartsKeepsItsElements) {
     EXPECT_TRUE(expected.empty()) << expected.size() << " elements not written";
   }
 }
+
+// Complete quadratic hexahedra go out as 20-node elements: their face and centre nodes, which no
+// written element holds, stay out of the node groups (of nodes, of faces and of an initial
+// condition's part), where a condition on them would act on nothing; every node of the written
+// elements that a group covers stays in it, and the surface group keeps its element faces.
+TEST(IstrDriver, NodeGroupsNameOnlyNodesOfTheWrittenElements) {
+  Box box = makeBox("hex", 2, true, "istr-hex27", true);
+  ASSERT_TRUE(box.error.empty()) << box.error;
+  KMESHDataMesh& mesh = *box.mesh;
+  KMESHDataGroup part(1, &mesh, KMDataElem_Volume);
+  for (KMDataVolumeIteratorPtr it = mesh.get_volumes_iterator(false); it->more();) part.add_id(int(it->next()->get_id()));
+  part.set_group_type(GUIGroupMaterial);
+  part.set_internal_name("Bar");
+  KMESHDataGroup x0(11, &mesh, KMDataElem_Node);
+  for (int n : box.sideNodes[1]) x0.add_id(n);
+  x0.set_group_type(GUIGroupBoundary);
+  KMESHDataGroup y0(13, &mesh, KMDataElem_Face);  // the faces of y = 0 as a group of their nodes
+  for (int f : box.sideFaces[3]) y0.add_id(f);
+  y0.set_group_type(GUIGroupBoundary);
+  std::vector<std::unique_ptr<KMESHDataGroup>> sides = sideGroups(box, 100);
+  kvMsh::InitialConditionGroup warm(7, "Warm", false, {1}, {});
+  const std::string file = path("hex27.msh");
+  DriverISTRKMDataWriteMesh writer;
+  writer.set_file_name(file);
+  writer.set_mesh(&mesh);
+  writer.add_mesh_mat_group(&part);
+  for (KMESHDataGroup* g : {&x0, &y0, sides[1].get()}) writer.add_mesh_bc_group(g);
+  writer.set_mesh_ic_group({&warm});
+  EXPECT_EQ(writer.Execute(false), TRANSFER_WARN_SKIPPED);
+  const std::string messages = joined(writer.get_messages());
+  // 2 x 2 x 2 elements: 8 centre nodes and 36 face centres, 4 of them on x = 0, 4 on y = 0.
+  EXPECT_NE(messages.find("44 face or centre node(s) that no written element holds are left out of the node groups"), std::string::npos)
+      << messages;
+  const std::string text = readFile(file);
+  std::set<long> held;
+  for (const auto& [type, byId] : elementSections(text)) {
+    EXPECT_EQ(type, "362");
+    for (const auto& [id, nodes] : byId) held.insert(nodes.begin(), nodes.end());
+  }
+  ASSERT_EQ(held.size(), 81u);
+  // The node groups as written: name -> ids.
+  std::map<std::string, std::set<long>> groups;
+  std::string name;
+  for (const std::string& line : lines(text)) {
+    if (line.rfind("!", 0) == 0) {
+      name = line.rfind("!NGROUP, NGRP=", 0) == 0 ? line.substr(14) : "";
+      continue;
+    }
+    if (!name.empty())
+      for (const std::string& t : tokens(line)) groups[name].insert(std::stol(t));
+  }
+  const auto on = [&](int axis, double at) {
+    std::set<long> ids;
+    for (long n : held) {
+      const KMDataMeshNode* p = mesh.look_for_node(int(n));
+      if (std::fabs((axis == 0 ? p->X() : axis == 1 ? p->Y() : p->Z()) - at) < 1e-12) ids.insert(n);
+    }
+    return ids;
+  };
+  EXPECT_EQ(groups["ID_11"], on(0, 0.0));
+  EXPECT_EQ(groups["ID_13"], on(1, 0.0));
+  EXPECT_EQ(groups["ID_7"], held);
+  EXPECT_EQ(on(0, 0.0).size(), 21u);
+  EXPECT_NE(text.find("!SGROUP, SGRP=ID_101\n"), std::string::npos);
+}

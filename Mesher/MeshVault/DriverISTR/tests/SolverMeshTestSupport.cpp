@@ -28,10 +28,11 @@ namespace {
 const char* kBoxScript = R"PY(
 import sys, gmsh
 kind, order, out = sys.argv[1], int(sys.argv[2]), sys.argv[3]
+complete = len(sys.argv) > 4 and sys.argv[4] == '1'
 gmsh.initialize(readConfigFiles=False)
 gmsh.option.setNumber('General.Terminal', 0)
 gmsh.model.add('box')
-gmsh.option.setNumber('Mesh.SecondOrderIncomplete', 1)
+gmsh.option.setNumber('Mesh.SecondOrderIncomplete', 0 if complete else 1)
 occ = gmsh.model.occ
 if kind == 'prism':
     s = occ.addRectangle(0, 0, 0, 2, 1)
@@ -53,7 +54,7 @@ else:
         gmsh.option.setNumber('Mesh.MeshSizeMax', 0.45)
 gmsh.model.mesh.generate(3)
 if order == 2:
-    gmsh.option.setNumber('Mesh.SecondOrderIncomplete', 1)
+    gmsh.option.setNumber('Mesh.SecondOrderIncomplete', 0 if complete else 1)
     gmsh.model.mesh.setOrder(2)
 tags, coords, _ = gmsh.model.mesh.getNodes()
 with open(out, 'w') as f:
@@ -63,7 +64,8 @@ with open(out, 'w') as f:
         types, etags, enodes = gmsh.model.mesh.getElements(dim)
         for t, et, en in zip(types, etags, enodes):
             nn = gmsh.model.mesh.getElementProperties(t)[3]
-            # Without face centres: 18-node prisms keep their first 15 nodes, 9-node quadrangles 8.
+            # Without face centres: 18-node prisms keep their first 15 nodes, 9-node quadrangles 8
+            # (the volumes of a complete mesh keep all theirs).
             keep, code = {18: (15, 13), 10: (8, 16)}.get(t, (nn, t))
             for k in range(len(et)):
                 f.write('e %d %d %s\n' % (dim, code, ' '.join(str(int(x)) for x in en[k * nn:k * nn + keep])))
@@ -171,16 +173,16 @@ void pairFaces(KMESHDataMesh& mesh) {
   }
 }
 
-Box makeBox(const std::string& kind, int order, bool gaps, const std::string& dir) {
+Box makeBox(const std::string& kind, int order, bool gaps, const std::string& dir, bool complete) {
   Box box;
   (void)dir;
   // gmsh's meshes are kept (under the script's hash) for the other tests of the run.
-  const std::string file = DriverTest::scratch("boxes", kind + std::to_string(order) + "-" +
+  const std::string file = DriverTest::scratch("boxes", kind + std::to_string(order) + (complete ? "c" : "") + "-" +
                                                             std::to_string(std::hash<std::string>()(kBoxScript)) + ".txt");
   if (!DriverTest::fileExists(file)) {
     const std::string part = file + "." + std::to_string(::getpid());
     bool ok = false;
-    const std::string out = python(kBoxScript, {kind, std::to_string(order), part}, ok);
+    const std::string out = python(kBoxScript, {kind, std::to_string(order), part, complete ? "1" : "0"}, ok);
     if (!ok || std::rename(part.c_str(), file.c_str()) != 0) {
       box.error = "gmsh failed: " + out;
       return box;

@@ -23,7 +23,8 @@ namespace SolverMeshTest {
 typedef std::array<double, 3> P;
 
 /// A box [0, 2] x [0, 1] x [0, 1] meshed by gmsh: `kind` "tet", "hex" or "prism", `order` 1 or 2
-/// (quadratic elements without face or centre nodes). Node ids are 3 * gmsh tag + 4 and
+/// (quadratic elements without face or centre nodes; with `complete`, the quadratic hexahedra
+/// keep their 27 nodes, the boundary faces still 8). Node ids are 3 * gmsh tag + 4 and
 /// element ids 5 * k + 2 when `gaps`, else dense from 1. Volumes are primary; the boundary
 /// faces are elements of their own (not primary) with their owner volume and side (the owner's
 /// side order), sides numbered 1 (x = 0), 2 (x = 2), 3 (y = 0), 4 (y = 1), 5 (z = 0), 6 (z = 1).
@@ -35,7 +36,7 @@ struct Box {
   std::string file;   ///< gmsh's mesh as text: "n tag x y z" and "e dim gmsh-type node tags"
   std::string error;  ///< why the box could not be made
 };
-Box makeBox(const std::string& kind, int order, bool gaps = false, const std::string& dir = "box");
+Box makeBox(const std::string& kind, int order, bool gaps = false, const std::string& dir = "box", bool complete = false);
 
 /// A case of the tests of meshes handed without parts: a box of one kind and order, or its side
 /// faces alone (its volumes removed).
