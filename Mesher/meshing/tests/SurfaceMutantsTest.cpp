@@ -1,5 +1,5 @@
-// Damaged copies of small OBJ, OFF, COFF, ASCII PLY, Open Inventor, ASCII STL and kernel
-// binary stream files (both layouts), each read in a child process: the readers and the mesh
+// Damaged copies of small OBJ, OFF, COFF, ASCII and binary PLY (both byte orders), Open
+// Inventor, ASCII STL and kernel binary stream files (both layouts), each read in a child process: the readers and the mesh
 // object's load must read or refuse every one of them, never crash, hang, exit or allocate far
 // beyond the file, and a mesh they read has its point and neighbour indices in range.
 
@@ -77,6 +77,38 @@ void putFloat(std::string& out, float f) {
   std::uint32_t u;
   std::memcpy(&u, &f, 4);
   put32(out, u);
+}
+// The bytes of a value, most significant first.
+template <class T>
+void putBig(std::string& out, T value) {
+  unsigned char b[sizeof(T)];
+  std::memcpy(b, &value, sizeof(T));
+  for (std::size_t k = sizeof(T); k > 0; --k) out += char(b[k - 1]);
+}
+
+// A square and a triangle above it in a big-endian binary PLY: double coordinates with colours,
+// a face property before a list of unsigned shorts, and an element of edges behind the faces.
+std::string bigEndianPly() {
+  std::string out =
+      "ply\nformat binary_big_endian 1.0\ncomment a square and a triangle above it\n"
+      "element vertex 5\nproperty double x\nproperty double y\nproperty double z\n"
+      "property uchar red\nproperty uchar green\nproperty uchar blue\n"
+      "element face 5\nproperty int flags\nproperty list uchar ushort vertex_indices\n"
+      "element edge 1\nproperty int vertex1\nproperty int vertex2\nend_header\n";
+  const double corners[5][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0.5, 0.5, 1}};
+  for (int v = 0; v < 5; ++v) {
+    for (double c : corners[v]) putBig(out, c);
+    for (int k = 0; k < 3; ++k) out += char(40 * v + 20 * k);
+  }
+  const std::vector<std::vector<std::uint16_t>> faces = {{0, 3, 2, 1}, {0, 1, 4}, {1, 2, 4}, {2, 3, 4}, {3, 0, 4}};
+  for (const std::vector<std::uint16_t>& face : faces) {
+    putBig(out, std::int32_t(7));
+    out += char(face.size());
+    for (std::uint16_t corner : face) putBig(out, corner);
+  }
+  putBig(out, std::int32_t(0));
+  putBig(out, std::int32_t(1));
+  return out;
 }
 
 // The older raw layout of the kernel stream: the counts, then the point and facet records as
@@ -157,6 +189,8 @@ std::string sampleBytes(const Sample& s, const std::string& dir) {
   if (name == "obj-continued")
     return "\xEF\xBB\xBF" "v 0 0 0\nv 2 1 0\nv 0 2 0\nv 0.5 1 0\nv 1 1 1\n"
            "f 1 2 \\\n3 4\nf 1 2 5\n";
+  if (name == "ply-be") return bigEndianPly();
+  if (name == "ply-le") return written(meshtest::box(), MeshIO::BinaryPLY, dir + "/base.ply");
   if (name == "iv") return written(meshtest::box(), MeshIO::Inventor, dir + "/base.iv");
   if (name == "stl") return written(meshtest::box(), MeshIO::AsciiSTL, dir + "/base.stl");
   if (name == "bms") return written(meshtest::sphere(1, 1.0f, Vector3f(0, 0, 0)), MeshIO::BMS, dir + "/base.bms");
@@ -169,6 +203,7 @@ const Sample samples[] = {
     {"ply", "ply", 34000, 6},  {"iv", "iv", 35000, 12},   {"stl", "stl", 36000, 12},
     {"bms", "bms", 37000, 32}, {"legacy-bms", "bms", 38000, 12},
     {"cnoff", "off", 39000, 3}, {"obj-continued", "obj", 40000, 3},
+    {"ply-le", "ply", 41000, 12}, {"ply-be", "ply", 42000, 6},
 };
 
 void PrintTo(const Sample& s, std::ostream* os) { *os << s.name; }
