@@ -1263,16 +1263,16 @@ bool MesherStandard::CreateOutputFile2(const std::string& fileName, int format, 
     staged = Viraz::DocumentInfo::temporary_beside(staged.string(), "", suffix);
   }
   std::string error;
-  double previous = 10, abort = 0;
-  gmshCall([&] { gmsh::option::getNumber("Mesh.Format", previous); });
+  // The writer is the suffix's; the run's output format ("Mesh.Format") stays as it is. The
+  // library reports a refused write (no data of the kind, no writer) in its log only, unless
+  // its errors are thrown. An options file holds the options as they stand while it is
+  // written: it keeps the run's error handling (the library writes it or no file at all).
+  const bool optionsFile = suffix == ".opt";
+  double abort = 0;
   gmshCall([&] { gmsh::option::getNumber("General.AbortOnError", abort); });
-  setNumber("Mesh.Format", format);
-  // The library reports a refused write (no data of the kind, no writer) in its log only,
-  // unless its errors are thrown.
-  setNumber("General.AbortOnError", 2);
+  if (!optionsFile) setNumber("General.AbortOnError", 2);
   bool ok = gmshCall([&] { gmsh::write(staged.string()); }, &error);
-  setNumber("General.AbortOnError", abort);
-  setNumber("Mesh.Format", previous);
+  if (!optionsFile) setNumber("General.AbortOnError", abort);
   std::error_code ec;
   if (ok && !fs::is_regular_file(staged, ec)) {
     ok = false;

@@ -1017,3 +1017,60 @@ TEST(MesherStandardUtilities, CurrentModelIsWrittenThroughTheLibrary) {
   EXPECT_EQ(fromMsh, tags.size());
   EXPECT_EQ(fromVtk, tags.size());
 }
+
+// The options file of a region's run holds the run's settings: gmsh's python module, reading it
+// and meshing the region's shape file, makes the mesh the mesher makes, of the same order and
+// counts, and reads back the output format and the error handling of the run (the writer's own
+// format number and its raised error level went into the file in their place).
+TEST(MesherStandardUtilities, OptionsFileGivesTheRegionsMeshBack) {
+  const TopoDS_Shape b = box(10, 6, 4);
+  const std::string brep = writeBrep(b, "options box.brep");
+  kvMsh::MeshInputEntry e = entryFor("options box.brep", 3, true);
+  e.getSettings().refinement = 1.5;
+  MeshRun r = meshShape(b, "options box.brep", 3, true, "", &e);
+  ASSERT_EQ(r.result, 1);
+  const VolumeStats ours = volumeStats(*r.mesh);
+
+  const std::string opt = (scratch() / "options, run.opt").string();
+  {
+    MesherStandard m;
+    m.GmshInitialize(true, true);
+    ASSERT_TRUE(m.setParametersFromInputScript(scratch().string(), false, 3, kvMsh::MeshFileVtu, 1, e));
+    ASSERT_TRUE(m.CreateOutputFile2(opt, 15, false));
+    // The writer leaves the run's settings as they were.
+    EXPECT_EQ(option("Mesh.Format"), 58);
+    EXPECT_EQ(option("General.AbortOnError"), 0);
+    m.GmshFinalize();
+  }
+  const std::string script = (scratch() / "options.py").string();
+  std::ofstream(script) << "import gmsh, sys\n"
+                           "gmsh.initialize()\n"
+                           "gmsh.option.setNumber('General.Terminal', 0)\n"
+                           "# the run's error handling, which the file is to leave as it is\n"
+                           "gmsh.option.setNumber('General.AbortOnError', 0)\n"
+                           "gmsh.merge(sys.argv[1])\n"
+                           "names = ['Mesh.Format', 'General.AbortOnError', 'Mesh.ElementOrder',\n"
+                           "         'Mesh.MeshSizeFactor', 'Mesh.MeshSizeMax']\n"
+                           "values = [gmsh.option.getNumber(n) for n in names]\n"
+                           "gmsh.open(sys.argv[2])\n"
+                           "gmsh.model.mesh.generate(3)\n"
+                           "tags, nodes = gmsh.model.mesh.getElementsByType(11)\n"
+                           "points = gmsh.model.mesh.getNodes()[0]\n"
+                           "open(sys.argv[3], 'w').write(' '.join(map(str, values + [len(tags), len(points)])))\n"
+                           "gmsh.finalize()\n";
+  const std::string out = (scratch() / "options.out").string();
+  const auto py = MeshVaultTest::runProcess({KORVAN_PYTHON3, script, opt, brep, out}, {},
+                                            (scratch() / "options.log").string(),
+                                            (scratch() / "options.err").string(), 120);
+  ASSERT_TRUE(py.finished && py.exitCode == 0);
+  double format = 0, abort = -1, order = 0, factor = 0, size = 0;
+  long tets = 0, points = 0;
+  std::ifstream(out) >> format >> abort >> order >> factor >> size >> tets >> points;
+  EXPECT_EQ(format, 58);
+  EXPECT_EQ(abort, 0);
+  EXPECT_EQ(order, 2);
+  EXPECT_DOUBLE_EQ(factor, 1 / 1.5);
+  EXPECT_EQ(size, 3);
+  EXPECT_EQ(tets, ours.tets);
+  EXPECT_EQ(points, r.mesh->get_number_of_nodes());
+}
