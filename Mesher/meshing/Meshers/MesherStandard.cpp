@@ -784,7 +784,11 @@ bool MesherStandard::setParametersFromInputScript(const std::string& directory, 
   double growth = 0;
   unsigned perEdge = 0, perRadius = 0;
   entry.getMeshGrowthData(growth, perEdge, perRadius);
-  setNumber("Mesh.MeshSizeFromCurvature", perEdge);
+  // The curvature's count of elements per turn is refined with the sizes: outside the size
+  // factor, a layered region's curved edges kept their elements at every refinement.
+  const double perTurn =
+      perEdge == 0 ? 0.0 : std::clamp(std::round(perEdge * sizeDivisor), 1.0, 2147483647.0);
+  setNumber("Mesh.MeshSizeFromCurvature", perTurn);
   setNumber("Mesh.Optimize", entry.IsOptimized() ? 1 : 0);
   setNumber("Mesh.RefineSteps", 5);
   setNumber("Mesh.AngleToleranceFacetOverlap", s.angleTolFacetOverlap);

@@ -5,7 +5,12 @@
 #include <gmsh.h>
 #include <gtest/gtest.h>
 
+#include <BRepAdaptor_Curve.hxx>
+#include <TopoDS.hxx>
+#include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakeWire.hxx>
+#include <gp_Circ.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRep_Builder.hxx>
 #include <TopExp_Explorer.hxx>
@@ -510,6 +515,49 @@ TEST(MesherStandardBatch, QuadrangleLayersLeaveNoNodeOutsideTheElements) {
       if (it->next()->get_inverse_elem_count(KMDataElem_All) == 0) ++unused;
     EXPECT_EQ(unused, 0) << "of " << mesh->get_number_of_nodes() << " nodes";
     EXPECT_NEAR(planarArea(*mesh), 100, 1e-9);
+  }
+}
+
+TEST(MesherStandardBatch, RefinementReachesTheCurvatureSizesWithAndWithoutBoundaryLayers) {
+  // A 20 plate with a hole of radius 5 at the size 4, 24 elements per turn of its curves
+  // (segments per edge), refined twice: the hole's edge has twice the 24 segments, with a
+  // boundary layer on a side of the plate as without. (With the layer, the sizes were divided
+  // by the refinement but the curvature's count was not: the hole kept its 24 segments.)
+  BRepBuilderAPI_MakeFace plate(gp_Pln(), 0, 20, 0, 20);
+  const TopoDS_Edge circle =
+      BRepBuilderAPI_MakeEdge(gp_Circ(gp_Ax2(gp_Pnt(10, 10, 0), gp_Dir(0, 0, 1)), 5));
+  plate.Add(TopoDS::Wire(BRepBuilderAPI_MakeWire(circle).Wire().Reversed()));
+  ASSERT_TRUE(plate.IsDone());
+  const TopoDS_Shape face = plate.Face();
+  writeBrep(face, "holed plate.brep");
+  TopTools_IndexedMapOfShape edges;
+  TopExp::MapShapes(face, TopAbs_EDGE, edges);
+  int hole = 0, side = 0;
+  for (int i = 1; i <= edges.Extent(); ++i)
+    (BRepAdaptor_Curve(TopoDS::Edge(edges(i))).GetType() == GeomAbs_Circle ? hole : side) = i;
+  ASSERT_GT(hole, 0);
+  ASSERT_GT(side, 0);
+  struct Case {
+    double refinement;
+    bool layered;
+  } cases[] = {{1, false}, {1, true}, {2, false}, {2, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("refinement " + std::to_string(c.refinement) + (c.layered ? ", layered" : ""));
+    kvMsh::MeshInputEntry e = entryFor("holed plate.brep", 4);
+    e.getSettings().topoType = kvMsh::MeshTopoShell;
+    e.getSettings().segPerEdge = 24;
+    e.getSettings().refinement = c.refinement;
+    if (c.layered) e.getSettings().setInflation(7, threeLayers({"Edge" + std::to_string(side)}));
+    std::unique_ptr<KMESHMesh> mesh(newMesh());
+    MesherStandard m;
+    ASSERT_EQ(m.meshEntry(1, scratch().string(), false, 2, kvMsh::MeshFileVtu, 1, "", e, mesh.get()), 1);
+    TopTools_IndexedMapOfShape meshed;
+    TopExp::MapShapes(mesh->get_shape_of_mesh(), TopAbs_EDGE, meshed);
+    const KMESHDataSubmesh* onHole = mesh->get_data_mesh()->MeshElements(meshed(hole));
+    ASSERT_NE(onHole, nullptr);
+    const int expected = static_cast<int>(24 * c.refinement);
+    EXPECT_GE(onHole->get_elements_count(), expected);
+    EXPECT_LE(onHole->get_elements_count(), expected + 2);
   }
 }
 
