@@ -784,7 +784,11 @@ bool MesherStandard::setParametersFromInputScript(const std::string& directory, 
   double growth = 0;
   unsigned perEdge = 0, perRadius = 0;
   entry.getMeshGrowthData(growth, perEdge, perRadius);
-  setNumber("Mesh.MeshSizeFromCurvature", perEdge);
+  // The curvature's count of elements per turn is refined with the sizes: outside the size
+  // factor, a layered region's curved edges kept their elements at every refinement.
+  const double perTurn =
+      perEdge == 0 ? 0.0 : std::clamp(std::round(perEdge * sizeDivisor), 1.0, 2147483647.0);
+  setNumber("Mesh.MeshSizeFromCurvature", perTurn);
   setNumber("Mesh.Optimize", entry.IsOptimized() ? 1 : 0);
   setNumber("Mesh.RefineSteps", 5);
   setNumber("Mesh.AngleToleranceFacetOverlap", s.angleTolFacetOverlap);
@@ -1263,16 +1267,16 @@ bool MesherStandard::CreateOutputFile2(const std::string& fileName, int format, 
     staged = Viraz::DocumentInfo::temporary_beside(staged.string(), "", suffix);
   }
   std::string error;
-  double previous = 10, abort = 0;
-  gmshCall([&] { gmsh::option::getNumber("Mesh.Format", previous); });
+  // The writer is the suffix's; the run's output format ("Mesh.Format") stays as it is. The
+  // library reports a refused write (no data of the kind, no writer) in its log only, unless
+  // its errors are thrown. An options file holds the options as they stand while it is
+  // written: it keeps the run's error handling (the library writes it or no file at all).
+  const bool optionsFile = suffix == ".opt";
+  double abort = 0;
   gmshCall([&] { gmsh::option::getNumber("General.AbortOnError", abort); });
-  setNumber("Mesh.Format", format);
-  // The library reports a refused write (no data of the kind, no writer) in its log only,
-  // unless its errors are thrown.
-  setNumber("General.AbortOnError", 2);
+  if (!optionsFile) setNumber("General.AbortOnError", 2);
   bool ok = gmshCall([&] { gmsh::write(staged.string()); }, &error);
-  setNumber("General.AbortOnError", abort);
-  setNumber("Mesh.Format", previous);
+  if (!optionsFile) setNumber("General.AbortOnError", abort);
   std::error_code ec;
   if (ok && !fs::is_regular_file(staged, ec)) {
     ok = false;

@@ -5,7 +5,12 @@
 #include <gmsh.h>
 #include <gtest/gtest.h>
 
+#include <BRepAdaptor_Curve.hxx>
+#include <TopoDS.hxx>
+#include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakeWire.hxx>
+#include <gp_Circ.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRep_Builder.hxx>
 #include <TopExp_Explorer.hxx>
@@ -513,6 +518,49 @@ TEST(MesherStandardBatch, QuadrangleLayersLeaveNoNodeOutsideTheElements) {
   }
 }
 
+TEST(MesherStandardBatch, RefinementReachesTheCurvatureSizesWithAndWithoutBoundaryLayers) {
+  // A 20 plate with a hole of radius 5 at the size 4, 24 elements per turn of its curves
+  // (segments per edge), refined twice: the hole's edge has twice the 24 segments, with a
+  // boundary layer on a side of the plate as without. (With the layer, the sizes were divided
+  // by the refinement but the curvature's count was not: the hole kept its 24 segments.)
+  BRepBuilderAPI_MakeFace plate(gp_Pln(), 0, 20, 0, 20);
+  const TopoDS_Edge circle =
+      BRepBuilderAPI_MakeEdge(gp_Circ(gp_Ax2(gp_Pnt(10, 10, 0), gp_Dir(0, 0, 1)), 5));
+  plate.Add(TopoDS::Wire(BRepBuilderAPI_MakeWire(circle).Wire().Reversed()));
+  ASSERT_TRUE(plate.IsDone());
+  const TopoDS_Shape face = plate.Face();
+  writeBrep(face, "holed plate.brep");
+  TopTools_IndexedMapOfShape edges;
+  TopExp::MapShapes(face, TopAbs_EDGE, edges);
+  int hole = 0, side = 0;
+  for (int i = 1; i <= edges.Extent(); ++i)
+    (BRepAdaptor_Curve(TopoDS::Edge(edges(i))).GetType() == GeomAbs_Circle ? hole : side) = i;
+  ASSERT_GT(hole, 0);
+  ASSERT_GT(side, 0);
+  struct Case {
+    double refinement;
+    bool layered;
+  } cases[] = {{1, false}, {1, true}, {2, false}, {2, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("refinement " + std::to_string(c.refinement) + (c.layered ? ", layered" : ""));
+    kvMsh::MeshInputEntry e = entryFor("holed plate.brep", 4);
+    e.getSettings().topoType = kvMsh::MeshTopoShell;
+    e.getSettings().segPerEdge = 24;
+    e.getSettings().refinement = c.refinement;
+    if (c.layered) e.getSettings().setInflation(7, threeLayers({"Edge" + std::to_string(side)}));
+    std::unique_ptr<KMESHMesh> mesh(newMesh());
+    MesherStandard m;
+    ASSERT_EQ(m.meshEntry(1, scratch().string(), false, 2, kvMsh::MeshFileVtu, 1, "", e, mesh.get()), 1);
+    TopTools_IndexedMapOfShape meshed;
+    TopExp::MapShapes(mesh->get_shape_of_mesh(), TopAbs_EDGE, meshed);
+    const KMESHDataSubmesh* onHole = mesh->get_data_mesh()->MeshElements(meshed(hole));
+    ASSERT_NE(onHole, nullptr);
+    const int expected = static_cast<int>(24 * c.refinement);
+    EXPECT_GE(onHole->get_elements_count(), expected);
+    EXPECT_LE(onHole->get_elements_count(), expected + 2);
+  }
+}
+
 TEST(MesherStandardBatch, ErrorsTheLibraryLogsWhileMeshingFailTheRunWithItsMessage) {
   // Two boundary layers on one edge of a 2 x 2 plate: gmsh grows that edge's layers twice,
   // logs "The 1D mesh seems not to be forming a closed loop" and meshes a sliver of the plate
@@ -1016,4 +1064,61 @@ TEST(MesherStandardUtilities, CurrentModelIsWrittenThroughTheLibrary) {
   std::ifstream(out) >> fromMsh >> fromVtk;
   EXPECT_EQ(fromMsh, tags.size());
   EXPECT_EQ(fromVtk, tags.size());
+}
+
+// The options file of a region's run holds the run's settings: gmsh's python module, reading it
+// and meshing the region's shape file, makes the mesh the mesher makes, of the same order and
+// counts, and reads back the output format and the error handling of the run (the writer's own
+// format number and its raised error level went into the file in their place).
+TEST(MesherStandardUtilities, OptionsFileGivesTheRegionsMeshBack) {
+  const TopoDS_Shape b = box(10, 6, 4);
+  const std::string brep = writeBrep(b, "options box.brep");
+  kvMsh::MeshInputEntry e = entryFor("options box.brep", 3, true);
+  e.getSettings().refinement = 1.5;
+  MeshRun r = meshShape(b, "options box.brep", 3, true, "", &e);
+  ASSERT_EQ(r.result, 1);
+  const VolumeStats ours = volumeStats(*r.mesh);
+
+  const std::string opt = (scratch() / "options, run.opt").string();
+  {
+    MesherStandard m;
+    m.GmshInitialize(true, true);
+    ASSERT_TRUE(m.setParametersFromInputScript(scratch().string(), false, 3, kvMsh::MeshFileVtu, 1, e));
+    ASSERT_TRUE(m.CreateOutputFile2(opt, 15, false));
+    // The writer leaves the run's settings as they were.
+    EXPECT_EQ(option("Mesh.Format"), 58);
+    EXPECT_EQ(option("General.AbortOnError"), 0);
+    m.GmshFinalize();
+  }
+  const std::string script = (scratch() / "options.py").string();
+  std::ofstream(script) << "import gmsh, sys\n"
+                           "gmsh.initialize()\n"
+                           "gmsh.option.setNumber('General.Terminal', 0)\n"
+                           "# the run's error handling, which the file is to leave as it is\n"
+                           "gmsh.option.setNumber('General.AbortOnError', 0)\n"
+                           "gmsh.merge(sys.argv[1])\n"
+                           "names = ['Mesh.Format', 'General.AbortOnError', 'Mesh.ElementOrder',\n"
+                           "         'Mesh.MeshSizeFactor', 'Mesh.MeshSizeMax']\n"
+                           "values = [gmsh.option.getNumber(n) for n in names]\n"
+                           "gmsh.open(sys.argv[2])\n"
+                           "gmsh.model.mesh.generate(3)\n"
+                           "tags, nodes = gmsh.model.mesh.getElementsByType(11)\n"
+                           "points = gmsh.model.mesh.getNodes()[0]\n"
+                           "open(sys.argv[3], 'w').write(' '.join(map(str, values + [len(tags), len(points)])))\n"
+                           "gmsh.finalize()\n";
+  const std::string out = (scratch() / "options.out").string();
+  const auto py = MeshVaultTest::runProcess({KORVAN_PYTHON3, script, opt, brep, out}, {},
+                                            (scratch() / "options.log").string(),
+                                            (scratch() / "options.err").string(), 120);
+  ASSERT_TRUE(py.finished && py.exitCode == 0);
+  double format = 0, abort = -1, order = 0, factor = 0, size = 0;
+  long tets = 0, points = 0;
+  std::ifstream(out) >> format >> abort >> order >> factor >> size >> tets >> points;
+  EXPECT_EQ(format, 58);
+  EXPECT_EQ(abort, 0);
+  EXPECT_EQ(order, 2);
+  EXPECT_DOUBLE_EQ(factor, 1 / 1.5);
+  EXPECT_EQ(size, 3);
+  EXPECT_EQ(tets, ours.tets);
+  EXPECT_EQ(points, r.mesh->get_number_of_nodes());
 }
