@@ -273,13 +273,9 @@ bool ApplicationDPImporter::getAttributeFromGroup(const Hdf5Group* group,
     if (!group->getAttribute(name)) return false;
   }
   const Hdf5Value& version = group->getAttribute("Version")->getVariant();
-  const Hdf5Value& id = group->getAttribute("ID")->getVariant();
-  unsigned int idValue = 0;
-  if (const unsigned int* v = id.getPointerToValue<unsigned int>()) {
-    idValue = *v;
-  } else if (const long* v = id.getPointerToValue<long>()) {
-    idValue = static_cast<unsigned int>(static_cast<unsigned long>(*v) & 0xFFFFFFFFul);
-  }
+  // The id as the check of the file's ids takes it (indexTree), of every stored integer type: an
+  // object whose id that check let through is read with it.
+  const unsigned int idValue = resumeUInt(group, "ID");
   const char* suppressed = group->getAttribute("Suppressed")->getVariant().getPointerToValue<char>();
   const Hdf5Attribute* childAttribute = group->getAttribute("IsChild");
   const char* isChild = childAttribute ? childAttribute->getVariant().getPointerToValue<char>() : nullptr;

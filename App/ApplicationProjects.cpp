@@ -216,6 +216,9 @@ void Application::rename_project(const char* oldName, const char* newName) {
     throw Viraz::ExceptionHandler("-=*Error: cannot find the named file to rename.");
   }
   if (from == to) return;
+  // The project file keeps a project by its name: one without a name would not open again,
+  // so no save of it would be taken.
+  if (to.empty()) throw Viraz::ExceptionHandler("A project cannot be renamed to an empty name.");
   refuseTakenName(mProjects, to);
   Project* project = it->second;
   project->setLabelNoEvent(to);

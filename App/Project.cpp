@@ -334,6 +334,14 @@ void Project::_delete_object(ProjectObject* object) {
   if (mCurrentObject == object) mCurrentObject = nullptr;
   announceRemoval(*this, *object);
   forgetInRecomputes(object);
+  // The object is destroyed: no link of this project's objects or of other projects' may keep
+  // pointing at it.
+  releaseLinksTo({object});
+  if (Application::_pcSingleton) {
+    for (Project* other : Application::_pcSingleton->get_projects()) {
+      if (other != this) other->releaseLinksTo({object});
+    }
+  }
   releaseChildren(mObjects, object);
   mObjectMap.erase(id);
   const auto position = std::find(mObjects.begin(), mObjects.end(), object);

@@ -382,3 +382,35 @@ TEST_F(HostileFile, MutantsAreOpenedOrRefused) {
   EXPECT_TRUE(s.failures.empty()) << MutationTest::joined(s.failures);
   EXPECT_GT(s.refused, 0);
 }
+
+// An object id stored as a signed integer (as a peer tool may write it) passes the check of the
+// file's ids, so the object is read with it, and the links to it come back: the object was
+// skipped as one whose id "is not free", after the check had taken the same id as valid.
+TEST_F(HostileFile, AnObjectIdOfAnyStoredIntegerTypeIsTaken) {
+  const struct {
+    const char* name;
+    std::function<void(hid_t)> store;
+  } cases[] = {
+      {"int", [](hid_t h) { modeltest::replaceStored(h, "/Tree/Proj1/Obj2", "ID", 2); }},
+      {"long", [](hid_t h) { modeltest::replaceStored(h, "/Tree/Proj1/Obj2", "ID", 2L); }},
+      {"unsigned", [](hid_t h) { modeltest::replaceStored(h, "/Tree/Proj1/Obj2", "ID", 2u); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = goodFile(std::string("id-") + c.name);
+    modeltest::editHdf5(file, c.store);
+    modeltest::ConsoleCapture console;
+    ASSERT_TRUE(app().resume_from_file(Obj::AppDPHdf5DB, file.c_str()));
+    app().ExecuteAfterResume();
+    EXPECT_TRUE(console.warnings.empty()) << console.warnings.front();
+    Project* project = app().get_project("M");
+    ASSERT_NE(project, nullptr);
+    auto* a = dynamic_cast<modeltest::TestTypedObject*>(project->get_object(2));
+    auto* b = dynamic_cast<modeltest::TestTypedObject*>(project->get_object(3));
+    ASSERT_TRUE(a && b);
+    EXPECT_STREQ(a->Label.get_value(), "A");
+    EXPECT_EQ(b->Link.get_value(), a);
+    app().close_all_projects();
+    app().setApplicationFile("");
+  }
+}

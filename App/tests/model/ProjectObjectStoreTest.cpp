@@ -457,3 +457,35 @@ TEST_F(ObjectStore, IdsNeverWrapAndASaveThatCouldNotBeReadFails) {
   }
   (void)first;
 }
+
+// An object taken out with _delete_object is destroyed: the links to it, of this project's
+// objects and of other projects', were left pointing at the freed object, so that the next
+// recompute, save or link query read freed memory. They are cleared as removeObject clears them.
+TEST_F(ObjectStore, NoLinkIsLeftToAnObjectDeletedFromTheStore) {
+  Project* other = Application::_pcSingleton->create_project("Other", nullptr);
+  TestRunObject* deleted = add("Deleted");
+  TestRunObject* kept = add("Kept");
+  TestRunObject* single = add("Single");
+  TestRunObject* list = add("List");
+  auto* outside = static_cast<TestRunObject*>(other->add_object("modeltest::TestRunObject", "Outside"));
+  single->Input.set_value(deleted);
+  list->Inputs.set_values({deleted, kept, deleted});
+  outside->Input.set_value(deleted);
+  outside->Inputs.set_values({kept, deleted});
+
+  project->_delete_object(deleted);
+  EXPECT_EQ(single->Input.get_value(), nullptr);
+  EXPECT_EQ(list->Inputs.objects, std::vector<ProjectObject*>{kept});
+  EXPECT_EQ(outside->Input.get_value(), nullptr);
+  EXPECT_EQ(outside->Inputs.objects, std::vector<ProjectObject*>{kept});
+  // The links that stay still work: the recompute runs what links to a touched object.
+  project->purge_poked();
+  other->purge_poked();
+  kept->poke();
+  other->refresh();
+  project->refresh();
+  EXPECT_TRUE(project->get_errors().empty());
+  EXPECT_TRUE(other->get_errors().empty());
+  EXPECT_EQ(list->runs, 1);
+  EXPECT_EQ(outside->runs, 1);
+}

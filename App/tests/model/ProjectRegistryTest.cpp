@@ -146,3 +146,21 @@ TEST_F(ProjectRegistry, TheLastProjectClosedTakesItsFileAlong) {
     app().close_all_projects();
   }
 }
+
+// A project renamed to no name could not be saved any more: the file would hold a project
+// without a name, which no open takes, so every save was refused. The rename is refused and
+// the project keeps its name, its place in the registry and its saves.
+TEST_F(ProjectRegistry, ARenameToNoNameIsRefusedAndTheProjectStillSaves) {
+  Project* project = app().create_project("Kept", nullptr);
+  EXPECT_EQ(thrown([&] { app().rename_project("Kept", ""); }), "A project cannot be renamed to an empty name.");
+  EXPECT_EQ(app().get_project("Kept"), project);
+  EXPECT_EQ(app().get_project(""), nullptr);
+  EXPECT_EQ(project->getInternalName(), "Kept");
+  EXPECT_STREQ(project->getProjectName(), "Kept");
+
+  const std::string file = modeltest::freshFolder("registry-rename") + "/kept.kvdb";
+  ASSERT_TRUE(app().save_as_file(Obj::AppDPHdf5DB, file.c_str()));
+  app().close_all_projects();
+  ASSERT_TRUE(app().resume_from_file(Obj::AppDPHdf5DB, file.c_str()));
+  ASSERT_NE(app().get_project("Kept"), nullptr);
+}
