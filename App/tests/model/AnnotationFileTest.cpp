@@ -263,7 +263,9 @@ TEST_F(Annotations, SceneModelIsATopologyFeatureWithAGroupOfItsOwn) {
             std::string::npos);
 
   EXPECT_EQ(reopen(file, nullptr), "");
-  auto* restored = dynamic_cast<Obj::MRMLModel*>(app().get_project("Scene")->get_object(id));
+  Obj::Project* scene = app().get_project("Scene");
+  ASSERT_NE(scene, nullptr);
+  auto* restored = dynamic_cast<Obj::MRMLModel*>(scene->get_object(id));
   ASSERT_NE(restored, nullptr);
   EXPECT_TRUE(restored->RigidBody.get_value());
   EXPECT_STREQ(restored->Source.get_value(), "STL");
