@@ -1,13 +1,16 @@
-// The previous run's mesh input script under a host's locale: a host that takes the user's
-// locale (a decimal comma, digit groups, a separator of two bytes) reads the names of the run's
-// region files as one in the C locale does.
+// The previous run's mesh input script, read for the names of its region files: under a host's
+// locale (a decimal comma, digit groups, a separator of two bytes) as in the C locale, and
+// damaged.
 
 #include <gtest/gtest.h>
 
 #include <QStringList>
 
+#include <filesystem>
+
 #include "Fem/FemMeshGroupHelper.h"
 #include "FemTestSupport.h"
+#include "MutationSupport.h"
 #include "ProcessLocale.h"
 
 TEST(MeshScriptLocale, RunFilesAreNamedAsInTheCLocale) {
@@ -31,4 +34,26 @@ TEST(MeshScriptLocale, RunFilesAreNamedAsInTheCLocale) {
     }
     EXPECT_EQ(inHost.join(", ").toStdString(), inC.join(", ").toStdString());
   }
+}
+
+// Damaged copies of the previous run's script, each read in a child process: its region files
+// are named or not, and the run's own files are always listed; never a crash, hang, exit or
+// exception.
+TEST(MeshScriptLocale, DamagedScriptsStillListTheRunsFiles) {
+  const std::string folder = femtest::freshFolder("mesh-script-mutants");
+  const std::string valid =
+      "{\"ver\": \"3.4\", \"regions\": [{\"id\": 7, \"maxElemSize\": 1.5, \"meshFile\": \"Mesh7.vtu\"},\n"
+      " {\"id\": 3, \"growthRate\": 0.125, \"meshFile\": \"Mesh3.vtu\", \"boundingBox\": [0, 1e-3, 2.5]}]}\n";
+  const auto outcome = [](const std::string& file) -> std::string {
+    const QStringList names =
+        Fem::FemMeshGroupHelper::runFileNames(QString::fromStdString(std::filesystem::path(file).parent_path().string()), {});
+    if (!names.contains("minput.json") || !names.contains("s2m.h5")) return "lost the run's files";
+    return names.contains("Mesh7.vtu") ? "read" : "refused";
+  };
+  femtest::writeText(folder + "/minput.json", valid);
+  ASSERT_EQ(outcome(folder + "/minput.json"), "read");
+  const MutationTest::Summary s = MutationTest::runMutants(valid, folder + "/minput.json", 9400, 200, outcome);
+  EXPECT_TRUE(s.failures.empty()) << MutationTest::joined(s.failures);
+  EXPECT_GT(s.refused, 0);
+  EXPECT_GT(s.read, 0);
 }
