@@ -120,7 +120,7 @@ std::vector<std::string> scriptMeshFiles(const QString& scriptPath) {
   Json::Value root;
   std::string errors;
   // A script the reader cannot take (one nested too deeply among them) names no files.
-  if (in.bad() || !Viraz::parseJson(text, root, errors) || !root.isObject()) return names;
+  if (!Viraz::parseJson(text, root, errors) || !root.isObject()) return names;
   const Json::Value& regions = root["regions"];
   if (!regions.isArray()) return names;
   for (const Json::Value& region : regions)

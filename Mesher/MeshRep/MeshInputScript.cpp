@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <memory>
 #include <vector>
 
 #include "BoundedJsonFile.h"
@@ -103,7 +102,6 @@ bool MeshInputScript::ReadJson(const char* path) {
   std::ifstream in(path, std::ios::in | std::ios::binary);
   if (!in) return refuse(std::string(path) + " cannot be opened");
   const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (in.bad()) return refuse(std::string(path) + " cannot be read");
   Viraz::JsonParseOptions options;
   // One script a file: what follows it makes the file damaged, not a script to read in part.
   options.failIfExtra = true;
