@@ -206,7 +206,7 @@ TEST(NumberLocale, ReadersReadTheCFormUnderADecimalCommaLocale) {
 TEST(NumberLocale, ReadersReadTheCFormUnderAHostsLocale) {
   for (const ReaderCase& c : readerCases()) {
     SCOPED_TRACE(c.name);
-    const std::vector<double> inC = c.read(kvRstTest::scratch("locale-read-C"));
+    const std::vector<double> inC = c.read(kvRstTest::fixture("locale-host-C"));
     ASSERT_FALSE(inC.empty());
     for (const char* name : LocaleTest::kHostLocales) {
       SCOPED_TRACE(name);
@@ -214,7 +214,7 @@ TEST(NumberLocale, ReadersReadTheCFormUnderAHostsLocale) {
       {
         LocaleTest::HostLocale host(name);
         if (!host.set()) GTEST_SKIP() << name << " is not installed";
-        inHost = c.read(kvRstTest::scratch("locale-read-host"));
+        inHost = c.read(kvRstTest::fixture("locale-host"));
       }
       EXPECT_EQ(inHost, inC);
     }
