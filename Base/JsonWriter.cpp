@@ -98,8 +98,11 @@ std::string jsonText(const Json::StreamWriterBuilder& builder, const Json::Value
   return Json::writeString(builder, value);
 }
 
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 JsonWriter::JsonWriter() = default;
 JsonWriter::~JsonWriter() = default;
+#pragma GCC diagnostic pop
 
 std::string JsonWriter::get_unique_document_name(const char* name) const {
   return detail::uniqueDocumentName(name, FileNames);

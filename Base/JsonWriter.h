@@ -58,8 +58,8 @@ class JsonWriter {
   void incrase_indentation();
   void decrase_indentation();
 
-  /// Writes the styled text of the root value into the output path. A failure shows only in
-  /// the state of the file stream.
+  /// Writes the styled text of the root value (styledJson) into the output path. A failure
+  /// shows only in the state of the file stream.
   void write();
 
   std::uint16_t indent = 0;
@@ -68,6 +68,10 @@ class JsonWriter {
   std::ofstream file;
   std::string outputPath;
   Json::Value root;
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+  Json::StyledWriter styledWriter;
+#pragma GCC diagnostic pop
 
  protected:
   std::vector<FileEntry> FileList;
