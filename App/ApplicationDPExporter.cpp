@@ -351,11 +351,8 @@ bool ApplicationDPExporter::save_jsonDB(const std::string& path, const std::stri
     return reportFailure("Cannot write the JSON database " + path + ": " +
                          file.errorString().toStdString());
   }
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
   Json::Value mended;
-  const std::string text = Json::StyledWriter().write(Viraz::utf8Texts(root, mended));
-#pragma GCC diagnostic pop
+  const std::string text = Viraz::styledJson(Viraz::utf8Texts(root, mended));
   // A disk that takes part of a write says why only when it is asked for the rest.
   const qint64 length = static_cast<qint64>(text.size());
   qint64 written = 0;

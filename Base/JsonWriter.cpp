@@ -6,6 +6,7 @@
 
 #include "DocumentInfo.h"
 #include "FileWriter.h"
+#include "ThreadCLocale.h"
 
 namespace Viraz {
 
@@ -84,6 +85,19 @@ const Json::Value& utf8Texts(const Json::Value& value, Json::Value& storage) {
   return storage;
 }
 
+std::string styledJson(const Json::Value& value) {
+  ThreadCLocale numbersInC;
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+  return Json::StyledWriter().write(value);
+#pragma GCC diagnostic pop
+}
+
+std::string jsonText(const Json::StreamWriterBuilder& builder, const Json::Value& value) {
+  ThreadCLocale numbersInC;
+  return Json::writeString(builder, value);
+}
+
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 JsonWriter::JsonWriter() = default;
@@ -120,13 +134,10 @@ void JsonWriter::write() {
     file.setstate(std::ios::failbit);
     return;
   }
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
   // The caller's value stays as it is; only a copy has its texts made UTF-8, and only a value
   // that needs it is copied.
   Json::Value mended;
-  const std::string text = styledWriter.write(utf8Texts(root, mended));
-#pragma GCC diagnostic pop
+  const std::string text = styledJson(utf8Texts(root, mended));
   QSaveFile out(QFile::decodeName(QByteArray::fromStdString(outputPath)));
   if (!out.open(QIODevice::WriteOnly | QIODevice::Text) ||
       out.write(text.data(), qint64(text.size())) != qint64(text.size()) || !DocumentInfo::commit_save(out))

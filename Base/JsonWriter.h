@@ -19,6 +19,14 @@ class DataPersistence;
 /// back as it is, uncopied.
 const Json::Value& utf8Texts(const Json::Value& value, Json::Value& storage);
 
+/// The text of `value` in the JSON library's styled form (its StyledWriter), and in the form of
+/// a stream writer of `builder`'s settings, its numbers in the C form whatever the process's
+/// locale: the JSON library writes them with the C library's printf and mends only a decimal
+/// comma, so that a locale of another separator went into the text (ps_AF's U+066B: "1\u066B5",
+/// which is no JSON).
+std::string styledJson(const Json::Value& value);
+std::string jsonText(const Json::StreamWriterBuilder& builder, const Json::Value& value);
+
 /// The document collector for JSON output: entries with unique names like FileWriter, plus
 /// an output file and a JSON root value that write() puts into it.
 class JsonWriter {
@@ -50,8 +58,8 @@ class JsonWriter {
   void incrase_indentation();
   void decrase_indentation();
 
-  /// Writes the styled text of the root value into the output path. A failure shows only in
-  /// the state of the file stream.
+  /// Writes the styled text of the root value (styledJson) into the output path. A failure
+  /// shows only in the state of the file stream.
   void write();
 
   std::uint16_t indent = 0;

@@ -1,12 +1,9 @@
 #include "CaseJson.h"
 
-#include <json/writer.h>
-#include <nlohmann/json.hpp>
-
-#include <locale.h>
-
 #include <cmath>
-#include <limits>
+
+#include "JsonReader.h"
+#include "JsonWriter.h"
 
 namespace kvCAE::CaseJson {
 
@@ -144,124 +141,14 @@ void checkTexts(const Json::Value& value, const std::string& where) {
 
 void checkTexts(const Json::Value& value) { checkTexts(value, std::string()); }
 
-namespace {
-
-/// The C locale for the calling thread while it lives. The JSON library writes numbers with the
-/// C library's printf and mends only a decimal comma, so that a locale of another separator put
-/// it into the file (ps_AF's U+066B: "1\u066B5", which is no JSON); the reader below takes the
-/// locale's separator for one byte, so that under ps_AF it read 1.5 as 1.
-class ThreadCLocale {
- public:
-  ThreadCLocale() : own(newlocale(LC_ALL_MASK, "C", locale_t(nullptr))) {
-    if (own) previous = uselocale(own);
-  }
-  ~ThreadCLocale() {
-    if (!own) return;
-    uselocale(previous);
-    freelocale(own);
-  }
-  ThreadCLocale(const ThreadCLocale&) = delete;
-  ThreadCLocale& operator=(const ThreadCLocale&) = delete;
-
- private:
-  locale_t own;
-  locale_t previous = locale_t(nullptr);
-};
-
-/// Builds the JSON library's value of the case file from the events of a reader that takes
-/// numbers in the C form: the JSON library's own reader takes them through a stream of the
-/// process's C++ locale, which under a host's decimal-comma locale cut 1.5 to 1 (fr_FR) or
-/// read 0.125 as 125 (de_DE).
-class DocumentBuilder {
- public:
-  static constexpr std::size_t maxDepth = 1000;
-
-  DocumentBuilder(Json::Value& root, std::string& error) : root(root), error(error) {}
-
-  bool null() { return put(Json::Value()); }
-  bool boolean(bool v) { return put(Json::Value(v)); }
-  bool number_integer(std::int64_t v) { return put(Json::Value(Json::Int64(v))); }
-  bool number_unsigned(std::uint64_t v) {
-    // As the JSON library's own reader holds them: signed where the number fits.
-    if (v <= std::uint64_t(std::numeric_limits<std::int64_t>::max())) return put(Json::Value(Json::Int64(v)));
-    return put(Json::Value(Json::UInt64(v)));
-  }
-  bool number_float(double v, const std::string&) { return put(Json::Value(v)); }
-  bool string(std::string& v) { return put(Json::Value(v.data(), v.data() + v.size())); }
-  bool binary(nlohmann::json::binary_t&) { return put(Json::Value()); }
-  bool start_object(std::size_t) { return open(Json::objectValue); }
-  bool key(std::string& name) {
-    pendingKey = name;
-    return true;
-  }
-  bool end_object() { return close(); }
-  bool start_array(std::size_t) { return open(Json::arrayValue); }
-  bool end_array() { return close(); }
-  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) {
-    error = e.what();
-    return false;
-  }
-
- private:
-  /// Where the next value goes: the root, the end of the open array or the open object's key.
-  Json::Value& slot() {
-    if (open_.empty()) return root;
-    Json::Value& top = *open_.back();
-    if (top.isArray()) return top.append(Json::Value());
-    return top[pendingKey];
-  }
-  bool put(Json::Value&& value) {
-    slot() = std::move(value);
-    return true;
-  }
-  bool open(Json::ValueType type) {
-    if (open_.size() >= maxDepth) {
-      error = "the values of the case file are nested more than " + std::to_string(maxDepth) + " deep";
-      return false;
-    }
-    Json::Value& value = slot();
-    value = Json::Value(type);
-    open_.push_back(&value);  // the library keeps a value where it was put while others join it
-    return true;
-  }
-  bool close() {
-    open_.pop_back();
-    return true;
-  }
-
-  Json::Value& root;
-  std::string& error;
-  std::vector<Json::Value*> open_;
-  std::string pendingKey;
-};
-
-}  // namespace
-
 bool parse(const std::string& text, Json::Value& root, std::string& error) {
-  error.clear();
-  Json::Value document;
-  DocumentBuilder builder(document, error);
-  ThreadCLocale numbersInC;
-  bool ok = false;
-  try {
-    ok = nlohmann::json::sax_parse(text.begin(), text.end(), &builder, nlohmann::json::input_format_t::json,
-                                   /*strict=*/true, /*ignore_comments=*/true);
-  } catch (const std::exception& e) {
-    error = e.what();
-    ok = false;
-  }
-  if (!ok) {
-    if (error.empty()) error = "the text is not a JSON document";
-    return false;
-  }
-  root = std::move(document);
-  return true;
+  Viraz::JsonParseOptions options;
+  options.failIfExtra = true;
+  options.what = "the case file";
+  return Viraz::parseJson(text, root, error, options);
 }
 
-std::string styled(const Json::Value& root) {
-  ThreadCLocale numbersInC;
-  return Json::StyledWriter().write(root);
-}
+std::string styled(const Json::Value& root) { return Viraz::styledJson(root); }
 
 std::vector<double> getDoubles(const Json::Value& object, const char* key) {
   const Json::Value& array = arrayMember(object, key);

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <exception>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <set>
@@ -32,6 +33,7 @@
 #include "Fem/FemUtilities.h"
 #include "Fem/ProjectFem.h"
 #include "FrontMeshInputData.h"
+#include "JsonReader.h"
 #include "Geom/AppGeometry.h"
 #include "Geom/HostServices.h"
 #include "Geom/ShapeBox.h"
@@ -114,15 +116,11 @@ std::vector<std::string> scriptMeshFiles(const QString& scriptPath) {
   std::vector<std::string> names;
   std::ifstream in(scriptPath.toStdString());
   if (!in) return names;
+  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   Json::Value root;
-  Json::CharReaderBuilder builder;
   std::string errors;
-  // A script the reader cannot take (one nested too deeply throws) names no files.
-  try {
-    if (!Json::parseFromStream(builder, in, &root, &errors) || !root.isObject()) return names;
-  } catch (const Json::Exception&) {
-    return names;
-  }
+  // A script the reader cannot take (one nested too deeply among them) names no files.
+  if (!Viraz::parseJson(text, root, errors) || !root.isObject()) return names;
   const Json::Value& regions = root["regions"];
   if (!regions.isArray()) return names;
   for (const Json::Value& region : regions)

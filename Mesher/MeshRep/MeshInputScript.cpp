@@ -2,12 +2,14 @@
 
 #include <filesystem>
 #include <fstream>
-#include <memory>
+#include <iterator>
 #include <vector>
 
 #include "BoundedJsonFile.h"
 #include "Console.h"
 #include "ExceptionHandler.h"
+#include "JsonReader.h"
+#include "JsonWriter.h"
 #include "MeshFileSave.h"
 #include "MeshSettingsJson.h"
 
@@ -70,9 +72,7 @@ bool MeshInputScript::WriteJson(const char* path) const {
   }
   Json::StreamWriterBuilder builder;
   builder["indentation"] = "   ";
-  std::unique_ptr<Json::StreamWriter> writer(builder.newStreamWriter());
-  writer->write(root, &save.stream());
-  save.stream() << "\n";
+  save.stream() << Viraz::jsonText(builder, root) << "\n";
   if (!save.commit()) {
     console.Error("Error: %s\n", save.getError().c_str());
     return false;
@@ -101,21 +101,18 @@ bool MeshInputScript::ReadJson(const char* path) {
   }
   std::ifstream in(path, std::ios::in | std::ios::binary);
   if (!in) return refuse(std::string(path) + " cannot be opened");
-  Json::CharReaderBuilder builder;
-  builder["allowComments"] = true;
+  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  Viraz::JsonParseOptions options;
   // One script a file: what follows it makes the file damaged, not a script to read in part.
-  builder["failIfExtra"] = true;
+  options.failIfExtra = true;
+  options.what = "the script";
   Json::Value root;
   std::string errors;
-  try {
-    if (!Json::parseFromStream(builder, in, &root, &errors)) {
-      while (!errors.empty() && (errors.back() == '\n' || errors.back() == ' ')) errors.pop_back();
-      for (char& c : errors)
-        if (c == '\n') c = ' ';
-      return refuse("it is no JSON document: " + errors);
-    }
-  } catch (const std::exception& e) {
-    return refuse(std::string("it is no JSON document: ") + e.what());
+  if (!Viraz::parseJson(text, root, errors, options)) {
+    while (!errors.empty() && (errors.back() == '\n' || errors.back() == ' ')) errors.pop_back();
+    for (char& c : errors)
+      if (c == '\n') c = ' ';
+    return refuse("it is no JSON document: " + errors);
   }
   return _data.ReadJson(root, &_readError);
 }

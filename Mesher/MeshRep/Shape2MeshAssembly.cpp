@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 
 #include "BoundedJsonFile.h"
@@ -18,6 +19,8 @@
 #include "Hdf5Resource.h"
 #include "Hdf5Utilities.h"
 #include "IsolatedRead.h"
+#include "JsonReader.h"
+#include "JsonWriter.h"
 #include "MeshFileSave.h"
 #include "MeshSettingsJson.h"
 #include "Shape2MeshFileReader.h"
@@ -484,9 +487,7 @@ bool Shape2MeshAssembly::WriteS2MJson(const char* path) const {
     reportError(save.getError());
     return false;
   }
-  Json::StreamWriterBuilder builder;
-  std::unique_ptr<Json::StreamWriter> writer(builder.newStreamWriter());
-  writer->write(root, &save.stream());
+  save.stream() << Viraz::jsonText(Json::StreamWriterBuilder(), root);
   if (!save.commit()) {
     reportError(save.getError());
     return false;
@@ -499,12 +500,13 @@ bool Shape2MeshAssembly::ReadS2MJson(const char* path) {
   std::ifstream in(path, std::ios::in | std::ios::binary);
   if (!in) return false;
   try {
-    Json::CharReaderBuilder builder;
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    Viraz::JsonParseOptions options;
     // One table a file: what follows it makes the file damaged, not a table to read in part.
-    builder["failIfExtra"] = true;
+    options.failIfExtra = true;
     Json::Value root;
     std::string errors;
-    if (!Json::parseFromStream(builder, in, &root, &errors) || !root.isObject()) return false;
+    if (!Viraz::parseJson(text, root, errors, options) || !root.isObject()) return false;
     Shape2MeshAssembly read;
     read.ver = root["ver"].asDouble();
     read.dim = root["dim"].asUInt();

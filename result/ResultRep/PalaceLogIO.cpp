@@ -16,6 +16,7 @@
 #include "CsvReader.h"
 #include "ResultObject.h"
 #include "DocumentInfo.h"
+#include "ThreadCLocale.h"
 
 namespace kvRst {
 
@@ -116,7 +117,12 @@ bool PalaceLogIO::read(const QString& qdir, kvCAE::ePhysicsType physics, kvCAE::
   unsigned dofs = 0, elements = 0;
   try {
     std::ifstream js(dir + "/palace.json", std::ios::binary);
-    const nlohmann::json doc = nlohmann::json::parse(js);
+    // The JSON reader takes the C library's decimal separator for one byte: under ps_AF (U+066B)
+    // it read a total of 0.5 as 0.
+    const nlohmann::json doc = [&js] {
+      Viraz::ThreadCLocale numbersInC;
+      return nlohmann::json::parse(js);
+    }();
     if (!doc.is_object() || !doc.contains("ElapsedTime")) return false;
     // The total time is kept in single precision; a value beyond it is refused, not made infinite.
     const nlohmann::json& t = doc.at("ElapsedTime").at("Durations").at("Total");

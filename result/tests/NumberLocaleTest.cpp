@@ -165,7 +165,8 @@ const std::vector<ReaderCase>& readerCases() {
            return std::vector<double>{};
          const ResultDataSet* first = o.getDataSetBySetNum(1);
          if (!first) return std::vector<double>{};
-         return std::vector<double>{f, fi, o.get_object_log_value("ErrorMax"), first->get_log_value("E_mag (J)")};
+         return std::vector<double>{f, fi, o.get_object_log_value("ErrorMax"), first->get_log_value("E_mag (J)"),
+                                    o.get_object_log_value("TotalTime")};
        }},
       {"Elmer log",
        [](const std::filesystem::path& dir) {
@@ -196,6 +197,26 @@ TEST(NumberLocale, ReadersReadTheCFormUnderADecimalCommaLocale) {
         inComma = c.read(kvRstTest::scratch("locale-read-comma"));
       }
       EXPECT_EQ(inComma, inC);
+    }
+  }
+}
+
+// A host that makes the user's locale the process's (its C++ locale and the C library's), one of
+// a separator of two bytes among them (ps_AF, U+066B), reads the numbers as one in the C locale.
+TEST(NumberLocale, ReadersReadTheCFormUnderAHostsLocale) {
+  for (const ReaderCase& c : readerCases()) {
+    SCOPED_TRACE(c.name);
+    const std::vector<double> inC = c.read(kvRstTest::fixture("locale-host-C"));
+    ASSERT_FALSE(inC.empty());
+    for (const char* name : LocaleTest::kHostLocales) {
+      SCOPED_TRACE(name);
+      std::vector<double> inHost;
+      {
+        LocaleTest::HostLocale host(name);
+        if (!host.set()) GTEST_SKIP() << name << " is not installed";
+        inHost = c.read(kvRstTest::fixture("locale-host"));
+      }
+      EXPECT_EQ(inHost, inC);
     }
   }
 }

@@ -1,6 +1,7 @@
 // The JSON database export and the units of the project file.
 
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <utility>
 
@@ -13,6 +14,7 @@
 #include "Application.h"
 #include "ModelTestSupport.h"
 #include "PreferenceManager.h"
+#include "ProcessLocale.h"
 #include "Project.h"
 #include "UnitsHub.h"
 
@@ -188,5 +190,36 @@ TEST_F(Documents, JsonDatabaseTextsAndNumbersReadBackInPython) {
   for (const NumberCase& c : numbers) {
     const std::string line = std::string("n ") + c.key + " " + c.read + "\n";
     EXPECT_NE(read.out.find(line), std::string::npos) << c.key << " wanted " << line << read.out;
+  }
+}
+
+// A host that takes the user's locale (a decimal comma, digit groups, a separator of two bytes)
+// writes the JSON database as one in the C locale does, every number in the C form.
+TEST_F(Documents, JsonDatabaseIsWrittenAsInTheCLocale) {
+  Json::Value value(Json::objectValue);
+  for (const double number : {0.125, 1.5, 22.5, 1.0 / 3.0, 1e-9, -2.5e300}) value["numbers"].append(number);
+  value["count"] = 12;
+  app().create_project(new ValueProject("Values", value));
+  const auto save = [this](const std::string& name) {
+    const std::string file = modeltest::freshFolder("json-locale-" + name) + "/db.json";
+    return app().save_as_file(Obj::AppDPJsonDB, file.c_str()) ? file : std::string();
+  };
+  const std::string cFile = save("C");
+  ASSERT_FALSE(cFile.empty());
+  std::ifstream cIn(cFile, std::ios::binary);
+  const std::string cBytes{std::istreambuf_iterator<char>(cIn), std::istreambuf_iterator<char>()};
+  ASSERT_NE(cBytes.find("0.125"), std::string::npos) << cBytes;
+  for (const char* name : LocaleTest::kHostLocales) {
+    SCOPED_TRACE(name);
+    std::string file;
+    {
+      LocaleTest::HostLocale host(name);
+      if (!host.set()) GTEST_SKIP() << name << " is not installed";
+      file = save(name);
+    }
+    ASSERT_FALSE(file.empty());
+    std::ifstream in(file, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), cBytes);
+    EXPECT_EQ(LocaleTest::pythonJsonError(file), "");
   }
 }

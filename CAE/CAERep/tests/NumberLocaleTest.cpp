@@ -166,19 +166,14 @@ TEST(NumberLocale, CaseFilesReadTheSameUnderAHostsCppLocale) {
   EXPECT_EQ(inC.friction, 0.125);
   EXPECT_EQ(inC.tolerance, 1e-9);
   ASSERT_FALSE(inC.again.empty());
-  for (const char* name : {"fr_FR.UTF-8", "de_DE.UTF-8", "ps_AF.UTF-8"}) {
+  for (const char* name : LocaleTest::kHostLocales) {
     SCOPED_TRACE(name);
-    std::locale user;
-    try {
-      user = std::locale(name);
-    } catch (const std::runtime_error&) {
-      GTEST_SKIP() << name << " is not installed";
+    Read inUser;
+    {
+      LocaleTest::HostLocale host(name);
+      if (!host.set()) GTEST_SKIP() << name << " is not installed";
+      inUser = read(name);
     }
-    const std::string cLocale = std::setlocale(LC_ALL, nullptr);
-    const std::locale previous = std::locale::global(user);
-    const Read inUser = read(name);
-    std::locale::global(previous);
-    std::setlocale(LC_ALL, cLocale.c_str());
     EXPECT_EQ(inUser.times, inC.times);
     EXPECT_EQ(inUser.lengthScale, inC.lengthScale);
     EXPECT_EQ(inUser.ambient, inC.ambient);

@@ -1,0 +1,144 @@
+// JSON documents under a host's locale: a host that takes the user's locale (a decimal comma,
+// digit groups, a separator of two bytes) writes the bytes one in the C locale writes, and reads
+// every number whole.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "JsonReader.h"
+#include "JsonWriter.h"
+#include "support/ProcessLocale.h"
+#include "TestScratch.h"
+
+namespace {
+
+class FileJsonWriter : public Viraz::JsonWriter {
+ public:
+  void save_to_files() override {}
+  std::ostream& Stream() override { return unused; }
+  std::ostringstream unused;
+};
+
+Json::Value numbers() {
+  Json::Value root;
+  root["scale"] = 0.001;
+  root["friction"] = 0.125;
+  root["times"].append(1.5);
+  root["times"].append(22.5);
+  root["times"].append(-2.5e300);
+  root["tolerance"] = 1e-9;
+  root["third"] = 1.0 / 3.0;
+  root["count"] = 12;
+  root["id"] = Json::UInt64(18446744073709551615ull);
+  root["name"] = "Tr\xc3\xa4ger 1.5";
+  return root;
+}
+
+struct Kind {
+  const char* name;
+  std::function<bool(const Json::Value&, const std::string& path)> write;
+};
+
+const std::vector<Kind>& kinds() {
+  static const std::vector<Kind> list = {
+      {"document writer",
+       [](const Json::Value& value, const std::string& path) {
+         FileJsonWriter w;
+         w.outputPath = path;
+         w.root = value;
+         w.write();
+         return !w.file.fail();
+       }},
+      {"styled text",
+       [](const Json::Value& value, const std::string& path) {
+         writeFile(path, Viraz::styledJson(value));
+         return true;
+       }},
+      {"stream text",
+       [](const Json::Value& value, const std::string& path) {
+         Json::StreamWriterBuilder builder;
+         builder["indentation"] = "   ";
+         writeFile(path, Viraz::jsonText(builder, value));
+         return true;
+       }},
+  };
+  return list;
+}
+
+}  // namespace
+
+TEST(JsonLocale, DocumentsAreWrittenAndReadAsInTheCLocale) {
+  const std::string dir = freshScratch();
+  const Json::Value value = numbers();
+  for (const Kind& kind : kinds()) {
+    SCOPED_TRACE(kind.name);
+    const std::string cPath = dir + "/C.json";
+    ASSERT_TRUE(kind.write(value, cPath));
+    const std::string inC = readFile(cPath);
+    ASSERT_NE(inC.find("0.125"), std::string::npos) << inC;
+    EXPECT_EQ(LocaleTest::pythonJsonError(cPath), "");
+    for (const char* name : LocaleTest::kHostLocales) {
+      SCOPED_TRACE(name);
+      const std::string path = dir + "/" + name + ".json";
+      Json::Value read;
+      std::string error;
+      bool parsed = false;
+      {
+        LocaleTest::HostLocale host(name);
+        if (!host.set()) GTEST_SKIP() << name << " is not installed";
+        ASSERT_TRUE(kind.write(value, path));
+        parsed = Viraz::parseJson(inC, read, error);
+      }
+      EXPECT_EQ(readFile(path), inC);
+      EXPECT_EQ(LocaleTest::pythonJsonError(path), "");
+      ASSERT_TRUE(parsed) << error;
+      EXPECT_EQ(read, value) << read.toStyledString();
+    }
+  }
+}
+
+// The options of a text: comments, what may follow the document, how deeply values nest.
+TEST(JsonLocale, ParseOptions) {
+  const auto options = [](bool comments, bool extra, std::size_t depth) {
+    Viraz::JsonParseOptions o;
+    o.allowComments = comments;
+    o.failIfExtra = extra;
+    o.maxDepth = depth;
+    o.what = "the table";
+    return o;
+  };
+  const struct {
+    const char* text;
+    Viraz::JsonParseOptions options;
+    const char* error;  // the start of the reason; null where the text reads
+  } cases[] = {
+      {"// a note\n{\"a\": [[1.5]]} /* end */", options(true, true, 1000), nullptr},
+      {"// a note\n{\"a\": [[1.5]]}", options(false, false, 1000), "[json.exception.parse_error"},
+      {"{\"a\": [[1.5]]} {}", options(true, false, 1000), nullptr},
+      {"{\"a\": [[1.5]]} {}", options(true, true, 1000), "[json.exception.parse_error"},
+      {"{\"a\": [[1.5]]}", options(true, true, 3), nullptr},
+      {"{\"a\": [[1.5]]}", options(true, true, 2), "the values of the table are nested more than 2 deep"},
+      {"", options(true, false, 1000), "[json.exception.parse_error"},
+      {"{\"a\": 1e400}", options(true, false, 1000), "[json.exception.out_of_range"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    Json::Value root("as it was");
+    std::string error;
+    const bool ok = Viraz::parseJson(c.text, root, error, c.options);
+    if (!c.error) {
+      ASSERT_TRUE(ok) << error;
+      EXPECT_EQ(root["a"][0][0].asDouble(), 1.5);
+      continue;
+    }
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
+    EXPECT_EQ(root, Json::Value("as it was"));
+  }
+}
