@@ -249,7 +249,9 @@ TEST(ApdlDeck, ALoadOnARemoteNodeThatNoElementHoldsRefusesTheDeck) {
     load->remoteNodeId = c.node;
     a.add(load);
     expectWrittenOrRefused(a, c.written ? nullptr : "\"Remote\" acts on the node 9 of its remote point");
-    if (c.written) EXPECT_NE(a.deck().find("F," + std::to_string(c.node) + ",FX,5\n"), std::string::npos) << a.deck();
+    if (c.written) {
+      EXPECT_NE(a.deck().find("F," + std::to_string(c.node) + ",FX,5\n"), std::string::npos) << a.deck();
+    }
   }
 }
 
@@ -673,15 +675,7 @@ TEST(ApdlDeck, DamagedMeshFilesGiveTheDeckOrARefusal) {
   a.add(condition(6, BC_FORCE, "Push", {true, true, true}, {{0, 0, -50}}));
   const std::string file = (a.folder / "apdlmesh_korvan.dat").string();
   auto read = [&a](const std::string&) { return a.write() ? std::string("read") : std::string("refused"); };
-  const MutationTest::Summary copies = MutationTest::runDamagedCopies(meshText, file, read, true);
-  EXPECT_TRUE(copies.failures.empty()) << MutationTest::joined(copies.failures);
-  EXPECT_GT(copies.refused, 0);
-  EXPECT_GT(copies.read, 0);
-  const MutationTest::Summary mutants = MutationTest::runMutants(meshText, file, 61000, 200, read);
-  EXPECT_TRUE(mutants.failures.empty()) << MutationTest::joined(mutants.failures);
-  const MutationTest::SampleRun samples = MutationTest::readHostileSamples(KORVAN_HOSTILE_SAMPLES, file, read);
-  EXPECT_GT(samples.tried, 0u);
-  EXPECT_TRUE(samples.failures.empty()) << MutationTest::joined(samples.failures);
+  expectDamagedMeshFilesGiveTheDeckOrARefusal(meshText, file, 61000, 200, read);
 }
 
 // The deck has no command for a spring, a remote displacement or a periodic condition: a

@@ -15,6 +15,7 @@
 #include "MatPropIsotropicElasticity.h"
 #include "MatPropIsotropicExpansion.h"
 #include "MaterialWriter.h"
+#include "MutationSupport.h"
 #include "MyMaterial.h"
 #include "UnitsHub.h"
 
@@ -377,6 +378,20 @@ std::string materialFiles(kvMat::MyMaterial& material, const fs::path& folder,
       if (!std::regex_search(l, std::regex("[0-9]{4}-[0-9]{2}-[0-9]{2}"))) text += l + "\n";
   }
   return text;
+}
+
+void expectDamagedMeshFilesGiveTheDeckOrARefusal(const std::string& valid, const std::string& file,
+                                                 std::uint64_t seed, int count,
+                                                 const std::function<std::string(const std::string&)>& write) {
+  const MutationTest::Summary copies = MutationTest::runDamagedCopies(valid, file, write, true);
+  EXPECT_TRUE(copies.failures.empty()) << MutationTest::joined(copies.failures);
+  EXPECT_GT(copies.refused, 0);
+  EXPECT_GT(copies.read, 0);
+  const MutationTest::Summary mutants = MutationTest::runMutants(valid, file, seed, count, write);
+  EXPECT_TRUE(mutants.failures.empty()) << MutationTest::joined(mutants.failures);
+  const MutationTest::SampleRun samples = MutationTest::readHostileSamples(KORVAN_HOSTILE_SAMPLES, file, write);
+  EXPECT_GT(samples.tried, 0u);
+  EXPECT_TRUE(samples.failures.empty()) << MutationTest::joined(samples.failures);
 }
 
 }  // namespace ccxTest

@@ -9,6 +9,7 @@
 #include "CaseFixture.h"
 #include "MyMaterialBase.h"
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -166,5 +167,14 @@ inline void expectOverflowRefusal(bool written, const std::string& error, const 
 
 /// The converged increments of a run, in the order of the status file.
 std::vector<StaIncrement> staIncrements(const fs::path& staFile);
+
+/// A deck that reads the mesh file `file` in its folder, written there as `valid`: its damaged
+/// copies, `count` random mutants from `seed` and the hostile samples in its place, each met by
+/// `write` in a child within the limits of the file's size, give the deck ("read") or a refusal
+/// ("refused"), never a crash or a hang; some copies refuse it and some give it, and every
+/// hostile sample refuses it.
+void expectDamagedMeshFilesGiveTheDeckOrARefusal(const std::string& valid, const std::string& file,
+                                                 std::uint64_t seed, int count,
+                                                 const std::function<std::string(const std::string&)>& write);
 
 }  // namespace ccxTest

@@ -1601,13 +1601,5 @@ TEST(NastranDeck, DamagedMeshFilesGiveTheDeckOrARefusal) {
   const std::string file = (d.folder / "nastran_korvan.bdf").string();
   const std::string valid = readFile(file);
   auto read = [&d](const std::string&) { return d.write() ? std::string("read") : std::string("refused"); };
-  const MutationTest::Summary copies = MutationTest::runDamagedCopies(valid, file, read, true);
-  EXPECT_TRUE(copies.failures.empty()) << MutationTest::joined(copies.failures);
-  EXPECT_GT(copies.refused, 0);
-  EXPECT_GT(copies.read, 0);
-  const MutationTest::Summary mutants = MutationTest::runMutants(valid, file, 62000, 200, read);
-  EXPECT_TRUE(mutants.failures.empty()) << MutationTest::joined(mutants.failures);
-  const MutationTest::SampleRun samples = MutationTest::readHostileSamples(KORVAN_HOSTILE_SAMPLES, file, read);
-  EXPECT_GT(samples.tried, 0u);
-  EXPECT_TRUE(samples.failures.empty()) << MutationTest::joined(samples.failures);
+  expectDamagedMeshFilesGiveTheDeckOrARefusal(valid, file, 62000, 200, read);
 }
