@@ -37,6 +37,7 @@
 #include "KMDataFace.h"
 #include "KMDataVolume.h"
 #include "KMESHDataGroup.h"
+#include "KMDataNodeOrder.h"
 #include "MeshComponents.h"
 #include "MeshGroupSupport.h"
 #include "SAssemblyMeshHelper.h"
@@ -659,3 +660,174 @@ TEST_F(ConditionMeshTest, CcxHeatFlowOnACoarseRoundEndDeliversItsTotal) {
 }
 
 }  // namespace
+
+TEST_F(ConditionMeshTest, CcxLoadOnTheEndFacesOfQuadraticHexahedraAndPrismsReachesTheSupport) {
+  // A 0.1 x 0.1 x 1 bar of n 27-node hexahedra, or of 2 n 15-node prisms, pulled by 1000 N on
+  // its end face: a force spread by the shares of the face's quadrangle (nine-node, which the
+  // mesh database takes by its corner and edge nodes) or triangles, or a pressure of -F / A on
+  // the face's group. The deck's mesh writes the hexahedra as 20-node ones: the face and volume
+  // centres belong to no written element (the prisms leave such nodes of the grid too), and the
+  // support's node set names the centre of the fixed face. Without lateral contraction the tip
+  // moves by F L / (E A) and the support carries F.
+  const double E = 210e9, a = 0.1, L = 1.0, F = 1000.0;
+  const int n = 4;
+  // Grid node (i, j, k), i and j across in 0..2, k along in 0..2n.
+  auto id = [](int i, int j, int k) { return 1 + i + 3 * j + 9 * k; };
+  for (const bool prisms : {false, true}) {
+    SCOPED_TRACE(prisms ? "prisms" : "hexahedra");
+    KMESHDataMesh data(1, true);
+    for (int k = 0; k <= 2 * n; ++k)
+      for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i)
+          data.add_node_and_id(0.5 * a * i, 0.5 * a * j, L * k / (2.0 * n), id(i, j, k));
+    KMESHDataGroup solid(ccxTest::Part, &data, KMDataElem_Volume);
+    auto take = [&](const KMDataVolume* vol, int count) {
+      ASSERT_NE(vol, nullptr);
+      ASSERT_EQ(vol->get_number_of_nodes(), count);
+      vol->set_elem_group(kvMsh::CcxGroupContinuumSolid);
+      const_cast<KMDataVolume*>(vol)->setPrimary(true);
+      solid.add_id(vol->get_id());
+    };
+    // The corners of the cells below, turned as the mesh database takes them (clockwise seen
+    // from the tip); a cell's nodes are its corners below and above, the mid-nodes of its edges
+    // below and above, those of its edges along the bar, then (hexahedra) the face and volume
+    // centres.
+    const std::vector<std::vector<std::array<int, 2>>> cells =
+        prisms ? std::vector<std::vector<std::array<int, 2>>>{{{0, 0}, {2, 2}, {2, 0}}, {{0, 0}, {0, 2}, {2, 2}}}
+               : std::vector<std::vector<std::array<int, 2>>>{{{0, 0}, {0, 2}, {2, 2}, {2, 0}}};
+    int next = 100;
+    for (int e = 0; e < n; ++e) {
+      const int b = 2 * e, m = b + 1, t = b + 2;
+      for (const auto& c : cells) {
+        const std::size_t nc = c.size();
+        std::vector<int> v;
+        for (int k : {b, t})
+          for (const auto& p : c) v.push_back(id(p[0], p[1], k));
+        for (int k : {b, t})
+          for (std::size_t s = 0; s < nc; ++s)
+            v.push_back(id((c[s][0] + c[(s + 1) % nc][0]) / 2, (c[s][1] + c[(s + 1) % nc][1]) / 2, k));
+        for (const auto& p : c) v.push_back(id(p[0], p[1], m));
+        if (prisms) {
+          take(data.add_volume_and_id(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9], v[10], v[11], v[12],
+                                      v[13], v[14], next++),
+               15);
+          continue;
+        }
+        for (int f : {id(1, 1, b), id(0, 1, m), id(1, 2, m), id(2, 1, m), id(1, 0, m), id(1, 1, t), id(1, 1, m)})
+          v.push_back(f);
+        take(data.add_volume_and_id(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9], v[10], v[11], v[12],
+                                    v[13], v[14], v[15], v[16], v[17], v[18], v[19], v[20], v[21], v[22], v[23], v[24],
+                                    v[25], v[26], next++),
+             27);
+      }
+    }
+    if (HasFatalFailure()) return;
+    solid.setPartTopoMatInfo(GUIGroupMaterial, ccxTest::Part, KMDataElem_Volume, kvMsh::MeshTopoSolid, 7);
+    solid.set_internal_name("Bar");
+    // The end faces at z = L, facing out (the hexahedron's given with its centre), each paired
+    // with the side of the last cell above, as the assembly pairs them.
+    auto at = [&](int i, int j) { return data.get_node_by_id(id(i, j, 2 * n)); };
+    std::vector<const KMDataFace*> tips;
+    if (prisms) {
+      tips.push_back(data.add_face(at(0, 0), at(2, 0), at(2, 2), at(1, 0), at(2, 1), at(1, 1)));
+      tips.push_back(data.add_face(at(0, 0), at(2, 2), at(0, 2), at(1, 1), at(1, 2), at(0, 1)));
+    } else {
+      tips.push_back(data.add_face(at(0, 0), at(2, 0), at(2, 2), at(0, 2), at(1, 0), at(2, 1), at(1, 2), at(0, 1),
+                                   at(1, 1)));
+    }
+    const KMDataNodeOrder::Shape shape = prisms ? KMDataNodeOrder::Penta15 : KMDataNodeOrder::Hex27;
+    const std::set<int> above = prisms ? std::set<int>{3, 4, 5} : std::set<int>{4, 5, 6, 7};
+    unsigned short side = 0;
+    const auto& sides = KMDataNodeOrder::side_corners(shape);
+    for (std::size_t k = 0; k < sides.size(); ++k)
+      if (std::set<int>(sides[k].begin(), sides[k].end()) == above) side = static_cast<unsigned short>(k + 1);
+    ASSERT_NE(side, 0);
+    KMESHDataGroup end(21, &data, KMDataElem_Face);
+    end.is_surface = true;
+    end.set_group_type(GUIGroupBoundary);
+    end.set_internal_name("End");
+    std::map<unsigned, double> nodal;
+    double total = 0.0;
+    for (std::size_t f = 0; f < tips.size(); ++f) {
+      const KMDataFace* tip = tips[f];
+      ASSERT_NE(tip, nullptr);
+      tip->set_paired_volume(static_cast<std::uint64_t>(next - static_cast<int>(tips.size() - f)));
+      tip->set_paired_face(side);
+      end.add_id(tip->get_id());
+      const std::vector<double> fractions = tip->GetEquivalentForcesFromFaceName();
+      ASSERT_EQ(static_cast<int>(fractions.size()), tip->get_number_of_nodes());
+      total += tip->getArea();
+      for (int k = 0; k < tip->get_number_of_nodes(); ++k)
+        nodal[static_cast<unsigned>(tip->get_mesh_node(k)->get_id())] += tip->getArea() * fractions[k];
+    }
+    EXPECT_NEAR(total, a * a, 1e-12);
+    if (!prisms) EXPECT_EQ(nodal.count(static_cast<unsigned>(id(1, 1, 2 * n))), 0u) << "the face centre takes a share";
+
+    KMESHDataGroup base(ccxTest::Base, &data, KMDataElem_Node);
+    for (int j = 0; j < 3; ++j)
+      for (int i = 0; i < 3; ++i) base.add_id(id(i, j, 0));
+    base.set_group_type(GUIGroupBoundary);
+    base.set_internal_name("G");
+    for (const bool pressure : {false, true}) {
+      SCOPED_TRACE(pressure ? "pressure" : "force");
+      const stdfs::path deck = femtest::freshFolder(std::string("fem-conditions-ccx-quadratic-bar-") +
+                                                    (prisms ? "prisms-" : "hexahedra-") +
+                                                    (pressure ? "pressure" : "force"));
+      DriverAbaqusKMDataWriteMesh meshWriter;
+      meshWriter.set_file_name((deck / "mesh_korvan.inp").string());
+      meshWriter.set_mesh(&data);
+      meshWriter.add_mesh_mat_group(&solid);
+      meshWriter.add_mesh_bc_group(&base);
+      meshWriter.add_mesh_bc_group(&end);
+      meshWriter.Execute(false);
+      ASSERT_TRUE(stdfs::exists(deck / "mesh_korvan.inp"));
+
+      ccxTest::DeckMaterial material(7, E, 0.0, 7850.0, 50.0, 460.0, 1.2e-5);
+      kvCAE::CAERep repository;
+      kvCAE::CAESet* set =
+          ccxTest::barCase(1, kvCAE::PHYSICS_STRUCTURAL, kvCAE::ANALYSIS_STATIC, {kvCAE::CCX_STATIC}, &material);
+      repository.add(1, set);
+      repository.setActiveDocument(1, "Bar", "CalculiX");
+      auto* fixed = new kvCAE::CAEBC(ccxTest::Base);
+      fixed->setCombo(ccxTest::Base, "Fixed", kvCAE::BC_FIXED_SUPPORT, 3);
+      for (unsigned s = 0; s <= 1; ++s)
+        fixed->addStep(s, double(s), std::vector<bool>{true, true, true}, {0, 0, 0}, kvGph::ConditionStepValue);
+      set->bcSet->addBC(fixed);
+      auto* load = new kvCAE::CAEBC(pressure ? 21 : 20);
+      if (pressure) {
+        load->setCombo(21, "Pull", kvCAE::BC_PRESSURE, 3);
+        for (unsigned s = 0; s <= 1; ++s)
+          load->addStep(s, double(s), std::vector<bool>{true}, {-F * s / (a * a)}, kvGph::ConditionStepValue);
+      } else {
+        load->setCombo(20, "Pull", kvCAE::BC_FORCE, 3);
+        for (unsigned s = 0; s <= 1; ++s)
+          load->addStep(s, double(s), std::vector<bool>{true, true, true}, {0, 0, F * s}, kvGph::ConditionStepValue);
+        load->setNodalValues(nodal, total);
+      }
+      set->bcSet->addBC(load);
+      kvCAE::CalculiXControl writer;
+      ASSERT_TRUE(writer.writeScripts(deck.string(), &repository, false)) << writer.error();
+      ccxTest::runCcx(deck);
+      const auto blocks = ccxTest::readFrd(deck / "calculix_korvan.frd");
+      const ccxTest::FrdBlock* disp = ccxTest::lastBlock(blocks, "DISP");
+      const ccxTest::FrdBlock* forces = ccxTest::lastBlock(blocks, "FORC");
+      ASSERT_NE(disp, nullptr);
+      ASSERT_NE(forces, nullptr);
+      double reaction = 0.0;
+      for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i) {
+          const auto it = forces->values.find(static_cast<unsigned>(id(i, j, 0)));
+          if (it != forces->values.end()) reaction += it->second[2];
+        }
+      EXPECT_NEAR(reaction, -F, 1e-4 * F);
+      const double expected = F * L / (E * a * a);
+      for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i) {
+          if (!prisms && i == 1 && j == 1) continue;  // the face centre is no node of the written mesh
+          ASSERT_TRUE(disp->values.count(static_cast<unsigned>(id(i, j, 2 * n))));
+          EXPECT_NEAR(disp->values.at(static_cast<unsigned>(id(i, j, 2 * n)))[2], expected, 1e-4 * expected)
+              << "node (" << i << ", " << j << ")";
+        }
+    }
+  }
+}
