@@ -761,7 +761,9 @@ TEST_F(ConditionMeshTest, CcxLoadOnTheEndFacesOfQuadraticHexahedraAndPrismsReach
         nodal[static_cast<unsigned>(tip->get_mesh_node(k)->get_id())] += tip->getArea() * fractions[k];
     }
     EXPECT_NEAR(total, a * a, 1e-12);
-    if (!prisms) EXPECT_EQ(nodal.count(static_cast<unsigned>(id(1, 1, 2 * n))), 0u) << "the face centre takes a share";
+    if (!prisms) {
+      EXPECT_EQ(nodal.count(static_cast<unsigned>(id(1, 1, 2 * n))), 0u) << "the face centre takes a share";
+    }
 
     KMESHDataGroup base(ccxTest::Base, &data, KMDataElem_Node);
     for (int j = 0; j < 3; ++j)

@@ -675,7 +675,7 @@ TEST(ApdlDeck, DamagedMeshFilesGiveTheDeckOrARefusal) {
   a.add(condition(6, BC_FORCE, "Push", {true, true, true}, {{0, 0, -50}}));
   const std::string file = (a.folder / "apdlmesh_korvan.dat").string();
   auto read = [&a](const std::string&) { return a.write() ? std::string("read") : std::string("refused"); };
-  expectDamagedMeshFilesGiveTheDeckOrARefusal(meshText, file, 61000, 200, read);
+  expectDamagedMeshFilesGiveTheDeckOrARefusal(meshText, file, 61000, 200, KORVAN_HOSTILE_SAMPLES, read);
 }
 
 // The deck has no command for a spring, a remote displacement or a periodic condition: a

@@ -381,7 +381,7 @@ std::string materialFiles(kvMat::MyMaterial& material, const fs::path& folder,
 }
 
 void expectDamagedMeshFilesGiveTheDeckOrARefusal(const std::string& valid, const std::string& file,
-                                                 std::uint64_t seed, int count,
+                                                 std::uint64_t seed, int count, const std::string& samples,
                                                  const std::function<std::string(const std::string&)>& write) {
   const MutationTest::Summary copies = MutationTest::runDamagedCopies(valid, file, write, true);
   EXPECT_TRUE(copies.failures.empty()) << MutationTest::joined(copies.failures);
@@ -389,9 +389,9 @@ void expectDamagedMeshFilesGiveTheDeckOrARefusal(const std::string& valid, const
   EXPECT_GT(copies.read, 0);
   const MutationTest::Summary mutants = MutationTest::runMutants(valid, file, seed, count, write);
   EXPECT_TRUE(mutants.failures.empty()) << MutationTest::joined(mutants.failures);
-  const MutationTest::SampleRun samples = MutationTest::readHostileSamples(KORVAN_HOSTILE_SAMPLES, file, write);
-  EXPECT_GT(samples.tried, 0u);
-  EXPECT_TRUE(samples.failures.empty()) << MutationTest::joined(samples.failures);
+  const MutationTest::SampleRun hostile = MutationTest::readHostileSamples(samples, file, write);
+  EXPECT_GT(hostile.tried, 0u);
+  EXPECT_TRUE(hostile.failures.empty()) << MutationTest::joined(hostile.failures);
 }
 
 }  // namespace ccxTest

@@ -169,12 +169,12 @@ inline void expectOverflowRefusal(bool written, const std::string& error, const 
 std::vector<StaIncrement> staIncrements(const fs::path& staFile);
 
 /// A deck that reads the mesh file `file` in its folder, written there as `valid`: its damaged
-/// copies, `count` random mutants from `seed` and the hostile samples in its place, each met by
-/// `write` in a child within the limits of the file's size, give the deck ("read") or a refusal
-/// ("refused"), never a crash or a hang; some copies refuse it and some give it, and every
-/// hostile sample refuses it.
+/// copies, `count` random mutants from `seed` and the hostile samples of the folder `samples` in
+/// its place, each met by `write` in a child within the limits of the file's size, give the deck
+/// ("read") or a refusal ("refused"), never a crash or a hang; some copies refuse it and some give
+/// it, and every hostile sample refuses it.
 void expectDamagedMeshFilesGiveTheDeckOrARefusal(const std::string& valid, const std::string& file,
-                                                 std::uint64_t seed, int count,
+                                                 std::uint64_t seed, int count, const std::string& samples,
                                                  const std::function<std::string(const std::string&)>& write);
 
 }  // namespace ccxTest

@@ -1601,5 +1601,5 @@ TEST(NastranDeck, DamagedMeshFilesGiveTheDeckOrARefusal) {
   const std::string file = (d.folder / "nastran_korvan.bdf").string();
   const std::string valid = readFile(file);
   auto read = [&d](const std::string&) { return d.write() ? std::string("read") : std::string("refused"); };
-  expectDamagedMeshFilesGiveTheDeckOrARefusal(valid, file, 62000, 200, read);
+  expectDamagedMeshFilesGiveTheDeckOrARefusal(valid, file, 62000, 200, KORVAN_HOSTILE_SAMPLES, read);
 }
