@@ -192,6 +192,8 @@ TopoDS_Shape GeometryShape::multiUnion(const std::vector<TopoDS_Shape>& tools, d
   }
   fuse.SetArguments(arguments);
   fuse.SetTools(toolList);
+  // The fuzzy value widens the tolerances of what it fuses: in the result, not in this shape.
+  fuse.SetNonDestructive(Standard_True);
   if (fuzzyValue > 0.0) fuse.SetFuzzyValue(fuzzyValue);
   fuse.Build(Message_ProgressRange());
   if (!fuse.IsDone() || fuse.HasErrors()) throw Viraz::ExceptionHandler("MultiFusion failed");

@@ -198,6 +198,9 @@ bool MultiUnion::multiUnion(const std::vector<Obj::ProjectObject*>& objects, dou
     BRepAlgoAPI_Fuse fuse;
     fuse.SetArguments(arguments);
     fuse.SetTools(tools);
+    // The fuzzy value closes gaps by widening the tolerances of what is fused: in the result,
+    // not in the operands' own shapes.
+    fuse.SetNonDestructive(Standard_True);
     if (tolerance > 0) fuse.SetFuzzyValue(tolerance);
     fuse.Build(Message_ProgressRange());
     if (!fuse.IsDone() || fuse.HasErrors() || fuse.Shape().IsNull())

@@ -8,10 +8,13 @@
 #include <BRepGProp.hxx>
 #include <GProp_GProps.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <BRep_Tool.hxx>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <TopAbs_ShapeEnum.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
 
 #include "ExceptionHandler.h"
 #include "Geom/Boolean.h"
@@ -445,6 +448,56 @@ TEST_F(BooleanTest, MultiOperandOperations) {
   EXPECT_EQ(shapetest::errorOf([&] { cut->multiDiff({nothing, nothing}); }), "Invalid difference shape!");
   EXPECT_EQ(shapetest::errorOf([&] { common->multiCommon({nothing}); }), "Invalid intersected shape!");
   EXPECT_NEAR(femtest::volumeOf(cut->Shape.get_value()), 1000, 1e-6);  // unchanged
+}
+
+namespace {
+
+// The largest tolerance of the vertices, edges and faces of the shape.
+double largestTolerance(const TopoDS_Shape& shape) {
+  double largest = 0.0;
+  for (TopExp_Explorer it(shape, TopAbs_VERTEX); it.More(); it.Next())
+    largest = std::max(largest, BRep_Tool::Tolerance(TopoDS::Vertex(it.Current())));
+  for (TopExp_Explorer it(shape, TopAbs_EDGE); it.More(); it.Next())
+    largest = std::max(largest, BRep_Tool::Tolerance(TopoDS::Edge(it.Current())));
+  for (TopExp_Explorer it(shape, TopAbs_FACE); it.More(); it.Next())
+    largest = std::max(largest, BRep_Tool::Tolerance(TopoDS::Face(it.Current())));
+  return largest;
+}
+
+}  // namespace
+
+// A union with a fuzzy value closes gaps below it by widening the tolerances of what it fuses;
+// the operands keep theirs. The kernel widened them in the operands' own shapes, so three boxes
+// 1e-4 apart fused with 1e-3 left each operand (and a plain shape's own base) with tolerances
+// of 1e-4 instead of 1e-7, also after the union was reverted.
+TEST_F(BooleanTest, AFuzzyUnionLeavesItsOperandsAsTheyWere) {
+  const double gap = 1e-4;
+  std::vector<Obj::ProjectObject*> boxes;
+  for (int i = 0; i < 3; ++i) {
+    Geom::ShapeBox* made = box(0);
+    Viraz::SpaceLocation placement;
+    placement.setPosition(Viraz::Vector3<double>(i * (10 + gap), 2 * i, 0));
+    made->Placement.set_value(placement);
+    boxes.push_back(made);
+  }
+  auto* unite = add<Geom::MultiUnion>("Geom::MultiUnion");
+  ASSERT_TRUE(unite->multiUnion(boxes, 1e-3));
+  EXPECT_EQ(femtest::countOf(unite->Shape.get_value(), TopAbs_SOLID), 1);
+  EXPECT_NEAR(femtest::volumeOf(unite->Shape.get_value()), 3000, 0.1);
+  EXPECT_TRUE(unite->Shape.get_shape().is_valid());
+  for (Obj::ProjectObject* operand : boxes) {
+    const TopoDS_Shape& shape = static_cast<Geom::ShapeBox*>(operand)->Shape.get_value();
+    EXPECT_LE(largestTolerance(shape), 1e-7) << operand->getObjectId();
+    EXPECT_NEAR(femtest::volumeOf(shape), 1000, 1e-9);
+  }
+
+  const TopoDS_Shape base = BRepPrimAPI_MakeBox(10, 10, 10).Shape();
+  const TopoDS_Shape side = BRepPrimAPI_MakeBox(gp_Pnt(10 + gap, 3, 3), 10, 10, 10).Shape();
+  const TopoDS_Shape top = BRepPrimAPI_MakeBox(gp_Pnt(2, 2, 10 + gap), 5, 5, 10).Shape();
+  const TopoDS_Shape fused = Geom::GeometryShape(base).multiUnion({side, top}, 1e-3);
+  EXPECT_EQ(femtest::countOf(fused, TopAbs_SOLID), 1);
+  EXPECT_TRUE(Geom::GeometryShape(fused).is_valid());
+  for (const TopoDS_Shape& operand : {base, side, top}) EXPECT_LE(largestTolerance(operand), 1e-7);
 }
 
 // The fragments of overlapping boxes, of boxes that touch at a corner and of a box and a
