@@ -500,6 +500,77 @@ TEST_F(BooleanTest, AFuzzyUnionLeavesItsOperandsAsTheyWere) {
   for (const TopoDS_Shape& operand : {base, side, top}) EXPECT_LE(largestTolerance(operand), 1e-7);
 }
 
+// Every boolean leaves its operands' shapes as they were. Where a cylinder comes within the
+// kernel's tolerance of a face of a box (here 5e-8 off it), the kernel merges the two by
+// widening the tolerances of their edges and vertices: it did so in the operands' own shapes,
+// the cylinder's going from 1e-7 to 2e-4 through any operation with the box, a two-operand or
+// an n-operand feature's, a plain shape's, the intersection test's or a plane section's.
+TEST_F(BooleanTest, BooleansLeaveTheirOperandsAsTheyWere) {
+  const auto tangentCylinder = [this] {
+    auto* cylinder = dynamic_cast<Geom::ShapeCylinder*>(fem->add_object("Geom::ShapeCylinder", "Cylinder"));
+    cylinder->Height.set_value(5.0);
+    Viraz::SpaceLocation placement;
+    placement.setPosition(Viraz::Vector3<double>(5 + 5e-8, 5, 2));
+    cylinder->Placement.set_value(placement);
+    return cylinder;
+  };
+  const auto two = [this](const char* type) {
+    return [this, type](Geom::ShapeFeature* base, Geom::ShapeFeature* tool) {
+      auto* feature = add<Geom::Boolean>(type);
+      ASSERT_NE(feature, nullptr) << type;
+      feature->Base.set_value(base);
+      feature->Tool.set_value(tool);
+      std::unique_ptr<Obj::ProjectObjectExecReturn> result(feature->refresh());
+      EXPECT_EQ(result.get(), Obj::ProjectObject::StdReturn) << type;
+      if (result.get() == Obj::ProjectObject::StdReturn) result.release();
+      EXPECT_FALSE(Geom::holdsNoShape(feature->Shape.get_value())) << type;
+    };
+  };
+  const auto shapeOf = [](Geom::ShapeFeature* feature) { return feature->Shape.get_value(); };
+  struct Case {
+    const char* name;
+    std::function<void(Geom::ShapeFeature*, Geom::ShapeFeature*)> operate;
+  };
+  const Case cases[] = {
+      {"Diff", two("Geom::Diff")},
+      {"Intersec", two("Geom::Intersec")},
+      {"Union", two("Geom::Union")},
+      {"Section", two("Geom::Section")},
+      {"MultiDiff", [this](auto* a, auto* b) { EXPECT_TRUE(add<Geom::MultiDiff>("Geom::MultiDiff")->multiDiff({a, b})); }},
+      {"MultiIntersec",
+       [this](auto* a, auto* b) { EXPECT_TRUE(add<Geom::MultiIntersec>("Geom::MultiIntersec")->multiCommon({a, b})); }},
+      {"MultiSection",
+       [this](auto* a, auto* b) { EXPECT_TRUE(add<Geom::MultiSection>("Geom::MultiSection")->multiSection({a, b})); }},
+      {"MultiUnion",
+       [this](auto* a, auto* b) { EXPECT_TRUE(add<Geom::MultiUnion>("Geom::MultiUnion")->multiUnion({a, b}, 0.0)); }},
+      {"MultiFragments",
+       [this](auto* a, auto* b) {
+         EXPECT_TRUE(add<Geom::MultiFragments>("Geom::MultiFragments")->multiFragments({a, b}));
+       }},
+      {"cut", [&](auto* a, auto* b) { Geom::GeometryShape(shapeOf(a)).cut(shapeOf(b)); }},
+      {"common", [&](auto* a, auto* b) { Geom::GeometryShape(shapeOf(a)).common(shapeOf(b)); }},
+      {"shapeUnion", [&](auto* a, auto* b) { Geom::GeometryShape(shapeOf(a)).shapeUnion(shapeOf(b)); }},
+      {"section", [&](auto* a, auto* b) { Geom::GeometryShape(shapeOf(a)).section(shapeOf(b)); }},
+      {"checkIntersection", [&](auto* a, auto* b) { EXPECT_TRUE(Geom::checkIntersection(shapeOf(a), shapeOf(b), false, false)); }},
+      {"slice",
+       [&](auto* a, auto* b) {
+         Geom::GeometryShape(shapeOf(a)).slice(Viraz::Vector3<double>(1, 0, 0), 5e-8);
+         Geom::GeometryShape(shapeOf(b)).slice(Viraz::Vector3<double>(1, 0, 0), 0.0);
+       }},
+      {"checkIntersection touching",
+       [&](auto* a, auto* b) { EXPECT_TRUE(Geom::checkIntersection(shapeOf(a), shapeOf(b), false, true)); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Geom::ShapeBox* base = box(0);
+    Geom::ShapeCylinder* tool = tangentCylinder();
+    ASSERT_LE(largestTolerance(tool->Shape.get_value()), 1e-7);
+    c.operate(base, tool);
+    EXPECT_LE(largestTolerance(base->Shape.get_value()), 1e-7);
+    EXPECT_LE(largestTolerance(tool->Shape.get_value()), 1e-7);
+  }
+}
+
 // The fragments of overlapping boxes, of boxes that touch at a corner and of a box and a
 // cylinder share their common faces, edges and points: gmsh reads from their BREP file the
 // points, curves, surfaces and volumes that its own fragment of the same solids has.
