@@ -130,27 +130,27 @@ bool Boolean::keepsShapeFile() const {
 
 BRepAlgoAPI_BooleanOperation* Diff::makeOperation(const TopoDS_Shape& base,
                                                   const TopoDS_Shape& tool) const {
-  return new BRepAlgoAPI_Cut(base, tool, Message_ProgressRange());
+  return runKeepingOperands(new BRepAlgoAPI_Cut(), base, tool);
 }
 
 BRepAlgoAPI_BooleanOperation* Intersec::makeOperation(const TopoDS_Shape& base,
                                                       const TopoDS_Shape& tool) const {
-  return new BRepAlgoAPI_Common(base, tool, Message_ProgressRange());
+  return runKeepingOperands(new BRepAlgoAPI_Common(), base, tool);
 }
 
 BRepAlgoAPI_BooleanOperation* Union::makeOperation(const TopoDS_Shape& base,
                                                    const TopoDS_Shape& tool) const {
-  return new BRepAlgoAPI_Fuse(base, tool, Message_ProgressRange());
+  return runKeepingOperands(new BRepAlgoAPI_Fuse(), base, tool);
 }
 
 BRepAlgoAPI_BooleanOperation* Section::makeOperation(const TopoDS_Shape& base,
                                                      const TopoDS_Shape& tool) const {
-  return new BRepAlgoAPI_Section(base, tool, Standard_True);
+  return runKeepingOperands(new BRepAlgoAPI_Section(), base, tool);
 }
 
 BRepAlgoAPI_BooleanOperation* Fragments::makeOperation(const TopoDS_Shape& base,
                                                        const TopoDS_Shape& tool) const {
-  return new BRepAlgoAPI_Section(base, tool, Standard_True);
+  return runKeepingOperands(new BRepAlgoAPI_Section(), base, tool);
 }
 
 }  // namespace Geom

@@ -1,6 +1,7 @@
 #include "CrossSection.h"
 
 #include <cmath>
+#include <memory>
 
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Section.hxx>
@@ -18,6 +19,8 @@
 #include <TopTools_HSequenceOfShape.hxx>
 #include <TopoDS.hxx>
 #include <gp_Pln.hxx>
+
+#include "Geom/GeometryShape.h"
 
 namespace Geom {
 
@@ -64,9 +67,10 @@ void CrossSection::slice_3d_object(double d, const TopoDS_Shape& solid, std::lis
     const double beyond = d / length + side;
     const gp_Pnt reference(a / length * beyond, b / length * beyond, c / length * beyond);
     const TopoDS_Solid halfSpace = BRepPrimAPI_MakeHalfSpace(planeFace, reference).Solid();
-    BRepAlgoAPI_Cut cut(solid, halfSpace);
-    if (!cut.IsDone()) return false;
-    TopExp::MapShapes(cut.Shape(), TopAbs_FACE, faces);
+    // The solid is only read: tolerances the cut widens are the result's.
+    const std::unique_ptr<BRepAlgoAPI_BooleanOperation> cut(runKeepingOperands(new BRepAlgoAPI_Cut(), solid, halfSpace));
+    if (!cut->IsDone()) return false;
+    TopExp::MapShapes(cut->Shape(), TopAbs_FACE, faces);
     return true;
   };
   TopTools_IndexedMapOfShape faces;
@@ -95,7 +99,9 @@ void CrossSection::slice_3d_object(double d, const TopoDS_Shape& solid, std::lis
 
 void CrossSection::slice_2d_object(double d, const TopoDS_Shape& part, std::list<TopoDS_Wire>& out) const {
   const gp_Pln plane(a, b, c, -d);
-  BRepAlgoAPI_Section section(part, plane, true);
+  BRepAlgoAPI_Section section(part, plane, false);
+  section.SetNonDestructive(Standard_True);
+  section.Build(Message_ProgressRange());
   if (!section.IsDone()) return;
   std::list<TopoDS_Edge> edges;
   for (TopExp_Explorer it(section.Shape(), TopAbs_EDGE); it.More(); it.Next()) edges.push_back(TopoDS::Edge(it.Current()));

@@ -15,10 +15,12 @@
 #include <TopoDS_Compound.hxx>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numeric>
 
 #include "ExceptionHandler.h"
 #include "FaceTypedBase.h"
+#include "Geom/GeometryShape.h"
 
 KV_TYPESYSTEM_SOURCE(Geom::FaceMakerCheese, Geom::SurfaceMaker)
 
@@ -129,10 +131,12 @@ void FaceMakerCheese::makeFaces() {
     TopoDS_Compound tools;
     builder.MakeCompound(tools);
     for (const int hole : holes) builder.Add(tools, regions[hole].face);
-    BRepAlgoAPI_Cut cut(regions[outer].face, tools);
-    if (!cut.IsDone())
+    // The faces are made on the given wires, which the cut only reads.
+    const std::unique_ptr<BRepAlgoAPI_BooleanOperation> cut(
+        runKeepingOperands(new BRepAlgoAPI_Cut(), regions[outer].face, tools));
+    if (!cut->IsDone())
       throw Viraz::ExceptionWrongValue("Geom::FaceMakerCheese: the holes cannot be cut from their face.");
-    for (TopExp_Explorer it(cut.Shape(), TopAbs_FACE); it.More(); it.Next())
+    for (TopExp_Explorer it(cut->Shape(), TopAbs_FACE); it.More(); it.Next())
       myShapesToReturn.push_back(it.Current());
   }
 }

@@ -30,7 +30,15 @@ class FileWriter;
 class FileReader;
 }  // namespace Viraz
 
+class BRepAlgoAPI_BooleanOperation;
+
 namespace Geom {
+
+/// Runs the boolean operation (made with its default constructor) on the two shapes and
+/// returns it. Where the shapes meet within their tolerances the kernel widens tolerances to
+/// join them: in the result only, never in the operands' own shapes.
+BRepAlgoAPI_BooleanOperation* runKeepingOperands(BRepAlgoAPI_BooleanOperation* operation,
+                                                 const TopoDS_Shape& base, const TopoDS_Shape& tool);
 
 /// The system's shape object: one Open CASCADE shape with its file exchange (BREP, STEP,
 /// STL), its sub-shapes by name, placement, booleans, sweeps, healing and analysis.

@@ -4,6 +4,7 @@
 #include "GeometryShape.h"
 
 #include <cmath>
+#include <memory>
 
 #include <BRepAlgoAPI_Common.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
@@ -52,6 +53,19 @@ TopoDS_Shape booleanResult(BRepAlgoAPI_BooleanOperation& operation, const char* 
 }
 
 }  // namespace
+
+BRepAlgoAPI_BooleanOperation* runKeepingOperands(BRepAlgoAPI_BooleanOperation* operation,
+                                                 const TopoDS_Shape& base, const TopoDS_Shape& tool) {
+  std::unique_ptr<BRepAlgoAPI_BooleanOperation> held(operation);
+  TopTools_ListOfShape arguments, tools;
+  arguments.Append(base);
+  tools.Append(tool);
+  held->SetArguments(arguments);
+  held->SetTools(tools);
+  held->SetNonDestructive(Standard_True);
+  held->Build(Message_ProgressRange());
+  return held.release();
+}
 
 void GeometryShape::convert_to_transformation(const Viraz::Matrix4D& m, gp_Trsf& t) {
   // The kernel would turn a stretch or a shear into the nearest rotation without a word: a
@@ -155,29 +169,29 @@ TopoDS_Shape GeometryShape::convert_to_nurbs_shape() const {
 TopoDS_Shape GeometryShape::cut(TopoDS_Shape other) const {
   requireShape(_Shape, "-=*Error: null Base shape");
   requireShape(other, "-=*Error: null topo shape");
-  BRepAlgoAPI_Cut operation(_Shape, other, Message_ProgressRange());
-  return booleanResult(operation, "-=*Error: cut failed");
+  std::unique_ptr<BRepAlgoAPI_BooleanOperation> operation(runKeepingOperands(new BRepAlgoAPI_Cut(), _Shape, other));
+  return booleanResult(*operation, "-=*Error: cut failed");
 }
 
 TopoDS_Shape GeometryShape::common(TopoDS_Shape other) const {
   requireShape(_Shape, "-=*Error: null base shape");
   requireShape(other, "-=*Error: null topo shape");
-  BRepAlgoAPI_Common operation(_Shape, other, Message_ProgressRange());
-  return booleanResult(operation, "-=*Error: common failed");
+  std::unique_ptr<BRepAlgoAPI_BooleanOperation> operation(runKeepingOperands(new BRepAlgoAPI_Common(), _Shape, other));
+  return booleanResult(*operation, "-=*Error: common failed");
 }
 
 TopoDS_Shape GeometryShape::shapeUnion(TopoDS_Shape other) const {
   requireShape(_Shape, "-=*Error: null base shape");
   requireShape(other, "-=*Error: null topo shape");
-  BRepAlgoAPI_Fuse operation(_Shape, other, Message_ProgressRange());
-  return booleanResult(operation, "-=*Error: union failed");
+  std::unique_ptr<BRepAlgoAPI_BooleanOperation> operation(runKeepingOperands(new BRepAlgoAPI_Fuse(), _Shape, other));
+  return booleanResult(*operation, "-=*Error: union failed");
 }
 
 TopoDS_Shape GeometryShape::section(TopoDS_Shape other) const {
   requireShape(_Shape, "-=*Error: null base shape");
   requireShape(other, "-=*Error: null topo shape");
-  BRepAlgoAPI_Section operation(_Shape, other, true);
-  return booleanResult(operation, "-=*Error: section failed");
+  std::unique_ptr<BRepAlgoAPI_BooleanOperation> operation(runKeepingOperands(new BRepAlgoAPI_Section(), _Shape, other));
+  return booleanResult(*operation, "-=*Error: section failed");
 }
 
 TopoDS_Shape GeometryShape::multiUnion(const std::vector<TopoDS_Shape>& tools, double fuzzyValue) const {
@@ -192,6 +206,8 @@ TopoDS_Shape GeometryShape::multiUnion(const std::vector<TopoDS_Shape>& tools, d
   }
   fuse.SetArguments(arguments);
   fuse.SetTools(toolList);
+  // The fuzzy value widens the tolerances of what it fuses: in the result, not in this shape.
+  fuse.SetNonDestructive(Standard_True);
   if (fuzzyValue > 0.0) fuse.SetFuzzyValue(fuzzyValue);
   fuse.Build(Message_ProgressRange());
   if (!fuse.IsDone() || fuse.HasErrors()) throw Viraz::ExceptionHandler("MultiFusion failed");

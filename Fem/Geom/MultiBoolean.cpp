@@ -131,13 +131,14 @@ bool MultiBoolean::fold(const std::vector<Obj::ProjectObject*>& objects, int kin
         running = operand;
         continue;
       }
-      std::unique_ptr<BRepAlgoAPI_BooleanOperation> operation;
+      BRepAlgoAPI_BooleanOperation* made = nullptr;
       if (kind == FoldCut)
-        operation = std::make_unique<BRepAlgoAPI_Cut>(running, operand, Message_ProgressRange());
+        made = new BRepAlgoAPI_Cut();
       else if (kind == FoldCommon)
-        operation = std::make_unique<BRepAlgoAPI_Common>(running, operand, Message_ProgressRange());
+        made = new BRepAlgoAPI_Common();
       else
-        operation = std::make_unique<BRepAlgoAPI_Section>(running, operand, Standard_True);
+        made = new BRepAlgoAPI_Section();
+      std::unique_ptr<BRepAlgoAPI_BooleanOperation> operation(runKeepingOperands(made, running, operand));
       if (!operation->IsDone() || operation->HasErrors()) throw Viraz::ExceptionHandler(failedText);
       running = operation->Shape();
     }
@@ -198,6 +199,9 @@ bool MultiUnion::multiUnion(const std::vector<Obj::ProjectObject*>& objects, dou
     BRepAlgoAPI_Fuse fuse;
     fuse.SetArguments(arguments);
     fuse.SetTools(tools);
+    // The fuzzy value closes gaps by widening the tolerances of what is fused: in the result,
+    // not in the operands' own shapes.
+    fuse.SetNonDestructive(Standard_True);
     if (tolerance > 0) fuse.SetFuzzyValue(tolerance);
     fuse.Build(Message_ProgressRange());
     if (!fuse.IsDone() || fuse.HasErrors() || fuse.Shape().IsNull())
@@ -212,6 +216,7 @@ bool MultiFragments::multiFragments(const std::vector<Obj::ProjectObject*>& obje
     for (const TopoDS_Shape& shape : shapes) arguments.Append(shape);
     BRepAlgoAPI_BuilderAlgo builder;
     builder.SetArguments(arguments);
+    builder.SetNonDestructive(Standard_True);
     builder.Build(Message_ProgressRange());
     if (!builder.IsDone() || builder.HasErrors())
       throw Viraz::ExceptionHandler("Boolean fragments operation failed!");

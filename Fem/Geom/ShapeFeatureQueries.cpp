@@ -16,6 +16,7 @@
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
 #include <cmath>
+#include <memory>
 #include <gp_Lin.hxx>
 #include <gp_Trsf.hxx>
 
@@ -229,13 +230,14 @@ bool checkIntersection(const TopoDS_Shape& first, const TopoDS_Shape& second, bo
   if (firstBox.IsOut(secondBox)) return false;
   if (quick) return true;
   if (touchCounts) {
-    BRepAlgoAPI_Fuse fuse(first, second);
-    if (!fuse.IsDone() || fuse.Shape().IsNull()) return false;
-    return countSolids(fuse.Shape()) == 1;
+    const std::unique_ptr<BRepAlgoAPI_BooleanOperation> fuse(runKeepingOperands(new BRepAlgoAPI_Fuse(), first, second));
+    if (!fuse->IsDone() || fuse->Shape().IsNull()) return false;
+    return countSolids(fuse->Shape()) == 1;
   }
-  BRepAlgoAPI_Common common(first, second);
-  if (!common.IsDone() || common.Shape().IsNull()) return false;
-  return countSolids(common.Shape()) >= 1;
+  const std::unique_ptr<BRepAlgoAPI_BooleanOperation> common(
+      runKeepingOperands(new BRepAlgoAPI_Common(), first, second));
+  if (!common->IsDone() || common->Shape().IsNull()) return false;
+  return countSolids(common->Shape()) >= 1;
 }
 
 }  // namespace Geom

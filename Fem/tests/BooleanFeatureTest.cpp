@@ -8,10 +8,13 @@
 #include <BRepGProp.hxx>
 #include <GProp_GProps.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <BRep_Tool.hxx>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <TopAbs_ShapeEnum.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
 
 #include "ExceptionHandler.h"
 #include "Geom/Boolean.h"
@@ -445,6 +448,127 @@ TEST_F(BooleanTest, MultiOperandOperations) {
   EXPECT_EQ(shapetest::errorOf([&] { cut->multiDiff({nothing, nothing}); }), "Invalid difference shape!");
   EXPECT_EQ(shapetest::errorOf([&] { common->multiCommon({nothing}); }), "Invalid intersected shape!");
   EXPECT_NEAR(femtest::volumeOf(cut->Shape.get_value()), 1000, 1e-6);  // unchanged
+}
+
+namespace {
+
+// The largest tolerance of the vertices, edges and faces of the shape.
+double largestTolerance(const TopoDS_Shape& shape) {
+  double largest = 0.0;
+  for (TopExp_Explorer it(shape, TopAbs_VERTEX); it.More(); it.Next())
+    largest = std::max(largest, BRep_Tool::Tolerance(TopoDS::Vertex(it.Current())));
+  for (TopExp_Explorer it(shape, TopAbs_EDGE); it.More(); it.Next())
+    largest = std::max(largest, BRep_Tool::Tolerance(TopoDS::Edge(it.Current())));
+  for (TopExp_Explorer it(shape, TopAbs_FACE); it.More(); it.Next())
+    largest = std::max(largest, BRep_Tool::Tolerance(TopoDS::Face(it.Current())));
+  return largest;
+}
+
+}  // namespace
+
+// A union with a fuzzy value closes gaps below it by widening the tolerances of what it fuses;
+// the operands keep theirs. The kernel widened them in the operands' own shapes, so three boxes
+// 1e-4 apart fused with 1e-3 left each operand (and a plain shape's own base) with tolerances
+// of 1e-4 instead of 1e-7, also after the union was reverted.
+TEST_F(BooleanTest, AFuzzyUnionLeavesItsOperandsAsTheyWere) {
+  const double gap = 1e-4;
+  std::vector<Obj::ProjectObject*> boxes;
+  for (int i = 0; i < 3; ++i) {
+    Geom::ShapeBox* made = box(0);
+    Viraz::SpaceLocation placement;
+    placement.setPosition(Viraz::Vector3<double>(i * (10 + gap), 2 * i, 0));
+    made->Placement.set_value(placement);
+    boxes.push_back(made);
+  }
+  auto* unite = add<Geom::MultiUnion>("Geom::MultiUnion");
+  ASSERT_TRUE(unite->multiUnion(boxes, 1e-3));
+  EXPECT_EQ(femtest::countOf(unite->Shape.get_value(), TopAbs_SOLID), 1);
+  EXPECT_NEAR(femtest::volumeOf(unite->Shape.get_value()), 3000, 0.1);
+  EXPECT_TRUE(unite->Shape.get_shape().is_valid());
+  for (Obj::ProjectObject* operand : boxes) {
+    const TopoDS_Shape& shape = static_cast<Geom::ShapeBox*>(operand)->Shape.get_value();
+    EXPECT_LE(largestTolerance(shape), 1e-7) << operand->getObjectId();
+    EXPECT_NEAR(femtest::volumeOf(shape), 1000, 1e-9);
+  }
+
+  const TopoDS_Shape base = BRepPrimAPI_MakeBox(10, 10, 10).Shape();
+  const TopoDS_Shape side = BRepPrimAPI_MakeBox(gp_Pnt(10 + gap, 3, 3), 10, 10, 10).Shape();
+  const TopoDS_Shape top = BRepPrimAPI_MakeBox(gp_Pnt(2, 2, 10 + gap), 5, 5, 10).Shape();
+  const TopoDS_Shape fused = Geom::GeometryShape(base).multiUnion({side, top}, 1e-3);
+  EXPECT_EQ(femtest::countOf(fused, TopAbs_SOLID), 1);
+  EXPECT_TRUE(Geom::GeometryShape(fused).is_valid());
+  for (const TopoDS_Shape& operand : {base, side, top}) EXPECT_LE(largestTolerance(operand), 1e-7);
+}
+
+// Every boolean leaves its operands' shapes as they were. Where a cylinder comes within the
+// kernel's tolerance of a face of a box (here 5e-8 off it), the kernel merges the two by
+// widening the tolerances of their edges and vertices: it did so in the operands' own shapes,
+// the cylinder's going from 1e-7 to 2e-4 through any operation with the box, a two-operand or
+// an n-operand feature's, a plain shape's, the intersection test's or a plane section's.
+TEST_F(BooleanTest, BooleansLeaveTheirOperandsAsTheyWere) {
+  const auto tangentCylinder = [this] {
+    auto* cylinder = dynamic_cast<Geom::ShapeCylinder*>(fem->add_object("Geom::ShapeCylinder", "Cylinder"));
+    cylinder->Height.set_value(5.0);
+    Viraz::SpaceLocation placement;
+    placement.setPosition(Viraz::Vector3<double>(5 + 5e-8, 5, 2));
+    cylinder->Placement.set_value(placement);
+    return cylinder;
+  };
+  const auto two = [this](const char* type) {
+    return [this, type](Geom::ShapeFeature* base, Geom::ShapeFeature* tool) {
+      auto* feature = add<Geom::Boolean>(type);
+      ASSERT_NE(feature, nullptr) << type;
+      feature->Base.set_value(base);
+      feature->Tool.set_value(tool);
+      std::unique_ptr<Obj::ProjectObjectExecReturn> result(feature->refresh());
+      EXPECT_EQ(result.get(), Obj::ProjectObject::StdReturn) << type;
+      if (result.get() == Obj::ProjectObject::StdReturn) result.release();
+      EXPECT_FALSE(Geom::holdsNoShape(feature->Shape.get_value())) << type;
+    };
+  };
+  const auto shapeOf = [](Geom::ShapeFeature* feature) { return feature->Shape.get_value(); };
+  struct Case {
+    const char* name;
+    std::function<void(Geom::ShapeFeature*, Geom::ShapeFeature*)> operate;
+  };
+  const Case cases[] = {
+      {"Diff", two("Geom::Diff")},
+      {"Intersec", two("Geom::Intersec")},
+      {"Union", two("Geom::Union")},
+      {"Section", two("Geom::Section")},
+      {"MultiDiff", [this](auto* a, auto* b) { EXPECT_TRUE(add<Geom::MultiDiff>("Geom::MultiDiff")->multiDiff({a, b})); }},
+      {"MultiIntersec",
+       [this](auto* a, auto* b) { EXPECT_TRUE(add<Geom::MultiIntersec>("Geom::MultiIntersec")->multiCommon({a, b})); }},
+      {"MultiSection",
+       [this](auto* a, auto* b) { EXPECT_TRUE(add<Geom::MultiSection>("Geom::MultiSection")->multiSection({a, b})); }},
+      {"MultiUnion",
+       [this](auto* a, auto* b) { EXPECT_TRUE(add<Geom::MultiUnion>("Geom::MultiUnion")->multiUnion({a, b}, 0.0)); }},
+      {"MultiFragments",
+       [this](auto* a, auto* b) {
+         EXPECT_TRUE(add<Geom::MultiFragments>("Geom::MultiFragments")->multiFragments({a, b}));
+       }},
+      {"cut", [&](auto* a, auto* b) { Geom::GeometryShape(shapeOf(a)).cut(shapeOf(b)); }},
+      {"common", [&](auto* a, auto* b) { Geom::GeometryShape(shapeOf(a)).common(shapeOf(b)); }},
+      {"shapeUnion", [&](auto* a, auto* b) { Geom::GeometryShape(shapeOf(a)).shapeUnion(shapeOf(b)); }},
+      {"section", [&](auto* a, auto* b) { Geom::GeometryShape(shapeOf(a)).section(shapeOf(b)); }},
+      {"checkIntersection", [&](auto* a, auto* b) { EXPECT_TRUE(Geom::checkIntersection(shapeOf(a), shapeOf(b), false, false)); }},
+      {"slice",
+       [&](auto* a, auto* b) {
+         Geom::GeometryShape(shapeOf(a)).slice(Viraz::Vector3<double>(1, 0, 0), 5e-8);
+         Geom::GeometryShape(shapeOf(b)).slice(Viraz::Vector3<double>(1, 0, 0), 0.0);
+       }},
+      {"checkIntersection touching",
+       [&](auto* a, auto* b) { EXPECT_TRUE(Geom::checkIntersection(shapeOf(a), shapeOf(b), false, true)); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Geom::ShapeBox* base = box(0);
+    Geom::ShapeCylinder* tool = tangentCylinder();
+    ASSERT_LE(largestTolerance(tool->Shape.get_value()), 1e-7);
+    c.operate(base, tool);
+    EXPECT_LE(largestTolerance(base->Shape.get_value()), 1e-7);
+    EXPECT_LE(largestTolerance(tool->Shape.get_value()), 1e-7);
+  }
 }
 
 // The fragments of overlapping boxes, of boxes that touch at a corner and of a box and a

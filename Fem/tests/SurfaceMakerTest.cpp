@@ -10,6 +10,8 @@
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRep_Builder.hxx>
+#include <BRep_Tool.hxx>
+#include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Iterator.hxx>
 #include <gp_Circ.hxx>
@@ -179,4 +181,32 @@ TEST_F(SurfaceMakerTest, CheeseTakesTouchingAndCoincidentWiresForHoles) {
     EXPECT_NEAR(areaOf(result), c.area, 1e-9) << c.name;
     EXPECT_TRUE(BRepCheck_Analyzer(result).IsValid()) << c.name;
   }
+}
+
+// Cutting the holes that touch a face's boundary leaves the given wires as they were. A hole
+// 5e-8 off the corner of a 10 square lies on the boundary within the kernel's tolerance; the
+// cut joined the two by widening the tolerances of the given wires' own edges and vertices
+// (those of a surface feature's linked wires) from 1e-7 to 1.5e-7.
+TEST_F(SurfaceMakerTest, CheeseLeavesTheWiresItIsGivenAsTheyWere) {
+  const auto largestTolerance = [](const TopoDS_Shape& shape) {
+    double largest = 0.0;
+    for (TopExp_Explorer it(shape, TopAbs_VERTEX); it.More(); it.Next())
+      largest = std::max(largest, BRep_Tool::Tolerance(TopoDS::Vertex(it.Current())));
+    for (TopExp_Explorer it(shape, TopAbs_EDGE); it.More(); it.Next())
+      largest = std::max(largest, BRep_Tool::Tolerance(TopoDS::Edge(it.Current())));
+    return largest;
+  };
+  const TopoDS_Wire outer = square(0, 0, 10);
+  const TopoDS_Wire hole = square(5e-8, 5e-8, 5);
+  const double before[] = {largestTolerance(outer), largestTolerance(hole)};
+  std::unique_ptr<Geom::SurfaceMaker> maker = cheese();
+  maker->addWire(outer);
+  maker->addWire(hole);
+  maker->Build();
+  ASSERT_TRUE(maker->IsDone());
+  EXPECT_NEAR(areaOf(maker->Shape()), 75.0, 1e-5);
+  EXPECT_TRUE(BRepCheck_Analyzer(maker->Shape()).IsValid());
+  // Making a face on the wires settles their edges' tolerances to within rounding.
+  EXPECT_LE(largestTolerance(outer), before[0] * (1 + 1e-9));
+  EXPECT_LE(largestTolerance(hole), before[1] * (1 + 1e-9));
 }
