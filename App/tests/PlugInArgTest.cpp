@@ -14,6 +14,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -191,6 +192,33 @@ TEST(PlugInArg, RecordWhoseValueTextDoesNotReadGivesNoValue)
     EXPECT_EQ(back->getDescription(), "kept");
     EXPECT_FALSE(back->isActualSet());
   }
+}
+
+TEST(PlugInArg, RecordOfAValueWithoutTextGivesNoValue)
+{
+  // Lists of texts whose text would read back as other items have no text: the record keeps
+  // the argument and its set flags, but no value, where it gave the items the text reads as.
+  typedef std::vector<std::string> Texts;
+  for (const Texts& value : {Texts{"a, b"}, Texts{""}, Texts{"x", "1, 2"}})
+  {
+    SCOPED_TRACE(value.front());
+    PlugInArgImp arg("vector<string>", "names", &value, &value);
+    std::unique_ptr<PlugInArgImp> back = readArg(write(arg));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->getName(), "names");
+    EXPECT_EQ(back->getDefaultValue(), nullptr);
+    EXPECT_EQ(back->getActualValue(), nullptr);
+    EXPECT_TRUE(back->isDefaultSet());
+    EXPECT_TRUE(back->isActualSet());
+  }
+
+  // A list that cuts back into its items keeps its value.
+  const Texts fine{"a,b", "", "c"};
+  PlugInArgImp arg("vector<string>", "names", &fine);
+  std::unique_ptr<PlugInArgImp> back = readArg(write(arg));
+  ASSERT_NE(back, nullptr);
+  ASSERT_NE(back->getDefaultValue(), nullptr);
+  EXPECT_EQ(*static_cast<const Texts*>(back->getDefaultValue()), fine);
 }
 
 TEST(PlugInArgList, LookupsSkipNullEntriesAndCheckIndexes)

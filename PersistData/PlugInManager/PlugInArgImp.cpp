@@ -222,12 +222,21 @@ const std::string& PlugInArgImp::getDescription() const
 
 void PlugInArgImp::writeValue(QDataStream& stream, const ValueSlot& slot, const std::string& type)
 {
-  const bool present = slot.mpValue != nullptr && slot.mHolder.isValid();
+  // A value that has no text (a list of texts whose items hold the list separator) is recorded
+  // as no value: its empty text would read back as another value of the type.
+  DataVariant::Status status(DataVariant::STATUS_OK);
+  std::string text;
+  bool present = slot.mpValue != nullptr && slot.mHolder.isValid();
+  if (present)
+  {
+    text = slot.mHolder.toXmlString(&status);
+    present = !status.isValid() || status == DataVariant::STATUS_OK;
+  }
   stream << present;
   if (present)
   {
     PlugInStream::writeString(stream, type);
-    PlugInStream::writeString(stream, slot.mHolder.toXmlString());
+    PlugInStream::writeString(stream, text);
   }
   stream << slot.mSet;
 }

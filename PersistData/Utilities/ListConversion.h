@@ -3,7 +3,9 @@
 // Lists of values as one text: the item texts in order with the separator between neighbours
 // and nowhere else, no quoting or escaping. Every list form of StringUtilities passes ", ".
 // One item that does not convert fails the whole list: the empty text or the empty list comes
-// back with the error flag set.
+// back with the error flag set. Since nothing is escaped, a list whose text would not cut back
+// into its own items (an item text holding the separator, or one item of empty text, whose
+// text is that of the empty list) has no text either: it fails the same way.
 
 #include "ValueConversion.h"
 
@@ -20,7 +22,15 @@ std::string convertVectorToString(const std::vector<T>& values, bool* error, std
   {
     *error = false;
   }
+  auto fail = [error]() {
+    if (error != nullptr)
+    {
+      *error = true;
+    }
+    return std::string();
+  };
   std::string text;
+  std::vector<size_t> itemEnds;
   for (size_t i = 0; i < values.size(); ++i)
   {
     bool itemError = false;
@@ -28,17 +38,31 @@ std::string convertVectorToString(const std::vector<T>& values, bool* error, std
                                : StringUtilities::toXmlString<T>(values[i], &itemError);
     if (itemError)
     {
-      if (error != nullptr)
-      {
-        *error = true;
-      }
-      return std::string();
+      return fail();
     }
     if (i > 0)
     {
       text += separator;
     }
     text += item;
+    itemEnds.push_back(text.size());
+  }
+  // The reader cuts the text at each separator it finds from the start of a piece, and takes
+  // the empty text for the empty list: the text must cut exactly where its items end.
+  if (values.size() == 1 && text.empty())
+  {
+    return fail();
+  }
+  size_t position = 0;
+  for (size_t i = 0; i < itemEnds.size(); ++i)
+  {
+    const size_t found = separator.empty() ? std::string::npos : text.find(separator, position);
+    const size_t end = found == std::string::npos ? text.size() : found;
+    if (end != itemEnds[i])
+    {
+      return fail();
+    }
+    position = end + separator.size();
   }
   return text;
 }

@@ -547,6 +547,66 @@ TEST(ScalarLists, SeparatorEmptyListAndFailingItem)
   EXPECT_TRUE(error);
 }
 
+// Items are not escaped, so a list whose text would cut into other items has no text: writing
+// it fails, where it was written with success and read back as a different list.
+TEST(ScalarLists, TextsThatWouldReadBackAsOtherItemsAreRefused)
+{
+  typedef std::vector<std::string> Texts;
+  const Texts unreadable[] = {
+    {"a, b"},         // read back as "a" and "b"
+    {"x", "a, b", "y"},
+    {"trailing, "},   // read back as "trailing" and ""
+    {", "},
+    {""},             // the text of the empty list
+  };
+  for (const Texts& list : unreadable)
+  {
+    for (const bool display : {false, true})
+    {
+      bool error = false;
+      const std::string text =
+        display ? toDisplayString(list, &error) : toXmlString(list, &error);
+      EXPECT_TRUE(error) << '"' << text << '"';
+      EXPECT_EQ(text, "");
+    }
+  }
+
+  // Commas, blanks and empty items that the reader cuts where they belong keep converting, and
+  // read back as they were.
+  const Texts readable[] = {
+    {"a,b", " c"}, {"a,", "b"}, {"a,", " b"}, {",", ","}, {"", ""}, {"a", ""}, {"", "a"},
+    {" "}, {"a", "", "b"}, {}};
+  for (const Texts& list : readable)
+  {
+    for (const bool display : {false, true})
+    {
+      bool error = true;
+      const std::string text =
+        display ? toDisplayString(list, &error) : toXmlString(list, &error);
+      EXPECT_FALSE(error) << '"' << text << '"';
+      error = true;
+      const Texts back = display ? fromDisplayString<Texts>(text, &error)
+                                 : fromXmlString<Texts>(text, &error);
+      EXPECT_FALSE(error) << '"' << text << '"';
+      EXPECT_EQ(back, list) << '"' << text << '"';
+    }
+  }
+
+  // Any separator: the reader finds the first one from the start of each piece.
+  bool error = false;
+  EXPECT_EQ(convertVectorToString(Texts{"a", "b"}, &error, "", false), "");
+  EXPECT_TRUE(error);
+  EXPECT_EQ(convertVectorToString(Texts{"a"}, &error, "", false), "a");
+  EXPECT_FALSE(error);
+  EXPECT_EQ(convertVectorToString(Texts{"a;", "b"}, &error, ";;", false), "");
+  EXPECT_TRUE(error) << "read back as \"a\" and \";b\"";
+  EXPECT_EQ(convertVectorToString(Texts{"a", ";b"}, &error, ";;", false), "a;;;b");
+  EXPECT_FALSE(error);
+  EXPECT_EQ(convertVectorToString(Texts{"a", "b;"}, &error, ";;", false), "a;;b;");
+  EXPECT_FALSE(error);
+  EXPECT_EQ(convertStringToVector<std::string>("a;;b;", &error, ";;", false), (Texts{"a", "b;"}));
+}
+
 class SeamTest : public ::testing::Test
 {
 protected:
