@@ -3174,3 +3174,43 @@ TEST(CalculiX, DataFileLinesShortOfTheirValuesAreReported) {
     EXPECT_EQ(u[7], printed[0].at(8)[0]);
   }
 }
+
+TEST(CalculiX, AShellAndABeamSharingNodesReadAsTheDataFilePrintsThem) {
+  // The plate cantilever of S4 with a B31 stiffener 0.3 deep along its edge y = 0: no solid
+  // holds the shared nodes, ccx ties each one's expanded nodes of the shell and of the beam
+  // into a rigid knot and writes no record of the node itself. Read back, every node holds the
+  // displacement and the force that the data file prints for it, and the root takes the load.
+  Cantilever c = cantileverPlate("S4");
+  std::string beams = "*ELEMENT, TYPE=B31, ELSET=Stiff\n";
+  for (int i = 1; i <= 20; ++i) beams += std::to_string(100 + i) + ", " + std::to_string(i) + ", " + std::to_string(i + 1) + "\n";
+  std::string deck = c.deck;
+  deck.insert(deck.find("*NSET, NSET=Root"), beams);
+  deck.insert(deck.find("*BOUNDARY"), "*BEAM SECTION, ELSET=Stiff, MATERIAL=STEEL, SECTION=RECT\n0.1, 0.3\n0., 0., 1.\n");
+  deck += "*NODE FILE, OUTPUT=3D\nU, RF\n*EL FILE\nS\n*NODE PRINT, NSET=Nall\nU, RF\n*END STEP\n";
+  const auto dir = kvRstTest::scratch("ccx-stiffened-plate");
+  kvRstTest::writeFile(dir / "calculix_korvan.inp", deck);
+  ASSERT_TRUE(ccxIn(dir));
+  ResultObject o;
+  CalculiXFrdReader frd;
+  ASSERT_TRUE(frd.read(q(dir / "calculix_korvan.frd"), 1, &o));
+  auto printed = datBlocks(dir / "calculix_korvan.dat");
+  double reaction = 0.0;
+  for (const auto& [block, names] : std::map<std::string, std::array<const char*, 3>>{
+           {"displacements", {"U", "V", "W"}}, {"forces", {"RFX", "RFY", "RFZ"}}}) {
+    ASSERT_EQ(printed[block].size(), c.nodes.size()) << block;
+    for (const auto& row : printed[block]) {
+      const unsigned id = static_cast<unsigned>(row[0]);
+      std::size_t i = 0;
+      ASSERT_TRUE(o.get_node_position(1, id, i)) << id;
+      for (int k = 0; k < 3; ++k) {
+        std::uint64_t n = 0;
+        const double* v = values(o, 1, names[k], n);
+        ASSERT_TRUE(v && i < n) << names[k];
+        // The result file keeps six digits.
+        EXPECT_NEAR(v[i], row[1 + k], 1e-7 + 1e-4 * std::fabs(row[1 + k])) << names[k] << " at node " << id;
+        if (block == "forces" && k == 2 && c.nodes.at(id)[0] == 0.0) reaction += v[i];
+      }
+    }
+  }
+  EXPECT_NEAR(reaction, -1.0, 1e-3);
+}
