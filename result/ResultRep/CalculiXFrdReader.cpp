@@ -182,6 +182,8 @@ void appendValues(Block& b, const std::string& line, std::size_t pos, bool recor
 // the von Mises stress is largest: the more stressed surface of a shell, or the most stressed
 // corner of a beam's section, so that the governing stress is shown.
 // ccx tells the expansion in the job's ".12d" file: per element, its nodes and the solid's.
+// Plane elements beside them are expanded too (into a layer of solids, as shells are) and are
+// folded back in the same way.
 
 /// Which expanded nodes belong to which mesh node.
 struct Expansion {
@@ -261,8 +263,12 @@ Expansion expansionOf(const std::string& frdFile) {
   enum { Other, Own, Solid } state = Other;
   auto take = [&]() {
     solid.erase(std::remove(solid.begin(), solid.end(), 0u), solid.end());  // incompatible modes
-    const char family =
-        label.empty() ? ' ' : static_cast<char>(std::toupper(static_cast<unsigned char>(label[0])));
+    std::string upper = label.substr(0, 3);
+    for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    // Plane stress, plane strain and axisymmetric elements expand as shells do, when a shell or
+    // beam of the model has the file written on its expanded nodes.
+    const bool plane = upper == "CPS" || upper == "CPE" || upper == "CAX";
+    const char family = plane ? 'S' : upper.empty() ? ' ' : upper[0];
     const std::vector<int>* places = expandedPlaces(family, own.size(), solid.size());
     auto written = elements.find(id);
     if (!places || written == elements.end()) return;

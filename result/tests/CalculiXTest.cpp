@@ -3174,3 +3174,93 @@ TEST(CalculiX, DataFileLinesShortOfTheirValuesAreReported) {
     EXPECT_EQ(u[7], printed[0].at(8)[0]);
   }
 }
+
+TEST(CalculiX, AShellAndABeamSharingNodesReadAsTheDataFilePrintsThem) {
+  // The plate cantilever of S4 with a B31 stiffener 0.3 deep along its edge y = 0: no solid
+  // holds the shared nodes, ccx ties each one's expanded nodes of the shell and of the beam
+  // into a rigid knot and writes no record of the node itself. Read back, every node holds the
+  // displacement and the force that the data file prints for it, and the root takes the load.
+  Cantilever c = cantileverPlate("S4");
+  std::string beams = "*ELEMENT, TYPE=B31, ELSET=Stiff\n";
+  for (int i = 1; i <= 20; ++i) beams += std::to_string(100 + i) + ", " + std::to_string(i) + ", " + std::to_string(i + 1) + "\n";
+  std::string deck = c.deck;
+  deck.insert(deck.find("*NSET, NSET=Root"), beams);
+  deck.insert(deck.find("*BOUNDARY"), "*BEAM SECTION, ELSET=Stiff, MATERIAL=STEEL, SECTION=RECT\n0.1, 0.3\n0., 0., 1.\n");
+  deck += "*NODE FILE, OUTPUT=3D\nU, RF\n*EL FILE\nS\n*NODE PRINT, NSET=Nall\nU, RF\n*END STEP\n";
+  const auto dir = kvRstTest::scratch("ccx-stiffened-plate");
+  kvRstTest::writeFile(dir / "calculix_korvan.inp", deck);
+  ASSERT_TRUE(ccxIn(dir));
+  ResultObject o;
+  CalculiXFrdReader frd;
+  ASSERT_TRUE(frd.read(q(dir / "calculix_korvan.frd"), 1, &o));
+  auto printed = datBlocks(dir / "calculix_korvan.dat");
+  double reaction = 0.0;
+  for (const auto& [block, names] : std::map<std::string, std::array<const char*, 3>>{
+           {"displacements", {"U", "V", "W"}}, {"forces", {"RFX", "RFY", "RFZ"}}}) {
+    ASSERT_EQ(printed[block].size(), c.nodes.size()) << block;
+    for (const auto& row : printed[block]) {
+      const unsigned id = static_cast<unsigned>(row[0]);
+      std::size_t i = 0;
+      ASSERT_TRUE(o.get_node_position(1, id, i)) << id;
+      for (int k = 0; k < 3; ++k) {
+        std::uint64_t n = 0;
+        const double* v = values(o, 1, names[k], n);
+        ASSERT_TRUE(v && i < n) << names[k];
+        // The result file keeps six digits.
+        EXPECT_NEAR(v[i], row[1 + k], 1e-7 + 1e-4 * std::fabs(row[1 + k])) << names[k] << " at node " << id;
+        if (block == "forces" && k == 2 && c.nodes.at(id)[0] == 0.0) reaction += v[i];
+      }
+    }
+  }
+  EXPECT_NEAR(reaction, -1.0, 1e-3);
+}
+
+TEST(CalculiX, PlaneElementsBesideBeamsReadOnTheirOwnNodes) {
+  // A square of one plane element, held on its edge x = 0, with a beam going on from its corner
+  // node 2 and loaded at the square's corner 3 and at the beam's tip. A model with beams is written
+  // on its expanded nodes, and ccx expands the plane elements too: read back, every node holds
+  // the displacement and the force that the data file prints for it.
+  const std::string beam = "*ELEMENT, TYPE=B31, ELSET=EB\n2, 2,9\n";
+  const std::string tail =
+      "*MATERIAL, NAME=S\n*ELASTIC\n210000., 0.3\n*SOLID SECTION, ELSET=EP, MATERIAL=S\n0.1\n"
+      "*BEAM SECTION, ELSET=EB, MATERIAL=S, SECTION=RECT\n0.1, 0.1\n0., 0., 1.\n"
+      "*BOUNDARY\nHELD, 1, 2\n9, 1, 6\n*STEP\n*STATIC\n*CLOAD\n3, 1, 10.\n3, 2, 5.\n"
+      "*NODE FILE, OUTPUT=3D\nU, RF\n*NODE PRINT, NSET=Nall\nU, RF\n*END STEP\n";
+  const std::string corners = "1, 0,0,0\n2, 1,0,0\n3, 1,1,0\n4, 0,1,0\n";
+  const std::string mids = "5, 0.5,0,0\n6, 1,0.5,0\n7, 0.5,1,0\n8, 0,0.5,0\n";
+  const struct {
+    const char* type;
+    bool quadratic;
+  } cases[] = {{"CPS4", false}, {"CPE4", false}, {"CPS8", true}, {"CPE8R", true}, {"CAX4", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.type);
+    const std::string deck = "*NODE, NSET=Nall\n" + corners + (c.quadratic ? mids : "") + "9, 2,0,0\n*ELEMENT, TYPE=" +
+                             c.type + ", ELSET=EP\n1, 1,2,3,4" + (c.quadratic ? ", 5,6,7,8" : "") + "\n" + beam +
+                             "*NSET, NSET=HELD\n1, 4" + (c.quadratic ? ", 8" : "") + "\n" + tail;
+    const auto dir = kvRstTest::scratch(std::string("ccx-plane-beam-") + c.type);
+    kvRstTest::writeFile(dir / "calculix_korvan.inp", deck);
+    ASSERT_TRUE(ccxIn(dir));
+    ResultObject o;
+    CalculiXFrdReader frd;
+    ASSERT_TRUE(frd.read(q(dir / "calculix_korvan.frd"), 1, &o));
+    auto printed = datBlocks(dir / "calculix_korvan.dat");
+    for (const auto& [block, names] : std::map<std::string, std::array<const char*, 3>>{
+             {"displacements", {"U", "V", "W"}}, {"forces", {"RFX", "RFY", "RFZ"}}}) {
+      ASSERT_FALSE(printed[block].empty()) << block;
+      for (const auto& row : printed[block]) {
+        const unsigned id = static_cast<unsigned>(row[0]);
+        std::size_t i = 0;
+        ASSERT_TRUE(o.get_node_position(1, id, i)) << id;
+        for (int k = 0; k < 3; ++k) {
+          std::uint64_t n = 0;
+          const double* v = values(o, 1, names[k], n);
+          ASSERT_TRUE(v && i < n) << names[k];
+          // The result file keeps six digits; a free node's forces are sums of expanded nodes'
+          // of the load's size that cancel.
+          EXPECT_NEAR(v[i], row[1 + k], (block == "forces" ? 1e-5 : 1e-9) + 1e-4 * std::fabs(row[1 + k]))
+              << names[k] << " at node " << id;
+        }
+      }
+    }
+  }
+}

@@ -230,24 +230,34 @@ TEST(ResultMutants, FrontIstrAsciiResult) {
   });
 }
 
-// The expansion file ccx writes beside the result file of a shell model (two S4 elements): a
-// damaged one is used or set aside, never a crash or a hang, and a damaged result file beside a
-// sound expansion is read or refused alike. Read, a set on the mesh's 6 nodes is the folded one.
+// The expansion file ccx writes beside the result file of a shell model (two S4 elements), and
+// of a plane element beside a beam (a CPS4 and a B31): a damaged one is used or set aside, never
+// a crash or a hang, and a damaged result file beside a sound expansion is read or refused alike.
+// Read, a set on the mesh's nodes is the folded one.
 TEST(ResultMutants, CalculiXShellExpansionBesideItsResultFile) {
-  const auto dir = kvRstTest::scratch("mutants-calculix-shell");
-  const std::string frd = kvRstTest::readFile(kData + "calculix_shell.frd");
-  const std::string expansion = kvRstTest::readFile(kData + "calculix_shell.12d");
-  const auto folded = [](const std::string& resultFile) {
-    ResultObject o;
-    CalculiXFrdReader reader;
-    if (!quietly([&] { return reader.read(q(resultFile), 1, &o); })) return std::string("refused");
-    return std::string(o.get_node_count() == 6 ? "read" : "refused");
-  };
-  MutationTest::writeBytes((dir / "e.frd").string(), frd);
-  expectNoFailures(expansion, (dir / "e.12d").string(), 36310, 300,
-                   [&](const std::string&) { return folded((dir / "e.frd").string()); });
-  MutationTest::writeBytes((dir / "r.12d").string(), expansion);
-  expectNoFailures(frd, (dir / "r.frd").string(), 36320, 300, folded);
+  const struct {
+    const char* name;
+    std::size_t nodes;
+    std::uint64_t seed;
+  } cases[] = {{"calculix_shell", 6, 36310}, {"calculix_planebeam", 5, 36330}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto dir = kvRstTest::scratch(std::string("mutants-") + c.name);
+    const std::string frd = kvRstTest::readFile(kData + c.name + ".frd");
+    const std::string expansion = kvRstTest::readFile(kData + c.name + ".12d");
+    const std::size_t nodes = c.nodes;
+    const auto folded = [nodes](const std::string& resultFile) {
+      ResultObject o;
+      CalculiXFrdReader reader;
+      if (!quietly([&] { return reader.read(q(resultFile), 1, &o); })) return std::string("refused");
+      return std::string(o.get_node_count() == nodes ? "read" : "refused");
+    };
+    MutationTest::writeBytes((dir / "e.frd").string(), frd);
+    expectNoFailures(expansion, (dir / "e.12d").string(), c.seed, 300,
+                     [&](const std::string&) { return folded((dir / "e.frd").string()); });
+    MutationTest::writeBytes((dir / "r.12d").string(), expansion);
+    expectNoFailures(frd, (dir / "r.frd").string(), c.seed + 10, 300, folded);
+  }
 }
 
 TEST(ResultMutants, CalculiXResultDataAndStatusFiles) {
