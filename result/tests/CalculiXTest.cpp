@@ -1086,6 +1086,41 @@ std::map<std::string, std::vector<std::vector<double>>> datBlocks(const std::fil
   return blocks;
 }
 
+/// The result file of the run in `dir`, read as set 1, against the displacements and the forces
+/// that its data file prints: every printed node holds them, within `slack` (`forceSlack` for
+/// the forces) and the result file's six digits. `rows`, when not 0, is the number of printed
+/// nodes of each block. `reaction` sums the z forces of the nodes `reacts` picks.
+void expectResultsAsPrinted(const std::filesystem::path& dir, std::size_t rows, double slack, double forceSlack,
+                            const std::function<bool(unsigned)>& reacts, double& reaction) {
+  reaction = 0.0;
+  ResultObject o;
+  CalculiXFrdReader frd;
+  ASSERT_TRUE(frd.read(q(dir / "calculix_korvan.frd"), 1, &o));
+  auto printed = datBlocks(dir / "calculix_korvan.dat");
+  for (const auto& [block, names] : std::map<std::string, std::array<const char*, 3>>{
+           {"displacements", {"U", "V", "W"}}, {"forces", {"RFX", "RFY", "RFZ"}}}) {
+    if (rows) {
+      ASSERT_EQ(printed[block].size(), rows) << block;
+    } else {
+      ASSERT_FALSE(printed[block].empty()) << block;
+    }
+    const bool forces = block == "forces";
+    for (const auto& row : printed[block]) {
+      const unsigned id = static_cast<unsigned>(row[0]);
+      std::size_t i = 0;
+      ASSERT_TRUE(o.get_node_position(1, id, i)) << id;
+      for (int k = 0; k < 3; ++k) {
+        std::uint64_t n = 0;
+        const double* v = values(o, 1, names[k], n);
+        ASSERT_TRUE(v && i < n) << names[k];
+        EXPECT_NEAR(v[i], row[1 + k], (forces ? forceSlack : slack) + 1e-4 * std::fabs(row[1 + k]))
+            << names[k] << " at node " << id;
+        if (forces && k == 2 && reacts && reacts(id)) reaction += v[i];
+      }
+    }
+  }
+}
+
 }  // namespace
 
 TEST(CalculiX, EveryElementKindReadsAsTheDataFilePrintsIt) {
@@ -1428,30 +1463,10 @@ TEST(CalculiX, ShellsAndBeamsJoinedToASolidKeepTheSharedNodesOwnResults) {
     deck.insert(deck.find("*STEP"), printedSet);
     kvRstTest::writeFile(dir / "calculix_korvan.inp", deck);
     ASSERT_TRUE(ccxIn(dir));
-    ResultObject o;
-    CalculiXFrdReader frd;
-    ASSERT_TRUE(frd.read(q(dir / "calculix_korvan.frd"), 1, &o));
-    auto printed = datBlocks(dir / "calculix_korvan.dat");
     double reaction = 0.0;
-    for (const auto& [block, names] : std::map<std::string, std::array<const char*, 3>>{
-             {"displacements", {"U", "V", "W"}}, {"forces", {"RFX", "RFY", "RFZ"}}}) {
-      ASSERT_EQ(printed[block].size(), c.nodes.size()) << block;
-      for (const auto& row : printed[block]) {
-        const unsigned id = static_cast<unsigned>(row[0]);
-        std::size_t i = 0;
-        ASSERT_TRUE(o.get_node_position(1, id, i)) << id;
-        for (int k = 0; k < 3; ++k) {
-          std::uint64_t n = 0;
-          const double* v = values(o, 1, names[k], n);
-          ASSERT_TRUE(v && i < n) << names[k];
-          // The result file keeps six digits.
-          EXPECT_NEAR(v[i], row[1 + k], 1e-7 + 1e-4 * std::fabs(row[1 + k])) << names[k] << " at node " << id;
-          if (block == "forces" && k == 2 &&
-              std::find(c.loaded.begin(), c.loaded.end(), id) == c.loaded.end())
-            reaction += v[i];
-        }
-      }
-    }
+    expectResultsAsPrinted(dir, c.nodes.size(), 1e-7, 1e-7,
+                           [&c](unsigned id) { return std::find(c.loaded.begin(), c.loaded.end(), id) == c.loaded.end(); },
+                           reaction);
     EXPECT_NEAR(reaction, -static_cast<double>(c.loaded.size()), 1e-3);
   }
 }
@@ -3190,28 +3205,9 @@ TEST(CalculiX, AShellAndABeamSharingNodesReadAsTheDataFilePrintsThem) {
   const auto dir = kvRstTest::scratch("ccx-stiffened-plate");
   kvRstTest::writeFile(dir / "calculix_korvan.inp", deck);
   ASSERT_TRUE(ccxIn(dir));
-  ResultObject o;
-  CalculiXFrdReader frd;
-  ASSERT_TRUE(frd.read(q(dir / "calculix_korvan.frd"), 1, &o));
-  auto printed = datBlocks(dir / "calculix_korvan.dat");
   double reaction = 0.0;
-  for (const auto& [block, names] : std::map<std::string, std::array<const char*, 3>>{
-           {"displacements", {"U", "V", "W"}}, {"forces", {"RFX", "RFY", "RFZ"}}}) {
-    ASSERT_EQ(printed[block].size(), c.nodes.size()) << block;
-    for (const auto& row : printed[block]) {
-      const unsigned id = static_cast<unsigned>(row[0]);
-      std::size_t i = 0;
-      ASSERT_TRUE(o.get_node_position(1, id, i)) << id;
-      for (int k = 0; k < 3; ++k) {
-        std::uint64_t n = 0;
-        const double* v = values(o, 1, names[k], n);
-        ASSERT_TRUE(v && i < n) << names[k];
-        // The result file keeps six digits.
-        EXPECT_NEAR(v[i], row[1 + k], 1e-7 + 1e-4 * std::fabs(row[1 + k])) << names[k] << " at node " << id;
-        if (block == "forces" && k == 2 && c.nodes.at(id)[0] == 0.0) reaction += v[i];
-      }
-    }
-  }
+  expectResultsAsPrinted(dir, c.nodes.size(), 1e-7, 1e-7, [&c](unsigned id) { return c.nodes.at(id)[0] == 0.0; },
+                         reaction);
   EXPECT_NEAR(reaction, -1.0, 1e-3);
 }
 
@@ -3240,27 +3236,8 @@ TEST(CalculiX, PlaneElementsBesideBeamsReadOnTheirOwnNodes) {
     const auto dir = kvRstTest::scratch(std::string("ccx-plane-beam-") + c.type);
     kvRstTest::writeFile(dir / "calculix_korvan.inp", deck);
     ASSERT_TRUE(ccxIn(dir));
-    ResultObject o;
-    CalculiXFrdReader frd;
-    ASSERT_TRUE(frd.read(q(dir / "calculix_korvan.frd"), 1, &o));
-    auto printed = datBlocks(dir / "calculix_korvan.dat");
-    for (const auto& [block, names] : std::map<std::string, std::array<const char*, 3>>{
-             {"displacements", {"U", "V", "W"}}, {"forces", {"RFX", "RFY", "RFZ"}}}) {
-      ASSERT_FALSE(printed[block].empty()) << block;
-      for (const auto& row : printed[block]) {
-        const unsigned id = static_cast<unsigned>(row[0]);
-        std::size_t i = 0;
-        ASSERT_TRUE(o.get_node_position(1, id, i)) << id;
-        for (int k = 0; k < 3; ++k) {
-          std::uint64_t n = 0;
-          const double* v = values(o, 1, names[k], n);
-          ASSERT_TRUE(v && i < n) << names[k];
-          // The result file keeps six digits; a free node's forces are sums of expanded nodes'
-          // of the load's size that cancel.
-          EXPECT_NEAR(v[i], row[1 + k], (block == "forces" ? 1e-5 : 1e-9) + 1e-4 * std::fabs(row[1 + k]))
-              << names[k] << " at node " << id;
-        }
-      }
-    }
+    // A free node's forces are sums of expanded nodes' of the load's size that cancel.
+    double reaction = 0.0;
+    expectResultsAsPrinted(dir, 0, 1e-9, 1e-5, nullptr, reaction);
   }
 }
