@@ -47,6 +47,19 @@ namespace {
 using meshgroup::MeshGroupTest;
 namespace stdfs = std::filesystem;
 
+/// Writes the mesh file of a CalculiX deck in `deck` from the mesh `data`: the material group
+/// `solid` and the condition groups `conditions`. False when no file was written.
+bool writeCcxMesh(const stdfs::path& deck, KMESHDataMesh& data, KMESHDataGroup& solid,
+                  std::initializer_list<KMESHDataGroup*> conditions) {
+  DriverAbaqusKMDataWriteMesh meshWriter;
+  meshWriter.set_file_name((deck / "mesh_korvan.inp").string());
+  meshWriter.set_mesh(&data);
+  meshWriter.add_mesh_mat_group(&solid);
+  for (KMESHDataGroup* g : conditions) meshWriter.add_mesh_bc_group(g);
+  meshWriter.Execute(false);
+  return stdfs::exists(deck / "mesh_korvan.inp");
+}
+
 class KindCondition : public Fem::FemBoundaryCondition {
  public:
   explicit KindCondition(int type) { mConditionType = type; }
@@ -506,15 +519,9 @@ TEST_F(ConditionMeshTest, CcxForceOnAQuadraticTetFaceGivesAUniformStress) {
   base.set_group_type(GUIGroupBoundary);
   base.set_internal_name("G");
   const stdfs::path deck = femtest::freshFolder("fem-conditions-ccx-tet10");
-  DriverAbaqusKMDataWriteMesh meshWriter;
-  meshWriter.set_file_name((deck / "mesh_korvan.inp").string());
-  meshWriter.set_mesh(&data);
-  meshWriter.add_mesh_mat_group(&solid);
-  meshWriter.add_mesh_bc_group(&base);
   // The part mesh also holds its surface triangles and edges, which have no CalculiX element:
   // the writer leaves them out with a note.
-  meshWriter.Execute(false);
-  ASSERT_TRUE(stdfs::exists(deck / "mesh_korvan.inp"));
+  ASSERT_TRUE(writeCcxMesh(deck, data, solid, {&base}));
 
   ccxTest::DeckMaterial material(7, 210e9, 0.0, 7850.0, 50.0, 460.0, 1.2e-5);
   kvCAE::CAERep repository;
@@ -616,14 +623,7 @@ TEST_F(ConditionMeshTest, CcxHeatFlowOnACoarseRoundEndDeliversItsTotal) {
     g->set_internal_name("G");
   }
   const stdfs::path deck = femtest::freshFolder("fem-conditions-ccx-heatflow");
-  DriverAbaqusKMDataWriteMesh meshWriter;
-  meshWriter.set_file_name((deck / "mesh_korvan.inp").string());
-  meshWriter.set_mesh(&data);
-  meshWriter.add_mesh_mat_group(&solid);
-  meshWriter.add_mesh_bc_group(&base);
-  meshWriter.add_mesh_bc_group(&end);
-  meshWriter.Execute(false);
-  ASSERT_TRUE(stdfs::exists(deck / "mesh_korvan.inp"));
+  ASSERT_TRUE(writeCcxMesh(deck, data, solid, {&base, &end}));
 
   ccxTest::DeckMaterial material(7, 210e9, 0.0, 7850.0, k, 460.0, 1.2e-5);
   kvCAE::CAERep repository;
@@ -775,14 +775,7 @@ TEST_F(ConditionMeshTest, CcxLoadOnTheEndFacesOfQuadraticHexahedraAndPrismsReach
       const stdfs::path deck = femtest::freshFolder(std::string("fem-conditions-ccx-quadratic-bar-") +
                                                     (prisms ? "prisms-" : "hexahedra-") +
                                                     (pressure ? "pressure" : "force"));
-      DriverAbaqusKMDataWriteMesh meshWriter;
-      meshWriter.set_file_name((deck / "mesh_korvan.inp").string());
-      meshWriter.set_mesh(&data);
-      meshWriter.add_mesh_mat_group(&solid);
-      meshWriter.add_mesh_bc_group(&base);
-      meshWriter.add_mesh_bc_group(&end);
-      meshWriter.Execute(false);
-      ASSERT_TRUE(stdfs::exists(deck / "mesh_korvan.inp"));
+      ASSERT_TRUE(writeCcxMesh(deck, data, solid, {&base, &end}));
 
       ccxTest::DeckMaterial material(7, E, 0.0, 7850.0, 50.0, 460.0, 1.2e-5);
       kvCAE::CAERep repository;
