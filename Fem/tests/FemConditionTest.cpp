@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <functional>
 #include <map>
 #include <filesystem>
 #include <memory>
@@ -90,6 +91,38 @@ class ConditionTest : public FemTest {
   void TearDown() override {
     kvUnit::UnitsHub::_pcSingleton->systems = savedUnits;
     FemTest::TearDown();
+  }
+  /// The group that stores a condition of the study in the project file.
+  std::string storedGroup(const Obj::ProjectObject& condition) const {
+    return "/Tree/Proj" + std::to_string(fem->getProjectId()) + "/Obj" + std::to_string(study->getObjectId()) +
+           "/Obj" + std::to_string(condition.getObjectId());
+  }
+  /// Saves the project as it stands in the folder `name`, then opens files made from it, each
+  /// with its `groups` damaged by `damage` (the open group and the generator), in a child
+  /// process with `read`: every file is read or refused (never a crash, a hang or an exit), and
+  /// some are read.
+  void expectDamagedGroupsReadOrRefused(const std::string& name, std::uint64_t seed,
+                                        const std::vector<std::string>& groups,
+                                        const std::function<void(hid_t, std::mt19937_64&)>& damage,
+                                        const std::function<std::string(const std::string&)>& read) {
+    const std::string valid = scratch(name) + "/valid.kvdb";
+    ASSERT_TRUE(saveAs(valid));
+    const std::string bytes = femtest::fileText(valid);
+    const MutationTest::Summary s = MutationTest::runMade(
+        scratch(name) + "/m.kvdb", seed, 120,
+        [&](const std::string& file, std::mt19937_64& rng) {
+          femtest::writeText(file, bytes);
+          const hid_t h5 = H5Fopen(file.c_str(), H5F_ACC_RDWR, H5P_DEFAULT);
+          for (const std::string& group : groups) {
+            const hid_t g = H5Gopen2(h5, group.c_str(), H5P_DEFAULT);
+            damage(g, rng);
+            H5Gclose(g);
+          }
+          H5Fclose(h5);
+        },
+        read);
+    EXPECT_TRUE(s.failures.empty()) << MutationTest::joined(s.failures);
+    EXPECT_GT(s.read, 0);
   }
   kvUnit::UnitSystemsDS savedUnits{};
 };
@@ -797,42 +830,31 @@ TEST_F(ConditionTest, DamagedStepTablesComeBackWithTheStudysStepsOrARefusal) {
   for (const char* cls : classes) {
     Obj::ProjectObject* c = add<Obj::ProjectObject>(cls, cls + 5);
     ASSERT_NE(c, nullptr);
-    groups.push_back("/Tree/Proj" + std::to_string(fem->getProjectId()) + "/Obj" +
-                     std::to_string(study->getObjectId()) + "/Obj" + std::to_string(c->getObjectId()));
+    groups.push_back(storedGroup(*c));
   }
-  const std::string valid = scratch("tables") + "/valid.kvdb";
-  ASSERT_TRUE(saveAs(valid));
-  const std::string bytes = femtest::fileText(valid);
   const char* columns[] = {"tableTimes", "tableX", "tableY", "tableZ", "tableX2", "tableY2", "tableZ2",
                            "tableImposedX", "tableImposedY", "tableImposedZ", "tableImposedX2"};
-  const MutationTest::Summary s = MutationTest::runMade(
-      scratch("tables") + "/m.kvdb", 9100, 120,
-      [&](const std::string& file, std::mt19937_64& rng) {
-        femtest::writeText(file, bytes);
-        const hid_t h5 = H5Fopen(file.c_str(), H5F_ACC_RDWR, H5P_DEFAULT);
-        for (const std::string& group : groups) {
-          const hid_t g = H5Gopen2(h5, group.c_str(), H5P_DEFAULT);
-          for (const char* name : columns) {
-            if (rng() % 2 == 0 || H5Aexists(g, name) <= 0) continue;
-            H5Adelete(g, name);
-            const std::size_t lengths[] = {0, 1, 2, 4, 5, 9};
-            const std::size_t n = lengths[rng() % 6];
-            const double doubles[] = {0.0, 1.0, 2.5, -3.0, 1e300, std::nan(""), INFINITY};
-            switch (rng() % 4) {
-              case 0: break;  // left out
-              case 1: {
-                std::vector<double> v(n);
-                for (double& x : v) x = doubles[rng() % 7];
-                HdfUtilities::writeAttribute(g, std::string(name), v);
-                break;
-              }
-              case 2: HdfUtilities::writeAttribute(g, std::string(name), std::vector<int>(n, int(rng() % 3) - 1)); break;
-              default: HdfUtilities::writeAttribute(g, std::string(name), std::string("four"));
+  expectDamagedGroupsReadOrRefused(
+      "tables", 9100, groups,
+      [&](hid_t g, std::mt19937_64& rng) {
+        for (const char* name : columns) {
+          if (rng() % 2 == 0 || H5Aexists(g, name) <= 0) continue;
+          H5Adelete(g, name);
+          const std::size_t lengths[] = {0, 1, 2, 4, 5, 9};
+          const std::size_t n = lengths[rng() % 6];
+          const double doubles[] = {0.0, 1.0, 2.5, -3.0, 1e300, std::nan(""), INFINITY};
+          switch (rng() % 4) {
+            case 0: break;  // left out
+            case 1: {
+              std::vector<double> v(n);
+              for (double& x : v) x = doubles[rng() % 7];
+              HdfUtilities::writeAttribute(g, std::string(name), v);
+              break;
             }
+            case 2: HdfUtilities::writeAttribute(g, std::string(name), std::vector<int>(n, int(rng() % 3) - 1)); break;
+            default: HdfUtilities::writeAttribute(g, std::string(name), std::string("four"));
           }
-          H5Gclose(g);
         }
-        H5Fclose(h5);
       },
       [&](const std::string& file) -> std::string {
         if (!reopen(file)) return "refused";
@@ -852,8 +874,6 @@ TEST_F(ConditionTest, DamagedStepTablesComeBackWithTheStudysStepsOrARefusal) {
         }
         return "read";
       });
-  EXPECT_TRUE(s.failures.empty()) << MutationTest::joined(s.failures);
-  EXPECT_GT(s.read, 0);
 }
 
 // Files whose stored scopings of conditions (the method, the selected objects and their
@@ -876,54 +896,43 @@ TEST_F(ConditionTest, DamagedScopingsComeBackAsSelectionsOfTheirListOrARefusal) 
   periodic->TargetGeometry.set_values_no_event(std::vector<Obj::ProjectObject*>{box}, {"Face2"});
   std::vector<std::string> groups;
   for (const Obj::ProjectObject* c : std::initializer_list<const Obj::ProjectObject*>{pressure, weight, periodic})
-    groups.push_back("/Tree/Proj" + std::to_string(fem->getProjectId()) + "/Obj" +
-                     std::to_string(study->getObjectId()) + "/Obj" + std::to_string(c->getObjectId()));
-  const std::string valid = scratch("scopings") + "/valid.kvdb";
-  ASSERT_TRUE(saveAs(valid));
-  const std::string bytes = femtest::fileText(valid);
+    groups.push_back(storedGroup(*c));
   const unsigned boxId = box->getObjectId(), ownId = pressure->getObjectId();
   const char* attributes[] = {"ScopingMethod", "GeometryObjects", "GeometryEntities", "MasterObjects",
                               "MasterEntities", "TargetObjects",  "TargetEntities"};
   const std::string again = scratch("scopings") + "/again.kvdb";
-  const MutationTest::Summary s = MutationTest::runMade(
-      scratch("scopings") + "/m.kvdb", 9400, 120,
-      [&](const std::string& file, std::mt19937_64& rng) {
-        femtest::writeText(file, bytes);
-        const hid_t h5 = H5Fopen(file.c_str(), H5F_ACC_RDWR, H5P_DEFAULT);
-        for (const std::string& group : groups) {
-          const hid_t g = H5Gopen2(h5, group.c_str(), H5P_DEFAULT);
-          for (const char* name : attributes) {
-            if (rng() % 2 == 0) continue;
-            if (H5Aexists(g, name) > 0) H5Adelete(g, name);
-            const std::size_t n = rng() % 4;
-            switch (rng() % 6) {
-              case 0: break;  // left out
-              case 1: {
-                const long methods[] = {-1, 0, 1, 2, 3, 5, 1L << 40};
-                HdfUtilities::writeAttribute(g, std::string(name), methods[rng() % 7]);
-                break;
-              }
-              case 2: {
-                const unsigned ids[] = {boxId, ownId, 0u, 4000000000u};
-                std::vector<unsigned> v(n);
-                for (unsigned& x : v) x = ids[rng() % 4];
-                HdfUtilities::writeAttribute(g, std::string(name), v);
-                break;
-              }
-              case 3: {
-                const char* names[] = {"Face1", "Face99", "Body1", "", "Edge0", "Face1\n*STEP"};
-                std::vector<std::string> v(n);
-                for (std::string& x : v) x = names[rng() % 6];
-                HdfUtilities::writeAttribute(g, std::string(name), v);
-                break;
-              }
-              case 4: HdfUtilities::writeAttribute(g, std::string(name), 2.5); break;
-              default: HdfUtilities::writeAttribute(g, std::string(name), std::string("one"));
+  expectDamagedGroupsReadOrRefused(
+      "scopings", 9400, groups,
+      [&](hid_t g, std::mt19937_64& rng) {
+        for (const char* name : attributes) {
+          if (rng() % 2 == 0) continue;
+          if (H5Aexists(g, name) > 0) H5Adelete(g, name);
+          const std::size_t n = rng() % 4;
+          switch (rng() % 6) {
+            case 0: break;  // left out
+            case 1: {
+              const long methods[] = {-1, 0, 1, 2, 3, 5, 1L << 40};
+              HdfUtilities::writeAttribute(g, std::string(name), methods[rng() % 7]);
+              break;
             }
+            case 2: {
+              const unsigned ids[] = {boxId, ownId, 0u, 4000000000u};
+              std::vector<unsigned> v(n);
+              for (unsigned& x : v) x = ids[rng() % 4];
+              HdfUtilities::writeAttribute(g, std::string(name), v);
+              break;
+            }
+            case 3: {
+              const char* names[] = {"Face1", "Face99", "Body1", "", "Edge0", "Face1\n*STEP"};
+              std::vector<std::string> v(n);
+              for (std::string& x : v) x = names[rng() % 6];
+              HdfUtilities::writeAttribute(g, std::string(name), v);
+              break;
+            }
+            case 4: HdfUtilities::writeAttribute(g, std::string(name), 2.5); break;
+            default: HdfUtilities::writeAttribute(g, std::string(name), std::string("one"));
           }
-          H5Gclose(g);
         }
-        H5Fclose(h5);
       },
       [&](const std::string& file) -> std::string {
         if (!reopen(file)) return "refused";
@@ -953,8 +962,6 @@ TEST_F(ConditionTest, DamagedScopingsComeBackAsSelectionsOfTheirListOrARefusal) 
         if (!saveAs(again)) return "saved no more";
         return "read";
       });
-  EXPECT_TRUE(s.failures.empty()) << MutationTest::joined(s.failures);
-  EXPECT_GT(s.read, 0);
 }
 
 // Files whose stored groups of every boundary condition (each attribute of its own and of the
@@ -975,54 +982,43 @@ TEST_F(ConditionTest, DamagedBoundaryConditionGroupsAreReadOrRefused) {
     auto* c = add<Fem::FemBoundaryCondition>(name.c_str(), name.c_str() + 5);
     if (!c) continue;
     c->Geometry.set_values_no_event(std::vector<Obj::ProjectObject*>{box}, {"Face1"});
-    groups.push_back("/Tree/Proj" + std::to_string(fem->getProjectId()) + "/Obj" +
-                     std::to_string(study->getObjectId()) + "/Obj" + std::to_string(c->getObjectId()));
+    groups.push_back(storedGroup(*c));
   }
   ASSERT_GT(groups.size(), 30u);
-  const std::string valid = scratch("leafgroups") + "/valid.kvdb";
-  ASSERT_TRUE(saveAs(valid));
-  const std::string bytes = femtest::fileText(valid);
   const std::string again = scratch("leafgroups") + "/again.kvdb";
   const std::size_t leaves = groups.size();
-  const MutationTest::Summary s = MutationTest::runMade(
-      scratch("leafgroups") + "/m.kvdb", 9700, 120,
-      [&](const std::string& file, std::mt19937_64& rng) {
-        femtest::writeText(file, bytes);
-        const hid_t h5 = H5Fopen(file.c_str(), H5F_ACC_RDWR, H5P_DEFAULT);
-        for (const std::string& group : groups) {
-          const hid_t g = H5Gopen2(h5, group.c_str(), H5P_DEFAULT);
-          std::vector<std::string> names;
-          H5Aiterate2(g, H5_INDEX_NAME, H5_ITER_INC, nullptr,
-                      [](hid_t, const char* name, const H5A_info_t*, void* data) -> herr_t {
-                        static_cast<std::vector<std::string>*>(data)->push_back(name);
-                        return 0;
-                      },
-                      &names);
-          for (const std::string& name : names) {
-            // The class and the id decide which object the group is: those have readers of their own.
-            if (name == "ClassType" || name == "ID" || rng() % 3 != 0) continue;
-            H5Adelete(g, name.c_str());
-            const double doubles[] = {0.0, 1.0, -1.0, 2.5, 1e300, -1e300, std::nan(""), INFINITY};
-            const long longs[] = {-1, 0, 1, 2, 7, 99, 1L << 40};
-            const std::size_t n = rng() % 5;
-            switch (rng() % 7) {
-              case 0: break;  // left out
-              case 1: HdfUtilities::writeAttribute(g, name, doubles[rng() % 8]); break;
-              case 2: HdfUtilities::writeAttribute(g, name, longs[rng() % 7]); break;
-              case 3: HdfUtilities::writeAttribute(g, name, static_cast<unsigned>(longs[rng() % 7])); break;
-              case 4: {
-                std::vector<double> v(n);
-                for (double& x : v) x = doubles[rng() % 8];
-                HdfUtilities::writeAttribute(g, name, v);
-                break;
-              }
-              case 5: HdfUtilities::writeAttribute(g, name, std::vector<unsigned>(n, unsigned(rng() % 4))); break;
-              default: HdfUtilities::writeAttribute(g, name, std::vector<std::string>(n, "Face1"));
+  expectDamagedGroupsReadOrRefused(
+      "leafgroups", 9700, groups,
+      [&](hid_t g, std::mt19937_64& rng) {
+        std::vector<std::string> names;
+        H5Aiterate2(g, H5_INDEX_NAME, H5_ITER_INC, nullptr,
+                    [](hid_t, const char* name, const H5A_info_t*, void* data) -> herr_t {
+                      static_cast<std::vector<std::string>*>(data)->push_back(name);
+                      return 0;
+                    },
+                    &names);
+        for (const std::string& name : names) {
+          // The class and the id decide which object the group is: those have readers of their own.
+          if (name == "ClassType" || name == "ID" || rng() % 3 != 0) continue;
+          H5Adelete(g, name.c_str());
+          const double doubles[] = {0.0, 1.0, -1.0, 2.5, 1e300, -1e300, std::nan(""), INFINITY};
+          const long longs[] = {-1, 0, 1, 2, 7, 99, 1L << 40};
+          const std::size_t n = rng() % 5;
+          switch (rng() % 7) {
+            case 0: break;  // left out
+            case 1: HdfUtilities::writeAttribute(g, name, doubles[rng() % 8]); break;
+            case 2: HdfUtilities::writeAttribute(g, name, longs[rng() % 7]); break;
+            case 3: HdfUtilities::writeAttribute(g, name, static_cast<unsigned>(longs[rng() % 7])); break;
+            case 4: {
+              std::vector<double> v(n);
+              for (double& x : v) x = doubles[rng() % 8];
+              HdfUtilities::writeAttribute(g, name, v);
+              break;
             }
+            case 5: HdfUtilities::writeAttribute(g, name, std::vector<unsigned>(n, unsigned(rng() % 4))); break;
+            default: HdfUtilities::writeAttribute(g, name, std::vector<std::string>(n, "Face1"));
           }
-          H5Gclose(g);
         }
-        H5Fclose(h5);
       },
       [&](const std::string& file) -> std::string {
         femtest::ConsoleCapture quiet;
@@ -1051,8 +1047,6 @@ TEST_F(ConditionTest, DamagedBoundaryConditionGroupsAreReadOrRefused) {
         if (!saveAs(again)) return "saved no more";
         return "read";
       });
-  EXPECT_TRUE(s.failures.empty()) << MutationTest::joined(s.failures);
-  EXPECT_GT(s.read, 0);
 }
 
 TEST_F(ConditionTest, ASelectionWithAMissingPartKeepsItsOtherEntriesWhenSaved) {
