@@ -13,6 +13,7 @@
 
 #include "JsonReader.h"
 #include "JsonWriter.h"
+#include "support/MutationSupport.h"
 #include "support/ProcessLocale.h"
 #include "TestScratch.h"
 
@@ -141,4 +142,39 @@ TEST(JsonLocale, ParseOptions) {
     EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
     EXPECT_EQ(root, Json::Value("as it was"));
   }
+}
+
+// The shared reader of JSON files meets damaged copies of a small document (cut, bytes flipped,
+// numbers made huge, words overwritten), a few hundred random mutants of it and the hostile
+// samples other readers stopped on, each in a child under a time and memory limit: it reads a
+// copy or refuses it, never crashes, hangs or takes memory beyond the file's; a cut copy and
+// every sample are refused.
+TEST(JsonReaderMutants, DamagedDocumentsAndHostileSamplesAreReadOrRefused) {
+  const std::string valid =
+      "// a case\n{\n  \"name\": \"Bar \\u00e9\",\n  \"scale\": 0.001,\n  \"steps\": [0.25, 1.5, -3e-7],\n"
+      "  \"ids\": [1, 4294967295, -9223372036854775808],\n  \"nested\": {\"a\": [[true, null], {\"b\": false}]}\n}\n";
+  const std::string folder = freshScratch();
+  const std::string file = folder + "/document.json";
+  Viraz::JsonParseOptions options;
+  options.failIfExtra = true;
+  const auto read = [&options](const std::string& path) {
+    Json::Value root;
+    std::string error;
+    if (!Viraz::parseJson(readFile(path), root, error, options)) return std::string("refused");
+    return "read " + Viraz::styledJson(root);
+  };
+  const MutationTest::Summary copies = MutationTest::runDamagedCopies(valid, file, read);
+  EXPECT_TRUE(copies.failures.empty()) << MutationTest::joined(copies.failures);
+  EXPECT_GT(copies.refused, 0);
+  // The mutants are judged read or refused only.
+  const auto readOrRefused = [&read](const std::string& path) {
+    return read(path) == "refused" ? "refused" : "read";
+  };
+  const MutationTest::Summary mutants = MutationTest::runMutants(valid, file, 81000, 300, readOrRefused);
+  EXPECT_TRUE(mutants.failures.empty()) << MutationTest::joined(mutants.failures);
+  EXPECT_GT(mutants.refused, 0);
+  const MutationTest::SampleRun samples =
+      MutationTest::readHostileSamples(KORVAN_HOSTILE_SAMPLES, folder + "/sample.json", read);
+  EXPECT_GT(samples.tried, 0u);
+  EXPECT_TRUE(samples.failures.empty()) << MutationTest::joined(samples.failures);
 }
