@@ -1833,6 +1833,16 @@ Md::MdMeshGroup* addMeshGroup(Md::ProjectMd* md) {
   return group;
 }
 
+/// Mesh settings of the group with the given maximum element size; null where none was made.
+Md::MdMeshSettings* addSizes(Md::ProjectMd* md, Md::MdMeshGroup* group, double maximum) {
+  auto* sizes = dynamic_cast<Md::MdMeshSettings*>(md->add_object("Md::MdMeshSettings", "Sizes"));
+  if (!sizes) return nullptr;
+  group->Member.add_value(sizes);
+  sizes->setParent(group);
+  sizes->MaximumSize.set_value(maximum);
+  return sizes;
+}
+
 }  // namespace
 
 TEST_F(MdRunTest, TheMeshGroupsJsonRecordCarriesItsCountsWhole) {
@@ -1945,11 +1955,8 @@ TEST_F(MdRunTest, TheMesherGetsGeometryFilesThatKeepThePartsNumbering) {
   Geom::ShapeBox* box = addLatticeBox(2.0, "Block", false);
   box->Length.set_value(Viraz::Vector3<double>(20, 10, 8));
   Md::MdMeshGroup* group = addMeshGroup(md);
-  auto* sizes = dynamic_cast<Md::MdMeshSettings*>(md->add_object("Md::MdMeshSettings", "Sizes"));
+  auto* sizes = addSizes(md, group, 2.0);
   ASSERT_NE(sizes, nullptr);
-  group->Member.add_value(sizes);
-  sizes->setParent(group);
-  sizes->MaximumSize.set_value(2.0);
   prefs->set(Viraz::KV_SETTING::KV_MESH_GENERATOR_TYPE, QStringLiteral("standard"));
   prefs->set(Viraz::KV_SETTING::KV_GEOMETRY_FILE_FORMAT, "step");
   femtest::ConsoleCapture console;
@@ -1997,11 +2004,8 @@ TEST_F(MdRunTest, TheGmshProgramMeshesEveryPartAndTheMeshesReadBack) {
 TEST_F(MdRunTest, AFailedMesherRunNamesTheMeshersReason) {
   Geom::ShapeBox* box = addLatticeBox(2.0, "Block", false);
   Md::MdMeshGroup* group = addMeshGroup(md);
-  auto* sizes = dynamic_cast<Md::MdMeshSettings*>(md->add_object("Md::MdMeshSettings", "Sizes"));
+  auto* sizes = addSizes(md, group, 1e-12);
   ASSERT_NE(sizes, nullptr);
-  group->Member.add_value(sizes);
-  sizes->setParent(group);
-  sizes->MaximumSize.set_value(1e-12);
   prefs->set(Viraz::KV_SETTING::KV_MESH_GENERATOR_TYPE, QStringLiteral("standard"));
   const auto saidLines = [](const femtest::ConsoleCapture& console) {
     std::vector<std::string> said;
@@ -2527,11 +2531,8 @@ TEST_F(MdRunTest, AGroupRemovedWhileItsMesherRunsEndsTheRun) {
 TEST_F(MdRunTest, AModelChangedWhileItsMesherRunsLeavesTheMeshOutOfDate) {
   Geom::ShapeBox* box = addLatticeBox(2.0, "Block", false);
   Md::MdMeshGroup* group = addMeshGroup(md);
-  auto* sizes = dynamic_cast<Md::MdMeshSettings*>(md->add_object("Md::MdMeshSettings", "Sizes"));
+  auto* sizes = addSizes(md, group, 1.0);
   ASSERT_NE(sizes, nullptr);
-  group->Member.add_value(sizes);
-  sizes->setParent(group);
-  sizes->MaximumSize.set_value(1.0);
   prefs->set(Viraz::KV_SETTING::KV_MESH_GENERATOR_TYPE, QStringLiteral("standard"));
   struct Case {
     const char* what;
@@ -2897,11 +2898,8 @@ TEST_F(MdRunTest, TheGmshProgramReadsStepPartsInTheProjectsUnit) {
 TEST_F(MdRunTest, TheGmshProgramGetsTheSizeInTheCFormUnderADecimalCommaLocale) {
   addLatticeBox(2.0);
   Md::MdMeshGroup* group = addMeshGroup(md);
-  auto* settings = dynamic_cast<Md::MdMeshSettings*>(md->add_object("Md::MdMeshSettings", "Sizes"));
+  auto* settings = addSizes(md, group, 0.25);
   ASSERT_NE(settings, nullptr);
-  group->Member.add_value(settings);
-  settings->setParent(group);
-  settings->MaximumSize.set_value(0.25);
   prefs->set(Viraz::KV_SETTING::KV_MESH_GENERATOR_TYPE, QStringLiteral("GMSH"));
   prefs->set(Viraz::KV_SETTING::KV_MESH_GMSH_FILE, QStringLiteral("/usr/bin/gmsh"));
   femtest::ConsoleCapture console;

@@ -73,6 +73,20 @@ FemMeshErrorType readScript(const std::string& dir, MeshInputData& out,
   return script.readMeshInputScript(out);
 }
 
+/// Each case's change of the script `good`, written into `dir` and read, is refused with the
+/// case's reason.
+template <class Cases>
+void expectRefusedWithTheirReasons(const std::string& dir, const Json::Value& good, const Cases& cases) {
+  for (const auto& c : cases) {
+    Json::Value v = good;
+    c.change(v);
+    writeFile(dir + "/v.json", Json::StyledWriter().write(v));
+    MeshInputScript script(dir, "v.json");
+    EXPECT_FALSE(script.ReadJson((dir + "/v.json").c_str())) << c.reason;
+    EXPECT_EQ(script.getReadError(), c.reason);
+  }
+}
+
 }  // namespace
 
 TEST(MeshSettings, ControlsCopiesAndSubnames) {
@@ -390,14 +404,7 @@ TEST(MeshInputScript, AnUnreadableControlIsRefusedNamingItsKey) {
       {[](Json::Value& v) { v["regions"][1]["inflations"][0]["entities"][0] = "Edge"; },
        layer + "\"entities\" holds a value that is not a sub-shape name"},
   };
-  for (const auto& c : cases) {
-    Json::Value v = good;
-    c.change(v);
-    writeFile(dir + "/v.json", Json::StyledWriter().write(v));
-    MeshInputScript script(dir, "v.json");
-    EXPECT_FALSE(script.ReadJson((dir + "/v.json").c_str())) << c.reason;
-    EXPECT_EQ(script.getReadError(), c.reason);
-  }
+  expectRefusedWithTheirReasons(dir, good, cases);
 }
 
 // Two controls of one kind in a region under one "objId" (a script written by hand, where the
@@ -438,14 +445,7 @@ TEST(MeshInputScript, TwoControlsOfOneIdAreRefused) {
        },
        region + "controls 3 and 4 of \"sizings\" both have the objId 0"},
   };
-  for (const auto& c : cases) {
-    Json::Value v = good;
-    c.change(v);
-    writeFile(dir + "/v.json", Json::StyledWriter().write(v));
-    MeshInputScript script(dir, "v.json");
-    EXPECT_FALSE(script.ReadJson((dir + "/v.json").c_str())) << c.reason;
-    EXPECT_EQ(script.getReadError(), c.reason);
-  }
+  expectRefusedWithTheirReasons(dir, good, cases);
 
   Json::Value v = good;
   Json::Value other = v["regions"][1]["sizings"][0];
