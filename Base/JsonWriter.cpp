@@ -85,13 +85,23 @@ const Json::Value& utf8Texts(const Json::Value& value, Json::Value& storage) {
   return storage;
 }
 
-std::string styledJson(const Json::Value& value) {
-  ThreadCLocale numbersInC;
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-  return Json::StyledWriter().write(value);
-#pragma GCC diagnostic pop
+namespace {
+
+// The styled text of `value` by `writer`, its numbers in the C form.
+std::string styledBy(Json::StyledWriter& writer, const Json::Value& value) {
+  ThreadCLocale numbersInC;
+  return writer.write(value);
 }
+
+}  // namespace
+
+std::string styledJson(const Json::Value& value) {
+  Json::StyledWriter writer;
+  return styledBy(writer, value);
+}
+#pragma GCC diagnostic pop
 
 std::string jsonText(const Json::StreamWriterBuilder& builder, const Json::Value& value) {
   ThreadCLocale numbersInC;
@@ -137,7 +147,7 @@ void JsonWriter::write() {
   // The caller's value stays as it is; only a copy has its texts made UTF-8, and only a value
   // that needs it is copied.
   Json::Value mended;
-  const std::string text = styledJson(utf8Texts(root, mended));
+  const std::string text = styledBy(styledWriter, utf8Texts(root, mended));
   QSaveFile out(QFile::decodeName(QByteArray::fromStdString(outputPath)));
   if (!out.open(QIODevice::WriteOnly | QIODevice::Text) ||
       out.write(text.data(), qint64(text.size())) != qint64(text.size()) || !DocumentInfo::commit_save(out))

@@ -58,8 +58,8 @@ class JsonWriter {
   void incrase_indentation();
   void decrase_indentation();
 
-  /// Writes the styled text of the root value (styledJson) into the output path. A failure
-  /// shows only in the state of the file stream.
+  /// Writes the styled text of the root value (by styledWriter, as styledJson) into the output
+  /// path. A failure shows only in the state of the file stream.
   void write();
 
   std::uint16_t indent = 0;
