@@ -210,6 +210,10 @@ void StrainLifeParameters::initialize() {
     s.unitClass = rows[i].stress ? _pcPressureUnit : nullptr;
     s.setup(this, propertyData2, _dInitial[i], rows[i].stress ? _eInitialUnit[i == 0 ? 0 : 1] : kvUnit::UNIT_NONE,
             rows[i].stress ? &_vecPressureUnitNames : nullptr);
+    // The constructed value as its slot holds it, in the slot's unit (a unit off the selector's
+    // list moves to a listed one), for the editor table.
+    _dInitial[i] = s.value.getValue();
+    if (rows[i].stress) _eInitialUnit[i == 0 ? 0 : 1] = s.selectedUnit();
   }
   initGphEditor();
 }
@@ -221,7 +225,9 @@ void StrainLifeParameters::initGphEditor() {
   std::vector<double> row{unsetValue()};
   for (int i = 0; i < Count; ++i) {
     quantities.push_back(kvUnit::kvQuantity(rows[i].quantity));
-    units.push_back(rows[i].stress ? kvUnit::UnitType(51) : kvUnit::UNIT_DIMENSIONLESS);
+    // A stress column is in the unit its value was given in (the library's steel built in MPa
+    // gives 920, which is no 920 Pa).
+    units.push_back(rows[i].stress ? _eInitialUnit[i == 0 ? 0 : 1] : kvUnit::UNIT_DIMENSIONLESS);
     deps.push_back(kvGph::VariableDependency(2));
     row.push_back(_dInitial[i]);
   }

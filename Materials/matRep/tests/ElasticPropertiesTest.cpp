@@ -1009,6 +1009,35 @@ TEST_F(HubTest, StrainLifeParametersEditsUnitsAndRecords) {
   EXPECT_FALSE(ok);
 }
 
+// The editor table of the strain-life parameters holds what they were built with: the library's
+// steel built in SI, mm-t-s or an inch system gives 9.2e8 Pa and 1e9 Pa in whatever unit its
+// columns name.
+TEST_F(HubTest, StrainLifeTableNamesTheUnitsOfItsValues) {
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  for (unsigned system : {SI, NMMTON, 4u}) {
+    SCOPED_TRACE(system);
+    const kvUnit::UnitSystemsDS saved = hub->systems;
+    hub->systems.system = kvUnit::UnitSystemType(system);
+    std::unique_ptr<MyMaterial> steel(MaterialFactory::Get().CreateMaterial(1));
+    hub->systems = saved;
+    ASSERT_TRUE(steel);
+    auto* s = dynamic_cast<StrainLifeParameters*>(steel->getMatProperty(MatPropertyType::StrainLifeParameters));
+    ASSERT_TRUE(s);
+    kvGph::EditorCoreData* table = s->getCoreTableData(nullptr);
+    ASSERT_TRUE(table);
+    kvUnit::Utilities::Pressure pressure;
+    // Series 0 and 4 are the strength and the cyclic strength coefficient.
+    for (const auto& [series, pascal] : {std::pair{0u, 9.2e8}, std::pair{4u, 1e9}}) {
+      kvUnit::kvQuantity qx{}, qy{};
+      UnitType ux{}, uy{};
+      std::vector<double> t, v;
+      ASSERT_TRUE(table->getXYBySeries(series, qx, qy, ux, uy, t, v));
+      ASSERT_EQ(v.size(), 1u);
+      EXPECT_NEAR(pressure.convertByUnit(v[0], uy, Pa), pascal, 1e-6 * pascal) << "unit " << int(uy);
+    }
+  }
+}
+
 TEST_F(HubTest, AlternatingStressPropertiesExcludeEachOther) {
   MyMaterial m(1, "m");
   auto* mean = new AlternatingStressMeanStress;
