@@ -593,18 +593,17 @@ bool EditorCoreTable::setDependentDataByRow(int row, const std::vector<double>& 
   EditorCoreEntry* entry = getEntry(row);
   const std::vector<int> columns = coreHeader->getYAxisColumns();
   if (!entry || columns.empty() || columns.size() != values.size()) return false;
-  std::vector<double> all = entry->getDblValues();
+  // Only the dependent cells that differ are written: the row's other cells keep their free
+  // marks and their texts, which a row made anew from its numbers would lose.
+  const std::vector<double> all = entry->getDblValues();
   bool changed = false;
   for (std::size_t i = 0; i < columns.size(); ++i) {
     const std::size_t c = std::size_t(columns[i]);
-    if (c >= all.size()) continue;
-    if (!(all[c] == values[i])) {
-      all[c] = values[i];
-      changed = true;
-    }
+    if (c >= all.size() || all[c] == values[i]) continue;
+    entry->setDataByColumn(int(c), true, values[i], TableStepValue);
+    changed = true;
   }
   if (!changed) return false;
-  entry->setEntryData(all, TableStepValue);
   appendBlankRowIfNeed();
   updateCellsStatus();
   return true;

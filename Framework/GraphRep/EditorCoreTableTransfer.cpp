@@ -216,6 +216,10 @@ bool EditorCoreTable::getCalculatedTableData(std::vector<double>& keys,
   std::vector<double> allKeys;
   const bool read = getValuesByColumn(-1, 0, flags, allKeys);
   if (!read || allKeys.empty()) return read;
+  // Every key has its place in each column and in lasts, in the order of the keys: a curve
+  // shorter than the columns, or without points, leaves its places empty (the unset value), so
+  // that no value of a later key moves up beside an earlier one.
+  std::size_t placed = 0;  // the keys that have their places in lasts and in the columns
   for (std::size_t i = 0; i < allKeys.size(); ++i) {
     keys.push_back(allKeys[i]);
     if (isUnset(allKeys[i]) && i + 1 == allKeys.size()) {
@@ -223,12 +227,14 @@ bool EditorCoreTable::getCalculatedTableData(std::vector<double>& keys,
       continue;
     }
     std::vector<double> values;
-    if (!getValuesByColumn(int(i), 1, flags, values) || values.empty()) continue;
+    if (!getValuesByColumn(int(i), 1, flags, values)) values.clear();
     const std::size_t m = values.size();
-    if (columns.empty() && m > 1) columns.resize(m - 1);
+    if (columns.empty() && m > 1) columns.assign(m - 1, std::vector<double>(placed, unsetValue()));
     // A row longer than the first one that contributed has no column for its extra values.
-    for (std::size_t j = 0; j + 1 < m && j < columns.size(); ++j) columns[j].push_back(values[j]);
-    lasts.push_back(values[m - 1]);
+    for (std::size_t j = 0; j < columns.size(); ++j)
+      columns[j].push_back(j + 1 < m ? values[j] : unsetValue());
+    lasts.push_back(m > 0 ? values[m - 1] : unsetValue());
+    ++placed;
   }
   return true;
 }

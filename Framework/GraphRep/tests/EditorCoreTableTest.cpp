@@ -326,6 +326,34 @@ TEST(EditorCoreTableTest, DependentDataAndSeriesPoints) {
   EXPECT_TRUE(row.empty());
 }
 
+// New dependent values change the dependent cells that differ and nothing else of the row: a
+// free cell stays free and a column's text (a step's name) stays text.
+TEST(EditorCoreTableTest, NewDependentValuesLeaveTheOtherCellsOfTheRowAsTheyWere) {
+  EditorCoreTable t = makeTable(LoadStepData, deps({1, 2, 2, 4}));
+  t.append({true, false, true, true}, {0.5, 0.0, 2.0, 7.0}, ConditionStepValue);
+  t.setDataByColumn(-1, 3, std::vector<QString>{QStringLiteral("first step")});
+
+  ASSERT_TRUE(t.setDependentDataByRow(0, {0.0, 4.0}));
+  const EditorCoreEntry* row = t.getEntry(0);
+  const struct {
+    int column;
+    bool imposed;
+    QVariant value;
+  } cells[] = {
+      {0, true, QVariant(0.5)},                       // the x cell, untouched
+      {1, false, QVariant(0.0)},                      // a free cell given its own value: still free
+      {2, true, QVariant(4.0)},                       // the new value
+      {3, true, QVariant(QStringLiteral("first step"))},  // the name stays a text
+  };
+  for (const auto& c : cells) {
+    SCOPED_TRACE(c.column);
+    const PropertyCellValue cell = PropertyCellValue::fromVariant(row->getDataByColumn(c.column));
+    EXPECT_EQ(cell.imposed, c.imposed);
+    EXPECT_EQ(cell.cellValue, c.value) << cell.cellValue.toString().toStdString();
+  }
+  EXPECT_EQ(row->loadStepValueType, TableStepValue);
+}
+
 TEST(EditorCoreTableTest, SeriesTakeTheXAxisColumnAndTheirOwnYColumnWhereverTheyStand) {
   // Columns: a role-4 column, the first y, the x axis, another role-4 column, the second y.
   EditorCoreTable t = makeTable(LoadStepData, deps({4, 2, 1, 4, 2}));

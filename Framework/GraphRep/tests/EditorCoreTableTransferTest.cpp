@@ -285,6 +285,51 @@ TEST(TableTransferTest, TwoKeyExportAndCalculatedColumns) {
   EXPECT_EQ(lasts, (std::vector<double>{20, 103}));
 }
 
+// Column j of the calculated data holds value j of every key's curve, at that key's place: a
+// curve shorter than the others, or without points, leaves its places empty (the unset value)
+// rather than letting the values of later keys move up into them.
+TEST(TableTransferTest, CalculatedColumnsKeepEveryValueBesideItsKey) {
+  struct Curve {
+    double key;
+    std::vector<double> ys;
+  };
+  const double u = kUnset;
+  const struct {
+    const char* what;
+    std::vector<Curve> curves;
+    std::vector<std::vector<double>> columns;
+    std::vector<double> lasts;
+  } cases[] = {
+      {"curves of one length", {{10, {1, 2, 3}}, {20, {4, 5, 6}}}, {{1, 4}, {2, 5}}, {3, 6}},
+      {"a shorter curve between two longer ones",
+       {{10, {1, 2, 3}}, {20, {4, 5}}, {30, {6, 7, 8}}},
+       {{1, 4, 6}, {2, u, 7}},
+       {3, 5, 8}},
+      {"a curve without points", {{10, {1, 2}}, {20, {}}, {30, {3, 4}}}, {{1, u, 3}}, {2, u, 4}},
+      {"a single point before longer curves",
+       {{5, {9}}, {10, {1, 2, 3}}, {20, {4, 5, 6}}},
+       {{u, 1, 4}, {u, 2, 5}},
+       {9, 3, 6}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EditorCoreTable t = curveTable(LoadStepData);
+    std::vector<double> expectedKeys;
+    for (std::size_t i = 0; i < c.curves.size(); ++i) {
+      RawTableDS raw(int(i), {c.curves[i].key});
+      for (std::size_t j = 0; j < c.curves[i].ys.size(); ++j) raw.append(double(j), c.curves[i].ys[j]);
+      t.setDataByRow(int(i), &raw);
+      expectedKeys.push_back(c.curves[i].key);
+    }
+    std::vector<double> keys, lasts;
+    std::vector<std::vector<double>> columns;
+    ASSERT_TRUE(t.getCalculatedTableData(keys, columns, lasts));
+    EXPECT_EQ(keys, expectedKeys);
+    EXPECT_EQ(columns, c.columns);
+    EXPECT_EQ(lasts, c.lasts);
+  }
+}
+
 TEST(TableTransferTest, ImportByQuantityMatchesColumns) {
   EditorCoreTable t = makeTable(UserInputData, deps({1, 2}), {9, 4}, {241, 202});
   ASSERT_EQ(t.importCoreData(quantities({4, 9, 77}), units({204, 1, 5}),
