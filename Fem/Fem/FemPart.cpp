@@ -94,11 +94,21 @@ void FemPart::on_changed(const Obj::Property* property) {
 
 void FemPart::deepCopy(const Obj::ProjectObject& other) {
   if (&other == this) return;
-  if (const auto* part = dynamic_cast<const FemPart*>(&other)) {
+  const auto* part = dynamic_cast<const FemPart*>(&other);
+  if (part) {
     Scale.set_value_no_event(part->Scale.get_value());
     Scale.set_ranges(part->Scale.get_ranges());
   }
   Geom::ShapeFeature::deepCopy(other);
+  // The copied shape is the source's scaled one: the copy scales on from the source's imported
+  // shape, not from the copied one nor from a shape of its own from before.
+  if (part) {
+    TopoDS_Shape unscaled;
+    if (part->Shape.get_shape().get_unscaled_shape(unscaled))
+      Shape.get_shape().set_unscaled_shape(unscaled);
+    else
+      Shape.get_shape().forget_unscaled_shape();
+  }
 }
 
 void FemPart::save(Hdf5FileWriter& writer, const std::string& path) {

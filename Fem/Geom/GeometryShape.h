@@ -131,6 +131,17 @@ class GeometryShape : public Data::AdvancedTopoData {
     _UnscaledShape = shape;
     _IsUnscaledShapeSet = true;
   }
+  /// The shape that rescale_shape scales from; false when no rescale has taken one yet.
+  bool get_unscaled_shape(TopoDS_Shape& shape) const {
+    if (!_IsUnscaledShapeSet) return false;
+    shape = _UnscaledShape;
+    return true;
+  }
+  /// Lets the next rescale_shape take the shape as it stands then.
+  void forget_unscaled_shape() {
+    _UnscaledShape.Nullify();
+    _IsUnscaledShapeSet = false;
+  }
   TopoDS_Shape mirror(const gp_Ax2& plane) const;
   TopoDS_Shape convert_to_nurbs_shape() const;
   TopoDS_Shape cut(TopoDS_Shape other) const;

@@ -340,6 +340,35 @@ TEST_F(FemStorageTest, ScaleAfterReopeningGoesOnFromTheImportedSize) {
   EXPECT_NEAR(femtest::volumeOf(part->Shape.get_value()), 27 * imported, 1e-6);
 }
 
+// A copy of a part scales on from the size its source was imported at, as the source does: a
+// copy of a part at scale 2 set to 3 is three times that size, not three times the copied one;
+// a part that was scaled before it takes a copy scales the copied geometry, not its own.
+TEST_F(FemStorageTest, ACopyOfAPartScalesFromItsSourcesImportedSize) {
+  const double imported = femtest::volumeOf(BRepPrimAPI_MakeBox(1, 2, 3).Shape());
+  const struct {
+    const char* what;
+    double sourceScale;  ///< 0: the source is never scaled
+    double targetScaleBefore;  ///< 0: the target is a fresh part
+  } cases[] = {{"copy of a scaled part", 2.0, 0.0},
+               {"copy of a scaled part onto a scaled part", 2.0, 5.0},
+               {"copy of an unscaled part onto a scaled part", 0.0, 5.0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fem::FemPart* source = addBox(fem, 1, 2, 3, "Source");
+    if (c.sourceScale > 0.0) source->Scale.set_value(c.sourceScale);
+    Fem::FemPart* target = addBox(fem, 4, 4, 4, "Target");
+    if (c.targetScaleBefore > 0.0) target->Scale.set_value(c.targetScaleBefore);
+    target->deepCopy(*source);
+    const double copied = c.sourceScale > 0.0 ? c.sourceScale : 1.0;
+    EXPECT_NEAR(femtest::volumeOf(target->Shape.get_value()), std::pow(copied, 3) * imported, 1e-6);
+    target->Scale.set_value(3.0);
+    EXPECT_NEAR(femtest::volumeOf(target->Shape.get_value()), 27 * imported, 1e-6);
+    target->Scale.set_value(1.0);
+    EXPECT_NEAR(femtest::volumeOf(target->Shape.get_value()), imported, 1e-6);
+    EXPECT_NEAR(femtest::volumeOf(source->Shape.get_value()), std::pow(copied, 3) * imported, 1e-6);
+  }
+}
+
 // A placed part grows in its own frame: it stays where its placement puts it, also after
 // reopening from either shape file, and a later placement moves the scaled part from that frame.
 TEST_F(FemStorageTest, AScaledPartStaysAtItsPlacement) {
