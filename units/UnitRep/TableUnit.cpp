@@ -68,8 +68,9 @@ double TableUnit::convertInRange(double value, UnitType from, UnitType to, bool 
       value, [&](double v) { return convertThroughBase(v, from, to); }, proportional);
 }
 
-double TableUnit::keepInRange(double value, const std::function<double(double)>& convert,
-                              bool proportional) {
+double TableUnit::keepInRangeBy(double value, double (*call)(const void*, double),
+                                const void* context, bool proportional) {
+  const auto convert = [call, context](double v) { return call(context, v); };
   // A scale by a power of two changes no digit of a product: a conversion taken at a scale
   // where its way stays inside the range of a double, and scaled back, gives the bits that the
   // arithmetic would give without that limit.

@@ -26,7 +26,6 @@
 // one vector passed as input and output.
 
 #include <array>
-#include <functional>
 #include <initializer_list>
 #include <stdexcept>
 #include <string>
@@ -116,8 +115,14 @@ class TableUnit : public UnitBase {
   /// With `proportional` (the conversion multiplies, without an offset) a value so small that
   /// the way may pass below the normal range of a double, where digits are lost, is converted
   /// at a larger scale as well, so that it keeps the digits its result can hold.
-  static double keepInRange(double value, const std::function<double(double)>& convert,
-                            bool proportional = true);
+  /// The conversion is called in place, without a std::function, whose copy of a lambda with
+  /// more than two captures would cost a heap allocation on every conversion.
+  template <class Convert>
+  static double keepInRange(double value, const Convert& convert, bool proportional = true) {
+    return keepInRangeBy(
+        value, [](const void* c, double v) { return (*static_cast<const Convert*>(c))(v); },
+        &convert, proportional);
+  }
   UnitType baseUnit() const { return UnitType(m_table.base); }
   const UnitClassTable& table() const { return m_table; }
 
@@ -132,6 +137,8 @@ class TableUnit : public UnitBase {
 
  private:
   double convertThroughBase(double value, UnitType from, UnitType to);
+  static double keepInRangeBy(double value, double (*convert)(const void*, double),
+                              const void* context, bool proportional);
 
   const UnitClassTable& m_table;
 };

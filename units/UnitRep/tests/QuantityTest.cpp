@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QLocale>
 #include <QVariant>
+#include <clocale>
 #include <cmath>
 #include <functional>
+#include <locale>
 #include <stdexcept>
+#include <string>
 
 #include "HubFixture.h"
 #include "Quantity.h"
@@ -162,6 +166,43 @@ TEST_F(HubTest, QuantityTexts) {
   EXPECT_EQ(g.get_value_as(Quantity(1.0, Q(16), U(421))), 9.8);
   EXPECT_EQ(g.get_value_as(Quantity()), 9.8);
   EXPECT_EQ(Quantity(2.0, Q(182), U(1)).get_value_as(Quantity(0.0, Q(182), U(2))), 2.0);
+}
+
+// A host whose locale writes decimal commas (German, French) changes no number the units code
+// reads or writes: typed values are read with the decimal point only, and the texts of values,
+// lengths and file units keep the point and no digit groups, under the process's C and C++
+// locales and Qt's default locale alike.
+TEST_F(HubTest, TextsAndReadingIgnoreTheHostLocale) {
+  const std::string savedC = std::setlocale(LC_ALL, nullptr);
+  const std::locale savedCpp;
+  const QLocale savedQt;
+  for (const char* name : {"de_DE.UTF-8", "fr_FR.UTF-8"}) {
+    SCOPED_TRACE(name);
+    if (!std::setlocale(LC_ALL, name)) continue;  // the locale is not installed here
+    std::locale::global(std::locale(name));
+    QLocale::setDefault(QLocale(QString::fromLatin1(name).left(5)));
+    bool ok = false;
+    EXPECT_EQ(Quantity::parse("1234.5", &ok), 1234.5);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(Quantity::parse("1,5", &ok), 0.0);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(Quantity::parse("1.234,5", &ok), 0.0);
+    EXPECT_FALSE(ok);
+    double v = 0;
+    QString unit;
+    const Quantity q(1234.5678, Q(16), U(421));
+    EXPECT_EQ(q.getUserString2(), QString::fromUtf8("1234.5678 m/s²"));
+    EXPECT_EQ(q.getUserString(v, unit), QString::fromUtf8("1234.5678 m/s²"));
+    EXPECT_EQ(Quantity(-2.5e-7, Q(16), U(421)).getUserString2(), QString::fromUtf8("-2.5e-7 m/s²"));
+    EXPECT_EQ(hub->schemaTranslate(Q(4), 1234.5), "1.23 m");
+    // File units with powers, and their decomposition read back.
+    EXPECT_EQ(hub->getAsciiUnitName(Q(26), U(10)), "kg_m^-3");
+    EXPECT_EQ(hub->getUnitTypeByName(Q(26), "kg_m^-3"), 10);
+    EXPECT_EQ(hub->convertByUnit(Q(26), 7.85, U(11), U(10)), 7850.0);
+  }
+  std::setlocale(LC_ALL, savedC.c_str());
+  std::locale::global(savedCpp);
+  QLocale::setDefault(savedQt);
 }
 
 TEST(Quantity, TextsWithoutHub) {

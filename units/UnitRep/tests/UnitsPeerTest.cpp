@@ -4,7 +4,8 @@
 // factor, and the two must have the same dimension. GNU units prints 15 significant digits; every
 // factor is exact or a measured constant that both take from CODATA 2018, so the factors agree
 // to a few units of the 15th digit. The symbol is what a user reads next to a
-// value, so a factor that does not fit its symbol shows a wrong number.
+// value, so a factor that does not fit its symbol shows a wrong number. pint, whose unit
+// definitions are its own, reads the same expressions as a second peer.
 
 #include <QFileInfo>
 #include <QProcess>
@@ -208,13 +209,15 @@ std::vector<double> gnuUnitsRatios(const std::vector<std::pair<QString, QString>
   return ratios;
 }
 
-// Each case's unit and base unit through one run of GNU units: the two must have one dimension
-// and the ratio of their sizes must be the case's factors (absolute temperatures: name the same
-// temperature).
-void expectGnuUnitsAgree(const std::vector<PeerCase>& cases) {
+// Each case's unit and base unit through one run of a peer (GNU units unless another runner is
+// given): the two must have one dimension and the ratio of their sizes must be the case's factors
+// (absolute temperatures: name the same temperature).
+using PeerRunner = std::function<std::vector<PeerSize>(const QStringList&)>;
+
+void expectGnuUnitsAgree(const std::vector<PeerCase>& cases, const PeerRunner& run = runGnuUnits) {
   QStringList expressions;
   for (const PeerCase& c : cases) expressions << c.unitExpr << c.baseExpr;
-  const std::vector<PeerSize> sizes = runGnuUnits(expressions);
+  const std::vector<PeerSize> sizes = run(expressions);
 
   std::ostringstream faults;
   int failed = 0;
@@ -225,7 +228,7 @@ void expectGnuUnitsAgree(const std::vector<PeerCase>& cases) {
     std::ostringstream line;
     line.precision(15);
     if (!unit.ok || !base.ok) {
-      line << "GNU units does not read \"" << c.unitExpr.toStdString() << "\" or \""
+      line << "the peer does not read \"" << c.unitExpr.toStdString() << "\" or \""
            << c.baseExpr.toStdString() << "\": " << unit.text << " | " << base.text;
     } else if (c.temperature) {
       // Both expressions name the same temperature (to the digits left after the 273.15 K
@@ -239,7 +242,7 @@ void expectGnuUnitsAgree(const std::vector<PeerCase>& cases) {
       const double toBase = c.squared ? c.toBase * c.toBase : c.toBase;
       const double fromBase = c.squared ? c.fromBase * c.fromBase : c.fromBase;
       if (std::abs(toBase / size - 1) > kTol || std::abs(fromBase * size - 1) > kTol)
-        line << "factors " << toBase << " and " << fromBase << ", GNU units " << size;
+        line << "factors " << toBase << " and " << fromBase << ", the peer " << size;
     }
     if (!line.str().empty()) {
       ++failed;
@@ -249,16 +252,17 @@ void expectGnuUnitsAgree(const std::vector<PeerCase>& cases) {
   EXPECT_EQ(failed, 0) << faults.str();
 }
 
-}  // namespace
-
-TEST_F(HubTest, EveryUnitMatchesGnuUnitsReadingOfItsSymbol) {
-  SKIP_WITHOUT_GNU_UNITS();
+// One case per converted unit of every unit class with a symbol: the symbol as a GNU units
+// expression against the class's base unit (absolute temperatures: one temperature on both
+// scales, in GNU units' temperature functions).
+std::vector<PeerCase> symbolCases(UnitsHub* hub) {
   std::vector<PeerCase> cases;
   // The hub's class of every kind, and the classes that other code constructs itself.
   std::vector<std::pair<std::string, TableUnit*>> classes;
   for (const auto& [cls, kind] : oneKindPerClass()) {
     auto* table = dynamic_cast<TableUnit*>(hub->getUnitByQuantity(Q(kind)));
-    ASSERT_NE(table, nullptr) << cls;
+    EXPECT_NE(table, nullptr) << cls;
+    if (!table) continue;
     classes.emplace_back("kind " + std::to_string(kind), table);
   }
   kvUnit::Utilities::ElectricalResistance resistance;
@@ -287,7 +291,10 @@ TEST_F(HubTest, EveryUnitMatchesGnuUnitsReadingOfItsSymbol) {
                                                    {QString::fromUtf8("°C"), "tempC"},
                                                    {QString::fromUtf8("°F"), "tempF"},
                                                    {QString::fromUtf8("°R"), "tempR"}};
-        ASSERT_TRUE(fn.count(symbol) && fn.count(baseSymbol)) << c.what;
+        if (!fn.count(symbol) || !fn.count(baseSymbol)) {
+          ADD_FAILURE() << c.what << ": no temperature scale";
+          continue;
+        }
         c.temperature = true;
         c.unitExpr = fn.at(symbol) + "(1)";
         c.baseExpr = fn.at(baseSymbol) + "(" + QString::number(c.toBase, 'g', 17) + ")";
@@ -310,8 +317,149 @@ TEST_F(HubTest, EveryUnitMatchesGnuUnitsReadingOfItsSymbol) {
       cases.push_back(c);
     }
   }
+  return cases;
+}
+
+// pint (python3-pint) as a second peer to the same expressions: a small reader of GNU units'
+// notation (a blank multiplies and binds tighter than "/", "^" raises, tempK(x) and its kin are
+// temperatures), whose unit names pint defines by itself. Only the GNU units names that pint
+// spells otherwise or defines in another system are renamed: the degree Fahrenheit as an interval,
+// the International Table BTU and calories, the nautical mile, the CGS magnetic units, which
+// pint keeps in the Gaussian system, by their SI sizes, and the acre, which pint still takes in
+// the survey foot retired in 2022 (43560 ft², as GNU units and our factors have it).
+const char* const kPintReader = R"PY(
+import sys, re
+try:
+    import pint
+except ImportError:
+    sys.exit(3)
+ureg = pint.UnitRegistry()
+names = {"degF": "delta_degF", "btu": "Btu_it", "calorie_IT": "international_calorie",
+         "kilocalorie_IT": "kilointernational_calorie", "calorie_th": "thermochemical_calorie",
+         "nauticalmile": "nautical_mile", "maxwell": "1e-8 * Wb", "gauss": "1e-4 * T",
+         "acre": "43560 * ft ** 2"}
+scales = {"tempK": "kelvin", "tempC": "degC", "tempF": "degF", "tempR": "degR"}
+token = re.compile(r"\s*(?:(\d+\.?\d*(?:[eE][-+]?\d+)?)|([A-Za-z_]+)|(.))")
+
+def read(text):
+    tokens = [m.groups() for m in token.finditer(text) if any(m.groups())]
+    pos = [0]
+    def peek():
+        return tokens[pos[0]] if pos[0] < len(tokens) else (None, None, None)
+    def take():
+        pos[0] += 1
+        return tokens[pos[0] - 1]
+    def atom():
+        number, name, sign = take()
+        if number:
+            return float(number)
+        if name in scales:
+            take()
+            value = quotient()
+            take()
+            return ureg.Quantity(float(value), scales[name]).to("kelvin")
+        if name:
+            return ureg(names.get(name, name)) * 1
+        if sign == "-":
+            return -atom()
+        if sign == "(":
+            value = quotient()
+            if take()[2] != ")":
+                raise ValueError("unbalanced")
+            return value
+        raise ValueError("unexpected " + str(sign))
+    def power():
+        value = atom()
+        if peek()[2] == "^":
+            take()
+            negative = peek()[2] == "-"
+            if negative:
+                take()
+            exponent = float(take()[0])
+            value = value ** (-exponent if negative else exponent)
+        return value
+    def product():
+        value = power()
+        while peek()[0] or peek()[1] or peek()[2] == "(":
+            value = value * power()
+        return value
+    def quotient():
+        value = product()
+        while peek()[2] == "/":
+            take()
+            value = value / product()
+        return value
+    value = quotient()
+    if pos[0] != len(tokens):
+        raise ValueError("trailing text")
+    return value
+
+for line in sys.stdin.read().split("\n"):
+    if not line.strip():
+        continue
+    try:
+        q = read(line)
+        if not isinstance(q, pint.Quantity):
+            q = ureg.Quantity(q)
+        q = q.to_base_units()
+        print("ok", repr(float(q.magnitude)), str(q.dimensionality).replace(" ", ""))
+    except Exception as e:
+        print("error", type(e).__name__, str(e).replace("\n", " "))
+)PY";
+
+bool pythonInstalled() { return QFileInfo("/usr/bin/python3").isExecutable(); }
+
+// Each expression's size in SI base units and its dimension, by pint; `missing` is set when
+// python3 runs but pint does not import there.
+std::vector<PeerSize> runPint(const QStringList& expressions, bool* missing = nullptr) {
+  QProcess python;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("LC_ALL", "C");
+  python.setProcessEnvironment(env);
+  python.start("/usr/bin/python3", {"-c", kPintReader});
+  EXPECT_TRUE(python.waitForStarted(10000)) << "/usr/bin/python3 does not start";
+  python.write((expressions.join("\n") + "\n").toUtf8());
+  python.closeWriteChannel();
+  EXPECT_TRUE(python.waitForFinished(120000));
+  if (missing) *missing = python.exitStatus() == QProcess::NormalExit && python.exitCode() == 3;
+  const QStringList lines =
+      QString::fromUtf8(python.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+  std::vector<PeerSize> sizes(static_cast<std::size_t>(expressions.size()));
+  for (qsizetype i = 0; i < expressions.size() && i < lines.size(); ++i) {
+    PeerSize& p = sizes[static_cast<std::size_t>(i)];
+    const QStringList parts = lines[i].split(' ');
+    p.text = lines[i].toStdString();
+    if (parts.size() < 2 || parts[0] != "ok") continue;
+    p.size = parts[1].toDouble(&p.ok);
+    p.dimension = parts.size() > 2 ? parts[2].toStdString() : std::string();
+  }
+  return sizes;
+}
+
+#define SKIP_WITHOUT_PINT()                                                      \
+  do {                                                                           \
+    if (!pythonInstalled()) GTEST_SKIP() << "/usr/bin/python3 is not installed"; \
+    bool missing = false;                                                        \
+    runPint({"m"}, &missing);                                                    \
+    if (missing) GTEST_SKIP() << "pint is not installed for /usr/bin/python3";   \
+  } while (0)
+
+}  // namespace
+
+TEST_F(HubTest, EveryUnitMatchesGnuUnitsReadingOfItsSymbol) {
+  SKIP_WITHOUT_GNU_UNITS();
+  const std::vector<PeerCase> cases = symbolCases(hub);
   ASSERT_GT(cases.size(), 650u);
   expectGnuUnitsAgree(cases);
+}
+
+// The same symbols against pint, whose unit definitions are its own: the two peers agree with
+// each other and with the factors, to 1e-14.
+TEST_F(HubTest, EveryUnitMatchesPintReadingOfItsSymbol) {
+  SKIP_WITHOUT_PINT();
+  const std::vector<PeerCase> cases = symbolCases(hub);
+  ASSERT_GT(cases.size(), 650u);
+  expectGnuUnitsAgree(cases, [](const QStringList& e) { return runPint(e); });
 }
 
 // The components a unit is written with in material files (the MatML "Units" elements, and the
@@ -760,7 +908,8 @@ TEST_F(HubTest, NamedSystemsGiveTheUnitsTheirDisplayNamesList) {
 // length (N·mm for NMMTON_STANDARD, lbf·in for US Engineering) or, in the two systems of pound
 // mass (BIN and BFT), its mass times length squared per time squared (lbm·in²/s², lbm·ft²/s²),
 // by GNU units' reading; a moment unit of another length or force than the system's fails.
-TEST_F(HubTest, NamedSystemsMeasureMomentsInTheirForceTimesLengthOrMassLengthSquaredPerTimeSquared) {
+TEST_F(HubTest,
+       NamedSystemsMeasureMomentsInTheirForceTimesLengthOrMassLengthSquaredPerTimeSquared) {
   SKIP_WITHOUT_GNU_UNITS();
   struct Shown {
     std::string what;
@@ -773,16 +922,18 @@ TEST_F(HubTest, NamedSystemsMeasureMomentsInTheirForceTimesLengthOrMassLengthSqu
     const qsizetype open = name.indexOf('(');
     const QStringList listed = name.mid(open + 1, name.indexOf(')') - open - 1).split(',');
     ASSERT_EQ(listed.size(), 7) << name.toStdString();
-    const QString mass = listed[0].trimmed(), length = listed[1].trimmed(), time = listed[2].trimmed();
+    const QString mass = listed[0].trimmed(), length = listed[1].trimmed(),
+                  time = listed[2].trimmed();
     const QString force = listed[5].trimmed();
     const UnitSystemsDS choice{UnitSystemType(system), UnitType(32), UnitType(302), UnitType(448)};
     for (int kind : {99, 133, 396, 397}) {
       const QString unit = hub->getQuantityUnit(Q(kind), choice);
       const QString expr = gnuExpression(unit, false, false);
       pairs.emplace_back(expr, gnuExpression(force + "·" + length, false, false));
-      pairs.emplace_back(expr, gnuExpression(mass + "·" + length + "²/" + time + "²", false, false));
-      shown.push_back({std::to_string(system) + " " + name.toStdString() + ", kind " + std::to_string(kind) +
-                           ": " + unit.toStdString(),
+      pairs.emplace_back(expr,
+                         gnuExpression(mass + "·" + length + "²/" + time + "²", false, false));
+      shown.push_back({std::to_string(system) + " " + name.toStdString() + ", kind " +
+                           std::to_string(kind) + ": " + unit.toStdString(),
                        system == 4 || system == 10});
     }
   }
