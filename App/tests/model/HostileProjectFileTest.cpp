@@ -414,3 +414,27 @@ TEST_F(HostileFile, AnObjectIdOfAnyStoredIntegerTypeIsTaken) {
     app().setApplicationFile("");
   }
 }
+
+// Every hostile sample (HDF5 files of other readers among them, and files of other formats)
+// opened as a project file in a child process of its own beside a project that stays: refused
+// with an error, the open project as it was and no HDF5 object left open; never a crash, a hang
+// or an exit.
+TEST_F(HostileFile, HostileSamplesAreRefused) {
+  const std::string dir = modeltest::freshFolder("hostile-samples");
+  const MutationTest::SampleRun run =
+      MutationTest::readHostileSamples(KORVAN_HOSTILE_SAMPLES, dir + "/sample.kvdb", [&](const std::string& file) {
+        Project* open = app().create_project("Obj::Project", "Open", "Open", 50);
+        if (!open || !open->add_object("modeltest::TestTypedObject", "Kept")) return std::string("no project to keep");
+        modeltest::ConsoleCapture console;
+        if (app().resume_from_file(Obj::AppDPHdf5DB, file.c_str())) return std::string("read");
+        if (app().get_projects() != std::vector<Project*>{open} || open->get_num_objects() != 1u)
+          return std::string("refused but changed the open projects");
+        if (console.errors.empty()) return std::string("refused without an error");
+        if (H5Fget_obj_count(H5F_OBJ_ALL, H5F_OBJ_ALL) != 0) return std::string("refused with HDF5 objects left open");
+        return std::string("refused");
+      },
+      // The open reads the file once more in a child of its own, under the same limits.
+      2.5);
+  EXPECT_GT(run.tried, 0u) << "no sample in " << KORVAN_HOSTILE_SAMPLES;
+  EXPECT_TRUE(run.failures.empty()) << MutationTest::joined(run.failures);
+}
