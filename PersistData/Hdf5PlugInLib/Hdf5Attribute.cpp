@@ -2,6 +2,7 @@
 
 #include "Hdf5Dataset.h"
 #include "Hdf5Group.h"
+#include "Hdf5Resource.h"
 
 Hdf5Attribute::Hdf5Attribute(Hdf5Node* parent, const std::string& name, const Hdf5Value& value)
   : Hdf5Node(parent, name), mValue(value)
@@ -12,6 +13,8 @@ Hdf5Attribute::~Hdf5Attribute() = default;
 
 Hdf5Data::DataReader* Hdf5Attribute::createReader() const
 {
+  // No reader is the answer for an attribute that cannot be opened: nothing is printed.
+  Hdf5ErrorHandlerResource quiet(nullptr, nullptr);
   return Hdf5StoredValueReader::keepIfValid(new Hdf5AttributeReader(*this));
 }
 

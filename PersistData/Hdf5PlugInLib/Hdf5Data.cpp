@@ -2,6 +2,7 @@
 
 #include "Hdf5File.h"
 #include "Hdf5ReadProtocol.h"
+#include "Hdf5Resource.h"
 #include "Hdf5Utilities.h"
 
 #include "DocumentInfo.h"
@@ -58,6 +59,8 @@ hid_t Hdf5StoredValueReader::getDataSpace()
 
 void* Hdf5StoredValueReader::readData(Hdf5CustomReader* reader)
 {
+  // A value that cannot be read is null: the library's error stack is not printed.
+  Hdf5ErrorHandlerResource quiet(nullptr, nullptr);
   if (!mValid || !HdfUtilities::storageCanHold(mDataSpace, mType, storedBytes(), isPacked()))
   {
     return nullptr;

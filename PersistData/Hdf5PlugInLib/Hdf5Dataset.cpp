@@ -1,5 +1,6 @@
 #include "Hdf5Dataset.h"
 
+#include "Hdf5Resource.h"
 #include "Hdf5Utilities.h"
 
 #include <algorithm>
@@ -13,6 +14,8 @@ Hdf5Dataset::~Hdf5Dataset() = default;
 
 Hdf5Data::DataReader* Hdf5Dataset::createReader() const
 {
+  // No reader is the answer for a dataset that cannot be opened: nothing is printed.
+  Hdf5ErrorHandlerResource quiet(nullptr, nullptr);
   return Hdf5StoredValueReader::keepIfValid(new Hdf5DatasetReader(*this));
 }
 

@@ -9,6 +9,10 @@
 #include "DocumentInfo.h"
 
 #include <set>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 #include <utility>
 
 namespace
@@ -123,6 +127,39 @@ bool staysInTheFile(hid_t group, const char* name)
                       H5Oget_info_by_name2(group, name, &info, H5O_INFO_BASIC, access) >= 0;
   H5Pclose(access);
   return inside;
+}
+
+herr_t innermostError(unsigned int, const H5E_error2_t* record, void* text)
+{
+  std::string& description = *static_cast<std::string*>(text);
+  if (description.empty() && record != nullptr && record->desc != nullptr)
+  {
+    description = record->desc;
+  }
+  return 0;
+}
+
+// Why the file at name could not be opened, as a clause, right after the library failed to: what
+// the system says when the file cannot be opened at all, that another program writes it when its
+// lock is taken (the library locks the files it opens; a file open for writing elsewhere cannot
+// be locked for reading), else what the library says.
+std::string whyNotOpened(const std::string& name)
+{
+  std::string description;
+  H5Ewalk2(H5E_DEFAULT, H5E_WALK_UPWARD, innermostError, &description);
+  const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0)
+  {
+    return std::string("it cannot be opened (") + std::strerror(errno) + ")";
+  }
+  ::close(fd);
+  if (description.find("unable to lock file, errno = " + std::to_string(EWOULDBLOCK) + ",") !=
+      std::string::npos)
+  {
+    return "it is open for writing in another program";
+  }
+  return description.empty() ? std::string("the HDF5 library cannot open it")
+                             : "the HDF5 library cannot open it (" + description + ")";
 }
 
 herr_t addMember(hid_t group, const char* name, WalkState* state)
@@ -347,13 +384,23 @@ bool Hdf5File::loadFrom(const std::string& path)
       mLoadError = kind;
       return false;
     }
-    if (mFilename.empty() || H5Fis_hdf5(mFilename.c_str()) <= 0)
+    if (mFilename.empty())
     {
       return false;
     }
-    opened = Hdf5FileResource(mFilename, H5F_ACC_RDONLY, H5P_DEFAULT);
+    // A file of another format is refused without a reason: it is no HDF5 file.
+    const htri_t isHdf5 = H5Fis_hdf5(mFilename.c_str());
+    if (isHdf5 == 0)
+    {
+      return false;
+    }
+    if (isHdf5 > 0)
+    {
+      opened = Hdf5FileResource(mFilename, H5F_ACC_RDONLY, H5P_DEFAULT);
+    }
     if (*opened < 0)
     {
+      mLoadError = whyNotOpened(mFilename);
       return false;
     }
     handle = *opened;

@@ -344,6 +344,9 @@ template <typename MakeObject, typename WriteObject>
 bool writeObject(const void* value, Hdf5CustomWriter* writerPointer, unsigned int line,
                  MakeObject makeObject, WriteObject writeObject)
 {
+  // A failure is the result: the library's error stack is not printed (an attribute of that
+  // name on the object already, say).
+  Hdf5ErrorHandlerResource quiet(nullptr, nullptr);
   std::unique_ptr<Hdf5CustomWriter> writer(writerPointer);
   if (!writer || !writer->setDataToWrite(const_cast<void*>(value)))
   {
@@ -466,6 +469,7 @@ bool readHdf5Attribute(hid_t attribute, Hdf5Value& value)
 bool readHdf5Attribute(hid_t attribute, Hdf5Value& value, bool& damaged)
 {
   damaged = false;
+  Hdf5ErrorHandlerResource quiet(nullptr, nullptr);
   try
   {
     Hdf5TypeResource type(H5Aget_type(attribute));

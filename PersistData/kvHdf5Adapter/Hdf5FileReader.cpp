@@ -3,6 +3,7 @@
 #include "Hdf5Attribute.h"
 #include "Hdf5File.h"
 #include "Hdf5Group.h"
+#include "Hdf5Resource.h"
 #include "Hdf5Utilities.h"
 #include "ImportDescriptorResource.h"
 #include "kvHdf5Utils.h"
@@ -164,6 +165,7 @@ herr_t Hdf5FileReader::closeFile()
   {
     return -1;
   }
+  Hdf5ErrorHandlerResource quiet(nullptr, nullptr);
   return H5Fclose(handle);
 }
 

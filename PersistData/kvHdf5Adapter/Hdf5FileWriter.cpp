@@ -53,6 +53,7 @@ Hdf5FileWriter::Hdf5FileWriter(hid_t fileHandle, EnumWrapper<kvHdf5Utils::FileTy
 
 herr_t Hdf5FileWriter::closeFile()
 {
+  Hdf5ErrorHandlerResource quiet(nullptr, nullptr);
   return H5Fclose(mFileHandle);
 }
 
@@ -66,6 +67,9 @@ void Hdf5FileWriter::abortIfNecessary() const
 
 void Hdf5FileWriter::writeKVDBHeader()
 {
+  // Failures are thrown (the header there already, say); the library's error stack is not
+  // printed for them.
+  Hdf5ErrorHandlerResource quiet(nullptr, nullptr);
   Hdf5GroupResource group(
     H5Gcreate2(mFileHandle, "KVDBFormatDescriptor", H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT));
   if (*group < 0)
@@ -94,6 +98,7 @@ void Hdf5FileWriter::writeKVDBHeader()
 
 void Hdf5FileWriter::writeSectionHeader(const std::string& groupPath, const std::string& message)
 {
+  Hdf5ErrorHandlerResource quiet(nullptr, nullptr);
   HdfUtilities::createGroups(groupPath, mFileHandle, true);
   Hdf5GroupResource group(H5Gopen1(mFileHandle, groupPath.c_str()));
   if (*group < 0)
@@ -115,6 +120,7 @@ void Hdf5FileWriter::writeTreeHeader(const std::string& path)
 
 hid_t Hdf5FileWriter::createGroups(const std::string& path, bool createLast)
 {
+  Hdf5ErrorHandlerResource quiet(nullptr, nullptr);
   if (!HdfUtilities::createGroups(path, mFileHandle, createLast))
   {
     return 0;

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using Hdf5Test::RawFile;
@@ -927,4 +928,73 @@ TEST(Hdf5Tree, DamagedAndForeignFilesAreRefused)
   EXPECT_FALSE(file.readFileData("/Absent"));
   Hdf5File again(good, -1);
   EXPECT_TRUE(again.readFileData("/"));
+}
+
+// A file that cannot be opened says why: a missing one what the system says, one that another
+// program holds open for writing (its lock taken) that it is open there. A file of another format
+// is refused without a reason of its own, as before: it is no HDF5 file.
+TEST(Hdf5Tree, FilesThatCannotBeOpenedSayWhy)
+{
+  const std::string held = scratchFile("held.h5");
+  {
+    RawFile file(held);
+    writeText(file.id(), "rootAttr", "text");
+  }
+  const std::string text = scratchFile("text.h5");
+  std::ofstream(text) << "no HDF5 file\n";
+  const std::string missing = scratchFile("missing.h5");
+
+  // Another process opens the file for writing and keeps it open until told to end.
+  int ready[2];
+  int done[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(done), 0);
+  const pid_t writer = ::fork();
+  ASSERT_GE(writer, 0);
+  if (writer == 0)
+  {
+    ::close(ready[0]);
+    ::close(done[1]);
+    const hid_t file = H5Fopen(held.c_str(), H5F_ACC_RDWR, H5P_DEFAULT);
+    const char state = file >= 0 ? '1' : '0';
+    if (::write(ready[1], &state, 1) != 1)
+    {
+      std::_Exit(1);
+    }
+    char end;
+    while (::read(done[0], &end, 1) > 0)
+    {
+    }
+    std::_Exit(0);
+  }
+  ::close(ready[1]);
+  ::close(done[0]);
+  char state = 0;
+  ASSERT_EQ(::read(ready[0], &state, 1), 1);
+  ::close(ready[0]);
+
+  const struct
+  {
+    std::string path;
+    const char* error;
+  } cases[] = {
+    {held, "it is open for writing in another program"},
+    {missing, "it cannot be opened (No such file or directory)"},
+    {text, ""},
+  };
+  for (const auto& c : cases)
+  {
+    Hdf5File file(c.path, -1);
+    EXPECT_FALSE(file.readFileData("/")) << c.path;
+    EXPECT_EQ(file.getLoadError(), c.error) << c.path;
+  }
+  ::close(done[1]);
+  int status = 0;
+  ::waitpid(writer, &status, 0);
+  EXPECT_EQ(state, '1');
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+  // Once the other program has closed it, it loads.
+  Hdf5File file(held, -1);
+  EXPECT_TRUE(file.readFileData("/")) << file.getLoadError();
 }

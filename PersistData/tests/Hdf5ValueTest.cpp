@@ -7,6 +7,8 @@
 #include "Hdf5CustomWriter.h"
 #include "Hdf5Dataset.h"
 #include "Hdf5File.h"
+#include "Hdf5FileReader.h"
+#include "Hdf5FileWriter.h"
 #include "Hdf5TestSupport.h"
 #include "Hdf5Utilities.h"
 #include "Hdf5Value.h"
@@ -15,6 +17,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
@@ -823,6 +826,125 @@ TEST(Hdf5Groups, ErrorPrintingIsRestored)
   HdfUtilities::createGroups("/x/y", file.id(), true);
   HdfUtilities::createGroups("/x/y", file.id(), true); // every creation fails, silently
   EXPECT_EQ(sPrinted, 0);
+  H5Gopen2(file.id(), "/missing", H5P_DEFAULT);
+  EXPECT_EQ(sPrinted, 1);
+  H5Eset_auto2(H5E_DEFAULT, oldHandler, oldData);
+}
+
+// Each failure of the storage layer comes back through its result (false, null, a negative
+// status or its exception) and leaves the library's error stack unprinted, whatever handler
+// the program has installed; that handler still prints the failures of other callers.
+TEST(Hdf5Groups, FailuresAreReportedWithoutPrinting)
+{
+  const std::string path = scratchFile("failures.h5");
+  {
+    RawFile raw(path);
+    const double values[2] = {1, 2};
+    const hsize_t two[1] = {2};
+    const hid_t group = H5Gcreate2(raw.id(), "g", H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT);
+    Hdf5Test::rawDataset(group, "d", H5T_NATIVE_DOUBLE, H5T_NATIVE_DOUBLE, 1, two, values);
+    Hdf5Test::rawAttribute(group, "a", H5T_NATIVE_DOUBLE, H5T_NATIVE_DOUBLE, 1, two, values);
+    H5Gclose(group);
+  }
+  Hdf5File loaded(path, -1);
+  ASSERT_TRUE(loaded.readFileData("/"));
+  const Hdf5Element* group = loaded.getRootGroup()->getElement("g");
+  ASSERT_NE(group, nullptr);
+  const Hdf5Dataset* dataset = dynamic_cast<const Hdf5Dataset*>(loaded.getRootGroup()->getElementByPath("/g/d"));
+  const Hdf5Attribute* attribute = group->getAttribute("a");
+  ASSERT_NE(dataset, nullptr);
+  ASSERT_NE(attribute, nullptr);
+  // The file of the tree is replaced by one without the group of the dataset and the attribute.
+  const std::string other = scratchFile("other.h5");
+  RawFile file(other);
+  ASSERT_EQ(std::rename(other.c_str(), path.c_str()), 0);
+  ASSERT_TRUE(HdfUtilities::writeAttribute(file.id(), "a", 1.0));
+  ASSERT_TRUE(HdfUtilities::writeDataset(file.id(), "d", std::vector<double>{1.0}));
+  Hdf5FileWriter writer(file.id(), kvHdf5Utils::FILE_TYPE_PROJECT);
+  writer.writeKVDBHeader();
+  writer.writeUnitsHeader("");
+
+  const struct
+  {
+    const char* what;
+    std::function<bool()> fails; // true when the failure was reported
+  } cases[] = {
+    {"an attribute written over one", [&] { return !HdfUtilities::writeAttribute(file.id(), "a", 2.0); }},
+    {"a list of texts written over an attribute",
+     [&] { return !HdfUtilities::writeAttribute(file.id(), "a", std::vector<std::string>{"x"}); }},
+    {"a dataset written over one",
+     [&] { return !HdfUtilities::writeDataset(file.id(), "d", std::vector<double>{2.0}); }},
+    {"an attribute read from no attribute",
+     [&] {
+       Hdf5Value value;
+       return !HdfUtilities::readHdf5Attribute(-1, value) && !value.isValid();
+     }},
+    {"the text of no attribute",
+     [&] {
+       try
+       {
+         HdfUtilities::hdf5AttributeToString(-1);
+       }
+       catch (const HdfUtilities::Exception&)
+       {
+         return true;
+       }
+       return false;
+     }},
+    {"a reader of a dataset its file no longer holds",
+     [&] { return std::unique_ptr<Hdf5Data::DataReader>(dataset->createReader()) == nullptr; }},
+    {"a reader of an attribute its file no longer holds",
+     [&] { return std::unique_ptr<Hdf5Data::DataReader>(attribute->createReader()) == nullptr; }},
+    {"a second header",
+     [&] {
+       try
+       {
+         writer.writeKVDBHeader();
+       }
+       catch (const char*)
+       {
+         return true;
+       }
+       return false;
+     }},
+    {"a second units section",
+     [&] {
+       try
+       {
+         writer.writeUnitsHeader("");
+       }
+       catch (const char*)
+       {
+         return true;
+       }
+       return false;
+     }},
+    {"a path whose last group is not made",
+     [&] {
+       try
+       {
+         writer.createGroups("/Tree/New/Last", false);
+       }
+       catch (const std::string&)
+       {
+         return true;
+       }
+       return false;
+     }},
+    {"the close of no file", [&] { return Hdf5FileWriter(-1, kvHdf5Utils::FILE_TYPE_PROJECT).closeFile() < 0; }},
+  };
+
+  H5E_auto2_t oldHandler;
+  void* oldData;
+  H5Eget_auto2(H5E_DEFAULT, &oldHandler, &oldData);
+  H5Eset_auto2(H5E_DEFAULT, countingHandler, nullptr);
+  for (const auto& entry : cases)
+  {
+    sPrinted = 0;
+    EXPECT_TRUE(entry.fails()) << entry.what;
+    EXPECT_EQ(sPrinted, 0) << entry.what;
+  }
+  sPrinted = 0;
   H5Gopen2(file.id(), "/missing", H5P_DEFAULT);
   EXPECT_EQ(sPrinted, 1);
   H5Eset_auto2(H5E_DEFAULT, oldHandler, oldData);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <hdf5.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QFile>
@@ -413,4 +414,78 @@ TEST_F(HostileFile, AnObjectIdOfAnyStoredIntegerTypeIsTaken) {
     app().close_all_projects();
     app().setApplicationFile("");
   }
+}
+
+// Every hostile sample (HDF5 files of other readers among them, and files of other formats)
+// opened as a project file in a child process of its own beside a project that stays: refused
+// with an error, the open project as it was and no HDF5 object left open; never a crash, a hang
+// or an exit.
+TEST_F(HostileFile, HostileSamplesAreRefused) {
+  const std::string dir = modeltest::freshFolder("hostile-samples");
+  const MutationTest::SampleRun run =
+      MutationTest::readHostileSamples(KORVAN_HOSTILE_SAMPLES, dir + "/sample.kvdb", [&](const std::string& file) {
+        Project* open = app().create_project("Obj::Project", "Open", "Open", 50);
+        if (!open || !open->add_object("modeltest::TestTypedObject", "Kept")) return std::string("no project to keep");
+        modeltest::ConsoleCapture console;
+        if (app().resume_from_file(Obj::AppDPHdf5DB, file.c_str())) return std::string("read");
+        if (app().get_projects() != std::vector<Project*>{open} || open->get_num_objects() != 1u)
+          return std::string("refused but changed the open projects");
+        if (console.errors.empty()) return std::string("refused without an error");
+        if (H5Fget_obj_count(H5F_OBJ_ALL, H5F_OBJ_ALL) != 0) return std::string("refused with HDF5 objects left open");
+        return std::string("refused");
+      },
+      // The open reads the file once more in a child of its own, under the same limits.
+      2.5);
+  EXPECT_GT(run.tried, 0u) << "no sample in " << KORVAN_HOSTILE_SAMPLES;
+  EXPECT_TRUE(run.failures.empty()) << MutationTest::joined(run.failures);
+}
+
+// A project file that another program holds open for writing is refused saying so, where it was
+// "not a project file"; a missing one says that it is missing. Once the other program has closed
+// the file, it opens.
+TEST_F(HostileFile, FilesThatCannotBeOpenedSayWhy) {
+  const std::string file = goodFile("held");
+  int ready[2];
+  int done[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(done), 0);
+  const pid_t writer = ::fork();
+  ASSERT_GE(writer, 0);
+  if (writer == 0) {
+    ::close(ready[0]);
+    ::close(done[1]);
+    const char state = H5Fopen(file.c_str(), H5F_ACC_RDWR, H5P_DEFAULT) >= 0 ? '1' : '0';
+    if (::write(ready[1], &state, 1) != 1) std::_Exit(1);
+    char end;
+    while (::read(done[0], &end, 1) > 0) {
+    }
+    std::_Exit(0);
+  }
+  ::close(ready[1]);
+  ::close(done[0]);
+  char state = 0;
+  ASSERT_EQ(::read(ready[0], &state, 1), 1);
+  ::close(ready[0]);
+  EXPECT_EQ(state, '1');
+  const struct {
+    std::string path;
+    std::string error;
+  } cases[] = {
+      {file, "Error: The project file " + file + " cannot be read: it is open for writing in another program."},
+      {file + ".missing",
+       "Error: The project file " + file + ".missing cannot be read: it cannot be opened (No such file or directory)."},
+  };
+  for (const auto& c : cases) {
+    modeltest::ConsoleCapture console;
+    EXPECT_FALSE(app().resume_from_file(Obj::AppDPHdf5DB, c.path.c_str())) << c.path;
+    EXPECT_TRUE(app().get_projects().empty()) << c.path;
+    ASSERT_FALSE(console.errors.empty()) << c.path;
+    EXPECT_EQ(console.errors.front(), c.error + "\n");
+  }
+  ::close(done[1]);
+  int status = 0;
+  ::waitpid(writer, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_TRUE(app().resume_from_file(Obj::AppDPHdf5DB, file.c_str()));
+  EXPECT_NE(app().get_project("M"), nullptr);
 }
