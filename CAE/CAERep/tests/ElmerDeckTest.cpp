@@ -2578,3 +2578,47 @@ TEST(ElmerInputFile, ABodyForceOrInitialPressureThatOverflowsInTheDecksUnitsRefu
     EXPECT_EQ(e.sif(), "old\n");
   }
 }
+
+// Loads of one body add up in its Body Force section: two that each fit could add up beyond the
+// numbers a double holds, and a heat source grows when divided by the density, so that the
+// section read "inf". Such a file is refused, naming the conditions.
+TEST(ElmerInputFile, BodyLoadsThatAddUpBeyondTheNumbersRefuseTheFile) {
+  const struct {
+    const char* what;
+    BCType kind;
+    std::vector<double> values;  // one condition each, all on every body
+    const char* named;           // in the reason, null when written
+  } table[] = {
+      {"two body forces that add up beyond", BC_BODY_FORCE, {1.5e308, 1.5e308}, "\"load 1\" + \"load 2\""},
+      {"two body forces that fit", BC_BODY_FORCE, {1e307, 1e307}, nullptr},
+      {"two heat sources that add up beyond", BC_INTERNAL_HEAT_GENERATION, {1.5e308, 1.5e308}, "\"load 1\" + \"load 2\""},
+      {"a heat source beyond once divided by the density", BC_INTERNAL_HEAT_GENERATION, {1e308}, "\"load 1\""},
+      {"a heat source that fits", BC_INTERNAL_HEAT_GENERATION, {1e300}, nullptr},
+  };
+  for (const auto& c : table) {
+    SCOPED_TRACE(c.what);
+    Elmer e(c.kind == BC_BODY_FORCE ? PHYSICS_STRUCTURAL : PHYSICS_THERMAL, ANALYSIS_STATIC);
+    // A density below 1 makes the heat source per unit mass larger than per volume.
+    e.material.reset(new AnsweringMaterial(7, 210e9, 0.3, 0.5, 50.0, 460.0, 1.2e-5));
+    e.set->dcSet->getDCs().begin()->second->materials = {e.material.get()};
+    unsigned id = 8;
+    for (double v : c.values) {
+      auto* b = new CAEBodyC(id);
+      b->setCombo(id, ("load " + std::to_string(id - 7)).c_str(), c.kind, 0);
+      b->allBodies = true;
+      b->setDoubleData(c.kind == BC_BODY_FORCE ? std::vector<double>{0.0, 0.0, v} : std::vector<double>{v});
+      e.set->dcSet->add(id, b);
+      ++id;
+    }
+    writeFile(e.folder / "elmer_korvan.sif", "old\n");
+    if (!c.named) {
+      ASSERT_TRUE(e.write()) << e.writer.error();
+      EXPECT_EQ(e.sif().find("inf"), std::string::npos) << e.sif();
+      continue;
+    }
+    EXPECT_FALSE(e.write()) << e.sif();
+    for (const char* part : {c.named, "overflows"})
+      EXPECT_NE(e.writer.error().find(part), std::string::npos) << part << ": " << e.writer.error();
+    EXPECT_EQ(e.sif(), "old\n");
+  }
+}
