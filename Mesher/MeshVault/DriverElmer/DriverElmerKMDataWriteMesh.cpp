@@ -33,7 +33,9 @@ int elmerType(Shape s) {
     case Tet4: return 504;
     case Tet10: return 510;
     case Pyr5: return 605;
+    case Pyr13: return 613;
     case Penta6: return 706;
+    case Penta15: return 715;
     case Hex8: return 808;
     case Hex20: return 820;
     case Hex27: return 827;

@@ -35,7 +35,9 @@ const std::map<int, Layout>& elmerLayouts() {
       {504, {4, "rh", {}}},
       {510, {4, "rh", {{1, 2}, {2, 3}, {3, 1}, {1, 4}, {2, 4}, {3, 4}}}},
       {605, {5, "rh", {}}},
+      {613, {5, "rh", {{1, 2}, {2, 3}, {3, 4}, {4, 1}, {1, 5}, {2, 5}, {3, 5}, {4, 5}}}},
       {706, {6, "rh", {}}},
+      {715, {6, "rh", {{1, 2}, {2, 3}, {3, 1}, {1, 4}, {2, 5}, {3, 6}, {4, 5}, {5, 6}, {6, 4}}}},
       {409, {4, "rh", {{1, 2}, {2, 3}, {3, 4}, {4, 1}}, false, {{1, 2, 3, 4}}}},
       {808, {8, "rh", {}}},
       {820, {8, "rh", hex20}},
@@ -65,21 +67,8 @@ TEST(ElmerDriver, EveryElementInElmersLayoutAndTheHeaderCountsThem) {
   }
   const std::string dir = folder("all");
   run({"/usr/bin/rm", "-rf", dir});
-  {
-    DriverElmerKMDataWriteMesh writer;
-    writer.set_folder(QString::fromStdString(dir));
-    writer.set_mesh(&mesh);
-    try {
-      writer.Execute(false);
-      ADD_FAILURE();
-    } catch (const std::runtime_error& e) {
-      EXPECT_NE(std::string(e.what()).find("1 13-node pyramid(s), 1 15-node pentahedron(s)"), std::string::npos) << e.what();
-    }
-    EXPECT_FALSE(fileExists(dir + "/mesh.header"));
-  }
-  for (const FixtureElement& x : all)
-    if (x.shape == KMDataNodeOrder::Pyr13 || x.shape == KMDataNodeOrder::Penta15)
-      const_cast<KMDataMeshElem*>(mesh.look_for_element(x.id))->setPrimary(false);
+  // The 13-node pyramid (613) and the 15-node wedge (715) as well: a quadratic mesh with
+  // either was refused as if Elmer had no such element.
   mesh.look_for_element(all[0].id)->set_component_id(7);
   DriverElmerKMDataWriteMesh writer;
   writer.set_folder(QString::fromStdString(dir));
@@ -96,7 +85,9 @@ TEST(ElmerDriver, EveryElementInElmersLayoutAndTheHeaderCountsThem) {
     ++perType[r[2]];
     bodies.insert(r[1]);
   }
-  EXPECT_EQ(elements.size(), all.size() - 2);
+  EXPECT_EQ(elements.size(), all.size());
+  EXPECT_EQ(perType[613], 1);
+  EXPECT_EQ(perType[715], 1);
   EXPECT_EQ(bodies, (std::set<long>{1, 7}));
   const auto header = rows(dir + "/mesh.header");
   ASSERT_GE(header.size(), 2u);
