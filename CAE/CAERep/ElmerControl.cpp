@@ -690,9 +690,13 @@ bool hasTemperature(CAESet* set) {
 void ElmerControl::write_bcs(CAESet* set, std::ofstream& out) {
   if (!set->bcSet) return;
   const bool heat = solvesHeat(set);
+  // ElmerSolver takes as many Boundary Condition sections as the file holds and stops at one
+  // numbered beyond their count: a condition whose writer gives no section (no row for load
+  // step 1, nothing imposed) takes no number.
   unsigned n = 1;
   for (const auto& [key, bc] : set->bcSet->getBCs()) {
     if (!bc) continue;
+    const std::streampos before = out.tellp();
     // Without a heat solver nothing reads the section's temperature or flux: a structural study
     // runs as if the part were not heated (one that imposes a temperature is refused before).
     if ((bc->type == BC_TEMPERATURE || bc->type == BC_HEAT_FLUX) && !heat)
@@ -735,7 +739,7 @@ void ElmerControl::write_bcs(CAESet* set, std::ofstream& out) {
                      std::to_string(int(bc->type)) + ") is not written for Elmer");
         continue;
     }
-    ++n;
+    if (out.tellp() != before) ++n;
   }
   line(out, "");
 }

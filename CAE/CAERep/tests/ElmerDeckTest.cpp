@@ -242,14 +242,18 @@ TEST(ElmerBoundaryConditions, NumbersKeysAndMissingRows) {
   e.add(condition(8, BC_TEMPERATURE, "free temperature", {false}, {300}));       // imposes nothing
   ASSERT_TRUE(e.write()) << e.writer.error();
   const std::vector<SifSection> s = parsed(e.sif());
+  // ElmerSolver stops at a Boundary Condition section numbered beyond their count: the voltage
+  // without a row and the free one write nothing and take no number (no "Potential = 0"), and
+  // neither does the free temperature (no "Temperature = 300").
+  std::vector<std::string> heads;
+  for (const SifSection& x : s)
+    if (x.kind == "Boundary Condition") heads.push_back(x.head);
+  EXPECT_EQ(heads, (std::vector<std::string>{"Boundary Condition 1", "Boundary Condition 2"})) << e.sif();
   ASSERT_NE(find(s, "Boundary Condition 1"), nullptr);
   EXPECT_EQ(find(s, "Boundary Condition 1")->value("Target Boundaries"), "2");
-  EXPECT_EQ(find(s, "Boundary Condition 2"), nullptr);  // the voltage keeps its number, writes nothing
-  EXPECT_EQ(find(s, "Boundary Condition 3"), nullptr);  // so does the free one: no "Potential = 0"
-  ASSERT_NE(find(s, "Boundary Condition 4"), nullptr);
-  EXPECT_EQ(find(s, "Boundary Condition 4")->value("Target Boundaries"), "7");
-  EXPECT_EQ(find(s, "Boundary Condition 4")->value("Temperature"), "400");
-  EXPECT_EQ(find(s, "Boundary Condition 5"), nullptr);  // no "Temperature = 300"
+  ASSERT_NE(find(s, "Boundary Condition 2"), nullptr);
+  EXPECT_EQ(find(s, "Boundary Condition 2")->value("Target Boundaries"), "7");
+  EXPECT_EQ(find(s, "Boundary Condition 2")->value("Temperature"), "400");
   EXPECT_FALSE(e.writer.warnings().empty());  // the force is named as left out
 }
 
