@@ -242,9 +242,7 @@ bool elmerBodyForceRow(const CAEBodyC& body, std::vector<double>& force) {
     if (kvUnit::isInvalidValue(f)) f = 0.0;
   return true;
 }
-}  // namespace
 
-namespace {
 /// Why the `what` of the body conditions `all`, added in one Body Force section, is refused.
 std::string elmerSumReason(const std::vector<const CAEBodyC*>& all, const char* what) {
   std::string names;
