@@ -2626,3 +2626,39 @@ TEST(ElmerInputFile, BodyLoadsThatAddUpBeyondTheNumbersRefuseTheFile) {
     EXPECT_EQ(e.sif(), "old\n");
   }
 }
+
+// ElmerSolver saves its results every "Output Intervals" steps, read as a 32-bit integer: an
+// output frequency of 0 (a case file may hold it) went out as "Output Intervals = 0", and the run
+// ended without results. Such a case is refused; the extremes that fit go out as they are.
+TEST(ElmerInputFile, AnOutputFrequencyThatSavesNothingIsRefused) {
+  const struct {
+    eAnalysisType analysis;
+    unsigned frequency;
+    const char* written;  // the Output Intervals, null when refused
+  } table[] = {
+      {ANALYSIS_STATIC, 0, nullptr},
+      {ANALYSIS_TRANSIENT, 0, nullptr},
+      {ANALYSIS_STATIC, 2147483648u, nullptr},
+      {ANALYSIS_STATIC, 1, "1"},
+      {ANALYSIS_TRANSIENT, 2147483647u, "2147483647"},
+  };
+  for (const auto& c : table) {
+    SCOPED_TRACE(std::to_string(int(c.analysis)) + " " + std::to_string(c.frequency));
+    Elmer e(PHYSICS_THERMAL, c.analysis);
+    e.set->icSet->addIC(new CAEIC(90, BC_INITIAL_TEMPERATURE, "T0", true, {}, {300.0}));
+    ASSERT_TRUE(e.set->solvePart->setStepEndTimes(1, {1.0}));
+    e.set->resultPart->outputFrequency = c.frequency;
+    writeFile(e.folder / "elmer_korvan.sif", "old\n");
+    if (!c.written) {
+      EXPECT_FALSE(e.write()) << e.sif();
+      EXPECT_NE(e.writer.error().find("output frequency " + std::to_string(c.frequency)), std::string::npos)
+          << e.writer.error();
+      EXPECT_EQ(e.sif(), "old\n");
+      continue;
+    }
+    ASSERT_TRUE(e.write()) << e.writer.error();
+    const std::vector<SifSection> s = parsed(e.sif());
+    ASSERT_NE(find(s, "Simulation"), nullptr);
+    EXPECT_EQ(find(s, "Simulation")->value("Output Intervals"), c.written);
+  }
+}
