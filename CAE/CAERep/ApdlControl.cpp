@@ -414,6 +414,10 @@ bool ApdlControl::writeStep(unsigned step, CAESet* set, bool transient, std::ofs
     bool any = false;
     for (const auto& [id, body] : set->dcSet->getBodyConditions())
       if (body && !addStepBodyC(id, step, set, true, acceleration, any, out)) return false;
+    // Accelerations that each fit can add up beyond the numbers a double holds: "ACEL,inf".
+    if (any && !finite(std::vector<double>(acceleration.begin(), acceleration.end()), 3))
+      return context.refuse("the accelerations of load step " + std::to_string(step) +
+                            " add up, in the one ACEL of the model, beyond the numbers the deck can hold");
     if (any) line(out, "ACEL," + value(acceleration[0]) + "," + value(acceleration[1]) + "," + value(acceleration[2]));
   }
   if (set->bcSet)

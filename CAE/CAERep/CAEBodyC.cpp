@@ -242,6 +242,14 @@ bool elmerBodyForceRow(const CAEBodyC& body, std::vector<double>& force) {
     if (kvUnit::isInvalidValue(f)) f = 0.0;
   return true;
 }
+
+/// Why the `what` of the body conditions `all`, added in one Body Force section, is refused.
+std::string elmerSumReason(const std::vector<const CAEBodyC*>& all, const char* what) {
+  std::string names;
+  for (const CAEBodyC* b : all) names += (names.empty() ? "\"" : " + \"") + CAETools::cleanName(b->name) + "\"";
+  return std::string("the ") + what + " of the body condition" + (all.size() > 1 ? "s " : " ") + names +
+         (all.size() > 1 ? ", added on one body," : "") + " overflows in the deck's units";
+}
 }  // namespace
 
 bool CAEBodyC::getHeatSource(double& value) const {
@@ -291,6 +299,15 @@ bool CAEBodyC::elmerLines(std::vector<std::string>& lines, const DeckUnitSystem*
       source->getHeatSource(own);
       heat += units ? units->value(kvUnit::kvqHeatGeneration, own) : own;
     }
+    // Values that each fit can add up, or divided by a small density grow, beyond the numbers
+    // a double holds: the section would read "inf".
+    if (units) {
+      units->checked(heat, elmerSumReason(all, "heat generation"));
+      if (density && density->temperatures.empty())
+        units->checked(heat / density->value, elmerSumReason(all, "heat generation per unit mass"));
+      else if (density)
+        for (double rho : density->values) units->checked(heat / rho, elmerSumReason(all, "heat generation per unit mass"));
+    }
     if (density && !density->temperatures.empty()) {
       // Over the rows of the density table, held beyond them as the density's rows are. Elmer
       // reads the source per mass linearly between its rows, where q / rho is a curve (rho linear
@@ -330,6 +347,8 @@ bool CAEBodyC::elmerLines(std::vector<std::string>& lines, const DeckUnitSystem*
       elmerBodyForceRow(*load, own);
       for (int i = 0; i < 3; ++i) force[i] += units ? units->forcePerVolume(own[i]) : own[i];
     }
+    if (units)
+      for (double f : force) units->checked(f, elmerSumReason(all, "body force"));
     for (int i = 0; i < 3; ++i)
       lines.push_back("  Stress Bodyforce " + std::to_string(i + 1) + " = " + kvMat::DeckText::number(force[i]));
   }

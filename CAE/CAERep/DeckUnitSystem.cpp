@@ -60,6 +60,11 @@ double DeckUnitSystem::noted(double given, double converted) const {
 
 std::string DeckUnitSystem::overflow() const { return overflowed; }
 
+double DeckUnitSystem::checked(double result, const std::string& why) const {
+  if (overflowed.empty() && (!std::isfinite(result) || kvUnit::isInvalidValue(result))) overflowed = why;
+  return result;
+}
+
 double DeckUnitSystem::forcePerVolume(double v) const {
   // The units library has no quantity of force per volume: the force's factor over the cube of
   // the length's.

@@ -79,6 +79,9 @@ class DeckUnitSystem {
   };
   About about(const std::string& what) const { return About(*this, what); }
   std::string overflow() const;
+  /// `result`, made of values already in deck units (a sum of loads), noting `why` as the
+  /// overflow where it left the range.
+  double checked(double result, const std::string& why) const;
 
  private:
   double convert(kvUnit::kvQuantity quantity, double v, unsigned toSystem) const;

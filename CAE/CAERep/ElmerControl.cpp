@@ -224,6 +224,12 @@ void ElmerControl::write_header(const std::string& directory, const std::string&
 bool ElmerControl::write_simulation(CAESet* set, std::ofstream& out) {
   if (!set->systemPart || !set->solvePart || !set->resultPart) return true;
   CAESolve* solve = set->solvePart;
+  // ElmerSolver saves every so many steps, an interval it reads as a 32-bit integer: 0 saves
+  // nothing, and the run would end without results.
+  const unsigned frequency = set->resultPart->outputFrequency;
+  if (frequency == 0 || frequency > 2147483647u)
+    return context.refuse("the result output frequency " + std::to_string(frequency) +
+                          " is no output interval of the Elmer input file, which takes 1 to 2147483647 steps");
   const std::string simulation = set->systemPart->getSimulationType_Elmer();
   std::vector<unsigned> intervals;
   std::vector<double> sizes;
@@ -257,7 +263,7 @@ bool ElmerControl::write_simulation(CAESet* set, std::ofstream& out) {
     for (std::size_t k = 0; k < intervals.size(); ++k) {
       i += " " + std::to_string(intervals[k]);
       d += " " + number(sizes[k]);
-      o += " " + std::to_string(set->resultPart->outputFrequency);
+      o += " " + std::to_string(frequency);
     }
     line(out, "  Timestepping Method = BDF");
     line(out, "  BDF Order = 1");
@@ -267,7 +273,7 @@ bool ElmerControl::write_simulation(CAESet* set, std::ofstream& out) {
     line(out, o);
   } else {
     line(out, "  Max Output Level = 5");
-    line(out, "  Output Intervals = " + std::to_string(set->resultPart->outputFrequency));
+    line(out, "  Output Intervals = " + std::to_string(frequency));
   }
   line(out, "  Solver Input File = \"elmer_korvan.sif\"");
   line(out, "  Output File = \"elmer_korvan.rst\"");
@@ -690,9 +696,13 @@ bool hasTemperature(CAESet* set) {
 void ElmerControl::write_bcs(CAESet* set, std::ofstream& out) {
   if (!set->bcSet) return;
   const bool heat = solvesHeat(set);
+  // ElmerSolver takes as many Boundary Condition sections as the file holds and stops at one
+  // numbered beyond their count: a condition whose writer gives no section (no row for load
+  // step 1, nothing imposed) takes no number.
   unsigned n = 1;
   for (const auto& [key, bc] : set->bcSet->getBCs()) {
     if (!bc) continue;
+    const std::streampos before = out.tellp();
     // Without a heat solver nothing reads the section's temperature or flux: a structural study
     // runs as if the part were not heated (one that imposes a temperature is refused before).
     if ((bc->type == BC_TEMPERATURE || bc->type == BC_HEAT_FLUX) && !heat)
@@ -735,7 +745,7 @@ void ElmerControl::write_bcs(CAESet* set, std::ofstream& out) {
                      std::to_string(int(bc->type)) + ") is not written for Elmer");
         continue;
     }
-    ++n;
+    if (out.tellp() != before) ++n;
   }
   line(out, "");
 }

@@ -389,6 +389,28 @@ TEST(ApdlDeck, AnAccelerationThatOverflowsInTheDecksUnitsRefusesTheDeck) {
   }
 }
 
+// Accelerations that each fit add up in the one ACEL of a step: two of 1.5e308 gave "ACEL,0,0,inf"
+// in a deck reported written. The deck is refused; two that fit go out added.
+TEST(ApdlDeck, AccelerationsThatAddUpBeyondTheNumbersRefuseTheDeck) {
+  for (const auto& [g, written] : {std::pair{1.5e308, ""}, std::pair{1e307, "ACEL,0,0,2e+307"}}) {
+    SCOPED_TRACE(g);
+    Apdl a(ANALYSIS_STATIC, 1);
+    for (unsigned id : {6u, 7u}) {
+      auto* b = new CAEBodyC(id);
+      b->setCombo(id, id == 6 ? "Weight" : "Lift", BC_BODY_ACCELERATION, 3);
+      b->allBodies = true;
+      b->addStep(1, 1.0, {true, true, true}, {0, 0, -g}, kvGph::ConditionStepValue);
+      a.set->dcSet->add(id, b);
+    }
+    if (!*written) {
+      expectWrittenOrRefused(a, "the accelerations of load step 1 add up");
+      continue;
+    }
+    ASSERT_TRUE(a.write()) << a.writer.error();
+    EXPECT_EQ(deckLines(a.commands(), {"ACEL"}), std::vector<std::string>{written}) << a.deck();
+  }
+}
+
 TEST(ApdlDeck, StudiesOtherThanStructuralAreRefused) {
   // The deck carries structural commands only: a heat or field study would lose all its
   // conditions, so it is refused and the previous deck stays.

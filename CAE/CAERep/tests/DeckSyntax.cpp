@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <limits>
+#include <map>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -184,6 +185,33 @@ bool parseSif(const std::string& text, std::vector<SifSection>& sections, std::s
   }
   if (table != NoTable) return fail("a table has no End");
   if (open) return fail("the last section has no End");
+  // ElmerSolver takes as many sections of a kind as the file holds and stops at one numbered
+  // beyond that count: the sections of a kind are numbered 1 to their count.
+  std::map<std::string, std::set<int>> numbers;
+  for (const SifSection& x : sections)
+    if (x.number) numbers[x.kind].insert(x.number);
+  for (const auto& [kind, used] : numbers)
+    if (*used.rbegin() != int(used.size())) {
+      error = "the " + kind + " sections are not numbered 1 to their count (" + std::to_string(used.size()) +
+              "), up to " + std::to_string(*used.rbegin());
+      return false;
+    }
+  // A body names sections that the file holds, and so does the equation's list of solvers.
+  auto names = [&](const std::string& kind, const std::string& value, const std::string& where) {
+    std::istringstream items(value);
+    for (int k = 0; items >> k;)
+      if (!numbers[kind].count(k)) {
+        error = where + " names " + kind + " " + std::to_string(k) + ", which the file does not hold";
+        return false;
+      }
+    return true;
+  };
+  for (const SifSection& x : sections) {
+    if (x.kind == "Body")
+      for (const char* kind : {"Equation", "Material", "Body Force", "Initial Condition"})
+        if (x.has(kind) && !names(kind, x.value(kind), x.head)) return false;
+    if (x.kind == "Equation" && x.has("Active Solvers") && !names("Solver", x.value("Active Solvers"), x.head)) return false;
+  }
   return true;
 }
 

@@ -242,14 +242,18 @@ TEST(ElmerBoundaryConditions, NumbersKeysAndMissingRows) {
   e.add(condition(8, BC_TEMPERATURE, "free temperature", {false}, {300}));       // imposes nothing
   ASSERT_TRUE(e.write()) << e.writer.error();
   const std::vector<SifSection> s = parsed(e.sif());
+  // ElmerSolver stops at a Boundary Condition section numbered beyond their count: the voltage
+  // without a row and the free one write nothing and take no number (no "Potential = 0"), and
+  // neither does the free temperature (no "Temperature = 300").
+  std::vector<std::string> heads;
+  for (const SifSection& x : s)
+    if (x.kind == "Boundary Condition") heads.push_back(x.head);
+  EXPECT_EQ(heads, (std::vector<std::string>{"Boundary Condition 1", "Boundary Condition 2"})) << e.sif();
   ASSERT_NE(find(s, "Boundary Condition 1"), nullptr);
   EXPECT_EQ(find(s, "Boundary Condition 1")->value("Target Boundaries"), "2");
-  EXPECT_EQ(find(s, "Boundary Condition 2"), nullptr);  // the voltage keeps its number, writes nothing
-  EXPECT_EQ(find(s, "Boundary Condition 3"), nullptr);  // so does the free one: no "Potential = 0"
-  ASSERT_NE(find(s, "Boundary Condition 4"), nullptr);
-  EXPECT_EQ(find(s, "Boundary Condition 4")->value("Target Boundaries"), "7");
-  EXPECT_EQ(find(s, "Boundary Condition 4")->value("Temperature"), "400");
-  EXPECT_EQ(find(s, "Boundary Condition 5"), nullptr);  // no "Temperature = 300"
+  ASSERT_NE(find(s, "Boundary Condition 2"), nullptr);
+  EXPECT_EQ(find(s, "Boundary Condition 2")->value("Target Boundaries"), "7");
+  EXPECT_EQ(find(s, "Boundary Condition 2")->value("Temperature"), "400");
   EXPECT_FALSE(e.writer.warnings().empty());  // the force is named as left out
 }
 
@@ -2576,5 +2580,85 @@ TEST(ElmerInputFile, ABodyForceOrInitialPressureThatOverflowsInTheDecksUnitsRefu
     for (const char* named : {c.name, "overflows"})
       EXPECT_NE(e.writer.error().find(named), std::string::npos) << named << ": " << e.writer.error();
     EXPECT_EQ(e.sif(), "old\n");
+  }
+}
+
+// Loads of one body add up in its Body Force section: two that each fit could add up beyond the
+// numbers a double holds, and a heat source grows when divided by the density, so that the
+// section read "inf". Such a file is refused, naming the conditions.
+TEST(ElmerInputFile, BodyLoadsThatAddUpBeyondTheNumbersRefuseTheFile) {
+  const struct {
+    const char* what;
+    BCType kind;
+    std::vector<double> values;  // one condition each, all on every body
+    const char* named;           // in the reason, null when written
+  } table[] = {
+      {"two body forces that add up beyond", BC_BODY_FORCE, {1.5e308, 1.5e308}, "\"load 1\" + \"load 2\""},
+      {"two body forces that fit", BC_BODY_FORCE, {1e307, 1e307}, nullptr},
+      {"two heat sources that add up beyond", BC_INTERNAL_HEAT_GENERATION, {1.5e308, 1.5e308}, "\"load 1\" + \"load 2\""},
+      {"a heat source beyond once divided by the density", BC_INTERNAL_HEAT_GENERATION, {1e308}, "\"load 1\""},
+      {"a heat source that fits", BC_INTERNAL_HEAT_GENERATION, {1e300}, nullptr},
+  };
+  for (const auto& c : table) {
+    SCOPED_TRACE(c.what);
+    Elmer e(c.kind == BC_BODY_FORCE ? PHYSICS_STRUCTURAL : PHYSICS_THERMAL, ANALYSIS_STATIC);
+    // A density below 1 makes the heat source per unit mass larger than per volume.
+    e.material.reset(new AnsweringMaterial(7, 210e9, 0.3, 0.5, 50.0, 460.0, 1.2e-5));
+    e.set->dcSet->getDCs().begin()->second->materials = {e.material.get()};
+    unsigned id = 8;
+    for (double v : c.values) {
+      auto* b = new CAEBodyC(id);
+      b->setCombo(id, ("load " + std::to_string(id - 7)).c_str(), c.kind, 0);
+      b->allBodies = true;
+      b->setDoubleData(c.kind == BC_BODY_FORCE ? std::vector<double>{0.0, 0.0, v} : std::vector<double>{v});
+      e.set->dcSet->add(id, b);
+      ++id;
+    }
+    writeFile(e.folder / "elmer_korvan.sif", "old\n");
+    if (!c.named) {
+      ASSERT_TRUE(e.write()) << e.writer.error();
+      EXPECT_EQ(e.sif().find("inf"), std::string::npos) << e.sif();
+      continue;
+    }
+    EXPECT_FALSE(e.write()) << e.sif();
+    for (const char* part : {c.named, "overflows"})
+      EXPECT_NE(e.writer.error().find(part), std::string::npos) << part << ": " << e.writer.error();
+    EXPECT_EQ(e.sif(), "old\n");
+  }
+}
+
+// ElmerSolver saves its results every "Output Intervals" steps, read as a 32-bit integer: an
+// output frequency of 0 (a case file may hold it) went out as "Output Intervals = 0", and the run
+// ended without results. Such a case is refused; the extremes that fit go out as they are.
+TEST(ElmerInputFile, AnOutputFrequencyThatSavesNothingIsRefused) {
+  const struct {
+    eAnalysisType analysis;
+    unsigned frequency;
+    const char* written;  // the Output Intervals, null when refused
+  } table[] = {
+      {ANALYSIS_STATIC, 0, nullptr},
+      {ANALYSIS_TRANSIENT, 0, nullptr},
+      {ANALYSIS_STATIC, 2147483648u, nullptr},
+      {ANALYSIS_STATIC, 1, "1"},
+      {ANALYSIS_TRANSIENT, 2147483647u, "2147483647"},
+  };
+  for (const auto& c : table) {
+    SCOPED_TRACE(std::to_string(int(c.analysis)) + " " + std::to_string(c.frequency));
+    Elmer e(PHYSICS_THERMAL, c.analysis);
+    e.set->icSet->addIC(new CAEIC(90, BC_INITIAL_TEMPERATURE, "T0", true, {}, {300.0}));
+    ASSERT_TRUE(e.set->solvePart->setStepEndTimes(1, {1.0}));
+    e.set->resultPart->outputFrequency = c.frequency;
+    writeFile(e.folder / "elmer_korvan.sif", "old\n");
+    if (!c.written) {
+      EXPECT_FALSE(e.write()) << e.sif();
+      EXPECT_NE(e.writer.error().find("output frequency " + std::to_string(c.frequency)), std::string::npos)
+          << e.writer.error();
+      EXPECT_EQ(e.sif(), "old\n");
+      continue;
+    }
+    ASSERT_TRUE(e.write()) << e.writer.error();
+    const std::vector<SifSection> s = parsed(e.sif());
+    ASSERT_NE(find(s, "Simulation"), nullptr);
+    EXPECT_EQ(find(s, "Simulation")->value("Output Intervals"), c.written);
   }
 }

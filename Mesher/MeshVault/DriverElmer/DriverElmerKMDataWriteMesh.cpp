@@ -33,7 +33,9 @@ int elmerType(Shape s) {
     case Tet4: return 504;
     case Tet10: return 510;
     case Pyr5: return 605;
+    case Pyr13: return 613;
     case Penta6: return 706;
+    case Penta15: return 715;
     case Hex8: return 808;
     case Hex20: return 820;
     case Hex27: return 827;
@@ -73,6 +75,23 @@ void turnOut(const KMDataMeshHub& mesh, const KMDataMeshElem* volume, int type, 
   // Corners k turn to n - k; the side after the new corner k is the old side n - 1 - k.
   std::reverse(ids.begin() + 1, ids.begin() + long(corners));
   if (ids.size() >= 2 * corners) std::reverse(ids.begin() + long(corners), ids.begin() + long(2 * corners));
+}
+
+// The node at the centre of the side of the 27-node hexahedron `volume` whose corners are those
+// of `face`; 0 when `volume` is no such hexahedron or has no such side.
+std::uint64_t sideCentre(const KMDataMeshElem* volume, const KMDataMeshElem* face) {
+  if (!volume || shape_of(volume) != Hex27) return 0;
+  std::vector<unsigned> corners = face->getCornerNodeIds();
+  std::sort(corners.begin(), corners.end());
+  const std::vector<std::vector<int>>& extra = medium_corners(Hex27);
+  for (std::size_t k = 0; k < extra.size(); ++k) {
+    if (extra[k].size() != 4) continue;
+    std::vector<unsigned> side;
+    for (int c : extra[k]) side.push_back(unsigned(volume->get_mesh_node(c)->get_id()));
+    std::sort(side.begin(), side.end());
+    if (side == corners) return std::uint64_t(volume->get_mesh_node(corner_count(Hex27) + int(k))->get_id());
+  }
+  return 0;
 }
 
 }  // namespace
@@ -240,6 +259,14 @@ TransferFemMesh::Status DriverElmerKMDataWriteMesh::Execute(bool) {
             const std::vector<const KMDataMeshElem*> parents = parentsOf(e, kind == KMDataElem_Face ? 2 : 1);
             if (parents.size() > 0) b->parent1 = parents[0]->get_id();
             if (parents.size() > 1) b->parent2 = parents[1]->get_id();
+            // A side of a 27-node hexahedron has a centre node, which its 8-node face leaves out:
+            // a 408 would leave that node out of the boundary (free of its supports, outside its
+            // loads' integration), so the face goes out as the 409 of the side.
+            if (b->type == 408 && !parents.empty())
+              if (const std::uint64_t centre = sideCentre(parents[0], e)) {
+                b->type = 409;
+                b->node_ids.push_back(centre);
+              }
             if (kind == KMDataElem_Face && !parents.empty()) turnOut(*myMesh, parents[0], b->type, b->node_ids);
           }
           b->id = std::uint64_t(++boundaryCount);

@@ -225,6 +225,8 @@ const Tables& tables() {
     common(r, Elmer, "0 1 01", kTri6, kQuad8);
     linearSolids(r, Elmer, kPentaMirror);
     set(r, Elmer, Tet10, kTetMirror, kTet10);
+    set(r, Elmer, Pyr13, kPyrMirror, kPyr13);
+    set(r, Elmer, Penta15, kPentaMirror, kPenta15Vertical);
     set(r, Elmer, Hex20, kHexMirror, kHex20Vertical);
     set(r, Elmer, Hex27, kHexMirror,
         "0 1 2 3 4 5 6 7 01 12 23 30 04 15 26 37 45 56 67 74 0123 4567 0154 1265 2376 3047 c");

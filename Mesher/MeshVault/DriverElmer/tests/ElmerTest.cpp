@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 using namespace DriverTest;
@@ -34,7 +35,10 @@ const std::map<int, Layout>& elmerLayouts() {
       {504, {4, "rh", {}}},
       {510, {4, "rh", {{1, 2}, {2, 3}, {3, 1}, {1, 4}, {2, 4}, {3, 4}}}},
       {605, {5, "rh", {}}},
+      {613, {5, "rh", {{1, 2}, {2, 3}, {3, 4}, {4, 1}, {1, 5}, {2, 5}, {3, 5}, {4, 5}}}},
       {706, {6, "rh", {}}},
+      {715, {6, "rh", {{1, 2}, {2, 3}, {3, 1}, {1, 4}, {2, 5}, {3, 6}, {4, 5}, {5, 6}, {6, 4}}}},
+      {409, {4, "rh", {{1, 2}, {2, 3}, {3, 4}, {4, 1}}, false, {{1, 2, 3, 4}}}},
       {808, {8, "rh", {}}},
       {820, {8, "rh", hex20}},
       {827, {8, "rh", hex20, true,
@@ -63,21 +67,8 @@ TEST(ElmerDriver, EveryElementInElmersLayoutAndTheHeaderCountsThem) {
   }
   const std::string dir = folder("all");
   run({"/usr/bin/rm", "-rf", dir});
-  {
-    DriverElmerKMDataWriteMesh writer;
-    writer.set_folder(QString::fromStdString(dir));
-    writer.set_mesh(&mesh);
-    try {
-      writer.Execute(false);
-      ADD_FAILURE();
-    } catch (const std::runtime_error& e) {
-      EXPECT_NE(std::string(e.what()).find("1 13-node pyramid(s), 1 15-node pentahedron(s)"), std::string::npos) << e.what();
-    }
-    EXPECT_FALSE(fileExists(dir + "/mesh.header"));
-  }
-  for (const FixtureElement& x : all)
-    if (x.shape == KMDataNodeOrder::Pyr13 || x.shape == KMDataNodeOrder::Penta15)
-      const_cast<KMDataMeshElem*>(mesh.look_for_element(x.id))->setPrimary(false);
+  // The 13-node pyramid (613) and the 15-node wedge (715) as well: a quadratic mesh with
+  // either was refused as if Elmer had no such element.
   mesh.look_for_element(all[0].id)->set_component_id(7);
   DriverElmerKMDataWriteMesh writer;
   writer.set_folder(QString::fromStdString(dir));
@@ -94,7 +85,9 @@ TEST(ElmerDriver, EveryElementInElmersLayoutAndTheHeaderCountsThem) {
     ++perType[r[2]];
     bodies.insert(r[1]);
   }
-  EXPECT_EQ(elements.size(), all.size() - 2);
+  EXPECT_EQ(elements.size(), all.size());
+  EXPECT_EQ(perType[613], 1);
+  EXPECT_EQ(perType[715], 1);
   EXPECT_EQ(bodies, (std::set<long>{1, 7}));
   const auto header = rows(dir + "/mesh.header");
   ASSERT_GE(header.size(), 2u);
@@ -217,10 +210,18 @@ TEST(ElmerDriver, AFailedReplacementLeavesThePreviousFolderWhole) {
 // A boundary element's normal follows its corners by the right-hand rule. gmsh stores the bottom
 // triangles of an extruded prism box facing into the box: every boundary element of a face that
 // knows its volume points out of that volume, on every side, its mid-nodes still halving its sides.
+// It holds every node its parent has on that side: the 8-node faces of 27-node hexahedra were
+// written as 408 without the centre of the side, which a support then left free.
 TEST(ElmerDriver, BoundaryElementsOfSolidFacesPointOutOfTheirVolumes) {
-  for (const auto& [kind, order] : std::vector<std::pair<std::string, int>>{{"tet", 2}, {"hex", 2}, {"prism", 1}}) {
-    SCOPED_TRACE(kind + std::to_string(order));
-    Box box = makeBox(kind, order, true, "elmer-box");
+  const struct {
+    std::string kind;
+    int order;
+    bool complete;
+    int boundaryType;  // of every boundary element
+  } cases[] = {{"tet", 2, false, 306}, {"hex", 2, false, 408}, {"hex", 2, true, 409}, {"prism", 1, false, 0}};
+  for (const auto& [kind, order, complete, boundaryType] : cases) {
+    SCOPED_TRACE(kind + std::to_string(order) + (complete ? " complete" : ""));
+    Box box = makeBox(kind, order, true, "elmer-box", complete);
     ASSERT_TRUE(box.error.empty()) << box.error;
     auto groups = sideGroups(box, 3);
     for (KMDataElemIteratorPtr it = box.mesh->get_element_iterator(); it->more();) {
@@ -233,12 +234,27 @@ TEST(ElmerDriver, BoundaryElementsOfSolidFacesPointOutOfTheirVolumes) {
     writer.set_mesh(box.mesh.get());
     for (auto& g : groups) writer.add_mesh_bc_group(g.get());
     ASSERT_EQ(writer.Execute(false), TRANSFER_OK);
+    std::map<long, std::vector<long>> bulk;
+    for (const std::vector<long>& r : rows(dir + "/mesh.elements")) bulk[r[0]] = std::vector<long>(r.begin() + 3, r.end());
     std::map<long, std::pair<int, int>> counts;  // side -> (outward, inward)
     for (const std::vector<long>& r : rows(dir + "/mesh.boundary")) {
       ASSERT_GE(r.size(), 8u);
+      if (boundaryType) EXPECT_EQ(r[4], boundaryType) << r[0];
       const std::vector<P> p = meshPoints(*box.mesh, r, 5);
       EXPECT_EQ(checkCell(p, elmerLayouts().at(int(r[4]))), "") << r[0];
       const int side = int(r[1] - 2);
+      // The parent's nodes on the side's plane (sides 1, 3, 5 at 0 in x, y, z; the box is 2 x 1 x 1).
+      const int axis = (side - 1) / 2;
+      const double plane = side % 2 ? 0.0 : axis == 0 ? 2.0 : 1.0;
+      std::set<long> onSide;
+      for (long n : bulk[r[2]]) {
+        const KMDataMeshNode* node = box.mesh->look_for_node(int(n));
+        ASSERT_NE(node, nullptr);
+        const double at = axis == 0 ? node->X() : axis == 1 ? node->Y() : node->Z();
+        if (std::abs(at - plane) < 1e-9) onSide.insert(n);
+      }
+      EXPECT_EQ(std::set<long>(r.begin() + 5, r.end()), onSide) << "boundary element " << r[0];
+      EXPECT_EQ(r.size() - 5, onSide.size()) << "boundary element " << r[0];
       if (pointsOutOfBoxSide(p[0], p[1], p[2], side)) ++counts[side].first;
       else ++counts[side].second;
     }
