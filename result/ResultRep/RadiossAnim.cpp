@@ -491,123 +491,163 @@ bool readRadiossAnim(const char* path, std::ostream& os) {
     return s.empty() ? std::string("_") : s;
   };
   const std::size_t N = d.nodeCount(), cells = d.elements.size();
+  // The text is made in the C locale and goes to the stream piece by piece as it is made: it
+  // grows with the cells times the fields (every field has a line for every cell, also where
+  // its family has no element), so that a file of some megabytes makes gigabytes of text, which
+  // is never held whole. A stream that fails ends the writing.
+  struct StreamFailed {};
   std::ostringstream out;
   out.imbue(std::locale::classic());
-  out << "# vtk DataFile Version 3.0\nvtk output\nASCII\nDATASET UNSTRUCTURED_GRID\n";
-  out << "FIELD FieldData 2\nTIME 1 1 double\n" << legacyValue(d.time) << "\nCYCLE 1 1 int\n0\n";
-  out << "POINTS " << N << " float\n";
-  for (std::size_t i = 0; i < N; ++i)
-    out << legacyValue(d.coords[3 * i]) << " " << legacyValue(d.coords[3 * i + 1]) << " "
-        << legacyValue(d.coords[3 * i + 2]) << "\n";
-  out << "\n";
-  if (cells) {
-    std::size_t size = 0;
-    for (const auto& e : d.elements) size += 1 + (e.mshType == 4 ? 4 : e.mshType == 2 ? 3 : e.stored.size());
-    out << "CELLS " << cells << " " << size << "\n";
-    for (const auto& e : d.elements) {
-      if (e.mshType == 4) {
-        out << "4";
-        for (unsigned p : e.nodes) out << " " << p;
-      } else if (e.mshType == 2) {
-        // A triangle stored with a repeated corner is a cell of its three corners: readers take
-        // a cell's points by its type, and meshio refuses a triangle of four.
-        out << "3";
-        for (unsigned p : e.nodes) out << " " << p;
-      } else if (e.family == 2) {
-        out << "8";
-        for (std::size_t k = 0; k < e.stored.size(); ++k) out << (k ? "  " : " ") << e.stored[k];
-      } else {
-        out << e.stored.size();
-        for (unsigned p : e.stored) out << " " << p;
+  auto spill = [&](bool last) {
+    if (!last && out.tellp() < std::streamoff(1 << 20)) return;
+    const std::string piece = out.str();
+    os.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+    out.str(std::string());
+    if (!os) throw StreamFailed{};
+  };
+  try {
+    out << "# vtk DataFile Version 3.0\nvtk output\nASCII\nDATASET UNSTRUCTURED_GRID\n";
+    out << "FIELD FieldData 2\nTIME 1 1 double\n" << legacyValue(d.time) << "\nCYCLE 1 1 int\n0\n";
+    out << "POINTS " << N << " float\n";
+    for (std::size_t i = 0; i < N; ++i) {
+      out << legacyValue(d.coords[3 * i]) << " " << legacyValue(d.coords[3 * i + 1]) << " "
+          << legacyValue(d.coords[3 * i + 2]) << "\n";
+      spill(false);
+    }
+    out << "\n";
+    if (cells) {
+      std::size_t size = 0;
+      for (const auto& e : d.elements) size += 1 + (e.mshType == 4 ? 4 : e.mshType == 2 ? 3 : e.stored.size());
+      out << "CELLS " << cells << " " << size << "\n";
+      for (const auto& e : d.elements) {
+        if (e.mshType == 4) {
+          out << "4";
+          for (unsigned p : e.nodes) out << " " << p;
+        } else if (e.mshType == 2) {
+          // A triangle stored with a repeated corner is a cell of its three corners: readers take
+          // a cell's points by its type, and meshio refuses a triangle of four.
+          out << "3";
+          for (unsigned p : e.nodes) out << " " << p;
+        } else if (e.family == 2) {
+          out << "8";
+          for (std::size_t k = 0; k < e.stored.size(); ++k) out << (k ? "  " : " ") << e.stored[k];
+        } else {
+          out << e.stored.size();
+          for (unsigned p : e.stored) out << " " << p;
+        }
+        out << "\n";
+        spill(false);
+      }
+    }
+    out << "\n";
+    if (cells) {
+      out << "CELL_TYPES " << cells << "\n";
+      for (const auto& e : d.elements) {
+        const int t = e.family == 0 ? 3 : e.family == 3 ? 1 : e.mshType == 2 ? 5 : e.mshType == 3 ? 9 : e.mshType == 4 ? 10 : 12;
+        out << t << "\n";
+        spill(false);
+      }
+    }
+    out << "\n";
+    out << "POINT_DATA " << N << "\nSCALARS NODE_ID int 1\nLOOKUP_TABLE default\n";
+    for (int32_t n : d.nodeNumbers) {
+      out << n << "\n";
+      spill(false);
+    }
+    out << "\n";
+    for (const auto& f : d.scalars) {
+      out << "SCALARS " << under(f.name) << " float 1\nLOOKUP_TABLE default\n";
+      for (float v : f.values) {
+        out << legacyValue(v) << "\n";
+        spill(false);
       }
       out << "\n";
     }
-  }
-  out << "\n";
-  if (cells) {
-    out << "CELL_TYPES " << cells << "\n";
-    for (const auto& e : d.elements) {
-      const int t = e.family == 0 ? 3 : e.family == 3 ? 1 : e.mshType == 2 ? 5 : e.mshType == 3 ? 9 : e.mshType == 4 ? 10 : 12;
-      out << t << "\n";
+    for (const auto& f : d.vectors) {
+      out << "VECTORS " << under(f.name) << " float\n";
+      for (std::size_t i = 0; i < N; ++i) {
+        out << legacyValue(f.values[3 * i]) << " " << legacyValue(f.values[3 * i + 1]) << " "
+            << legacyValue(f.values[3 * i + 2]) << "\n";
+        spill(false);
+      }
+      out << "\n";
     }
-  }
-  out << "\n";
-  out << "POINT_DATA " << N << "\nSCALARS NODE_ID int 1\nLOOKUP_TABLE default\n";
-  for (int32_t n : d.nodeNumbers) out << n << "\n";
-  out << "\n";
-  for (const auto& f : d.scalars) {
-    out << "SCALARS " << under(f.name) << " float 1\nLOOKUP_TABLE default\n";
-    for (float v : f.values) out << legacyValue(v) << "\n";
-    out << "\n";
-  }
-  for (const auto& f : d.vectors) {
-    out << "VECTORS " << under(f.name) << " float\n";
-    for (std::size_t i = 0; i < N; ++i)
-      out << legacyValue(f.values[3 * i]) << " " << legacyValue(f.values[3 * i + 1]) << " "
-          << legacyValue(f.values[3 * i + 2]) << "\n";
-    out << "\n";
-  }
-  out << "CELL_DATA " << cells << "\nSCALARS ELEMENT_ID int 1\nLOOKUP_TABLE default\n";
-  for (const auto& e : d.elements) out << e.number << "\n";
-  out << "\nSCALARS PART_ID int 1\nLOOKUP_TABLE default\n";
-  for (const auto& e : d.elements) out << e.part << "\n";
-  out << "\nSCALARS EROSION_STATUS int 1\nLOOKUP_TABLE default\n";
-  for (const auto& e : d.elements) out << (e.erosion == 1 ? 1 : 0) << "\n";
-  out << "\n";
-  // The cell arrays of one family's field: zero for the cells of the other families.
-  auto cellScalars = [&](const RadiossAnimData::ElementField& f, int component, int stride) {
-    std::size_t k = 0;
+    out << "CELL_DATA " << cells << "\nSCALARS ELEMENT_ID int 1\nLOOKUP_TABLE default\n";
     for (const auto& e : d.elements) {
-      if (e.family == f.family) {
-        out << legacyValue(f.values[k * static_cast<std::size_t>(stride) + static_cast<std::size_t>(component)])
-            << "\n";
+      out << e.number << "\n";
+      spill(false);
+    }
+    out << "\nSCALARS PART_ID int 1\nLOOKUP_TABLE default\n";
+    for (const auto& e : d.elements) {
+      out << e.part << "\n";
+      spill(false);
+    }
+    out << "\nSCALARS EROSION_STATUS int 1\nLOOKUP_TABLE default\n";
+    for (const auto& e : d.elements) {
+      out << (e.erosion == 1 ? 1 : 0) << "\n";
+      spill(false);
+    }
+    out << "\n";
+    // The cell arrays of one family's field: zero for the cells of the other families.
+    auto cellScalars = [&](const RadiossAnimData::ElementField& f, int component, int stride) {
+      std::size_t k = 0;
+      for (const auto& e : d.elements) {
+        if (e.family == f.family) {
+          out << legacyValue(f.values[k * static_cast<std::size_t>(stride) + static_cast<std::size_t>(component)])
+              << "\n";
+          ++k;
+        } else {
+          out << 0 << "\n";
+        }
+        spill(false);
+      }
+    };
+    static const char* prefix[4] = {"1DELEM_", "2DELEM_", "3DELEM_", "SPHELEM_"};
+    static const char* forceSuffix[9] = {"F1", "F2", "F3", "M1", "M2", "M3", "M4", "M5", "M6"};
+    auto tensors = [&](const RadiossAnimData::ElementField& f) {
+      out << "TENSORS " << prefix[f.family] << under(f.name) << " float\n";
+      std::size_t k = 0;
+      for (const auto& e : d.elements) {
+        if (e.family != f.family) {
+          out << "0 0 0 \n0 0 0 \n0 0 0 \n";
+          spill(false);
+          continue;
+        }
+        float c[6] = {};
+        for (int m = 0; m < f.components && m < 6; ++m)
+          c[m] = legacyValue(f.values[k * static_cast<std::size_t>(f.components) + static_cast<std::size_t>(m)]);
+        if (f.components == 3)
+          out << c[0] << " " << c[2] << " 0 \n" << c[2] << " " << c[1] << " 0 \n0 0 0 \n";
+        else
+          out << c[0] << " " << c[3] << " " << c[4] << "\n" << c[3] << " " << c[1] << " " << c[5] << "\n"
+              << c[4] << " " << c[5] << " " << c[2] << "\n";
         ++k;
-      } else {
-        out << 0 << "\n";
+        spill(false);
       }
-    }
-  };
-  static const char* prefix[4] = {"1DELEM_", "2DELEM_", "3DELEM_", "SPHELEM_"};
-  static const char* forceSuffix[9] = {"F1", "F2", "F3", "M1", "M2", "M3", "M4", "M5", "M6"};
-  auto tensors = [&](const RadiossAnimData::ElementField& f) {
-    out << "TENSORS " << prefix[f.family] << under(f.name) << " float\n";
-    std::size_t k = 0;
-    for (const auto& e : d.elements) {
-      if (e.family != f.family) {
-        out << "0 0 0 \n0 0 0 \n0 0 0 \n";
-        continue;
-      }
-      float c[6] = {};
-      for (int m = 0; m < f.components && m < 6; ++m)
-        c[m] = legacyValue(f.values[k * static_cast<std::size_t>(f.components) + static_cast<std::size_t>(m)]);
-      if (f.components == 3)
-        out << c[0] << " " << c[2] << " 0 \n" << c[2] << " " << c[1] << " 0 \n0 0 0 \n";
-      else
-        out << c[0] << " " << c[3] << " " << c[4] << "\n" << c[3] << " " << c[1] << " " << c[5] << "\n"
-            << c[4] << " " << c[5] << " " << c[2] << "\n";
-      ++k;
-    }
-    out << "\n";
-  };
-  for (int family : {0, 1, 2, 3}) {
-    if (family == 3 && !d.hasSph) break;
-    for (const auto& f : d.elementScalars)
-      if (f.family == family) {
-        out << "SCALARS " << prefix[family] << under(f.name) << " float 1\nLOOKUP_TABLE default\n";
-        cellScalars(f, 0, 1);
-        out << "\n";
-      }
-    if (family == 0)
-      for (const auto& f : d.forces)
-        for (int k = 0; k < 9; ++k) {
-          out << "SCALARS 1DELEM_" << under(f.name) << forceSuffix[k] << " float 1\nLOOKUP_TABLE default\n";
-          cellScalars(f, k, 9);
+      out << "\n";
+    };
+    for (int family : {0, 1, 2, 3}) {
+      if (family == 3 && !d.hasSph) break;
+      for (const auto& f : d.elementScalars)
+        if (f.family == family) {
+          out << "SCALARS " << prefix[family] << under(f.name) << " float 1\nLOOKUP_TABLE default\n";
+          cellScalars(f, 0, 1);
           out << "\n";
         }
-    for (const auto& f : d.elementTensors)
-      if (f.family == family) tensors(f);
+      if (family == 0)
+        for (const auto& f : d.forces)
+          for (int k = 0; k < 9; ++k) {
+            out << "SCALARS 1DELEM_" << under(f.name) << forceSuffix[k] << " float 1\nLOOKUP_TABLE default\n";
+            cellScalars(f, k, 9);
+            out << "\n";
+          }
+      for (const auto& f : d.elementTensors)
+        if (f.family == family) tensors(f);
+    }
+    spill(true);
+  } catch (const StreamFailed&) {
+    return false;
   }
-  os << out.str();
   return static_cast<bool>(os);
 }
 

@@ -1,6 +1,7 @@
 #include "ResultDataSet.h"
 
 #include <cmath>
+#include <set>
 
 #include "FEDisplayMesh.h"
 
@@ -319,7 +320,14 @@ void ResultDataSet::get_names_from_log_value(std::vector<std::string>& names) co
 
 void ResultDataSet::set_log_maxmin(double t, const std::map<std::string, ResultLogMaxMin*>& rows) {
   time = t;
-  deleteAll(logMaxMin);
+  // The rows given may be the set's own (as get_log_maxmin hands them out): those stay, and only
+  // the rows that are not given again go.
+  std::set<const ResultLogMaxMin*> kept;
+  for (const auto& kv : rows)
+    if (kv.second) kept.insert(kv.second);
+  for (auto& kv : logMaxMin)
+    if (!kept.count(kv.second)) delete kv.second;
+  logMaxMin.clear();
   for (const auto& kv : rows)
     if (kv.second) logMaxMin[kv.first] = kv.second;
 }

@@ -1,5 +1,6 @@
 #include "TecplotIO.h"
 
+#include <charconv>
 #include <fstream>
 #include <iomanip>
 #include <map>
@@ -139,8 +140,8 @@ bool TecplotIO::write_ascii(const std::string& path, const std::vector<std::stri
     }
     auto nodeLines = [&]() {
       for (std::size_t i = 0; i < x.size(); ++i) {
+        // Coordinates and values with the digits that read back as the same doubles.
         os << std::setprecision(17) << x[i] << " " << y[i] << " " << z[i] << " ";
-        os << std::setprecision(9);
         for (std::size_t j = 0; j < arrays.size(); ++j)
           for (std::size_t k = 0; k < widths[j]; ++k) os << arrays[j]->data()[i * widths[j] + k] << " ";
         os << "\n";
@@ -191,8 +192,20 @@ bool PlainTxtIO::write(const QString& path, const std::vector<std::string>* name
         os << "0 0\n\n";
         continue;
       }
-      os << e->getMinMax().first << " " << e->getMinMax().second << "\n";
-      for (std::uint64_t i = 0; i < e->getSize(); ++i) os << e->data()[i] << " ";
+      // The shortest text of each number that reads back as the same double.
+      auto number = [&os](double v) {
+        char text[32];
+        const auto r = std::to_chars(text, text + sizeof text, v);
+        os.write(text, r.ptr - text);
+      };
+      number(e->getMinMax().first);
+      os << " ";
+      number(e->getMinMax().second);
+      os << "\n";
+      for (std::uint64_t i = 0; i < e->getSize(); ++i) {
+        number(e->data()[i]);
+        os << " ";
+      }
       os << "\n";
     }
   }

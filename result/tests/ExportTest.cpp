@@ -818,3 +818,43 @@ TEST(ResultExport, WhatAKilledWriteLeftGoesWithTheNextWriteIntoTheFolder) {
     EXPECT_EQ(readBack({dir / next})[q(dir / next)].toObject()["cells"].toArray().size(), 4);
   }
 }
+
+// The values of the plain-text and Tecplot files read back as the doubles they were, as the
+// coordinates of the Tecplot file do: six or nine digits turned 1000.0001234 into 1000 and
+// 1000.00012, two values a step apart into one.
+TEST(ResultExport, PlainTextAndTecplotValuesReadBackAsTheyWere) {
+  const auto dir = kvRstTest::scratch("exportdigits");
+  const std::vector<double> values{1000.0001234, 1.0 / 3.0, 123456789.125, -2.5e-300, 0.1, 1.0000000000000002};
+  kvMsh::FEDisplayMesh mesh;
+  for (std::size_t i = 0; i < values.size(); ++i)
+    mesh.addNode(static_cast<unsigned>(i), static_cast<double>(i / 2), static_cast<double>(i % 2), 0);
+  mesh.addElement(2, 0, {0, 1, 2}, 1);  // two triangles: meshio reads finite-element zones only
+  mesh.addElement(2, 1, {3, 4, 5}, 1);
+  ResultDataSet set(1);
+  set.add("TEMP", values, 1);
+  const std::vector<std::string> names{"TEMP"};
+  ASSERT_TRUE(PlainTxtIO(0.0, 0).write(q(dir / "p.txt"), &names, &set));
+  ASSERT_TRUE(TecplotIO(false, 0.0, 0).write_nodal_data((dir / "p.tec").string(), names, &mesh, &set));
+  const char* script =
+      "import json, sys, meshio\n"
+      "lines = open(sys.argv[1]).read().split('\\n')\n"
+      "plain = [float(t) for t in lines[2].split()]\n"
+      "lowHigh = [float(t) for t in lines[1].split()]\n"
+      "tec = meshio.read(sys.argv[2]).point_data['TEMP'].tolist()\n"
+      "print(json.dumps({'plain': plain, 'range': lowHigh, 'tecplot': tec}))\n";
+  QProcess py;
+  py.start(KORVAN_PYTHON3, {"-c", script, q(dir / "p.txt"), q(dir / "p.tec")});
+  ASSERT_TRUE(py.waitForFinished(120000));
+  ASSERT_EQ(py.exitCode(), 0) << py.readAllStandardError().toStdString();
+  const QJsonObject back = QJsonDocument::fromJson(py.readAllStandardOutput()).object();
+  for (const char* file : {"plain", "tecplot"}) {
+    SCOPED_TRACE(file);
+    const QJsonArray a = back[file].toArray();
+    ASSERT_EQ(a.size(), static_cast<int>(values.size()));
+    for (std::size_t i = 0; i < values.size(); ++i) EXPECT_EQ(a[static_cast<int>(i)].toDouble(), values[i]) << i;
+  }
+  const QJsonArray range = back["range"].toArray();
+  ASSERT_EQ(range.size(), 2);
+  EXPECT_EQ(range[0].toDouble(), -2.5e-300);
+  EXPECT_EQ(range[1].toDouble(), 123456789.125);
+}

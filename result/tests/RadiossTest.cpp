@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <limits>
 #include <map>
@@ -383,4 +385,84 @@ TEST(RadiossAnimation, PrintoutListsTheValuesNineToALine) {
   for (int k = 1; k < 20; ++k) values += std::to_string(100 + k) + (k % 9 == 0 || k == 19 ? "\n" : " ");
   const std::string temp = "Type: TEMP Count: 20 Range: 100, 119\n" + values + "\n";
   EXPECT_NE(print.find(temp), std::string::npos) << print;
+}
+
+namespace {
+
+/// A stream that keeps only the count of the bytes given to it and the text's first bytes.
+class CountingBuffer : public std::streambuf {
+ public:
+  std::uint64_t count = 0;
+  std::string head;
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (c != traits_type::eof()) keep(static_cast<char>(c));
+    return traits_type::not_eof(c);
+  }
+  std::streamsize xsputn(const char* s, std::streamsize n) override {
+    for (std::streamsize i = 0; i < n; ++i) keep(s[i]);
+    return n;
+  }
+
+ private:
+  void keep(char c) {
+    if (head.size() < 256) head += c;
+    ++count;
+  }
+};
+
+/// An animation file of `shells` quadrangles on four nodes and a 3D block of no elements whose
+/// `tensors` tensor fields are named and hold no value: a file of some megabytes whose text
+/// holds a zero tensor for every cell in every field.
+std::string shellsAndEmptyTensorFields(int shells, int tensors) {
+  std::string out;
+  auto i32 = [&](int32_t v) {
+    for (int k = 3; k >= 0; --k) out += static_cast<char>((static_cast<uint32_t>(v) >> (8 * k)) & 0xff);
+  };
+  auto f32 = [&](float f) {
+    int32_t v;
+    std::memcpy(&v, &f, 4);
+    i32(v);
+  };
+  auto text = [&](const std::string& s, std::size_t width) { out += s + std::string(width - s.size(), '\0'); };
+  i32(0x542C);
+  f32(0.5f);
+  text("time", 81);
+  text("model", 81);
+  text("run", 81);
+  for (int32_t flag : {0, 0, 1, 0, 0, 0, 0, 0, 0, 0}) i32(flag);
+  for (int32_t count : {4, shells, 0, 0, 0, 0, 0, 0}) i32(count);  // N F P S E V T K
+  for (int n = 0; n < 4; ++n) {
+    f32(static_cast<float>(n & 1));
+    f32(static_cast<float>(n >> 1));
+    f32(0.0f);
+  }
+  for (int e = 0; e < shells; ++e)
+    for (int32_t p : {0, 1, 3, 2}) i32(p);
+  out += std::string(static_cast<std::size_t>(shells), '\0');  // erosion
+  out += std::string(3 * 4 * 2, '\0');                          // nodal normals
+  for (int32_t count : {0, 0, 0, tensors}) i32(count);          // 3D block: N3 P3 E3 T3
+  for (int t = 0; t < tensors; ++t) text("Stress " + std::to_string(t), 81);
+  return out;
+}
+
+}  // namespace
+
+// The text of a file grows with its cells times its fields, also where a field's family has no
+// element: the text goes out as it is made, never held whole beside the file's data.
+TEST(RadiossAnimation, LegacyVtkTextIsWrittenAsItIsMade) {
+  const int shells = 100000, tensors = 100;
+  const auto path = kvRstTest::scratch("radiossvtkstream") / "many_fields";
+  kvRstTest::writeFile(path, shellsAndEmptyTensorFields(shells, tensors));
+  CountingBuffer sink;
+  std::ostream os(&sink);
+  kvRstTest::resetPeakResident();
+  const long before = kvRstTest::peakResidentKiB();
+  ASSERT_TRUE(readRadiossAnim(path.string().c_str(), os));
+  const long grown = kvRstTest::peakResidentKiB() - before;
+  EXPECT_EQ(sink.head.rfind("# vtk DataFile Version 3.0\nvtk output\nASCII\n", 0), 0u) << sink.head;
+  // Each field: its line and a zero tensor of 21 bytes per cell, then a blank line.
+  EXPECT_GT(sink.count, std::uint64_t(21) * shells * tensors);
+  EXPECT_LT(grown, 64 * 1024) << "KiB for a text of " << sink.count << " bytes";
 }

@@ -365,3 +365,30 @@ TEST(Repository, ObjectsOnDemandAndForwarding) {
   EXPECT_FALSE(repo.get_times(99, times));
   EXPECT_TRUE(times.empty());
 }
+
+// Rows handed back to the set they came from (the map that get_log_maxmin gives holds the set's
+// own rows), alone or among new ones, stay the set's rows: they were deleted and then kept, so
+// that the set read freed rows and freed them again when it went.
+TEST(ResultModelTest, LogRowsHandedBackToTheirSetStay) {
+  ResultObject object;
+  object.set_log_maxmin(2, 0.5, {{"SIGVM", new ResultLogMaxMin(2, "SIGVM", 0.5, 9.0, 3, 1.0, 4)},
+                                 {"TEMP", new ResultLogMaxMin(2, "TEMP", 0.5, 300.0, 1, 290.0, 2)}});
+  double time = 0.0;
+  std::map<std::string, ResultLogMaxMin*> rows;
+  ASSERT_TRUE(object.get_log_maxmin(2, time, rows));
+  // Handed back as they are, then with one of them replaced by a new row and one row added.
+  object.set_log_maxmin(2, time, rows);
+  rows.erase("TEMP");
+  rows["TEMP"] = new ResultLogMaxMin(2, "TEMP", 0.5, 310.0, 1, 280.0, 2);
+  rows["UT"] = new ResultLogMaxMin(2, "UT", 0.5, 0.25, 0, 0.0, 0);
+  object.set_log_maxmin(2, 0.75, rows);
+  std::map<std::string, ResultLogMaxMin*> back;
+  ASSERT_TRUE(object.get_log_maxmin(2, time, back));
+  EXPECT_EQ(time, 0.75);
+  ASSERT_EQ(back.size(), 3u);
+  EXPECT_EQ(back["SIGVM"]->name, "SIGVM");
+  EXPECT_EQ(back["SIGVM"]->maxValue, 9.0);
+  EXPECT_EQ(back["SIGVM"]->minNode, 4u);
+  EXPECT_EQ(back["TEMP"]->maxValue, 310.0);
+  EXPECT_EQ(back["UT"]->maxValue, 0.25);
+}
