@@ -1143,8 +1143,19 @@ bool CalculiXControl::writeStep(unsigned s, CAESet* set, bool transient, std::of
   const unsigned long long increments = times.increments;
 
   if (physics == PHYSICS_FLUID) {
+    // Every step of a fluid study is a CFD step: without the procedure card ccx takes a static
+    // one, which it cannot run on fluid elements. A transient one runs over the step's time.
+    const eAnalysisType analysis = set->getAnalysisType();
+    if (analysis != ANALYSIS_STATIC && analysis != ANALYSIS_TRANSIENT)
+      return context.refuse("load step " + std::to_string(s) +
+                            " of the fluid study is neither steady nor transient, and CalculiX has no other CFD step");
     line(out, stepLine + ", INCF=" + std::to_string(increments));
-    if (set->getAnalysisType() == ANALYSIS_STATIC) line(out, "*CFD, STEADY STATE");
+    if (analysis == ANALYSIS_STATIC) {
+      line(out, "*CFD, STEADY STATE");
+    } else {
+      line(out, "*CFD");
+      line(out, timeLine);
+    }
   } else if (t == CCX_HEAT_TRANSFER) {
     line(out, stepLine + ", INC=" + std::to_string(increments));
     std::string procedure = _AbaSpaces + "*Heat transfer";
@@ -1629,7 +1640,10 @@ void CalculiXControl::outputStepRstFile(unsigned s, CAESet* set, std::ofstream& 
   // ccx writes the strain energy density only when asked for it as ENER.
   const std::vector<bool> requests = energyRequests(*set);
   const bool energy = s < requests.size() && requests[s];
-  switch (set->solvePart->getAnalysisTypeByStep(s)) {
+  // A fluid study's steps are CFD steps whatever kind they were given (writeStep).
+  const eCalculixAnalysisType t =
+      set->getPhysicsType() == PHYSICS_FLUID ? CCX_CFD : set->solvePart->getAnalysisTypeByStep(s);
+  switch (t) {
     case CCX_FREQUENCY:
     case CCX_BUCKLE:
       line(out, nodeFile);

@@ -2333,3 +2333,85 @@ TEST(CalculixDeck, ALoadThatOverflowsInTheDecksUnitsRefusesTheDeck) {
     expectOverflowRefusal(written, d.writer.error(), c.refused, d.text());
   }
 }
+
+namespace {
+
+/// Air, as a fluid study's material block gives it: density, specific heat and viscosity,
+/// conductivity and the gas constant.
+struct Air : DeckMaterial {
+  Air() : DeckMaterial(7, 0.0, 0.0, 1.2, 0.025, 1000.0, 0.0) {}
+  bool writeToSolver(std::ofstream& out, eSolverType, ePhysicsType, unsigned materialId, unsigned) override {
+    out << "*Material, Name=ID_" << materialId << "\n*Density\n1.2\n*Fluid constants\n1000., 1.8e-5\n"
+        << "*Conductivity\n0.025\n*Specific gas constant\n287.\n";
+    return true;
+  }
+};
+
+}  // namespace
+
+// Air driven up a column of two fluid bricks by its inlet velocity at the base, its sides held
+// still, the pressure and the temperature held by the mesh file (the deck has no cards for
+// them). A fluid study's steps are CFD steps whatever kind the step was left at: a step left
+// static asked ccx for displacements, stresses and reactions, and its velocities and pressures
+// were not written (the result file held DISP and STRESS alone). A transient study's step went
+// out without a procedure, and ccx fell back on a static one and ended with exit code 201; it
+// now runs the *CFD step over the step's time.
+TEST(CalculixDeck, AFluidStudysStepsAreCfdStepsThatWriteTheFlow) {
+  const struct {
+    const char* what;
+    eAnalysisType analysis;
+    int step;
+  } table[] = {
+      {"steady, step left static", ANALYSIS_STATIC, CCX_STATIC},
+      {"steady CFD step", ANALYSIS_STATIC, CCX_CFD},
+      {"transient CFD step", ANALYSIS_TRANSIENT, CCX_CFD},
+  };
+  for (const auto& c : table) {
+    SCOPED_TRACE(c.what);
+    Air air;
+    CAERep repository;
+    CAESet* set = barCase(1, PHYSICS_FLUID, c.analysis, {c.step}, &air);
+    repository.add(1, set);
+    repository.setActiveDocument(1, "Channel", "CalculiX");
+    if (c.analysis == ANALYSIS_TRANSIENT) fixedTimeSteps(*set, {1e-3}, 1e-5);
+    const fs::path folder = scratch("ccx-deck-fluid");
+    writeFile(folder / "mesh_korvan.inp",
+              "*NODE, NSET=Nall\n1, 0,0,0\n2, 1,0,0\n3, 1,1,0\n4, 0,1,0\n5, 0,0,1\n6, 1,0,1\n7, 1,1,1\n8, 0,1,1\n"
+              "9, 0,0,2\n10, 1,0,2\n11, 1,1,2\n12, 0,1,2\n"
+              "*ELEMENT, TYPE=F3D8, ELSET=Eall\n1, 1,2,3,4,5,6,7,8\n2, 5,6,7,8,9,10,11,12\n"
+              "*ELSET, ELSET=ID_1\n1, 2\n*SOLID SECTION, ELSET=ID_1, MATERIAL=ID_7\n"
+              "*NSET, NSET=ID_10\n1, 2, 3, 4\n*NSET, NSET=ID_12\n1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12\n"
+              "*NSET, NSET=ID_11\n9, 10, 11, 12\n*BOUNDARY\nID_11, 8, 8, 1.\nNall, 0, 0, 293.\n");
+    auto row = [&](unsigned id, BCType type, const std::vector<double>& values) {
+      auto* bc = new CAEBC(id);
+      bc->setCombo(id, "C", type, 3);
+      for (unsigned s = 0; s <= 1; ++s) bc->addStep(s, double(s), std::vector<bool>(values.size(), true), values, kvGph::ConditionStepValue);
+      set->bcSet->addBC(bc);
+    };
+    row(12, BC_EULER_WALL, {0.0});
+    row(10, BC_INLET, {0, 0, 0, 0, 0, 1.0});
+    set->icSet->addIC(40, new CAEIC(40, BC_INITIAL_VELOCITY, "Still", true, {}, {0.0, 0.0, 0.0}));
+    set->icSet->addIC(41, new CAEIC(41, BC_INITIAL_PRESSURE, "Pressure", true, {}, {1.0}));
+    set->icSet->addIC(42, new CAEIC(42, BC_INITIAL_TEMPERATURE, "Warm", true, {}, {293.0}));
+    CalculiXControl writer;
+    ASSERT_TRUE(writer.writeScripts(folder.string(), &repository, false)) << writer.error();
+    const std::string deck = readFile(folder / "calculix_korvan.inp");
+    const caseTest::ProcessResult r = caseTest::run("ccx", {"-i", "calculix_korvan"}, folder, 120000);
+    ASSERT_TRUE(r.started) << "ccx is not installed";
+    EXPECT_EQ(r.exitCode, 0) << r.output << deck;
+    EXPECT_EQ(r.output.find("*ERROR"), std::string::npos) << r.output << deck;
+    const std::vector<FrdBlock> blocks = readFrd(folder / "calculix_korvan.frd");
+    EXPECT_TRUE(lastBlock(blocks, "V3DF")) << deck;
+    EXPECT_TRUE(lastBlock(blocks, "PS3DF")) << deck;
+    EXPECT_FALSE(lastBlock(blocks, "DISP")) << deck;
+  }
+  // A fluid study of another analysis kind has no CFD step to go out as.
+  Air air;
+  CAERep repository;
+  CAESet* set = barCase(1, PHYSICS_FLUID, ANALYSIS_MODAL, {CCX_CFD}, &air);
+  repository.add(1, set);
+  repository.setActiveDocument(1, "Channel", "CalculiX");
+  CalculiXControl writer;
+  EXPECT_FALSE(writer.writeScripts(scratch("ccx-deck-fluid-modal").string(), &repository, false));
+  EXPECT_NE(writer.error().find("neither steady nor transient"), std::string::npos) << writer.error();
+}
