@@ -480,6 +480,13 @@ std::string CalculiXControl::refusedSteps(const CAESet& set) {
              " has the step option \"Shock Smoothing\", which CalculiX takes only with a smoothing coefficient that "
              "the study does not give (without one CalculiX would run the step without it): choose another step "
              "option";
+    // An amplitude ccx takes only as AMPLITUDE=RAMP or AMPLITUDE=STEP, neither of which the
+    // study says: the bare option it reads as nothing at all, without a word.
+    if (option == CCX_OPTION_AMPLITUDE)
+      return "load step " + std::to_string(s) +
+             " has the step option \"Amplitude\", which CalculiX takes only as a ramp or a step over the step's "
+             "time, neither of which the study says (without one CalculiX would run the step as if it had no option): "
+             "choose another step option";
     if (option == CCX_OPTION_THERMAL_NETWORK && s > 1)
       return "load step " + std::to_string(s) +
              " has the step option \"Thermal Network\", which CalculiX takes in the first load step only: give it "

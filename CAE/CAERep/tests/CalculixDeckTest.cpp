@@ -558,9 +558,13 @@ TEST(CalculixDeck, NonlinearStaticStepsAllowTheIncrementsOfTheirTable) {
 // Every step option goes to ccx on the step line, where ccx reads it without a warning, save
 // shock smoothing: ccx takes it with a coefficient only ("SHOCK SMOOTHING=<value>"), which the
 // study does not give, and ran the bare option's step without it ("*WARNING reading *STEP:
-// parameter not recognized: SHOCKSMOOTHING", exit 0), and a thermal network, which ccx takes in
-// the first step only ("THERMAL NETWORK can only be used on the first step", exit 201). Those
-// refuse the deck, naming the step, before anything is written.
+// parameter not recognized: SHOCKSMOOTHING", exit 0); the amplitude, which ccx takes only as
+// AMPLITUDE=RAMP or AMPLITUDE=STEP, neither of which the study says, and read the bare option
+// without a word as nothing at all (a nonlinear static step of two increments took the first
+// at half the load with it as without it, and at the full load with AMPLITUDE=STEP); and a
+// thermal network, which ccx takes in the first step only ("THERMAL NETWORK can only be used
+// on the first step", exit 201). Those refuse the deck, naming the step, before anything is
+// written.
 TEST(CalculixDeck, AStepOptionThatCcxDoesNotReadIsRefused) {
   const struct {
     const char* what;
@@ -571,7 +575,7 @@ TEST(CalculixDeck, AStepOptionThatCcxDoesNotReadIsRefused) {
       {"perturbation", CCX_OPTION_NONE, CCX_OPTION_PERTURBATION, "*Step, PERTURBATION\n", nullptr},
       {"large deformation", CCX_OPTION_NONE, CCX_OPTION_LARGE_DEFORMATION, "*Step, NLGEOM\n", nullptr},
       {"thermal network", CCX_OPTION_THERMAL_NETWORK, CCX_OPTION_NONE, "*Step, THERMAL NETWORK\n", nullptr},
-      {"amplitude", CCX_OPTION_NONE, CCX_OPTION_AMPLITUDE, "*Step, AMPLITUDE\n", nullptr},
+      {"amplitude", CCX_OPTION_NONE, CCX_OPTION_AMPLITUDE, nullptr, "load step 2 has the step option \"Amplitude\""},
       {"shock smoothing", CCX_OPTION_NONE, CCX_OPTION_SHOCK_SMOOTHING, nullptr, "load step 2 has the step option \"Shock Smoothing\""},
       {"thermal network after the first step", CCX_OPTION_NONE, CCX_OPTION_THERMAL_NETWORK, nullptr,
        "load step 2 has the step option \"Thermal Network\""},
