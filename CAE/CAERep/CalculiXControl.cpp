@@ -582,6 +582,18 @@ bool CalculiXControl::WriteControlFile(const std::string& path, const std::strin
   if (!set) return context.refuse("there is no active case to write a CalculiX deck for");
   if (!DeckUnitSystem::forCase(*set, context.units, context.error)) return false;
   if (const std::string why = refusedSteps(*set); !why.empty()) return context.refuse(why);
+  // The output requests of static, dynamic and CFD steps write every f-th increment: ccx writes no
+  // node results at all at a frequency of 0, and stops on one beyond its integers.
+  if (set->solvePart && set->resultPart &&
+      (set->resultPart->outputFrequency == 0 || set->resultPart->outputFrequency > 2147483647u))
+    for (unsigned s = 1; s <= set->getNumLoadSteps(); ++s) {
+      const eCalculixAnalysisType t =
+          set->getPhysicsType() == PHYSICS_FLUID ? CCX_CFD : set->solvePart->getAnalysisTypeByStep(s);
+      if (t == CCX_FREQUENCY || t == CCX_BUCKLE || t == CCX_COMPLEX_FREQUENCY || t == CCX_HEAT_TRANSFER) continue;
+      return context.refuse("the case writes its results every " + std::to_string(set->resultPart->outputFrequency) +
+                            " increments, and CalculiX writes none of load step " + std::to_string(s) +
+                            " at that frequency: give an output frequency from 1 to 2147483647");
+    }
   // The deck writes forces, nodal forces, pressures and the body loads; a moment or a remote
   // force would need a reference node and a coupling that the mesh file does not give. Left out,
   // the study would be solved without its load.

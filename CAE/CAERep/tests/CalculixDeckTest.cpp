@@ -2419,3 +2419,40 @@ TEST(CalculixDeck, AFluidStudysStepsAreCfdStepsThatWriteTheFlow) {
   EXPECT_FALSE(writer.writeScripts(scratch("ccx-deck-fluid-modal").string(), &repository, false));
   EXPECT_NE(writer.error().find("neither steady nor transient"), std::string::npos) << writer.error();
 }
+
+// The output requests of a static step write every f-th increment of the case's output
+// frequency. At 0 ccx wrote no node results at all (the result file held stresses and strains,
+// no displacements or reactions, exit 0), and beyond 2147483647 it stopped reading the deck
+// ("*ERROR reading *NODE FILE"): such a frequency refuses the deck, naming the step, and the
+// earlier deck stays. A frequency step asks for its modes without a frequency and is written.
+TEST(CalculixDeck, AnOutputFrequencyCcxWritesNoResultsAtIsRefused) {
+  const struct {
+    const char* what;
+    int step;
+    unsigned frequency;
+    bool written;
+  } table[] = {
+      {"every increment", CCX_STATIC, 1, true},
+      {"the largest frequency ccx reads", CCX_STATIC, 2147483647u, true},
+      {"none", CCX_STATIC, 0, false},
+      {"beyond ccx's integers", CCX_STATIC, 2147483648u, false},
+      {"none in a frequency step", CCX_FREQUENCY, 0, true},
+  };
+  for (const auto& c : table) {
+    SCOPED_TRACE(c.what);
+    Deck d("output-frequency", {c.step});
+    if (c.step == CCX_FREQUENCY) d.axialBar(false);
+    else d.pulledBar();
+    d.set->resultPart->outputFrequency = c.frequency;
+    writeFile(d.folder / "calculix_korvan.inp", "old\n");
+    ASSERT_EQ(d.write(), c.written) << d.writer.error() << d.text();
+    if (!c.written) {
+      EXPECT_NE(d.writer.error().find("load step 1"), std::string::npos) << d.writer.error();
+      EXPECT_EQ(d.text(), "old\n");
+      continue;
+    }
+    runCcx(d.folder);
+    const std::vector<FrdBlock> blocks = readFrd(d.folder / "calculix_korvan.frd");
+    EXPECT_TRUE(lastBlock(blocks, "DISP")) << d.text();
+  }
+}
