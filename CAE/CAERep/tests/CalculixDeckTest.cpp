@@ -179,7 +179,7 @@ TEST(CalculixDeck, StepProcedures) {
       {"modal dynamics after a stored frequency step", {CCX_FREQUENCY, CCX_MODAL_DYNAMIC},
        "*Step\n    *MODAL DYNAMIC\n    0.1, 1, "},
       {"green", {CCX_GREEN}, "*Step\n    *GREEN\n"},
-      {"heat transfer", {CCX_HEAT_TRANSFER}, "*Step, INC=10\n    *Heat transfer, Steady state\n0.1, 1, 0.01, 1\n"},
+      {"heat transfer", {CCX_HEAT_TRANSFER}, "*Step, INC=100\n    *Heat transfer, Steady state\n0.1, 1, 0.01, 1\n"},
   };
   for (const Case& c : table) {
     Deck d("procedures", c.steps);
