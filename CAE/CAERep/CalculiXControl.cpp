@@ -1048,7 +1048,8 @@ bool CalculiXControl::writeFixedBCs(std::ofstream& out, CAESet* set) {
                                           "are ignored by CalculiX");
       ok = structuralWriter->writeBCFixed(id, bc, out);
     } else if (bc->type == BC_FIXED_ROTATION)
-      ok = structuralWriter->writeBCFixedRotation(id, bc, bc->onShellBody || set->hasBeam(), out);
+      // Only the nodes of beams and shells have rotations, whatever beams the case holds elsewhere.
+      ok = structuralWriter->writeBCFixedRotation(id, bc, context.rotationsAt(id, bc->onShellBody || set->hasBeam()), out);
     if (!ok) return false;
   }
   return true;
@@ -1372,7 +1373,7 @@ bool CalculiXControl::writeStepBC(unsigned s, CAESet* set, bool transient, std::
   bool renew = false;
   for (const auto& [id, bc] : set->bcSet->getBCs()) {
     if (!bc || s < 2) continue;
-    const bool rotations = bc->onShellBody || set->hasBeam();
+    const bool rotations = bc->type == BC_FIXED_ROTATION && context.rotationsAt(id, bc->onShellBody || set->hasBeam());
     const std::vector<int> now = heldDofs(*bc, s, rotations, temperatureDof(s));
     for (int dof : heldDofs(*bc, s - 1, rotations, temperatureDof(s - 1)))
       if (!holds(now, dof)) renew = true;
@@ -1395,7 +1396,7 @@ bool CalculiXControl::writeStepBC(unsigned s, CAESet* set, bool transient, std::
   // all that it holds when it starts anew.
   for (const auto& [id, bc] : set->bcSet->getBCs()) {
     if (!bc || s < 2 || (bc->type != BC_FIXED_SUPPORT && bc->type != BC_FIXED_ROTATION)) continue;
-    const bool rotations = bc->onShellBody || set->hasBeam();
+    const bool rotations = bc->type == BC_FIXED_ROTATION && context.rotationsAt(id, bc->onShellBody || set->hasBeam());
     const std::vector<int> before = renew ? std::vector<int>{} : heldDofs(*bc, s - 1, rotations, false);
     bool named = false;
     for (int dof : heldDofs(*bc, s, rotations, false)) {

@@ -343,7 +343,8 @@ TEST(CalculixDeck, ANodalMomentOnTheShellOfAModelOfSolidsAndShellsBendsTheShell)
 // ccx, which ran to exit 0 and moved nothing by it, and the study was solved without the member.
 // Such a deck is refused naming the part, and the previous deck stays. A beam of a square section
 // goes in, and ccx bends its tip by M L^2 / (2 E I); a moment on the bar beside it is refused as
-// on solids alone, and rotations held on the bar are warned of.
+// on solids alone, and rotations held on the bar are warned of (a fixed rotation there went out,
+// the beams counting for the bar's nodes, and held nothing).
 TEST(CalculixDeck, ABeamOrTrussPartTheMeshLeavesOutRefusesTheDeck) {
   enum : unsigned { Rod = 2, Root = 17, Tip = 18, BarTop = 19 };
   const double b = 0.02, A = b * b, I = b * b * b * b / 12.0, E = 210e9, m = 1.0;
@@ -380,6 +381,7 @@ TEST(CalculixDeck, ABeamOrTrussPartTheMeshLeavesOutRefusesTheDeck) {
     d.add(c.loaded, BC_NODAL_FORCE, {0, 0, 0, 0, m, 0})->name = "Twist";
     // Rotations held on the bar's top: its nodes have none, beams beside it or not.
     d.add(BarTop + 1, BC_FIXED_SUPPORT, {0, 0, 0, 0, 0, 0})->name = "Clamp";
+    d.add(BarTop + 2, BC_FIXED_ROTATION, {0, 0, 0})->name = "Lock";
 
     // The bar's 10 hexahedra (nodes 1 to 44) and the member's 8 edges (nodes 101 to 109).
     KMESHDataMesh mesh(1, true);
@@ -408,14 +410,16 @@ TEST(CalculixDeck, ABeamOrTrussPartTheMeshLeavesOutRefusesTheDeck) {
     solid.set_internal_name("Bar");
     edges.set_internal_name("Rod");
     KMESHDataGroup base(Base, &mesh, KMDataElem_Node), root(Root, &mesh, KMDataElem_Node),
-        tip(Tip, &mesh, KMDataElem_Node), top(BarTop, &mesh, KMDataElem_Node), clamp(BarTop + 1, &mesh, KMDataElem_Node);
+        tip(Tip, &mesh, KMDataElem_Node), top(BarTop, &mesh, KMDataElem_Node), clamp(BarTop + 1, &mesh, KMDataElem_Node),
+        lock(BarTop + 2, &mesh, KMDataElem_Node);
     for (int i = 1; i <= 4; ++i) base.add_id(i);
     root.add_id(101);
     tip.add_id(109);
     top.add_id(41);
     clamp.add_id(43);
+    lock.add_id(42);
     // The mesh leaves out the member without a section, and says so.
-    EXPECT_EQ(writeMeshFile(d.folder, mesh, {&solid, &edges}, {&base, &root, &tip, &top, &clamp}),
+    EXPECT_EQ(writeMeshFile(d.folder, mesh, {&solid, &edges}, {&base, &root, &tip, &top, &clamp, &lock}),
               c.section.empty() ? TRANSFER_WARN_SKIPPED : TRANSFER_OK);
 
     writeFile(d.folder / "calculix_korvan.inp", "old\n");
@@ -431,6 +435,9 @@ TEST(CalculixDeck, ABeamOrTrussPartTheMeshLeavesOutRefusesTheDeck) {
     EXPECT_NE(warnings.find("the rotations of the fixed support \"Clamp\" are ignored by CalculiX"), std::string::npos)
         << warnings;
     EXPECT_EQ(warnings.find("\"Root\""), std::string::npos) << warnings;
+    // A fixed rotation there holds nothing either: it is named and not written.
+    EXPECT_NE(warnings.find("the fixed rotation \"Lock\" is not written"), std::string::npos) << warnings;
+    EXPECT_EQ(d.text().find("ID_21, 4"), std::string::npos) << d.text();
     runCcx(d.folder);
     const std::vector<FrdBlock> blocks = readFrd(d.folder / "calculix_korvan.frd");
     const FrdBlock* disp = lastBlock(blocks, "DISP");
