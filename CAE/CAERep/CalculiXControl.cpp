@@ -1237,12 +1237,23 @@ bool CalculiXControl::writeStep(unsigned s, CAESet* set, bool transient, std::of
       case CCX_STEADY_STATE_DYNAMICS:
         return context.refuse("the steady-state dynamics step " + std::to_string(s) +
                               " has no frequency range in the case; CalculiX cannot run it");
-      case CCX_COMPLEX_FREQUENCY:
+      case CCX_COMPLEX_FREQUENCY: {
         line(out, _AbaSpaces + "*COMPLEX FREQUENCY, CORIOLIS");
         if (modes == 0) return context.refuse("the complex-frequency step " + std::to_string(s) + " asks for no eigenvalues");
+        // ccx composes the complex modes from the eigenmodes that the last frequency step before
+        // it stored, and finds no more of them than that step asked for.
+        unsigned stored = 0;
+        for (unsigned r = s; r-- > 1 && !stored;)
+          if (solve->getAnalysisTypeByStep(r) == CCX_FREQUENCY) stored = r;
+        if (stored && solve->getModeCount(stored) < modes)
+          context.warn("the complex-frequency step " + std::to_string(s) + " asks for " + std::to_string(modes) +
+                       " eigenvalues, and the frequency step " + std::to_string(stored) + " whose eigenmodes it reads "
+                       "stores " + std::to_string(solve->getModeCount(stored)) + ": CalculiX finds no more than " +
+                       std::to_string(solve->getModeCount(stored)));
         line(out, std::to_string(modes));
         g = false;
         break;
+      }
       default:
         return context.refuse("load step " + std::to_string(s) + " has an analysis kind that CalculiX does not know");
     }

@@ -666,6 +666,38 @@ TEST(CalculixDeck, AComplexFrequencyStepNeedsARotation) {
   }
 }
 
+// A complex-frequency step composes its modes from the eigenmodes that the frequency step before
+// it stored, and ccx finds no more of them than that step asked for: asked for 5 after a
+// frequency step of 3, it found 3 and said so in its log alone ("not all requested eigenvalues
+// found"). The deck names the step and both counts in a warning; fewer than stored run as asked.
+TEST(CalculixDeck, AComplexFrequencyStepAskingMoreModesThanItsFrequencyStepStoredIsNamed) {
+  const struct {
+    unsigned stored, asked;
+  } table[] = {{3, 5}, {5, 3}, {4, 4}};
+  for (const auto& c : table) {
+    SCOPED_TRACE(std::to_string(c.stored) + " stored, " + std::to_string(c.asked) + " asked");
+    Deck d("complex-frequency-count", {CCX_FREQUENCY, CCX_COMPLEX_FREQUENCY});
+    d.set->solvePart->stepModeCounts = {c.stored, c.asked};
+    d.add(Base, BC_FIXED_SUPPORT, {0, 0, 0});
+    d.set->dcSet->add(30, twoStepBodyLoad(BC_ROTATIONAL_VELOCITY, {}, {100, 0, 0, 0, 0, 0, 1}));
+    writeBarMesh(d.folder, 0.1, 1.0, 10);
+    ASSERT_TRUE(d.write()) << d.writer.error();
+    std::string warnings;
+    for (const std::string& w : d.writer.warnings()) warnings += w + "\n";
+    const bool more = c.asked > c.stored;
+    EXPECT_EQ(warnings.find("the complex-frequency step 2 asks for " + std::to_string(c.asked) +
+                            " eigenvalues, and the frequency step 1 whose eigenmodes it reads stores " +
+                            std::to_string(c.stored)) != std::string::npos,
+              more)
+        << warnings;
+    const caseTest::ProcessResult r = caseTest::run("ccx", {"-i", "calculix_korvan"}, d.folder, 120000);
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(r.output.find("not all requested") != std::string::npos, more) << r.output;
+    // Both eigenvalue tables: the real modes and the complex ones ccx found.
+    EXPECT_EQ(frequencies(d.folder / "calculix_korvan.dat").size(), c.stored + std::min(c.stored, c.asked));
+  }
+}
+
 // A modal dynamic or complex-frequency step reads the eigenmodes that the last frequency step
 // before it stored (STORAGE=YES), also over steps of other kinds between them: ccx 2.20 stopped
 // on a frequency step, a static step and such a step, whose frequency step stored nothing
