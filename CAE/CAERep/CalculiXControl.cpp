@@ -829,6 +829,12 @@ bool CalculiXControl::writeMaterials(std::ofstream& out, CAESet* set) {
       // The mesh file's sections name the material block by the material's id.
       const unsigned materialId = MA::id(m);
       if (!written.insert(materialId).second) continue;
+      // ccx's transient CFD step stops on a material without a specific gas constant ("specific
+      // gas constant ... is close to zero; maybe it has not been defined").
+      if (physics == PHYSICS_FLUID && set->getAnalysisType() == ANALYSIS_TRANSIENT && MA::lacksProperty(m, 1007))
+        return context.refuse("the material \"" + comment(MA::name(m).toStdString()) + "\" of the part \"" +
+                              comment(dc->name) + "\" has no active specific gas constant, which the transient CFD "
+                              "steps of CalculiX need");
       if (massStep && MA::lacksProperty(m, 4))
         return context.refuse("the material \"" + comment(MA::name(m).toStdString()) + "\" of the part \"" +
                               comment(dc->name) + "\" has no active density, which load step " +

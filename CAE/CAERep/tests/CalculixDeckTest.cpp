@@ -17,6 +17,7 @@
 #include "KMESHDataMesh.h"
 #include "MatPropConductivity.h"
 #include "MatPropDensity.h"
+#include "MatPropFluid.h"
 #include "MatPropMassDamping.h"
 #include "MatPropIsotropicElasticity.h"
 #include "MatPropSpecificHeat.h"
@@ -2390,6 +2391,31 @@ struct Air : DeckMaterial {
   }
 };
 
+/// The mesh file of a column of two fluid bricks (part 1 of material 7): its sides held still
+/// (node set ID_12, every node), air coming in at 1 along z at its base (ID_10), the pressure and
+/// the temperature held by the mesh file at its top (ID_11) and everywhere, which the deck has no
+/// cards for; and the case's wall, inlet and initial state of the air at rest.
+void channel(const fs::path& folder, CAESet& set) {
+  writeFile(folder / "mesh_korvan.inp",
+            "*NODE, NSET=Nall\n1, 0,0,0\n2, 1,0,0\n3, 1,1,0\n4, 0,1,0\n5, 0,0,1\n6, 1,0,1\n7, 1,1,1\n8, 0,1,1\n"
+            "9, 0,0,2\n10, 1,0,2\n11, 1,1,2\n12, 0,1,2\n"
+            "*ELEMENT, TYPE=F3D8, ELSET=Eall\n1, 1,2,3,4,5,6,7,8\n2, 5,6,7,8,9,10,11,12\n"
+            "*ELSET, ELSET=ID_1\n1, 2\n*SOLID SECTION, ELSET=ID_1, MATERIAL=ID_7\n"
+            "*NSET, NSET=ID_10\n1, 2, 3, 4\n*NSET, NSET=ID_12\n1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12\n"
+            "*NSET, NSET=ID_11\n9, 10, 11, 12\n*BOUNDARY\nID_11, 8, 8, 1.\nNall, 0, 0, 293.\n");
+  auto row = [&](unsigned id, BCType type, const std::vector<double>& values) {
+    auto* bc = new CAEBC(id);
+    bc->setCombo(id, "C", type, 3);
+    for (unsigned s = 0; s <= 1; ++s) bc->addStep(s, double(s), std::vector<bool>(values.size(), true), values, kvGph::ConditionStepValue);
+    set.bcSet->addBC(bc);
+  };
+  row(12, BC_EULER_WALL, {0.0});
+  row(10, BC_INLET, {0, 0, 0, 0, 0, 1.0});
+  set.icSet->addIC(40, new CAEIC(40, BC_INITIAL_VELOCITY, "Still", true, {}, {0.0, 0.0, 0.0}));
+  set.icSet->addIC(41, new CAEIC(41, BC_INITIAL_PRESSURE, "Pressure", true, {}, {1.0}));
+  set.icSet->addIC(42, new CAEIC(42, BC_INITIAL_TEMPERATURE, "Warm", true, {}, {293.0}));
+}
+
 }  // namespace
 
 // Air driven up a column of two fluid bricks by its inlet velocity at the base, its sides held
@@ -2418,24 +2444,7 @@ TEST(CalculixDeck, AFluidStudysStepsAreCfdStepsThatWriteTheFlow) {
     repository.setActiveDocument(1, "Channel", "CalculiX");
     if (c.analysis == ANALYSIS_TRANSIENT) fixedTimeSteps(*set, {1e-3}, 1e-5);
     const fs::path folder = scratch("ccx-deck-fluid");
-    writeFile(folder / "mesh_korvan.inp",
-              "*NODE, NSET=Nall\n1, 0,0,0\n2, 1,0,0\n3, 1,1,0\n4, 0,1,0\n5, 0,0,1\n6, 1,0,1\n7, 1,1,1\n8, 0,1,1\n"
-              "9, 0,0,2\n10, 1,0,2\n11, 1,1,2\n12, 0,1,2\n"
-              "*ELEMENT, TYPE=F3D8, ELSET=Eall\n1, 1,2,3,4,5,6,7,8\n2, 5,6,7,8,9,10,11,12\n"
-              "*ELSET, ELSET=ID_1\n1, 2\n*SOLID SECTION, ELSET=ID_1, MATERIAL=ID_7\n"
-              "*NSET, NSET=ID_10\n1, 2, 3, 4\n*NSET, NSET=ID_12\n1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12\n"
-              "*NSET, NSET=ID_11\n9, 10, 11, 12\n*BOUNDARY\nID_11, 8, 8, 1.\nNall, 0, 0, 293.\n");
-    auto row = [&](unsigned id, BCType type, const std::vector<double>& values) {
-      auto* bc = new CAEBC(id);
-      bc->setCombo(id, "C", type, 3);
-      for (unsigned s = 0; s <= 1; ++s) bc->addStep(s, double(s), std::vector<bool>(values.size(), true), values, kvGph::ConditionStepValue);
-      set->bcSet->addBC(bc);
-    };
-    row(12, BC_EULER_WALL, {0.0});
-    row(10, BC_INLET, {0, 0, 0, 0, 0, 1.0});
-    set->icSet->addIC(40, new CAEIC(40, BC_INITIAL_VELOCITY, "Still", true, {}, {0.0, 0.0, 0.0}));
-    set->icSet->addIC(41, new CAEIC(41, BC_INITIAL_PRESSURE, "Pressure", true, {}, {1.0}));
-    set->icSet->addIC(42, new CAEIC(42, BC_INITIAL_TEMPERATURE, "Warm", true, {}, {293.0}));
+    channel(folder, *set);
     CalculiXControl writer;
     ASSERT_TRUE(writer.writeScripts(folder.string(), &repository, false)) << writer.error();
     const std::string deck = readFile(folder / "calculix_korvan.inp");
@@ -2493,5 +2502,52 @@ TEST(CalculixDeck, AnOutputFrequencyCcxWritesNoResultsAtIsRefused) {
     runCcx(d.folder);
     const std::vector<FrdBlock> blocks = readFrd(d.folder / "calculix_korvan.frd");
     EXPECT_TRUE(lastBlock(blocks, "DISP")) << d.text();
+  }
+}
+
+// ccx's transient CFD step stops on a material without a specific gas constant ("*ERROR in
+// initialcfd: specific gas constant for material ... is close to zero", exit 201, after the deck
+// went out): a transient fluid study whose air has none is refused naming it, and the earlier
+// deck stays. The air of the material library's properties with its gas constant runs.
+TEST(CalculixDeck, ATransientFluidStudyRefusesAMaterialWithoutAGasConstant) {
+  MaterialHubScope materials;
+  for (const bool gas : {false, true}) {
+    SCOPED_TRACE(gas ? "with a gas constant" : "without a gas constant");
+    kvMat::MyMaterial air(7, "Air");
+    air.addMatProperty(kvMat::MatPropertyType::Density, new kvMat::Density(1.2, kvUnit::UnitType(10)));
+    air.addMatProperty(kvMat::MatPropertyType::SpecificHeatCp,
+                       new kvMat::SpecificHeatCp(kvMat::Float, 1000.0, kvUnit::UnitType(81)));
+    air.addMatProperty(kvMat::MatPropertyType::DynamicViscosity,
+                       new kvMat::DynamicViscosity(kvMat::Float, 1.8e-5, kvUnit::UnitType(1301)));
+    air.addMatProperty(kvMat::MatPropertyType::IsotropicThermalConductivity,
+                       new kvMat::IsotropicThermalConductivity(kvMat::Float, 0.025, kvUnit::UnitType(161)));
+    if (gas)
+      air.addMatProperty(kvMat::MatPropertyType::SpecificGasConstant,
+                         new kvMat::SpecificGasConstant(kvMat::Float, 287.0, kvUnit::UnitType(81)));
+    CAERep repository;
+    CAESet* set = barCase(1, PHYSICS_FLUID, ANALYSIS_TRANSIENT, {CCX_CFD}, &air);
+    repository.add(1, set);
+    repository.setActiveDocument(1, "Channel", "CalculiX");
+    fixedTimeSteps(*set, {1e-3}, 1e-5);
+    const fs::path folder = scratch("ccx-deck-fluid-gas");
+    channel(folder, *set);
+    writeFile(folder / "calculix_korvan.inp", "old\n");
+    CalculiXControl writer;
+    const bool written = writer.writeScripts(folder.string(), &repository, false);
+    const std::string deck = readFile(folder / "calculix_korvan.inp");
+    if (!gas) {
+      EXPECT_FALSE(written) << deck;
+      EXPECT_NE(writer.error().find("the material \"Air\" of the part \"Bar\" has no active specific gas constant"),
+                std::string::npos)
+          << writer.error();
+      EXPECT_EQ(deck, "old\n");
+      continue;
+    }
+    ASSERT_TRUE(written) << writer.error();
+    const caseTest::ProcessResult r = caseTest::run("ccx", {"-i", "calculix_korvan"}, folder, 120000);
+    EXPECT_EQ(r.exitCode, 0) << r.output << deck;
+    EXPECT_EQ(r.output.find("*ERROR"), std::string::npos) << r.output << deck;
+    const std::vector<FrdBlock> blocks = readFrd(folder / "calculix_korvan.frd");
+    EXPECT_TRUE(lastBlock(blocks, "V3DF")) << deck;
   }
 }
