@@ -279,6 +279,8 @@ bool FemAbaqusControl::writeStep(unsigned s, CAESet* set, bool nlgeom, std::ofst
       unsigned modes = 0, iterations = 0;
       double tolerance = 0.0;
       set->getEigenSettings(modes, tolerance, iterations);
+      // Each load step asks for its own number of eigenvalues, where the study gives one.
+      if (solve) modes = solve->getModeCount(s);
       if (modes == 0) return context.refuse("the modal study asks for no eigenvalues");
       line(out, "*STEP, PERTURBATION" + name);
       line(out, "*FREQUENCY");

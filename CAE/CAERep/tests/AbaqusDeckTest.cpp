@@ -250,20 +250,29 @@ std::map<int, std::vector<double>> ccxZPerStep(Aba& d, std::initializer_list<int
 }  // namespace
 
 // A modal deck: ccx finds the requested number of eigenfrequencies, the first axial one of the
-// laterally held rod at c / (4 L).
+// laterally held rod at c / (4 L). A load step that asks for its own number of eigenvalues gets
+// them, as in the CalculiX deck, where the deck asked for the study's number (2 of 3).
 TEST(AbaqusDeck, ModalDeckRunsInCcx) {
-  Aba d("modal-ccx", 1, ANALYSIS_MODAL);
-  d.set->solvePart->modeCount = 2;
-  d.add(Base, BC_FIXED_SUPPORT, {{0, 0, 0}, {0, 0, 0}}, {true, true, true});
-  d.add(AllNodes, BC_FIXED_SUPPORT, {{0, 0, 0}, {0, 0, 0}}, {true, true, false});
-  ASSERT_TRUE(d.write()) << d.writer.error();
-  d.check();
-  writeCcxCopy(d.folder, d.deck());
-  runCcx(d.folder);
-  std::vector<double> f = frequencies(d.folder / "calculix_korvan.dat");
-  ASSERT_EQ(f.size(), 2u);
-  const double c = std::sqrt(210e9 / 7850.0);
-  EXPECT_NEAR(f[0], c / 4.0, 0.005 * c / 4.0);
+  const struct {
+    std::vector<unsigned> stepCounts;
+    std::size_t found;
+  } table[] = {{{}, 2}, {{3}, 3}};
+  for (const auto& c : table) {
+    SCOPED_TRACE(c.found);
+    Aba d("modal-ccx", 1, ANALYSIS_MODAL);
+    d.set->solvePart->modeCount = 2;
+    d.set->solvePart->stepModeCounts = c.stepCounts;
+    d.add(Base, BC_FIXED_SUPPORT, {{0, 0, 0}, {0, 0, 0}}, {true, true, true});
+    d.add(AllNodes, BC_FIXED_SUPPORT, {{0, 0, 0}, {0, 0, 0}}, {true, true, false});
+    ASSERT_TRUE(d.write()) << d.writer.error();
+    d.check();
+    writeCcxCopy(d.folder, d.deck());
+    runCcx(d.folder);
+    std::vector<double> f = frequencies(d.folder / "calculix_korvan.dat");
+    ASSERT_EQ(f.size(), c.found) << d.deck();
+    const double wave = std::sqrt(210e9 / 7850.0);
+    EXPECT_NEAR(f[0], wave / 4.0, 0.005 * wave / 4.0);
+  }
 }
 
 // Abaqus and ccx read a property over temperature at the nodes' temperature, absolute zero where
