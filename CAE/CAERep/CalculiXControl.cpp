@@ -480,6 +480,13 @@ std::string CalculiXControl::refusedSteps(const CAESet& set) {
              " has the step option \"Shock Smoothing\", which CalculiX takes only with a smoothing coefficient that "
              "the study does not give (without one CalculiX would run the step without it): choose another step "
              "option";
+    // An amplitude ccx takes only as AMPLITUDE=RAMP or AMPLITUDE=STEP, neither of which the
+    // study says: the bare option it reads as nothing at all, without a word.
+    if (option == CCX_OPTION_AMPLITUDE)
+      return "load step " + std::to_string(s) +
+             " has the step option \"Amplitude\", which CalculiX takes only as a ramp or a step over the step's "
+             "time, neither of which the study says (without one CalculiX would run the step as if it had no option): "
+             "choose another step option";
     if (option == CCX_OPTION_THERMAL_NETWORK && s > 1)
       return "load step " + std::to_string(s) +
              " has the step option \"Thermal Network\", which CalculiX takes in the first load step only: give it "
@@ -575,6 +582,18 @@ bool CalculiXControl::WriteControlFile(const std::string& path, const std::strin
   if (!set) return context.refuse("there is no active case to write a CalculiX deck for");
   if (!DeckUnitSystem::forCase(*set, context.units, context.error)) return false;
   if (const std::string why = refusedSteps(*set); !why.empty()) return context.refuse(why);
+  // The output requests of static, dynamic and CFD steps write every f-th increment: ccx writes no
+  // node results at all at a frequency of 0, and stops on one beyond its integers.
+  if (set->solvePart && set->resultPart &&
+      (set->resultPart->outputFrequency == 0 || set->resultPart->outputFrequency > 2147483647u))
+    for (unsigned s = 1; s <= set->getNumLoadSteps(); ++s) {
+      const eCalculixAnalysisType t =
+          set->getPhysicsType() == PHYSICS_FLUID ? CCX_CFD : set->solvePart->getAnalysisTypeByStep(s);
+      if (t == CCX_FREQUENCY || t == CCX_BUCKLE || t == CCX_COMPLEX_FREQUENCY || t == CCX_HEAT_TRANSFER) continue;
+      return context.refuse("the case writes its results every " + std::to_string(set->resultPart->outputFrequency) +
+                            " increments, and CalculiX writes none of load step " + std::to_string(s) +
+                            " at that frequency: give an output frequency from 1 to 2147483647");
+    }
   // The deck writes forces, nodal forces, pressures and the body loads; a moment or a remote
   // force would need a reference node and a coupling that the mesh file does not give. Left out,
   // the study would be solved without its load.
@@ -810,6 +829,12 @@ bool CalculiXControl::writeMaterials(std::ofstream& out, CAESet* set) {
       // The mesh file's sections name the material block by the material's id.
       const unsigned materialId = MA::id(m);
       if (!written.insert(materialId).second) continue;
+      // ccx's transient CFD step stops on a material without a specific gas constant ("specific
+      // gas constant ... is close to zero; maybe it has not been defined").
+      if (physics == PHYSICS_FLUID && set->getAnalysisType() == ANALYSIS_TRANSIENT && MA::lacksProperty(m, 1007))
+        return context.refuse("the material \"" + comment(MA::name(m).toStdString()) + "\" of the part \"" +
+                              comment(dc->name) + "\" has no active specific gas constant, which the transient CFD "
+                              "steps of CalculiX need");
       if (massStep && MA::lacksProperty(m, 4))
         return context.refuse("the material \"" + comment(MA::name(m).toStdString()) + "\" of the part \"" +
                               comment(dc->name) + "\" has no active density, which load step " +
@@ -1029,7 +1054,8 @@ bool CalculiXControl::writeFixedBCs(std::ofstream& out, CAESet* set) {
                                           "are ignored by CalculiX");
       ok = structuralWriter->writeBCFixed(id, bc, out);
     } else if (bc->type == BC_FIXED_ROTATION)
-      ok = structuralWriter->writeBCFixedRotation(id, bc, bc->onShellBody || set->hasBeam(), out);
+      // Only the nodes of beams and shells have rotations, whatever beams the case holds elsewhere.
+      ok = structuralWriter->writeBCFixedRotation(id, bc, context.rotationsAt(id, bc->onShellBody || set->hasBeam()), out);
     if (!ok) return false;
   }
   return true;
@@ -1143,8 +1169,19 @@ bool CalculiXControl::writeStep(unsigned s, CAESet* set, bool transient, std::of
   const unsigned long long increments = times.increments;
 
   if (physics == PHYSICS_FLUID) {
+    // Every step of a fluid study is a CFD step: without the procedure card ccx takes a static
+    // one, which it cannot run on fluid elements. A transient one runs over the step's time.
+    const eAnalysisType analysis = set->getAnalysisType();
+    if (analysis != ANALYSIS_STATIC && analysis != ANALYSIS_TRANSIENT)
+      return context.refuse("load step " + std::to_string(s) +
+                            " of the fluid study is neither steady nor transient, and CalculiX has no other CFD step");
     line(out, stepLine + ", INCF=" + std::to_string(increments));
-    if (set->getAnalysisType() == ANALYSIS_STATIC) line(out, "*CFD, STEADY STATE");
+    if (analysis == ANALYSIS_STATIC) {
+      line(out, "*CFD, STEADY STATE");
+    } else {
+      line(out, "*CFD");
+      line(out, timeLine);
+    }
   } else if (t == CCX_HEAT_TRANSFER) {
     line(out, stepLine + ", INC=" + std::to_string(increments));
     std::string procedure = _AbaSpaces + "*Heat transfer";
@@ -1206,12 +1243,23 @@ bool CalculiXControl::writeStep(unsigned s, CAESet* set, bool transient, std::of
       case CCX_STEADY_STATE_DYNAMICS:
         return context.refuse("the steady-state dynamics step " + std::to_string(s) +
                               " has no frequency range in the case; CalculiX cannot run it");
-      case CCX_COMPLEX_FREQUENCY:
+      case CCX_COMPLEX_FREQUENCY: {
         line(out, _AbaSpaces + "*COMPLEX FREQUENCY, CORIOLIS");
         if (modes == 0) return context.refuse("the complex-frequency step " + std::to_string(s) + " asks for no eigenvalues");
+        // ccx composes the complex modes from the eigenmodes that the last frequency step before
+        // it stored, and finds no more of them than that step asked for.
+        unsigned stored = 0;
+        for (unsigned r = s; r-- > 1 && !stored;)
+          if (solve->getAnalysisTypeByStep(r) == CCX_FREQUENCY) stored = r;
+        if (stored && solve->getModeCount(stored) < modes)
+          context.warn("the complex-frequency step " + std::to_string(s) + " asks for " + std::to_string(modes) +
+                       " eigenvalues, and the frequency step " + std::to_string(stored) + " whose eigenmodes it reads "
+                       "stores " + std::to_string(solve->getModeCount(stored)) + ": CalculiX finds no more than " +
+                       std::to_string(solve->getModeCount(stored)));
         line(out, std::to_string(modes));
         g = false;
         break;
+      }
       default:
         return context.refuse("load step " + std::to_string(s) + " has an analysis kind that CalculiX does not know");
     }
@@ -1342,7 +1390,7 @@ bool CalculiXControl::writeStepBC(unsigned s, CAESet* set, bool transient, std::
   bool renew = false;
   for (const auto& [id, bc] : set->bcSet->getBCs()) {
     if (!bc || s < 2) continue;
-    const bool rotations = bc->onShellBody || set->hasBeam();
+    const bool rotations = bc->type == BC_FIXED_ROTATION && context.rotationsAt(id, bc->onShellBody || set->hasBeam());
     const std::vector<int> now = heldDofs(*bc, s, rotations, temperatureDof(s));
     for (int dof : heldDofs(*bc, s - 1, rotations, temperatureDof(s - 1)))
       if (!holds(now, dof)) renew = true;
@@ -1365,7 +1413,7 @@ bool CalculiXControl::writeStepBC(unsigned s, CAESet* set, bool transient, std::
   // all that it holds when it starts anew.
   for (const auto& [id, bc] : set->bcSet->getBCs()) {
     if (!bc || s < 2 || (bc->type != BC_FIXED_SUPPORT && bc->type != BC_FIXED_ROTATION)) continue;
-    const bool rotations = bc->onShellBody || set->hasBeam();
+    const bool rotations = bc->type == BC_FIXED_ROTATION && context.rotationsAt(id, bc->onShellBody || set->hasBeam());
     const std::vector<int> before = renew ? std::vector<int>{} : heldDofs(*bc, s - 1, rotations, false);
     bool named = false;
     for (int dof : heldDofs(*bc, s, rotations, false)) {
@@ -1629,7 +1677,10 @@ void CalculiXControl::outputStepRstFile(unsigned s, CAESet* set, std::ofstream& 
   // ccx writes the strain energy density only when asked for it as ENER.
   const std::vector<bool> requests = energyRequests(*set);
   const bool energy = s < requests.size() && requests[s];
-  switch (set->solvePart->getAnalysisTypeByStep(s)) {
+  // A fluid study's steps are CFD steps whatever kind they were given (writeStep).
+  const eCalculixAnalysisType t =
+      set->getPhysicsType() == PHYSICS_FLUID ? CCX_CFD : set->solvePart->getAnalysisTypeByStep(s);
+  switch (t) {
     case CCX_FREQUENCY:
     case CCX_BUCKLE:
       line(out, nodeFile);

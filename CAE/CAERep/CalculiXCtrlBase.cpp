@@ -47,17 +47,18 @@ StepTimeLine stepTimeLine(const CAESolve& solve, unsigned s, const DeckUnitSyste
   out.increment = increment;
   out.duration = duration;
   out.text = number(increment) + ", " + number(duration);
-  double first = 0.0, smallest = 0.0, largest = 0.0;
+  double first = 0.0, smallest = 0.0, largest = 0.0, least = increment;
   if (solve.getSubstepTimeSteps(s, first, smallest, largest) && smallest > 0.0 && largest >= smallest &&
       std::isfinite(largest)) {
     smallest = seconds(smallest);
     largest = seconds(largest);
-    out.text += ", " + number(std::max(std::min(smallest, increment), 1e-6 * duration)) + ", " +
-                number(std::min(std::max(largest, increment), duration));
+    least = std::max(std::min(smallest, increment), 1e-6 * duration);
+    out.text += ", " + number(least) + ", " + number(std::min(std::max(largest, increment), duration));
   }
-  // Enough increments for the whole step at the first increment.
+  // Enough increments for the whole step at the smallest increment the step may cut back to:
+  // ccx stops a step that runs out of them.
   const SubstepData& substeps = solve.getSubstepSettings(s);
-  const double needed = std::ceil(duration / increment - 1e-9);
+  const double needed = std::ceil(duration / least - 1e-9);
   out.increments = std::max<unsigned long long>({substeps.initialSubsteps, substeps.maximumSubsteps,
                                                  needed < 1e9 ? (unsigned long long)needed : 1000000000ull, 1ull});
   return out;

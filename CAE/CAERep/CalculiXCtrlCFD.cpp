@@ -2,6 +2,7 @@
 
 #include "CAEBC.h"
 #include "CAEIC.h"
+#include "kvUnitSentinel.h"
 
 #include <cmath>
 
@@ -17,7 +18,8 @@ bool CalculiXCtrlCFD::writeBCInlet(unsigned id, unsigned step, bool, CAEBC* bc, 
   line(out, "*Boundary");
   for (unsigned dof = 1; dof <= 3; ++dof) {
     const double v = row->values[dof + 2];
-    if (v == 0.0) continue;
+    // A component left blank (the unset marker) prescribes nothing.
+    if (v == 0.0 || kvUnit::isInvalidValue(v)) continue;
     line(out, setName(id) + ", " + std::to_string(dof) + ", " + std::to_string(dof) + ", " +
                   number(ctx->units.value(kvUnit::kvqVelocity, v)));
   }
@@ -44,7 +46,9 @@ bool CalculiXCtrlCFD::writeBCMassFlow(unsigned id, unsigned step, bool transient
 
 bool CalculiXCtrlCFD::writeICPressure(ePhysicsType, CAEIC* ic, std::ofstream& out) {
   if (!ic || ic->type != BC_INITIAL_PRESSURE || ic->values.empty()) return true;
-  if (!std::isfinite(ic->values[0])) return ctx->refuse("the initial pressure of initial condition " + std::to_string(ic->id) + " is not a number");
+  // One left blank holds the unset marker, which would start the fluid at a pressure of nearly 0.
+  if (!std::isfinite(ic->values[0]) || kvUnit::isInvalidValue(ic->values[0]))
+    return ctx->refuse("the initial pressure of initial condition " + std::to_string(ic->id) + " is blank or not a number");
   if (!initialSetHeld(*ic, "initial pressure")) return false;
   line(out, "*INITIAL CONDITIONS, TYPE=PRESSURE");
   line(out, (ic->allBodies ? std::string("Nall") : setName(ic->id)) + ", " +

@@ -279,6 +279,8 @@ bool FemAbaqusControl::writeStep(unsigned s, CAESet* set, bool nlgeom, std::ofst
       unsigned modes = 0, iterations = 0;
       double tolerance = 0.0;
       set->getEigenSettings(modes, tolerance, iterations);
+      // Each load step asks for its own number of eigenvalues, where the study gives one.
+      if (solve) modes = solve->getModeCount(s);
       if (modes == 0) return context.refuse("the modal study asks for no eigenvalues");
       line(out, "*STEP, PERTURBATION" + name);
       line(out, "*FREQUENCY");
@@ -332,7 +334,14 @@ bool FemAbaqusControl::writeStep(unsigned s, CAESet* set, bool nlgeom, std::ofst
           }
           break;
         }
-        case BC_FIXED_ROTATION: ok = structuralWriter->write_constraints_fixedrotation(id, s, row, out); break;
+        case BC_FIXED_ROTATION:
+          // The nodes of solid elements have no rotations: its cards hold nothing there. Named
+          // once, in the first step that holds a row of it.
+          if (!bc->onShellBody && !set->hasBeam() && StepRowTests::rowStep(*bc, s - 1) == 0)
+            context.warn("the fixed rotation \"" + comment(bc->name) +
+                         "\" has no effect in Abaqus: the nodes of solid elements have no rotations");
+          ok = structuralWriter->write_constraints_fixedrotation(id, s, row, out);
+          break;
         default: {
           // Named once, in the first step that holds a row of it.
           bool first = true;

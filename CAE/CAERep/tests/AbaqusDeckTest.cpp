@@ -250,20 +250,29 @@ std::map<int, std::vector<double>> ccxZPerStep(Aba& d, std::initializer_list<int
 }  // namespace
 
 // A modal deck: ccx finds the requested number of eigenfrequencies, the first axial one of the
-// laterally held rod at c / (4 L).
+// laterally held rod at c / (4 L). A load step that asks for its own number of eigenvalues gets
+// them, as in the CalculiX deck, where the deck asked for the study's number (2 of 3).
 TEST(AbaqusDeck, ModalDeckRunsInCcx) {
-  Aba d("modal-ccx", 1, ANALYSIS_MODAL);
-  d.set->solvePart->modeCount = 2;
-  d.add(Base, BC_FIXED_SUPPORT, {{0, 0, 0}, {0, 0, 0}}, {true, true, true});
-  d.add(AllNodes, BC_FIXED_SUPPORT, {{0, 0, 0}, {0, 0, 0}}, {true, true, false});
-  ASSERT_TRUE(d.write()) << d.writer.error();
-  d.check();
-  writeCcxCopy(d.folder, d.deck());
-  runCcx(d.folder);
-  std::vector<double> f = frequencies(d.folder / "calculix_korvan.dat");
-  ASSERT_EQ(f.size(), 2u);
-  const double c = std::sqrt(210e9 / 7850.0);
-  EXPECT_NEAR(f[0], c / 4.0, 0.005 * c / 4.0);
+  const struct {
+    std::vector<unsigned> stepCounts;
+    std::size_t found;
+  } table[] = {{{}, 2}, {{3}, 3}};
+  for (const auto& c : table) {
+    SCOPED_TRACE(c.found);
+    Aba d("modal-ccx", 1, ANALYSIS_MODAL);
+    d.set->solvePart->modeCount = 2;
+    d.set->solvePart->stepModeCounts = c.stepCounts;
+    d.add(Base, BC_FIXED_SUPPORT, {{0, 0, 0}, {0, 0, 0}}, {true, true, true});
+    d.add(AllNodes, BC_FIXED_SUPPORT, {{0, 0, 0}, {0, 0, 0}}, {true, true, false});
+    ASSERT_TRUE(d.write()) << d.writer.error();
+    d.check();
+    writeCcxCopy(d.folder, d.deck());
+    runCcx(d.folder);
+    std::vector<double> f = frequencies(d.folder / "calculix_korvan.dat");
+    ASSERT_EQ(f.size(), c.found) << d.deck();
+    const double wave = std::sqrt(210e9 / 7850.0);
+    EXPECT_NEAR(f[0], wave / 4.0, 0.005 * wave / 4.0);
+  }
 }
 
 // Abaqus and ccx read a property over temperature at the nodes' temperature, absolute zero where
@@ -604,29 +613,38 @@ TEST(AbaqusDeck, ProceduresAndPressureOnTheMeshFaceSets) {
 }
 
 // The nodes of solid elements have no rotations: a fixed support's rotation flags hold nothing
-// there and are named once in a warning; on shells they are the shell's rotations.
+// there and are named once in a warning; on shells they are the shell's rotations. A fixed
+// rotation on solids holds nothing at all and is named likewise, where its cards went out
+// without a word (ccx ran such a deck to exit 0, the rotations holding nothing).
 TEST(AbaqusDeck, AFixedSupportsRotationsOnSolidsAreNamed) {
   struct Case {
     const char* what;
+    BCType kind;
     std::vector<bool> flags;
     bool shell;
     bool warned;
   };
   const Case cases[] = {
-      {"rotations on a solid", {true, true, true, false, true, false}, false, true},
-      {"rotations on a shell", {true, true, true, false, true, false}, true, false},
-      {"translations only", {true, true, true, false, false, false}, false, false},
+      {"rotations on a solid", BC_FIXED_SUPPORT, {true, true, true, false, true, false}, false, true},
+      {"rotations on a shell", BC_FIXED_SUPPORT, {true, true, true, false, true, false}, true, false},
+      {"translations only", BC_FIXED_SUPPORT, {true, true, true, false, false, false}, false, false},
+      {"a fixed rotation on a solid", BC_FIXED_ROTATION, {true, true, true}, false, true},
+      {"a fixed rotation on a shell", BC_FIXED_ROTATION, {true, true, true}, true, false},
   };
   for (const Case& c : cases) {
     Aba d("fixed-rotations", 1, ANALYSIS_STATIC, 2);
-    CAEBC* fixed = d.add(Base, BC_FIXED_SUPPORT, {{0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}}, c.flags);
+    if (c.kind == BC_FIXED_ROTATION) d.add(AllNodes, BC_FIXED_SUPPORT, {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}, {true, true, true});
+    const std::vector<double> zeros(c.flags.size(), 0.0);
+    CAEBC* fixed = d.add(Base, c.kind, {zeros, zeros, zeros}, c.flags);
     fixed->name = "Clamp";
     fixed->onShellBody = c.shell;
     ASSERT_TRUE(d.write()) << c.what << ": " << d.writer.error();
-    std::size_t named = 0;
+    const std::string named = c.kind == BC_FIXED_SUPPORT ? "the rotations of the fixed support \"Clamp\" have no effect in Abaqus"
+                                                         : "the fixed rotation \"Clamp\" has no effect in Abaqus";
+    std::size_t count = 0;
     for (const std::string& w : d.writer.warnings())
-      if (w.find("the rotations of the fixed support \"Clamp\" have no effect in Abaqus") != std::string::npos) ++named;
-    EXPECT_EQ(named, c.warned ? 1u : 0u) << c.what;  // once, though each step has its card
+      if (w.find(named) != std::string::npos) ++count;
+    EXPECT_EQ(count, c.warned ? 1u : 0u) << c.what;  // once, though each step has its card
   }
 }
 

@@ -375,6 +375,25 @@ TEST(CalculixCards, FluidEigenAndMaterialHooks) {
   EXPECT_EQ(cards([&](std::ofstream& o) { m.writeParameterLine({}, o); return true; }), " ");
 }
 
+// A value left blank holds the unset marker, a tiny number that passes for one: an inlet's
+// velocity component left blank prescribes nothing (it went out as "ID_4, 1, 1, 7.88860905221e-31",
+// holding the fluid there at rest), and an initial pressure left blank refuses the deck, as an
+// initial temperature does (it went out as the pressure 7.88860905221e-31).
+TEST(CalculixCards, FluidValuesLeftBlank) {
+  const double blank = kvUnit::invalidValue();
+  CcxDeckContext ctx = context();
+  CalculiXCtrlCFD f;
+  f.setContext(&ctx);
+  auto inlet = bc(4, BC_INLET, {{1, {0, 0, 0, blank, blank, 2.5}}});
+  EXPECT_EQ(cards([&](std::ofstream& o) { return f.writeBCInlet(4, 1, false, inlet.get(), o); }),
+            "*Boundary\nID_4, 3, 3, 2.5\n");
+  CAEIC p(5, BC_INITIAL_PRESSURE, "Start", true, {}, {blank});
+  bool ok = true;
+  EXPECT_EQ(cards([&](std::ofstream& o) { return f.writeICPressure(PHYSICS_FLUID, &p, o); }, &ok), "");
+  EXPECT_FALSE(ok);
+  EXPECT_NE(ctx.error.find("blank"), std::string::npos) << ctx.error;
+}
+
 TEST(CalculixCards, FaceSetsOfAMeshFile) {
   const fs::path file = scratch("ccx-facesets") / "mesh_korvan.inp";
   writeFile(file,

@@ -17,6 +17,7 @@
 #include "KMESHDataMesh.h"
 #include "MatPropConductivity.h"
 #include "MatPropDensity.h"
+#include "MatPropFluid.h"
 #include "MatPropMassDamping.h"
 #include "MatPropIsotropicElasticity.h"
 #include "MatPropSpecificHeat.h"
@@ -179,7 +180,7 @@ TEST(CalculixDeck, StepProcedures) {
       {"modal dynamics after a stored frequency step", {CCX_FREQUENCY, CCX_MODAL_DYNAMIC},
        "*Step\n    *MODAL DYNAMIC\n    0.1, 1, "},
       {"green", {CCX_GREEN}, "*Step\n    *GREEN\n"},
-      {"heat transfer", {CCX_HEAT_TRANSFER}, "*Step, INC=10\n    *Heat transfer, Steady state\n0.1, 1, 0.01, 1\n"},
+      {"heat transfer", {CCX_HEAT_TRANSFER}, "*Step, INC=100\n    *Heat transfer, Steady state\n0.1, 1, 0.01, 1\n"},
   };
   for (const Case& c : table) {
     Deck d("procedures", c.steps);
@@ -343,7 +344,8 @@ TEST(CalculixDeck, ANodalMomentOnTheShellOfAModelOfSolidsAndShellsBendsTheShell)
 // ccx, which ran to exit 0 and moved nothing by it, and the study was solved without the member.
 // Such a deck is refused naming the part, and the previous deck stays. A beam of a square section
 // goes in, and ccx bends its tip by M L^2 / (2 E I); a moment on the bar beside it is refused as
-// on solids alone, and rotations held on the bar are warned of.
+// on solids alone, and rotations held on the bar are warned of (a fixed rotation there went out,
+// the beams counting for the bar's nodes, and held nothing).
 TEST(CalculixDeck, ABeamOrTrussPartTheMeshLeavesOutRefusesTheDeck) {
   enum : unsigned { Rod = 2, Root = 17, Tip = 18, BarTop = 19 };
   const double b = 0.02, A = b * b, I = b * b * b * b / 12.0, E = 210e9, m = 1.0;
@@ -380,6 +382,7 @@ TEST(CalculixDeck, ABeamOrTrussPartTheMeshLeavesOutRefusesTheDeck) {
     d.add(c.loaded, BC_NODAL_FORCE, {0, 0, 0, 0, m, 0})->name = "Twist";
     // Rotations held on the bar's top: its nodes have none, beams beside it or not.
     d.add(BarTop + 1, BC_FIXED_SUPPORT, {0, 0, 0, 0, 0, 0})->name = "Clamp";
+    d.add(BarTop + 2, BC_FIXED_ROTATION, {0, 0, 0})->name = "Lock";
 
     // The bar's 10 hexahedra (nodes 1 to 44) and the member's 8 edges (nodes 101 to 109).
     KMESHDataMesh mesh(1, true);
@@ -408,14 +411,16 @@ TEST(CalculixDeck, ABeamOrTrussPartTheMeshLeavesOutRefusesTheDeck) {
     solid.set_internal_name("Bar");
     edges.set_internal_name("Rod");
     KMESHDataGroup base(Base, &mesh, KMDataElem_Node), root(Root, &mesh, KMDataElem_Node),
-        tip(Tip, &mesh, KMDataElem_Node), top(BarTop, &mesh, KMDataElem_Node), clamp(BarTop + 1, &mesh, KMDataElem_Node);
+        tip(Tip, &mesh, KMDataElem_Node), top(BarTop, &mesh, KMDataElem_Node), clamp(BarTop + 1, &mesh, KMDataElem_Node),
+        lock(BarTop + 2, &mesh, KMDataElem_Node);
     for (int i = 1; i <= 4; ++i) base.add_id(i);
     root.add_id(101);
     tip.add_id(109);
     top.add_id(41);
     clamp.add_id(43);
+    lock.add_id(42);
     // The mesh leaves out the member without a section, and says so.
-    EXPECT_EQ(writeMeshFile(d.folder, mesh, {&solid, &edges}, {&base, &root, &tip, &top, &clamp}),
+    EXPECT_EQ(writeMeshFile(d.folder, mesh, {&solid, &edges}, {&base, &root, &tip, &top, &clamp, &lock}),
               c.section.empty() ? TRANSFER_WARN_SKIPPED : TRANSFER_OK);
 
     writeFile(d.folder / "calculix_korvan.inp", "old\n");
@@ -431,6 +436,9 @@ TEST(CalculixDeck, ABeamOrTrussPartTheMeshLeavesOutRefusesTheDeck) {
     EXPECT_NE(warnings.find("the rotations of the fixed support \"Clamp\" are ignored by CalculiX"), std::string::npos)
         << warnings;
     EXPECT_EQ(warnings.find("\"Root\""), std::string::npos) << warnings;
+    // A fixed rotation there holds nothing either: it is named and not written.
+    EXPECT_NE(warnings.find("the fixed rotation \"Lock\" is not written"), std::string::npos) << warnings;
+    EXPECT_EQ(d.text().find("ID_21, 4"), std::string::npos) << d.text();
     runCcx(d.folder);
     const std::vector<FrdBlock> blocks = readFrd(d.folder / "calculix_korvan.frd");
     const FrdBlock* disp = lastBlock(blocks, "DISP");
@@ -558,9 +566,13 @@ TEST(CalculixDeck, NonlinearStaticStepsAllowTheIncrementsOfTheirTable) {
 // Every step option goes to ccx on the step line, where ccx reads it without a warning, save
 // shock smoothing: ccx takes it with a coefficient only ("SHOCK SMOOTHING=<value>"), which the
 // study does not give, and ran the bare option's step without it ("*WARNING reading *STEP:
-// parameter not recognized: SHOCKSMOOTHING", exit 0), and a thermal network, which ccx takes in
-// the first step only ("THERMAL NETWORK can only be used on the first step", exit 201). Those
-// refuse the deck, naming the step, before anything is written.
+// parameter not recognized: SHOCKSMOOTHING", exit 0); the amplitude, which ccx takes only as
+// AMPLITUDE=RAMP or AMPLITUDE=STEP, neither of which the study says, and read the bare option
+// without a word as nothing at all (a nonlinear static step of two increments took the first
+// at half the load with it as without it, and at the full load with AMPLITUDE=STEP); and a
+// thermal network, which ccx takes in the first step only ("THERMAL NETWORK can only be used
+// on the first step", exit 201). Those refuse the deck, naming the step, before anything is
+// written.
 TEST(CalculixDeck, AStepOptionThatCcxDoesNotReadIsRefused) {
   const struct {
     const char* what;
@@ -571,7 +583,7 @@ TEST(CalculixDeck, AStepOptionThatCcxDoesNotReadIsRefused) {
       {"perturbation", CCX_OPTION_NONE, CCX_OPTION_PERTURBATION, "*Step, PERTURBATION\n", nullptr},
       {"large deformation", CCX_OPTION_NONE, CCX_OPTION_LARGE_DEFORMATION, "*Step, NLGEOM\n", nullptr},
       {"thermal network", CCX_OPTION_THERMAL_NETWORK, CCX_OPTION_NONE, "*Step, THERMAL NETWORK\n", nullptr},
-      {"amplitude", CCX_OPTION_NONE, CCX_OPTION_AMPLITUDE, "*Step, AMPLITUDE\n", nullptr},
+      {"amplitude", CCX_OPTION_NONE, CCX_OPTION_AMPLITUDE, nullptr, "load step 2 has the step option \"Amplitude\""},
       {"shock smoothing", CCX_OPTION_NONE, CCX_OPTION_SHOCK_SMOOTHING, nullptr, "load step 2 has the step option \"Shock Smoothing\""},
       {"thermal network after the first step", CCX_OPTION_NONE, CCX_OPTION_THERMAL_NETWORK, nullptr,
        "load step 2 has the step option \"Thermal Network\""},
@@ -652,6 +664,38 @@ TEST(CalculixDeck, AComplexFrequencyStepNeedsARotation) {
       for (const char* named : {"complex-frequency step 2", "rotational velocity"})
         EXPECT_NE(reason.find(named), std::string::npos) << named << ": " << reason;
     EXPECT_EQ(d.text(), "old\n");
+  }
+}
+
+// A complex-frequency step composes its modes from the eigenmodes that the frequency step before
+// it stored, and ccx finds no more of them than that step asked for: asked for 5 after a
+// frequency step of 3, it found 3 and said so in its log alone ("not all requested eigenvalues
+// found"). The deck names the step and both counts in a warning; fewer than stored run as asked.
+TEST(CalculixDeck, AComplexFrequencyStepAskingMoreModesThanItsFrequencyStepStoredIsNamed) {
+  const struct {
+    unsigned stored, asked;
+  } table[] = {{3, 5}, {5, 3}, {4, 4}};
+  for (const auto& c : table) {
+    SCOPED_TRACE(std::to_string(c.stored) + " stored, " + std::to_string(c.asked) + " asked");
+    Deck d("complex-frequency-count", {CCX_FREQUENCY, CCX_COMPLEX_FREQUENCY});
+    d.set->solvePart->stepModeCounts = {c.stored, c.asked};
+    d.add(Base, BC_FIXED_SUPPORT, {0, 0, 0});
+    d.set->dcSet->add(30, twoStepBodyLoad(BC_ROTATIONAL_VELOCITY, {}, {100, 0, 0, 0, 0, 0, 1}));
+    writeBarMesh(d.folder, 0.1, 1.0, 10);
+    ASSERT_TRUE(d.write()) << d.writer.error();
+    std::string warnings;
+    for (const std::string& w : d.writer.warnings()) warnings += w + "\n";
+    const bool more = c.asked > c.stored;
+    EXPECT_EQ(warnings.find("the complex-frequency step 2 asks for " + std::to_string(c.asked) +
+                            " eigenvalues, and the frequency step 1 whose eigenmodes it reads stores " +
+                            std::to_string(c.stored)) != std::string::npos,
+              more)
+        << warnings;
+    const caseTest::ProcessResult r = caseTest::run("ccx", {"-i", "calculix_korvan"}, d.folder, 120000);
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(r.output.find("not all requested") != std::string::npos, more) << r.output;
+    // Both eigenvalue tables: the real modes and the complex ones ccx found.
+    EXPECT_EQ(frequencies(d.folder / "calculix_korvan.dat").size(), c.stored + std::min(c.stored, c.asked));
   }
 }
 
@@ -2331,5 +2375,179 @@ TEST(CalculixDeck, ALoadThatOverflowsInTheDecksUnitsRefusesTheDeck) {
     }
     const bool written = d.write();
     expectOverflowRefusal(written, d.writer.error(), c.refused, d.text());
+  }
+}
+
+namespace {
+
+/// Air, as a fluid study's material block gives it: density, specific heat and viscosity,
+/// conductivity and the gas constant.
+struct Air : DeckMaterial {
+  Air() : DeckMaterial(7, 0.0, 0.0, 1.2, 0.025, 1000.0, 0.0) {}
+  bool writeToSolver(std::ofstream& out, eSolverType, ePhysicsType, unsigned materialId, unsigned) override {
+    out << "*Material, Name=ID_" << materialId << "\n*Density\n1.2\n*Fluid constants\n1000., 1.8e-5\n"
+        << "*Conductivity\n0.025\n*Specific gas constant\n287.\n";
+    return true;
+  }
+};
+
+/// The mesh file of a column of two fluid bricks (part 1 of material 7): its sides held still
+/// (node set ID_12, every node), air coming in at 1 along z at its base (ID_10), the pressure and
+/// the temperature held by the mesh file at its top (ID_11) and everywhere, which the deck has no
+/// cards for; and the case's wall, inlet and initial state of the air at rest.
+void channel(const fs::path& folder, CAESet& set) {
+  writeFile(folder / "mesh_korvan.inp",
+            "*NODE, NSET=Nall\n1, 0,0,0\n2, 1,0,0\n3, 1,1,0\n4, 0,1,0\n5, 0,0,1\n6, 1,0,1\n7, 1,1,1\n8, 0,1,1\n"
+            "9, 0,0,2\n10, 1,0,2\n11, 1,1,2\n12, 0,1,2\n"
+            "*ELEMENT, TYPE=F3D8, ELSET=Eall\n1, 1,2,3,4,5,6,7,8\n2, 5,6,7,8,9,10,11,12\n"
+            "*ELSET, ELSET=ID_1\n1, 2\n*SOLID SECTION, ELSET=ID_1, MATERIAL=ID_7\n"
+            "*NSET, NSET=ID_10\n1, 2, 3, 4\n*NSET, NSET=ID_12\n1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12\n"
+            "*NSET, NSET=ID_11\n9, 10, 11, 12\n*BOUNDARY\nID_11, 8, 8, 1.\nNall, 0, 0, 293.\n");
+  auto row = [&](unsigned id, BCType type, const std::vector<double>& values) {
+    auto* bc = new CAEBC(id);
+    bc->setCombo(id, "C", type, 3);
+    for (unsigned s = 0; s <= 1; ++s) bc->addStep(s, double(s), std::vector<bool>(values.size(), true), values, kvGph::ConditionStepValue);
+    set.bcSet->addBC(bc);
+  };
+  row(12, BC_EULER_WALL, {0.0});
+  row(10, BC_INLET, {0, 0, 0, 0, 0, 1.0});
+  set.icSet->addIC(40, new CAEIC(40, BC_INITIAL_VELOCITY, "Still", true, {}, {0.0, 0.0, 0.0}));
+  set.icSet->addIC(41, new CAEIC(41, BC_INITIAL_PRESSURE, "Pressure", true, {}, {1.0}));
+  set.icSet->addIC(42, new CAEIC(42, BC_INITIAL_TEMPERATURE, "Warm", true, {}, {293.0}));
+}
+
+}  // namespace
+
+// Air driven up a column of two fluid bricks by its inlet velocity at the base, its sides held
+// still, the pressure and the temperature held by the mesh file (the deck has no cards for
+// them). A fluid study's steps are CFD steps whatever kind the step was left at: a step left
+// static asked ccx for displacements, stresses and reactions, and its velocities and pressures
+// were not written (the result file held DISP and STRESS alone). A transient study's step went
+// out without a procedure, and ccx fell back on a static one and ended with exit code 201; it
+// now runs the *CFD step over the step's time.
+TEST(CalculixDeck, AFluidStudysStepsAreCfdStepsThatWriteTheFlow) {
+  const struct {
+    const char* what;
+    eAnalysisType analysis;
+    int step;
+  } table[] = {
+      {"steady, step left static", ANALYSIS_STATIC, CCX_STATIC},
+      {"steady CFD step", ANALYSIS_STATIC, CCX_CFD},
+      {"transient CFD step", ANALYSIS_TRANSIENT, CCX_CFD},
+  };
+  for (const auto& c : table) {
+    SCOPED_TRACE(c.what);
+    Air air;
+    CAERep repository;
+    CAESet* set = barCase(1, PHYSICS_FLUID, c.analysis, {c.step}, &air);
+    repository.add(1, set);
+    repository.setActiveDocument(1, "Channel", "CalculiX");
+    if (c.analysis == ANALYSIS_TRANSIENT) fixedTimeSteps(*set, {1e-3}, 1e-5);
+    const fs::path folder = scratch("ccx-deck-fluid");
+    channel(folder, *set);
+    CalculiXControl writer;
+    ASSERT_TRUE(writer.writeScripts(folder.string(), &repository, false)) << writer.error();
+    const std::string deck = readFile(folder / "calculix_korvan.inp");
+    const caseTest::ProcessResult r = caseTest::run("ccx", {"-i", "calculix_korvan"}, folder, 120000);
+    ASSERT_TRUE(r.started) << "ccx is not installed";
+    EXPECT_EQ(r.exitCode, 0) << r.output << deck;
+    EXPECT_EQ(r.output.find("*ERROR"), std::string::npos) << r.output << deck;
+    const std::vector<FrdBlock> blocks = readFrd(folder / "calculix_korvan.frd");
+    EXPECT_TRUE(lastBlock(blocks, "V3DF")) << deck;
+    EXPECT_TRUE(lastBlock(blocks, "PS3DF")) << deck;
+    EXPECT_FALSE(lastBlock(blocks, "DISP")) << deck;
+  }
+  // A fluid study of another analysis kind has no CFD step to go out as.
+  Air air;
+  CAERep repository;
+  CAESet* set = barCase(1, PHYSICS_FLUID, ANALYSIS_MODAL, {CCX_CFD}, &air);
+  repository.add(1, set);
+  repository.setActiveDocument(1, "Channel", "CalculiX");
+  CalculiXControl writer;
+  EXPECT_FALSE(writer.writeScripts(scratch("ccx-deck-fluid-modal").string(), &repository, false));
+  EXPECT_NE(writer.error().find("neither steady nor transient"), std::string::npos) << writer.error();
+}
+
+// The output requests of a static step write every f-th increment of the case's output
+// frequency. At 0 ccx wrote no node results at all (the result file held stresses and strains,
+// no displacements or reactions, exit 0), and beyond 2147483647 it stopped reading the deck
+// ("*ERROR reading *NODE FILE"): such a frequency refuses the deck, naming the step, and the
+// earlier deck stays. A frequency step asks for its modes without a frequency and is written.
+TEST(CalculixDeck, AnOutputFrequencyCcxWritesNoResultsAtIsRefused) {
+  const struct {
+    const char* what;
+    int step;
+    unsigned frequency;
+    bool written;
+  } table[] = {
+      {"every increment", CCX_STATIC, 1, true},
+      {"the largest frequency ccx reads", CCX_STATIC, 2147483647u, true},
+      {"none", CCX_STATIC, 0, false},
+      {"beyond ccx's integers", CCX_STATIC, 2147483648u, false},
+      {"none in a frequency step", CCX_FREQUENCY, 0, true},
+  };
+  for (const auto& c : table) {
+    SCOPED_TRACE(c.what);
+    Deck d("output-frequency", {c.step});
+    if (c.step == CCX_FREQUENCY) d.axialBar(false);
+    else d.pulledBar();
+    d.set->resultPart->outputFrequency = c.frequency;
+    writeFile(d.folder / "calculix_korvan.inp", "old\n");
+    ASSERT_EQ(d.write(), c.written) << d.writer.error() << d.text();
+    if (!c.written) {
+      EXPECT_NE(d.writer.error().find("load step 1"), std::string::npos) << d.writer.error();
+      EXPECT_EQ(d.text(), "old\n");
+      continue;
+    }
+    runCcx(d.folder);
+    const std::vector<FrdBlock> blocks = readFrd(d.folder / "calculix_korvan.frd");
+    EXPECT_TRUE(lastBlock(blocks, "DISP")) << d.text();
+  }
+}
+
+// ccx's transient CFD step stops on a material without a specific gas constant ("*ERROR in
+// initialcfd: specific gas constant for material ... is close to zero", exit 201, after the deck
+// went out): a transient fluid study whose air has none is refused naming it, and the earlier
+// deck stays. The air of the material library's properties with its gas constant runs.
+TEST(CalculixDeck, ATransientFluidStudyRefusesAMaterialWithoutAGasConstant) {
+  MaterialHubScope materials;
+  for (const bool gas : {false, true}) {
+    SCOPED_TRACE(gas ? "with a gas constant" : "without a gas constant");
+    kvMat::MyMaterial air(7, "Air");
+    air.addMatProperty(kvMat::MatPropertyType::Density, new kvMat::Density(1.2, kvUnit::UnitType(10)));
+    air.addMatProperty(kvMat::MatPropertyType::SpecificHeatCp,
+                       new kvMat::SpecificHeatCp(kvMat::Float, 1000.0, kvUnit::UnitType(81)));
+    air.addMatProperty(kvMat::MatPropertyType::DynamicViscosity,
+                       new kvMat::DynamicViscosity(kvMat::Float, 1.8e-5, kvUnit::UnitType(1301)));
+    air.addMatProperty(kvMat::MatPropertyType::IsotropicThermalConductivity,
+                       new kvMat::IsotropicThermalConductivity(kvMat::Float, 0.025, kvUnit::UnitType(161)));
+    if (gas)
+      air.addMatProperty(kvMat::MatPropertyType::SpecificGasConstant,
+                         new kvMat::SpecificGasConstant(kvMat::Float, 287.0, kvUnit::UnitType(81)));
+    CAERep repository;
+    CAESet* set = barCase(1, PHYSICS_FLUID, ANALYSIS_TRANSIENT, {CCX_CFD}, &air);
+    repository.add(1, set);
+    repository.setActiveDocument(1, "Channel", "CalculiX");
+    fixedTimeSteps(*set, {1e-3}, 1e-5);
+    const fs::path folder = scratch("ccx-deck-fluid-gas");
+    channel(folder, *set);
+    writeFile(folder / "calculix_korvan.inp", "old\n");
+    CalculiXControl writer;
+    const bool written = writer.writeScripts(folder.string(), &repository, false);
+    const std::string deck = readFile(folder / "calculix_korvan.inp");
+    if (!gas) {
+      EXPECT_FALSE(written) << deck;
+      EXPECT_NE(writer.error().find("the material \"Air\" of the part \"Bar\" has no active specific gas constant"),
+                std::string::npos)
+          << writer.error();
+      EXPECT_EQ(deck, "old\n");
+      continue;
+    }
+    ASSERT_TRUE(written) << writer.error();
+    const caseTest::ProcessResult r = caseTest::run("ccx", {"-i", "calculix_korvan"}, folder, 120000);
+    EXPECT_EQ(r.exitCode, 0) << r.output << deck;
+    EXPECT_EQ(r.output.find("*ERROR"), std::string::npos) << r.output << deck;
+    const std::vector<FrdBlock> blocks = readFrd(folder / "calculix_korvan.frd");
+    EXPECT_TRUE(lastBlock(blocks, "V3DF")) << deck;
   }
 }

@@ -898,6 +898,32 @@ TEST_P(CcxRun, TransientHeatTakesEachStepsFluxAndSourceOverItsLength) {
   EXPECT_NEAR(heat, expected, 1e-3 * expected) << deck;
 }
 
+// A bar of low conductivity held at 300 K at its base whose end face radiates with an emissivity of
+// 1 from surroundings at 3000 K settles where k (TL - T0) / L = sigma (Ta^4 - TL^4). The steady
+// step of program-controlled increments (a tenth of the step, down to a hundredth) is too
+// nonlinear for ccx to take in whole increments: it cuts back and needs 11, where the step card
+// allowed it 10 ("*ERROR in nonlingeo: max. # of increments reached", exit 201). A step now
+// allows as many increments as it would take at its smallest increment.
+TEST(CcxRunSI, ASteadyStepThatCcxCutsBackTakesTheIncrementsOfItsSmallestIncrement) {
+  const System& sys = systems[0];
+  BarRun run("radiation-cutback", sys, PHYSICS_THERMAL, ANALYSIS_STATIC, {CCX_HEAT_TRANSFER});
+  const double k = 5.0, T0 = 300.0, Ta = 3000.0, sigma = 5.67e-8, L = 1.0;  // W/(m K), K, K, W/(m^2 K^4), m
+  run.material->k = k;
+  run.add(valued(Base, "Wall", BC_TEMPERATURE, {{T0}, {T0}}));
+  run.add(valued(Top, "Radiate", BC_RADIATION, {{1.0, Ta}, {1.0, Ta}}));
+  run.solve();
+  const std::string deck = readFile(run.folder / "calculix_korvan.inp");
+  double TL = Ta;
+  for (int i = 0; i < 100; ++i) {
+    const double f = k * (TL - T0) / L - sigma * (std::pow(Ta, 4) - std::pow(TL, 4));
+    TL -= f / (k / L + 4.0 * sigma * std::pow(TL, 3));
+  }
+  const std::vector<FrdBlock> results = run.results();
+  const FrdBlock* nt = lastBlock(results, "NDTEMP");
+  ASSERT_TRUE(nt) << deck;
+  for (unsigned node : layerNodes(10)) EXPECT_NEAR(nt->values.at(node)[0], TL, 1e-3 * (TL - T0)) << deck;
+}
+
 // The axial modes of a rod fixed at one end (lateral motion held): f = (2 i - 1) c / (4 L).
 TEST_P(CcxRun, AxialFrequencies) {
   const System& sys = GetParam();
