@@ -313,9 +313,17 @@ bool KMDataCellUtility::set_cell(const KMDataMeshElem* element, bool ignoreCentr
     const int corners = element->get_corner_nodes_count();
     int j = corners - 1;
     while (j > 0 && !is_coupled(0, j, true)) --j;
+    double side = 0.0;
     if (j > 0) {
       const P3 d = pos(myNodes[std::size_t(j)]) - pos(myNodes[0]);
-      myForward = d.x * n[0] + d.y * n[1] + d.z * n[2] < 0.0;
+      side = d.x * n[0] + d.y * n[1] + d.z * n[2];
+      myForward = side < 0.0;
+    }
+    // A face 0 of no area or a corner j in its plane (a volume stored with collapsed nodes, as a
+    // wedge in a hexahedron's nodes) tells no turn: the sign of the volume does, when it has one.
+    if (j > 0 && side == 0.0) {
+      const double size = get_volume_size();
+      if (size != 0.0) myForward = size > 0.0;
     }
     if (!myForward) dropFace();
   }

@@ -14,7 +14,9 @@ class KMDataVolumePolyByNodes;
 ///
 /// A volume is forward when its forward rows point outward (a tetrahedron whose node 3 lies
 /// below the right-hand normal of face 0-1-2); a reversed (mirrored) volume is served with the
-/// reversed rows, so the faces point outward either way.
+/// reversed rows, so the faces point outward either way. Where face 0 has no area or the corner
+/// tested lies in its plane (a volume stored with collapsed nodes), the sign of the volume size
+/// decides.
 class KMDataCellUtility {
  public:
   enum VolumeType {

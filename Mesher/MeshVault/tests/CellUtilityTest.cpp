@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <set>
 #include <tuple>
@@ -132,6 +133,58 @@ TEST(MeshVaultCellUtility, EveryKindForwardAndMirrored) {
       flipped.inverse_orientation();
       EXPECT_NEAR(flipped.get_volume_size(), mirrored ? ref.volume : -ref.volume, 1e-12);
       expectOutwardFaces(flipped, ref.name + " reversed");
+    }
+  }
+}
+
+// Volumes stored with nodes that coincide (a wedge as a hexahedron whose face 0 is collapsed
+// onto an edge or whose edges 0-4 and 1-5 are, a pentahedron whose edge 0-3 is or whose face 0
+// has its corners on a line), given forward and mirrored: the turn is that of their volume,
+// every face of an area points out of them and their centre is inside.
+TEST(MeshVaultCellUtility, CollapsedVolumesKeepTheTurnOfTheirVolume) {
+  auto collapsed = [](std::vector<P> p, const std::vector<std::pair<int, int>>& onto) {
+    for (const auto& [from, to] : onto) p[std::size_t(from)] = p[std::size_t(to)];
+    return p;
+  };
+  const std::vector<P> hexFaceOnEdge = collapsed(hexCorners(), {{1, 0}, {2, 3}});
+  const std::vector<P> pentaLine = [] {
+    std::vector<P> p = pentaCorners();
+    p[1] = {0.5, 0, 0};  // between nodes 0 and 2
+    return p;
+  }();
+  struct Case {
+    const char* what;
+    std::vector<P> points;
+  };
+  const std::vector<Case> cases = {
+      {"hexahedron, face 0 on an edge", hexFaceOnEdge},
+      {"hexahedron, edges 0-4 and 1-5 collapsed", collapsed(hexCorners(), {{4, 0}, {5, 1}})},
+      {"pentahedron, edge 0-3 collapsed", collapsed(pentaCorners(), {{3, 0}})},
+      {"pentahedron, face 0 on a line", pentaLine},
+      {"quadratic hexahedron, face 0 on an edge", withMediums(hexFaceOnEdge, hexEdges())},
+  };
+  for (const Case& c : cases) {
+    for (bool mirrored : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (mirrored ? ", mirrored" : ""));
+      KMDataMeshHub mesh;
+      const auto nodes =
+          addNodes(mesh, c.points, mirrored ? mirrorOrder(c.points.size()) : std::vector<int>());
+      const KMDataVolume* v = mesh.add_volume_by_nodes(nodes);
+      ASSERT_NE(v, nullptr);
+      KMDataCellUtility tool(v);
+      const double size = tool.get_volume_size();
+      ASSERT_GT(std::fabs(size), 0.1);
+      EXPECT_EQ(size > 0, !mirrored);
+      EXPECT_EQ(tool.is_forward(), !mirrored);
+      double cx, cy, cz;
+      ASSERT_TRUE(tool.get_volume_centor(cx, cy, cz));
+      for (int f = 0; f < tool.get_number_of_faces(); ++f) {
+        double nx, ny, nz, fx, fy, fz;
+        if (!tool.get_face_normal(f, nx, ny, nz)) continue;  // a face collapsed to a line
+        ASSERT_TRUE(tool.get_face_geom_centor(f, fx, fy, fz));
+        EXPECT_GT(nx * (fx - cx) + ny * (fy - cy) + nz * (fz - cz), 0.0) << "face " << f;
+      }
+      EXPECT_FALSE(tool.is_point_outside(cx, cy, cz, 1e-9));
     }
   }
 }

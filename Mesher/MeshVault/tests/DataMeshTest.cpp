@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <random>
@@ -684,6 +685,108 @@ TEST(MeshVaultDataMesh, RandomRemovalsKeepEveryContainerInStep) {
       }
     }
     for (KMESHDataGroup* g : groups) mesh.remove_group(g);
+  }
+}
+
+// Seeded edits of the kinds the block above lacks (quadratic edges, faces and volumes of 10, 13,
+// 15 and 20 nodes, polyhedra, balls under chosen identifiers), with node changes that turn a
+// quadratic triangle into a quadratic quadrangle and back and removals of elements and of nodes
+// with what uses them: after each one every element is found by its identifier once, uses live
+// nodes that list it, every node lists only live elements holding it, the per-kind counts are
+// those the walk gives, and a standalone group of faces holds only live faces.
+TEST(MeshVaultDataMesh, RandomEditsOfEveryKindKeepIdentifiersListsAndCountsInStep) {
+  for (int seed = 0; seed < 40; ++seed) {
+    SCOPED_TRACE(seed);
+    std::mt19937 random{unsigned(seed)};
+    KMESHDataMesh mesh(1, false);
+    KMESHDataGroup faces(1, &mesh, KMDataElem_Face);
+    mesh.add_group(&faces);
+    for (int step = 0; step < 400; ++step) {
+      SCOPED_TRACE(step);
+      const int op = int(random() % 14);
+      if (op < 3 || mesh.get_number_of_nodes() < 30) {
+        mesh.add_node(random() % 100, random() % 100, random() % 100);
+        continue;
+      }
+      std::vector<const KMDataMeshNode*> n;
+      for (KMDataNodeIteratorPtr it = mesh.get_nodes_iterator(false); it->more();)
+        n.push_back(it->next());
+      std::shuffle(n.begin(), n.end(), random);
+      std::vector<const KMDataMeshElem*> all = members(mesh.get_element_iterator(KMDataElem_All));
+      const KMDataMeshElem* anyElement = all.empty() ? nullptr : all[random() % all.size()];
+      auto first = [&](std::size_t k) {
+        return std::vector<const KMDataMeshNode*>(n.begin(), n.begin() + long(k));
+      };
+      switch (op) {
+        case 3:
+          mesh.add_edge(n[0], n[1], n[2]);
+          break;
+        case 4:
+          if (const KMDataFace* f = mesh.add_face(n[0], n[1], n[2], n[3], n[4], n[5]);
+              f && random() % 2)
+            faces.add_id(int(f->get_id()));
+          break;
+        case 5:
+          if (const KMDataFace* f = mesh.add_face(n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7]);
+              f && random() % 2)
+            faces.add_id(int(f->get_id()));
+          break;
+        case 6:
+          mesh.add_volume_by_nodes(first(10));
+          break;
+        case 7:
+          mesh.add_volume_by_nodes(first(20));
+          break;
+        case 8:
+          mesh.add_volume_by_nodes(first(random() % 2 ? 13 : 15));
+          break;
+        case 9:
+          mesh.add_poly_volume(
+              {n[0], n[1], n[2], n[0], n[3], n[1], n[1], n[3], n[2], n[0], n[2], n[3]},
+              {3, 3, 3, 3});
+          break;
+        case 10:
+          mesh.add_ball_and_id(int(n[0]->get_id()), int(1 + random() % 3000));
+          break;
+        case 11:
+          if (anyElement) mesh.delete_element(anyElement);
+          break;
+        case 12:
+          mesh.delete_node(n[0]);
+          break;
+        default:
+          if (anyElement && anyElement->get_element_type() != KMDataElem_Ball) {
+            int count = anyElement->get_number_of_nodes();
+            if (anyElement->get_element_type() == KMDataElem_Face && random() % 2)
+              count = count == 6 ? 8 : count == 8 ? 6 : count;
+            mesh.modify_elem_nodes(anyElement, n.data(), count);
+          }
+      }
+      std::map<int, int> byKind;
+      std::set<const KMDataMeshElem*> alive;
+      for (const KMDataMeshElem* e : members(mesh.get_element_iterator(KMDataElem_All))) {
+        ASSERT_TRUE(alive.insert(e).second);
+        ++byKind[int(e->GetEntityType())];
+        ASSERT_EQ(mesh.look_for_element(int(e->get_id())), e);
+        for (int i = 0; i < e->get_number_of_nodes(); ++i) {
+          const KMDataMeshNode* x = e->get_mesh_node(i);
+          ASSERT_TRUE(x && mesh.look_for_node(int(x->get_id())) == x);
+          const auto users = x->get_inverse_elements();
+          ASSERT_NE(std::find(users.begin(), users.end(), e), users.end());
+        }
+      }
+      ASSERT_EQ(int(alive.size()), mesh.get_num_elements());
+      for (const auto& [kind, count] : byKind)
+        ASSERT_EQ(count, mesh.get_mesh_info().get_entity_count(KMDataEntityType(kind)))
+            << "kind " << kind;
+      for (KMDataNodeIteratorPtr it = mesh.get_nodes_iterator(false); it->more();) {
+        const KMDataMeshNode* x = it->next();
+        for (const KMDataMeshElem* user : x->get_inverse_elements())
+          ASSERT_TRUE(alive.count(user) && user->get_mesh_node_index(x) >= 0);
+      }
+      for (const KMDataMeshElem* f : members(faces.get_elements())) ASSERT_TRUE(alive.count(f));
+    }
+    mesh.remove_group(&faces);
   }
 }
 

@@ -335,6 +335,11 @@ TEST(TopologyPredicates, VolumesKindsAndOrientation) {
   const KMDataVolume* forward = mesh.add_volume(h[0], h[2], h[1], h[4]);
   EXPECT_NE(illegal.is_element_satisfied(mirrored->get_id()),
             illegal.is_element_satisfied(forward->get_id()));
+  // A wedge stored as a hexahedron with its edges 0-4 and 1-5 collapsed: the turn of its volume.
+  const KMDataVolume* wedge = mesh.add_volume(h[0], h[3], h[2], h[1], h[0], h[3], h[6], h[5]);
+  const KMDataVolume* mirroredWedge = mesh.add_volume(h[0], h[1], h[2], h[3], h[0], h[5], h[6], h[3]);
+  EXPECT_FALSE(illegal.is_element_satisfied(wedge->get_id()));
+  EXPECT_TRUE(illegal.is_element_satisfied(mirroredWedge->get_id()));
 
   MeshElementTopoType kind;
   kind.set_mesh(&mesh);

@@ -880,6 +880,48 @@ TEST(UNVDriver, DamagedCopiesAndHostileSamplesAreReadWholeOrRefused) {
   }
 }
 
+// The compressed file passes gzip's test and holds, byte for byte, what the plain file holds;
+// a save that stops on a node at no finite point, plain or compressed, throws and leaves the
+// earlier file of that name as it was, with no file left beside it.
+TEST(UNVDriver, CompressedFilesPassGzipAndAFailedSaveKeepsTheEarlierFile) {
+  const std::string folder = path("kept");
+  std::filesystem::create_directories(folder);
+  const std::string plain = folder + "/mesh.unv", packed = folder + "/mesh.unv.gz";
+  KMESHDataMesh mesh(1, true);
+  buildAllKinds(mesh, false);
+  for (const std::string& file : {plain, packed}) {
+    TransferUNVKMDataWriteMesh writer;
+    writer.set_file_name(file);
+    writer.set_mesh(&mesh);
+    EXPECT_EQ(writer.Execute(file == packed), TRANSFER_WARN_SKIPPED);  // the 5-node pyramid
+  }
+  EXPECT_TRUE(run({"/usr/bin/gzip", "-t", packed}).ok);
+  writeFile(path("same.py"),
+            "import gzip, sys\nsys.exit(0 if gzip.open(sys.argv[1]).read() == open(sys.argv[2], "
+            "'rb').read() else 3)\n");
+  const DriverTest::Run same = run({KORVAN_PYTHON3, path("same.py"), packed, plain});
+  EXPECT_TRUE(same.ok) << same.err;
+
+  const std::string plainBefore = readFile(plain), packedBefore = readFile(packed);
+  KMDataNodeIteratorPtr it = mesh.get_nodes_iterator(false);
+  for (int k = 0; k < 3 && it->more(); ++k) it->next();
+  ASSERT_TRUE(it->more());
+  mesh.move_node(it->next(), std::nan(""), 0, 0);
+  for (const std::string& file : {plain, packed}) {
+    TransferUNVKMDataWriteMesh writer;
+    writer.set_file_name(file);
+    writer.set_mesh(&mesh);
+    EXPECT_THROW(writer.Execute(file == packed), std::runtime_error) << file;
+  }
+  EXPECT_EQ(readFile(plain), plainBefore);
+  EXPECT_EQ(readFile(packed), packedBefore);
+  EXPECT_TRUE(run({"/usr/bin/gzip", "-t", packed}).ok);
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    files += entry.is_regular_file() ? 1 : 100;
+  EXPECT_EQ(files, 2);
+}
+
 TEST(UNVDriver, UnwritablePathThrowsAndLeavesNoFile) {
   KMESHDataMesh mesh(1, true);
   mesh.add_node(0, 0, 0);
