@@ -1,8 +1,12 @@
 #include "Fem/FemSources.h"
 
+#include <cmath>
+#include <cstdio>
+
 #include "ApplicationDPImporter.h"
 #include "BCEntry.h"
 #include "CAEBodyC.h"
+#include "Console.h"
 #include "EditorCoreData.h"
 #include "Fem/FemBodyLoads.h"
 #include "Fem/FemConditionLeaf.h"
@@ -36,6 +40,16 @@ void initPosition(Obj::PropertyQuantityVector& v, double x, double y, double z) 
   v.set_value_no_event(x, y, z);
 }
 
+double length(const Viraz::Vector3<double>& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
+
+/// "the <what> is <value>: it must be greater than zero"; empty when the value is a positive number.
+std::string notPositive(const char* what, double value) {
+  if (std::isfinite(value) && value > 0.0) return {};
+  char text[160];
+  std::snprintf(text, sizeof text, "the %s is %g: it must be greater than zero.", what, value);
+  return text;
+}
+
 }  // namespace
 
 // --- the shared source behaviour -----------------------------------------------------------
@@ -56,6 +70,13 @@ int FemSourceLeaf::check_input() {
   if (isSuppressed()) return 5;
   if (auto* fem = dynamic_cast<ProjectFem*>(get_project()); fem && fem->getPhysicsType() != 3)
     return reportUnsupported(*this);
+  // A source of no extent (or a pulse of no width) reaches the solver as a point or a division
+  // by zero: it is refused here with what is wrong.
+  if (const std::string fault = shapeFault(); !fault.empty()) {
+    Viraz::MsgConsoleSingleton::Instance().Error("\"%s\": %s\n", Label.get_value(), fault.c_str());
+    setObjectState(Interface::Error);
+    return Interface::Error;
+  }
   const int r = checkBCQuantity(amplitude().getLoadValueType(), amplitude().get_value(), 0, 2);
   if (r != Interface::Valid) return r;
   const int base = FemSource::check_input();
@@ -233,6 +254,13 @@ void FemCylinderSource::getAxisPoints(Viraz::Vector3<double>& start, Viraz::Vect
   end = c + half;
 }
 
+std::string FemCylinderSource::shapeFault() const {
+  std::string fault = notPositive("radius of the cylinder", Radius.get_value());
+  if (fault.empty()) fault = notPositive("height of the cylinder", Height.get_value());
+  if (fault.empty()) fault = notPositive("length of the cylinder's normal", length(Normal.get_value()));
+  return fault;
+}
+
 void FemCylinderSource::setCylinderPoints(kvCAE::CAEBodyC* body) const {
   Viraz::Vector3<double> a, b;
   getAxisPoints(a, b);
@@ -289,6 +317,11 @@ FemBodyCurrentPulse::FemBodyCurrentPulse() {
   FemTableDataHelper::initBCTableCoreData(mConditionType, mTableData);
 }
 FemBodyCurrentPulse::~FemBodyCurrentPulse() = default;
+
+std::string FemBodyCurrentPulse::shapeFault() const {
+  const std::string fault = FemCylinderSource::shapeFault();
+  return fault.empty() ? notPositive("pulse width", PulseWidth.get_value()) : fault;
+}
 
 bool FemBodyCurrentPulse::getSourceValues(kvCAE::CAEBodyC* body) {
   if (!body) return true;
@@ -449,6 +482,20 @@ FemBodyCurrentRing::FemBodyCurrentRing() {
   FemTableDataHelper::initBCTableCoreData(mConditionType, mTableData);
 }
 FemBodyCurrentRing::~FemBodyCurrentRing() = default;
+
+std::string FemBodyCurrentRing::shapeFault() const {
+  std::string fault = notPositive("length of the ring's axis", length(EndAxis.get_value() - StartAxis.get_value()));
+  if (!fault.empty()) return fault;
+  const double inner = InnerRadius.get_value(), outer = OuterRadius.get_value();
+  if (!std::isfinite(inner) || inner < 0.0 || !std::isfinite(outer) || !(outer > inner)) {
+    char text[200];
+    std::snprintf(text, sizeof text,
+                  "the ring's radii are %g (inner) and %g (outer): the inner one must not be negative and the outer "
+                  "one must be greater.", inner, outer);
+    fault = text;
+  }
+  return fault;
+}
 
 bool FemBodyCurrentRing::getSourceValues(kvCAE::CAEBodyC* body) {
   if (!body) return true;

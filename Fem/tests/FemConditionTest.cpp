@@ -1476,6 +1476,55 @@ TEST_F(ConditionTest, ChargeSourcesAndTheirSteps) {
   EXPECT_EQ(point->check_input(), 5);
 }
 
+// A cylinder source of no radius, height or axis direction, a pulse of no width and a ring of
+// no axis or of radii that bound no area have nothing to carry the source: each is refused with
+// what is wrong, and mended it passes again.
+TEST_F(ConditionTest, SourcesOfNoExtentOrWidthAreRefusedWithTheirFault) {
+  setSteps(1);
+  fem->PhysicsType.set_value(2L);  // electromagnetics
+  auto* pulse = add<Fem::FemBodyCurrentPulse>("Fem::FemBodyCurrentPulse", "Pulse");
+  auto* magnet = add<Fem::FemBodyCylindricalMagnet>("Fem::FemBodyCylindricalMagnet", "Magnet");
+  auto* ring = add<Fem::FemBodyCurrentRing>("Fem::FemBodyCurrentRing", "Ring");
+  pulse->Amplitude.set_value(3.0);
+  magnet->Magnitude.set_value(1.0);
+  ring->TotalCurrent.set_value(2.0);
+  struct Case {
+    const char* what;
+    Fem::FemSourceLeaf* source;
+    std::function<void()> spoil, mend;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"a pulse of no radius", pulse, [&] { pulse->Radius.set_value(0.0); }, [&] { pulse->Radius.set_value(1.0); },
+       "\"Pulse\": the radius of the cylinder is 0"},
+      {"a magnet of a negative height", magnet, [&] { magnet->Height.set_value(-2.0); },
+       [&] { magnet->Height.set_value(3.0); }, "\"Magnet\": the height of the cylinder is -2"},
+      {"a magnet of no axis direction", magnet, [&] { magnet->Normal.set_value(Viraz::Vector3<double>(0, 0, 0)); },
+       [&] { magnet->Normal.set_value(Viraz::Vector3<double>(0, 0, 1)); }, "length of the cylinder's normal is 0"},
+      {"a pulse of no width", pulse, [&] { pulse->PulseWidth.set_value(0.0); },
+       [&] { pulse->PulseWidth.set_value(1.0); }, "\"Pulse\": the pulse width is 0"},
+      {"a ring whose ends meet", ring, [&] { ring->EndAxis.set_value(Viraz::Vector3<double>(0, 0, 0)); },
+       [&] { ring->EndAxis.set_value(Viraz::Vector3<double>(0, 0, 1)); }, "the length of the ring's axis is 0"},
+      {"a ring of equal radii", ring, [&] { ring->OuterRadius.set_value(1.0); },
+       [&] { ring->OuterRadius.set_value(3.0); }, "the ring's radii are 1 (inner) and 1 (outer)"},
+      {"a ring of a negative inner radius", ring, [&] { ring->InnerRadius.set_value(-1.0); },
+       [&] { ring->InnerRadius.set_value(0.0); }, "the ring's radii are -1 (inner) and 3 (outer)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(c.source->check_input(), Interface::Valid);
+    c.spoil();
+    {
+      femtest::ConsoleCapture console;
+      EXPECT_EQ(c.source->check_input(), Interface::Error);
+      EXPECT_EQ(c.source->getObjectState(), Interface::Error);
+      EXPECT_TRUE(console.anyErrorContains(c.message)) << console.transcript();
+    }
+    c.mend();
+    EXPECT_EQ(c.source->check_input(), Interface::Valid);
+  }
+}
+
 TEST_F(ConditionTest, CylinderSourcesAndRings) {
   setSteps(1);
   fem->PhysicsType.set_value(2L);  // electromagnetics
