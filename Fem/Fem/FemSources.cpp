@@ -15,6 +15,8 @@
 #include "Fem/ProjectFem.h"
 #include "Fem/StoredNumbers.h"
 #include "Hdf5FileWriter.h"
+#include "UnitsHub.h"
+#include "kvUnitSentinel.h"
 
 KV_PROPERTY_SOURCE(Fem::FemBodyChargeDensity, Fem::FemSource)
 KV_PROPERTY_SOURCE(Fem::FemBodyPointCharge, Fem::FemSource)
@@ -54,10 +56,46 @@ std::string notPositive(const char* what, double value) {
 
 // --- the shared source behaviour -----------------------------------------------------------
 
+namespace {
+
+/// `value` of the quantity `fromKind` in the unit `from` as a number of the quantity `toKind` in
+/// the unit `to`. The two quantities measure the same thing (a surface charge density and a
+/// polarization are both C/m²) but a unit system may give them units of different size
+/// (mC/in² and C/in²): the number goes over through their SI units. A blank value, or one of a
+/// quantity without units, stays as it is.
+double acrossUnits(double value, kvUnit::kvQuantity fromKind, kvUnit::UnitType from, kvUnit::kvQuantity toKind,
+                   kvUnit::UnitType to) {
+  if ((fromKind == toKind && from == to) || kvUnit::isInvalidValue(value) || !std::isfinite(value)) return value;
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  kvUnit::Utilities::UnitBase* a = hub ? hub->getUnitByQuantity(fromKind) : nullptr;
+  kvUnit::Utilities::UnitBase* b = hub ? hub->getUnitByQuantity(toKind) : nullptr;
+  if (!a || !b || from == kvUnit::UNIT_NONE || to == kvUnit::UNIT_NONE) return value;
+  kvUnit::UnitSystemsDS si;
+  si.system = kvUnit::SI_UNITS;
+  const kvUnit::UnitType siFrom = a->getUnitTypeBySystemType(si), siTo = b->getUnitTypeBySystemType(si);
+  if (siFrom == kvUnit::UNIT_NONE || siTo == kvUnit::UNIT_NONE) return value;
+  const double converted = b->convertByUnit(a->convertByUnit(value, from, siFrom), siTo, to);
+  return std::isfinite(converted) && !kvUnit::isInvalidValue(converted) ? converted : value;
+}
+
+}  // namespace
+
+double FemSourceLeaf::amplitudeInColumn(double value, bool intoColumn) {
+  if (!mTableData || mTableData->getNumYAxisColumns() < 1) return value;
+  const int column = mTableData->getYAxisColumn(0);
+  if (column < 0) return value;
+  const kvUnit::kvQuantity columnKind = mTableData->getQuantityByColumn(unsigned(column));
+  const kvUnit::UnitType columnUnit = mTableData->getUnitByColumn(unsigned(column));
+  const Obj::PropertyBCQuantity& q = amplitude();
+  return intoColumn ? acrossUnits(value, q.kind, q.unit, columnKind, columnUnit)
+                    : acrossUnits(value, columnKind, columnUnit, q.kind, q.unit);
+}
+
 void FemSourceLeaf::on_changed(const Obj::Property* property) {
   if (property == &amplitude()) {
-    // Only the user's entries go into the table: not a unit conversion, not a step shown.
-    if (isUserEdit()) updateTableForPropertyChanged(true, 0.0, amplitude().get_value(), 0);
+    // Only the user's entries go into the table: not a unit conversion, not a step shown. The
+    // table's column may hold another quantity than the amplitude, in a unit of another size.
+    if (isUserEdit()) updateTableForPropertyChanged(true, 0.0, amplitudeInColumn(amplitude().get_value(), true), 0);
     if (mInternalChange == 0) markSolutionObsolete();
   } else if (mInternalChange == 0) {
     for (const Obj::Property* p : mCaseValues)
@@ -97,7 +135,7 @@ void FemSourceLeaf::showStep(int step) {
   kvGph::LoadStepValueType kind;
   if (!mTableData->getDependentDataByRow(step, imposed, value, kind)) return;
   InternalChange showing(*this);
-  amplitude().set_value(value);
+  amplitude().set_value(amplitudeInColumn(value, false));
 }
 
 // --- sphere charge -------------------------------------------------------------------------

@@ -27,6 +27,9 @@ class FemSourceLeaf : public FemSource {
  protected:
   /// The amplitude takes the step's row; showing it writes nothing back.
   void showStep(int step);
+  /// An amplitude's number in the unit of the step table's value column (`intoColumn`), or a
+  /// number of that column in the amplitude's unit.
+  double amplitudeInColumn(double value, bool intoColumn);
   /// The properties besides the amplitude whose changes reach the case.
   std::vector<const Obj::Property*> mCaseValues;
 };

@@ -1737,3 +1737,38 @@ TEST_F(ConditionTest, DegenerateFacesOnlyWarn) {
 }
 
 }  // namespace
+
+// The polarization's magnitude is a surface charge density and its step table's column a
+// polarization: both C/m², but some unit systems give them units of different size (mC/in² and
+// C/in², mC/cm² and C/cm²). A magnitude entered there went into the column as the same number,
+// a thousand times too large, and the case took that; the column now takes it in its own unit,
+// so that the case and the magnitude agree in every system.
+TEST_F(ConditionTest, ASourceAmplitudeGoesIntoItsColumnInTheColumnsUnit) {
+  setSteps(1);
+  fem->PhysicsType.set_value(2L);  // electromagnetics
+  auto* polarization = add<Fem::FemBodyPolarization>("Fem::FemBodyPolarization", "Polar");
+  auto* magnet = add<Fem::FemBodyCylindricalMagnet>("Fem::FemBodyCylindricalMagnet", "Magnet");
+  auto* ring = add<Fem::FemBodyCurrentRing>("Fem::FemBodyCurrentRing", "Ring");
+  const auto caseValue = [](Fem::FemSourceLeaf& source) {
+    kvCAE::CAEBodyC body(source.getObjectId());
+    EXPECT_TRUE(source.getSourceValues(&body));
+    const kvCAE::BCEntry* row = body.getBCEntry(1);
+    return row && !row->values.empty() ? row->values.front() : std::nan("");
+  };
+  for (int system : {4, 6, 3, 7, 1}) {
+    SCOPED_TRACE(system);
+    useSystem(system);
+    for (Fem::FemSourceLeaf* source : std::initializer_list<Fem::FemSourceLeaf*>{polarization, magnet, ring}) {
+      SCOPED_TRACE(source->Label.get_value());
+      source->amplitude().set_value(2.0);  // in the amplitude's unit of this system
+      const double si = kvUnit::UnitsHub::_pcSingleton->convertByUnit(
+          source->amplitude().kind, 2.0, source->amplitude().unit,
+          kvUnit::UnitsHub::_pcSingleton->getUnitByQuantity(source->amplitude().kind)->getUnitTypeBySystemType(
+              [] { kvUnit::UnitSystemsDS s; s.system = kvUnit::SI_UNITS; return s; }()));
+      useSystem(1);
+      EXPECT_NEAR(source->amplitude().get_value(), si, 1e-9 * std::abs(si));
+      EXPECT_NEAR(caseValue(*source), si, 1e-9 * std::abs(si));
+      useSystem(system);
+    }
+  }
+}
