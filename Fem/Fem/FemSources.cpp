@@ -155,6 +155,10 @@ FemBodyChargeDensity::FemBodyChargeDensity() {
 }
 FemBodyChargeDensity::~FemBodyChargeDensity() = default;
 
+std::string FemBodyChargeDensity::shapeFault() const {
+  return notPositive("radius of the sphere", Radius.get_value());
+}
+
 bool FemBodyChargeDensity::getSourceValues(kvCAE::CAEBodyC* body) {
   if (!body) return true;
   const Viraz::Vector3<double> c = Center.get_value();

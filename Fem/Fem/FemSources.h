@@ -49,6 +49,7 @@ class FemBodyChargeDensity : public FemSourceLeaf {
   bool getSourceValues(kvCAE::CAEBodyC* body) override;
   void updateCurrentStep(int step) override { showStep(step); }
   Obj::PropertyBCQuantity& amplitude() override { return TotalCharge; }
+  std::string shapeFault() const override;
 
   Obj::PropertyQuantityVector Center;
   Obj::PropertyLength Radius;

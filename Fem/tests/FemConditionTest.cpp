@@ -1476,18 +1476,20 @@ TEST_F(ConditionTest, ChargeSourcesAndTheirSteps) {
   EXPECT_EQ(point->check_input(), 5);
 }
 
-// A cylinder source of no radius, height or axis direction, a pulse of no width and a ring of
-// no axis or of radii that bound no area have nothing to carry the source: each is refused with
-// what is wrong, and mended it passes again.
+// A cylinder source of no radius, height or axis direction, a pulse of no width, a ring of no
+// axis or of radii that bound no area and a sphere charge of no radius have nothing to carry the
+// source: each is refused with what is wrong, and mended it passes again.
 TEST_F(ConditionTest, SourcesOfNoExtentOrWidthAreRefusedWithTheirFault) {
   setSteps(1);
   fem->PhysicsType.set_value(2L);  // electromagnetics
   auto* pulse = add<Fem::FemBodyCurrentPulse>("Fem::FemBodyCurrentPulse", "Pulse");
   auto* magnet = add<Fem::FemBodyCylindricalMagnet>("Fem::FemBodyCylindricalMagnet", "Magnet");
   auto* ring = add<Fem::FemBodyCurrentRing>("Fem::FemBodyCurrentRing", "Ring");
+  auto* sphere = add<Fem::FemBodyChargeDensity>("Fem::FemBodyChargeDensity", "Sphere");
   pulse->Amplitude.set_value(3.0);
   magnet->Magnitude.set_value(1.0);
   ring->TotalCurrent.set_value(2.0);
+  sphere->TotalCharge.set_value(1.0);
   struct Case {
     const char* what;
     Fem::FemSourceLeaf* source;
@@ -1509,6 +1511,8 @@ TEST_F(ConditionTest, SourcesOfNoExtentOrWidthAreRefusedWithTheirFault) {
        [&] { ring->OuterRadius.set_value(3.0); }, "the ring's radii are 1 (inner) and 1 (outer)"},
       {"a ring of a negative inner radius", ring, [&] { ring->InnerRadius.set_value(-1.0); },
        [&] { ring->InnerRadius.set_value(0.0); }, "the ring's radii are -1 (inner) and 3 (outer)"},
+      {"a sphere charge of a negative radius", sphere, [&] { sphere->Radius.set_value(-0.5); },
+       [&] { sphere->Radius.set_value(0.5); }, "\"Sphere\": the radius of the sphere is -0.5"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
