@@ -1759,7 +1759,7 @@ TEST_F(ConditionTest, ASourceAmplitudeGoesIntoItsColumnInTheColumnsUnit) {
     const kvCAE::BCEntry* row = body.getBCEntry(1);
     return row && !row->values.empty() ? row->values.front() : std::nan("");
   };
-  for (int system : {4, 6, 3, 7, 1}) {
+  for (int system = 1; system <= 17; ++system) {
     SCOPED_TRACE(system);
     useSystem(system);
     for (Fem::FemSourceLeaf* source : std::initializer_list<Fem::FemSourceLeaf*>{polarization, magnet, ring}) {
