@@ -1,8 +1,12 @@
 #include "Fem/FemSources.h"
 
+#include <cmath>
+#include <cstdio>
+
 #include "ApplicationDPImporter.h"
 #include "BCEntry.h"
 #include "CAEBodyC.h"
+#include "Console.h"
 #include "EditorCoreData.h"
 #include "Fem/FemBodyLoads.h"
 #include "Fem/FemConditionLeaf.h"
@@ -11,6 +15,8 @@
 #include "Fem/ProjectFem.h"
 #include "Fem/StoredNumbers.h"
 #include "Hdf5FileWriter.h"
+#include "UnitsHub.h"
+#include "kvUnitSentinel.h"
 
 KV_PROPERTY_SOURCE(Fem::FemBodyChargeDensity, Fem::FemSource)
 KV_PROPERTY_SOURCE(Fem::FemBodyPointCharge, Fem::FemSource)
@@ -36,14 +42,60 @@ void initPosition(Obj::PropertyQuantityVector& v, double x, double y, double z) 
   v.set_value_no_event(x, y, z);
 }
 
+double length(const Viraz::Vector3<double>& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
+
+/// "the <what> is <value>: it must be greater than zero"; empty when the value is a positive number.
+std::string notPositive(const char* what, double value) {
+  if (std::isfinite(value) && value > 0.0) return {};
+  char text[160];
+  std::snprintf(text, sizeof text, "the %s is %g: it must be greater than zero.", what, value);
+  return text;
+}
+
 }  // namespace
 
 // --- the shared source behaviour -----------------------------------------------------------
 
+namespace {
+
+/// `value` of the quantity `fromKind` in the unit `from` as a number of the quantity `toKind` in
+/// the unit `to`. The two quantities measure the same thing (a surface charge density and a
+/// polarization are both C/m²) but a unit system may give them units of different size
+/// (mC/in² and C/in²): the number goes over through their SI units. A blank value, or one of a
+/// quantity without units, stays as it is.
+double acrossUnits(double value, kvUnit::kvQuantity fromKind, kvUnit::UnitType from, kvUnit::kvQuantity toKind,
+                   kvUnit::UnitType to) {
+  if ((fromKind == toKind && from == to) || kvUnit::isInvalidValue(value) || !std::isfinite(value)) return value;
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  kvUnit::Utilities::UnitBase* a = hub ? hub->getUnitByQuantity(fromKind) : nullptr;
+  kvUnit::Utilities::UnitBase* b = hub ? hub->getUnitByQuantity(toKind) : nullptr;
+  if (!a || !b || from == kvUnit::UNIT_NONE || to == kvUnit::UNIT_NONE) return value;
+  kvUnit::UnitSystemsDS si;
+  si.system = kvUnit::SI_UNITS;
+  const kvUnit::UnitType siFrom = a->getUnitTypeBySystemType(si), siTo = b->getUnitTypeBySystemType(si);
+  if (siFrom == kvUnit::UNIT_NONE || siTo == kvUnit::UNIT_NONE) return value;
+  const double converted = b->convertByUnit(a->convertByUnit(value, from, siFrom), siTo, to);
+  return std::isfinite(converted) && !kvUnit::isInvalidValue(converted) ? converted : value;
+}
+
+}  // namespace
+
+double FemSourceLeaf::amplitudeInColumn(double value, bool intoColumn) {
+  if (!mTableData || mTableData->getNumYAxisColumns() < 1) return value;
+  const int column = mTableData->getYAxisColumn(0);
+  if (column < 0) return value;
+  const kvUnit::kvQuantity columnKind = mTableData->getQuantityByColumn(unsigned(column));
+  const kvUnit::UnitType columnUnit = mTableData->getUnitByColumn(unsigned(column));
+  const Obj::PropertyBCQuantity& q = amplitude();
+  return intoColumn ? acrossUnits(value, q.kind, q.unit, columnKind, columnUnit)
+                    : acrossUnits(value, columnKind, columnUnit, q.kind, q.unit);
+}
+
 void FemSourceLeaf::on_changed(const Obj::Property* property) {
   if (property == &amplitude()) {
-    // Only the user's entries go into the table: not a unit conversion, not a step shown.
-    if (isUserEdit()) updateTableForPropertyChanged(true, 0.0, amplitude().get_value(), 0);
+    // Only the user's entries go into the table: not a unit conversion, not a step shown. The
+    // table's column may hold another quantity than the amplitude, in a unit of another size.
+    if (isUserEdit()) updateTableForPropertyChanged(true, 0.0, amplitudeInColumn(amplitude().get_value(), true), 0);
     if (mInternalChange == 0) markSolutionObsolete();
   } else if (mInternalChange == 0) {
     for (const Obj::Property* p : mCaseValues)
@@ -56,6 +108,13 @@ int FemSourceLeaf::check_input() {
   if (isSuppressed()) return 5;
   if (auto* fem = dynamic_cast<ProjectFem*>(get_project()); fem && fem->getPhysicsType() != 3)
     return reportUnsupported(*this);
+  // A source of no extent (or a pulse of no width) reaches the solver as a point or a division
+  // by zero: it is refused here with what is wrong.
+  if (const std::string fault = shapeFault(); !fault.empty()) {
+    Viraz::MsgConsoleSingleton::Instance().Error("\"%s\": %s\n", Label.get_value(), fault.c_str());
+    setObjectState(Interface::Error);
+    return Interface::Error;
+  }
   const int r = checkBCQuantity(amplitude().getLoadValueType(), amplitude().get_value(), 0, 2);
   if (r != Interface::Valid) return r;
   const int base = FemSource::check_input();
@@ -76,7 +135,7 @@ void FemSourceLeaf::showStep(int step) {
   kvGph::LoadStepValueType kind;
   if (!mTableData->getDependentDataByRow(step, imposed, value, kind)) return;
   InternalChange showing(*this);
-  amplitude().set_value(value);
+  amplitude().set_value(amplitudeInColumn(value, false));
 }
 
 // --- sphere charge -------------------------------------------------------------------------
@@ -95,6 +154,10 @@ FemBodyChargeDensity::FemBodyChargeDensity() {
   FemTableDataHelper::initBCTableCoreData(mConditionType, mTableData);
 }
 FemBodyChargeDensity::~FemBodyChargeDensity() = default;
+
+std::string FemBodyChargeDensity::shapeFault() const {
+  return notPositive("radius of the sphere", Radius.get_value());
+}
 
 bool FemBodyChargeDensity::getSourceValues(kvCAE::CAEBodyC* body) {
   if (!body) return true;
@@ -233,6 +296,13 @@ void FemCylinderSource::getAxisPoints(Viraz::Vector3<double>& start, Viraz::Vect
   end = c + half;
 }
 
+std::string FemCylinderSource::shapeFault() const {
+  std::string fault = notPositive("radius of the cylinder", Radius.get_value());
+  if (fault.empty()) fault = notPositive("height of the cylinder", Height.get_value());
+  if (fault.empty()) fault = notPositive("length of the cylinder's normal", length(Normal.get_value()));
+  return fault;
+}
+
 void FemCylinderSource::setCylinderPoints(kvCAE::CAEBodyC* body) const {
   Viraz::Vector3<double> a, b;
   getAxisPoints(a, b);
@@ -289,6 +359,11 @@ FemBodyCurrentPulse::FemBodyCurrentPulse() {
   FemTableDataHelper::initBCTableCoreData(mConditionType, mTableData);
 }
 FemBodyCurrentPulse::~FemBodyCurrentPulse() = default;
+
+std::string FemBodyCurrentPulse::shapeFault() const {
+  const std::string fault = FemCylinderSource::shapeFault();
+  return fault.empty() ? notPositive("pulse width", PulseWidth.get_value()) : fault;
+}
 
 bool FemBodyCurrentPulse::getSourceValues(kvCAE::CAEBodyC* body) {
   if (!body) return true;
@@ -449,6 +524,20 @@ FemBodyCurrentRing::FemBodyCurrentRing() {
   FemTableDataHelper::initBCTableCoreData(mConditionType, mTableData);
 }
 FemBodyCurrentRing::~FemBodyCurrentRing() = default;
+
+std::string FemBodyCurrentRing::shapeFault() const {
+  std::string fault = notPositive("length of the ring's axis", length(EndAxis.get_value() - StartAxis.get_value()));
+  if (!fault.empty()) return fault;
+  const double inner = InnerRadius.get_value(), outer = OuterRadius.get_value();
+  if (!std::isfinite(inner) || inner < 0.0 || !std::isfinite(outer) || !(outer > inner)) {
+    char text[200];
+    std::snprintf(text, sizeof text,
+                  "the ring's radii are %g (inner) and %g (outer): the inner one must not be negative and the outer "
+                  "one must be greater.", inner, outer);
+    fault = text;
+  }
+  return fault;
+}
 
 bool FemBodyCurrentRing::getSourceValues(kvCAE::CAEBodyC* body) {
   if (!body) return true;

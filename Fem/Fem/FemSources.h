@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "Fem/FemConditionFamilies.h"
@@ -18,10 +19,17 @@ class FemSourceLeaf : public FemSource {
   int check_input() override;
   Obj::ProjectObjectExecReturn* execute() override;
   virtual Obj::PropertyBCQuantity& amplitude() = 0;
+  /// What is wrong with the source's shape or times (a cylinder of no radius, a ring whose axis
+  /// has no length, a pulse of no width), as a sentence for the console; empty when they can
+  /// carry the source.
+  virtual std::string shapeFault() const { return {}; }
 
  protected:
   /// The amplitude takes the step's row; showing it writes nothing back.
   void showStep(int step);
+  /// An amplitude's number in the unit of the step table's value column (`intoColumn`), or a
+  /// number of that column in the amplitude's unit.
+  double amplitudeInColumn(double value, bool intoColumn);
   /// The properties besides the amplitude whose changes reach the case.
   std::vector<const Obj::Property*> mCaseValues;
 };
@@ -41,6 +49,7 @@ class FemBodyChargeDensity : public FemSourceLeaf {
   bool getSourceValues(kvCAE::CAEBodyC* body) override;
   void updateCurrentStep(int step) override { showStep(step); }
   Obj::PropertyBCQuantity& amplitude() override { return TotalCharge; }
+  std::string shapeFault() const override;
 
   Obj::PropertyQuantityVector Center;
   Obj::PropertyLength Radius;
@@ -74,6 +83,7 @@ class FemCylinderSource : public FemSourceLeaf {
   void onUnitsChanged(const kvUnit::UnitSystemsDS& units) override;
   /// The axis end points C ∓ n·H/2 with n normalised.
   void getAxisPoints(Viraz::Vector3<double>& start, Viraz::Vector3<double>& end) const;
+  std::string shapeFault() const override;
 
   Obj::PropertyQuantityVector Center;
   Obj::PropertyVector Normal;
@@ -101,6 +111,7 @@ class FemBodyCurrentPulse : public FemCylinderSource {
   void deepCopy(const Obj::ProjectObject& other) override;
   bool getSourceValues(kvCAE::CAEBodyC* body) override;
   Obj::PropertyBCQuantity& amplitude() override { return Amplitude; }
+  std::string shapeFault() const override;
 
   Obj::PropertyBCCurrent Amplitude;
   Obj::PropertyTime PulseCenter;
@@ -152,6 +163,7 @@ class FemBodyCurrentRing : public FemSourceLeaf {
   void onUnitsChanged(const kvUnit::UnitSystemsDS& units) override;
   bool getSourceValues(kvCAE::CAEBodyC* body) override;
   Obj::PropertyBCQuantity& amplitude() override { return TotalCurrent; }
+  std::string shapeFault() const override;
 
   Obj::PropertyQuantityVector StartAxis;
   Obj::PropertyQuantityVector EndAxis;

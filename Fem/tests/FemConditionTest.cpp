@@ -1476,6 +1476,59 @@ TEST_F(ConditionTest, ChargeSourcesAndTheirSteps) {
   EXPECT_EQ(point->check_input(), 5);
 }
 
+// A cylinder source of no radius, height or axis direction, a pulse of no width, a ring of no
+// axis or of radii that bound no area and a sphere charge of no radius have nothing to carry the
+// source: each is refused with what is wrong, and mended it passes again.
+TEST_F(ConditionTest, SourcesOfNoExtentOrWidthAreRefusedWithTheirFault) {
+  setSteps(1);
+  fem->PhysicsType.set_value(2L);  // electromagnetics
+  auto* pulse = add<Fem::FemBodyCurrentPulse>("Fem::FemBodyCurrentPulse", "Pulse");
+  auto* magnet = add<Fem::FemBodyCylindricalMagnet>("Fem::FemBodyCylindricalMagnet", "Magnet");
+  auto* ring = add<Fem::FemBodyCurrentRing>("Fem::FemBodyCurrentRing", "Ring");
+  auto* sphere = add<Fem::FemBodyChargeDensity>("Fem::FemBodyChargeDensity", "Sphere");
+  pulse->Amplitude.set_value(3.0);
+  magnet->Magnitude.set_value(1.0);
+  ring->TotalCurrent.set_value(2.0);
+  sphere->TotalCharge.set_value(1.0);
+  struct Case {
+    const char* what;
+    Fem::FemSourceLeaf* source;
+    std::function<void()> spoil, mend;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"a pulse of no radius", pulse, [&] { pulse->Radius.set_value(0.0); }, [&] { pulse->Radius.set_value(1.0); },
+       "\"Pulse\": the radius of the cylinder is 0"},
+      {"a magnet of a negative height", magnet, [&] { magnet->Height.set_value(-2.0); },
+       [&] { magnet->Height.set_value(3.0); }, "\"Magnet\": the height of the cylinder is -2"},
+      {"a magnet of no axis direction", magnet, [&] { magnet->Normal.set_value(Viraz::Vector3<double>(0, 0, 0)); },
+       [&] { magnet->Normal.set_value(Viraz::Vector3<double>(0, 0, 1)); }, "length of the cylinder's normal is 0"},
+      {"a pulse of no width", pulse, [&] { pulse->PulseWidth.set_value(0.0); },
+       [&] { pulse->PulseWidth.set_value(1.0); }, "\"Pulse\": the pulse width is 0"},
+      {"a ring whose ends meet", ring, [&] { ring->EndAxis.set_value(Viraz::Vector3<double>(0, 0, 0)); },
+       [&] { ring->EndAxis.set_value(Viraz::Vector3<double>(0, 0, 1)); }, "the length of the ring's axis is 0"},
+      {"a ring of equal radii", ring, [&] { ring->OuterRadius.set_value(1.0); },
+       [&] { ring->OuterRadius.set_value(3.0); }, "the ring's radii are 1 (inner) and 1 (outer)"},
+      {"a ring of a negative inner radius", ring, [&] { ring->InnerRadius.set_value(-1.0); },
+       [&] { ring->InnerRadius.set_value(0.0); }, "the ring's radii are -1 (inner) and 3 (outer)"},
+      {"a sphere charge of a negative radius", sphere, [&] { sphere->Radius.set_value(-0.5); },
+       [&] { sphere->Radius.set_value(0.5); }, "\"Sphere\": the radius of the sphere is -0.5"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(c.source->check_input(), Interface::Valid);
+    c.spoil();
+    {
+      femtest::ConsoleCapture console;
+      EXPECT_EQ(c.source->check_input(), Interface::Error);
+      EXPECT_EQ(c.source->getObjectState(), Interface::Error);
+      EXPECT_TRUE(console.anyErrorContains(c.message)) << console.transcript();
+    }
+    c.mend();
+    EXPECT_EQ(c.source->check_input(), Interface::Valid);
+  }
+}
+
 TEST_F(ConditionTest, CylinderSourcesAndRings) {
   setSteps(1);
   fem->PhysicsType.set_value(2L);  // electromagnetics
@@ -1688,3 +1741,38 @@ TEST_F(ConditionTest, DegenerateFacesOnlyWarn) {
 }
 
 }  // namespace
+
+// The polarization's magnitude is a surface charge density and its step table's column a
+// polarization: both C/m², but some unit systems give them units of different size (mC/in² and
+// C/in², mC/cm² and C/cm²). A magnitude entered there went into the column as the same number,
+// a thousand times too large, and the case took that; the column now takes it in its own unit,
+// so that the case and the magnitude agree in every system.
+TEST_F(ConditionTest, ASourceAmplitudeGoesIntoItsColumnInTheColumnsUnit) {
+  setSteps(1);
+  fem->PhysicsType.set_value(2L);  // electromagnetics
+  auto* polarization = add<Fem::FemBodyPolarization>("Fem::FemBodyPolarization", "Polar");
+  auto* magnet = add<Fem::FemBodyCylindricalMagnet>("Fem::FemBodyCylindricalMagnet", "Magnet");
+  auto* ring = add<Fem::FemBodyCurrentRing>("Fem::FemBodyCurrentRing", "Ring");
+  const auto caseValue = [](Fem::FemSourceLeaf& source) {
+    kvCAE::CAEBodyC body(source.getObjectId());
+    EXPECT_TRUE(source.getSourceValues(&body));
+    const kvCAE::BCEntry* row = body.getBCEntry(1);
+    return row && !row->values.empty() ? row->values.front() : std::nan("");
+  };
+  for (int system = 1; system <= 17; ++system) {
+    SCOPED_TRACE(system);
+    useSystem(system);
+    for (Fem::FemSourceLeaf* source : std::initializer_list<Fem::FemSourceLeaf*>{polarization, magnet, ring}) {
+      SCOPED_TRACE(source->Label.get_value());
+      source->amplitude().set_value(2.0);  // in the amplitude's unit of this system
+      const double si = kvUnit::UnitsHub::_pcSingleton->convertByUnit(
+          source->amplitude().kind, 2.0, source->amplitude().unit,
+          kvUnit::UnitsHub::_pcSingleton->getUnitByQuantity(source->amplitude().kind)->getUnitTypeBySystemType(
+              [] { kvUnit::UnitSystemsDS s; s.system = kvUnit::SI_UNITS; return s; }()));
+      useSystem(1);
+      EXPECT_NEAR(source->amplitude().get_value(), si, 1e-9 * std::abs(si));
+      EXPECT_NEAR(caseValue(*source), si, 1e-9 * std::abs(si));
+      useSystem(system);
+    }
+  }
+}
