@@ -67,6 +67,9 @@ struct Parser {
       FstrCard card;
       card.grpid = g;
       card.amp = hecmw::upper(fstr::param(l, "AMP"));
+      // A film or a radiation names one amplitude per value.
+      if (card.amp.empty()) card.amp = hecmw::upper(fstr::param(l, "AMP1"));
+      card.amp2 = hecmw::upper(fstr::param(l, "AMP2"));
       if (f.empty() || f[0].empty()) return fail(l.key + ": a line without a target");
       card.target = f[0];
       std::size_t at = 1;

@@ -23,7 +23,8 @@ enum FstrSolutionType {
 struct FstrCard {
   std::string target;  ///< node, group or "ALL" (as written)
   int grpid = 0;       ///< 0: no GRPID given
-  std::string amp;     ///< amplitude name, empty when none
+  std::string amp;     ///< amplitude name, empty when none (a film's AMP1: its coefficient's)
+  std::string amp2;    ///< a film's or radiation's AMP2 (its ambient temperature's), empty when none
   int dof1 = 0, dof2 = 0;
   std::string type;            ///< DLOAD/DFLUX load type ("S", "BX", "GRAV", "BF", ...)
   std::vector<double> values;  ///< the card's numbers
@@ -58,7 +59,7 @@ struct FstrControl {
   int lczmax = 60;
   // !HEAT
   bool has_heat = false;
-  double heat_dt = 0.0, heat_etime = 1.0;
+  double heat_dt = 0.0, heat_etime = 1.0;  ///< a time increment above 0 makes the analysis transient
   int heat_itmax = 20;
   double heat_eps = 1e-6;
   // !SOLVER

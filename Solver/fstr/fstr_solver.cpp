@@ -50,6 +50,7 @@ struct Material {
   double rho = 0;
   bool density_over_temperature = false;  // the control file's density is a table over temperature
   std::vector<std::pair<double, double>> conductivity;  // (value, temperature), ascending temperature
+  std::vector<std::pair<double, double>> specific_heat;  // (value, temperature), ascending temperature
   std::string name;
 };
 
@@ -118,7 +119,12 @@ FstrStatus resolve_materials(FstrRun& run, std::vector<Material>& bySection) {
       if (item(1) && !item(1)->empty() && !(*item(1))[0].empty()) {
         m.rho = (*item(1))[0][0];
         m.has_density = true;
+        for (const auto& row : *item(1))
+          if (!row.empty() && row[0] != m.rho) m.density_over_temperature = true;
       }
+      if (item(2))
+        for (const auto& row : *item(2))
+          if (!row.empty()) m.specific_heat.emplace_back(row[0], row.size() > 1 ? row[1] : 0.0);
     } else {
       if (item(1) && !item(1)->empty() && (*item(1))[0].size() >= (shell ? 4u : 2u)) {
         m.E = (*item(1))[0][shell ? 1 : 0];
@@ -149,9 +155,10 @@ FstrStatus resolve_materials(FstrRun& run, std::vector<Material>& bySection) {
         m.density_over_temperature = cm.density_over_temperature;
       }
       if (!cm.conductivity.empty()) m.conductivity = cm.conductivity;
+      if (!cm.specific_heat.empty()) m.specific_heat = cm.specific_heat;
     }
-    std::stable_sort(m.conductivity.begin(), m.conductivity.end(),
-                     [](const auto& a, const auto& b) { return a.second < b.second; });
+    for (auto* table : {&m.conductivity, &m.specific_heat})
+      std::stable_sort(table->begin(), table->end(), [](const auto& a, const auto& b) { return a.second < b.second; });
   }
   return FstrStatus();
 }
@@ -1089,7 +1096,7 @@ FstrStatus check_structural_materials(const std::vector<Material>& mats, bool de
 FstrStatus fstr_check_setup(FstrRun& run) {
   const FstrControl& c = run.ctrl;
   if (!c.unsupported.empty())
-    return stop(kExitUnsupported, "### Error: " + c.unsupported.front() + " is not supported by this solver (linear static, eigenvalue and steady heat analyses only)");
+    return stop(kExitUnsupported, "### Error: " + c.unsupported.front() + " is not supported by this solver (linear static, eigenvalue and heat analyses only)");
   if (run.mesh.contact_pairs > 0 && c.solution != kElemCheck && c.solution != kNzProf)
     return stop(kExitUnsupported, "### Error: contact pairs are not supported by this solver");
   if (run.mesh.equations > 0 && c.solution != kElemCheck && c.solution != kNzProf)
@@ -1099,10 +1106,20 @@ FstrStatus fstr_check_setup(FstrRun& run) {
       return stop(kExitSetup, "### Error: element " + std::to_string(e.id) + " has no section");
   if (run.mesh.has_shells() && c.solution != kElemCheck && c.solution != kNzProf && c.solution != kStatic)
     return stop(kExitUnsupported, "### Error: shell elements (731, 741) are supported by the linear static analysis only");
-  for (const auto* list : {&c.boundary, &c.cload, &c.dload, &c.spring, &c.fixtemp, &c.cflux, &c.sflux, &c.sfilm, &c.dflux})
+  // A transient heat analysis takes its heat cards' histories from their amplitudes.
+  const bool transientHeat = c.solution == kHeat && c.heat_dt > 0;
+  for (const auto* list : {&c.boundary, &c.cload, &c.dload, &c.spring, &c.fixtemp, &c.cflux, &c.sflux, &c.sfilm, &c.dflux}) {
+    const bool heatCard = list == &c.fixtemp || list == &c.cflux || list == &c.sflux || list == &c.sfilm || list == &c.dflux;
     for (const FstrCard& card : *list)
-      if (!card.amp.empty())
-        return stop(kExitUnsupported, "### Error: amplitude " + card.amp + " of " + card.target + ": time-dependent loads need a transient analysis, which this solver does not support");
+      for (const std::string& amp : {card.amp, card.amp2}) {
+        if (amp.empty()) continue;
+        if (!transientHeat || !heatCard)
+          return stop(kExitUnsupported, "### Error: amplitude " + amp + " of " + card.target + ": time-dependent loads need a transient analysis, which this solver does not support");
+        const auto found = run.mesh.amplitudes.find(amp);
+        if (found == run.mesh.amplitudes.end() || found->second.empty())
+          return stop(kExitSetup, "### Error: amplitude " + amp + " of " + card.target + " is not defined in the mesh (!AMPLITUDE)");
+      }
+  }
   return FstrStatus();
 }
 
@@ -1607,10 +1624,251 @@ FstrStatus fstr_solve_eigen(FstrRun& run) {
   return FstrStatus();
 }
 
+namespace {
+
+// The value of an amplitude at a time: its (value, time) rows joined by straight lines, the
+// first value before its first time and the last after its last.
+double amplitude_at(const std::vector<std::pair<double, double>>& rows, double t) {
+  if (rows.empty()) return 1.0;
+  if (t <= rows.front().second) return rows.front().first;
+  for (std::size_t i = 1; i < rows.size(); ++i)
+    if (t <= rows[i].second) {
+      const double a = rows[i - 1].second, b = rows[i].second;
+      const double s = b > a ? (t - a) / (b - a) : 1.0;
+      return rows[i - 1].first + s * (rows[i].first - rows[i - 1].first);
+    }
+  return rows.back().first;
+}
+
+// A card's factor at a time: 1 without an amplitude.
+double card_factor(const FstrRun& run, const std::string& amp, double t) {
+  if (amp.empty()) return 1.0;
+  const auto it = run.mesh.amplitudes.find(amp);
+  return it == run.mesh.amplitudes.end() ? 1.0 : amplitude_at(it->second, t);
+}
+
+// The transient heat analysis: rho c dT/dt = div(k grad T) + sources, backward Euler in the
+// increments of the !HEAT card from the initial temperatures, each card's values times its
+// amplitude at the end of the increment; conductivity and specific heat over temperature are
+// iterated within each increment.
+FstrStatus solve_heat_transient(FstrRun& run, const std::vector<Material>& mats) {
+  const FstrControl& c = run.ctrl;
+  const HecmwMesh& mesh = run.mesh;
+  const std::size_t nn = mesh.node_count();
+  if (!(c.heat_etime > 0) || !std::isfinite(c.heat_etime) || !std::isfinite(c.heat_dt))
+    return stop(kExitSetup, "### Error: !HEAT: a transient heat analysis needs an end time above 0");
+  const double steps_real = std::ceil(c.heat_etime / c.heat_dt * (1.0 - 1e-12));
+  if (!(steps_real <= 1e7))
+    return stop(kExitSetup, "### Error: !HEAT: the time increment gives more than 10000000 increments up to the end time");
+  const int steps = std::max(1, int(steps_real));
+  for (const Material& m : mats) {
+    if (!m.has_density || !(m.rho > 0))
+      return stop(kExitSetup, "### Error: material " + m.name + " has no positive density, which the transient heat analysis needs");
+    if (m.density_over_temperature)
+      return stop(kExitUnsupported, "### Error: material " + m.name +
+                                        " gives its density over temperature, which the transient heat analysis of this solver does not support");
+    if (m.specific_heat.empty())
+      return stop(kExitSetup, "### Error: material " + m.name + " has no specific heat, which the transient heat analysis needs");
+    for (const auto& [cp, T] : m.specific_heat)
+      if (!(cp > 0)) return stop(kExitSetup, "### Error: material " + m.name + " has a specific heat that is not positive");
+  }
+  for (const FstrCard& card : c.dflux)
+    if (card.type != "BF") return stop(kExitUnsupported, "### Error: the heat load type " + card.type + " of !DFLUX is not supported");
+  const LeftOut leftOut = left_out_nodes(run, -1, false);
+  note_left_out(run, leftOut);
+  // The groups once: nodes of the fixed temperatures and point fluxes, faces of the surface
+  // cards, elements of the sources.
+  std::vector<std::vector<int>> fixNodes(c.fixtemp.size()), fluxNodes(c.cflux.size()), sourceElems(c.dflux.size());
+  std::vector<std::vector<std::pair<int, int>>> fluxFaces(c.sflux.size()), filmFaces(c.sfilm.size());
+  for (std::size_t i = 0; i < c.fixtemp.size(); ++i)
+    if (FstrStatus s = target_nodes(run, c.fixtemp[i].target, fixNodes[i]); !s.ok()) return s;
+  for (std::size_t i = 0; i < c.cflux.size(); ++i)
+    if (FstrStatus s = target_nodes(run, c.cflux[i].target, fluxNodes[i]); !s.ok()) return s;
+  for (std::size_t i = 0; i < c.sflux.size(); ++i)
+    if (FstrStatus s = target_faces(run, c.sflux[i].target, fluxFaces[i]); !s.ok()) return s;
+  for (std::size_t i = 0; i < c.sfilm.size(); ++i)
+    if (FstrStatus s = target_faces(run, c.sfilm[i].target, filmFaces[i]); !s.ok()) return s;
+  for (std::size_t i = 0; i < c.dflux.size(); ++i)
+    if (FstrStatus s = target_elements(run, c.dflux[i].target, sourceElems[i]); !s.ok()) return s;
+  // The initial temperatures; the nodes that no element holds keep 0.
+  std::vector<double> T(nn, 0.0);
+  {
+    std::vector<int> nodes;
+    ActsOnNothing given;
+    for (const auto& [target, value] : c.initial_temperature) {
+      if (FstrStatus s = target_nodes(run, target, nodes); !s.ok()) return s;
+      for (int n : nodes) {
+        T[std::size_t(n)] = value;
+        if (leftOut.node[std::size_t(n)]) given.add(mesh.node_id[std::size_t(n)]);
+      }
+    }
+    warn_acts_on_nothing(run, given, "!INITIAL_CONDITION gives a temperature to");
+    for (std::size_t i = 0; i < nn; ++i)
+      if (leftOut.node[i]) T[i] = 0.0;
+  }
+  bool dependent = false;
+  for (const Material& m : mats) dependent = dependent || m.conductivity.size() > 1 || m.specific_heat.size() > 1;
+  const int itmax = dependent ? std::max(c.heat_itmax, 1) : 1;
+  const int frequency = std::max(c.result_frequency, 1);
+  Refinement refinement;
+  Jac j;
+  double time = 0.0;
+  for (int step = 1; step <= steps; ++step) {
+    const double next = step == steps ? c.heat_etime : std::min(c.heat_etime, c.heat_dt * step);
+    const double dt = next - time;
+    // What the cards give at the end of the increment. A fixed node is held at its card's
+    // value from the start of the increment too, the initial temperature included.
+    std::vector<double> fixed(nn, std::numeric_limits<double>::quiet_NaN());
+    for (std::size_t i = 0; i < c.fixtemp.size(); ++i) {
+      const double v = c.fixtemp[i].values[0] * card_factor(run, c.fixtemp[i].amp, next);
+      const double before = c.fixtemp[i].values[0] * card_factor(run, c.fixtemp[i].amp, time);
+      for (int n : fixNodes[i]) {
+        fixed[std::size_t(n)] = v;
+        if (!leftOut.node[std::size_t(n)]) T[std::size_t(n)] = before;
+      }
+    }
+    Vec q = Vec::Zero(Eigen::Index(nn));
+    std::vector<Triplet> film;
+    for (std::size_t i = 0; i < c.cflux.size(); ++i) {
+      const double v = c.cflux[i].values[0] * card_factor(run, c.cflux[i].amp, next);
+      for (int n : fluxNodes[i]) q[n] += v;
+    }
+    for (std::size_t i = 0; i < c.sflux.size(); ++i) {
+      const double v = c.sflux[i].values[0] * card_factor(run, c.sflux[i].amp, next);
+      for (const auto& [ei, face] : fluxFaces[i]) {
+        std::vector<int> fn;
+        for (const FacePoint& p : face_points(mesh, mesh.elements[std::size_t(ei)], face, fn))
+          for (std::size_t a = 0; a < fn.size(); ++a) q[fn[a]] += v * p.N[a] * p.w;
+      }
+    }
+    for (std::size_t i = 0; i < c.sfilm.size(); ++i) {
+      const double h = c.sfilm[i].values[0] * card_factor(run, c.sfilm[i].amp, next);
+      const double sink = c.sfilm[i].values[1] * card_factor(run, c.sfilm[i].amp2, next);
+      for (const auto& [ei, face] : filmFaces[i]) {
+        std::vector<int> fn;
+        for (const FacePoint& p : face_points(mesh, mesh.elements[std::size_t(ei)], face, fn))
+          for (std::size_t a = 0; a < fn.size(); ++a) {
+            q[fn[a]] += h * sink * p.N[a] * p.w;
+            for (std::size_t b = 0; b < fn.size(); ++b) film.emplace_back(fn[a], fn[b], h * p.N[a] * p.N[b] * p.w);
+          }
+      }
+    }
+    for (std::size_t i = 0; i < c.dflux.size(); ++i) {
+      const double v = c.dflux[i].values[0] * card_factor(run, c.dflux[i].amp, next);
+      for (int ei : sourceElems[i]) {
+        const HecmwElement& e = mesh.elements[std::size_t(ei)];
+        for (const fstr::GaussPoint& g : fstr::mass_rule(e.type)) {
+          jacobian(mesh, e, g.xi, j);
+          for (std::size_t a = 0; a < e.nodes.size(); ++a) q[e.nodes[a]] += v * j.N[a] * g.w * j.det;
+        }
+      }
+    }
+    for (std::size_t i = 0; i < nn; ++i)
+      if (leftOut.node[i]) {
+        fixed[i] = 0.0;
+        q[Eigen::Index(i)] = 0.0;
+      }
+    const std::vector<double> previous = T;
+    std::vector<double> iterate = previous;
+    for (std::size_t i = 0; i < nn; ++i)
+      if (!std::isnan(fixed[i])) iterate[i] = fixed[i];
+    double change = 0;
+    int iterations = 0;
+    for (int it = 0; it < itmax; ++it) {
+      // (C / dt + K + H) T = C / dt T_previous + q, with k and c at the iterate's temperatures.
+      std::vector<Triplet> t(film);
+      Vec rhs = q;
+      for (const HecmwElement& e : mesh.elements) {
+        const Material& m = mats[std::size_t(e.section)];
+        const int n = int(e.nodes.size());
+        Eigen::MatrixXd ke = Eigen::MatrixXd::Zero(n, n), ce = Eigen::MatrixXd::Zero(n, n);
+        for (const fstr::GaussPoint& g : fstr::stiffness_rule(e.type)) {
+          jacobian(mesh, e, g.xi, j);
+          double Tg = 0;
+          for (int a = 0; a < n; ++a) Tg += j.N[a] * iterate[std::size_t(e.nodes[std::size_t(a)])];
+          Eigen::Map<Eigen::Matrix<double, Eigen::Dynamic, 3, Eigen::RowMajor>> G(&j.dNdx[0][0], n, 3);
+          ke.noalias() += (G * G.transpose()) * (interpolate(m.conductivity, Tg) * g.w * j.det);
+        }
+        for (const fstr::GaussPoint& g : fstr::mass_rule(e.type)) {
+          jacobian(mesh, e, g.xi, j);
+          double Tg = 0;
+          for (int a = 0; a < n; ++a) Tg += j.N[a] * iterate[std::size_t(e.nodes[std::size_t(a)])];
+          const double rc = m.rho * interpolate(m.specific_heat, Tg) * g.w * j.det / dt;
+          for (int a = 0; a < n; ++a)
+            for (int b = 0; b < n; ++b) ce(a, b) += rc * j.N[a] * j.N[b];
+        }
+        for (int a = 0; a < n; ++a) {
+          const int na = e.nodes[std::size_t(a)];
+          for (int b = 0; b < n; ++b) {
+            const int nb = e.nodes[std::size_t(b)];
+            t.emplace_back(na, nb, ke(a, b) + ce(a, b));
+            rhs[na] += ce(a, b) * previous[std::size_t(nb)];
+          }
+        }
+      }
+      SpMat A{Eigen::Index(nn), Eigen::Index(nn)};
+      A.setFromTriplets(t.begin(), t.end());
+      Reduced r;
+      reduce(A, fixed, rhs, r);
+      if (FstrStatus s = check_connected(run, r, 1); !s.ok()) return s;
+      std::vector<double> solved(nn);
+      if (r.neq > 0) {
+        Solver solver;
+        if (FstrStatus s = factor(solver, r.Kff, "heat capacity and conductivity", "check the materials' values"); !s.ok()) return s;
+        const Vec x = solve_refined(solver, r.Kff, r.rhs, refinement);
+        if (!x.allFinite()) return stop(kExitNumerical, "### Error: the heat solution failed");
+        for (std::size_t i = 0; i < nn; ++i) solved[i] = r.eq[i] >= 0 ? x[r.eq[i]] : fixed[i];
+      } else {
+        solved = fixed;
+      }
+      double dn = 0, tn = 0;
+      for (std::size_t i = 0; i < nn; ++i) {
+        dn += (solved[i] - iterate[i]) * (solved[i] - iterate[i]);
+        tn += solved[i] * solved[i];
+      }
+      iterate = solved;
+      iterations = it + 1;
+      change = tn > 0 ? std::sqrt(dn / tn) : std::sqrt(dn);
+      if (!dependent || change < c.heat_eps) break;
+    }
+    if (dependent && change >= c.heat_eps)
+      return stop(kExitNumerical, "### Error: the heat iteration of increment " + std::to_string(step) + " did not converge in " +
+                                      std::to_string(itmax) + " iterations");
+    T = iterate;
+    time = next;
+    if (run.sta) std::fprintf(run.sta, " HEAT STEP %6d  TIME %14.6E  ITERATIONS %4d\n", step, time, iterations);
+    if (step % frequency != 0 && step != steps) continue;
+    std::size_t imax = 0, imin = 0;
+    {
+      std::size_t first = 0;
+      while (first < nn && leftOut.node[first]) ++first;
+      const bool all = first == nn;
+      if (all) first = 0;
+      imax = imin = first;
+      for (std::size_t i = first + 1; i < nn; ++i) {
+        if (!all && leftOut.node[i]) continue;
+        if (T[i] > T[imax]) imax = i;
+        if (T[i] < T[imin]) imin = i;
+      }
+    }
+    if (run.log && nn > 0) {
+      std::fprintf(run.log, "\n ISTEP =%6d\n Time  =%14.6E\n", step, time);
+      std::fprintf(run.log, " Maximum Temperature :%14.6E\n Maximum Node No.    :%10lld\n", T[imax], mesh.node_id[imax]);
+      std::fprintf(run.log, " Minimum Temperature :%14.6E\n Minimum Node No.    :%10lld\n", T[imin], mesh.node_id[imin]);
+      std::fprintf(run.log, " Maximum Temperature(global) :%14.6E\n Minimum Temperature(global) :%14.6E\n ISTEP_END\n", T[imax], T[imin]);
+      std::fflush(run.log);
+    }
+    if (FstrStatus s = write_result(run, step, time, {{"TEMPERATURE", 1, &T}}); !s.ok()) return s;
+  }
+  note_refinement(run, "heat capacity and conductivity", refinement);
+  if (run.msg) std::fprintf(run.msg, " Transient heat: %d increment(s) to time %.16E\n", steps, time);
+  return FstrStatus();
+}
+
+}  // namespace
+
 FstrStatus fstr_solve_heat(FstrRun& run) {
   const FstrControl& c = run.ctrl;
-  if (c.has_heat && c.heat_dt > 0)
-    return stop(kExitUnsupported, "### Error: transient heat analysis (!HEAT with a time increment) is not supported by this solver");
   std::vector<Material> mats;
   if (FstrStatus s = resolve_materials(run, mats); !s.ok()) return s;
   for (const Material& m : mats) {
@@ -1619,6 +1877,7 @@ FstrStatus fstr_solve_heat(FstrRun& run) {
       if (!(k > 0)) return stop(kExitSetup, "### Error: material " + m.name + " has a conductivity that is not positive");
   }
   if (FstrStatus s = check_jacobians(run); !s.ok()) return s;
+  if (c.has_heat && c.heat_dt > 0) return solve_heat_transient(run, mats);
   const HecmwMesh& mesh = run.mesh;
   const std::size_t nn = mesh.node_count();
   // Fixed temperatures.
