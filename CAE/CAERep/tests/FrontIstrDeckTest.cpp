@@ -1856,7 +1856,9 @@ class FstrProgramUnitSystems : public ::testing::TestWithParam<FstrSystem> {
     const auto files = fstrTest::parseGlobal(readFile(folder / "hecmw_ctrl.dat"), errors);
     EXPECT_TRUE(errors.empty() && files.count("fstrMSH")) << readFile(folder / "hecmw_ctrl.dat");
     if (!files.count("fstrMSH")) return {};
-    writeFile(folder / files.at("fstrMSH"), fstrBarMesh(fA * deckLength(), fL * deckLength(), n));
+    std::string mesh = fstrBarMesh(fA * deckLength(), fL * deckLength(), n);
+    mesh.insert(mesh.rfind("!END"), amplitudes);
+    writeFile(folder / files.at("fstrMSH"), mesh);
     cnt = readFile(folder / "fstr_korvan.cnt");
 #ifdef KORVAN_FSTR_SOLVER
     const caseTest::ProcessResult run =
@@ -1900,6 +1902,7 @@ class FstrProgramUnitSystems : public ::testing::TestWithParam<FstrSystem> {
   std::unique_ptr<kvMat::MyMaterial> material;
   DeckUnitSystem units;
   std::string cnt;
+  std::string amplitudes;  ///< the mesh file's amplitude tables (a transient study's histories)
 };
 
 }  // namespace
@@ -1950,6 +1953,31 @@ TEST_P(FstrProgramUnitSystems, StaticEigenAndHeatAnswersAreThoseOfTheBarInSI) {
   });
   EXPECT_NEAR(after(log, "Maximum Temperature :"), Ta + q / h + q * fL / fK, 1e-5 * Ta) << log << cnt;
   EXPECT_NEAR(after(log, "Minimum Temperature :"), Ta + q / h, 1e-5 * Ta) << log << cnt;
+  // A transient heat study of the flux into the end face from T0, the base held at T0, in ten
+  // increments of 1e6 s, far beyond the bar's time L^2 rho c / k: every card names its amplitude,
+  // and the last increment has reached the steady T(L) = T0 + q L / k.
+  auto constant = [](unsigned id, double v) {
+    std::ostringstream s;
+    s.precision(17);
+    s << "!AMPLITUDE, NAME=AMP_" << id << "_0\n " << v << ", 0, " << v << ", 1e9\n";
+    return s.str();
+  };
+  amplitudes = constant(Base, units.temperature(in(kvUnit::kvqTemperature, T0, 31))) +
+               constant(Top, units.value(kvUnit::kvqHeatFlux, flux));
+  log = solve("transient", PHYSICS_THERMAL, ANALYSIS_TRANSIENT, 10, [&](CAESet& set) {
+    const SubstepData fixed10{2, 0, 10, 10, 10, 0.1, 0.1, 0.1};
+    ASSERT_TRUE(set.solvePart->setStepEndTimes(1, {in(kvUnit::kvqTime, 1e7, 241)}));
+    ASSERT_TRUE(set.solvePart->setSubstepSettings(fixed10));
+    ASSERT_TRUE(set.solvePart->setStepSubsteps({fixed10}));
+    set.bcSet->addBC(held(Base, BC_TEMPERATURE, {in(kvUnit::kvqTemperature, T0, 31)}));
+    set.bcSet->addBC(held(Top, BC_HEAT_FLUX, {flux}));
+    set.icSet->addIC(40, new CAEIC(40, BC_INITIAL_TEMPERATURE, "T0", true, {}, {in(kvUnit::kvqTemperature, T0, 31)}));
+  });
+  amplitudes.clear();
+  EXPECT_NE(cnt.find("AMP=AMP_" + std::to_string(Top) + "_0"), std::string::npos) << cnt;
+  ASSERT_NE(log.rfind("Maximum Temperature :"), std::string::npos) << log << cnt;
+  EXPECT_NEAR(after(log.substr(log.rfind(" ISTEP =")), "Time  ="), 1e7, 1e-6 * 1e7) << log << cnt;
+  EXPECT_NEAR(after(log.substr(log.rfind(" ISTEP =")), "Maximum Temperature :"), T0 + q * fL / fK, 1e-5 * T0) << log << cnt;
 }
 
 INSTANTIATE_TEST_SUITE_P(Systems, FstrProgramUnitSystems, ::testing::ValuesIn(fstrSystems),
