@@ -676,3 +676,40 @@ TEST(SolverAnalysis, TransientHeatOfASourceAlongItsAmplitudeEqualsTheHandSum) {
   EXPECT_FALSE(std::ifstream(m.study + "/file_rst.0.1").good());
   EXPECT_FALSE(std::ifstream(m.study + "/file_rst.0.3").good());
 }
+
+// What a transient heat analysis cannot do without is refused before it starts, naming it: an
+// amplitude the mesh does not define, a material without specific heat or density, an end time
+// of 0; amplitudes stay refused in a steady heat analysis.
+TEST(SolverAnalysis, ATransientHeatAnalysisRefusesWhatItLacks) {
+  const struct {
+    const char* what;
+    bool thermalMesh;
+    std::string heat, material, reason;
+  } cases[] = {
+      {"an undefined amplitude", true, " 0.1, 1, , , 40, 1e-06", "", "amplitude AMP_8_0 of ID_101 is not defined in the mesh"},
+      {"no specific heat", false, " 0.1, 1, , , 40, 1e-06", "!DENSITY\n 7.85e-09\n!CONDUCTIVITY\n 50\n",
+       "has no specific heat, which the transient heat analysis needs"},
+      {"no density", false, " 0.1, 1, , , 40, 1e-06", "!SPECIFIC_HEAT\n 4.6e+08\n!CONDUCTIVITY\n 50\n",
+       "has no positive density, which the transient heat analysis needs"},
+      {"no end time", true, " 0.1, 0, , , 40, 1e-06", "", "needs an end time above 0"},
+      {"an amplitude in a steady analysis", true, " 0.0,,,,40, 1e-06", "", "time-dependent loads need a transient analysis"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Model m;
+    build(m, "hex", 1, std::string("heat-transient-refused-") + std::to_string(&c - cases), c.thermalMesh);
+    ASSERT_TRUE(m.error.empty()) << m.error;
+    addAmplitudes(m, "!AMPLITUDE, NAME=AMP_11_0\n 100, 0\n 100, 1\n");
+    std::string cnt = transientHeatDeck(c.heat, "!FIXTEMP, AMP=AMP_11_0\n ID_11, 1.0\n!SFLUX, AMP=AMP_8_0\n ID_101, 1.0\n", " NGALL, 20");
+    if (!c.material.empty()) {
+      const std::size_t at = cnt.find("!DENSITY"), end = cnt.find("### Solution");
+      cnt.replace(at, end - at, c.material);
+    }
+    if (c.what != std::string("an undefined amplitude")) cnt.replace(cnt.find("AMP=AMP_8_0"), 11, "AMP=AMP_11_0");
+    writeFile(m.study + "/fstr_korvan.cnt", cnt);
+    const Viraz::LaunchResult r = runSolver(m.study);
+    EXPECT_FALSE(r.succeeded());
+    EXPECT_NE(r.output.find(c.reason), std::string::npos) << r.output;
+    EXPECT_FALSE(std::ifstream(m.study + "/file_rst.0.1").good());
+  }
+}
