@@ -336,7 +336,9 @@ struct Parser {
         }
       } else if (k == "!CONTACT" || k == "!CONTACT_ALGO" || k == "!CONTACT_PARAM") {
         c.unsupported.push_back("contact (" + k + ")");
-      } else if (k == "!SRADIATE" || k == "!RADIATE") {
+      } else if (k == "!SRADIATE") {
+        if (!cards(l, rows, c.sradiate, 0, 2, false)) return false;
+      } else if (k == "!RADIATE") {
         c.unsupported.push_back("radiation (" + k + ")");
       } else if (k == "!DYNAMIC" || k == "!VELOCITY" || k == "!ACCELERATION" || k == "!EIGENREAD" || k == "!COUPLE" ||
                  k == "!COUPLE_TYPE" || k == "!RESTART" || k == "!MPC" || k == "!TEMPERATURE" || k == "!AUTOINC_PARAM" ||

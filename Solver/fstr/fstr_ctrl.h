@@ -73,6 +73,9 @@ struct FstrControl {
   std::map<std::string, bool> output_res;
   // Conditions
   std::vector<FstrCard> boundary, cload, dload, spring, fixtemp, cflux, sflux, sfilm, dflux;
+  /// !SRADIATE: surface group, radiation factor (emissivity times the Stefan-Boltzmann
+  /// constant) and ambient temperature.
+  std::vector<FstrCard> sradiate;
   std::vector<FstrStepCnt> steps;
   std::vector<FstrMaterialCnt> materials;
   double reftemp = 0.0;

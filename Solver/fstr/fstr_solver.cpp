@@ -1108,8 +1108,10 @@ FstrStatus fstr_check_setup(FstrRun& run) {
     return stop(kExitUnsupported, "### Error: shell elements (731, 741) are supported by the linear static analysis only");
   // A transient heat analysis takes its heat cards' histories from their amplitudes.
   const bool transientHeat = c.solution == kHeat && c.heat_dt > 0;
-  for (const auto* list : {&c.boundary, &c.cload, &c.dload, &c.spring, &c.fixtemp, &c.cflux, &c.sflux, &c.sfilm, &c.dflux}) {
-    const bool heatCard = list == &c.fixtemp || list == &c.cflux || list == &c.sflux || list == &c.sfilm || list == &c.dflux;
+  for (const auto* list :
+       {&c.boundary, &c.cload, &c.dload, &c.spring, &c.fixtemp, &c.cflux, &c.sflux, &c.sfilm, &c.dflux, &c.sradiate}) {
+    const bool heatCard = list == &c.fixtemp || list == &c.cflux || list == &c.sflux || list == &c.sfilm ||
+                          list == &c.dflux || list == &c.sradiate;
     for (const FstrCard& card : *list)
       for (const std::string& amp : {card.amp, card.amp2}) {
         if (amp.empty()) continue;
@@ -1647,6 +1649,48 @@ double card_factor(const FstrRun& run, const std::string& amp, double t) {
   return it == run.mesh.amplitudes.end() ? 1.0 : amplitude_at(it->second, t);
 }
 
+// The radiation of the !SRADIATE cards, f (T^4 - Ta^4) out of each face in absolute temperatures
+// (the mesh's !ZERO below the temperatures), linearised about the temperatures T: its tangent
+// 4 f T^3 goes into the triplets, the rest into q.
+struct Radiation {
+  const FstrCard* card = nullptr;
+  std::vector<std::pair<int, int>> faces;
+};
+
+FstrStatus radiation_faces(const FstrRun& run, std::vector<Radiation>& out) {
+  out.clear();
+  for (const FstrCard& card : run.ctrl.sradiate) {
+    out.push_back({&card, {}});
+    if (FstrStatus s = target_faces(run, card.target, out.back().faces); !s.ok()) return s;
+  }
+  return FstrStatus();
+}
+
+void radiate(const FstrRun& run, const std::vector<Radiation>& rs, double time, const std::vector<double>& T,
+             std::vector<Triplet>& t, Vec& q) {
+  const HecmwMesh& mesh = run.mesh;
+  const double zero = mesh.zero_temp;
+  for (const Radiation& r : rs) {
+    const double f = r.card->values[0] * card_factor(run, r.card->amp, time);
+    const double ambient = r.card->values[1] * card_factor(run, r.card->amp2, time) - zero;
+    const double ambient4 = ambient * ambient * ambient * ambient;
+    for (const auto& [ei, face] : r.faces) {
+      std::vector<int> fn;
+      for (const FacePoint& p : face_points(mesh, mesh.elements[std::size_t(ei)], face, fn)) {
+        double Tp = 0;
+        for (std::size_t a = 0; a < fn.size(); ++a) Tp += p.N[a] * T[std::size_t(fn[a])];
+        Tp -= zero;
+        const double tangent = 4 * f * Tp * Tp * Tp;
+        const double rest = f * (ambient4 - Tp * Tp * Tp * Tp) + tangent * Tp;
+        for (std::size_t a = 0; a < fn.size(); ++a) {
+          q[fn[a]] += (rest + tangent * zero) * p.N[a] * p.w;
+          for (std::size_t b = 0; b < fn.size(); ++b) t.emplace_back(fn[a], fn[b], tangent * p.N[a] * p.N[b] * p.w);
+        }
+      }
+    }
+  }
+}
+
 // The transient heat analysis: rho c dT/dt = div(k grad T) + sources, backward Euler in the
 // increments of the !HEAT card from the initial temperatures, each card's values times its
 // amplitude at the end of the increment; conductivity and specific heat over temperature are
@@ -1706,7 +1750,9 @@ FstrStatus solve_heat_transient(FstrRun& run, const std::vector<Material>& mats)
     for (std::size_t i = 0; i < nn; ++i)
       if (leftOut.node[i]) T[i] = 0.0;
   }
-  bool dependent = false;
+  std::vector<Radiation> radiation;
+  if (FstrStatus s = radiation_faces(run, radiation); !s.ok()) return s;
+  bool dependent = !radiation.empty();
   for (const Material& m : mats) dependent = dependent || m.conductivity.size() > 1 || m.specific_heat.size() > 1;
   const int itmax = dependent ? std::max(c.heat_itmax, 1) : 1;
   const int frequency = std::max(c.result_frequency, 1);
@@ -1778,6 +1824,7 @@ FstrStatus solve_heat_transient(FstrRun& run, const std::vector<Material>& mats)
       // (C / dt + K + H) T = C / dt T_previous + q, with k and c at the iterate's temperatures.
       std::vector<Triplet> t(film);
       Vec rhs = q;
+      radiate(run, radiation, next, iterate, t, rhs);
       for (const HecmwElement& e : mesh.elements) {
         const Material& m = mats[std::size_t(e.section)];
         const int n = int(e.nodes.size());
@@ -1943,7 +1990,9 @@ FstrStatus fstr_solve_heat(FstrRun& run) {
       }
     }
   }
-  bool dependent = false;
+  std::vector<Radiation> radiation;
+  if (FstrStatus s = radiation_faces(run, radiation); !s.ok()) return s;
+  bool dependent = !radiation.empty();
   for (const Material& m : mats) dependent = dependent || m.conductivity.size() > 1;
   // Initial temperatures: the initial condition, else the fixed temperatures' mean.
   std::vector<double> T(nn, 0.0);
@@ -1952,7 +2001,9 @@ FstrStatus fstr_solve_heat(FstrRun& run) {
     int count = 0;
     for (std::size_t i = 0; i < nn; ++i)
       if (!std::isnan(fixed[i]) && !leftOut.node[i]) sum += fixed[i], ++count;
-    std::fill(T.begin(), T.end(), count ? sum / count : 0.0);
+    // Without a fixed temperature, a radiating model starts from the ambient it radiates to,
+    // where the radiation's tangent is not 0.
+    std::fill(T.begin(), T.end(), count ? sum / count : !radiation.empty() ? radiation.front().card->values[1] : 0.0);
     ActsOnNothing given;
     for (const auto& [target, value] : c.initial_temperature) {
       if (FstrStatus s = target_nodes(run, target, nodes); !s.ok()) return s;
@@ -1976,6 +2027,8 @@ FstrStatus fstr_solve_heat(FstrRun& run) {
   Refinement refinement;
   for (int it = 0; it < itmax; ++it) {
     std::vector<Triplet> t(film);
+    Vec qi = q;
+    radiate(run, radiation, 0.0, T, t, qi);
     for (const HecmwElement& e : mesh.elements) {
       const Material& m = mats[std::size_t(e.section)];
       const int n = int(e.nodes.size());
@@ -1995,12 +2048,12 @@ FstrStatus fstr_solve_heat(FstrRun& run) {
     SpMat K{Eigen::Index(nn), Eigen::Index(nn)};
     K.setFromTriplets(t.begin(), t.end());
     Reduced r;
-    reduce(K, fixed, q, r);
+    reduce(K, fixed, qi, r);
     if (FstrStatus s = check_connected(run, r, 1); !s.ok()) return s;
     std::vector<double> next(nn);
     if (r.neq > 0) {
       Solver solver;
-      if (FstrStatus s = factor(solver, r.Kff, "conductivity", "a part has no fixed temperature (!FIXTEMP) and no film (!SFILM)"); !s.ok())
+      if (FstrStatus s = factor(solver, r.Kff, "conductivity", "a part has no fixed temperature (!FIXTEMP), no film (!SFILM) and no radiation (!SRADIATE)"); !s.ok())
         return s;
       const Vec x = solve_refined(solver, r.Kff, r.rhs, refinement);
       if (!x.allFinite()) return stop(kExitNumerical, "### Error: the heat solution failed");

@@ -713,3 +713,65 @@ TEST(SolverAnalysis, ATransientHeatAnalysisRefusesWhatItLacks) {
     EXPECT_FALSE(std::ifstream(m.study + "/file_rst.0.1").good());
   }
 }
+
+// Radiation (!SRADIATE: surface group, radiation factor f = emissivity times the Stefan-Boltzmann
+// constant, ambient temperature) stopped every heat analysis ("radiation is not supported",
+// exit 6), though the control writer writes it for every radiation condition of a heat study.
+// The box held at T0 = 1000 at x = 0 and radiating at x = L to 300, in degrees of a mesh whose
+// absolute zero (!ZERO) is -273.15, carries the flux k (T0 - T(L)) / L = f (A(L)^4 - A(300)^4),
+// A(T) = T + 273.15, its profile linear, steady and as ccx gives it; in a transient analysis from
+// 1000 without a wall it cools as ccx's increments do.
+TEST(SolverAnalysis, RadiationInSteadyAndTransientHeatEqualsTheClosedFormAndCalculix) {
+  const double k = 50.0, T0 = 1000.0, Ta = 300.0, f = 5e-9, zero = -273.15;
+  double TL = T0;
+  for (int i = 0; i < 50; ++i) {
+    const double A = TL - zero, Aa = Ta - zero;
+    const double g = k * (T0 - TL) / L - f * (A * A * A * A - Aa * Aa * Aa * Aa);
+    TL -= g / (-k / L - 4 * f * A * A * A);
+  }
+  ASSERT_LT(TL, T0 - 50.0);
+  for (const bool transient : {false, true}) {
+    SCOPED_TRACE(transient ? "transient" : "steady");
+    Model m;
+    build(m, "hex", 1, transient ? "radiation-transient" : "radiation-steady", true);
+    ASSERT_TRUE(m.error.empty()) << m.error;
+    std::string radiate;
+    for (const auto& [e, label] : m.surfaceFaces) radiate += std::to_string(e) + ", R" + std::to_string(label) + ", 300., 1.\n";
+    const std::string ccxModel = "*INCLUDE, INPUT=mesh.inp\n*PHYSICAL CONSTANTS, ABSOLUTE ZERO=-273.15, STEFAN BOLTZMANN=5e-9\n"
+                                 "*MATERIAL, NAME=M\n*CONDUCTIVITY\n50.\n*DENSITY\n7.85e-9\n*SPECIFIC HEAT\n4.6e8\n"
+                                 "*SOLID SECTION, ELSET=Eall, MATERIAL=M\n";
+    if (!transient) {
+      writeFile(m.study + "/fstr_korvan.cnt",
+                "!VERSION\n 4\n!SOLUTION, TYPE=HEAT\n!WRITE, RESULT, FREQUENCY=1\n!HEAT\n 0.0,,,,100, 1e-12\n!FIXTEMP\n ID_11, 1000\n"
+                "!SRADIATE\n ID_101, 5e-09, 300\n!STEP, CONVERG=1E-6, MAXITER=40\n" + kSolver);
+    } else {
+      addAmplitudes(m, "!AMPLITUDE, NAME=AMP_101_0\n 5e-09, 0\n 5e-09, 1\n!AMPLITUDE, NAME=AMP_101_1\n 300, 0\n 300, 1\n");
+      writeFile(m.study + "/fstr_korvan.cnt",
+                transientHeatDeck(" 0.01, 0.1, , , 100, 1e-12", "!SRADIATE, AMP1=AMP_101_0, AMP2=AMP_101_1\n ID_101, 1.0, 1.0\n",
+                                  " NGALL, 1000"));
+    }
+    const Viraz::LaunchResult r = runSolver(m.study);
+    ASSERT_TRUE(r.succeeded()) << r.output;
+    const std::string last = "/file_rst.0." + std::string(transient ? "10" : "1");
+    const ResultFile res = readResult(m.study + last);
+    ASSERT_TRUE(res.values.count("TEMP"));
+    if (!transient)
+      for (std::size_t i = 0; i < res.nodes.size(); ++i)
+        EXPECT_NEAR(res.values.at("TEMP")[i], T0 + (TL - T0) * nodeX(m, res.nodes[i]) / L, 1e-9 * T0) << res.nodes[i];
+    const Viraz::LaunchResult c =
+        ccx(m, ccxModel + (transient ? "*INITIAL CONDITIONS, TYPE=TEMPERATURE\nNall, 1000.\n*AMPLITUDE, NAME=ONE\n0., 1., 1., 1.\n"
+                                       "*STEP, INC=100\n*HEAT TRANSFER, DIRECT\n0.01, 0.1\n*RADIATE, AMPLITUDE=ONE, RADIATION AMPLITUDE=ONE\n"
+                                     : "*STEP\n*HEAT TRANSFER, STEADY STATE\n*BOUNDARY\nID_11, 11, 11, 1000.\n*RADIATE\n") +
+                      radiate + "*NODE PRINT, NSET=Nall\nNT\n*END STEP\n");
+    ASSERT_TRUE(c.succeeded()) << c.output;
+    const std::string dat = readFile(m.ccxDir + "/job.dat");
+    const auto t = byNode(datRows(dat, "temperatures", dat.rfind("temperatures")));
+    ASSERT_EQ(t.size(), res.nodes.size());
+    double coolest = T0;
+    for (std::size_t i = 0; i < res.nodes.size(); ++i) {
+      EXPECT_NEAR(res.values.at("TEMP")[i], t.at(long(res.nodes[i]))[0], 1e-5 * T0) << res.nodes[i];
+      coolest = std::min(coolest, res.values.at("TEMP")[i]);
+    }
+    EXPECT_LT(coolest, T0 - 1.0);
+  }
+}
