@@ -1770,7 +1770,8 @@ const FstrSystem fstrSystems[] = {{"SI", 1},     {"MKS", 2},   {"NMMTON", 3}, {"
 std::string fstrBarMesh(double a, double L, int n) {
   std::ostringstream s;
   s.precision(17);
-  s << "!HEADER\n bar\n!ZERO\n-273.15\n!NODE, NGRP=NGALL\n";
+  // The control file gives its temperatures in kelvin, as the mesh writer's absolute zero says.
+  s << "!HEADER\n bar\n!ZERO\n0\n!NODE, NGRP=NGALL\n";
   const double xy[4][2] = {{0, 0}, {a, 0}, {a, a}, {0, a}};
   for (int j = 0; j <= n; ++j)
     for (int c = 0; c < 4; ++c) s << 4 * j + c + 1 << ", " << xy[c][0] << ", " << xy[c][1] << ", " << L * j / n << "\n";
@@ -1975,6 +1976,24 @@ TEST_P(FstrProgramUnitSystems, StaticEigenAndHeatAnswersAreThoseOfTheBarInSI) {
   });
   amplitudes.clear();
   EXPECT_NE(cnt.find("AMP=AMP_" + std::to_string(Top) + "_0"), std::string::npos) << cnt;
+  {
+    // The base held at 1000 K, the end face radiating into 300 K with eps sigma: steady,
+    // k (T0 - TL) / L = eps sigma (TL^4 - Ta^4), in every system with a unit of radiation
+    // coefficients (the others refuse the condition).
+    const double hot = 1000.0, cold = 300.0, es = 0.8 * 5.670374419e-8;
+    const double row = in(kvUnit::kvqThermalRadiationCoefficient, es, 941);
+    if (!kvUnit::isInvalidValue(units.value(kvUnit::kvqThermalRadiationCoefficient, row))) {
+      const std::string radiating = solve("radiation", PHYSICS_THERMAL, ANALYSIS_STATIC, 10, [&](CAESet& set) {
+        set.bcSet->addBC(held(Base, BC_TEMPERATURE, {in(kvUnit::kvqTemperature, hot, 31)}));
+        set.bcSet->addBC(held(Top, BC_RADIATION, {row, in(kvUnit::kvqTemperature, cold, 31)}));
+      });
+      double TL = hot;
+      for (int i = 0; i < 50; ++i)
+        TL -= (fK * (hot - TL) / fL - es * (std::pow(TL, 4) - std::pow(cold, 4))) / (-fK / fL - 4 * es * std::pow(TL, 3));
+      EXPECT_NEAR(after(radiating, "Minimum Temperature :"), TL, 1e-5 * hot) << radiating << cnt;
+      EXPECT_LT(TL, hot - 10.0);
+    }
+  }
   ASSERT_NE(log.rfind("Maximum Temperature :"), std::string::npos) << log << cnt;
   EXPECT_NEAR(after(log.substr(log.rfind(" ISTEP =")), "Time  ="), 1e7, 1e-6 * 1e7) << log << cnt;
   EXPECT_NEAR(after(log.substr(log.rfind(" ISTEP =")), "Maximum Temperature :"), T0 + q * fL / fK, 1e-5 * T0) << log << cnt;
