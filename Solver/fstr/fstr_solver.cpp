@@ -796,6 +796,52 @@ FstrStatus loads(FstrRun& run, int step, const std::vector<Material>& mats, Vec&
             for (int d = 0; d < 3; ++d) f[per * e.nodes[a] + d] += rho * body[d] * j.N[a] * g.w * j.det;
         }
       }
+    } else if (t == "CENT") {
+      // The centrifugal load of a turn at the angular velocity w about the axis through a point
+      // along a direction: rho w^2 times the distance vector from the axis.
+      if (c.values.size() < 7) return stop(kExitSetup, "### Error: !DLOAD CENT of " + c.target + " needs the angular velocity, a point of the axis and its direction");
+      const double w2 = c.values[0] * c.values[0];
+      const double p0[3] = {c.values[1], c.values[2], c.values[3]};
+      double axis[3] = {c.values[4], c.values[5], c.values[6]};
+      const double length = std::sqrt(axis[0] * axis[0] + axis[1] * axis[1] + axis[2] * axis[2]);
+      if (!(length > 0) || !std::isfinite(length))
+        return stop(kExitSetup, "### Error: !DLOAD CENT of " + c.target + ": the axis has no direction");
+      for (double& a : axis) a /= length;
+      auto away = [&](const double x[3], double out[3]) {
+        const double r[3] = {x[0] - p0[0], x[1] - p0[1], x[2] - p0[2]};
+        const double along = r[0] * axis[0] + r[1] * axis[1] + r[2] * axis[2];
+        for (int d = 0; d < 3; ++d) out[d] = r[d] - along * axis[d];
+      };
+      std::vector<int> elems;
+      if (FstrStatus s = target_elements(run, c.target, elems); !s.ok()) return s;
+      for (int ei : elems) {
+        const HecmwElement& e = mesh.elements[std::size_t(ei)];
+        const Material& m = mats[std::size_t(e.section)];
+        if (!m.has_density) return stop(kExitSetup, "### Error: a rotation (!DLOAD CENT) on material " + m.name + ", which has no density");
+        if (m.density_over_temperature) return density_read_at_no_temperature(m);
+        if (!(m.rho > 0)) return stop(kExitSetup, "### Error: a rotation (!DLOAD CENT) on material " + m.name + ", whose density is not positive");
+        double r[3];
+        if (fstr::is_shell(e.type)) {
+          fstr::ShellFrame sf;
+          if (!shell_frame_of(mesh, e, sf)) continue;
+          const std::array<double, 4> w = fstr::shell_shape_areas(sf);
+          const double th = shell_thickness(mesh, e);
+          for (std::size_t a = 0; a < e.nodes.size(); ++a) {
+            away(&mesh.xyz[3 * std::size_t(e.nodes[a])], r);
+            for (int d = 0; d < 3; ++d) f[per * e.nodes[a] + d] += m.rho * w2 * r[d] * th * w[a];
+          }
+          continue;
+        }
+        for (const fstr::GaussPoint& g : fstr::mass_rule(e.type)) {
+          jacobian(mesh, e, g.xi, j);
+          double x[3] = {0, 0, 0};
+          for (std::size_t a = 0; a < e.nodes.size(); ++a)
+            for (int d = 0; d < 3; ++d) x[d] += j.N[a] * mesh.xyz[3 * std::size_t(e.nodes[a]) + std::size_t(d)];
+          away(x, r);
+          for (std::size_t a = 0; a < e.nodes.size(); ++a)
+            for (int d = 0; d < 3; ++d) f[per * e.nodes[a] + d] += m.rho * w2 * r[d] * j.N[a] * g.w * j.det;
+        }
+      }
     } else {
       return stop(kExitUnsupported, "### Error: the load type " + t + " of !DLOAD is not supported by the linear static analysis");
     }

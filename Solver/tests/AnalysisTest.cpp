@@ -775,3 +775,47 @@ TEST(SolverAnalysis, RadiationInSteadyAndTransientHeatEqualsTheClosedFormAndCalc
     EXPECT_LT(coolest, T0 - 1.0);
   }
 }
+
+// A rotational velocity, which the control writer gives every static study as a centrifugal
+// load (!DLOAD, CENT: angular velocity, a point of the axis and its direction), stopped the
+// analysis as a load type not supported (exit 6). The box on its rollers at x = 0, y = 0 and
+// z = 0, spun at w about the y axis through the origin, is pulled by rho w^2 (x, 0, z): its
+// supports at x = 0 carry rho w^2 A L^2 / 2, and it moves as ccx's CENTRIF (w^2) moves it on
+// the same mesh.
+TEST(SolverAnalysis, ACentrifugalLoadEqualsCalculix) {
+  const double w = 1000.0;
+  for (const auto& [kind, order] : std::vector<std::pair<std::string, int>>{{"hex", 1}, {"tet", 2}, {"hex", 2}}) {
+    SCOPED_TRACE(kind + std::to_string(order));
+    Model m;
+    build(m, kind, order, "spin-" + kind + std::to_string(order), false);
+    ASSERT_TRUE(m.error.empty()) << m.error;
+    writeFile(m.study + "/fstr_korvan.cnt",
+              "!VERSION\n 4\n!WRITE, LOG, FREQUENCY=1\n!WRITE, RESULT, FREQUENCY=1\n!OUTPUT_RES\nDISP, ON\nREACTION, ON\n"
+              "!SOLUTION, TYPE=STATIC\n!BOUNDARY, GRPID=11\n ID_11, 1, 1, 0.0\n!BOUNDARY, GRPID=13\n ID_13, 2, 2, 0.0\n"
+              "!BOUNDARY, GRPID=15\n ID_15, 3, 3, 0.0\n!DLOAD, GRPID=30\n ALL, CENT, 1000, 0, 0, 0, 0, 1, 0\n"
+              "!STEP, SUBSTEPS=1, CONVERG=1e-06, MAXITER=20\n BOUNDARY, 11\n BOUNDARY, 13\n BOUNDARY, 15\n LOAD, 30\n"
+              "!MATERIAL, NAME=ID_1\n!ELASTIC\n 210000, 0.3\n!DENSITY\n 7.85e-09\n" + kSolver);
+    const Viraz::LaunchResult r = runSolver(m.study);
+    ASSERT_TRUE(r.succeeded()) << r.output;
+    const ResultFile res = readResult(m.study + "/file_rst.0.1");
+    ASSERT_TRUE(res.values.count("U") && res.values.count("RFX"));
+    const std::set<long long> x0(m.box.sideNodes[1].begin(), m.box.sideNodes[1].end());
+    double rfx = 0, largest = 0;
+    for (std::size_t i = 0; i < res.nodes.size(); ++i) {
+      if (x0.count(res.nodes[i])) rfx += res.values.at("RFX")[i];
+      largest = std::max(largest, std::fabs(res.values.at("U")[i]));
+    }
+    EXPECT_NEAR(rfx, -rho * w * w * A * L * L / 2, 1e-9 * rho * w * w * A * L * L);
+    const Viraz::LaunchResult c = ccx(m, "*INCLUDE, INPUT=mesh.inp\n*MATERIAL, NAME=STEEL\n*ELASTIC\n210000., 0.3\n*DENSITY\n7.85e-9\n"
+                                         "*SOLID SECTION, ELSET=Eall, MATERIAL=STEEL\n*STEP\n*STATIC\n*BOUNDARY\nID_11, 1\nID_13, 2\n"
+                                         "ID_15, 3\n*DLOAD\nEall, CENTRIF, 1000000., 0., 0., 0., 0., 1., 0.\n*NODE PRINT, NSET=Nall\nU\n*END STEP\n");
+    ASSERT_TRUE(c.succeeded()) << c.output;
+    const auto u = byNode(datRows(readFile(m.ccxDir + "/job.dat"), "displacements (vx,vy,vz)"));
+    ASSERT_EQ(u.size(), res.nodes.size());
+    const char* comp[3] = {"U", "V", "W"};
+    for (std::size_t i = 0; i < res.nodes.size(); ++i)
+      for (int d = 0; d < 3; ++d)
+        EXPECT_NEAR(res.values.at(comp[d])[i], u.at(long(res.nodes[i]))[std::size_t(d)], 1e-6 * largest)
+            << "node " << res.nodes[i] << " " << comp[d];
+  }
+}
