@@ -7370,6 +7370,61 @@ TEST_F(HeatStudyTest, ASlabWhoseBaseIsHeatedWarmsAtItsTopAsTheSeriesSays) {
   EXPECT_GT(top, 0);
 }
 
+// The same slab through our FrontISTR program, which refused the transient heat study the model
+// wrote for it ("transient heat analysis ... is not supported", the run failed): solved as a
+// FrontISTR transient heat study, its last increment's result file has the top within 1 K of the
+// series, and the log lists the 100 increments up to the step's end.
+TEST_F(HeatStudyTest, ASlabWhoseBaseIsHeatedWarmsAtItsTopAsTheSeriesSaysThroughFrontIstr) {
+  const double L = 0.02, side = 0.01, alpha = kConductivity / (kRho * kSpecificHeat), Fo = 0.3;
+  const double t = Fo * L * L / alpha;
+  group->Quadratic.set_value(true);
+  project->AnalysisType.set_value(1L);  // transient
+  settings->CurrentEndTime.set_value(t);
+  settings->AutoTimeStepping.set_value(2L);  // off: fixed steps
+  settings->DefinedBy.set_value(1L);         // by time
+  for (Obj::PropertyTime* step : {&settings->TimeStep, &settings->InitialTimeStep, &settings->MinimumTimeStep,
+                                   &settings->MaximumTimeStep})
+    step->set_value(t / 100);
+  useSystem(1);
+  ASSERT_NE(boxHeatedAtItsBase(side, side, L), nullptr);
+  settings->Solver.set_value(3L);  // FrontISTR
+  markReady();
+  console.errors.clear();
+  solution->solve();
+  ASSERT_EQ(solution->getSolvedState(), kvCAE::SOLVED_FRONTISTR_THERMAL_TRANSIENT) << errors();
+  const fs::path folder = studyFolder();
+  int last = 0;
+  for (const auto& e : fs::directory_iterator(folder))
+    if (const std::string name = e.path().filename().string(); name.rfind("file_rst.0.", 0) == 0)
+      last = std::max(last, std::stoi(name.substr(11)));
+  ASSERT_EQ(last, 100);
+  ASSERT_TRUE(solution->read_result_from_file(kvRst::RST_FRONT_ASCII,
+                                              QString::fromStdString((folder / "file_rst.0.100").string()), 1));
+  const std::map<unsigned, std::vector<double>> nodes = meshNodes(folder / "fstr_korvan.avs");
+  const std::vector<double> temperatures = nodal(1, "TEMP");
+  ASSERT_EQ(temperatures.size(), nodes.size());
+  double theta = 1.0;
+  for (int n = 0; n < 50; ++n) {
+    const double k = 2 * n + 1;
+    theta -= 16 * (n % 2 ? -1 : 1) / (k * k * k * M_PI * M_PI * M_PI * Fo) * (1 - std::exp(-k * k * M_PI * M_PI * Fo / 4));
+  }
+  std::size_t i = 0;
+  int top = 0;
+  for (const auto& [id, xyz] : nodes) {
+    if (std::abs(xyz[2] - L) < 1e-12) {
+      EXPECT_NEAR(shownTemperature(temperatures[i]), celsius(20.0 + 80.0 * theta), 1.0)
+          << "node " << id << "\n" << femtest::fileText((folder / "fstr_korvan.cnt").string());
+      ++top;
+    }
+    ++i;
+  }
+  EXPECT_GT(top, 0);
+  const std::string log = femtest::fileText((folder / "0.log").string());
+  const std::size_t end = log.rfind(" Time  =");
+  ASSERT_NE(end, std::string::npos) << log;
+  EXPECT_NEAR(std::stod(log.substr(end + 8)), t, 1e-9 * t) << log;
+}
+
 // A transient study of two steps of fixed increments, the first asking for 5 of them up to 10 s,
 // the second for increments of 6 s up to 30 s, which do not divide its 20 s: each step's time
 // line steps its own length by its own increment, and ccx takes 5 increments in step 1 and 4 in
