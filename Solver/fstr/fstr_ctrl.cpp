@@ -330,7 +330,12 @@ struct Parser {
         } else if (k == "!SPECIFIC_HEAT") {
           if (!table(rows, material->specific_heat, k)) return false;
         } else if (k == "!EXPANSION_COEFF") {
-          // No temperature field reaches a linear static analysis: no thermal strain.
+          const std::string type = hecmw::upper(fstr::param(l, "TYPE", "ISOTROPIC"));
+          if (type != "ISOTROPIC") {
+            if (material->unsupported.empty()) material->unsupported = "!EXPANSION_COEFF, TYPE=" + type;
+          } else if (!table(rows, material->expansion, k)) {
+            return false;
+          }
         } else if (material->unsupported.empty()) {
           material->unsupported = k;
         }
@@ -340,6 +345,15 @@ struct Parser {
         if (!cards(l, rows, c.sradiate, 0, 2, false)) return false;
       } else if (k == "!RADIATE") {
         c.unsupported.push_back("radiation (" + k + ")");
+      } else if (k == "!TEMPERATURE" && l.params.empty()) {
+        // The temperature field of the thermal strains: node or node group, temperature.
+        for (const fstr::Line& r : rows) {
+          place = &r;
+          if (r.fields.size() < 2 || r.fields[0].empty()) return fail("!TEMPERATURE needs a node or group and a temperature");
+          double v;
+          if (!number(r.fields[1], v, k)) return false;
+          c.temperature.emplace_back(r.fields[0], v);
+        }
       } else if (k == "!DYNAMIC" || k == "!VELOCITY" || k == "!ACCELERATION" || k == "!EIGENREAD" || k == "!COUPLE" ||
                  k == "!COUPLE_TYPE" || k == "!RESTART" || k == "!MPC" || k == "!TEMPERATURE" || k == "!AUTOINC_PARAM" ||
                  k == "!TIME_POINTS") {

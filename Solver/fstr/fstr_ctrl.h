@@ -39,6 +39,7 @@ struct FstrMaterialCnt {
   bool density_over_temperature = false;  ///< rows of more than one density (DEPENDENCIES=1)
   std::vector<std::pair<double, double>> conductivity;  ///< (value, temperature)
   std::vector<std::pair<double, double>> specific_heat;
+  std::vector<std::pair<double, double>> expansion;  ///< secant coefficient about !REFTEMP, (value, temperature)
   std::string unsupported;  ///< the first card of a kind of material the linear analyses cannot take
 };
 
@@ -80,6 +81,8 @@ struct FstrControl {
   std::vector<FstrMaterialCnt> materials;
   double reftemp = 0.0;
   std::vector<std::pair<std::string, double>> initial_temperature;
+  /// !TEMPERATURE: the temperature field of a structural analysis, (node or group, value).
+  std::vector<std::pair<std::string, double>> temperature;
   /// The visualisation block's lines (from "!VISUAL" on), written to "hecmw_vis.ini".
   std::vector<std::vector<std::string>> visual_blocks;
   /// Cards that need what the linear analyses do not have (contact, radiation, dynamics ...).

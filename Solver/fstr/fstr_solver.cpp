@@ -51,6 +51,7 @@ struct Material {
   bool density_over_temperature = false;  // the control file's density is a table over temperature
   std::vector<std::pair<double, double>> conductivity;  // (value, temperature), ascending temperature
   std::vector<std::pair<double, double>> specific_heat;  // (value, temperature), ascending temperature
+  std::vector<std::pair<double, double>> expansion;      // secant about the reference, ascending temperature
   std::string name;
 };
 
@@ -156,8 +157,9 @@ FstrStatus resolve_materials(FstrRun& run, std::vector<Material>& bySection) {
       }
       if (!cm.conductivity.empty()) m.conductivity = cm.conductivity;
       if (!cm.specific_heat.empty()) m.specific_heat = cm.specific_heat;
+      m.expansion = cm.expansion;
     }
-    for (auto* table : {&m.conductivity, &m.specific_heat})
+    for (auto* table : {&m.conductivity, &m.specific_heat, &m.expansion})
       std::stable_sort(table->begin(), table->end(), [](const auto& a, const auto& b) { return a.second < b.second; });
   }
   return FstrStatus();
@@ -880,8 +882,21 @@ void reduce(const SpMat& K, const std::vector<double>& fixed, const Vec& f, Redu
 
 // Nodal strains and stresses, averaged over the elements at each node; a shell's those of its
 // surface on the side of its normal.
+// The temperature field of a structural analysis (!TEMPERATURE), which strains each solid by
+// alpha(T) (T - Tref) - alpha(T0) (T0 - Tref) about the reference temperature (!REFTEMP), T0 the
+// initial temperature (the reference where none is given).
+struct ThermalField {
+  bool active = false;
+  double reference = 0;
+  std::vector<double> T, T0;  // by node
+  double strain(const Material& m, double t, double t0) const {
+    if (m.expansion.empty()) return 0.0;
+    return interpolate(m.expansion, t) * (t - reference) - interpolate(m.expansion, t0) * (t0 - reference);
+  }
+};
+
 void nodal_stress(const FstrRun& run, const std::vector<Material>& mats, const std::vector<double>& u, std::vector<double>& strain,
-                  std::vector<double>& stress) {
+                  std::vector<double>& stress, const ThermalField* thermal = nullptr) {
   const HecmwMesh& mesh = run.mesh;
   const std::size_t nn = mesh.node_count();
   const std::size_t per = std::size_t(dofs_per_node(mesh));
@@ -923,9 +938,15 @@ void nodal_stress(const FstrRun& run, const std::vector<Material>& mats, const s
           for (int c = 0; c < 3; ++c) eps[r] += B[r][c] * u[per * std::size_t(e.nodes[a]) + std::size_t(c)];
       }
       const std::size_t node = std::size_t(e.nodes[k]);
+      // The stress of the strain beyond the thermal one.
+      double elastic[6] = {eps[0], eps[1], eps[2], eps[3], eps[4], eps[5]};
+      if (thermal && thermal->active) {
+        const double th = thermal->strain(m, thermal->T[node], thermal->T0[node]);
+        for (int r = 0; r < 3; ++r) elastic[r] -= th;
+      }
       for (int r = 0; r < 6; ++r) {
         double s = 0;
-        for (int c = 0; c < 6; ++c) s += D[r][c] * eps[c];
+        for (int c = 0; c < 6; ++c) s += D[r][c] * elastic[c];
         strain[6 * node + std::size_t(r)] += eps[r];
         stress[6 * node + std::size_t(r)] += s;
       }
@@ -1252,6 +1273,65 @@ FstrStatus fstr_precheck(FstrRun& run) {
   return FstrStatus();
 }
 
+namespace {
+
+// The nodal temperatures of the !TEMPERATURE cards and the forces of their thermal strains.
+FstrStatus thermal_field(FstrRun& run, const std::vector<Material>& mats, ThermalField& tf, Vec& f) {
+  const FstrControl& c = run.ctrl;
+  const HecmwMesh& mesh = run.mesh;
+  const std::size_t nn = mesh.node_count();
+  if (c.temperature.empty()) return FstrStatus();
+  tf.active = true;
+  tf.reference = c.reftemp;
+  tf.T0.assign(nn, c.reftemp);
+  std::vector<int> nodes;
+  for (const auto& [target, value] : c.initial_temperature) {
+    if (FstrStatus s = target_nodes(run, target, nodes); !s.ok()) return s;
+    for (int n : nodes) tf.T0[std::size_t(n)] = value;
+  }
+  tf.T = tf.T0;
+  for (const auto& [target, value] : c.temperature) {
+    if (FstrStatus s = target_nodes(run, target, nodes); !s.ok()) return s;
+    for (int n : nodes) tf.T[std::size_t(n)] = value;
+  }
+  const std::size_t per = std::size_t(dofs_per_node(mesh));
+  f = Vec::Zero(Eigen::Index(per * nn));
+  Jac j;
+  for (const HecmwElement& e : mesh.elements) {
+    const Material& m = mats[std::size_t(e.section)];
+    if (m.expansion.empty()) continue;
+    if (fstr::is_shell(e.type))
+      return stop(kExitUnsupported, "### Error: the thermal strain of the shell elements of material " + m.name +
+                                        " (!TEMPERATURE with !EXPANSION_COEFF) is not supported by this solver");
+    double D[6][6];
+    elasticity(m.E, m.nu, D);
+    for (const fstr::GaussPoint& g : fstr::stiffness_rule(e.type)) {
+      jacobian(mesh, e, g.xi, j);
+      double t = 0, t0 = 0;
+      for (std::size_t a = 0; a < e.nodes.size(); ++a) {
+        t += j.N[a] * tf.T[std::size_t(e.nodes[a])];
+        t0 += j.N[a] * tf.T0[std::size_t(e.nodes[a])];
+      }
+      const double th = tf.strain(m, t, t0);
+      if (th == 0) continue;
+      double sigma[6];
+      for (int r = 0; r < 6; ++r) sigma[r] = (D[r][0] + D[r][1] + D[r][2]) * th;
+      for (std::size_t a = 0; a < e.nodes.size(); ++a) {
+        double B[6][3];
+        bmatrix(j, int(a), B);
+        for (int d = 0; d < 3; ++d) {
+          double v = 0;
+          for (int r = 0; r < 6; ++r) v += B[r][d] * sigma[r];
+          f[Eigen::Index(per * std::size_t(e.nodes[a]) + std::size_t(d))] += v * g.w * j.det;
+        }
+      }
+    }
+  }
+  return FstrStatus();
+}
+
+}  // namespace
+
 FstrStatus fstr_solve_static(FstrRun& run) {
   std::vector<Material> mats;
   if (FstrStatus s = resolve_materials(run, mats); !s.ok()) return s;
@@ -1265,6 +1345,9 @@ FstrStatus fstr_solve_static(FstrRun& run) {
   const std::size_t elementTriplets = t.size();
   phase(run, "element matrices", t0);
   const int steps = std::max<int>(1, int(run.ctrl.steps.size()));
+  ThermalField thermal;
+  Vec thermalLoad;
+  if (FstrStatus s = thermal_field(run, mats, thermal, thermalLoad); !s.ok()) return s;
   std::size_t noted = 0;
   for (int step = 0; step < steps; ++step) {
     t.resize(elementTriplets);
@@ -1273,6 +1356,8 @@ FstrStatus fstr_solve_static(FstrRun& run) {
     if (FstrStatus s = constraints(run, run.ctrl.steps.empty() ? -1 : step, fixed, rotations.constraints); !s.ok()) return s;
     Vec f;
     if (FstrStatus s = loads(run, run.ctrl.steps.empty() ? -1 : step, mats, f, t, rotations); !s.ok()) return s;
+    // The temperature field holds through every step.
+    if (thermal.active) f += thermalLoad;
     note_rotations(run, rotations);
     // The nodes that nothing holds keep 0, whatever is prescribed or loaded there.
     const LeftOut leftOut = left_out_nodes(run, run.ctrl.steps.empty() ? -1 : step, true);
@@ -1324,7 +1409,7 @@ FstrStatus fstr_solve_static(FstrRun& run) {
       if (r.eq[d] < 0) reaction[d] = Ku[Eigen::Index(d)] - f[Eigen::Index(d)];
     std::vector<double> strain, stress, vm(run.mesh.node_count()), pstress(3 * run.mesh.node_count()), pstrain(3 * run.mesh.node_count());
     phase(run, "solution and reactions", t0);
-    nodal_stress(run, mats, u, strain, stress);
+    nodal_stress(run, mats, u, strain, stress, &thermal);
     for (std::size_t i = 0; i < run.mesh.node_count(); ++i) {
       vm[i] = mises(&stress[6 * i]);
       principal(&stress[6 * i], 1.0, &pstress[3 * i]);

@@ -819,3 +819,70 @@ TEST(SolverAnalysis, ACentrifugalLoadEqualsCalculix) {
             << "node " << res.nodes[i] << " " << comp[d];
   }
 }
+
+// A temperature load of a structural study, which the control writer gives as the temperature
+// field !TEMPERATURE beside !REFTEMP and the materials' !EXPANSION_COEFF, stopped the static
+// analysis as not supported (exit 6) once the model had started it. The solids now strain by
+// alpha (T - Tref): the box on its rollers heated from 20 to 120 grows by alpha 100 along every
+// axis without stress or reaction; held whole at x = 0 and heated along x (T = 20 + 50 x), it
+// moves as ccx's *EXPANSION, ZERO=20 moves it on the same mesh of quadratic elements (ccx's
+// linear hexahedra strain their volume otherwise under a temperature that varies across them).
+TEST(SolverAnalysis, AThermalStrainEqualsTheClosedFormAndCalculix) {
+  const double alpha = 1.2e-5;
+  for (const auto& [kind, order] : std::vector<std::pair<std::string, int>>{{"hex", 1}, {"tet", 2}, {"hex", 2}}) {
+    for (const bool held : {false, true}) {
+      if (held && order == 1) continue;
+      SCOPED_TRACE(kind + std::to_string(order) + (held ? " held" : " free"));
+      Model m;
+      build(m, kind, order, "thermal-strain-" + kind + std::to_string(order) + (held ? "-held" : "-free"), false);
+      ASSERT_TRUE(m.error.empty()) << m.error;
+      std::string temperatures, ccxTemperatures;
+      char row[96];
+      for (KMDataNodeIteratorPtr it = m.box.mesh->get_nodes_iterator(false); it->more();) {
+        const KMDataMeshNode* n = it->next();
+        std::snprintf(row, sizeof(row), "%d, %.17g\n", n->get_id(), held ? 20.0 + 50.0 * n->X() : 120.0);
+        temperatures += std::string(" ") + row;
+        ccxTemperatures += row;
+      }
+      const std::string supports = held ? "!BOUNDARY, GRPID=11\n ID_11, 1, 3, 0.0\n"
+                                        : "!BOUNDARY, GRPID=11\n ID_11, 1, 1, 0.0\n!BOUNDARY, GRPID=13\n ID_13, 2, 2, 0.0\n"
+                                          "!BOUNDARY, GRPID=15\n ID_15, 3, 3, 0.0\n";
+      writeFile(m.study + "/fstr_korvan.cnt",
+                "!VERSION\n 4\n!WRITE, LOG, FREQUENCY=1\n!WRITE, RESULT, FREQUENCY=1\n!OUTPUT_RES\nDISP, ON\nREACTION, ON\n"
+                "NSTRESS, ON\n!SOLUTION, TYPE=STATIC\n" + supports + "!REFTEMP\n 20\n!TEMPERATURE\n" + temperatures +
+                "!STEP, SUBSTEPS=1, CONVERG=1e-06, MAXITER=20\n BOUNDARY, 11\n BOUNDARY, 13\n BOUNDARY, 15\n"
+                "!MATERIAL, NAME=ID_1\n!ELASTIC\n 210000, 0.3\n!EXPANSION_COEFF\n 1.2e-05\n" + kSolver);
+      const Viraz::LaunchResult r = runSolver(m.study);
+      ASSERT_TRUE(r.succeeded()) << r.output;
+      const ResultFile res = readResult(m.study + "/file_rst.0.1");
+      ASSERT_TRUE(res.values.count("U") && res.values.count("SIG00") && res.values.count("RFX"));
+      const char* comp[3] = {"U", "V", "W"};
+      if (!held) {
+        const double grown = alpha * 100.0;
+        for (std::size_t i = 0; i < res.nodes.size(); ++i) {
+          const KMDataMeshNode* n = m.box.mesh->look_for_node(int(res.nodes[i]));
+          const double xyz[3] = {n->X(), n->Y(), n->Z()};
+          for (int d = 0; d < 3; ++d) EXPECT_NEAR(res.values.at(comp[d])[i], grown * xyz[d], 1e-9 * grown * L) << res.nodes[i];
+          for (const char* s : {"SIG00", "SIG11", "SIG22", "SIG01"})
+            EXPECT_NEAR(res.values.at(s)[i], 0.0, 1e-6 * 210000.0 * grown) << res.nodes[i] << " " << s;
+          EXPECT_NEAR(res.values.at("RFX")[i], 0.0, 1e-6 * 210000.0 * grown) << res.nodes[i];
+        }
+        continue;
+      }
+      const Viraz::LaunchResult c = ccx(m, "*INCLUDE, INPUT=mesh.inp\n*MATERIAL, NAME=STEEL\n*ELASTIC\n210000., 0.3\n"
+                                           "*EXPANSION, ZERO=20.\n1.2e-5\n*SOLID SECTION, ELSET=Eall, MATERIAL=STEEL\n"
+                                           "*INITIAL CONDITIONS, TYPE=TEMPERATURE\nNall, 20.\n*STEP\n*STATIC\n*BOUNDARY\nID_11, 1, 3\n"
+                                           "*TEMPERATURE\n" + ccxTemperatures + "*NODE PRINT, NSET=Nall\nU\n*END STEP\n");
+      ASSERT_TRUE(c.succeeded()) << c.output;
+      const auto u = byNode(datRows(readFile(m.ccxDir + "/job.dat"), "displacements (vx,vy,vz)"));
+      ASSERT_EQ(u.size(), res.nodes.size());
+      double largest = 0;
+      for (const auto& [id, v] : u) largest = std::max({largest, std::fabs(v[0]), std::fabs(v[1]), std::fabs(v[2])});
+      ASSERT_GT(largest, alpha * 50.0);
+      for (std::size_t i = 0; i < res.nodes.size(); ++i)
+        for (int d = 0; d < 3; ++d)
+          EXPECT_NEAR(res.values.at(comp[d])[i], u.at(long(res.nodes[i]))[std::size_t(d)], 1e-6 * largest)
+              << "node " << res.nodes[i] << " " << comp[d];
+    }
+  }
+}
