@@ -908,6 +908,41 @@ TEST_F(StudySolveTest, ABoxHeatedWithoutAnInitialTemperatureGrowsFromTheAmbientO
   }
 }
 
+// The same box solved by our FrontISTR program, which refused the temperature field of the
+// control file (!TEMPERATURE, "not supported", the run failed): it grows from the ambient
+// temperature, the control file's reference, as under ccx.
+TEST_F(StudySolveTest, ABoxHeatedWithoutAnInitialTemperatureGrowsFromTheAmbientOneThroughFrontIstr) {
+  const double a = 1.0, L = 2.0, alpha = 1.2e-5, dT = 100.0;
+  steel->getMyMaterial()->addMatProperty(kvMat::MatPropertyType::IsotropicThermalExpansion,
+                                         new kvMat::IsotropicThermalExpansion(alpha, kvUnit::UnitType(36), 22.0,
+                                                                              kvUnit::UnitType(32)));
+  Fem::FemPart* box = meshedBox(a, a, L, 0.5);
+  ASSERT_FALSE(HasFailure());
+  onRollers(box);
+  auto* heat = addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Heat", box, "Body1");
+  ASSERT_FALSE(HasFailure());
+  heat->Temperature.set_value(project->AmbientTemperature.get_value() + dT);
+  useFrontIstr();
+  markReady();
+  console.errors.clear();
+  solution->solve();
+  ASSERT_EQ(solution->getSolvedState(), 11) << errors();
+  ASSERT_TRUE(readStudyResults(true)) << errors();
+  const std::vector<double> u = nodal(1, "U"), v = nodal(1, "V"), w = nodal(1, "W");
+  const std::map<unsigned, std::vector<double>> nodes = meshNodes(studyFolder() / "fstr_korvan.avs");
+  ASSERT_FALSE(nodes.empty());
+  ASSERT_EQ(w.size(), nodes.size());
+  const double strain = alpha * dT;
+  std::size_t i = 0;
+  for (const auto& [id, xyz] : nodes) {
+    EXPECT_NEAR(w[i], strain * xyz[2], 1e-4 * strain * L) << "node " << id;
+    EXPECT_NEAR(u[i], strain * xyz[0], 1e-4 * strain * L) << "node " << id;
+    EXPECT_NEAR(v[i], strain * xyz[1], 1e-4 * strain * L) << "node " << id;
+    ++i;
+  }
+  kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+}
+
 // The same box of a material without a thermal expansion: ccx would solve it and report every
 // displacement 0, as if the box had not been heated. The solve is refused before anything is
 // written, naming the material, the load and the part.
