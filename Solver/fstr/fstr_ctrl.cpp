@@ -171,7 +171,7 @@ struct Parser {
         const auto& f = rows[0].fields;
         long long n;
         if (!integer(f[0], n, "!EIGEN")) return false;
-        if (n < 1 || n > 100000) return fail("!EIGEN: the number of modes must be at least 1");
+        if (n < 1 || n > 100000) return fail("!EIGEN: the number of modes must be from 1 to 100000");
         c.nget = int(n);
         if (f.size() > 1 && !f[1].empty() && !number(f[1], c.lctol, "!EIGEN")) return false;
         if (f.size() > 2 && !f[2].empty()) {
