@@ -98,6 +98,20 @@ struct Parser {
     return true;
   }
 
+  // Every number of the rows, in order.
+  bool numbers(const std::vector<fstr::Line>& rows, std::vector<double>& v, const std::string& what) {
+    for (const fstr::Line& r : rows) {
+      place = &r;
+      for (const std::string& f : r.fields) {
+        if (f.empty()) continue;
+        double x;
+        if (!number(f, x, what)) return false;
+        v.push_back(x);
+      }
+    }
+    return true;
+  }
+
   bool table(const std::vector<fstr::Line>& rows, std::vector<std::pair<double, double>>& t, const std::string& what) {
     for (const fstr::Line& r : rows) {
       place = &r;
@@ -298,7 +312,17 @@ struct Parser {
         if (!material) return fail(k + " outside a material");
         if (k == "!ELASTIC") {
           const std::string type = hecmw::upper(fstr::param(l, "TYPE", "ISOTROPIC"));
-          if (type != "ISOTROPIC") {
+          if (type == "ORTHOTROPIC") {
+            // Nine constants, on one line or more; a tenth column would be a temperature.
+            std::vector<double> v;
+            if (!numbers(rows, v, k)) return false;
+            if (v.size() != 9) {
+              if (material->unsupported.empty()) material->unsupported = "!ELASTIC, TYPE=ORTHOTROPIC other than one row of nine constants";
+            } else {
+              std::copy(v.begin(), v.end(), material->ortho);
+              material->orthotropic = material->has_elastic = true;
+            }
+          } else if (type != "ISOTROPIC") {
             if (material->unsupported.empty()) material->unsupported = "!ELASTIC, TYPE=" + type;
           } else {
             if (rows.empty() || rows[0].fields.size() < 2) {
@@ -331,7 +355,16 @@ struct Parser {
           if (!table(rows, material->specific_heat, k)) return false;
         } else if (k == "!EXPANSION_COEFF") {
           const std::string type = hecmw::upper(fstr::param(l, "TYPE", "ISOTROPIC"));
-          if (type != "ISOTROPIC") {
+          if (type == "ORTHOTROPIC") {
+            std::vector<double> v;
+            if (!numbers(rows, v, k)) return false;
+            if (v.size() != 3) {
+              if (material->unsupported.empty()) material->unsupported = "!EXPANSION_COEFF, TYPE=ORTHOTROPIC other than one row of three coefficients";
+            } else {
+              std::copy(v.begin(), v.end(), material->expansion3);
+              material->orthotropic_expansion = true;
+            }
+          } else if (type != "ISOTROPIC") {
             if (material->unsupported.empty()) material->unsupported = "!EXPANSION_COEFF, TYPE=" + type;
           } else if (!table(rows, material->expansion, k)) {
             return false;

@@ -34,6 +34,12 @@ struct FstrMaterialCnt {
   std::string name;  ///< upper case
   bool has_elastic = false;
   double E = 0, nu = 0;
+  /// !ELASTIC, TYPE=ORTHOTROPIC: E1, E2, E3, nu12, nu13, nu23, G12, G13, G23 along x, y, z.
+  bool orthotropic = false;
+  double ortho[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0};
+  /// !EXPANSION_COEFF, TYPE=ORTHOTROPIC: the coefficients along x, y and z.
+  bool orthotropic_expansion = false;
+  double expansion3[3] = {0, 0, 0};
   bool has_density = false;
   double density = 0;
   bool density_over_temperature = false;  ///< rows of more than one density (DEPENDENCIES=1)

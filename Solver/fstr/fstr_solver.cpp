@@ -46,6 +46,10 @@ void phase(const FstrRun& run, const char* what, std::chrono::steady_clock::time
 struct Material {
   bool elastic = false;
   double E = 0, nu = 0;
+  bool orthotropic = false;  // E1, E2, E3, nu12, nu13, nu23, G12, G13, G23 along x, y, z
+  double ortho[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0};
+  bool orthotropic_expansion = false;
+  double expansion3[3] = {0, 0, 0};
   bool has_density = false;
   double rho = 0;
   bool density_over_temperature = false;  // the control file's density is a table over temperature
@@ -149,7 +153,11 @@ FstrStatus resolve_materials(FstrRun& run, std::vector<Material>& bySection) {
         m.elastic = true;
         m.E = cm.E;
         m.nu = cm.nu;
+        m.orthotropic = cm.orthotropic;
+        std::copy(cm.ortho, cm.ortho + 9, m.ortho);
       }
+      m.orthotropic_expansion = cm.orthotropic_expansion;
+      std::copy(cm.expansion3, cm.expansion3 + 3, m.expansion3);
       if (cm.has_density) {
         m.has_density = true;
         m.rho = cm.density;
@@ -545,6 +553,30 @@ void elasticity(double E, double nu, double D[6][6]) {
   }
 }
 
+// A material's elasticity matrix: isotropic, or orthotropic along the global axes (the inverse
+// of its compliance; strain order xx, yy, zz, xy, yz, zx). False for an orthotropic one whose
+// compliance is not positive definite.
+bool material_elasticity(const Material& m, double D[6][6]) {
+  if (!m.orthotropic) {
+    elasticity(m.E, m.nu, D);
+    return true;
+  }
+  const double* c = m.ortho;
+  const double E1 = c[0], E2 = c[1], E3 = c[2], n12 = c[3], n13 = c[4], n23 = c[5], G12 = c[6], G13 = c[7], G23 = c[8];
+  Eigen::Matrix<double, 6, 6> S = Eigen::Matrix<double, 6, 6>::Zero();
+  S(0, 0) = 1 / E1, S(1, 1) = 1 / E2, S(2, 2) = 1 / E3;
+  S(0, 1) = S(1, 0) = -n12 / E1;
+  S(0, 2) = S(2, 0) = -n13 / E1;
+  S(1, 2) = S(2, 1) = -n23 / E2;
+  S(3, 3) = 1 / G12, S(4, 4) = 1 / G23, S(5, 5) = 1 / G13;
+  Eigen::LLT<Eigen::Matrix<double, 6, 6>> llt(S);
+  if (!S.allFinite() || llt.info() != Eigen::Success) return false;
+  const Eigen::Matrix<double, 6, 6> C = llt.solve(Eigen::Matrix<double, 6, 6>::Identity());
+  for (int i = 0; i < 6; ++i)
+    for (int j = 0; j < 6; ++j) D[i][j] = 0.5 * (C(i, j) + C(j, i));
+  return true;
+}
+
 // Strain-displacement rows of node a: strain order xx, yy, zz, xy, yz, zx (engineering shears).
 void bmatrix(const Jac& j, int a, double B[6][3]) {
   const double* d = j.dNdx[a];
@@ -576,7 +608,7 @@ void assemble_structure(const FstrRun& run, const std::vector<Material>& mats, s
     Eigen::MatrixXd ke = Eigen::MatrixXd::Zero(nd, nd);
     if (K) {
       double D[6][6];
-      elasticity(m.E, m.nu, D);
+      material_elasticity(m, D);
       Eigen::Map<Eigen::Matrix<double, 6, 6, Eigen::RowMajor>> Dm(&D[0][0]);
       Eigen::MatrixXd B(6, nd);
       for (const fstr::GaussPoint& g : fstr::stiffness_rule(e.type)) {
@@ -893,6 +925,10 @@ struct ThermalField {
     if (m.expansion.empty()) return 0.0;
     return interpolate(m.expansion, t) * (t - reference) - interpolate(m.expansion, t0) * (t0 - reference);
   }
+  // Along x, y and z: an orthotropic material's constant coefficients, else the isotropic one.
+  void strains(const Material& m, double t, double t0, double out[3]) const {
+    for (int d = 0; d < 3; ++d) out[d] = m.orthotropic_expansion ? m.expansion3[d] * (t - t0) : strain(m, t, t0);
+  }
 };
 
 void nodal_stress(const FstrRun& run, const std::vector<Material>& mats, const std::vector<double>& u, std::vector<double>& strain,
@@ -925,7 +961,7 @@ void nodal_stress(const FstrRun& run, const std::vector<Material>& mats, const s
       continue;
     }
     double D[6][6];
-    elasticity(m.E, m.nu, D);
+    material_elasticity(m, D);
     const auto& nat = fstr::node_coords(e.type);
     for (std::size_t k = 0; k < e.nodes.size(); ++k) {
       const double xi[3] = {nat[k][0], nat[k][1], nat[k][2]};
@@ -941,8 +977,9 @@ void nodal_stress(const FstrRun& run, const std::vector<Material>& mats, const s
       // The stress of the strain beyond the thermal one.
       double elastic[6] = {eps[0], eps[1], eps[2], eps[3], eps[4], eps[5]};
       if (thermal && thermal->active) {
-        const double th = thermal->strain(m, thermal->T[node], thermal->T0[node]);
-        for (int r = 0; r < 3; ++r) elastic[r] -= th;
+        double th[3];
+        thermal->strains(m, thermal->T[node], thermal->T0[node], th);
+        for (int r = 0; r < 3; ++r) elastic[r] -= th[r];
       }
       for (int r = 0; r < 6; ++r) {
         double s = 0;
@@ -1144,11 +1181,23 @@ FstrStatus check_connected(const FstrRun& run, const Reduced& r, int dofsPerNode
   return FstrStatus();
 }
 
-FstrStatus check_structural_materials(const std::vector<Material>& mats, bool density) {
+FstrStatus check_structural_materials(const FstrRun& run, const std::vector<Material>& mats, bool density) {
+  // A shell section takes one Young's modulus and one Poisson's ratio.
+  for (const HecmwElement& e : run.mesh.elements)
+    if (fstr::is_shell(e.type) && e.section >= 0 && mats[std::size_t(e.section)].orthotropic)
+      return stop(kExitUnsupported, "### Error: material " + mats[std::size_t(e.section)].name +
+                                        " is orthotropic on shell elements, which this solver does not support");
   for (const Material& m : mats) {
     if (!m.elastic) return stop(kExitSetup, "### Error: material " + m.name + " has no elastic values (!ELASTIC)");
-    if (!(m.E > 0) || !(m.nu > -1 && m.nu < 0.5))
+    if (m.orthotropic) {
+      double D[6][6];
+      bool positive = true;
+      for (int i : {0, 1, 2, 6, 7, 8}) positive = positive && m.ortho[i] > 0;
+      if (!positive || !material_elasticity(m, D))
+        return stop(kExitSetup, "### Error: material " + m.name + " has orthotropic constants that give no positive definite stiffness");
+    } else if (!(m.E > 0) || !(m.nu > -1 && m.nu < 0.5)) {
       return stop(kExitSetup, "### Error: material " + m.name + " has an invalid Young's modulus or Poisson's ratio");
+    }
     if (density && (!m.has_density || !(m.rho > 0)))
       return stop(kExitSetup, "### Error: material " + m.name + " has no positive density (!DENSITY), which the eigenvalue analysis needs");
     if (density && m.density_over_temperature) return density_read_at_no_temperature(m);
@@ -1299,12 +1348,12 @@ FstrStatus thermal_field(FstrRun& run, const std::vector<Material>& mats, Therma
   Jac j;
   for (const HecmwElement& e : mesh.elements) {
     const Material& m = mats[std::size_t(e.section)];
-    if (m.expansion.empty()) continue;
+    if (m.expansion.empty() && !m.orthotropic_expansion) continue;
     if (fstr::is_shell(e.type))
       return stop(kExitUnsupported, "### Error: the thermal strain of the shell elements of material " + m.name +
                                         " (!TEMPERATURE with !EXPANSION_COEFF) is not supported by this solver");
     double D[6][6];
-    elasticity(m.E, m.nu, D);
+    material_elasticity(m, D);
     for (const fstr::GaussPoint& g : fstr::stiffness_rule(e.type)) {
       jacobian(mesh, e, g.xi, j);
       double t = 0, t0 = 0;
@@ -1312,10 +1361,11 @@ FstrStatus thermal_field(FstrRun& run, const std::vector<Material>& mats, Therma
         t += j.N[a] * tf.T[std::size_t(e.nodes[a])];
         t0 += j.N[a] * tf.T0[std::size_t(e.nodes[a])];
       }
-      const double th = tf.strain(m, t, t0);
-      if (th == 0) continue;
+      double th[3];
+      tf.strains(m, t, t0, th);
+      if (th[0] == 0 && th[1] == 0 && th[2] == 0) continue;
       double sigma[6];
-      for (int r = 0; r < 6; ++r) sigma[r] = (D[r][0] + D[r][1] + D[r][2]) * th;
+      for (int r = 0; r < 6; ++r) sigma[r] = D[r][0] * th[0] + D[r][1] * th[1] + D[r][2] * th[2];
       for (std::size_t a = 0; a < e.nodes.size(); ++a) {
         double B[6][3];
         bmatrix(j, int(a), B);
@@ -1335,7 +1385,7 @@ FstrStatus thermal_field(FstrRun& run, const std::vector<Material>& mats, Therma
 FstrStatus fstr_solve_static(FstrRun& run) {
   std::vector<Material> mats;
   if (FstrStatus s = resolve_materials(run, mats); !s.ok()) return s;
-  if (FstrStatus s = check_structural_materials(mats, false); !s.ok()) return s;
+  if (FstrStatus s = check_structural_materials(run, mats, false); !s.ok()) return s;
   if (FstrStatus s = check_jacobians(run); !s.ok()) return s;
   const std::size_t per = std::size_t(dofs_per_node(run.mesh));
   const std::size_t ndof = per * run.mesh.node_count();
@@ -1509,7 +1559,7 @@ constexpr double kMasslessShare = 1e-12;
 FstrStatus fstr_solve_eigen(FstrRun& run) {
   std::vector<Material> mats;
   if (FstrStatus s = resolve_materials(run, mats); !s.ok()) return s;
-  if (FstrStatus s = check_structural_materials(mats, true); !s.ok()) return s;
+  if (FstrStatus s = check_structural_materials(run, mats, true); !s.ok()) return s;
   if (FstrStatus s = check_jacobians(run); !s.ok()) return s;
   if (run.ctrl.nget < 1) return stop(kExitSetup, "### Error: the eigenvalue analysis needs !EIGEN with the number of modes");
   const std::size_t ndof = 3 * run.mesh.node_count();

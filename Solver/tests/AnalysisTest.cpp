@@ -886,3 +886,60 @@ TEST(SolverAnalysis, AThermalStrainEqualsTheClosedFormAndCalculix) {
     }
   }
 }
+
+// An orthotropic material, which the control writer gives as !ELASTIC, TYPE=ORTHOTROPIC (E1, E2,
+// E3, nu12, nu13, nu23, G12, G13, G23 along x, y and z) and !EXPANSION_COEFF, TYPE=ORTHOTROPIC,
+// stopped the analysis as not supported (exit 6). The box clamped at x = 0 and bent by its
+// weight across its length moves as ccx's engineering constants move it on the same mesh; on
+// its rollers and heated by 100 it grows by alpha_i 100 along each axis without stress.
+TEST(SolverAnalysis, AnOrthotropicMaterialEqualsCalculixAndTheClosedForm) {
+  const std::string constants = "200000, 100000, 50000, 0.3, 0.25, 0.2, 40000, 30000, 20000";
+  const double alpha[3] = {1e-5, 2e-5, 4e-5};
+  for (const auto& [kind, order] : std::vector<std::pair<std::string, int>>{{"hex", 1}, {"tet", 2}, {"hex", 2}}) {
+    SCOPED_TRACE(kind + std::to_string(order));
+    Model m;
+    build(m, kind, order, "orthotropic-" + kind + std::to_string(order), false);
+    ASSERT_TRUE(m.error.empty()) << m.error;
+    writeFile(m.study + "/fstr_korvan.cnt",
+              "!VERSION\n 4\n!WRITE, RESULT, FREQUENCY=1\n!SOLUTION, TYPE=STATIC\n!BOUNDARY, GRPID=11\n ID_11, 1, 3, 0.0\n"
+              "!DLOAD, GRPID=1\n ALL, GRAV, 9810.0, 0.0, 0.6, -0.8\n!MATERIAL, NAME=ID_1\n!ELASTIC, TYPE=ORTHOTROPIC\n " +
+                  constants + "\n!DENSITY\n 7.85e-09\n" + kSolver);
+    const Viraz::LaunchResult r = runSolver(m.study);
+    ASSERT_TRUE(r.succeeded()) << r.output;
+    const ResultFile res = readResult(m.study + "/file_rst.0.1");
+    ASSERT_TRUE(res.values.count("U"));
+    const Viraz::LaunchResult c = ccx(m, "*INCLUDE, INPUT=mesh.inp\n*MATERIAL, NAME=STEEL\n*ELASTIC, TYPE=ENGINEERING CONSTANTS\n"
+                                         "200000., 100000., 50000., 0.3, 0.25, 0.2, 40000., 30000.\n20000.\n*DENSITY\n7.85e-9\n"
+                                         "*SOLID SECTION, ELSET=Eall, MATERIAL=STEEL\n*STEP\n*STATIC\n*BOUNDARY\nID_11, 1, 3\n"
+                                         "*DLOAD\nEall, GRAV, 9810., 0., 0.6, -0.8\n*NODE PRINT, NSET=Nall\nU\n*END STEP\n");
+    ASSERT_TRUE(c.succeeded()) << c.output;
+    const auto u = byNode(datRows(readFile(m.ccxDir + "/job.dat"), "displacements (vx,vy,vz)"));
+    ASSERT_EQ(u.size(), res.nodes.size());
+    double umax = 0;
+    for (const auto& [n, v] : u) umax = std::max({umax, std::fabs(v[0]), std::fabs(v[1]), std::fabs(v[2])});
+    ASSERT_GT(umax, 0.0);
+    const char* comp[3] = {"U", "V", "W"};
+    for (std::size_t i = 0; i < res.nodes.size(); ++i)
+      for (int d = 0; d < 3; ++d)
+        EXPECT_NEAR(res.values.at(comp[d])[i], u.at(long(res.nodes[i]))[std::size_t(d)], 1e-6 * umax)
+            << "node " << res.nodes[i] << " " << comp[d];
+
+    // Free on its rollers, heated throughout.
+    writeFile(m.study + "/fstr_korvan.cnt",
+              "!VERSION\n 4\n!WRITE, RESULT, FREQUENCY=1\n!OUTPUT_RES\nDISP, ON\nNSTRESS, ON\n!SOLUTION, TYPE=STATIC\n"
+              "!BOUNDARY, GRPID=11\n ID_11, 1, 1, 0.0\n!BOUNDARY, GRPID=13\n ID_13, 2, 2, 0.0\n!BOUNDARY, GRPID=15\n ID_15, 3, 3, 0.0\n"
+              "!REFTEMP\n 20\n!TEMPERATURE\n NGALL, 120\n!MATERIAL, NAME=ID_1\n!ELASTIC, TYPE=ORTHOTROPIC\n " + constants +
+              "\n!EXPANSION_COEFF, TYPE=ORTHOTROPIC\n 1e-05, 2e-05, 4e-05\n" + kSolver);
+    const Viraz::LaunchResult h = runSolver(m.study);
+    ASSERT_TRUE(h.succeeded()) << h.output;
+    const ResultFile grown = readResult(m.study + "/file_rst.0.1");
+    ASSERT_TRUE(grown.values.count("U") && grown.values.count("SIG00"));
+    for (std::size_t i = 0; i < grown.nodes.size(); ++i) {
+      const KMDataMeshNode* n = m.box.mesh->look_for_node(int(grown.nodes[i]));
+      const double xyz[3] = {n->X(), n->Y(), n->Z()};
+      for (int d = 0; d < 3; ++d)
+        EXPECT_NEAR(grown.values.at(comp[d])[i], alpha[d] * 100.0 * xyz[d], 1e-9 * alpha[2] * 100.0 * L) << grown.nodes[i];
+      for (const char* s : {"SIG00", "SIG11", "SIG22"}) EXPECT_NEAR(grown.values.at(s)[i], 0.0, 1e-6) << grown.nodes[i] << " " << s;
+    }
+  }
+}
