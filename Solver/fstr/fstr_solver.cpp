@@ -591,16 +591,30 @@ void assemble_structure(const FstrRun& run, const std::vector<Material>& mats, s
   for (const HecmwElement& e : mesh.elements) {
     const Material& m = mats[std::size_t(e.section)];
     if (fstr::is_shell(e.type)) {
-      // The analyses that take a mass refuse shells (fstr_check_setup).
       fstr::ShellFrame f;
-      if (!K || !shell_frame_of(mesh, e, f)) continue;
-      double ke[24][24];
-      fstr::shell_stiffness(f, m.E, m.nu, shell_thickness(mesh, e), ke);
-      const int nd = 6 * f.n;
-      for (int a = 0; a < nd; ++a)
-        for (int b = 0; b < nd; ++b)
-          if (ke[a][b] != 0)
-            K->emplace_back(6 * e.nodes[std::size_t(a / 6)] + a % 6, 6 * e.nodes[std::size_t(b / 6)] + b % 6, ke[a][b]);
+      if (!shell_frame_of(mesh, e, f)) continue;
+      const double thickness = shell_thickness(mesh, e);
+      if (K) {
+        double ke[24][24];
+        fstr::shell_stiffness(f, m.E, m.nu, thickness, ke);
+        const int nd = 6 * f.n;
+        for (int a = 0; a < nd; ++a)
+          for (int b = 0; b < nd; ++b)
+            if (ke[a][b] != 0)
+              K->emplace_back(6 * e.nodes[std::size_t(a / 6)] + a % 6, 6 * e.nodes[std::size_t(b / 6)] + b % 6, ke[a][b]);
+      }
+      if (M) {
+        // Lumped at the nodes by their shares of the area: rho t in each translation, the
+        // section's rho t^3 / 12 in each rotation.
+        const std::array<double, 4> w = fstr::shell_shape_areas(f);
+        for (int a = 0; a < f.n; ++a) {
+          const double mass = m.rho * thickness * w[std::size_t(a)];
+          for (int c = 0; c < 6; ++c) {
+            const int d = 6 * e.nodes[std::size_t(a)] + c;
+            M->emplace_back(d, d, c < 3 ? mass : mass * thickness * thickness / 12);
+          }
+        }
+      }
       continue;
     }
     const int n = int(e.nodes.size());
@@ -1220,8 +1234,8 @@ FstrStatus fstr_check_setup(FstrRun& run) {
   for (const HecmwElement& e : run.mesh.elements)
     if (e.section < 0 && c.solution != kElemCheck && c.solution != kNzProf)
       return stop(kExitSetup, "### Error: element " + std::to_string(e.id) + " has no section");
-  if (run.mesh.has_shells() && c.solution != kElemCheck && c.solution != kNzProf && c.solution != kStatic)
-    return stop(kExitUnsupported, "### Error: shell elements (731, 741) are supported by the linear static analysis only");
+  if (run.mesh.has_shells() && c.solution != kElemCheck && c.solution != kNzProf && c.solution != kStatic && c.solution != kEigen)
+    return stop(kExitUnsupported, "### Error: shell elements (731, 741) are supported by the linear static and eigenvalue analyses only");
   // A transient heat analysis takes its heat cards' histories from their amplitudes.
   const bool transientHeat = c.solution == kHeat && c.heat_dt > 0;
   for (const auto* list :
@@ -1562,7 +1576,9 @@ FstrStatus fstr_solve_eigen(FstrRun& run) {
   if (FstrStatus s = check_structural_materials(run, mats, true); !s.ok()) return s;
   if (FstrStatus s = check_jacobians(run); !s.ok()) return s;
   if (run.ctrl.nget < 1) return stop(kExitSetup, "### Error: the eigenvalue analysis needs !EIGEN with the number of modes");
-  const std::size_t ndof = 3 * run.mesh.node_count();
+  // Six degrees of freedom a node where the model has shells.
+  const std::size_t per = std::size_t(dofs_per_node(run.mesh));
+  const std::size_t ndof = per * run.mesh.node_count();
   std::vector<Triplet> tk, tm;
   assemble_structure(run, mats, &tk, &tm);
   std::vector<double> fixed;
@@ -1587,11 +1603,11 @@ FstrStatus fstr_solve_eigen(FstrRun& run) {
   note_left_out(run, leftOut);
   for (std::size_t i = 0; i < run.mesh.node_count(); ++i)
     if (leftOut.node[i])
-      for (std::size_t d = 3 * i; d < 3 * i + 3; ++d) fixed[d] = 0.0;
+      for (std::size_t d = per * i; d < per * i + per; ++d) fixed[d] = 0.0;
   Reduced rk, rm;
   reduce(Kfull, fixed, Vec::Zero(Eigen::Index(ndof)), rk);
   reduce(Mfull, fixed, Vec::Zero(Eigen::Index(ndof)), rm);
-  if (FstrStatus s = check_connected(run, rk, 3); !s.ok()) return s;
+  if (FstrStatus s = check_connected(run, rk, int(per)); !s.ok()) return s;
   const int n = rk.neq;
   // The dense solver finds every mode; the Lanczos iteration fewer than the model has. A request
   // for a large share of the modes goes to the dense solver as well: the subspace iteration on a
@@ -1746,14 +1762,14 @@ FstrStatus fstr_solve_eigen(FstrRun& run) {
   // Participation factors and effective masses of the mass-normalised modes.
   std::vector<Vec> r(3, Vec::Zero(n));
   for (std::size_t d = 0; d < ndof; ++d)
-    if (rk.eq[d] >= 0) r[d % 3][rk.eq[d]] = 1.0;
+    if (rk.eq[d] >= 0 && d % per < 3) r[d % per][rk.eq[d]] = 1.0;
   std::vector<std::array<double, 3>> pf(static_cast<std::size_t>(nev)), em(static_cast<std::size_t>(nev));
   // The model's mass along each axis, from the whole mass matrix: the share of the constrained
   // nodes belongs to it too.
   double totalMass[3] = {0, 0, 0};
   for (int d = 0; d < 3; ++d) {
     Vec all = Vec::Zero(Eigen::Index(ndof));
-    for (std::size_t i = std::size_t(d); i < ndof; i += 3) all[Eigen::Index(i)] = 1.0;
+    for (std::size_t i = std::size_t(d); i < ndof; i += per) all[Eigen::Index(i)] = 1.0;
     totalMass[d] = all.dot(Mfull * all);
   }
   for (int k = 0; k < nev; ++k) {
@@ -1798,10 +1814,12 @@ FstrStatus fstr_solve_eigen(FstrRun& run) {
   for (int k = 0; k < nev; ++k) {
     const Vec Mphi = rm.Kff * phi.col(k);
     const double scale = 1.0 / std::sqrt(phi.col(k).dot(Mphi));
-    std::vector<double> u(ndof, 0.0);
+    std::vector<double> u(3 * run.mesh.node_count(), 0.0), rot(per == 6 ? u.size() : 0, 0.0);
     for (std::size_t d = 0; d < ndof; ++d)
-      if (rk.eq[d] >= 0) u[d] = scale * phi(rk.eq[d], k);
-    if (FstrStatus s = write_result(run, k + 1, lambda[k], {{"DISPLACEMENT", 3, &u}}); !s.ok()) return s;
+      if (rk.eq[d] >= 0) (d % per < 3 ? u[3 * (d / per) + d % per] : rot[3 * (d / per) + d % per - 3]) = scale * phi(rk.eq[d], k);
+    std::vector<NodalLabel> labels = {{"DISPLACEMENT", 3, &u}};
+    if (per == 6) labels.push_back({"ROTATION", 3, &rot});
+    if (FstrStatus s = write_result(run, k + 1, lambda[k], labels); !s.ok()) return s;
   }
   if (run.sta) std::fprintf(run.sta, " EIGEN  MODES %d  EQUATIONS %d  DONE\n", nev, n);
   return FstrStatus();
