@@ -1344,6 +1344,9 @@ FstrStatus thermal_field(FstrRun& run, const std::vector<Material>& mats, Therma
   const HecmwMesh& mesh = run.mesh;
   const std::size_t nn = mesh.node_count();
   if (c.temperature.empty()) return FstrStatus();
+  if (mesh.initial_conditions > 0)
+    return stop(kExitUnsupported, "### Error: the mesh file's !INITIAL CONDITION is not read by this solver: give the initial "
+                                  "temperatures of the temperature field in the control file (!INITIAL_CONDITION)");
   tf.active = true;
   tf.reference = c.reftemp;
   tf.T0.assign(nn, c.reftemp);
@@ -1917,6 +1920,9 @@ FstrStatus solve_heat_transient(FstrRun& run, const std::vector<Material>& mats)
   }
   for (const FstrCard& card : c.dflux)
     if (card.type != "BF") return stop(kExitUnsupported, "### Error: the heat load type " + card.type + " of !DFLUX is not supported");
+  if (mesh.initial_conditions > 0)
+    return stop(kExitUnsupported, "### Error: the mesh file's !INITIAL CONDITION is not read by this solver: give the initial "
+                                  "temperatures of the transient heat analysis in the control file (!INITIAL_CONDITION)");
   const LeftOut leftOut = left_out_nodes(run, -1, false);
   note_left_out(run, leftOut);
   // The groups once: nodes of the fixed temperatures and point fluxes, faces of the surface

@@ -693,13 +693,18 @@ TEST(SolverAnalysis, ATransientHeatAnalysisRefusesWhatItLacks) {
        "has no positive density, which the transient heat analysis needs"},
       {"no end time", true, " 0.1, 0, , , 40, 1e-06", "", "needs an end time above 0"},
       {"an amplitude in a steady analysis", true, " 0.0,,,,40, 1e-06", "", "time-dependent loads need a transient analysis"},
+      {"initial temperatures in the mesh file", true, " 0.1, 1, , , 40, 1e-06", "",
+       "the mesh file's !INITIAL CONDITION is not read by this solver"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     Model m;
     build(m, "hex", 1, std::string("heat-transient-refused-") + std::to_string(&c - cases), c.thermalMesh);
     ASSERT_TRUE(m.error.empty()) << m.error;
-    addAmplitudes(m, "!AMPLITUDE, NAME=AMP_11_0\n 100, 0\n 100, 1\n");
+    addAmplitudes(m, "!AMPLITUDE, NAME=AMP_11_0\n 100, 0\n 100, 1\n" +
+                         std::string(c.what == std::string("initial temperatures in the mesh file")
+                                         ? "!INITIAL CONDITION, TYPE=TEMPERATURE\n ID_11, 50\n"
+                                         : ""));
     std::string cnt = transientHeatDeck(c.heat, "!FIXTEMP, AMP=AMP_11_0\n ID_11, 1.0\n!SFLUX, AMP=AMP_8_0\n ID_101, 1.0\n", " NGALL, 20");
     if (!c.material.empty()) {
       const std::size_t at = cnt.find("!DENSITY"), end = cnt.find("### Solution");
