@@ -6295,6 +6295,58 @@ TEST_F(HeatStudyTest, ASlabRadiatingFromItsTopSettlesWhereConductionMeetsRadiati
   }
 }
 
+// The same slab through our FrontISTR program, which refused its radiation card (!SRADIATE,
+// "radiation is not supported", the run failed): it settles where conduction meets radiation,
+// in SI, in mm-t-s and in the inch system (the US engineering system has no unit of radiation
+// coefficients for the control file).
+TEST_F(HeatStudyTest, ASlabRadiatingFromItsTopSettlesWhereConductionMeetsRadiationThroughFrontIstr) {
+  const double side = 0.1, sigma = 5.670374419e-8, e = 0.8;  // m, W/(m^2 K^4)
+  const double T0 = 773.15, Ta = 293.15;                       // K
+  double Ts = T0;
+  for (int i = 0; i < 50; ++i) {
+    const double f = kConductivity * (T0 - Ts) / side - e * sigma * (std::pow(Ts, 4) - std::pow(Ta, 4));
+    const double df = -kConductivity / side - 4 * e * sigma * std::pow(Ts, 3);
+    Ts -= f / df;
+  }
+  ASSERT_GT(T0 - Ts, 20.0);
+  const struct {
+    const char* what;
+    int system;
+    double metre;      // a metre in the system's length
+    double deckMetre;  // a metre in the deck's (and its mesh file's) length
+  } cases[] = {{"SI", 1, 1.0, 1.0}, {"mm-t-s", 3, 1000.0, 1000.0}, {"inch, degF", 4, 1.0 / 0.0254, 1.0}};
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    useSystem(c.system);
+    const double a = side * c.metre;
+    Fem::FemPart* box = meshedBox(a, a, a, a / 2);
+    ASSERT_FALSE(HasFailure());
+    addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Hot", box, faceAt(box, 2, 0.0))
+        ->Temperature.set_value(hub->convertToDefaultUnit(kvUnit::kvqTemperature, T0, kvUnit::UnitType(31)));
+    auto* glow = addCondition<Fem::FemBCHeatRadiation>("Fem::FemBCHeatRadiation", "Glow", box, faceAt(box, 2, a));
+    glow->Emissivity.set_value(e);
+    glow->AmbientTemperature.set_value(hub->convertToDefaultUnit(kvUnit::kvqTemperature, Ta, kvUnit::UnitType(31)));
+    const std::map<unsigned, std::vector<double>> nodes = solveHeat(3);
+    ASSERT_FALSE(nodes.empty());
+    const std::vector<double> t = nodal(1, "TEMP");
+    ASSERT_EQ(t.size(), nodes.size());
+    std::size_t i = 0;
+    for (const auto& [id, xyz] : nodes) {
+      const double z = xyz[2] / c.deckMetre;
+      const double expected = T0 - (T0 - Ts) * z / side;  // K
+      EXPECT_NEAR(hub->convertByUnit(kvUnit::kvqTemperature, shownTemperature(t[i]), hub->getDefaultUnitType(kvUnit::kvqTemperature),
+                                     kvUnit::UnitType(31)),
+                  expected, 0.05)
+          << "node " << id << " at z " << z << "\n" << femtest::fileText((studyFolder() / "fstr_korvan.cnt").string());
+      ++i;
+    }
+    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+    clearStudy();
+    box->suppress();
+  }
+}
+
 // Two slabs apart, each a cube of 0.1 held at 20 degC at its base. One film on both tops (10
 // W/(m^2 K) at 100 degC) and a second on the near top only (30 at 60 degC): ccx keeps one film
 // per element face, that of the last card, and the near top settled as under the second film
