@@ -208,6 +208,7 @@ struct Parser {
               c.heat_itmax = int(std::min(it, 100000LL));
             } else if (reals[i]) {
               if (!number(f[i], *reals[i], "!HEAT")) return false;
+              if (i == 1) c.heat_etime_given = true;
             } else {
               double ignored;
               if (!number(f[i], ignored, "!HEAT")) return false;

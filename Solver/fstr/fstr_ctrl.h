@@ -67,6 +67,7 @@ struct FstrControl {
   // !HEAT
   bool has_heat = false;
   double heat_dt = 0.0, heat_etime = 1.0;  ///< a time increment above 0 makes the analysis transient
+  bool heat_etime_given = false;
   int heat_itmax = 20;
   double heat_eps = 1e-6;
   // !SOLVER

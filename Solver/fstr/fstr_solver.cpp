@@ -1901,7 +1901,7 @@ FstrStatus solve_heat_transient(FstrRun& run, const std::vector<Material>& mats)
   const FstrControl& c = run.ctrl;
   const HecmwMesh& mesh = run.mesh;
   const std::size_t nn = mesh.node_count();
-  if (!(c.heat_etime > 0) || !std::isfinite(c.heat_etime) || !std::isfinite(c.heat_dt))
+  if (!c.heat_etime_given || !(c.heat_etime > 0) || !std::isfinite(c.heat_etime) || !std::isfinite(c.heat_dt))
     return stop(kExitSetup, "### Error: !HEAT: a transient heat analysis needs an end time above 0");
   const double steps_real = std::ceil(c.heat_etime / c.heat_dt * (1.0 - 1e-12));
   if (!(steps_real <= 1e7))
