@@ -761,9 +761,10 @@ TEST(SolverAnalysis, RadiationInSteadyAndTransientHeatEqualsTheClosedFormAndCalc
     const std::string last = "/file_rst.0." + std::string(transient ? "10" : "1");
     const ResultFile res = readResult(m.study + last);
     ASSERT_TRUE(res.values.count("TEMP"));
-    if (!transient)
+    if (!transient) {
       for (std::size_t i = 0; i < res.nodes.size(); ++i)
         EXPECT_NEAR(res.values.at("TEMP")[i], T0 + (TL - T0) * nodeX(m, res.nodes[i]) / L, 1e-9 * T0) << res.nodes[i];
+    }
     const Viraz::LaunchResult c =
         ccx(m, ccxModel + (transient ? "*INITIAL CONDITIONS, TYPE=TEMPERATURE\nNall, 1000.\n*AMPLITUDE, NAME=ONE\n0., 1., 1., 1.\n"
                                        "*STEP, INC=100\n*HEAT TRANSFER, DIRECT\n0.01, 0.1\n*RADIATE, AMPLITUDE=ONE, RADIATION AMPLITUDE=ONE\n"
@@ -846,7 +847,7 @@ TEST(SolverAnalysis, AThermalStrainEqualsTheClosedFormAndCalculix) {
       char row[96];
       for (KMDataNodeIteratorPtr it = m.box.mesh->get_nodes_iterator(false); it->more();) {
         const KMDataMeshNode* n = it->next();
-        std::snprintf(row, sizeof(row), "%d, %.17g\n", n->get_id(), held ? 20.0 + 50.0 * n->X() : 120.0);
+        std::snprintf(row, sizeof(row), "%ld, %.17g\n", long(n->get_id()), held ? 20.0 + 50.0 * n->X() : 120.0);
         temperatures += std::string(" ") + row;
         ccxTemperatures += row;
       }
