@@ -2658,6 +2658,38 @@ TEST_F(StudySolveTest, ABarSpunAboutItsEndStretchesByRhoOmegaSquaredLCubedOverTh
   }
 }
 
+// The same bar solved by our FrontISTR program, which stopped on its centrifugal load (!DLOAD,
+// CENT, "not supported", the run failed): its tip stretches by rho omega^2 L^3 / (3 E) too.
+TEST_F(StudySolveTest, ABarSpunAboutItsEndStretchesByRhoOmegaSquaredLCubedOverThreeEThroughFrontIstr) {
+  const double a = 0.2, L = 2.0, omega = 200.0;  // rad/s
+  Fem::FemPart* bar = meshedBox(L, a, a, 0.2);
+  ASSERT_FALSE(HasFailure());
+  onRollers(bar);
+  auto* spin = addToStudy<Fem::FemRotationalVelocity>("Fem::FemRotationalVelocity", "Spin");
+  ASSERT_NE(spin, nullptr);
+  spin->ScopingMethod.set_value_no_event(1L);  // all bodies, as the mesh was made
+  spin->RotatingAxis.set_value(0.0, 0.0, 2.0);
+  useFrontIstr();
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  for (const auto& [system, metre] : {std::pair{1, 1.0}, std::pair{3, 1000.0}}) {
+    SCOPED_TRACE(system);
+    switchSystem(system);
+    spin->RotatingOrigin.set_value(0.0, a / 2, a / 2);
+    spin->AngularVelocity.set_value(hub->convertToDefaultUnit(kvUnit::kvqAngularVelocity, omega, kvUnit::UnitType(441)));
+    markReady();
+    console.errors.clear();
+    solution->solve();
+    ASSERT_EQ(solution->getSolvedState(), 11) << errors();
+    ASSERT_TRUE(readStudyResults(true));
+    const auto [low, tip] = shownRange("U", kvUnit::kvqLength);
+    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+    const double Lm = L / metre;
+    const double stretch = kRho * omega * omega * Lm * Lm * Lm / (3 * kE) * metre;
+    EXPECT_NEAR(tip, stretch, 0.02 * stretch) << femtest::fileText((studyFolder() / "fstr_korvan.cnt").string());
+    (void)low;
+  }
+}
+
 // Two such columns side by side, apart; a body acceleration, a body force or a rotational
 // velocity chosen on the first column's body loads that column alone: it sinks as above (it
 // spins about its own edge on the z axis, its direction given as (0, 0, 2)), and the second
