@@ -2690,6 +2690,38 @@ TEST_F(StudySolveTest, ABarSpunAboutItsEndStretchesByRhoOmegaSquaredLCubedOverTh
   }
 }
 
+// A modal study of a shell plate, which our FrontISTR program refused ("shell elements are
+// supported by the linear static analysis only", the run failed): the square plate 1 x 1, 0.01
+// thick, held at its four edges in its translations, vibrates first at (pi / a^2) sqrt(D / (rho t)),
+// D = E t^3 / (12 (1 - nu^2)), within 2 % on the mesher's shells, as its log says.
+TEST_F(StudySolveTest, ASimplySupportedShellPlateVibratesAsPlateTheorySaysThroughFrontIstr) {
+  const double a = 1.0, t = 0.01;
+  Fem::FemPart* plate = meshedShellPlate("Plate", a, a, t, false, a / 16);
+  ASSERT_TRUE(plate && !HasFailure()) << errors();
+  hold("X0", plate, edgeAt(plate, 0, 0.0), {0, 1, 2});
+  hold("X1", plate, edgeAt(plate, 0, a), {0, 1, 2});
+  hold("Y0", plate, edgeAt(plate, 1, 0.0), {0, 1, 2});
+  hold("Y1", plate, edgeAt(plate, 1, a), {0, 1, 2});
+  useSystem(1);
+  project->AnalysisType.set_value(2L);  // modal
+  settings->NumberOfModes.set_value(2L);
+  useFrontIstr();
+  markReady();
+  console.errors.clear();
+  solution->solve();
+  ASSERT_EQ(solution->getSolvedState(), 12) << errors();
+  const std::string log = femtest::fileText((studyFolder() / "0.log").string());
+  const std::size_t table = log.find("NO.  EIGENVALUE");
+  ASSERT_NE(table, std::string::npos) << log;
+  std::istringstream rows(log.substr(log.find("\n", log.find("\n", table) + 1) + 1));
+  int mode = 0;
+  double eigenvalue = 0.0, angular = 0.0, first = 0.0;
+  ASSERT_TRUE(rows >> mode >> eigenvalue >> angular >> first) << log;
+  const double D = kE * t * t * t / (12 * (1 - kNu * kNu));
+  const double expected = M_PI / (a * a) * std::sqrt(D / (kRho * t));
+  EXPECT_NEAR(first, expected, 0.02 * expected) << log;
+}
+
 // Two such columns side by side, apart; a body acceleration, a body force or a rotational
 // velocity chosen on the first column's body loads that column alone: it sinks as above (it
 // spins about its own edge on the z axis, its direction given as (0, 0, 2)), and the second
