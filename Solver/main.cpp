@@ -206,7 +206,7 @@ int main(int argc, char** argv) {
   const int type = run.ctrl.solution;
   if (type == kDynamic || type == kStaticEigen || type == kNlStatic || (type == kStatic && run.ctrl.nonlinear))
     error_stop(kExitUnsupported, "### Error: the analysis " + run.ctrl.solution_keyword + (run.ctrl.nonlinear ? " (nonlinear)" : "") +
-                                     " is not supported by this solver (ELEMCHECK, linear STATIC, EIGEN and steady HEAT only)");
+                                     " is not supported by this solver (ELEMCHECK, linear STATIC, EIGEN and HEAT only)");
   for (const std::string& card : run.ctrl.unsupported)
     if (card == "!COUPLE" || card == "!COUPLE_TYPE") error_stop(kExitUnsupported, "##Error : REVOCAP functions are not supported");
   // Results asked for with nowhere to go: the run would end as completed and leave none.

@@ -908,6 +908,41 @@ TEST_F(StudySolveTest, ABoxHeatedWithoutAnInitialTemperatureGrowsFromTheAmbientO
   }
 }
 
+// The same box solved by our FrontISTR program, which refused the temperature field of the
+// control file (!TEMPERATURE, "not supported", the run failed): it grows from the ambient
+// temperature, the control file's reference, as under ccx.
+TEST_F(StudySolveTest, ABoxHeatedWithoutAnInitialTemperatureGrowsFromTheAmbientOneThroughFrontIstr) {
+  const double a = 1.0, L = 2.0, alpha = 1.2e-5, dT = 100.0;
+  steel->getMyMaterial()->addMatProperty(kvMat::MatPropertyType::IsotropicThermalExpansion,
+                                         new kvMat::IsotropicThermalExpansion(alpha, kvUnit::UnitType(36), 22.0,
+                                                                              kvUnit::UnitType(32)));
+  Fem::FemPart* box = meshedBox(a, a, L, 0.5);
+  ASSERT_FALSE(HasFailure());
+  onRollers(box);
+  auto* heat = addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Heat", box, "Body1");
+  ASSERT_FALSE(HasFailure());
+  heat->Temperature.set_value(project->AmbientTemperature.get_value() + dT);
+  useFrontIstr();
+  markReady();
+  console.errors.clear();
+  solution->solve();
+  ASSERT_EQ(solution->getSolvedState(), 11) << errors();
+  ASSERT_TRUE(readStudyResults(true)) << errors();
+  const std::vector<double> u = nodal(1, "U"), v = nodal(1, "V"), w = nodal(1, "W");
+  const std::map<unsigned, std::vector<double>> nodes = meshNodes(studyFolder() / "fstr_korvan.avs");
+  ASSERT_FALSE(nodes.empty());
+  ASSERT_EQ(w.size(), nodes.size());
+  const double strain = alpha * dT;
+  std::size_t i = 0;
+  for (const auto& [id, xyz] : nodes) {
+    EXPECT_NEAR(w[i], strain * xyz[2], 1e-4 * strain * L) << "node " << id;
+    EXPECT_NEAR(u[i], strain * xyz[0], 1e-4 * strain * L) << "node " << id;
+    EXPECT_NEAR(v[i], strain * xyz[1], 1e-4 * strain * L) << "node " << id;
+    ++i;
+  }
+  kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+}
+
 // The same box of a material without a thermal expansion: ccx would solve it and report every
 // displacement 0, as if the box had not been heated. The solve is refused before anything is
 // written, naming the material, the load and the part.
@@ -2621,6 +2656,70 @@ TEST_F(StudySolveTest, ABarSpunAboutItsEndStretchesByRhoOmegaSquaredLCubedOverTh
     const double stretch = kRho * omega * omega * Lm * Lm * Lm / (3 * kE) * metre;
     EXPECT_NEAR(tip, stretch, 0.02 * stretch);
   }
+}
+
+// The same bar solved by our FrontISTR program, which stopped on its centrifugal load (!DLOAD,
+// CENT, "not supported", the run failed): its tip stretches by rho omega^2 L^3 / (3 E) too.
+TEST_F(StudySolveTest, ABarSpunAboutItsEndStretchesByRhoOmegaSquaredLCubedOverThreeEThroughFrontIstr) {
+  const double a = 0.2, L = 2.0, omega = 200.0;  // rad/s
+  Fem::FemPart* bar = meshedBox(L, a, a, 0.2);
+  ASSERT_FALSE(HasFailure());
+  onRollers(bar);
+  auto* spin = addToStudy<Fem::FemRotationalVelocity>("Fem::FemRotationalVelocity", "Spin");
+  ASSERT_NE(spin, nullptr);
+  spin->ScopingMethod.set_value_no_event(1L);  // all bodies, as the mesh was made
+  spin->RotatingAxis.set_value(0.0, 0.0, 2.0);
+  useFrontIstr();
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  for (const auto& [system, metre] : {std::pair{1, 1.0}, std::pair{3, 1000.0}}) {
+    SCOPED_TRACE(system);
+    switchSystem(system);
+    spin->RotatingOrigin.set_value(0.0, a / 2, a / 2);
+    spin->AngularVelocity.set_value(hub->convertToDefaultUnit(kvUnit::kvqAngularVelocity, omega, kvUnit::UnitType(441)));
+    markReady();
+    console.errors.clear();
+    solution->solve();
+    ASSERT_EQ(solution->getSolvedState(), 11) << errors();
+    ASSERT_TRUE(readStudyResults(true));
+    const auto [low, tip] = shownRange("U", kvUnit::kvqLength);
+    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+    const double Lm = L / metre;
+    const double stretch = kRho * omega * omega * Lm * Lm * Lm / (3 * kE) * metre;
+    EXPECT_NEAR(tip, stretch, 0.02 * stretch) << femtest::fileText((studyFolder() / "fstr_korvan.cnt").string());
+    (void)low;
+  }
+}
+
+// A modal study of a shell plate, which our FrontISTR program refused ("shell elements are
+// supported by the linear static analysis only", the run failed): the square plate 1 x 1, 0.01
+// thick, held at its four edges in its translations, vibrates first at (pi / a^2) sqrt(D / (rho t)),
+// D = E t^3 / (12 (1 - nu^2)), within 2 % on the mesher's shells, as its log says.
+TEST_F(StudySolveTest, ASimplySupportedShellPlateVibratesAsPlateTheorySaysThroughFrontIstr) {
+  const double a = 1.0, t = 0.01;
+  Fem::FemPart* plate = meshedShellPlate("Plate", a, a, t, false, a / 16);
+  ASSERT_TRUE(plate && !HasFailure()) << errors();
+  hold("X0", plate, edgeAt(plate, 0, 0.0), {0, 1, 2});
+  hold("X1", plate, edgeAt(plate, 0, a), {0, 1, 2});
+  hold("Y0", plate, edgeAt(plate, 1, 0.0), {0, 1, 2});
+  hold("Y1", plate, edgeAt(plate, 1, a), {0, 1, 2});
+  useSystem(1);
+  project->AnalysisType.set_value(2L);  // modal
+  settings->NumberOfModes.set_value(2L);
+  useFrontIstr();
+  markReady();
+  console.errors.clear();
+  solution->solve();
+  ASSERT_EQ(solution->getSolvedState(), 12) << errors();
+  const std::string log = femtest::fileText((studyFolder() / "0.log").string());
+  const std::size_t table = log.find("NO.  EIGENVALUE");
+  ASSERT_NE(table, std::string::npos) << log;
+  std::istringstream rows(log.substr(log.find("\n", log.find("\n", table) + 1) + 1));
+  int mode = 0;
+  double eigenvalue = 0.0, angular = 0.0, first = 0.0;
+  ASSERT_TRUE(rows >> mode >> eigenvalue >> angular >> first) << log;
+  const double D = kE * t * t * t / (12 * (1 - kNu * kNu));
+  const double expected = M_PI / (a * a) * std::sqrt(D / (kRho * t));
+  EXPECT_NEAR(first, expected, 0.02 * expected) << log;
 }
 
 // Two such columns side by side, apart; a body acceleration, a body force or a rotational
@@ -6260,6 +6359,58 @@ TEST_F(HeatStudyTest, ASlabRadiatingFromItsTopSettlesWhereConductionMeetsRadiati
   }
 }
 
+// The same slab through our FrontISTR program, which refused its radiation card (!SRADIATE,
+// "radiation is not supported", the run failed): it settles where conduction meets radiation,
+// in SI, in mm-t-s and in the inch system (the US engineering system has no unit of radiation
+// coefficients for the control file).
+TEST_F(HeatStudyTest, ASlabRadiatingFromItsTopSettlesWhereConductionMeetsRadiationThroughFrontIstr) {
+  const double side = 0.1, sigma = 5.670374419e-8, e = 0.8;  // m, W/(m^2 K^4)
+  const double T0 = 773.15, Ta = 293.15;                       // K
+  double Ts = T0;
+  for (int i = 0; i < 50; ++i) {
+    const double f = kConductivity * (T0 - Ts) / side - e * sigma * (std::pow(Ts, 4) - std::pow(Ta, 4));
+    const double df = -kConductivity / side - 4 * e * sigma * std::pow(Ts, 3);
+    Ts -= f / df;
+  }
+  ASSERT_GT(T0 - Ts, 20.0);
+  const struct {
+    const char* what;
+    int system;
+    double metre;      // a metre in the system's length
+    double deckMetre;  // a metre in the deck's (and its mesh file's) length
+  } cases[] = {{"SI", 1, 1.0, 1.0}, {"mm-t-s", 3, 1000.0, 1000.0}, {"inch, degF", 4, 1.0 / 0.0254, 1.0}};
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    useSystem(c.system);
+    const double a = side * c.metre;
+    Fem::FemPart* box = meshedBox(a, a, a, a / 2);
+    ASSERT_FALSE(HasFailure());
+    addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Hot", box, faceAt(box, 2, 0.0))
+        ->Temperature.set_value(hub->convertToDefaultUnit(kvUnit::kvqTemperature, T0, kvUnit::UnitType(31)));
+    auto* glow = addCondition<Fem::FemBCHeatRadiation>("Fem::FemBCHeatRadiation", "Glow", box, faceAt(box, 2, a));
+    glow->Emissivity.set_value(e);
+    glow->AmbientTemperature.set_value(hub->convertToDefaultUnit(kvUnit::kvqTemperature, Ta, kvUnit::UnitType(31)));
+    const std::map<unsigned, std::vector<double>> nodes = solveHeat(3);
+    ASSERT_FALSE(nodes.empty());
+    const std::vector<double> t = nodal(1, "TEMP");
+    ASSERT_EQ(t.size(), nodes.size());
+    std::size_t i = 0;
+    for (const auto& [id, xyz] : nodes) {
+      const double z = xyz[2] / c.deckMetre;
+      const double expected = T0 - (T0 - Ts) * z / side;  // K
+      EXPECT_NEAR(hub->convertByUnit(kvUnit::kvqTemperature, shownTemperature(t[i]), hub->getDefaultUnitType(kvUnit::kvqTemperature),
+                                     kvUnit::UnitType(31)),
+                  expected, 0.05)
+          << "node " << id << " at z " << z << "\n" << femtest::fileText((studyFolder() / "fstr_korvan.cnt").string());
+      ++i;
+    }
+    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+    clearStudy();
+    box->suppress();
+  }
+}
+
 // Two slabs apart, each a cube of 0.1 held at 20 degC at its base. One film on both tops (10
 // W/(m^2 K) at 100 degC) and a second on the near top only (30 at 60 degC): ccx keeps one film
 // per element face, that of the last card, and the near top settled as under the second film
@@ -7368,6 +7519,61 @@ TEST_F(HeatStudyTest, ASlabWhoseBaseIsHeatedWarmsAtItsTopAsTheSeriesSays) {
     ++i;
   }
   EXPECT_GT(top, 0);
+}
+
+// The same slab through our FrontISTR program, which refused the transient heat study the model
+// wrote for it ("transient heat analysis ... is not supported", the run failed): solved as a
+// FrontISTR transient heat study, its last increment's result file has the top within 1 K of the
+// series, and the log lists the 100 increments up to the step's end.
+TEST_F(HeatStudyTest, ASlabWhoseBaseIsHeatedWarmsAtItsTopAsTheSeriesSaysThroughFrontIstr) {
+  const double L = 0.02, side = 0.01, alpha = kConductivity / (kRho * kSpecificHeat), Fo = 0.3;
+  const double t = Fo * L * L / alpha;
+  group->Quadratic.set_value(true);
+  project->AnalysisType.set_value(1L);  // transient
+  settings->CurrentEndTime.set_value(t);
+  settings->AutoTimeStepping.set_value(2L);  // off: fixed steps
+  settings->DefinedBy.set_value(1L);         // by time
+  for (Obj::PropertyTime* step : {&settings->TimeStep, &settings->InitialTimeStep, &settings->MinimumTimeStep,
+                                   &settings->MaximumTimeStep})
+    step->set_value(t / 100);
+  useSystem(1);
+  ASSERT_NE(boxHeatedAtItsBase(side, side, L), nullptr);
+  settings->Solver.set_value(3L);  // FrontISTR
+  markReady();
+  console.errors.clear();
+  solution->solve();
+  ASSERT_EQ(solution->getSolvedState(), kvCAE::SOLVED_FRONTISTR_THERMAL_TRANSIENT) << errors();
+  const fs::path folder = studyFolder();
+  int last = 0;
+  for (const auto& e : fs::directory_iterator(folder))
+    if (const std::string name = e.path().filename().string(); name.rfind("file_rst.0.", 0) == 0)
+      last = std::max(last, std::stoi(name.substr(11)));
+  ASSERT_EQ(last, 100);
+  ASSERT_TRUE(solution->read_result_from_file(kvRst::RST_FRONT_ASCII,
+                                              QString::fromStdString((folder / "file_rst.0.100").string()), 1));
+  const std::map<unsigned, std::vector<double>> nodes = meshNodes(folder / "fstr_korvan.avs");
+  const std::vector<double> temperatures = nodal(1, "TEMP");
+  ASSERT_EQ(temperatures.size(), nodes.size());
+  double theta = 1.0;
+  for (int n = 0; n < 50; ++n) {
+    const double k = 2 * n + 1;
+    theta -= 16 * (n % 2 ? -1 : 1) / (k * k * k * M_PI * M_PI * M_PI * Fo) * (1 - std::exp(-k * k * M_PI * M_PI * Fo / 4));
+  }
+  std::size_t i = 0;
+  int top = 0;
+  for (const auto& [id, xyz] : nodes) {
+    if (std::abs(xyz[2] - L) < 1e-12) {
+      EXPECT_NEAR(shownTemperature(temperatures[i]), celsius(20.0 + 80.0 * theta), 1.0)
+          << "node " << id << "\n" << femtest::fileText((folder / "fstr_korvan.cnt").string());
+      ++top;
+    }
+    ++i;
+  }
+  EXPECT_GT(top, 0);
+  const std::string log = femtest::fileText((folder / "0.log").string());
+  const std::size_t end = log.rfind(" Time  =");
+  ASSERT_NE(end, std::string::npos) << log;
+  EXPECT_NEAR(std::stod(log.substr(end + 8)), t, 1e-9 * t) << log;
 }
 
 // A transient study of two steps of fixed increments, the first asking for 5 of them up to 10 s,

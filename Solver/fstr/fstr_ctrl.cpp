@@ -67,6 +67,9 @@ struct Parser {
       FstrCard card;
       card.grpid = g;
       card.amp = hecmw::upper(fstr::param(l, "AMP"));
+      // A film or a radiation names one amplitude per value.
+      if (card.amp.empty()) card.amp = hecmw::upper(fstr::param(l, "AMP1"));
+      card.amp2 = hecmw::upper(fstr::param(l, "AMP2"));
       if (f.empty() || f[0].empty()) return fail(l.key + ": a line without a target");
       card.target = f[0];
       std::size_t at = 1;
@@ -91,6 +94,20 @@ struct Parser {
       }
       if (int(card.values.size()) < reals) return fail(l.key + ": a line with too few values");
       out.push_back(card);
+    }
+    return true;
+  }
+
+  // Every number of the rows, in order.
+  bool numbers(const std::vector<fstr::Line>& rows, std::vector<double>& v, const std::string& what) {
+    for (const fstr::Line& r : rows) {
+      place = &r;
+      for (const std::string& f : r.fields) {
+        if (f.empty()) continue;
+        double x;
+        if (!number(f, x, what)) return false;
+        v.push_back(x);
+      }
     }
     return true;
   }
@@ -168,7 +185,7 @@ struct Parser {
         const auto& f = rows[0].fields;
         long long n;
         if (!integer(f[0], n, "!EIGEN")) return false;
-        if (n < 1 || n > 100000) return fail("!EIGEN: the number of modes must be at least 1");
+        if (n < 1 || n > 100000) return fail("!EIGEN: the number of modes must be from 1 to 100000");
         c.nget = int(n);
         if (f.size() > 1 && !f[1].empty() && !number(f[1], c.lctol, "!EIGEN")) return false;
         if (f.size() > 2 && !f[2].empty()) {
@@ -191,6 +208,7 @@ struct Parser {
               c.heat_itmax = int(std::min(it, 100000LL));
             } else if (reals[i]) {
               if (!number(f[i], *reals[i], "!HEAT")) return false;
+              if (i == 1) c.heat_etime_given = true;
             } else {
               double ignored;
               if (!number(f[i], ignored, "!HEAT")) return false;
@@ -295,7 +313,17 @@ struct Parser {
         if (!material) return fail(k + " outside a material");
         if (k == "!ELASTIC") {
           const std::string type = hecmw::upper(fstr::param(l, "TYPE", "ISOTROPIC"));
-          if (type != "ISOTROPIC") {
+          if (type == "ORTHOTROPIC") {
+            // Nine constants, on one line or more; a tenth column would be a temperature.
+            std::vector<double> v;
+            if (!numbers(rows, v, k)) return false;
+            if (v.size() != 9) {
+              if (material->unsupported.empty()) material->unsupported = "!ELASTIC, TYPE=ORTHOTROPIC other than one row of nine constants";
+            } else {
+              std::copy(v.begin(), v.end(), material->ortho);
+              material->orthotropic = material->has_elastic = true;
+            }
+          } else if (type != "ISOTROPIC") {
             if (material->unsupported.empty()) material->unsupported = "!ELASTIC, TYPE=" + type;
           } else {
             if (rows.empty() || rows[0].fields.size() < 2) {
@@ -327,14 +355,39 @@ struct Parser {
         } else if (k == "!SPECIFIC_HEAT") {
           if (!table(rows, material->specific_heat, k)) return false;
         } else if (k == "!EXPANSION_COEFF") {
-          // No temperature field reaches a linear static analysis: no thermal strain.
+          const std::string type = hecmw::upper(fstr::param(l, "TYPE", "ISOTROPIC"));
+          if (type == "ORTHOTROPIC") {
+            std::vector<double> v;
+            if (!numbers(rows, v, k)) return false;
+            if (v.size() != 3) {
+              if (material->unsupported.empty()) material->unsupported = "!EXPANSION_COEFF, TYPE=ORTHOTROPIC other than one row of three coefficients";
+            } else {
+              std::copy(v.begin(), v.end(), material->expansion3);
+              material->orthotropic_expansion = true;
+            }
+          } else if (type != "ISOTROPIC") {
+            if (material->unsupported.empty()) material->unsupported = "!EXPANSION_COEFF, TYPE=" + type;
+          } else if (!table(rows, material->expansion, k)) {
+            return false;
+          }
         } else if (material->unsupported.empty()) {
           material->unsupported = k;
         }
       } else if (k == "!CONTACT" || k == "!CONTACT_ALGO" || k == "!CONTACT_PARAM") {
         c.unsupported.push_back("contact (" + k + ")");
-      } else if (k == "!SRADIATE" || k == "!RADIATE") {
+      } else if (k == "!SRADIATE") {
+        if (!cards(l, rows, c.sradiate, 0, 2, false)) return false;
+      } else if (k == "!RADIATE") {
         c.unsupported.push_back("radiation (" + k + ")");
+      } else if (k == "!TEMPERATURE" && l.params.empty()) {
+        // The temperature field of the thermal strains: node or node group, temperature.
+        for (const fstr::Line& r : rows) {
+          place = &r;
+          if (r.fields.size() < 2 || r.fields[0].empty()) return fail("!TEMPERATURE needs a node or group and a temperature");
+          double v;
+          if (!number(r.fields[1], v, k)) return false;
+          c.temperature.emplace_back(r.fields[0], v);
+        }
       } else if (k == "!DYNAMIC" || k == "!VELOCITY" || k == "!ACCELERATION" || k == "!EIGENREAD" || k == "!COUPLE" ||
                  k == "!COUPLE_TYPE" || k == "!RESTART" || k == "!MPC" || k == "!TEMPERATURE" || k == "!AUTOINC_PARAM" ||
                  k == "!TIME_POINTS") {

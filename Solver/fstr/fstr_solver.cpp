@@ -46,10 +46,16 @@ void phase(const FstrRun& run, const char* what, std::chrono::steady_clock::time
 struct Material {
   bool elastic = false;
   double E = 0, nu = 0;
+  bool orthotropic = false;  // E1, E2, E3, nu12, nu13, nu23, G12, G13, G23 along x, y, z
+  double ortho[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0};
+  bool orthotropic_expansion = false;
+  double expansion3[3] = {0, 0, 0};
   bool has_density = false;
   double rho = 0;
   bool density_over_temperature = false;  // the control file's density is a table over temperature
   std::vector<std::pair<double, double>> conductivity;  // (value, temperature), ascending temperature
+  std::vector<std::pair<double, double>> specific_heat;  // (value, temperature), ascending temperature
+  std::vector<std::pair<double, double>> expansion;      // secant about the reference, ascending temperature
   std::string name;
 };
 
@@ -118,7 +124,12 @@ FstrStatus resolve_materials(FstrRun& run, std::vector<Material>& bySection) {
       if (item(1) && !item(1)->empty() && !(*item(1))[0].empty()) {
         m.rho = (*item(1))[0][0];
         m.has_density = true;
+        for (const auto& row : *item(1))
+          if (!row.empty() && row[0] != m.rho) m.density_over_temperature = true;
       }
+      if (item(2))
+        for (const auto& row : *item(2))
+          if (!row.empty()) m.specific_heat.emplace_back(row[0], row.size() > 1 ? row[1] : 0.0);
     } else {
       if (item(1) && !item(1)->empty() && (*item(1))[0].size() >= (shell ? 4u : 2u)) {
         m.E = (*item(1))[0][shell ? 1 : 0];
@@ -142,16 +153,22 @@ FstrStatus resolve_materials(FstrRun& run, std::vector<Material>& bySection) {
         m.elastic = true;
         m.E = cm.E;
         m.nu = cm.nu;
+        m.orthotropic = cm.orthotropic;
+        std::copy(cm.ortho, cm.ortho + 9, m.ortho);
       }
+      m.orthotropic_expansion = cm.orthotropic_expansion;
+      std::copy(cm.expansion3, cm.expansion3 + 3, m.expansion3);
       if (cm.has_density) {
         m.has_density = true;
         m.rho = cm.density;
         m.density_over_temperature = cm.density_over_temperature;
       }
       if (!cm.conductivity.empty()) m.conductivity = cm.conductivity;
+      if (!cm.specific_heat.empty()) m.specific_heat = cm.specific_heat;
+      m.expansion = cm.expansion;
     }
-    std::stable_sort(m.conductivity.begin(), m.conductivity.end(),
-                     [](const auto& a, const auto& b) { return a.second < b.second; });
+    for (auto* table : {&m.conductivity, &m.specific_heat, &m.expansion})
+      std::stable_sort(table->begin(), table->end(), [](const auto& a, const auto& b) { return a.second < b.second; });
   }
   return FstrStatus();
 }
@@ -536,6 +553,30 @@ void elasticity(double E, double nu, double D[6][6]) {
   }
 }
 
+// A material's elasticity matrix: isotropic, or orthotropic along the global axes (the inverse
+// of its compliance; strain order xx, yy, zz, xy, yz, zx). False for an orthotropic one whose
+// compliance is not positive definite.
+bool material_elasticity(const Material& m, double D[6][6]) {
+  if (!m.orthotropic) {
+    elasticity(m.E, m.nu, D);
+    return true;
+  }
+  const double* c = m.ortho;
+  const double E1 = c[0], E2 = c[1], E3 = c[2], n12 = c[3], n13 = c[4], n23 = c[5], G12 = c[6], G13 = c[7], G23 = c[8];
+  Eigen::Matrix<double, 6, 6> S = Eigen::Matrix<double, 6, 6>::Zero();
+  S(0, 0) = 1 / E1, S(1, 1) = 1 / E2, S(2, 2) = 1 / E3;
+  S(0, 1) = S(1, 0) = -n12 / E1;
+  S(0, 2) = S(2, 0) = -n13 / E1;
+  S(1, 2) = S(2, 1) = -n23 / E2;
+  S(3, 3) = 1 / G12, S(4, 4) = 1 / G23, S(5, 5) = 1 / G13;
+  Eigen::LLT<Eigen::Matrix<double, 6, 6>> llt(S);
+  if (!S.allFinite() || llt.info() != Eigen::Success) return false;
+  const Eigen::Matrix<double, 6, 6> C = llt.solve(Eigen::Matrix<double, 6, 6>::Identity());
+  for (int i = 0; i < 6; ++i)
+    for (int j = 0; j < 6; ++j) D[i][j] = 0.5 * (C(i, j) + C(j, i));
+  return true;
+}
+
 // Strain-displacement rows of node a: strain order xx, yy, zz, xy, yz, zx (engineering shears).
 void bmatrix(const Jac& j, int a, double B[6][3]) {
   const double* d = j.dNdx[a];
@@ -550,16 +591,30 @@ void assemble_structure(const FstrRun& run, const std::vector<Material>& mats, s
   for (const HecmwElement& e : mesh.elements) {
     const Material& m = mats[std::size_t(e.section)];
     if (fstr::is_shell(e.type)) {
-      // The analyses that take a mass refuse shells (fstr_check_setup).
       fstr::ShellFrame f;
-      if (!K || !shell_frame_of(mesh, e, f)) continue;
-      double ke[24][24];
-      fstr::shell_stiffness(f, m.E, m.nu, shell_thickness(mesh, e), ke);
-      const int nd = 6 * f.n;
-      for (int a = 0; a < nd; ++a)
-        for (int b = 0; b < nd; ++b)
-          if (ke[a][b] != 0)
-            K->emplace_back(6 * e.nodes[std::size_t(a / 6)] + a % 6, 6 * e.nodes[std::size_t(b / 6)] + b % 6, ke[a][b]);
+      if (!shell_frame_of(mesh, e, f)) continue;
+      const double thickness = shell_thickness(mesh, e);
+      if (K) {
+        double ke[24][24];
+        fstr::shell_stiffness(f, m.E, m.nu, thickness, ke);
+        const int nd = 6 * f.n;
+        for (int a = 0; a < nd; ++a)
+          for (int b = 0; b < nd; ++b)
+            if (ke[a][b] != 0)
+              K->emplace_back(6 * e.nodes[std::size_t(a / 6)] + a % 6, 6 * e.nodes[std::size_t(b / 6)] + b % 6, ke[a][b]);
+      }
+      if (M) {
+        // Lumped at the nodes by their shares of the area: rho t in each translation, the
+        // section's rho t^3 / 12 in each rotation.
+        const std::array<double, 4> w = fstr::shell_shape_areas(f);
+        for (int a = 0; a < f.n; ++a) {
+          const double mass = m.rho * thickness * w[std::size_t(a)];
+          for (int c = 0; c < 6; ++c) {
+            const int d = 6 * e.nodes[std::size_t(a)] + c;
+            M->emplace_back(d, d, c < 3 ? mass : mass * thickness * thickness / 12);
+          }
+        }
+      }
       continue;
     }
     const int n = int(e.nodes.size());
@@ -567,7 +622,7 @@ void assemble_structure(const FstrRun& run, const std::vector<Material>& mats, s
     Eigen::MatrixXd ke = Eigen::MatrixXd::Zero(nd, nd);
     if (K) {
       double D[6][6];
-      elasticity(m.E, m.nu, D);
+      material_elasticity(m, D);
       Eigen::Map<Eigen::Matrix<double, 6, 6, Eigen::RowMajor>> Dm(&D[0][0]);
       Eigen::MatrixXd B(6, nd);
       for (const fstr::GaussPoint& g : fstr::stiffness_rule(e.type)) {
@@ -789,6 +844,52 @@ FstrStatus loads(FstrRun& run, int step, const std::vector<Material>& mats, Vec&
             for (int d = 0; d < 3; ++d) f[per * e.nodes[a] + d] += rho * body[d] * j.N[a] * g.w * j.det;
         }
       }
+    } else if (t == "CENT") {
+      // The centrifugal load of a turn at the angular velocity w about the axis through a point
+      // along a direction: rho w^2 times the distance vector from the axis.
+      if (c.values.size() < 7) return stop(kExitSetup, "### Error: !DLOAD CENT of " + c.target + " needs the angular velocity, a point of the axis and its direction");
+      const double w2 = c.values[0] * c.values[0];
+      const double p0[3] = {c.values[1], c.values[2], c.values[3]};
+      double axis[3] = {c.values[4], c.values[5], c.values[6]};
+      const double length = std::sqrt(axis[0] * axis[0] + axis[1] * axis[1] + axis[2] * axis[2]);
+      if (!(length > 0) || !std::isfinite(length))
+        return stop(kExitSetup, "### Error: !DLOAD CENT of " + c.target + ": the axis has no direction");
+      for (double& a : axis) a /= length;
+      auto away = [&](const double x[3], double out[3]) {
+        const double r[3] = {x[0] - p0[0], x[1] - p0[1], x[2] - p0[2]};
+        const double along = r[0] * axis[0] + r[1] * axis[1] + r[2] * axis[2];
+        for (int d = 0; d < 3; ++d) out[d] = r[d] - along * axis[d];
+      };
+      std::vector<int> elems;
+      if (FstrStatus s = target_elements(run, c.target, elems); !s.ok()) return s;
+      for (int ei : elems) {
+        const HecmwElement& e = mesh.elements[std::size_t(ei)];
+        const Material& m = mats[std::size_t(e.section)];
+        if (!m.has_density) return stop(kExitSetup, "### Error: a rotation (!DLOAD CENT) on material " + m.name + ", which has no density");
+        if (m.density_over_temperature) return density_read_at_no_temperature(m);
+        if (!(m.rho > 0)) return stop(kExitSetup, "### Error: a rotation (!DLOAD CENT) on material " + m.name + ", whose density is not positive");
+        double r[3];
+        if (fstr::is_shell(e.type)) {
+          fstr::ShellFrame sf;
+          if (!shell_frame_of(mesh, e, sf)) continue;
+          const std::array<double, 4> w = fstr::shell_shape_areas(sf);
+          const double th = shell_thickness(mesh, e);
+          for (std::size_t a = 0; a < e.nodes.size(); ++a) {
+            away(&mesh.xyz[3 * std::size_t(e.nodes[a])], r);
+            for (int d = 0; d < 3; ++d) f[per * e.nodes[a] + d] += m.rho * w2 * r[d] * th * w[a];
+          }
+          continue;
+        }
+        for (const fstr::GaussPoint& g : fstr::mass_rule(e.type)) {
+          jacobian(mesh, e, g.xi, j);
+          double x[3] = {0, 0, 0};
+          for (std::size_t a = 0; a < e.nodes.size(); ++a)
+            for (int d = 0; d < 3; ++d) x[d] += j.N[a] * mesh.xyz[3 * std::size_t(e.nodes[a]) + std::size_t(d)];
+          away(x, r);
+          for (std::size_t a = 0; a < e.nodes.size(); ++a)
+            for (int d = 0; d < 3; ++d) f[per * e.nodes[a] + d] += m.rho * w2 * r[d] * j.N[a] * g.w * j.det;
+        }
+      }
     } else {
       return stop(kExitUnsupported, "### Error: the load type " + t + " of !DLOAD is not supported by the linear static analysis");
     }
@@ -827,8 +928,25 @@ void reduce(const SpMat& K, const std::vector<double>& fixed, const Vec& f, Redu
 
 // Nodal strains and stresses, averaged over the elements at each node; a shell's those of its
 // surface on the side of its normal.
+// The temperature field of a structural analysis (!TEMPERATURE), which strains each solid by
+// alpha(T) (T - Tref) - alpha(T0) (T0 - Tref) about the reference temperature (!REFTEMP), T0 the
+// initial temperature (the reference where none is given).
+struct ThermalField {
+  bool active = false;
+  double reference = 0;
+  std::vector<double> T, T0;  // by node
+  double strain(const Material& m, double t, double t0) const {
+    if (m.expansion.empty()) return 0.0;
+    return interpolate(m.expansion, t) * (t - reference) - interpolate(m.expansion, t0) * (t0 - reference);
+  }
+  // Along x, y and z: an orthotropic material's constant coefficients, else the isotropic one.
+  void strains(const Material& m, double t, double t0, double out[3]) const {
+    for (int d = 0; d < 3; ++d) out[d] = m.orthotropic_expansion ? m.expansion3[d] * (t - t0) : strain(m, t, t0);
+  }
+};
+
 void nodal_stress(const FstrRun& run, const std::vector<Material>& mats, const std::vector<double>& u, std::vector<double>& strain,
-                  std::vector<double>& stress) {
+                  std::vector<double>& stress, const ThermalField* thermal = nullptr) {
   const HecmwMesh& mesh = run.mesh;
   const std::size_t nn = mesh.node_count();
   const std::size_t per = std::size_t(dofs_per_node(mesh));
@@ -857,7 +975,7 @@ void nodal_stress(const FstrRun& run, const std::vector<Material>& mats, const s
       continue;
     }
     double D[6][6];
-    elasticity(m.E, m.nu, D);
+    material_elasticity(m, D);
     const auto& nat = fstr::node_coords(e.type);
     for (std::size_t k = 0; k < e.nodes.size(); ++k) {
       const double xi[3] = {nat[k][0], nat[k][1], nat[k][2]};
@@ -870,9 +988,16 @@ void nodal_stress(const FstrRun& run, const std::vector<Material>& mats, const s
           for (int c = 0; c < 3; ++c) eps[r] += B[r][c] * u[per * std::size_t(e.nodes[a]) + std::size_t(c)];
       }
       const std::size_t node = std::size_t(e.nodes[k]);
+      // The stress of the strain beyond the thermal one.
+      double elastic[6] = {eps[0], eps[1], eps[2], eps[3], eps[4], eps[5]};
+      if (thermal && thermal->active) {
+        double th[3];
+        thermal->strains(m, thermal->T[node], thermal->T0[node], th);
+        for (int r = 0; r < 3; ++r) elastic[r] -= th[r];
+      }
       for (int r = 0; r < 6; ++r) {
         double s = 0;
-        for (int c = 0; c < 6; ++c) s += D[r][c] * eps[c];
+        for (int c = 0; c < 6; ++c) s += D[r][c] * elastic[c];
         strain[6 * node + std::size_t(r)] += eps[r];
         stress[6 * node + std::size_t(r)] += s;
       }
@@ -1070,11 +1195,23 @@ FstrStatus check_connected(const FstrRun& run, const Reduced& r, int dofsPerNode
   return FstrStatus();
 }
 
-FstrStatus check_structural_materials(const std::vector<Material>& mats, bool density) {
+FstrStatus check_structural_materials(const FstrRun& run, const std::vector<Material>& mats, bool density) {
+  // A shell section takes one Young's modulus and one Poisson's ratio.
+  for (const HecmwElement& e : run.mesh.elements)
+    if (fstr::is_shell(e.type) && e.section >= 0 && mats[std::size_t(e.section)].orthotropic)
+      return stop(kExitUnsupported, "### Error: material " + mats[std::size_t(e.section)].name +
+                                        " is orthotropic on shell elements, which this solver does not support");
   for (const Material& m : mats) {
     if (!m.elastic) return stop(kExitSetup, "### Error: material " + m.name + " has no elastic values (!ELASTIC)");
-    if (!(m.E > 0) || !(m.nu > -1 && m.nu < 0.5))
+    if (m.orthotropic) {
+      double D[6][6];
+      bool positive = true;
+      for (int i : {0, 1, 2, 6, 7, 8}) positive = positive && m.ortho[i] > 0;
+      if (!positive || !material_elasticity(m, D))
+        return stop(kExitSetup, "### Error: material " + m.name + " has orthotropic constants that give no positive definite stiffness");
+    } else if (!(m.E > 0) || !(m.nu > -1 && m.nu < 0.5)) {
       return stop(kExitSetup, "### Error: material " + m.name + " has an invalid Young's modulus or Poisson's ratio");
+    }
     if (density && (!m.has_density || !(m.rho > 0)))
       return stop(kExitSetup, "### Error: material " + m.name + " has no positive density (!DENSITY), which the eigenvalue analysis needs");
     if (density && m.density_over_temperature) return density_read_at_no_temperature(m);
@@ -1089,7 +1226,7 @@ FstrStatus check_structural_materials(const std::vector<Material>& mats, bool de
 FstrStatus fstr_check_setup(FstrRun& run) {
   const FstrControl& c = run.ctrl;
   if (!c.unsupported.empty())
-    return stop(kExitUnsupported, "### Error: " + c.unsupported.front() + " is not supported by this solver (linear static, eigenvalue and steady heat analyses only)");
+    return stop(kExitUnsupported, "### Error: " + c.unsupported.front() + " is not supported by this solver (linear static, eigenvalue and heat analyses only)");
   if (run.mesh.contact_pairs > 0 && c.solution != kElemCheck && c.solution != kNzProf)
     return stop(kExitUnsupported, "### Error: contact pairs are not supported by this solver");
   if (run.mesh.equations > 0 && c.solution != kElemCheck && c.solution != kNzProf)
@@ -1097,12 +1234,24 @@ FstrStatus fstr_check_setup(FstrRun& run) {
   for (const HecmwElement& e : run.mesh.elements)
     if (e.section < 0 && c.solution != kElemCheck && c.solution != kNzProf)
       return stop(kExitSetup, "### Error: element " + std::to_string(e.id) + " has no section");
-  if (run.mesh.has_shells() && c.solution != kElemCheck && c.solution != kNzProf && c.solution != kStatic)
-    return stop(kExitUnsupported, "### Error: shell elements (731, 741) are supported by the linear static analysis only");
-  for (const auto* list : {&c.boundary, &c.cload, &c.dload, &c.spring, &c.fixtemp, &c.cflux, &c.sflux, &c.sfilm, &c.dflux})
+  if (run.mesh.has_shells() && c.solution != kElemCheck && c.solution != kNzProf && c.solution != kStatic && c.solution != kEigen)
+    return stop(kExitUnsupported, "### Error: shell elements (731, 741) are supported by the linear static and eigenvalue analyses only");
+  // A transient heat analysis takes its heat cards' histories from their amplitudes.
+  const bool transientHeat = c.solution == kHeat && c.heat_dt > 0;
+  for (const auto* list :
+       {&c.boundary, &c.cload, &c.dload, &c.spring, &c.fixtemp, &c.cflux, &c.sflux, &c.sfilm, &c.dflux, &c.sradiate}) {
+    const bool heatCard = list == &c.fixtemp || list == &c.cflux || list == &c.sflux || list == &c.sfilm ||
+                          list == &c.dflux || list == &c.sradiate;
     for (const FstrCard& card : *list)
-      if (!card.amp.empty())
-        return stop(kExitUnsupported, "### Error: amplitude " + card.amp + " of " + card.target + ": time-dependent loads need a transient analysis, which this solver does not support");
+      for (const std::string& amp : {card.amp, card.amp2}) {
+        if (amp.empty()) continue;
+        if (!transientHeat || !heatCard)
+          return stop(kExitUnsupported, "### Error: amplitude " + amp + " of " + card.target + ": time-dependent loads need a transient analysis, which this solver does not support");
+        const auto found = run.mesh.amplitudes.find(amp);
+        if (found == run.mesh.amplitudes.end() || found->second.empty())
+          return stop(kExitSetup, "### Error: amplitude " + amp + " of " + card.target + " is not defined in the mesh (!AMPLITUDE)");
+      }
+  }
   return FstrStatus();
 }
 
@@ -1187,10 +1336,73 @@ FstrStatus fstr_precheck(FstrRun& run) {
   return FstrStatus();
 }
 
+namespace {
+
+// The nodal temperatures of the !TEMPERATURE cards and the forces of their thermal strains.
+FstrStatus thermal_field(FstrRun& run, const std::vector<Material>& mats, ThermalField& tf, Vec& f) {
+  const FstrControl& c = run.ctrl;
+  const HecmwMesh& mesh = run.mesh;
+  const std::size_t nn = mesh.node_count();
+  if (c.temperature.empty()) return FstrStatus();
+  if (mesh.initial_conditions > 0)
+    return stop(kExitUnsupported, "### Error: the mesh file's !INITIAL CONDITION is not read by this solver: give the initial "
+                                  "temperatures of the temperature field in the control file (!INITIAL_CONDITION)");
+  tf.active = true;
+  tf.reference = c.reftemp;
+  tf.T0.assign(nn, c.reftemp);
+  std::vector<int> nodes;
+  for (const auto& [target, value] : c.initial_temperature) {
+    if (FstrStatus s = target_nodes(run, target, nodes); !s.ok()) return s;
+    for (int n : nodes) tf.T0[std::size_t(n)] = value;
+  }
+  tf.T = tf.T0;
+  for (const auto& [target, value] : c.temperature) {
+    if (FstrStatus s = target_nodes(run, target, nodes); !s.ok()) return s;
+    for (int n : nodes) tf.T[std::size_t(n)] = value;
+  }
+  const std::size_t per = std::size_t(dofs_per_node(mesh));
+  f = Vec::Zero(Eigen::Index(per * nn));
+  Jac j;
+  for (const HecmwElement& e : mesh.elements) {
+    const Material& m = mats[std::size_t(e.section)];
+    if (m.expansion.empty() && !m.orthotropic_expansion) continue;
+    if (fstr::is_shell(e.type))
+      return stop(kExitUnsupported, "### Error: the thermal strain of the shell elements of material " + m.name +
+                                        " (!TEMPERATURE with !EXPANSION_COEFF) is not supported by this solver");
+    double D[6][6];
+    material_elasticity(m, D);
+    for (const fstr::GaussPoint& g : fstr::stiffness_rule(e.type)) {
+      jacobian(mesh, e, g.xi, j);
+      double t = 0, t0 = 0;
+      for (std::size_t a = 0; a < e.nodes.size(); ++a) {
+        t += j.N[a] * tf.T[std::size_t(e.nodes[a])];
+        t0 += j.N[a] * tf.T0[std::size_t(e.nodes[a])];
+      }
+      double th[3];
+      tf.strains(m, t, t0, th);
+      if (th[0] == 0 && th[1] == 0 && th[2] == 0) continue;
+      double sigma[6];
+      for (int r = 0; r < 6; ++r) sigma[r] = D[r][0] * th[0] + D[r][1] * th[1] + D[r][2] * th[2];
+      for (std::size_t a = 0; a < e.nodes.size(); ++a) {
+        double B[6][3];
+        bmatrix(j, int(a), B);
+        for (int d = 0; d < 3; ++d) {
+          double v = 0;
+          for (int r = 0; r < 6; ++r) v += B[r][d] * sigma[r];
+          f[Eigen::Index(per * std::size_t(e.nodes[a]) + std::size_t(d))] += v * g.w * j.det;
+        }
+      }
+    }
+  }
+  return FstrStatus();
+}
+
+}  // namespace
+
 FstrStatus fstr_solve_static(FstrRun& run) {
   std::vector<Material> mats;
   if (FstrStatus s = resolve_materials(run, mats); !s.ok()) return s;
-  if (FstrStatus s = check_structural_materials(mats, false); !s.ok()) return s;
+  if (FstrStatus s = check_structural_materials(run, mats, false); !s.ok()) return s;
   if (FstrStatus s = check_jacobians(run); !s.ok()) return s;
   const std::size_t per = std::size_t(dofs_per_node(run.mesh));
   const std::size_t ndof = per * run.mesh.node_count();
@@ -1200,6 +1412,9 @@ FstrStatus fstr_solve_static(FstrRun& run) {
   const std::size_t elementTriplets = t.size();
   phase(run, "element matrices", t0);
   const int steps = std::max<int>(1, int(run.ctrl.steps.size()));
+  ThermalField thermal;
+  Vec thermalLoad;
+  if (FstrStatus s = thermal_field(run, mats, thermal, thermalLoad); !s.ok()) return s;
   std::size_t noted = 0;
   for (int step = 0; step < steps; ++step) {
     t.resize(elementTriplets);
@@ -1208,6 +1423,8 @@ FstrStatus fstr_solve_static(FstrRun& run) {
     if (FstrStatus s = constraints(run, run.ctrl.steps.empty() ? -1 : step, fixed, rotations.constraints); !s.ok()) return s;
     Vec f;
     if (FstrStatus s = loads(run, run.ctrl.steps.empty() ? -1 : step, mats, f, t, rotations); !s.ok()) return s;
+    // The temperature field holds through every step.
+    if (thermal.active) f += thermalLoad;
     note_rotations(run, rotations);
     // The nodes that nothing holds keep 0, whatever is prescribed or loaded there.
     const LeftOut leftOut = left_out_nodes(run, run.ctrl.steps.empty() ? -1 : step, true);
@@ -1259,7 +1476,7 @@ FstrStatus fstr_solve_static(FstrRun& run) {
       if (r.eq[d] < 0) reaction[d] = Ku[Eigen::Index(d)] - f[Eigen::Index(d)];
     std::vector<double> strain, stress, vm(run.mesh.node_count()), pstress(3 * run.mesh.node_count()), pstrain(3 * run.mesh.node_count());
     phase(run, "solution and reactions", t0);
-    nodal_stress(run, mats, u, strain, stress);
+    nodal_stress(run, mats, u, strain, stress, &thermal);
     for (std::size_t i = 0; i < run.mesh.node_count(); ++i) {
       vm[i] = mises(&stress[6 * i]);
       principal(&stress[6 * i], 1.0, &pstress[3 * i]);
@@ -1359,10 +1576,12 @@ constexpr double kMasslessShare = 1e-12;
 FstrStatus fstr_solve_eigen(FstrRun& run) {
   std::vector<Material> mats;
   if (FstrStatus s = resolve_materials(run, mats); !s.ok()) return s;
-  if (FstrStatus s = check_structural_materials(mats, true); !s.ok()) return s;
+  if (FstrStatus s = check_structural_materials(run, mats, true); !s.ok()) return s;
   if (FstrStatus s = check_jacobians(run); !s.ok()) return s;
   if (run.ctrl.nget < 1) return stop(kExitSetup, "### Error: the eigenvalue analysis needs !EIGEN with the number of modes");
-  const std::size_t ndof = 3 * run.mesh.node_count();
+  // Six degrees of freedom a node where the model has shells.
+  const std::size_t per = std::size_t(dofs_per_node(run.mesh));
+  const std::size_t ndof = per * run.mesh.node_count();
   std::vector<Triplet> tk, tm;
   assemble_structure(run, mats, &tk, &tm);
   std::vector<double> fixed;
@@ -1387,11 +1606,11 @@ FstrStatus fstr_solve_eigen(FstrRun& run) {
   note_left_out(run, leftOut);
   for (std::size_t i = 0; i < run.mesh.node_count(); ++i)
     if (leftOut.node[i])
-      for (std::size_t d = 3 * i; d < 3 * i + 3; ++d) fixed[d] = 0.0;
+      for (std::size_t d = per * i; d < per * i + per; ++d) fixed[d] = 0.0;
   Reduced rk, rm;
   reduce(Kfull, fixed, Vec::Zero(Eigen::Index(ndof)), rk);
   reduce(Mfull, fixed, Vec::Zero(Eigen::Index(ndof)), rm);
-  if (FstrStatus s = check_connected(run, rk, 3); !s.ok()) return s;
+  if (FstrStatus s = check_connected(run, rk, int(per)); !s.ok()) return s;
   const int n = rk.neq;
   // The dense solver finds every mode; the Lanczos iteration fewer than the model has. A request
   // for a large share of the modes goes to the dense solver as well: the subspace iteration on a
@@ -1546,14 +1765,14 @@ FstrStatus fstr_solve_eigen(FstrRun& run) {
   // Participation factors and effective masses of the mass-normalised modes.
   std::vector<Vec> r(3, Vec::Zero(n));
   for (std::size_t d = 0; d < ndof; ++d)
-    if (rk.eq[d] >= 0) r[d % 3][rk.eq[d]] = 1.0;
+    if (rk.eq[d] >= 0 && d % per < 3) r[d % per][rk.eq[d]] = 1.0;
   std::vector<std::array<double, 3>> pf(static_cast<std::size_t>(nev)), em(static_cast<std::size_t>(nev));
   // The model's mass along each axis, from the whole mass matrix: the share of the constrained
   // nodes belongs to it too.
   double totalMass[3] = {0, 0, 0};
   for (int d = 0; d < 3; ++d) {
     Vec all = Vec::Zero(Eigen::Index(ndof));
-    for (std::size_t i = std::size_t(d); i < ndof; i += 3) all[Eigen::Index(i)] = 1.0;
+    for (std::size_t i = std::size_t(d); i < ndof; i += per) all[Eigen::Index(i)] = 1.0;
     totalMass[d] = all.dot(Mfull * all);
   }
   for (int k = 0; k < nev; ++k) {
@@ -1598,19 +1817,310 @@ FstrStatus fstr_solve_eigen(FstrRun& run) {
   for (int k = 0; k < nev; ++k) {
     const Vec Mphi = rm.Kff * phi.col(k);
     const double scale = 1.0 / std::sqrt(phi.col(k).dot(Mphi));
-    std::vector<double> u(ndof, 0.0);
+    std::vector<double> u(3 * run.mesh.node_count(), 0.0), rot(per == 6 ? u.size() : 0, 0.0);
     for (std::size_t d = 0; d < ndof; ++d)
-      if (rk.eq[d] >= 0) u[d] = scale * phi(rk.eq[d], k);
-    if (FstrStatus s = write_result(run, k + 1, lambda[k], {{"DISPLACEMENT", 3, &u}}); !s.ok()) return s;
+      if (rk.eq[d] >= 0) (d % per < 3 ? u[3 * (d / per) + d % per] : rot[3 * (d / per) + d % per - 3]) = scale * phi(rk.eq[d], k);
+    std::vector<NodalLabel> labels = {{"DISPLACEMENT", 3, &u}};
+    if (per == 6) labels.push_back({"ROTATION", 3, &rot});
+    if (FstrStatus s = write_result(run, k + 1, lambda[k], labels); !s.ok()) return s;
   }
   if (run.sta) std::fprintf(run.sta, " EIGEN  MODES %d  EQUATIONS %d  DONE\n", nev, n);
   return FstrStatus();
 }
 
+namespace {
+
+// The value of an amplitude at a time: its (value, time) rows joined by straight lines, the
+// first value before its first time and the last after its last.
+double amplitude_at(const std::vector<std::pair<double, double>>& rows, double t) {
+  if (rows.empty()) return 1.0;
+  if (t <= rows.front().second) return rows.front().first;
+  for (std::size_t i = 1; i < rows.size(); ++i)
+    if (t <= rows[i].second) {
+      const double a = rows[i - 1].second, b = rows[i].second;
+      const double s = b > a ? (t - a) / (b - a) : 1.0;
+      return rows[i - 1].first + s * (rows[i].first - rows[i - 1].first);
+    }
+  return rows.back().first;
+}
+
+// A card's factor at a time: 1 without an amplitude.
+double card_factor(const FstrRun& run, const std::string& amp, double t) {
+  if (amp.empty()) return 1.0;
+  const auto it = run.mesh.amplitudes.find(amp);
+  return it == run.mesh.amplitudes.end() ? 1.0 : amplitude_at(it->second, t);
+}
+
+// The radiation of the !SRADIATE cards, f (T^4 - Ta^4) out of each face in absolute temperatures
+// (the mesh's !ZERO below the temperatures), linearised about the temperatures T: its tangent
+// 4 f T^3 goes into the triplets, the rest into q.
+struct Radiation {
+  const FstrCard* card = nullptr;
+  std::vector<std::pair<int, int>> faces;
+};
+
+FstrStatus radiation_faces(const FstrRun& run, std::vector<Radiation>& out) {
+  out.clear();
+  for (const FstrCard& card : run.ctrl.sradiate) {
+    out.push_back({&card, {}});
+    if (FstrStatus s = target_faces(run, card.target, out.back().faces); !s.ok()) return s;
+  }
+  return FstrStatus();
+}
+
+void radiate(const FstrRun& run, const std::vector<Radiation>& rs, double time, const std::vector<double>& T,
+             std::vector<Triplet>& t, Vec& q) {
+  const HecmwMesh& mesh = run.mesh;
+  const double zero = mesh.zero_temp;
+  for (const Radiation& r : rs) {
+    const double f = r.card->values[0] * card_factor(run, r.card->amp, time);
+    const double ambient = r.card->values[1] * card_factor(run, r.card->amp2, time) - zero;
+    const double ambient4 = ambient * ambient * ambient * ambient;
+    for (const auto& [ei, face] : r.faces) {
+      std::vector<int> fn;
+      for (const FacePoint& p : face_points(mesh, mesh.elements[std::size_t(ei)], face, fn)) {
+        double Tp = 0;
+        for (std::size_t a = 0; a < fn.size(); ++a) Tp += p.N[a] * T[std::size_t(fn[a])];
+        Tp -= zero;
+        const double tangent = 4 * f * Tp * Tp * Tp;
+        const double rest = f * (ambient4 - Tp * Tp * Tp * Tp) + tangent * Tp;
+        for (std::size_t a = 0; a < fn.size(); ++a) {
+          q[fn[a]] += (rest + tangent * zero) * p.N[a] * p.w;
+          for (std::size_t b = 0; b < fn.size(); ++b) t.emplace_back(fn[a], fn[b], tangent * p.N[a] * p.N[b] * p.w);
+        }
+      }
+    }
+  }
+}
+
+// The transient heat analysis: rho c dT/dt = div(k grad T) + sources, backward Euler in the
+// increments of the !HEAT card from the initial temperatures, each card's values times its
+// amplitude at the end of the increment; conductivity and specific heat over temperature are
+// iterated within each increment.
+FstrStatus solve_heat_transient(FstrRun& run, const std::vector<Material>& mats) {
+  const FstrControl& c = run.ctrl;
+  const HecmwMesh& mesh = run.mesh;
+  const std::size_t nn = mesh.node_count();
+  if (!c.heat_etime_given || !(c.heat_etime > 0) || !std::isfinite(c.heat_etime) || !std::isfinite(c.heat_dt))
+    return stop(kExitSetup, "### Error: !HEAT: a transient heat analysis needs an end time above 0");
+  const double steps_real = std::ceil(c.heat_etime / c.heat_dt * (1.0 - 1e-12));
+  if (!(steps_real <= 1e7))
+    return stop(kExitSetup, "### Error: !HEAT: the time increment gives more than 10000000 increments up to the end time");
+  const int steps = std::max(1, int(steps_real));
+  for (const Material& m : mats) {
+    if (!m.has_density || !(m.rho > 0))
+      return stop(kExitSetup, "### Error: material " + m.name + " has no positive density, which the transient heat analysis needs");
+    if (m.density_over_temperature)
+      return stop(kExitUnsupported, "### Error: material " + m.name +
+                                        " gives its density over temperature, which the transient heat analysis of this solver does not support");
+    if (m.specific_heat.empty())
+      return stop(kExitSetup, "### Error: material " + m.name + " has no specific heat, which the transient heat analysis needs");
+    for (const auto& [cp, T] : m.specific_heat)
+      if (!(cp > 0)) return stop(kExitSetup, "### Error: material " + m.name + " has a specific heat that is not positive");
+  }
+  for (const FstrCard& card : c.dflux)
+    if (card.type != "BF") return stop(kExitUnsupported, "### Error: the heat load type " + card.type + " of !DFLUX is not supported");
+  if (mesh.initial_conditions > 0)
+    return stop(kExitUnsupported, "### Error: the mesh file's !INITIAL CONDITION is not read by this solver: give the initial "
+                                  "temperatures of the transient heat analysis in the control file (!INITIAL_CONDITION)");
+  const LeftOut leftOut = left_out_nodes(run, -1, false);
+  note_left_out(run, leftOut);
+  // The groups once: nodes of the fixed temperatures and point fluxes, faces of the surface
+  // cards, elements of the sources.
+  std::vector<std::vector<int>> fixNodes(c.fixtemp.size()), fluxNodes(c.cflux.size()), sourceElems(c.dflux.size());
+  std::vector<std::vector<std::pair<int, int>>> fluxFaces(c.sflux.size()), filmFaces(c.sfilm.size());
+  for (std::size_t i = 0; i < c.fixtemp.size(); ++i)
+    if (FstrStatus s = target_nodes(run, c.fixtemp[i].target, fixNodes[i]); !s.ok()) return s;
+  for (std::size_t i = 0; i < c.cflux.size(); ++i)
+    if (FstrStatus s = target_nodes(run, c.cflux[i].target, fluxNodes[i]); !s.ok()) return s;
+  for (std::size_t i = 0; i < c.sflux.size(); ++i)
+    if (FstrStatus s = target_faces(run, c.sflux[i].target, fluxFaces[i]); !s.ok()) return s;
+  for (std::size_t i = 0; i < c.sfilm.size(); ++i)
+    if (FstrStatus s = target_faces(run, c.sfilm[i].target, filmFaces[i]); !s.ok()) return s;
+  for (std::size_t i = 0; i < c.dflux.size(); ++i)
+    if (FstrStatus s = target_elements(run, c.dflux[i].target, sourceElems[i]); !s.ok()) return s;
+  // The initial temperatures; the nodes that no element holds keep 0.
+  std::vector<double> T(nn, 0.0);
+  {
+    std::vector<int> nodes;
+    ActsOnNothing given;
+    for (const auto& [target, value] : c.initial_temperature) {
+      if (FstrStatus s = target_nodes(run, target, nodes); !s.ok()) return s;
+      for (int n : nodes) {
+        T[std::size_t(n)] = value;
+        if (leftOut.node[std::size_t(n)]) given.add(mesh.node_id[std::size_t(n)]);
+      }
+    }
+    warn_acts_on_nothing(run, given, "!INITIAL_CONDITION gives a temperature to");
+    for (std::size_t i = 0; i < nn; ++i)
+      if (leftOut.node[i]) T[i] = 0.0;
+  }
+  std::vector<Radiation> radiation;
+  if (FstrStatus s = radiation_faces(run, radiation); !s.ok()) return s;
+  bool dependent = !radiation.empty();
+  for (const Material& m : mats) dependent = dependent || m.conductivity.size() > 1 || m.specific_heat.size() > 1;
+  const int itmax = dependent ? std::max(c.heat_itmax, 1) : 1;
+  const int frequency = std::max(c.result_frequency, 1);
+  Refinement refinement;
+  Jac j;
+  double time = 0.0;
+  for (int step = 1; step <= steps; ++step) {
+    const double next = step == steps ? c.heat_etime : std::min(c.heat_etime, c.heat_dt * step);
+    const double dt = next - time;
+    // What the cards give at the end of the increment. A fixed node is held at its card's
+    // value from the start of the increment too, the initial temperature included.
+    std::vector<double> fixed(nn, std::numeric_limits<double>::quiet_NaN());
+    for (std::size_t i = 0; i < c.fixtemp.size(); ++i) {
+      const double v = c.fixtemp[i].values[0] * card_factor(run, c.fixtemp[i].amp, next);
+      const double before = c.fixtemp[i].values[0] * card_factor(run, c.fixtemp[i].amp, time);
+      for (int n : fixNodes[i]) {
+        fixed[std::size_t(n)] = v;
+        if (!leftOut.node[std::size_t(n)]) T[std::size_t(n)] = before;
+      }
+    }
+    Vec q = Vec::Zero(Eigen::Index(nn));
+    std::vector<Triplet> film;
+    for (std::size_t i = 0; i < c.cflux.size(); ++i) {
+      const double v = c.cflux[i].values[0] * card_factor(run, c.cflux[i].amp, next);
+      for (int n : fluxNodes[i]) q[n] += v;
+    }
+    for (std::size_t i = 0; i < c.sflux.size(); ++i) {
+      const double v = c.sflux[i].values[0] * card_factor(run, c.sflux[i].amp, next);
+      for (const auto& [ei, face] : fluxFaces[i]) {
+        std::vector<int> fn;
+        for (const FacePoint& p : face_points(mesh, mesh.elements[std::size_t(ei)], face, fn))
+          for (std::size_t a = 0; a < fn.size(); ++a) q[fn[a]] += v * p.N[a] * p.w;
+      }
+    }
+    for (std::size_t i = 0; i < c.sfilm.size(); ++i) {
+      const double h = c.sfilm[i].values[0] * card_factor(run, c.sfilm[i].amp, next);
+      const double sink = c.sfilm[i].values[1] * card_factor(run, c.sfilm[i].amp2, next);
+      for (const auto& [ei, face] : filmFaces[i]) {
+        std::vector<int> fn;
+        for (const FacePoint& p : face_points(mesh, mesh.elements[std::size_t(ei)], face, fn))
+          for (std::size_t a = 0; a < fn.size(); ++a) {
+            q[fn[a]] += h * sink * p.N[a] * p.w;
+            for (std::size_t b = 0; b < fn.size(); ++b) film.emplace_back(fn[a], fn[b], h * p.N[a] * p.N[b] * p.w);
+          }
+      }
+    }
+    for (std::size_t i = 0; i < c.dflux.size(); ++i) {
+      const double v = c.dflux[i].values[0] * card_factor(run, c.dflux[i].amp, next);
+      for (int ei : sourceElems[i]) {
+        const HecmwElement& e = mesh.elements[std::size_t(ei)];
+        for (const fstr::GaussPoint& g : fstr::mass_rule(e.type)) {
+          jacobian(mesh, e, g.xi, j);
+          for (std::size_t a = 0; a < e.nodes.size(); ++a) q[e.nodes[a]] += v * j.N[a] * g.w * j.det;
+        }
+      }
+    }
+    for (std::size_t i = 0; i < nn; ++i)
+      if (leftOut.node[i]) {
+        fixed[i] = 0.0;
+        q[Eigen::Index(i)] = 0.0;
+      }
+    const std::vector<double> previous = T;
+    std::vector<double> iterate = previous;
+    for (std::size_t i = 0; i < nn; ++i)
+      if (!std::isnan(fixed[i])) iterate[i] = fixed[i];
+    double change = 0;
+    int iterations = 0;
+    for (int it = 0; it < itmax; ++it) {
+      // (C / dt + K + H) T = C / dt T_previous + q, with k and c at the iterate's temperatures.
+      std::vector<Triplet> t(film);
+      Vec rhs = q;
+      radiate(run, radiation, next, iterate, t, rhs);
+      for (const HecmwElement& e : mesh.elements) {
+        const Material& m = mats[std::size_t(e.section)];
+        const int n = int(e.nodes.size());
+        Eigen::MatrixXd ke = Eigen::MatrixXd::Zero(n, n), ce = Eigen::MatrixXd::Zero(n, n);
+        for (const fstr::GaussPoint& g : fstr::stiffness_rule(e.type)) {
+          jacobian(mesh, e, g.xi, j);
+          double Tg = 0;
+          for (int a = 0; a < n; ++a) Tg += j.N[a] * iterate[std::size_t(e.nodes[std::size_t(a)])];
+          Eigen::Map<Eigen::Matrix<double, Eigen::Dynamic, 3, Eigen::RowMajor>> G(&j.dNdx[0][0], n, 3);
+          ke.noalias() += (G * G.transpose()) * (interpolate(m.conductivity, Tg) * g.w * j.det);
+        }
+        for (const fstr::GaussPoint& g : fstr::mass_rule(e.type)) {
+          jacobian(mesh, e, g.xi, j);
+          double Tg = 0;
+          for (int a = 0; a < n; ++a) Tg += j.N[a] * iterate[std::size_t(e.nodes[std::size_t(a)])];
+          const double rc = m.rho * interpolate(m.specific_heat, Tg) * g.w * j.det / dt;
+          for (int a = 0; a < n; ++a)
+            for (int b = 0; b < n; ++b) ce(a, b) += rc * j.N[a] * j.N[b];
+        }
+        for (int a = 0; a < n; ++a) {
+          const int na = e.nodes[std::size_t(a)];
+          for (int b = 0; b < n; ++b) {
+            const int nb = e.nodes[std::size_t(b)];
+            t.emplace_back(na, nb, ke(a, b) + ce(a, b));
+            rhs[na] += ce(a, b) * previous[std::size_t(nb)];
+          }
+        }
+      }
+      SpMat A{Eigen::Index(nn), Eigen::Index(nn)};
+      A.setFromTriplets(t.begin(), t.end());
+      Reduced r;
+      reduce(A, fixed, rhs, r);
+      if (FstrStatus s = check_connected(run, r, 1); !s.ok()) return s;
+      std::vector<double> solved(nn);
+      if (r.neq > 0) {
+        Solver solver;
+        if (FstrStatus s = factor(solver, r.Kff, "heat capacity and conductivity", "check the materials' values"); !s.ok()) return s;
+        const Vec x = solve_refined(solver, r.Kff, r.rhs, refinement);
+        if (!x.allFinite()) return stop(kExitNumerical, "### Error: the heat solution failed");
+        for (std::size_t i = 0; i < nn; ++i) solved[i] = r.eq[i] >= 0 ? x[r.eq[i]] : fixed[i];
+      } else {
+        solved = fixed;
+      }
+      double dn = 0, tn = 0;
+      for (std::size_t i = 0; i < nn; ++i) {
+        dn += (solved[i] - iterate[i]) * (solved[i] - iterate[i]);
+        tn += solved[i] * solved[i];
+      }
+      iterate = solved;
+      iterations = it + 1;
+      change = tn > 0 ? std::sqrt(dn / tn) : std::sqrt(dn);
+      if (!dependent || change < c.heat_eps) break;
+    }
+    if (dependent && change >= c.heat_eps)
+      return stop(kExitNumerical, "### Error: the heat iteration of increment " + std::to_string(step) + " did not converge in " +
+                                      std::to_string(itmax) + " iterations");
+    T = iterate;
+    time = next;
+    if (run.sta) std::fprintf(run.sta, " HEAT STEP %6d  TIME %14.6E  ITERATIONS %4d\n", step, time, iterations);
+    if (step % frequency != 0 && step != steps) continue;
+    std::size_t imax = 0, imin = 0;
+    {
+      std::size_t first = 0;
+      while (first < nn && leftOut.node[first]) ++first;
+      const bool all = first == nn;
+      if (all) first = 0;
+      imax = imin = first;
+      for (std::size_t i = first + 1; i < nn; ++i) {
+        if (!all && leftOut.node[i]) continue;
+        if (T[i] > T[imax]) imax = i;
+        if (T[i] < T[imin]) imin = i;
+      }
+    }
+    if (run.log && nn > 0) {
+      std::fprintf(run.log, "\n ISTEP =%6d\n Time  =%14.6E\n", step, time);
+      std::fprintf(run.log, " Maximum Temperature :%14.6E\n Maximum Node No.    :%10lld\n", T[imax], mesh.node_id[imax]);
+      std::fprintf(run.log, " Minimum Temperature :%14.6E\n Minimum Node No.    :%10lld\n", T[imin], mesh.node_id[imin]);
+      std::fprintf(run.log, " Maximum Temperature(global) :%14.6E\n Minimum Temperature(global) :%14.6E\n ISTEP_END\n", T[imax], T[imin]);
+      std::fflush(run.log);
+    }
+    if (FstrStatus s = write_result(run, step, time, {{"TEMPERATURE", 1, &T}}); !s.ok()) return s;
+  }
+  note_refinement(run, "heat capacity and conductivity", refinement);
+  if (run.msg) std::fprintf(run.msg, " Transient heat: %d increment(s) to time %.16E\n", steps, time);
+  return FstrStatus();
+}
+
+}  // namespace
+
 FstrStatus fstr_solve_heat(FstrRun& run) {
   const FstrControl& c = run.ctrl;
-  if (c.has_heat && c.heat_dt > 0)
-    return stop(kExitUnsupported, "### Error: transient heat analysis (!HEAT with a time increment) is not supported by this solver");
   std::vector<Material> mats;
   if (FstrStatus s = resolve_materials(run, mats); !s.ok()) return s;
   for (const Material& m : mats) {
@@ -1619,6 +2129,7 @@ FstrStatus fstr_solve_heat(FstrRun& run) {
       if (!(k > 0)) return stop(kExitSetup, "### Error: material " + m.name + " has a conductivity that is not positive");
   }
   if (FstrStatus s = check_jacobians(run); !s.ok()) return s;
+  if (c.has_heat && c.heat_dt > 0) return solve_heat_transient(run, mats);
   const HecmwMesh& mesh = run.mesh;
   const std::size_t nn = mesh.node_count();
   // Fixed temperatures.
@@ -1684,7 +2195,9 @@ FstrStatus fstr_solve_heat(FstrRun& run) {
       }
     }
   }
-  bool dependent = false;
+  std::vector<Radiation> radiation;
+  if (FstrStatus s = radiation_faces(run, radiation); !s.ok()) return s;
+  bool dependent = !radiation.empty();
   for (const Material& m : mats) dependent = dependent || m.conductivity.size() > 1;
   // Initial temperatures: the initial condition, else the fixed temperatures' mean.
   std::vector<double> T(nn, 0.0);
@@ -1693,7 +2206,9 @@ FstrStatus fstr_solve_heat(FstrRun& run) {
     int count = 0;
     for (std::size_t i = 0; i < nn; ++i)
       if (!std::isnan(fixed[i]) && !leftOut.node[i]) sum += fixed[i], ++count;
-    std::fill(T.begin(), T.end(), count ? sum / count : 0.0);
+    // Without a fixed temperature, a radiating model starts from the ambient it radiates to,
+    // where the radiation's tangent is not 0.
+    std::fill(T.begin(), T.end(), count ? sum / count : !radiation.empty() ? radiation.front().card->values[1] : 0.0);
     ActsOnNothing given;
     for (const auto& [target, value] : c.initial_temperature) {
       if (FstrStatus s = target_nodes(run, target, nodes); !s.ok()) return s;
@@ -1717,6 +2232,8 @@ FstrStatus fstr_solve_heat(FstrRun& run) {
   Refinement refinement;
   for (int it = 0; it < itmax; ++it) {
     std::vector<Triplet> t(film);
+    Vec qi = q;
+    radiate(run, radiation, 0.0, T, t, qi);
     for (const HecmwElement& e : mesh.elements) {
       const Material& m = mats[std::size_t(e.section)];
       const int n = int(e.nodes.size());
@@ -1736,12 +2253,12 @@ FstrStatus fstr_solve_heat(FstrRun& run) {
     SpMat K{Eigen::Index(nn), Eigen::Index(nn)};
     K.setFromTriplets(t.begin(), t.end());
     Reduced r;
-    reduce(K, fixed, q, r);
+    reduce(K, fixed, qi, r);
     if (FstrStatus s = check_connected(run, r, 1); !s.ok()) return s;
     std::vector<double> next(nn);
     if (r.neq > 0) {
       Solver solver;
-      if (FstrStatus s = factor(solver, r.Kff, "conductivity", "a part has no fixed temperature (!FIXTEMP) and no film (!SFILM)"); !s.ok())
+      if (FstrStatus s = factor(solver, r.Kff, "conductivity", "a part has no fixed temperature (!FIXTEMP), no film (!SFILM) and no radiation (!SRADIATE)"); !s.ok())
         return s;
       const Vec x = solve_refined(solver, r.Kff, r.rhs, refinement);
       if (!x.allFinite()) return stop(kExitNumerical, "### Error: the heat solution failed");

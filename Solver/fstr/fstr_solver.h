@@ -1,7 +1,7 @@
 #pragma once
 
 // The analyses of a run: the element check, linear static, eigenvalue (shift-invert Lanczos)
-// and steady heat conduction, with their log, message and result output.
+// and steady and transient heat conduction, with their log, message and result output.
 
 #include "fstr_ctrl.h"
 #include "hecmw_mesh.h"

@@ -355,7 +355,9 @@ struct Reader {
       } else if (k == "!EQUATION") {
         ++mesh.equations;
       } else if (k == "!INITIAL CONDITION" || k == "!INITIAL_CONDITION") {
-        // Initial conditions of the mesh file do not change a linear analysis.
+        // Initial conditions of the mesh file do not change a linear analysis; those that start
+        // from a state (a transient heat analysis, a temperature field) refuse them.
+        ++mesh.initial_conditions;
       } else if (k == "!END") {
         break;
       } else {

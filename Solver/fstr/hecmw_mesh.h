@@ -48,6 +48,7 @@ struct HecmwMesh {
   std::map<std::string, std::vector<std::pair<double, double>>> amplitudes;  ///< (value, time) rows
   int contact_pairs = 0;
   int equations = 0;
+  int initial_conditions = 0;  ///< !INITIAL CONDITION blocks, which the analyses do not read
 
   std::size_t node_count() const { return node_id.size(); }
   /// Nodes of a node group, of an element group's elements or of a surface group's faces (name;

@@ -58,7 +58,10 @@ std::string deck() {
          "!WRITE, RESULT, FREQUENCY=1\n!SOLUTION, TYPE=STATIC\n!BOUNDARY, GRPID=1\n ID_1, 1, 3, 0.0\n"
          "!CLOAD, GRPID=2\n ID_2, 1, 2.5\n!DLOAD, GRPID=2\n ID_3, S, 1.0\n!STEP, SUBSTEPS=1, CONVERG=1e-06, MAXITER=20\n"
          " BOUNDARY, 1\n LOAD, 2\n!MATERIAL, NAME=ID_1\n!ELASTIC\n 1000, 0.25\n!DENSITY\n 1e-09\n"
-         "!CONDUCTIVITY\n 50.0, 20.0\n 60.0, 200.0\n!EIGEN\n 3, 1.0e-8, 60\n!HEAT\n 0.0, 1.0\n"
+         "!CONDUCTIVITY\n 50.0, 20.0\n 60.0, 200.0\n!EXPANSION_COEFF, DEPENDENCIES=1\n 1.2e-05, 20.0\n 1.3e-05, 200.0\n"
+         "!SPECIFIC_HEAT\n 460.0\n"
+         "!SFILM\n ID_3, 1.0, 1.0\n!SRADIATE\n ID_3, 5e-09, 300\n!REFTEMP\n 20\n!TEMPERATURE\n ID_2, 120\n"
+         "!EIGEN\n 3, 1.0e-8, 60\n!HEAT\n 0.0, 1.0\n"
          "!SOLVER,METHOD=CG, PRECOND=1, ITERLOG=No,TIMELOG=No\n 5000, 2\n 1e-08, 1.0, 0.0\n"
          "!OUTPUT_RES\n DISP, ON\n!VISUAL, metod=PSR\n!surface_num = 1\n!END\n";
 }
@@ -99,13 +102,21 @@ TEST(SolverMutants, ReadersReadOrRefuse) {
     if (hecmw_read_entire_mesh({"mutant.msh"}, m, error)) return "read";
     return error.empty() ? "refused without a reason" : "refused";
   }));
-  expectClean(MutationTest::runMutants(deck(), dir + "/mutant.cnt", 36800, 300, [](const std::string&) -> std::string {
-    FstrControl c;
-    std::string error;
-    const int r = fstr_read_control("mutant.cnt", c, error);
-    if (r == 1) return "read";
-    return error.empty() ? "refused without a reason" : "refused";
-  }));
+  // The deck as it stands, and with an orthotropic material and a transient heat analysis whose
+  // film names its amplitudes.
+  std::string orthotropic = deck();
+  orthotropic.replace(orthotropic.find("!SOLVER"), 0,
+                      "!MATERIAL, NAME=ID_9\n!ELASTIC, TYPE=ORTHOTROPIC\n 200, 100, 50, 0.3, 0.25, 0.2, 40, 30, 20\n"
+                      "!EXPANSION_COEFF, TYPE=ORTHOTROPIC\n 1e-05, 2e-05, 4e-05\n!SFILM, AMP1=RAMP, AMP2=RAMP\n ID_3, 1.0, 1.0\n"
+                      "!HEAT\n 0.1, 1.0, , , 20, 1e-06\n");
+  for (const auto& [text, seed] : {std::pair{deck(), 36800u}, std::pair{orthotropic, 37200u}})
+    expectClean(MutationTest::runMutants(text, dir + "/mutant.cnt", seed, 300, [](const std::string&) -> std::string {
+      FstrControl c;
+      std::string error;
+      const int r = fstr_read_control("mutant.cnt", c, error);
+      if (r == 1) return "read";
+      return error.empty() ? "refused without a reason" : "refused";
+    }));
   HECMW_ctrl_finalize();
 }
 

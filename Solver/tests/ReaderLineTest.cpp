@@ -81,6 +81,8 @@ TEST(SolverReaders, ARefusalNamesTheLineItStandsOn) {
       {"!EIGEN", "!FOO", "!FOO", "unknown card !FOO"},
       {"TYPE=STATIC", "TYPE=STIFF", "STIFF", "unknown solution type STIFF"},
       {" 3, 1.0e-8", " 3.5, 1.0e-8", "3.5", "!EIGEN: \"3.5\" is no integer"},
+      {" 3, 1.0e-8", " 200000, 1.0e-8", "200000", "!EIGEN: the number of modes must be from 1 to 100000"},
+      {" 3, 1.0e-8", " 0, 1.0e-8", " 0, 1.0e-8", "!EIGEN: the number of modes must be from 1 to 100000"},
       {" LOAD, 1", " LOAD, one", "one", "!STEP: \"one\" is no integer"},
       {" 1e-09\n 1e-09", " 1e-09\n 1e-O9", "1e-O9", "!DENSITY: \"1e-O9\" is no number"},
   };

@@ -266,6 +266,46 @@ TEST(ShellPlate, ASolidBesideTheShellsKeepsItsOwnAnswer) {
 // analysis, a P0 on a solid and a solid's face load on a shell, a surface group of a shell, a
 // shell in a solid section and a solid in a shell section, a shell section without a thickness,
 // and a layered shell section.
+// The eigenvalue analysis of a model with shells, which the control writer writes for a modal
+// study of shell parts, was refused ("shell elements are supported by the linear static analysis
+// only", exit 6) once the model had started it. The shells now carry their mass at their nodes:
+// the square plate simply supported at its edges vibrates first at (pi / a^2) sqrt(D / (rho t))
+// and next, twice over, at 2.5 times that, of quadrangles and of triangles; the message file's
+// total mass is rho t a^2.
+TEST(ShellPlate, ASimplySupportedPlateVibratesAsPlateTheorySays) {
+  const double D = kE * kT * kT * kT / (12 * (1 - kNu * kNu)), rho = 7850.0;
+  const double f11 = M_PI / (kA * kA) * std::sqrt(D / (rho * kT));
+  for (const int type : {741, 731}) {
+    SCOPED_TRACE(type);
+    Plate p;
+    p.type = type;
+    p.n = type == 731 ? 32 : 16;
+    std::string deck = plateDeck(false, "!SOLUTION, TYPE=EIGEN\n!EIGEN\n 3, 1e-8, 60");
+    deck.replace(deck.find("!DLOAD, GRPID=2\n ID_2, P0, 1000\n"), std::string("!DLOAD, GRPID=2\n ID_2, P0, 1000\n").size(), "");
+    const std::string dir = writeStudy("plate-modes-" + std::to_string(type), plateMesh(p), deck);
+    const Viraz::LaunchResult r = runSolver(dir);
+    ASSERT_TRUE(r.succeeded()) << r.output;
+    const std::string msg = readFile(dir + "/FSTR.msg");
+    std::vector<double> hz;
+    std::istringstream lines(msg);
+    std::string line;
+    while (std::getline(lines, line))
+      if (line.rfind(" MODE ", 0) == 0) {
+        std::istringstream f(line.substr(6));
+        int mode = 0;
+        double eigenvalue = 0, omega = 0, frequency = 0;
+        if (f >> mode >> eigenvalue >> omega >> frequency) hz.push_back(frequency);
+      }
+    ASSERT_EQ(hz.size(), 3u) << msg;
+    EXPECT_NEAR(hz[0], f11, 0.02 * f11) << msg;
+    EXPECT_NEAR(hz[1], 2.5 * f11, 0.04 * f11) << msg;
+    EXPECT_NEAR(hz[2], 2.5 * f11, 0.04 * f11) << msg;
+    const std::size_t total = msg.find(" TOTAL MASS ");
+    ASSERT_NE(total, std::string::npos) << msg;
+    EXPECT_NEAR(std::stod(msg.substr(total + 12)), rho * kT * kA * kA, 1e-9 * rho * kT) << msg;
+  }
+}
+
 TEST(ShellPlate, ShellsOutsideWhatTheProgramSolvesAreRefused) {
   Plate p;
   p.n = 2;
@@ -289,10 +329,8 @@ TEST(ShellPlate, ShellsOutsideWhatTheProgramSolvesAreRefused) {
     std::string mesh, deck, says;
   };
   const Case cases[] = {
-      {"eigenvalues", mesh, replaced(plateDeck(false, "!SOLUTION, TYPE=EIGEN\n!EIGEN\n 3, 1e-8, 60"), "!DLOAD, GRPID=2\n ID_2, P0, 1000\n", ""),
-       "shell elements (731, 741) are supported by the linear static analysis only"},
       {"heat", mesh, "!VERSION\n 4\n!SOLUTION, TYPE=HEAT\n!HEAT\n!FIXTEMP\n EDGE, 20\n!END\n",
-       "shell elements (731, 741) are supported by the linear static analysis only"},
+       "shell elements (731, 741) are supported by the linear static and eigenvalue analyses only"},
       {"P0 on a solid", withSolid(mesh),
        replaced(plateDeck(false, "!SOLUTION, TYPE=STATIC", " BLOCK, P0, 1000"), "!END", "!MATERIAL, NAME=BLOCK\n!ELASTIC\n 2.1e11, 0.3\n!END"),
        "element 100 (type 341) is no shell"},

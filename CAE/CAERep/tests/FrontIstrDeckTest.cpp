@@ -1770,7 +1770,8 @@ const FstrSystem fstrSystems[] = {{"SI", 1},     {"MKS", 2},   {"NMMTON", 3}, {"
 std::string fstrBarMesh(double a, double L, int n) {
   std::ostringstream s;
   s.precision(17);
-  s << "!HEADER\n bar\n!ZERO\n-273.15\n!NODE, NGRP=NGALL\n";
+  // The control file gives its temperatures in kelvin, as the mesh writer's absolute zero says.
+  s << "!HEADER\n bar\n!ZERO\n0\n!NODE, NGRP=NGALL\n";
   const double xy[4][2] = {{0, 0}, {a, 0}, {a, a}, {0, a}};
   for (int j = 0; j <= n; ++j)
     for (int c = 0; c < 4; ++c) s << 4 * j + c + 1 << ", " << xy[c][0] << ", " << xy[c][1] << ", " << L * j / n << "\n";
@@ -1856,7 +1857,9 @@ class FstrProgramUnitSystems : public ::testing::TestWithParam<FstrSystem> {
     const auto files = fstrTest::parseGlobal(readFile(folder / "hecmw_ctrl.dat"), errors);
     EXPECT_TRUE(errors.empty() && files.count("fstrMSH")) << readFile(folder / "hecmw_ctrl.dat");
     if (!files.count("fstrMSH")) return {};
-    writeFile(folder / files.at("fstrMSH"), fstrBarMesh(fA * deckLength(), fL * deckLength(), n));
+    std::string mesh = fstrBarMesh(fA * deckLength(), fL * deckLength(), n);
+    mesh.insert(mesh.rfind("!END"), amplitudes);
+    writeFile(folder / files.at("fstrMSH"), mesh);
     cnt = readFile(folder / "fstr_korvan.cnt");
 #ifdef KORVAN_FSTR_SOLVER
     const caseTest::ProcessResult run =
@@ -1900,6 +1903,7 @@ class FstrProgramUnitSystems : public ::testing::TestWithParam<FstrSystem> {
   std::unique_ptr<kvMat::MyMaterial> material;
   DeckUnitSystem units;
   std::string cnt;
+  std::string amplitudes;  ///< the mesh file's amplitude tables (a transient study's histories)
 };
 
 }  // namespace
@@ -1950,6 +1954,49 @@ TEST_P(FstrProgramUnitSystems, StaticEigenAndHeatAnswersAreThoseOfTheBarInSI) {
   });
   EXPECT_NEAR(after(log, "Maximum Temperature :"), Ta + q / h + q * fL / fK, 1e-5 * Ta) << log << cnt;
   EXPECT_NEAR(after(log, "Minimum Temperature :"), Ta + q / h, 1e-5 * Ta) << log << cnt;
+  // A transient heat study of the flux into the end face from T0, the base held at T0, in ten
+  // increments of 1e6 s, far beyond the bar's time L^2 rho c / k: every card names its amplitude,
+  // and the last increment has reached the steady T(L) = T0 + q L / k.
+  auto constant = [](unsigned id, double v) {
+    std::ostringstream s;
+    s.precision(17);
+    s << "!AMPLITUDE, NAME=AMP_" << id << "_0\n " << v << ", 0, " << v << ", 1e9\n";
+    return s.str();
+  };
+  amplitudes = constant(Base, units.temperature(in(kvUnit::kvqTemperature, T0, 31))) +
+               constant(Top, units.value(kvUnit::kvqHeatFlux, flux));
+  log = solve("transient", PHYSICS_THERMAL, ANALYSIS_TRANSIENT, 10, [&](CAESet& set) {
+    const SubstepData fixed10{2, 0, 10, 10, 10, 0.1, 0.1, 0.1};
+    ASSERT_TRUE(set.solvePart->setStepEndTimes(1, {in(kvUnit::kvqTime, 1e7, 241)}));
+    ASSERT_TRUE(set.solvePart->setSubstepSettings(fixed10));
+    ASSERT_TRUE(set.solvePart->setStepSubsteps({fixed10}));
+    set.bcSet->addBC(held(Base, BC_TEMPERATURE, {in(kvUnit::kvqTemperature, T0, 31)}));
+    set.bcSet->addBC(held(Top, BC_HEAT_FLUX, {flux}));
+    set.icSet->addIC(40, new CAEIC(40, BC_INITIAL_TEMPERATURE, "T0", true, {}, {in(kvUnit::kvqTemperature, T0, 31)}));
+  });
+  amplitudes.clear();
+  EXPECT_NE(cnt.find("AMP=AMP_" + std::to_string(Top) + "_0"), std::string::npos) << cnt;
+  {
+    // The base held at 1000 K, the end face radiating into 300 K with eps sigma: steady,
+    // k (T0 - TL) / L = eps sigma (TL^4 - Ta^4), in every system with a unit of radiation
+    // coefficients (the others refuse the condition).
+    const double hot = 1000.0, cold = 300.0, es = 0.8 * 5.670374419e-8;
+    const double row = in(kvUnit::kvqThermalRadiationCoefficient, es, 941);
+    if (!kvUnit::isInvalidValue(units.value(kvUnit::kvqThermalRadiationCoefficient, row))) {
+      const std::string radiating = solve("radiation", PHYSICS_THERMAL, ANALYSIS_STATIC, 10, [&](CAESet& set) {
+        set.bcSet->addBC(held(Base, BC_TEMPERATURE, {in(kvUnit::kvqTemperature, hot, 31)}));
+        set.bcSet->addBC(held(Top, BC_RADIATION, {row, in(kvUnit::kvqTemperature, cold, 31)}));
+      });
+      double TL = hot;
+      for (int i = 0; i < 50; ++i)
+        TL -= (fK * (hot - TL) / fL - es * (std::pow(TL, 4) - std::pow(cold, 4))) / (-fK / fL - 4 * es * std::pow(TL, 3));
+      EXPECT_NEAR(after(radiating, "Minimum Temperature :"), TL, 1e-5 * hot) << radiating << cnt;
+      EXPECT_LT(TL, hot - 10.0);
+    }
+  }
+  ASSERT_NE(log.rfind("Maximum Temperature :"), std::string::npos) << log << cnt;
+  EXPECT_NEAR(after(log.substr(log.rfind(" ISTEP =")), "Time  ="), 1e7, 1e-6 * 1e7) << log << cnt;
+  EXPECT_NEAR(after(log.substr(log.rfind(" ISTEP =")), "Maximum Temperature :"), T0 + q * fL / fK, 1e-5 * T0) << log << cnt;
 }
 
 INSTANTIATE_TEST_SUITE_P(Systems, FstrProgramUnitSystems, ::testing::ValuesIn(fstrSystems),
