@@ -395,6 +395,54 @@ TEST(SpaceLocation, PlacementsComposeAndInvert) {
   EXPECT_TRUE(moved != s0);
 }
 
+// A placement holds no scale. Made from a matrix whose rotation block also scales (a part
+// copied at another size, a drawing in millimetres), it takes the matrix's rotation and its
+// translation: a unit quaternion, which turns the axes as the matrix does.
+TEST(SpaceLocation, PlacementOfAScaledMatrixKeepsItsRotation) {
+  std::mt19937 rng(47);
+  std::uniform_real_distribution<double> ang(-kPi, kPi), off(-100, 100);
+  const Vector3d scales[] = {Vector3d(2, 2, 2), Vector3d(1e-3, 1e-3, 1e-3), Vector3d(1, 2, 3),
+                             Vector3d(25.4, 0.5, 7), Vector3d(1 + 1e-9, 1, 1)};
+  for (const Vector3d& k : scales) {
+    for (int i = 0; i < 20; ++i) {
+      SCOPED_TRACE(std::to_string(k.x) + " " + std::to_string(k.y) + " " + std::to_string(k.z) +
+                   " case " + std::to_string(i));
+      const SpaceRotation turn(randomUnit(rng), ang(rng));
+      const Vector3d position(off(rng), off(rng), off(rng));
+      // The scale acts first, then the turn and the translation.
+      Matrix4D m;
+      m.scale(k);
+      Matrix4D r;
+      turn.getValue(r);
+      m = r * m;
+      m.move(position);
+
+      for (const SpaceLocation& placed : {SpaceLocation(m), [&] {
+             SpaceLocation l;
+             l.convert_from_matrix(m);
+             return l;
+           }()}) {
+        double x, y, z, w;
+        placed.getRotation().getValue(x, y, z, w);
+        EXPECT_NEAR(x * x + y * y + z * z + w * w, 1.0, 1e-14);
+        expectSameRotation(placed.getRotation(), turn, 1e-12);
+        EXPECT_EQ(placed.getPosition().x, position.x);
+        EXPECT_EQ(placed.getPosition().y, position.y);
+        EXPECT_EQ(placed.getPosition().z, position.z);
+      }
+    }
+  }
+
+  // A rigid matrix gives the rotation of SpaceRotation(matrix) bit for bit, as before.
+  for (int i = 0; i < 50; ++i) {
+    Matrix4D m;
+    m.rotate_axis(randomUnit(rng), ang(rng));
+    m.move(Vector3d(off(rng), off(rng), off(rng)));
+    const SpaceRotation direct(m);
+    EXPECT_TRUE(SpaceLocation(m).getRotation() == direct);
+  }
+}
+
 TEST(Axis3D, ReverseMoveAndPlace) {
   Axis3D a(Vector3d(1, 0, 0), Vector3d(0, 0, 1));
   EXPECT_TRUE(a.reversed() == Axis3D(Vector3d(1, 0, 0), Vector3d(0, 0, -1)));
