@@ -166,6 +166,15 @@ void Matrix4D::rotZ(double angle) {
 
 void Matrix4D::rotate_axis(const Vector3d& axis, double angle) {
   Vector3d n = axis;
+  const double length = n.Length();
+  if (!(length > 1e-150 && length < 1e150)) {
+    // An axis of no length gives no direction to turn about: the matrix stays as it is (the
+    // formula below would scale it by the cosine). One whose length under- or overflows is
+    // brought near 1 first, so that it turns as its direction says.
+    const double largest = std::max({std::fabs(n.x), std::fabs(n.y), std::fabs(n.z)});
+    if (!(largest > 0.0) || !std::isfinite(largest)) return;
+    n = n / largest;
+  }
   n.Normalize();
   const double x = n.x, y = n.y, z = n.z;
   const double c = std::cos(angle), s = std::sin(angle), t = 1.0 - c;

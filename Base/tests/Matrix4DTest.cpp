@@ -458,6 +458,42 @@ TEST(Matrix4D, RotationConstructorAboutALine) {
 // nearly singular (a fourth row within 1e-6 to 1e-14 of a combination of the others), badly
 // scaled and rigid matrices, checked by numpy against its own inverse and the exact
 // determinant in rational arithmetic: the errors stay within what the condition allows.
+// A turn about an axis of no length is no turn: the matrix stays as it was, where the formula
+// with the unnormalised zero axis scaled it by the cosine of the angle (a half turn mirrored it
+// through the origin). Axes so short or so long that their length under- or overflows turn as
+// their direction says.
+TEST(Matrix4D, TurnsAboutDegenerateAxes) {
+  Matrix4D start;
+  start.rotX(0.4);
+  start.move(Vector3d(1, 2, 3));
+  const double angles[] = {kPi, 1.0, -2.5};
+  for (double angle : angles) {
+    SCOPED_TRACE(angle);
+    for (const Vector3d& zero : {Vector3d(0, 0, 0), Vector3d(-0.0, 0, -0.0)}) {
+      Matrix4D m = start;
+      m.rotate_axis(zero, angle);
+      EXPECT_TRUE(m == start);
+      Matrix4D f = start;
+      f.rotate_axis(Vector3f(0, 0, 0), static_cast<float>(angle));
+      EXPECT_TRUE(f == start);
+      Matrix4D about = start;
+      about.rotate_axis(Vector3d(5, 5, 5), zero, angle);
+      EXPECT_TRUE(about == start);
+    }
+    const Matrix4D line(Vector3f(1, 0, 0), Vector3f(0, 0, 0), static_cast<float>(angle));
+    EXPECT_TRUE(line == Matrix4D());
+
+    Matrix4D unit = start;
+    unit.rotate_axis(Vector3d(0, 0.6, -0.8), angle);
+    for (double size : {1e-200, 1e-300, 1e200, 1e307}) {
+      SCOPED_TRACE(size);
+      Matrix4D m = start;
+      m.rotate_axis(Vector3d(0, 0.6 * size, -0.8 * size), angle);
+      expectNear(m, unit, 1e-14);
+    }
+  }
+}
+
 TEST(Matrix4D, InverseAndDeterminantAgreeWithNumpy) {
   std::mt19937 rng(91);
   std::normal_distribution<double> normal;
