@@ -433,6 +433,48 @@ TEST(SpaceLocation, PlacementOfAScaledMatrixKeepsItsRotation) {
     }
   }
 
+  // Any block that turns and stretches, the stretch acting after the turn or sheared: the
+  // rotation is the orthogonal factor of the block's polar decomposition, checked by scipy.
+  QString lines;
+  QTextStream out(&lines);
+  out.setRealNumberPrecision(17);
+  std::uniform_real_distribution<double> size(0.2, 5.0), shear(-2.0, 2.0);
+  for (int i = 0; i < 60; ++i) {
+    Matrix4D m;
+    m.rotate_axis(randomUnit(rng), ang(rng));
+    if (i % 2)
+      m.scale(Vector3d(size(rng), size(rng), size(rng)));  // after the turn
+    else
+      m = m * Matrix4D(1., shear(rng), shear(rng), 0., 0., 1., shear(rng), 0., 0., 0., 1., 0.,
+                       0., 0., 0., 1.);
+    for (int r = 0; r < 3; ++r)
+      for (int c = 0; c < 3; ++c) out << m[r][c] << " ";
+    Matrix4D turned;
+    SpaceLocation(m).getRotation().getValue(turned);
+    for (int r = 0; r < 3; ++r)
+      for (int c = 0; c < 3; ++c) out << " " << turned[r][c];
+    out << "\n";
+  }
+  out.flush();
+  QByteArray report;
+  EXPECT_EQ(ArchiveTest::checkCasesWithPython(QStringLiteral("PlacementPolar"), lines.toUtf8(), R"(
+import sys
+import numpy as np
+from scipy.linalg import polar
+bad = []
+for line in open(sys.argv[1]):
+    v = [float(x) for x in line.split()]
+    block = np.array(v[0:9]).reshape(3, 3)
+    u, p = polar(block)
+    if np.abs(np.array(v[9:18]).reshape(3, 3) - u).max() > 1e-12:
+        bad.append(line.strip())
+print('\n'.join(bad[:10]))
+sys.exit(1 if bad else 0)
+)",
+                                              &report),
+            0)
+      << report.constData();
+
   // A rigid matrix gives the rotation of SpaceRotation(matrix) bit for bit, as before.
   for (int i = 0; i < 50; ++i) {
     Matrix4D m;
