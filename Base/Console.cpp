@@ -28,16 +28,38 @@ struct Delivery {
   Delivery& operator=(const Delivery&) = delete;
 };
 
+// A text cut at the end of the buffer may end in the first bytes of a UTF-8 character, which
+// would make the whole text invalid UTF-8: those bytes are dropped, so the cut falls before
+// the character.
+void cutBeforeSplitCharacter(char* text, int formatted, std::size_t size) {
+  if (formatted < 0 || static_cast<std::size_t>(formatted) < size) return;
+  std::size_t lead = size - 1;
+  int continuation = 0;
+  while (lead > 0 && continuation < 3 &&
+         (static_cast<unsigned char>(text[lead - 1]) & 0xC0u) == 0x80u) {
+    --lead;
+    ++continuation;
+  }
+  if (lead == 0) return;
+  const unsigned char first = static_cast<unsigned char>(text[lead - 1]);
+  const int length = (first & 0xE0u) == 0xC0u   ? 2
+                     : (first & 0xF0u) == 0xE0u ? 3
+                     : (first & 0xF8u) == 0xF0u ? 4
+                                                : 0;
+  if (length > continuation + 1) text[lead - 1] = '\0';
+}
+
 }  // namespace
 
 // Formats into a stack buffer so that a send allocates nothing; longer texts are cut.
-#define KV_CONSOLE_FORMAT(buffer, format)                  \
-  char buffer[BufferSize];                                 \
-  do {                                                     \
-    va_list args;                                          \
-    va_start(args, format);                                \
-    std::vsnprintf(buffer, sizeof buffer, format, args);   \
-    va_end(args);                                          \
+#define KV_CONSOLE_FORMAT(buffer, format)                                      \
+  char buffer[BufferSize];                                                     \
+  do {                                                                         \
+    va_list args;                                                              \
+    va_start(args, format);                                                    \
+    const int formatted = std::vsnprintf(buffer, sizeof buffer, format, args); \
+    va_end(args);                                                              \
+    cutBeforeSplitCharacter(buffer, formatted, sizeof buffer);                 \
   } while (false)
 
 MsgConsoleSingleton::~MsgConsoleSingleton() {

@@ -52,7 +52,8 @@ class MsgConsoleSingleton {
   /// Any nonzero mode stands for the muted log level.
   enum ConsoleMode { Normal = 0, LogMuted = 1 };
 
-  /// Formatted texts are cut to one byte less than this.
+  /// Formatted texts are cut to at most one byte less than this, before a UTF-8 character
+  /// that would not fit whole.
   static constexpr int BufferSize = 4024;
 
   virtual void Message(const char* format, ...) KV_PRINTF_FORMAT(2, 3);

@@ -19,15 +19,16 @@ inline std::string inventorHexPattern(unsigned short pattern) {
   return buf;
 }
 
-/// The text of an Inventor string field. Quotes inside it would end the field early, so they
-/// are escaped; a null text sets the stream's badbit.
+/// The text of an Inventor string field. Quotes inside it would end the field early, and a
+/// backslash would take the character after it (the closing quote, when it ends the text), so
+/// both are escaped with a backslash; a null text sets the stream's badbit.
 inline void writeInventorQuoted(std::ostream& os, const char* text) {
   if (!text) {
     os.setstate(std::ios::badbit);
     return;
   }
   for (const char* c = text; *c; ++c) {
-    if (*c == '"') os << '\\';
+    if (*c == '"' || *c == '\\') os << '\\';
     os << *c;
   }
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <iomanip>
 #include <iostream>
+#include <limits>
 #include <locale>
 #include <sstream>
 #include <utility>
@@ -165,6 +166,15 @@ void Matrix4D::rotZ(double angle) {
 
 void Matrix4D::rotate_axis(const Vector3d& axis, double angle) {
   Vector3d n = axis;
+  const double length = n.Length();
+  if (!(length > 1e-150 && length < 1e150)) {
+    // An axis of no length gives no direction to turn about: the matrix stays as it is (the
+    // formula below would scale it by the cosine). One whose length under- or overflows is
+    // brought near 1 first, so that it turns as its direction says.
+    const double largest = std::max({std::fabs(n.x), std::fabs(n.y), std::fabs(n.z)});
+    if (!(largest > 0.0) || !std::isfinite(largest)) return;
+    n = n / largest;
+  }
   n.Normalize();
   const double x = n.x, y = n.y, z = n.z;
   const double c = std::cos(angle), s = std::sin(angle), t = 1.0 - c;
@@ -234,12 +244,13 @@ void Matrix4D::inverse_orthogonal() {
   m[3][0] = m[3][1] = m[3][2] = 0.0;
 }
 
-void Matrix4D::inverse_gaussian() {
+bool Matrix4D::inverse_gaussian() {
   double a[16], b[16];
   getGLMatrix(a);
   Matrix_identity(b);
-  Matrix_gauss(a, b);
+  if (!Matrix_gauss(a, b)) return false;
   setGLMatrix(b);
+  return true;
 }
 
 double Matrix4D::determinant() const {
@@ -441,14 +452,32 @@ void Matrix_identity(double* m) {
   for (int i = 0; i < 16; ++i) m[i] = (i % 5 == 0) ? 1.0 : 0.0;
 }
 
-void Matrix_invert(double* in, double* out) {
+bool Matrix_invert(double* in, double* out) {
   double copy[16];
   std::memcpy(copy, in, sizeof(copy));
   Matrix_identity(out);
-  Matrix_gauss(copy, out);
+  return Matrix_gauss(copy, out);
 }
 
-void Matrix_gauss(double* a, double* b) {
+bool Matrix_gauss(double* a, double* b) {
+  // A pivot within rounding of zero (relative to the largest element) means that a row of a
+  // is, to the last bits, a combination of the others: its "inverse" would be noise of size
+  // 1e16. Such a matrix, or one holding a non-finite element, has no inverse to give; a and b
+  // go back to what they were.
+  double largest = 0.0;
+  for (int i = 0; i < 16; ++i) {
+    if (!std::isfinite(a[i])) return false;
+    largest = std::max(largest, std::fabs(a[i]));
+  }
+  const double tiny = 4.0 * std::numeric_limits<double>::epsilon() * largest;
+  double givenA[16], givenB[16];
+  std::memcpy(givenA, a, sizeof(givenA));
+  std::memcpy(givenB, b, sizeof(givenB));
+  auto refuse = [&] {
+    std::memcpy(a, givenA, sizeof(givenA));
+    std::memcpy(b, givenB, sizeof(givenB));
+    return false;
+  };
   int used[4] = {0, 0, 0, 0};
   int pivotRow[4] = {0, 0, 0, 0};
   int pivotCol[4] = {0, 0, 0, 0};
@@ -467,7 +496,7 @@ void Matrix_gauss(double* a, double* b) {
             icol = k;
           }
         } else if (used[k] > 1) {
-          return;  // singular
+          return refuse();  // singular
         }
       }
     }
@@ -480,7 +509,7 @@ void Matrix_gauss(double* a, double* b) {
     }
     pivotRow[i] = irow;
     pivotCol[i] = icol;
-    if (A(icol, icol) == 0.0) return;  // singular
+    if (!(std::fabs(A(icol, icol)) > tiny)) return refuse();  // singular
     const double inv = 1.0 / A(icol, icol);
     A(icol, icol) = 1.0;
     for (int l = 0; l < 4; ++l) {
@@ -501,6 +530,7 @@ void Matrix_gauss(double* a, double* b) {
     if (pivotRow[l] != pivotCol[l])
       for (int k = 0; k < 4; ++k) std::swap(A(k, pivotRow[l]), A(k, pivotCol[l]));
   }
+  return true;
 }
 
 }  // namespace Viraz

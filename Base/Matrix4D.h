@@ -74,8 +74,9 @@ class Matrix4D {
   /// Inverse by transposition of the whole matrix (agrees with inverse() for an affine
   /// fourth row).
   void inverse_orthogonal();
-  /// General inverse by Gauss-Jordan elimination; a singular matrix is left partly reduced.
-  void inverse_gaussian();
+  /// General inverse by Gauss-Jordan elimination. False, with the matrix left as it was, when
+  /// it has none: a singular matrix, exactly or within rounding, or one with a non-finite element.
+  bool inverse_gaussian();
 
   double determinant() const;
   /// Diagonal exactly 1 and everything else exactly 0.
@@ -101,10 +102,13 @@ class Matrix4D {
 
 /// Writes the 4x4 identity (row order) into m.
 void Matrix_identity(double* m);
-/// out <- inverse of in (both sixteen doubles, row order); in is not changed.
-void Matrix_invert(double* in, double* out);
+/// out <- inverse of in (both sixteen doubles, row order); in is not changed. False, with the
+/// identity in out, when in has no inverse (as for Matrix_gauss).
+bool Matrix_invert(double* in, double* out);
 /// Gauss-Jordan elimination with full pivoting on 4x4 arrays: a becomes its inverse and b
-/// becomes a^-1 * b. Stops silently on a singular matrix.
-void Matrix_gauss(double* a, double* b);
+/// becomes a^-1 * b. False, with a and b as they were given, when a has no inverse: a pivot is
+/// zero or within rounding of it (at most 4 eps times the largest element of a), or an element
+/// of a is not finite.
+bool Matrix_gauss(double* a, double* b);
 
 }  // namespace Viraz

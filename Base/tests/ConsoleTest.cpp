@@ -154,6 +154,36 @@ TEST_F(ConsoleTest, LongTextsAreCutToTheBuffer) {
   EXPECT_EQ(a->texts[0].second, text.substr(0, 4023));
 }
 
+// A cut never splits a character of a UTF-8 text: a character that does not fit whole is left
+// out, where its first bytes alone made the text invalid UTF-8 for every observer (the GUI's
+// views show such bytes as replacement marks, JSON writers refuse them). Texts that fit are
+// delivered as they are, whatever they hold.
+TEST_F(ConsoleTest, LongTextsAreCutBetweenCharacters) {
+  RecordingObserver* a = connect("A");
+  const struct {
+    std::size_t prefix;  // ASCII bytes before the character
+    const char* character;
+    std::size_t delivered;
+  } cases[] = {
+      {4022, "\xC3\xA9", 4022},          // a two-byte e acute that would be cut after its first byte
+      {4021, "\xC3\xA9", 4023},          // ends exactly at the limit: kept whole
+      {4021, "\xE2\x82\xAC", 4021},      // euro sign cut after two of its three bytes
+      {4022, "\xE2\x82\xAC", 4022},      // ... after one
+      {4020, "\xE2\x82\xAC", 4023},      // fits
+      {4020, "\xF0\x9F\x98\x80", 4020},  // a four-byte emoji cut after three bytes
+      {4019, "\xF0\x9F\x98\x80", 4023},  // fits
+      {4023, "\xC3\xA9", 4023},          // the character starts past the limit
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.prefix) + " " + std::to_string(std::strlen(c.character)));
+    a->texts.clear();
+    const std::string text = std::string(c.prefix, 'x') + c.character + std::string(100, 'y');
+    console().Warning("%s", text.c_str());
+    ASSERT_EQ(a->texts.size(), 1u);
+    EXPECT_EQ(a->texts[0].second, text.substr(0, c.delivered));
+  }
+}
+
 TEST_F(ConsoleTest, GetFindsConnectedObserversByExactName) {
   RecordingObserver* unnamed = connect(nullptr);
   RecordingObserver* report = connect("ReportOutput");

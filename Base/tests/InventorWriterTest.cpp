@@ -61,6 +61,27 @@ void expectBalanced(const std::string& text) {
   EXPECT_FALSE(quoted);
 }
 
+// The string fields of a scene as a reader takes them: a backslash takes the next character
+// as it is, and a quote that no backslash takes ends the field. False when a field is left open.
+bool readInventorStrings(const std::string& text, std::vector<std::string>& fields) {
+  fields.clear();
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '"') continue;
+    std::string field;
+    for (++i;; ++i) {
+      if (i >= text.size()) return false;
+      if (text[i] == '\\') {
+        if (++i >= text.size()) return false;
+      } else if (text[i] == '"') {
+        break;
+      }
+      field += text[i];
+    }
+    fields.push_back(field);
+  }
+  return true;
+}
+
 std::string arrowText(const Vector3f& start, const Vector3f& end) {
   std::ostringstream os;
   {
@@ -426,4 +447,33 @@ TEST(TopoShapeCreater, HonoursTheCallersFormatting) {
     w.insert_point(1, 2.5f, 1.0f / 3);
   }
   EXPECT_NE(os.str().find("  1.00 2.50 0.33,\n"), std::string::npos);
+}
+
+TEST(InventorWriters, TextLabelsReadBackAsTheyWereGiven) {
+  // A backslash before the closing quote would take that quote into the label, and the rest of
+  // the scene with it.
+  const char* const labels[] = {
+      "plain", "C:\\temp\\", "ends in \\", "say \"hi\"", "\\\"", "\\\\", "two\nlines", "",
+  };
+  for (const char* label : labels) {
+    SCOPED_TRACE(label);
+    StatusBarStub bar;
+    Creator3D c;
+    c.add_text_string(0, 0, 0, label, 1, 1, 1);
+    c.add_text_string(1, 0, 0, "after", 1, 1, 1);
+    c.save_to_log_data();
+    std::ostringstream os;
+    {
+      TopoShapeCreater w(os);
+      w.add_text_string(0, 0, 0, label, 1, 1, 1);
+      w.add_text_string(1, 0, 0, "after", 1, 1, 1);
+    }
+    ASSERT_EQ(bar.logs.size(), 1u);
+    for (const std::string& scene : {bar.logs[0], os.str()}) {
+      std::vector<std::string> fields;
+      ASSERT_TRUE(readInventorStrings(scene, fields)) << scene;
+      EXPECT_EQ(fields, (std::vector<std::string>{std::string(" ") + label, " after"})) << scene;
+      expectBalanced(scene);
+    }
+  }
 }

@@ -3,6 +3,7 @@
 #include <QTextStream>
 
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <random>
 
@@ -178,6 +179,88 @@ TEST(Matrix4D, SingularMatrixStopsQuietly) {
   Matrix4D rank2(1., 2., 3., 0., 2., 4., 6., 0., 0., 0., 1., 0., 0., 0., 0., 1.);
   rank2.inverse_gaussian();
   SUCCEED();
+}
+
+// A matrix without an inverse, exactly or within rounding (a row that is a combination of the
+// others, up to the last bits), or one holding a number that is none, is refused: the member
+// leaves the matrix as it was, the free functions give back what they were handed (the identity
+// as the result of Matrix_invert), and all three say so, where they used to hand on the
+// partly reduced arrays or an "inverse" of elements near 1e16 as if it were one.
+TEST(Matrix4D, MatricesWithoutAnInverseAreRefusedAndKept) {
+  const double r0[4] = {0.3, -1.7, 2.2, 0.9}, r1[4] = {1.1, 0.4, -0.6, 2.5},
+               r2[4] = {-0.8, 1.3, 0.7, -1.9};
+  double combined[16];
+  for (int c = 0; c < 4; ++c) {
+    combined[c] = r0[c];
+    combined[4 + c] = r1[c];
+    combined[8 + c] = r2[c];
+    combined[12 + c] = 0.1 * r0[c] + 0.7 * r1[c] - 0.3 * r2[c];
+  }
+  Matrix4D flat;
+  flat.scale(Vector3d(1, 1, 0));
+  Matrix4D zero;
+  zero.nullify();
+  Matrix4D withNan;
+  withNan[1][2] = std::nan("");
+  Matrix4D withInf;
+  withInf.move(Vector3d(HUGE_VAL, 0, 0));
+  Matrix4D combination;
+  combination.setMatrix(combined);
+  const struct {
+    const char* what;
+    Matrix4D m;
+  } cases[] = {
+      {"zero", zero},
+      {"rank two", Matrix4D(1., 2., 3., 0., 2., 4., 6., 0., 0., 0., 1., 0., 0., 0., 0., 1.)},
+      {"flattened onto a plane", flat},
+      {"a row combined from the others", combination},
+      {"not a number", withNan},
+      {"infinite translation", withInf},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    double before[16];
+    c.m.getMatrix(before);
+
+    Matrix4D m = c.m;
+    EXPECT_FALSE(m.inverse_gaussian());
+    double after[16];
+    m.getMatrix(after);
+    for (int k = 0; k < 16; ++k) EXPECT_EQ(std::memcmp(&after[k], &before[k], 8), 0) << k;
+
+    double in[16], out[16];
+    c.m.getMatrix(in);
+    EXPECT_FALSE(Viraz::Matrix_invert(in, out));
+    for (int k = 0; k < 16; ++k) {
+      EXPECT_EQ(std::memcmp(&in[k], &before[k], 8), 0) << k;
+      EXPECT_EQ(out[k], k % 5 == 0 ? 1.0 : 0.0) << k;
+    }
+
+    double a[16], b[16];
+    c.m.getMatrix(a);
+    for (int k = 0; k < 16; ++k) b[k] = k + 1.0;
+    EXPECT_FALSE(Viraz::Matrix_gauss(a, b));
+    for (int k = 0; k < 16; ++k) {
+      EXPECT_EQ(std::memcmp(&a[k], &before[k], 8), 0) << k;
+      EXPECT_EQ(b[k], k + 1.0) << k;
+    }
+  }
+
+  // Scales and translations far from 1 still invert (the products cancel terms of size 2e7,
+  // hence the tolerance).
+  Matrix4D mm;
+  mm.scale(Vector3d(1e-3, 1e-3, 1e-3));
+  mm.rotZ(0.3);
+  mm.move(Vector3d(1e4, -2e4, 5e3));
+  Matrix4D inv = mm;
+  EXPECT_TRUE(inv.inverse_gaussian());
+  expectNear(inv * mm, Matrix4D(), 1e-8);
+  double in[16], out[16];
+  mm.getMatrix(in);
+  EXPECT_TRUE(Viraz::Matrix_invert(in, out));
+  Matrix4D fromArray;
+  fromArray.setMatrix(out);
+  expectNear(fromArray * mm, Matrix4D(), 1e-8);
 }
 
 TEST(Matrix4D, AnalyseNamesTheKind) {
@@ -375,6 +458,42 @@ TEST(Matrix4D, RotationConstructorAboutALine) {
 // nearly singular (a fourth row within 1e-6 to 1e-14 of a combination of the others), badly
 // scaled and rigid matrices, checked by numpy against its own inverse and the exact
 // determinant in rational arithmetic: the errors stay within what the condition allows.
+// A turn about an axis of no length is no turn: the matrix stays as it was, where the formula
+// with the unnormalised zero axis scaled it by the cosine of the angle (a half turn mirrored it
+// through the origin). Axes so short or so long that their length under- or overflows turn as
+// their direction says.
+TEST(Matrix4D, TurnsAboutDegenerateAxes) {
+  Matrix4D start;
+  start.rotX(0.4);
+  start.move(Vector3d(1, 2, 3));
+  const double angles[] = {kPi, 1.0, -2.5};
+  for (double angle : angles) {
+    SCOPED_TRACE(angle);
+    for (const Vector3d& zero : {Vector3d(0, 0, 0), Vector3d(-0.0, 0, -0.0)}) {
+      Matrix4D m = start;
+      m.rotate_axis(zero, angle);
+      EXPECT_TRUE(m == start);
+      Matrix4D f = start;
+      f.rotate_axis(Vector3f(0, 0, 0), static_cast<float>(angle));
+      EXPECT_TRUE(f == start);
+      Matrix4D about = start;
+      about.rotate_axis(Vector3d(5, 5, 5), zero, angle);
+      EXPECT_TRUE(about == start);
+    }
+    const Matrix4D line(Vector3f(1, 0, 0), Vector3f(0, 0, 0), static_cast<float>(angle));
+    EXPECT_TRUE(line == Matrix4D());
+
+    Matrix4D unit = start;
+    unit.rotate_axis(Vector3d(0, 0.6, -0.8), angle);
+    for (double size : {1e-200, 1e-300, 1e200, 1e307}) {
+      SCOPED_TRACE(size);
+      Matrix4D m = start;
+      m.rotate_axis(Vector3d(0, 0.6 * size, -0.8 * size), angle);
+      expectNear(m, unit, 1e-14);
+    }
+  }
+}
+
 TEST(Matrix4D, InverseAndDeterminantAgreeWithNumpy) {
   std::mt19937 rng(91);
   std::normal_distribution<double> normal;

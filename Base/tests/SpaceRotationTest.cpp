@@ -395,6 +395,96 @@ TEST(SpaceLocation, PlacementsComposeAndInvert) {
   EXPECT_TRUE(moved != s0);
 }
 
+// A placement holds no scale. Made from a matrix whose rotation block also scales (a part
+// copied at another size, a drawing in millimetres), it takes the matrix's rotation and its
+// translation: a unit quaternion, which turns the axes as the matrix does.
+TEST(SpaceLocation, PlacementOfAScaledMatrixKeepsItsRotation) {
+  std::mt19937 rng(47);
+  std::uniform_real_distribution<double> ang(-kPi, kPi), off(-100, 100);
+  const Vector3d scales[] = {Vector3d(2, 2, 2), Vector3d(1e-3, 1e-3, 1e-3), Vector3d(1, 2, 3),
+                             Vector3d(25.4, 0.5, 7), Vector3d(1 + 1e-9, 1, 1)};
+  for (const Vector3d& k : scales) {
+    for (int i = 0; i < 20; ++i) {
+      SCOPED_TRACE(std::to_string(k.x) + " " + std::to_string(k.y) + " " + std::to_string(k.z) +
+                   " case " + std::to_string(i));
+      const SpaceRotation turn(randomUnit(rng), ang(rng));
+      const Vector3d position(off(rng), off(rng), off(rng));
+      // The scale acts first, then the turn and the translation.
+      Matrix4D m;
+      m.scale(k);
+      Matrix4D r;
+      turn.getValue(r);
+      m = r * m;
+      m.move(position);
+
+      for (const SpaceLocation& placed : {SpaceLocation(m), [&] {
+             SpaceLocation l;
+             l.convert_from_matrix(m);
+             return l;
+           }()}) {
+        double x, y, z, w;
+        placed.getRotation().getValue(x, y, z, w);
+        EXPECT_NEAR(x * x + y * y + z * z + w * w, 1.0, 1e-14);
+        expectSameRotation(placed.getRotation(), turn, 1e-12);
+        EXPECT_EQ(placed.getPosition().x, position.x);
+        EXPECT_EQ(placed.getPosition().y, position.y);
+        EXPECT_EQ(placed.getPosition().z, position.z);
+      }
+    }
+  }
+
+  // Any block that turns and stretches, the stretch acting after the turn or sheared: the
+  // rotation is the orthogonal factor of the block's polar decomposition, checked by scipy.
+  QString lines;
+  QTextStream out(&lines);
+  out.setRealNumberPrecision(17);
+  std::uniform_real_distribution<double> size(0.2, 5.0), shear(-2.0, 2.0);
+  for (int i = 0; i < 60; ++i) {
+    Matrix4D m;
+    m.rotate_axis(randomUnit(rng), ang(rng));
+    if (i % 2)
+      m.scale(Vector3d(size(rng), size(rng), size(rng)));  // after the turn
+    else
+      m = m * Matrix4D(1., shear(rng), shear(rng), 0., 0., 1., shear(rng), 0., 0., 0., 1., 0.,
+                       0., 0., 0., 1.);
+    for (int r = 0; r < 3; ++r)
+      for (int c = 0; c < 3; ++c) out << m[r][c] << " ";
+    Matrix4D turned;
+    SpaceLocation(m).getRotation().getValue(turned);
+    for (int r = 0; r < 3; ++r)
+      for (int c = 0; c < 3; ++c) out << " " << turned[r][c];
+    out << "\n";
+  }
+  out.flush();
+  QByteArray report;
+  EXPECT_EQ(ArchiveTest::checkCasesWithPython(QStringLiteral("PlacementPolar"), lines.toUtf8(), R"(
+import sys
+import numpy as np
+from scipy.linalg import polar
+bad = []
+for line in open(sys.argv[1]):
+    v = [float(x) for x in line.split()]
+    block = np.array(v[0:9]).reshape(3, 3)
+    u, p = polar(block)
+    if np.abs(np.array(v[9:18]).reshape(3, 3) - u).max() > 1e-12:
+        bad.append(line.strip())
+print('\n'.join(bad[:10]))
+sys.exit(1 if bad else 0)
+)",
+                                              &report),
+            0)
+      << report.constData();
+
+  // A rigid matrix gives the rotation of SpaceRotation(matrix) bit for bit, as before.
+  for (int i = 0; i < 50; ++i) {
+    Matrix4D m;
+    m.rotate_axis(randomUnit(rng), ang(rng));
+    m.move(Vector3d(off(rng), off(rng), off(rng)));
+    const SpaceRotation direct(m);
+    EXPECT_TRUE(SpaceLocation(m).getRotation() == direct);
+  }
+}
+
 TEST(Axis3D, ReverseMoveAndPlace) {
   Axis3D a(Vector3d(1, 0, 0), Vector3d(0, 0, 1));
   EXPECT_TRUE(a.reversed() == Axis3D(Vector3d(1, 0, 0), Vector3d(0, 0, -1)));
