@@ -722,8 +722,11 @@ TEST(MeshTopoAlgorithm, CollapsesThatWouldTurnAFacetOverAreRefused) {
       done = c.collapse(topology);
     }
     EXPECT_EQ(done, c.done);
-    if (!done) EXPECT_TRUE(meshtest::sameTriangles(k, fan));
-    if (done) EXPECT_LT(k.CountFacets(), fan.CountFacets());
+    if (done) {
+      EXPECT_LT(k.CountFacets(), fan.CountFacets());
+    } else {
+      EXPECT_TRUE(meshtest::sameTriangles(k, fan));
+    }
     for (unsigned long i = 0; i < k.CountFacets(); ++i) EXPECT_GT(k.GetFacet(i).GetNormal().z, 0.0f) << "facet " << i;
     expectConsistent(k);
   }
