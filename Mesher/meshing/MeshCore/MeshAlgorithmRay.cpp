@@ -157,7 +157,9 @@ bool MeshAlgorithm::FirstFacetToVertex(const Vector3f& point, float tolerance, c
       float distance = 0.0f;
       unsigned short side = 0;
       triangle.NearestEdgeToPoint(projected, distance, side);
-      found = distance < 0.001f;
+      // Beside an edge in the facet's plane: a point far off the plane is not held by the facet
+      // however near its foot lies to an edge.
+      found = distance < 0.001f && (point - projected).Length() < 0.001f;
     }
     if (found) {
       facet = f;

@@ -179,6 +179,8 @@ void MeshRefNormalToPoints::Rebuild() {
     const Vector3f& p2 = points[f.pointIndices[2]];
     const float A = (p0 - p1).Sqr(), B = (p1 - p2).Sqr(), C = (p2 - p0).Sqr();
     const Vector3f n = unitNormal(points, f);
+    // A facet without area has no direction; its infinite weights would make the sum NaN.
+    if (n.Sqr() == 0.0f) continue;
     table[f.pointIndices[0]] += n * (1.0f / (C * A));
     table[f.pointIndices[1]] += n * (1.0f / (A * B));
     table[f.pointIndices[2]] += n * (1.0f / (C * B));

@@ -368,6 +368,30 @@ bool MeshTopoAlgorithm::mergeKeepsManifold(const std::vector<unsigned long>& aro
   return true;
 }
 
+bool MeshTopoAlgorithm::movesKeepFacing(const std::vector<unsigned long>& around,
+                                        const std::set<unsigned long>& removed,
+                                        const std::map<unsigned long, Vector3f>& moved) const {
+  for (unsigned long x : std::set<unsigned long>(around.begin(), around.end())) {
+    if (x >= kernel.facetArray.size() || removed.count(x) || !kernel.facetArray[x].IsValid()) continue;
+    const MeshFacet& X = kernel.facetArray[x];
+    Vector3f before[3], after[3];
+    bool changes = false;
+    for (int i = 0; i < 3; ++i) {
+      before[i] = after[i] = kernel.pointArray[X.pointIndices[i]];
+      const auto it = moved.find(X.pointIndices[i]);
+      if (it != moved.end()) {
+        after[i] = it->second;
+        changes = true;
+      }
+    }
+    if (!changes) continue;
+    const Vector3f n0 = (before[1] - before[0]) % (before[2] - before[0]);
+    const Vector3f n1 = (after[1] - after[0]) % (after[2] - after[0]);
+    if (n0.Sqr() > 0.0f && !(n0 * n1 > 0.0f)) return false;
+  }
+  return true;
+}
+
 bool MeshTopoAlgorithm::CollapseEdge(unsigned long f, unsigned long n) {
   unsigned short s, t;
   if (!commonEdge(f, n, s, t)) return false;
@@ -383,6 +407,8 @@ bool MeshTopoAlgorithm::CollapseEdge(unsigned long f, unsigned long n) {
     const std::vector<unsigned long> fanR = GetFacetsToPoint(f, R);
     around.insert(around.end(), fanR.begin(), fanR.end());
     if (!mergeKeepsManifold(around, {f, n}, {{R, K}})) return false;
+    // The facets round the removed point take the kept one's place: none may turn over.
+    if (!movesKeepFacing(fanR, {f, n}, {{R, kernel.pointArray[K]}})) return false;
   }
   // The edge's other end is kept. It is the neighbour's corner at the edge where the two run the
   // edge the opposite way; where they run it the same way (one turned over) that corner is the
@@ -443,7 +469,20 @@ bool MeshTopoAlgorithm::CollapseFacet(unsigned long f) {
   const Vector3f& a = kernel.pointArray[p0];
   const Vector3f& b = kernel.pointArray[p1];
   const Vector3f& c = kernel.pointArray[p2];
-  kernel.pointArray[p0] = MeshPoint((a.x + b.x + c.x) / 3.0f, (a.y + b.y + c.y) / 3.0f, (a.z + b.z + c.z) / 3.0f);
+  const Vector3f centre((a.x + b.x + c.x) / 3.0f, (a.y + b.y + c.y) / 3.0f, (a.z + b.z + c.z) / 3.0f);
+  {
+    // The facets round the three corners take the centre: none may turn over.
+    std::set<unsigned long> removed{f};
+    for (unsigned long w : kernel.facetArray[f].neighbourIndices)
+      if (w != InvalidIndex) removed.insert(w);
+    std::vector<unsigned long> around;
+    for (unsigned long p : {p0, p1, p2}) {
+      const std::vector<unsigned long> fan = GetFacetsToPoint(f, p);
+      around.insert(around.end(), fan.begin(), fan.end());
+    }
+    if (!movesKeepFacing(around, removed, {{p0, centre}, {p1, centre}, {p2, centre}})) return false;
+  }
+  kernel.pointArray[p0] = MeshPoint(centre.x, centre.y, centre.z);
   // The facets around the three corners, of which those along a hole that closes are linked.
   std::vector<unsigned long> fan = GetFacetsToPoint(f, p0);
   const std::vector<unsigned long> fan1 = GetFacetsToPoint(f, p1);

@@ -121,6 +121,11 @@ class MeshTopoAlgorithm {
   // facets.
   bool mergeKeepsManifold(const std::vector<unsigned long>& around, const std::set<unsigned long>& removed,
                           const std::map<unsigned long, unsigned long>& merged) const;
+  // Whether every facet of around that is not removed keeps facing its way when the given
+  // points move to the given places: a facet that turns over (or loses its area) folds the
+  // surface. Facets without area before are left out.
+  bool movesKeepFacing(const std::vector<unsigned long>& around, const std::set<unsigned long>& removed,
+                       const std::map<unsigned long, Vector3f>& moved) const;
   // Compacts the kernel, keeping the removed points that a remaining facet still uses.
   void removeInvalids();
 

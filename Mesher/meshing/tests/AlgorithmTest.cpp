@@ -357,3 +357,32 @@ TEST(Approximation, SurfaceFitCurvatureOfAParaboloid) {
   EXPECT_EQ(polynomial.Fit(), 0.0f);
   EXPECT_EQ(polynomial.Value(3, 4), 0.0f);
 }
+
+// The corner-weighted normals of a flat grid are its plane's normal at every point, also with
+// a facet that has no area among its facets.
+TEST(MeshRefTables, CornerWeightedNormalsOfGridsWithACollapsedFacet) {
+  struct Case {
+    float spacing;
+    bool collapse;
+  };
+  for (const Case& c : {Case{1.0f, false}, Case{1.0f, true}, Case{1e-3f, true}, Case{250.0f, true}}) {
+    SCOPED_TRACE(testing::Message() << "cells of " << c.spacing << (c.collapse ? ", one collapsed" : ""));
+    MeshKernel k = meshtest::plane(4, c.spacing);
+    if (c.collapse) {
+      // The second corner of the first facet onto its first: the facet keeps two corners in one
+      // place, the others round the moved point stay flat and face up.
+      const MeshFacet f = k.GetFacetArray()[0];
+      MeshPoint p = k.GetPoint(f.pointIndices[1]);
+      const MeshPoint& q = k.GetPoint(f.pointIndices[0]);
+      p.Set(q.x, q.y, q.z);
+      k.SetPoint(f.pointIndices[1], p);
+    }
+    MeshRefNormalToPoints normals(k);
+    normals.Rebuild();
+    for (unsigned long i = 0; i < k.CountPoints(); ++i) {
+      EXPECT_NEAR(normals[i].x, 0.0f, 1e-6f) << "point " << i;
+      EXPECT_NEAR(normals[i].y, 0.0f, 1e-6f) << "point " << i;
+      EXPECT_NEAR(normals[i].z, 1.0f, 1e-6f) << "point " << i;
+    }
+  }
+}

@@ -159,6 +159,24 @@ TEST(MeshRays, VisibilityAndTheFacetAtAPoint) {
   EXPECT_TRUE(k.GetFacet(facet).IsPointOfFace(k.GetFacet(5).GetGravityPoint(), 1e-4f));
   // The sphere's centre lies in a cell that no facet reaches.
   EXPECT_FALSE(alg.FirstFacetToVertex(Vector3f(0, 0, 0), 1e-4f, grid, facet));
+
+  // A unit cube in one grid cell: points on a face, on an edge and beside one are held; the
+  // cube's centre and a point under the diagonal of its top are held by none, however near the
+  // foot of each lies to an edge.
+  const MeshKernel cube = meshtest::box();
+  const MeshFacetGrid cubeGrid(cube, 1);
+  const MeshAlgorithm onCube(cube);
+  const struct {
+    Vector3f point;
+    bool held;
+  } points[] = {{Vector3f(0.3f, 0.6f, 1), true},     {Vector3f(1, 0.5f, 1), true},
+                {Vector3f(0.5f, 0.9995f, 1), true},  {Vector3f(0.5f, 0.5f, 0.5f), false},
+                {Vector3f(0.5f, 0.5f, 0.9f), false}, {Vector3f(0.25f, 0.25f, 0.8f), false}};
+  for (const auto& p : points) {
+    unsigned long found = InvalidIndex;
+    EXPECT_EQ(onCube.FirstFacetToVertex(p.point, 1e-4f, cubeGrid, found), p.held)
+        << p.point.x << ", " << p.point.y << ", " << p.point.z;
+  }
 }
 
 TEST(MeshSelection, PolygonsOverAView) {

@@ -682,3 +682,52 @@ TEST(MeshTopoAlgorithm, CollapsesThatWouldFoldTheSurfaceAreRefused) {
   EXPECT_LT(k.CountFacets(), 40u);
   algotest::expectClosedEverywhere(k, meshtest::scratch(), "collapsed");
 }
+
+// A collapse moves the facets round the removed points to the place kept: where one of them
+// would turn over there, the surface folds, and the collapse is refused with the mesh as it was.
+TEST(MeshTopoAlgorithm, CollapsesThatWouldTurnAFacetOverAreRefused) {
+  // A flat fan round the origin, its ring dented towards it at (0.2, 0.3): moved to (1, 0), the
+  // origin's facet on the dent and (-1, 1) turns over; so it does at the centre of the facet
+  // on (1, 0) and (1, 1).
+  const Vector3f O(0, 0, 0), K(1, 0, 0), B(1, 1, 0), C(0.2f, 0.3f, 0), D(-1, 1, 0), E(-1, -1, 0), F(1, -1, 0);
+  const MeshKernel fan = meshtest::fromTriangles({{O, K, B}, {O, B, C}, {O, C, D}, {O, D, E}, {O, E, F}, {O, F, K}});
+  auto facetWith = [&fan](const Vector3f& a, const Vector3f& b) {
+    for (unsigned long i = 0; i < fan.CountFacets(); ++i) {
+      const MeshGeomFacet g = fan.GetFacet(i);
+      for (int j = 0; j < 3; ++j)
+        if (g.points[j] == a && g.points[(j + 1) % 3] == b) return i;
+    }
+    return InvalidIndex;
+  };
+  struct Case {
+    const char* name;
+    std::function<bool(MeshTopoAlgorithm&)> collapse;
+    bool done;
+  };
+  const std::vector<Case> cases = {
+      {"the origin onto (1, 0)", [&](MeshTopoAlgorithm& t) { return t.CollapseEdge(facetWith(O, K), facetWith(K, O)); },
+       false},
+      {"(1, 0) onto the origin", [&](MeshTopoAlgorithm& t) { return t.CollapseEdge(facetWith(K, O), facetWith(O, K)); },
+       true},
+      {"the facet on (1, 0) and (1, 1)", [&](MeshTopoAlgorithm& t) { return t.CollapseFacet(facetWith(O, K)); }, false},
+      {"the facet on (-1, -1) and (1, -1)", [&](MeshTopoAlgorithm& t) { return t.CollapseFacet(facetWith(O, E)); },
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MeshKernel k = fan;
+    bool done;
+    {
+      MeshTopoAlgorithm topology(k);
+      done = c.collapse(topology);
+    }
+    EXPECT_EQ(done, c.done);
+    if (done) {
+      EXPECT_LT(k.CountFacets(), fan.CountFacets());
+    } else {
+      EXPECT_TRUE(meshtest::sameTriangles(k, fan));
+    }
+    for (unsigned long i = 0; i < k.CountFacets(); ++i) EXPECT_GT(k.GetFacet(i).GetNormal().z, 0.0f) << "facet " << i;
+    expectConsistent(k);
+  }
+}
