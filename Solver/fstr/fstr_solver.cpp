@@ -1893,6 +1893,35 @@ void radiate(const FstrRun& run, const std::vector<Radiation>& rs, double time, 
   }
 }
 
+// One solve of a heat system: reduced by the fixed temperatures, factored and solved, giving the
+// temperatures of every node (the fixed ones as given) and their change from `before`, relative
+// to the size of the new ones (absolute where they are all 0).
+FstrStatus solve_temperatures(const FstrRun& run, const SpMat& A, const std::vector<double>& fixed, const Vec& rhs,
+                              const std::string& what, const std::string& hint, Refinement& refinement,
+                              const std::vector<double>& before, std::vector<double>& solved, double& change) {
+  const std::size_t nn = std::size_t(A.rows());
+  Reduced r;
+  reduce(A, fixed, rhs, r);
+  if (FstrStatus s = check_connected(run, r, 1); !s.ok()) return s;
+  solved.assign(nn, 0.0);
+  if (r.neq > 0) {
+    Solver solver;
+    if (FstrStatus s = factor(solver, r.Kff, what, hint); !s.ok()) return s;
+    const Vec x = solve_refined(solver, r.Kff, r.rhs, refinement);
+    if (!x.allFinite()) return stop(kExitNumerical, "### Error: the heat solution failed");
+    for (std::size_t i = 0; i < nn; ++i) solved[i] = r.eq[i] >= 0 ? x[r.eq[i]] : fixed[i];
+  } else {
+    solved = fixed;
+  }
+  double dn = 0, tn = 0;
+  for (std::size_t i = 0; i < nn; ++i) {
+    dn += (solved[i] - before[i]) * (solved[i] - before[i]);
+    tn += solved[i] * solved[i];
+  }
+  change = tn > 0 ? std::sqrt(dn / tn) : std::sqrt(dn);
+  return FstrStatus();
+}
+
 // The transient heat analysis: rho c dT/dt = div(k grad T) + sources, backward Euler in the
 // increments of the !HEAT card from the initial temperatures, each card's values times its
 // amplitude at the end of the increment; conductivity and specific heat over temperature are
@@ -2060,27 +2089,13 @@ FstrStatus solve_heat_transient(FstrRun& run, const std::vector<Material>& mats)
       }
       SpMat A{Eigen::Index(nn), Eigen::Index(nn)};
       A.setFromTriplets(t.begin(), t.end());
-      Reduced r;
-      reduce(A, fixed, rhs, r);
-      if (FstrStatus s = check_connected(run, r, 1); !s.ok()) return s;
-      std::vector<double> solved(nn);
-      if (r.neq > 0) {
-        Solver solver;
-        if (FstrStatus s = factor(solver, r.Kff, "heat capacity and conductivity", "check the materials' values"); !s.ok()) return s;
-        const Vec x = solve_refined(solver, r.Kff, r.rhs, refinement);
-        if (!x.allFinite()) return stop(kExitNumerical, "### Error: the heat solution failed");
-        for (std::size_t i = 0; i < nn; ++i) solved[i] = r.eq[i] >= 0 ? x[r.eq[i]] : fixed[i];
-      } else {
-        solved = fixed;
-      }
-      double dn = 0, tn = 0;
-      for (std::size_t i = 0; i < nn; ++i) {
-        dn += (solved[i] - iterate[i]) * (solved[i] - iterate[i]);
-        tn += solved[i] * solved[i];
-      }
+      std::vector<double> solved;
+      if (FstrStatus s = solve_temperatures(run, A, fixed, rhs, "heat capacity and conductivity", "check the materials' values",
+                                            refinement, iterate, solved, change);
+          !s.ok())
+        return s;
       iterate = solved;
       iterations = it + 1;
-      change = tn > 0 ? std::sqrt(dn / tn) : std::sqrt(dn);
       if (!dependent || change < c.heat_eps) break;
     }
     if (dependent && change >= c.heat_eps)
@@ -2252,28 +2267,14 @@ FstrStatus fstr_solve_heat(FstrRun& run) {
     }
     SpMat K{Eigen::Index(nn), Eigen::Index(nn)};
     K.setFromTriplets(t.begin(), t.end());
-    Reduced r;
-    reduce(K, fixed, qi, r);
-    if (FstrStatus s = check_connected(run, r, 1); !s.ok()) return s;
-    std::vector<double> next(nn);
-    if (r.neq > 0) {
-      Solver solver;
-      if (FstrStatus s = factor(solver, r.Kff, "conductivity", "a part has no fixed temperature (!FIXTEMP), no film (!SFILM) and no radiation (!SRADIATE)"); !s.ok())
-        return s;
-      const Vec x = solve_refined(solver, r.Kff, r.rhs, refinement);
-      if (!x.allFinite()) return stop(kExitNumerical, "### Error: the heat solution failed");
-      for (std::size_t i = 0; i < nn; ++i) next[i] = r.eq[i] >= 0 ? x[r.eq[i]] : fixed[i];
-    } else {
-      next = fixed;
-    }
-    double dn = 0, tn = 0;
-    for (std::size_t i = 0; i < nn; ++i) {
-      dn += (next[i] - T[i]) * (next[i] - T[i]);
-      tn += next[i] * next[i];
-    }
+    std::vector<double> next;
+    if (FstrStatus s = solve_temperatures(run, K, fixed, qi, "conductivity",
+                                          "a part has no fixed temperature (!FIXTEMP), no film (!SFILM) and no radiation (!SRADIATE)",
+                                          refinement, T, next, change);
+        !s.ok())
+      return s;
     T = next;
     iterations = it + 1;
-    change = tn > 0 ? std::sqrt(dn / tn) : std::sqrt(dn);
     if (run.sta) std::fprintf(run.sta, " HEAT ITERATION %4d  RESIDUAL %12.4E\n", iterations, change);
     if (!dependent || change < c.heat_eps) break;
   }
