@@ -6301,7 +6301,9 @@ namespace {
 // temperatures and the Stefan-Boltzmann constant in the deck's units for it: in SI, in the two
 // mm-t-s systems, in the inch system of degrees Fahrenheit and in the US engineering system of
 // degrees Rankine (which has no unit of radiation coefficients), each project showing its own
-// temperature unit, or kelvin where the system offers the choice.
+// temperature unit, or kelvin where the system offers the choice. Our FrontISTR program, which
+// once refused the radiation card (!SRADIATE), settles there too, in the systems with a unit of
+// radiation coefficients for its control file.
 TEST_F(HeatStudyTest, ASlabRadiatingFromItsTopSettlesWhereConductionMeetsRadiation) {
   const double side = 0.1, sigma = 5.670374419e-8, e = 0.8;  // m, W/(m^2 K^4)
   const double T0 = 773.15, Ta = 293.15;                       // K
@@ -6318,17 +6320,20 @@ TEST_F(HeatStudyTest, ASlabRadiatingFromItsTopSettlesWhereConductionMeetsRadiati
     double metre;                      // a metre in the system's length
     kvUnit::UnitType temperature;      // the temperature unit the user chose
     double deckMetre;                  // a metre in the deck's (and its mesh file's) length
+    bool frontIstr;                    // solved by our FrontISTR program as well
   };
-  const Case cases[] = {{"SI", 1, 1.0, kvUnit::UnitType(32), 1.0},
-                        {"mm-t-s, degC", 3, 1000.0, kvUnit::UnitType(32), 1000.0},
-                        {"mm-t-s, K", 3, 1000.0, kvUnit::UnitType(31), 1000.0},
-                        {"consistent mm-t-s, degC", 12, 1000.0, kvUnit::UnitType(32), 1000.0},
-                        {"MKS, degC", 2, 1.0, kvUnit::UnitType(32), 1.0},
-                        {"inch, degF", 4, 1.0 / 0.0254, kvUnit::UnitType(32), 1.0},
-                        {"US engineering, degR", 5, 1.0 / 0.0254, kvUnit::UnitType(32), 1.0}};
+  const Case cases[] = {{"SI", 1, 1.0, kvUnit::UnitType(32), 1.0, true},
+                        {"mm-t-s, degC", 3, 1000.0, kvUnit::UnitType(32), 1000.0, true},
+                        {"mm-t-s, K", 3, 1000.0, kvUnit::UnitType(31), 1000.0, false},
+                        {"consistent mm-t-s, degC", 12, 1000.0, kvUnit::UnitType(32), 1000.0, false},
+                        {"MKS, degC", 2, 1.0, kvUnit::UnitType(32), 1.0, false},
+                        {"inch, degF", 4, 1.0 / 0.0254, kvUnit::UnitType(32), 1.0, true},
+                        {"US engineering, degR", 5, 1.0 / 0.0254, kvUnit::UnitType(32), 1.0, false}};
   kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  for (const int solver : {1, 3})  // ccx, our FrontISTR program
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
+    if (solver == 3 && !c.frontIstr) continue;
+    SCOPED_TRACE(std::string(c.what) + (solver == 3 ? ", FrontISTR" : ", ccx"));
     useSystem(c.system);
     hub->systems.temperature = c.temperature;
     const double a = side * c.metre;
@@ -6339,7 +6344,7 @@ TEST_F(HeatStudyTest, ASlabRadiatingFromItsTopSettlesWhereConductionMeetsRadiati
     auto* glow = addCondition<Fem::FemBCHeatRadiation>("Fem::FemBCHeatRadiation", "Glow", box, faceAt(box, 2, a));
     glow->Emissivity.set_value(e);
     glow->AmbientTemperature.set_value(hub->convertToDefaultUnit(kvUnit::kvqTemperature, Ta, kvUnit::UnitType(31)));
-    const std::map<unsigned, std::vector<double>> nodes = solveHeat(1);
+    const std::map<unsigned, std::vector<double>> nodes = solveHeat(solver);
     ASSERT_FALSE(nodes.empty());
     const std::vector<double> t = nodal(1, "TEMP");
     ASSERT_EQ(t.size(), nodes.size());
@@ -6351,58 +6356,6 @@ TEST_F(HeatStudyTest, ASlabRadiatingFromItsTopSettlesWhereConductionMeetsRadiati
                                      kvUnit::UnitType(31)),
                   expected, 0.05)
           << "node " << id << " at z " << z;
-      ++i;
-    }
-    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
-    clearStudy();
-    box->suppress();
-  }
-}
-
-// The same slab through our FrontISTR program, which refused its radiation card (!SRADIATE,
-// "radiation is not supported", the run failed): it settles where conduction meets radiation,
-// in SI, in mm-t-s and in the inch system (the US engineering system has no unit of radiation
-// coefficients for the control file).
-TEST_F(HeatStudyTest, ASlabRadiatingFromItsTopSettlesWhereConductionMeetsRadiationThroughFrontIstr) {
-  const double side = 0.1, sigma = 5.670374419e-8, e = 0.8;  // m, W/(m^2 K^4)
-  const double T0 = 773.15, Ta = 293.15;                       // K
-  double Ts = T0;
-  for (int i = 0; i < 50; ++i) {
-    const double f = kConductivity * (T0 - Ts) / side - e * sigma * (std::pow(Ts, 4) - std::pow(Ta, 4));
-    const double df = -kConductivity / side - 4 * e * sigma * std::pow(Ts, 3);
-    Ts -= f / df;
-  }
-  ASSERT_GT(T0 - Ts, 20.0);
-  const struct {
-    const char* what;
-    int system;
-    double metre;      // a metre in the system's length
-    double deckMetre;  // a metre in the deck's (and its mesh file's) length
-  } cases[] = {{"SI", 1, 1.0, 1.0}, {"mm-t-s", 3, 1000.0, 1000.0}, {"inch, degF", 4, 1.0 / 0.0254, 1.0}};
-  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    useSystem(c.system);
-    const double a = side * c.metre;
-    Fem::FemPart* box = meshedBox(a, a, a, a / 2);
-    ASSERT_FALSE(HasFailure());
-    addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Hot", box, faceAt(box, 2, 0.0))
-        ->Temperature.set_value(hub->convertToDefaultUnit(kvUnit::kvqTemperature, T0, kvUnit::UnitType(31)));
-    auto* glow = addCondition<Fem::FemBCHeatRadiation>("Fem::FemBCHeatRadiation", "Glow", box, faceAt(box, 2, a));
-    glow->Emissivity.set_value(e);
-    glow->AmbientTemperature.set_value(hub->convertToDefaultUnit(kvUnit::kvqTemperature, Ta, kvUnit::UnitType(31)));
-    const std::map<unsigned, std::vector<double>> nodes = solveHeat(3);
-    ASSERT_FALSE(nodes.empty());
-    const std::vector<double> t = nodal(1, "TEMP");
-    ASSERT_EQ(t.size(), nodes.size());
-    std::size_t i = 0;
-    for (const auto& [id, xyz] : nodes) {
-      const double z = xyz[2] / c.deckMetre;
-      const double expected = T0 - (T0 - Ts) * z / side;  // K
-      EXPECT_NEAR(hub->convertByUnit(kvUnit::kvqTemperature, shownTemperature(t[i]), hub->getDefaultUnitType(kvUnit::kvqTemperature),
-                                     kvUnit::UnitType(31)),
-                  expected, 0.05)
-          << "node " << id << " at z " << z << "\n" << femtest::fileText((studyFolder() / "fstr_korvan.cnt").string());
       ++i;
     }
     kvRst::GetResultHub().removeByObjId(solution->getObjectId());
