@@ -236,7 +236,9 @@ TEST_F(MaterialSolveTest, AnOrthotropicBoxPulledAlongEachAxisStretchesByItsOwnMo
 // 1e-5, 2e-5 and 4e-5 per kelvin along x, y and z (secant coefficients about 20 degC, or the
 // instantaneous ones), starts at 20 degC and is brought to 120 degC throughout: free, it grows
 // by alpha_i dT along each axis, u_i = alpha_i dT x_i at every node (exact on linear
-// tetrahedra), unstressed. In SI, in mm-t-s and in the inch system of degrees Fahrenheit.
+// tetrahedra), unstressed. In SI, in mm-t-s and in the inch system of degrees Fahrenheit; and
+// solved by our FrontISTR program, which once refused the orthotropic elasticity and expansion of
+// its control file (TYPE=ORTHOTROPIC), with the secant coefficients in SI and in mm-t-s.
 TEST_F(MaterialSolveTest, AnOrthotropicBoxHeatedThroughoutGrowsByItsOwnCoefficientAlongEachAxis) {
   const double side[3] = {1.0, 1.5, 2.0}, alpha[3] = {1e-5, 2e-5, 4e-5}, dT = 100.0;
   const kvUnit::UnitType pa = kvUnit::UnitType(51), perKelvin = kvUnit::UnitType(36), degC = kvUnit::UnitType(32);
@@ -258,7 +260,13 @@ TEST_F(MaterialSolveTest, AnOrthotropicBoxHeatedThroughoutGrowsByItsOwnCoefficie
   kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
   const auto celsius = [hub](double c) { return hub->convertToDefaultUnit(kvUnit::kvqTemperature, c, degC); };
   const char* components[3] = {"U", "V", "W"};
+  for (const bool frontIstr : {false, true})
   for (bool secant : {true, false}) {
+    if (frontIstr && !secant) continue;
+    if (frontIstr) {
+      Fem::FemModelHelperBase::setFrontSolverProgram(QStringLiteral(KORVAN_FRONT_SOLVER));
+      settings->Solver.set_value(3L);  // FrontISTR
+    }
     kvMat::MyMaterial* m = material();
     m->removeMatProperty(secant ? kvMat::MatPropertyType::OrthotropicInstantaneousThermalExpansion
                                 : kvMat::MatPropertyType::OrthotropicThermalExpansion);
@@ -271,12 +279,25 @@ TEST_F(MaterialSolveTest, AnOrthotropicBoxHeatedThroughoutGrowsByItsOwnCoefficie
                         new kvMat::OrthotropicInstantaneousThermalExpansion(alpha[0], perKelvin, alpha[1], perKelvin,
                                                                             alpha[2], perKelvin));
     for (int system : {1, 3, 4}) {
-      SCOPED_TRACE(std::string(secant ? "secant" : "instantaneous") + ", system " + std::to_string(system));
+      if (frontIstr && system == 4) continue;
+      SCOPED_TRACE(std::string(secant ? "secant" : "instantaneous") + ", system " + std::to_string(system) +
+                   (frontIstr ? ", FrontISTR" : ", ccx"));
       useSystem(system);
       start->InitialTemperature.set_value(celsius(20.0));
       heat->Temperature.set_value(celsius(20.0 + dT));
-      if (!solveAndRead()) continue;
-      const std::map<unsigned, std::vector<double>> nodes = femtest::meshNodes(studyFolder() / "mesh_korvan.inp");
+      if (frontIstr) {
+        markReady();
+        console.errors.clear();
+        solution->solve();
+        ASSERT_EQ(solution->getSolvedState(), 11) << errors();
+        ASSERT_TRUE(solution->read_result_from_file(
+            kvRst::RST_FRONT_ASCII, QString::fromStdString((studyFolder() / "file_rst.0.1").string()), 1))
+            << errors();
+      } else if (!solveAndRead()) {
+        continue;
+      }
+      const std::map<unsigned, std::vector<double>> nodes =
+          femtest::meshNodes(studyFolder() / (frontIstr ? "fstr_korvan.avs" : "mesh_korvan.inp"));
       for (int j = 0; j < 3; ++j) {
         const std::vector<double> u = nodal(1, components[j]);
         ASSERT_EQ(u.size(), nodes.size()) << components[j];
@@ -289,69 +310,12 @@ TEST_F(MaterialSolveTest, AnOrthotropicBoxHeatedThroughoutGrowsByItsOwnCoefficie
         }
         // The mesh file's lengths and the displacements are the deck's, the box's sides the system's.
         const double growth = alpha[j] * dT * side[j];
-        EXPECT_LT(std::abs(worst), 1e-4 * std::abs(growth)) << components[j] << "\n" << deck();
+        EXPECT_LT(std::abs(worst), 1e-4 * std::abs(growth))
+            << components[j] << "\n"
+            << (frontIstr ? femtest::fileText((studyFolder() / "fstr_korvan.cnt").string()) : deck());
       }
       kvRst::GetResultHub().removeByObjId(solution->getObjectId());
     }
-  }
-}
-
-// The same box solved by our FrontISTR program, which refused the orthotropic elasticity and
-// expansion of the control file (TYPE=ORTHOTROPIC, "not supported", the run failed): it grows by
-// alpha_i dT along each axis, in SI and in mm-t-s.
-TEST_F(MaterialSolveTest, AnOrthotropicBoxHeatedThroughoutGrowsByItsOwnCoefficientAlongEachAxisThroughFrontIstr) {
-  const double side[3] = {1.0, 1.5, 2.0}, alpha[3] = {1e-5, 2e-5, 4e-5}, dT = 100.0;
-  const kvUnit::UnitType pa = kvUnit::UnitType(51), perKelvin = kvUnit::UnitType(36), degC = kvUnit::UnitType(32);
-  material()->addMatProperty(kvMat::MatPropertyType::OrthotropicElasticity,
-                             new kvMat::OrthotropicElasticity(200e9, 100e9, 50e9, 0.3, 0.2, 0.25, 40e9, 20e9, 30e9, pa,
-                                                              pa, pa, pa, pa, pa));
-  material()->addMatProperty(kvMat::MatPropertyType::Density, new kvMat::Density(7850.0, kvUnit::UnitType(10)));
-  material()->addMatProperty(kvMat::MatPropertyType::OrthotropicThermalExpansion,
-                             new kvMat::OrthotropicThermalExpansion(alpha[0], perKelvin, alpha[1], perKelvin, alpha[2],
-                                                                    perKelvin, 20.0, degC));
-  useSystem(1);
-  Fem::FemPart* box = meshedBox(side[0], side[1], side[2], 0.5);
-  ASSERT_FALSE(HasFailure());
-  onRollers(box);
-  auto* start = dynamic_cast<Fem::FemInitialTemperature*>(project->add_object("Fem::FemInitialTemperature", "Start"));
-  ASSERT_NE(start, nullptr);
-  start->setParent(study);
-  study->Member.add_value(start);
-  start->ScopingMethod.set_value_no_event(1L);  // all bodies
-  auto* heat = addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Heat", box, "Body1");
-  ASSERT_NE(heat, nullptr);
-  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
-  const auto celsius = [hub](double c) { return hub->convertToDefaultUnit(kvUnit::kvqTemperature, c, degC); };
-  const char* components[3] = {"U", "V", "W"};
-  Fem::FemModelHelperBase::setFrontSolverProgram(QStringLiteral(KORVAN_FRONT_SOLVER));
-  settings->Solver.set_value(3L);  // FrontISTR
-  for (int system : {1, 3}) {
-    SCOPED_TRACE("system " + std::to_string(system));
-    useSystem(system);
-    start->InitialTemperature.set_value(celsius(20.0));
-    heat->Temperature.set_value(celsius(20.0 + dT));
-    markReady();
-    console.errors.clear();
-    solution->solve();
-    ASSERT_EQ(solution->getSolvedState(), 11) << errors();
-    ASSERT_TRUE(solution->read_result_from_file(
-        kvRst::RST_FRONT_ASCII, QString::fromStdString((studyFolder() / "file_rst.0.1").string()), 1))
-        << errors();
-    const std::map<unsigned, std::vector<double>> nodes = femtest::meshNodes(studyFolder() / "fstr_korvan.avs");
-    for (int j = 0; j < 3; ++j) {
-      const std::vector<double> u = nodal(1, components[j]);
-      ASSERT_EQ(u.size(), nodes.size()) << components[j];
-      double worst = 0.0;
-      std::size_t i = 0;
-      for (const auto& [id, xyz] : nodes) {
-        const double error = shown(kvUnit::kvqLength, u[i] - alpha[j] * dT * xyz[j]);
-        if (std::abs(error) > std::abs(worst)) worst = error;
-        ++i;
-      }
-      EXPECT_LT(std::abs(worst), 1e-4 * std::abs(alpha[j] * dT * side[j]))
-          << components[j] << "\n" << femtest::fileText((studyFolder() / "fstr_korvan.cnt").string());
-    }
-    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
   }
 }
 
