@@ -9,7 +9,10 @@
 #include <TDocStd_Document.hxx>
 #include <BRep_Tool.hxx>
 #include <BRepAdaptor_Curve.hxx>
+#include <BRepAlgoAPI_BuilderAlgo.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <TopTools_ListOfShape.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
 #include <StlAPI_Writer.hxx>
 #include <iomanip>
@@ -159,6 +162,71 @@ TEST(NetgenProxy, BodiesGiveForwardTetrahedraBoundToTheirShapes) {
                 return n;
               }())
         << c.name;
+  }
+}
+
+// Two boxes side by side in one compound: sharing the face between them (as the general fuse
+// leaves them) they are meshed together, each face and solid with its own elements; each with a
+// face of its own in one place, netgen meshed both faces, joined the two meshes along the faces'
+// edges and not inside, and put the second face's triangles on the first: the run succeeded
+// with the second face and the vertices of that side without elements. Such a run fails and
+// names the two faces; boxes apart or touching along an edge alone are meshed as before.
+TEST(NetgenProxy, SolidsThatTouchMustShareTheirFace) {
+  struct Case {
+    const char* name;
+    double x, y;  // the second box's corner; the first is the 10 cube at the origin
+    bool glued;
+    bool meshed;
+  } cases[] = {{"shared face", 10, 0, true, true},
+               {"faces of their own in one place", 10, 0, false, false},
+               {"apart", 12, 0, false, true},
+               {"touching along an edge", 10, 10, false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TopTools_ListOfShape boxes;
+    boxes.Append(BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), 10, 10, 10).Shape());
+    boxes.Append(BRepPrimAPI_MakeBox(gp_Pnt(c.x, c.y, 0), 10, 10, 10).Shape());
+    TopoDS_Shape shape;
+    if (c.glued) {
+      BRepAlgoAPI_BuilderAlgo fuse;
+      fuse.SetArguments(boxes);
+      fuse.Build();
+      ASSERT_TRUE(fuse.IsDone());
+      shape = fuse.Shape();
+    } else {
+      TopoDS_Compound compound;
+      BRep_Builder builder;
+      builder.MakeCompound(compound);
+      for (const TopoDS_Shape& b : boxes) builder.Add(compound, b);
+      shape = compound;
+    }
+    NgProxyCriteria criteria(1, 9210, KMESHCreator::get());
+    criteria.set_max_element_size(3);
+    criteria.setQuadratic(false);
+    MesherNetgen m;
+    std::unique_ptr<KMESHMesh> mesh(newMesh());
+    testing::internal::CaptureStderr();
+    const int result = m.runMeshStepMemoryWS(shape, kvMsh::MeshTopoSolid, true, 0, &criteria, mesh.get());
+    const std::string err = testing::internal::GetCapturedStderr();
+    if (!c.meshed) {
+      EXPECT_EQ(result, 0);
+      EXPECT_NE(err.find("Error: netgen: Faces 2 and 7 of the shape lie in one place"), std::string::npos) << err;
+      EXPECT_NE(err.find("solids that touch must share the face between them"), std::string::npos) << err;
+      continue;
+    }
+    ASSERT_EQ(result, 1) << err;
+    const VolumeStats s = volumeStats(*mesh);
+    EXPECT_GT(s.minVolume, 0.0);
+    EXPECT_NEAR(s.volume, 2000, 1e-6);
+    KMESHDataMesh* dm = mesh->get_data_mesh();
+    for (TopAbs_ShapeEnum kind : {TopAbs_FACE, TopAbs_SOLID}) {
+      TopTools_IndexedMapOfShape map;
+      TopExp::MapShapes(shape, kind, map);
+      for (int i = 1; i <= map.Extent(); ++i) {
+        KMESHDataSubmesh* sm = dm->MeshElements(map(i));
+        EXPECT_TRUE(sm && sm->get_elements_count() > 0) << (kind == TopAbs_FACE ? "face " : "solid ") << i;
+      }
+    }
   }
 }
 
