@@ -40,6 +40,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <utility>
 
 #include "KMDataEdge.h"
@@ -833,6 +834,18 @@ bool NgProxyMesher::run_meshing(const std::string& outputDirectory, int) {
                                          "Netgen meshes faces and solids only, and the shape has no face (" +
                                              std::to_string(maps.edges.Extent()) +
                                              " edges): lines are meshed by the standard mesher"));
+    return false;
+  }
+
+  // netgen does not return from a negative growth rate and crashes on one that is not a
+  // number (a criterion read from a stream or set by a caller holds what it was given).
+  if (!simpleCriterion && !(params.grading >= 0.0 && std::isfinite(params.grading))) {
+    std::ostringstream rate;
+    rate << params.grading;
+    recordError(*mesh, shape,
+                KMESHDoMeshingError::New(COMPERR_BAD_PARMETERS,
+                                         "Netgen cannot mesh with the growth rate " + rate.str() +
+                                             ": it must be a finite number of 0 or more"));
     return false;
   }
 

@@ -32,7 +32,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <csignal>
+#include <limits>
 #include <cstdlib>
 
 #include <fstream>
@@ -40,6 +42,7 @@
 #include <sstream>
 
 #include "../../../MeshVault/tests/ProcessRunner.h"
+#include "IsolatedRead.h"
 #include "KMDataEdge.h"
 #include "KMDataNodeOrder.h"
 #include "KMESHDataSubmesh.h"
@@ -1126,6 +1129,53 @@ TEST(NetgenDirectStep, StagesAndCodes) {
   EXPECT_EQ(m.runMeshStepFileNgOCC((scratch() / "none.step").string(), kvMsh::MeshTopoSolid,
                                    false, 0, &criteria, nullptr),
             11);
+}
+
+// netgen never returned from a negative growth rate and crashed on one that is not a number,
+// which a criterion holds as it was given (read from a stream or set by a caller): such a run
+// fails at once and names the rate; rates of 0 and above mesh as before. Each run is made in a
+// child under a time limit, so that a run that does not end fails the test.
+TEST(NetgenProxy, AGrowthRateBelowZeroOrNotANumberIsRefused) {
+  struct Case {
+    double growth;
+    bool meshed;
+    const char* said;
+  } cases[] = {{-1.0, false, "Netgen cannot mesh with the growth rate -1: it must be a finite number of 0 or more"},
+               {std::nan(""), false, "Netgen cannot mesh with the growth rate nan"},
+               {-std::numeric_limits<double>::infinity(), false, "Netgen cannot mesh with the growth rate -inf"},
+               {0.0, true, nullptr},
+               {0.3, true, nullptr}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.growth);
+    Viraz::IsolatedLimits limits;
+    limits.seconds = 60;
+    limits.memory = 4ULL << 30;
+    const Viraz::IsolatedOutcome o = Viraz::runIsolated(
+        [&](std::string& out) {
+          NgProxyCriteria criteria(1, 9220, KMESHCreator::get());
+          criteria.set_max_element_size(3);
+          criteria.set_growth_rate_data(c.growth, 1, 2);
+          criteria.setQuadratic(false);
+          std::unique_ptr<KMESHMesh> mesh(newMesh());
+          const TopoDS_Shape shape = cylinder(5, 12);
+          mesh->set_mesh_shape(shape);
+          kvMsh::NgProxyMesher proxy(mesh.get(), shape, true);
+          proxy.set_criteria(&criteria);
+          const bool ok = proxy.run_meshing(std::string(), 0);
+          KMESHSubmesh* sm = mesh->GetSubMeshContaining(shape);
+          out = sm && sm->get_meshing_error() ? sm->get_meshing_error()->comment : std::string();
+          if (ok) out = std::to_string(mesh->get_volumes_count());
+          return ok;
+        },
+        limits);
+    ASSERT_TRUE(o.kind == Viraz::IsolatedOutcome::Done || o.kind == Viraz::IsolatedOutcome::Refused) << o.describe();
+    EXPECT_EQ(o.ok(), c.meshed) << o.data;
+    if (c.said) {
+      EXPECT_NE(o.data.find(c.said), std::string::npos) << o.data;
+    } else {
+      EXPECT_GT(std::stoi(o.data), 100);
+    }
+  }
 }
 
 // netgen never returns from a maximum size of 0: such sizes fall back to the body's diameter
