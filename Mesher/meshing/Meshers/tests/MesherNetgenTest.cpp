@@ -1077,6 +1077,67 @@ TEST(NetgenStl, AFailedRunSaysWhyOnStandardError) {
   }
 }
 
+// Facets on the same three corners: netgen's STL geometry went round for ever on a triangle
+// written back to back with itself (the whole surface) and refused a cube with a facet written
+// twice without saying why. Both fail at once and name the facets; the cube alone is meshed.
+// Each run is made in a child under a time limit, so that a run that does not end fails.
+TEST(NetgenStl, FacetsOnTheSameCornersAreRefused) {
+  const std::string cube = writeTextStl("ngdoubled-cube.stl", true);
+  std::string cubeText;
+  {
+    std::ifstream in(cube);
+    std::ostringstream all;
+    all << in.rdbuf();
+    cubeText = all.str();
+  }
+  const std::string body = cubeText.substr(cubeText.find('\n') + 1, cubeText.rfind("endsolid") - cubeText.find('\n') - 1);
+  const std::string firstFacet = body.substr(0, body.find("endfacet") + 9);
+  auto facet = [](const char* a, const char* b, const char* c) {
+    return std::string("facet normal 0 0 0\nouter loop\nvertex ") + a + "\nvertex " + b + "\nvertex " + c +
+           "\nendloop\nendfacet\n";
+  };
+  struct Case {
+    const char* file;
+    std::string facets;
+    const char* said;  // null: meshed
+  } cases[] = {
+      {"ngbacktoback.stl", facet("0 0 0", "10 0 0", "0 10 0") + facet("0 0 0", "0 10 0", "10 0 0"),
+       "Error: netgen: facets 1 and 2 of the STL surface lie on the same three corners"},
+      {"ngtwice.stl", body + firstFacet, "Error: netgen: facets 1 and 13 of the STL surface lie on the same three corners"},
+      {"ngsingle.stl", body, nullptr}};
+  const std::string folder = scratch().string();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    std::ofstream(scratch() / c.file) << "solid doubled\n" << c.facets << "endsolid doubled\n";
+    for (kvMsh::MeshTopoType topo : {kvMsh::MeshTopoStl3d, kvMsh::MeshTopoStlShell}) {
+      Viraz::IsolatedLimits limits;
+      limits.seconds = 60;
+      limits.memory = 4ULL << 30;
+      const Viraz::IsolatedOutcome o = Viraz::runIsolated(
+          [&](std::string& out) {
+            // The child's own scratch folder is another one: the file is in this process's.
+            std::ostringstream said;
+            std::streambuf* old = std::cerr.rdbuf(said.rdbuf());
+            NgRun r;
+            MesherNetgen m;
+            r.result = m.meshEntry(2, folder, ngEntry(c.file, topo, 3, false, false), r.mesh.get());
+            std::cerr.rdbuf(old);
+            out = r.result == 1 ? std::to_string(r.mesh->get_number_of_faces()) : said.str();
+            return r.result == 1;
+          },
+          limits);
+      ASSERT_TRUE(o.kind == Viraz::IsolatedOutcome::Done || o.kind == Viraz::IsolatedOutcome::Refused)
+          << topo << ": " << o.describe();
+      EXPECT_EQ(o.ok(), c.said == nullptr) << topo << ": " << o.data;
+      if (c.said) {
+        EXPECT_NE(o.data.find(c.said), std::string::npos) << topo << ": " << o.data;
+      } else {
+        EXPECT_GT(std::stoi(o.data), 12) << topo;
+      }
+    }
+  }
+}
+
 TEST(NetgenStl, TransferOfANetgenMeshWithoutTheRegionsElementsFails) {
   // A netgen mesh without surface elements gives a shell region nothing, as one without
   // volume elements gives a solid region nothing: both are failed transfers, not success.
