@@ -848,6 +848,15 @@ bool NgProxyMesher::run_meshing(const std::string& outputDirectory, int) {
                                              ": it must be a finite number of 0 or more"));
     return false;
   }
+  // A smallest size above the largest one contradicts it: netgen made its elements larger than
+  // the largest size without a word.
+  if (!simpleCriterion && params.minh > 0.0 && params.maxh > 0.0 && params.minh > params.maxh) {
+    std::ostringstream sizes;
+    sizes << "Netgen cannot mesh with the minimum element size " << params.minh
+          << ", which is above the maximum element size " << params.maxh;
+    recordError(*mesh, shape, KMESHDoMeshingError::New(COMPERR_BAD_PARMETERS, sizes.str()));
+    return false;
+  }
 
   // What netgen cannot take through its library interface: pre-meshed sub-shapes and internal
   // faces are refused, internal edges and vertices are left out with a warning.

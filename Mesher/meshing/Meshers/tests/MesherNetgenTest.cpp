@@ -1193,28 +1193,35 @@ TEST(NetgenDirectStep, StagesAndCodes) {
 }
 
 // netgen never returned from a negative growth rate and crashed on one that is not a number,
-// which a criterion holds as it was given (read from a stream or set by a caller): such a run
-// fails at once and names the rate; rates of 0 and above mesh as before. Each run is made in a
-// child under a time limit, so that a run that does not end fails the test.
-TEST(NetgenProxy, AGrowthRateBelowZeroOrNotANumberIsRefused) {
+// and it made elements larger than the maximum size when the minimum size was above it, without
+// a word; a criterion holds what it was given (read from a stream or set by a caller). Such a
+// run fails at once and names the values; growth rates of 0 and above and minimum sizes up to
+// the maximum mesh as before (a maximum of 0 falls back to the body's diameter). Each run is
+// made in a child under a time limit, so that a run that does not end fails the test.
+TEST(NetgenProxy, ContradictoryOrMeaninglessCriterionValuesAreRefused) {
   struct Case {
-    double growth;
-    bool meshed;
-    const char* said;
-  } cases[] = {{-1.0, false, "Netgen cannot mesh with the growth rate -1: it must be a finite number of 0 or more"},
-               {std::nan(""), false, "Netgen cannot mesh with the growth rate nan"},
-               {-std::numeric_limits<double>::infinity(), false, "Netgen cannot mesh with the growth rate -inf"},
-               {0.0, true, nullptr},
-               {0.3, true, nullptr}};
+    double growth, maxSize, minSize;
+    const char* said;  // null: meshed
+  } cases[] = {{-1.0, 3, 0, "Netgen cannot mesh with the growth rate -1: it must be a finite number of 0 or more"},
+               {std::nan(""), 3, 0, "Netgen cannot mesh with the growth rate nan"},
+               {-std::numeric_limits<double>::infinity(), 3, 0, "Netgen cannot mesh with the growth rate -inf"},
+               {0.3, 3, 5, "Netgen cannot mesh with the minimum element size 5, which is above the maximum element size 3"},
+               {0.3, 3, 50, "Netgen cannot mesh with the minimum element size 50, which is above the maximum"},
+               {0.0, 3, 0, nullptr},
+               {0.3, 3, 0, nullptr},
+               {0.3, 3, 3, nullptr},
+               {0.3, 3, 1, nullptr},
+               {0.3, 0, 5, nullptr}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.growth);
+    SCOPED_TRACE(std::to_string(c.growth) + " " + std::to_string(c.maxSize) + " " + std::to_string(c.minSize));
     Viraz::IsolatedLimits limits;
     limits.seconds = 60;
     limits.memory = 4ULL << 30;
     const Viraz::IsolatedOutcome o = Viraz::runIsolated(
         [&](std::string& out) {
           NgProxyCriteria criteria(1, 9220, KMESHCreator::get());
-          criteria.set_max_element_size(3);
+          criteria.set_max_element_size(c.maxSize);
+          criteria.set_min_element_size(c.minSize);
           criteria.set_growth_rate_data(c.growth, 1, 2);
           criteria.setQuadratic(false);
           std::unique_ptr<KMESHMesh> mesh(newMesh());
@@ -1230,11 +1237,11 @@ TEST(NetgenProxy, AGrowthRateBelowZeroOrNotANumberIsRefused) {
         },
         limits);
     ASSERT_TRUE(o.kind == Viraz::IsolatedOutcome::Done || o.kind == Viraz::IsolatedOutcome::Refused) << o.describe();
-    EXPECT_EQ(o.ok(), c.meshed) << o.data;
+    EXPECT_EQ(o.ok(), c.said == nullptr) << o.data;
     if (c.said) {
       EXPECT_NE(o.data.find(c.said), std::string::npos) << o.data;
-    } else {
-      EXPECT_GT(std::stoi(o.data), 100);
+    } else if (o.ok()) {
+      EXPECT_GT(std::stoi(o.data), 10);
     }
   }
 }
