@@ -52,6 +52,7 @@
 #include "MeshSettingSizing.h"
 #include "MesherNetgen.h"
 #include "MesherTestSupport.h"
+#include "MutationSupport.h"
 #include "NgLibWrapper.h"
 #include "NgProxyCriteria.h"
 #include "NgProxyMesher.h"
@@ -1136,6 +1137,58 @@ TEST(NetgenStl, FacetsOnTheSameCornersAreRefused) {
       }
     }
   }
+}
+
+namespace {
+
+// The outcome of meshing the STL file into tetrahedra at size 4 as a part's mesh is: "read" when
+// the run succeeded with positive tetrahedra, "refused" when it failed, anything else when it
+// succeeded with a tetrahedron that is not positive.
+std::string stlMeshedOrRefused(const std::string& file) {
+  NgProxyCriteria criteria(1, 9230, KMESHCreator::get());
+  criteria.set_max_element_size(4);
+  criteria.setQuadratic(false);
+  criteria.setOptimized(false);
+  MesherNetgen m;
+  std::unique_ptr<KMESHMesh> mesh(newMesh());
+  std::ostringstream said;
+  std::streambuf* err = std::cerr.rdbuf(said.rdbuf());
+  std::streambuf* out = std::cout.rdbuf(said.rdbuf());
+  const int result = m.runMeshSTLFileWS(file, false, 0, &criteria, mesh.get(), true);
+  std::cerr.rdbuf(err);
+  std::cout.rdbuf(out);
+  if (result != 1) return "refused";
+  return volumeStats(*mesh).minVolume > 0.0 ? "read" : "meshed with a tetrahedron that is not positive";
+}
+
+}  // namespace
+
+// Damaged copies of the binary and the ASCII STL of a box, and the hostile samples given as STL
+// files, meshed by netgen's STL mesher each in a child under time and memory limits: each is
+// meshed or refused, never a crash, a hang or an exit.
+TEST(NetgenStl, DamagedStlFilesAreMeshedOrRefused) {
+  TopoDS_Shape body = box(10, 10, 10);
+  BRepMesh_IncrementalMesh(body, 0.5);
+  std::uint64_t seed = 27107;
+  for (bool ascii : {false, true}) {
+    SCOPED_TRACE(ascii ? "ASCII" : "binary");
+    const std::string valid = (scratch() / "ngmutant-base.stl").string();
+    StlAPI_Writer writer;
+    writer.ASCIIMode() = ascii;
+    ASSERT_TRUE(writer.Write(body, valid.c_str()));
+    ASSERT_EQ(stlMeshedOrRefused(valid), "read");
+    std::ifstream in(valid, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const MutationTest::Summary s =
+        MutationTest::runMutants(bytes, (scratch() / "ngmutant.stl").string(), seed++, 300, stlMeshedOrRefused);
+    EXPECT_TRUE(s.failures.empty()) << MutationTest::joined(s.failures);
+    EXPECT_GT(s.refused, 0);
+    EXPECT_GT(s.read, 0);
+  }
+  const MutationTest::SampleRun samples =
+      MutationTest::readHostileSamples(KORVAN_HOSTILE_SAMPLES, (scratch() / "nghostile.stl").string(), stlMeshedOrRefused);
+  EXPECT_TRUE(samples.failures.empty()) << MutationTest::joined(samples.failures);
+  EXPECT_GT(samples.tried, 0u);
 }
 
 TEST(NetgenStl, TransferOfANetgenMeshWithoutTheRegionsElementsFails) {
