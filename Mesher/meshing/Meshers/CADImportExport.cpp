@@ -12,6 +12,7 @@
 #include <BRep_Builder.hxx>
 #include <Message_ProgressRange.hxx>
 #include <OSD_Exception.hxx>
+#include <Precision.hxx>
 #include <STEPCAFControl_Reader.hxx>
 #include <Standard_Failure.hxx>
 #include <TDF_ChildIterator.hxx>
@@ -252,6 +253,11 @@ std::string contradictoryBrepGeometry(const TopoDS_Shape& shape) {
           return "an edge's curve on a face lies away from its curve in space";
       // The curve on the face has a range of its own, which must end at the edge's vertices too.
       if (!std::isfinite(from) || !std::isfinite(to)) return "an edge's curve on a face has a range that is not finite";
+      // A curve on the face that does not run under an edge whose curve in space does: the ends
+      // of a closed edge's empty range still meet its one vertex, and netgen's local sizes took
+      // the process down on such a face.
+      if (std::abs(to - from) <= Precision::PConfusion() && std::abs(last - first) > Precision::PConfusion())
+        return "an edge's curve on a face has an empty range";
       TopoDS_Vertex start, end;
       TopExp::Vertices(edge, start, end);
       for (const auto& [vertex, atEnd] : {std::pair(start, from), std::pair(end, to)})

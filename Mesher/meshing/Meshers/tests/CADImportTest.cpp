@@ -651,6 +651,40 @@ TEST(CADImport, BrepGeometryThatContradictsItselfIsRefused) {
   }
 }
 
+// A cylinder whose circle edge runs on the plane of its cap along a curve of an empty range (0 to
+// 0, where the file said 0 to 2 pi): the range's two ends meet the circle's one vertex, so that the
+// file read as whole, and the netgen mesher ended the process with a segmentation fault on it.
+// Such a file is refused; a range of its own length reads as before.
+TEST(CADImport, AnEdgesCurveOnAFaceWithAnEmptyRangeIsRefused) {
+  const std::string good = writeBrep(cylinder(5, 12), "emptyrange.brep");
+  std::ifstream in(good, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string onCap = "\n2  5 1 0 0 6.28318530717959\n";
+  ASSERT_NE(text.find(onCap), std::string::npos) << text;
+  struct Case {
+    const char* range;
+    const char* refusal;  // empty: read whole
+  } cases[] = {{"0 0", "an edge's curve on a face has an empty range"}, {"0 6.28318530717959", ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.range);
+    std::string damaged = text;
+    damaged.replace(damaged.find(onCap), onCap.size(), std::string("\n2  5 1 0 ") + c.range + "\n");
+    const std::string path = (scratch() / "emptyrange-damaged.brep").string();
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << damaged;
+    Shapes s;
+    if (*c.refusal) {
+      const std::string error = importError(path, s);
+      EXPECT_EQ(error.rfind("The BREP file " + path + " is damaged: ", 0), 0u) << error;
+      EXPECT_NE(error.find(c.refusal), std::string::npos) << error;
+      EXPECT_TRUE(s.list.empty());
+    } else {
+      kvMsh::importer(path.c_str(), s.list);
+      ASSERT_EQ(s.list.size(), 1u);
+      EXPECT_NEAR(volumeOf(*s.list[0]), volumeOf(cylinder(5, 12)), 1e-6 * volumeOf(cylinder(5, 12)));
+    }
+  }
+}
+
 // Bodies as the geometry kernel makes them (cut and fused, filleted, swept, placed twice in one
 // compound, turned inside out) contradict themselves nowhere: each reads back whole, with the
 // volume it was written with.
