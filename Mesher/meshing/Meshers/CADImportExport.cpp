@@ -258,6 +258,14 @@ std::string contradictoryBrepGeometry(const TopoDS_Shape& shape) {
       // the process down on such a face.
       if (std::abs(to - from) <= Precision::PConfusion() && std::abs(last - first) > Precision::PConfusion())
         return "an edge's curve on a face has an empty range";
+      // An edge that says its curves share one range holds a range on the face far from its own
+      // (a damaged number read as the end of the range, the edge's second vertex lost with it):
+      // Open CASCADE's triangulation took the process down on such a face.
+      if (BRep_Tool::SameRange(edge)) {
+        const double slack = Precision::PConfusion() + 1e-3 * std::abs(last - first);
+        if (std::abs(from - first) > slack || std::abs(to - last) > slack)
+          return "an edge's curve on a face has a range other than the edge's own";
+      }
       TopoDS_Vertex start, end;
       TopExp::Vertices(edge, start, end);
       for (const auto& [vertex, atEnd] : {std::pair(start, from), std::pair(end, to)})

@@ -651,26 +651,37 @@ TEST(CADImport, BrepGeometryThatContradictsItselfIsRefused) {
   }
 }
 
-// A cylinder whose circle edge runs on the plane of its cap along a curve of an empty range (0 to
-// 0, where the file said 0 to 2 pi): the range's two ends meet the circle's one vertex, so that the
-// file read as whole, and the netgen mesher ended the process with a segmentation fault on it.
-// Such a file is refused; a range of its own length reads as before.
-TEST(CADImport, AnEdgesCurveOnAFaceWithAnEmptyRangeIsRefused) {
-  const std::string good = writeBrep(cylinder(5, 12), "emptyrange.brep");
-  std::ifstream in(good, std::ios::binary);
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const std::string onCap = "\n2  5 1 0 0 6.28318530717959\n";
-  ASSERT_NE(text.find(onCap), std::string::npos) << text;
+// An edge's curve on a face whose range is not the edge's own, in files that read as whole: a
+// cylinder whose circle runs on the plane of its cap along a curve of an empty range (0 to 0,
+// where the file said 0 to 2 pi: both ends meet the circle's one vertex), and a box whose edge
+// lost its second curve on a face and its second vertex, so that the range of its first reads
+// on into the next line (0 to 101000 on an edge of length 10 that says its curves share one
+// range). The netgen mesher ended the process with a segmentation fault on both. Such files are
+// refused; the files as written read as before.
+TEST(CADImport, AnEdgesCurveOnAFaceOffTheEdgesRangeIsRefused) {
   struct Case {
-    const char* range;
-    const char* refusal;  // empty: read whole
-  } cases[] = {{"0 0", "an edge's curve on a face has an empty range"}, {"0 6.28318530717959", ""}};
+    const char* name;
+    TopoDS_Shape body;
+    std::string from, to;  // the text changed
+    const char* refusal;   // empty: read whole
+  } cases[] = {{"empty range", cylinder(5, 12), "\n2  5 1 0 0 6.28318530717959\n", "\n2  5 1 0 0 0\n",
+                "an edge's curve on a face has an empty range"},
+               {"range read on", box(10, 10, 10), "\n2  5 1 0 0 10\n2  6 4 0 0 10\n0\n\n", "\n2  5 1 0 0 ",
+                "an edge's curve on a face has a range other than the edge's own"},
+               {"cylinder as written", cylinder(5, 12), "", "", ""},
+               {"box as written", box(10, 10, 10), "", "", ""}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.range);
-    std::string damaged = text;
-    damaged.replace(damaged.find(onCap), onCap.size(), std::string("\n2  5 1 0 ") + c.range + "\n");
-    const std::string path = (scratch() / "emptyrange-damaged.brep").string();
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << damaged;
+    SCOPED_TRACE(c.name);
+    const std::string written = writeBrep(c.body, "offrange.brep");
+    std::ifstream in(written, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!c.from.empty()) {
+      const std::size_t at = text.find(c.from);
+      ASSERT_NE(at, std::string::npos) << text;
+      text.replace(at, c.from.size(), c.to);
+    }
+    const std::string path = (scratch() / "offrange-damaged.brep").string();
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
     Shapes s;
     if (*c.refusal) {
       const std::string error = importError(path, s);
@@ -680,7 +691,7 @@ TEST(CADImport, AnEdgesCurveOnAFaceWithAnEmptyRangeIsRefused) {
     } else {
       kvMsh::importer(path.c_str(), s.list);
       ASSERT_EQ(s.list.size(), 1u);
-      EXPECT_NEAR(volumeOf(*s.list[0]), volumeOf(cylinder(5, 12)), 1e-6 * volumeOf(cylinder(5, 12)));
+      EXPECT_NEAR(volumeOf(*s.list[0]), volumeOf(c.body), 1e-6 * volumeOf(c.body));
     }
   }
 }
