@@ -201,6 +201,18 @@ std::string contradictoryBrepGeometry(const TopoDS_Shape& shape) {
   const auto far = [size](double d, double tolerance) {
     return !std::isfinite(d) || (d > 1000.0 * tolerance && d > 1e-3 * size);
   };
+  // A tolerance a thousand times the size of the shape (a damaged 1e-07 read as 1e308) makes
+  // all of it one point: netgen failed on it, or recursed in its local sizes until the process
+  // went down. The vertices of a shape with a size mark it out; one of a single point has none.
+  const auto beyondSize = [size](double tolerance) {
+    return !std::isfinite(tolerance) || (size > 0.0 && tolerance > 1000.0 * size);
+  };
+  for (int i = 1; i <= vertices.Extent(); ++i)
+    if (beyondSize(BRep_Tool::Tolerance(TopoDS::Vertex(vertices(i))))) return "a vertex's tolerance is far beyond the shape's size";
+  for (int i = 1; i <= edges.Extent(); ++i)
+    if (beyondSize(BRep_Tool::Tolerance(TopoDS::Edge(edges(i))))) return "an edge's tolerance is far beyond the shape's size";
+  for (TopExp_Explorer f(shape, TopAbs_FACE); f.More(); f.Next())
+    if (beyondSize(BRep_Tool::Tolerance(TopoDS::Face(f.Current())))) return "a face's tolerance is far beyond the shape's size";
   for (int i = 1; i <= edges.Extent(); ++i) {
     const TopoDS_Edge& edge = TopoDS::Edge(edges(i));
     if (BRep_Tool::Degenerated(edge)) continue;

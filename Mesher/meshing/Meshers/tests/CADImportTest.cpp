@@ -696,6 +696,44 @@ TEST(CADImport, AnEdgesCurveOnAFaceOffTheEdgesRangeIsRefused) {
   }
 }
 
+// A box whose tolerance of a vertex, an edge or a face is far beyond its size (1e-07 damaged into
+// 1e100 or 1e6): the file read as whole, and netgen failed on it ("Problem in Surface mesh
+// generation") or, at 1e100, ended the process with a segmentation fault in its local sizes.
+// Such files are refused; an edge tolerance of 1e4 on the box of 10 reads as before.
+TEST(CADImport, ABrepToleranceFarBeyondTheShapesSizeIsRefused) {
+  const std::string written = writeBrep(box(10, 10, 10), "tolerance.brep");
+  std::ifstream in(written, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  struct Case {
+    std::string from, to;
+    const char* refusal;  // empty: read whole
+  } cases[] = {{"\n 1e-07 1 1 0\n", "\n 1e100 1 1 0\n", "an edge's tolerance is far beyond the shape's size"},
+               {"\n 1e-07 1 1 0\n", "\n 1e6 1 1 0\n", "an edge's tolerance is far beyond the shape's size"},
+               {"\nVe\n1e-07\n", "\nVe\n1e100\n", "a vertex's tolerance is far beyond the shape's size"},
+               {"\nFa\n0  1e-07 ", "\nFa\n0  1e100 ", "a face's tolerance is far beyond the shape's size"},
+               {"\n 1e-07 1 1 0\n", "\n 1e4 1 1 0\n", ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.to);
+    std::string damaged = text;
+    const std::size_t at = damaged.find(c.from);
+    ASSERT_NE(at, std::string::npos);
+    damaged.replace(at, c.from.size(), c.to);
+    const std::string path = (scratch() / "tolerance-damaged.brep").string();
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << damaged;
+    Shapes s;
+    if (*c.refusal) {
+      const std::string error = importError(path, s);
+      EXPECT_EQ(error.rfind("The BREP file " + path + " is damaged: ", 0), 0u) << error;
+      EXPECT_NE(error.find(c.refusal), std::string::npos) << error;
+      EXPECT_TRUE(s.list.empty());
+    } else {
+      kvMsh::importer(path.c_str(), s.list);
+      ASSERT_EQ(s.list.size(), 1u);
+      EXPECT_NEAR(volumeOf(*s.list[0]), 1000, 1e-6);
+    }
+  }
+}
+
 // Bodies as the geometry kernel makes them (cut and fused, filleted, swept, placed twice in one
 // compound, turned inside out) contradict themselves nowhere: each reads back whole, with the
 // volume it was written with.
