@@ -1191,6 +1191,47 @@ TEST(NetgenStl, DamagedStlFilesAreMeshedOrRefused) {
   EXPECT_GT(samples.tried, 0u);
 }
 
+// Damaged copies of the BREP files of a box and of a cylinder, meshed by the netgen mesher (the
+// cylinder quadratic) each in a child under time and memory limits: each is meshed with
+// positive tetrahedra or refused, never a crash, a hang or an exit. (Among them were a
+// cylinder's circle on its cap along a curve of an empty range, a box's edge that lost its second
+// vertex and read the range of its curve on a face on into the next line, and tolerances damaged
+// into 1e308, which took the process down.)
+TEST(NetgenProxy, DamagedBrepFilesAreMeshedOrRefused) {
+  const std::string folder = scratch().string();
+  struct Case {
+    const char* name;
+    TopoDS_Shape body;
+    bool quadratic;
+    std::uint64_t seed;
+  } cases[] = {{"box", box(10, 10, 10), false, 9100}, {"cylinder", cylinder(5, 12), true, 1100}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string valid = writeBrep(c.body, "ngbrepmutant-base.brep");
+    std::ifstream in(valid, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const MutationTest::Summary s = MutationTest::runMutants(
+        bytes, folder + "/ngbrepmutant.brep", c.seed, 300, [&](const std::string&) {
+          // The child's own scratch folder is another one: the file is in this process's.
+          std::ostringstream said;
+          std::streambuf* err = std::cerr.rdbuf(said.rdbuf());
+          std::streambuf* out = std::cout.rdbuf(said.rdbuf());
+          NgRun r;
+          MesherNetgen m;
+          r.result = m.meshEntry(2, folder, ngEntry("ngbrepmutant.brep", kvMsh::MeshTopoSolid, 4, c.quadratic),
+                                 r.mesh.get());
+          std::cerr.rdbuf(err);
+          std::cout.rdbuf(out);
+          if (r.result != 1) return std::string("refused");
+          return volumeStats(*r.mesh).minVolume > 0.0 ? std::string("read")
+                                                      : std::string("meshed with a tetrahedron that is not positive");
+        });
+    EXPECT_TRUE(s.failures.empty()) << MutationTest::joined(s.failures);
+    EXPECT_GT(s.refused, 0);
+    EXPECT_GT(s.read, 0);
+  }
+}
+
 TEST(NetgenStl, TransferOfANetgenMeshWithoutTheRegionsElementsFails) {
   // A netgen mesh without surface elements gives a shell region nothing, as one without
   // volume elements gives a solid region nothing: both are failed transfers, not success.
