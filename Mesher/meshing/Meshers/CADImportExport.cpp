@@ -41,6 +41,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <sstream>
 
@@ -240,6 +241,28 @@ std::string contradictoryBrepGeometry(const TopoDS_Shape& shape) {
         return "a vertex lies away from the curve of its edge";
     }
   }
+  // A wire that bounds a face ends where it begins: each of its vertices is an end of an even
+  // number of its edges. One cut short (a damaged list of its edges read up to a stray "*")
+  // kept netgen's surface mesher going round for ever. Wires and edges inside or outside a face
+  // (internal lines) may end anywhere.
+  for (TopExp_Explorer f(shape, TopAbs_FACE); f.More(); f.Next())
+    for (TopoDS_Iterator w(f.Current()); w.More(); w.Next()) {
+      const TopoDS_Shape& wire = w.Value();
+      if (wire.ShapeType() != TopAbs_WIRE ||
+          (wire.Orientation() != TopAbs_FORWARD && wire.Orientation() != TopAbs_REVERSED))
+        continue;
+      std::map<const void*, int> ends;
+      for (TopoDS_Iterator e(wire); e.More(); e.Next()) {
+        if (e.Value().ShapeType() != TopAbs_EDGE ||
+            (e.Value().Orientation() != TopAbs_FORWARD && e.Value().Orientation() != TopAbs_REVERSED))
+          continue;
+        TopoDS_Vertex start, end;
+        TopExp::Vertices(TopoDS::Edge(e.Value()), start, end);
+        for (const TopoDS_Vertex& v : {start, end}) ++ends[v.IsNull() ? nullptr : v.TShape().get()];
+      }
+      for (const auto& [vertex, count] : ends)
+        if (vertex == nullptr || count % 2 != 0) return "a wire that bounds a face does not end where it begins";
+    }
   for (TopExp_Explorer f(shape, TopAbs_FACE); f.More(); f.Next()) {
     const TopoDS_Face& face = TopoDS::Face(f.Current());
     const Handle(Geom_Surface) surface = BRep_Tool::Surface(face);

@@ -14,6 +14,9 @@
 #include <XCAFDoc_ShapeTool.hxx>
 #include <gp_Ax1.hxx>
 #include <gp_Trsf.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <gp_Pln.hxx>
+#include <TopoDS_Wire.hxx>
 #include <gtest/gtest.h>
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
@@ -656,8 +659,9 @@ TEST(CADImport, BrepGeometryThatContradictsItselfIsRefused) {
 // where the file said 0 to 2 pi: both ends meet the circle's one vertex), and a box whose edge
 // lost its second curve on a face and its second vertex, so that the range of its first reads
 // on into the next line (0 to 101000 on an edge of length 10 that says its curves share one
-// range). The netgen mesher ended the process with a segmentation fault on both. Such files are
-// refused; the files as written read as before.
+// range; its wires then no longer end where they begin either). The netgen mesher ended the
+// process with a segmentation fault on both. Such files are refused; the files as written read
+// as before.
 TEST(CADImport, AnEdgesCurveOnAFaceOffTheEdgesRangeIsRefused) {
   struct Case {
     const char* name;
@@ -667,7 +671,7 @@ TEST(CADImport, AnEdgesCurveOnAFaceOffTheEdgesRangeIsRefused) {
   } cases[] = {{"empty range", cylinder(5, 12), "\n2  5 1 0 0 6.28318530717959\n", "\n2  5 1 0 0 0\n",
                 "an edge's curve on a face has an empty range"},
                {"range read on", box(10, 10, 10), "\n2  5 1 0 0 10\n2  6 4 0 0 10\n0\n\n", "\n2  5 1 0 0 ",
-                "an edge's curve on a face has a range other than the edge's own"},
+                "a wire that bounds a face does not end where it begins"},
                {"cylinder as written", cylinder(5, 12), "", "", ""},
                {"box as written", box(10, 10, 10), "", "", ""}};
   for (const Case& c : cases) {
@@ -732,6 +736,39 @@ TEST(CADImport, ABrepToleranceFarBeyondTheShapesSizeIsRefused) {
       EXPECT_NEAR(volumeOf(*s.list[0]), 1000, 1e-6);
     }
   }
+}
+
+// A box whose list of the edges of a face's wire is damaged into a stray "*" after its first
+// edge (the wire read with three of its four edges): the file read as whole, and netgen's
+// surface mesher went round for ever on the face of a shell region. Such a file is refused; a
+// face with a wire of one edge inside it (an internal line) reads as before.
+TEST(CADImport, AWireThatDoesNotEndWhereItBeginsIsRefused) {
+  {
+    const std::string written = writeBrep(box(10, 10, 10), "openwire.brep");
+    std::ifstream in(written, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string wire = "\n-32 0 -30 0 +28 0 +27 0 *\n";
+    const std::size_t at = text.find(wire);
+    ASSERT_NE(at, std::string::npos) << text;
+    text.replace(at, wire.size(), "\n-32\x8f\xa1*-30 0 +28 0 +27 0 *\n");
+    const std::string path = (scratch() / "openwire-damaged.brep").string();
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+    Shapes s;
+    const std::string error = importError(path, s);
+    EXPECT_EQ(error.rfind("The BREP file " + path + " is damaged: ", 0), 0u) << error;
+    EXPECT_NE(error.find("a wire that bounds a face does not end where it begins"), std::string::npos) << error;
+    EXPECT_TRUE(s.list.empty());
+  }
+  TopoDS_Face face = BRepBuilderAPI_MakeFace(gp_Pln(), 0, 10, 0, 10).Face();
+  const TopoDS_Wire line = BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(gp_Pnt(3, 3, 0), gp_Pnt(7, 6, 0)).Edge()).Wire();
+  BRep_Builder builder;
+  face.Free(true);
+  builder.Add(face, line.Oriented(TopAbs_INTERNAL));
+  const std::string path = writeBrep(face, "internalline.brep");
+  Shapes s;
+  kvMsh::importer(path.c_str(), s.list);
+  ASSERT_EQ(s.list.size(), 1u);
+  EXPECT_EQ(count(*s.list[0], TopAbs_EDGE), 5);
 }
 
 // Bodies as the geometry kernel makes them (cut and fused, filleted, swept, placed twice in one
