@@ -1192,19 +1192,23 @@ TEST(NetgenStl, DamagedStlFilesAreMeshedOrRefused) {
 }
 
 // Damaged copies of the BREP files of a box and of a cylinder, meshed by the netgen mesher (the
-// cylinder quadratic) each in a child under time and memory limits: each is meshed with
-// positive tetrahedra or refused, never a crash, a hang or an exit. (Among them were a
-// cylinder's circle on its cap along a curve of an empty range, a box's edge that lost its second
-// vertex and read the range of its curve on a face on into the next line, and tolerances damaged
-// into 1e308, which took the process down.)
+// cylinder quadratic, the box also as a shell) each in a child under time and memory limits:
+// each is meshed, with positive tetrahedra where it has any, or refused, never a crash, a hang
+// or an exit. (Among them were a cylinder's circle on its cap along a curve of an empty range, a
+// box's edge that lost its second vertex and read the range of its curve on a face on into the
+// next line, and tolerances damaged into 1e308, which took the process down, and a wire cut
+// short, on which netgen's surface mesher went round for ever.)
 TEST(NetgenProxy, DamagedBrepFilesAreMeshedOrRefused) {
   const std::string folder = scratch().string();
   struct Case {
     const char* name;
     TopoDS_Shape body;
+    kvMsh::MeshTopoType topo;
     bool quadratic;
     std::uint64_t seed;
-  } cases[] = {{"box", box(10, 10, 10), false, 9100}, {"cylinder", cylinder(5, 12), true, 1100}};
+  } cases[] = {{"box", box(10, 10, 10), kvMsh::MeshTopoSolid, false, 9100},
+               {"cylinder", cylinder(5, 12), kvMsh::MeshTopoSolid, true, 1100},
+               {"box as a shell", box(10, 10, 10), kvMsh::MeshTopoShell, false, 140800}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string valid = writeBrep(c.body, "ngbrepmutant-base.brep");
@@ -1218,7 +1222,7 @@ TEST(NetgenProxy, DamagedBrepFilesAreMeshedOrRefused) {
           std::streambuf* out = std::cout.rdbuf(said.rdbuf());
           NgRun r;
           MesherNetgen m;
-          r.result = m.meshEntry(2, folder, ngEntry("ngbrepmutant.brep", kvMsh::MeshTopoSolid, 4, c.quadratic),
+          r.result = m.meshEntry(2, folder, ngEntry("ngbrepmutant.brep", c.topo, 4, c.quadratic),
                                  r.mesh.get());
           std::cerr.rdbuf(err);
           std::cout.rdbuf(out);
