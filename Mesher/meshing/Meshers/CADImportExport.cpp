@@ -12,6 +12,7 @@
 #include <BRep_Builder.hxx>
 #include <Message_ProgressRange.hxx>
 #include <OSD_Exception.hxx>
+#include <Precision.hxx>
 #include <STEPCAFControl_Reader.hxx>
 #include <Standard_Failure.hxx>
 #include <TDF_ChildIterator.hxx>
@@ -40,6 +41,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <sstream>
 
@@ -200,6 +202,18 @@ std::string contradictoryBrepGeometry(const TopoDS_Shape& shape) {
   const auto far = [size](double d, double tolerance) {
     return !std::isfinite(d) || (d > 1000.0 * tolerance && d > 1e-3 * size);
   };
+  // A tolerance a thousand times the size of the shape (a damaged 1e-07 read as 1e308) makes
+  // all of it one point: netgen failed on it, or recursed in its local sizes until the process
+  // went down. The vertices of a shape with a size mark it out; one of a single point has none.
+  const auto beyondSize = [size](double tolerance) {
+    return !std::isfinite(tolerance) || (size > 0.0 && tolerance > 1000.0 * size);
+  };
+  for (int i = 1; i <= vertices.Extent(); ++i)
+    if (beyondSize(BRep_Tool::Tolerance(TopoDS::Vertex(vertices(i))))) return "a vertex's tolerance is far beyond the shape's size";
+  for (int i = 1; i <= edges.Extent(); ++i)
+    if (beyondSize(BRep_Tool::Tolerance(TopoDS::Edge(edges(i))))) return "an edge's tolerance is far beyond the shape's size";
+  for (TopExp_Explorer f(shape, TopAbs_FACE); f.More(); f.Next())
+    if (beyondSize(BRep_Tool::Tolerance(TopoDS::Face(f.Current())))) return "a face's tolerance is far beyond the shape's size";
   for (int i = 1; i <= edges.Extent(); ++i) {
     const TopoDS_Edge& edge = TopoDS::Edge(edges(i));
     if (BRep_Tool::Degenerated(edge)) continue;
@@ -227,6 +241,28 @@ std::string contradictoryBrepGeometry(const TopoDS_Shape& shape) {
         return "a vertex lies away from the curve of its edge";
     }
   }
+  // A wire that bounds a face ends where it begins: each of its vertices is an end of an even
+  // number of its edges. One cut short (a damaged list of its edges read up to a stray "*")
+  // kept netgen's surface mesher going round for ever. Wires and edges inside or outside a face
+  // (internal lines) may end anywhere.
+  for (TopExp_Explorer f(shape, TopAbs_FACE); f.More(); f.Next())
+    for (TopoDS_Iterator w(f.Current()); w.More(); w.Next()) {
+      const TopoDS_Shape& wire = w.Value();
+      if (wire.ShapeType() != TopAbs_WIRE ||
+          (wire.Orientation() != TopAbs_FORWARD && wire.Orientation() != TopAbs_REVERSED))
+        continue;
+      std::map<const void*, int> ends;
+      for (TopoDS_Iterator e(wire); e.More(); e.Next()) {
+        if (e.Value().ShapeType() != TopAbs_EDGE ||
+            (e.Value().Orientation() != TopAbs_FORWARD && e.Value().Orientation() != TopAbs_REVERSED))
+          continue;
+        TopoDS_Vertex start, end;
+        TopExp::Vertices(TopoDS::Edge(e.Value()), start, end);
+        for (const TopoDS_Vertex& v : {start, end}) ++ends[v.IsNull() ? nullptr : v.TShape().get()];
+      }
+      for (const auto& [vertex, count] : ends)
+        if (vertex == nullptr || count % 2 != 0) return "a wire that bounds a face does not end where it begins";
+    }
   for (TopExp_Explorer f(shape, TopAbs_FACE); f.More(); f.Next()) {
     const TopoDS_Face& face = TopoDS::Face(f.Current());
     const Handle(Geom_Surface) surface = BRep_Tool::Surface(face);
@@ -252,6 +288,19 @@ std::string contradictoryBrepGeometry(const TopoDS_Shape& shape) {
           return "an edge's curve on a face lies away from its curve in space";
       // The curve on the face has a range of its own, which must end at the edge's vertices too.
       if (!std::isfinite(from) || !std::isfinite(to)) return "an edge's curve on a face has a range that is not finite";
+      // A curve on the face that does not run under an edge whose curve in space does: the ends
+      // of a closed edge's empty range still meet its one vertex, and netgen's local sizes took
+      // the process down on such a face.
+      if (std::abs(to - from) <= Precision::PConfusion() && std::abs(last - first) > Precision::PConfusion())
+        return "an edge's curve on a face has an empty range";
+      // An edge that says its curves share one range holds a range on the face far from its own
+      // (a damaged number read as the end of the range, the edge's second vertex lost with it):
+      // Open CASCADE's triangulation took the process down on such a face.
+      if (BRep_Tool::SameRange(edge)) {
+        const double slack = Precision::PConfusion() + 1e-3 * std::abs(last - first);
+        if (std::abs(from - first) > slack || std::abs(to - last) > slack)
+          return "an edge's curve on a face has a range other than the edge's own";
+      }
       TopoDS_Vertex start, end;
       TopExp::Vertices(edge, start, end);
       for (const auto& [vertex, atEnd] : {std::pair(start, from), std::pair(end, to)})

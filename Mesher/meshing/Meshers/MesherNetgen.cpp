@@ -12,7 +12,9 @@
 #include <cmath>
 #include <filesystem>
 #include <iostream>
+#include <map>
 #include <memory>
+#include <utility>
 
 #include "CADImportExport.h"
 #include "Console.h"
@@ -458,12 +460,40 @@ bool orientClosedPieces(MeshCore::MeshKernel& kernel) {
   return turned;
 }
 
+// The first pair of facets on the same three corners (a facet written twice, or two facets
+// back to back), by their 1-based numbers; {0, 0} when there is none. netgen's STL geometry
+// goes round for ever on two such facets that are the whole surface.
+std::pair<unsigned long, unsigned long> facetsOnTheSameCorners(const MeshCore::MeshKernel& kernel) {
+  using Corner = std::array<float, 3>;
+  std::map<std::array<Corner, 3>, unsigned long> seen;
+  const auto& points = kernel.GetPointArray();
+  const auto& facets = kernel.GetFacetArray();
+  for (unsigned long f = 0; f < facets.size(); ++f) {
+    std::array<Corner, 3> corners;
+    for (int k = 0; k < 3; ++k) {
+      const auto& p = points[facets[f].pointIndices[k]];
+      corners[static_cast<std::size_t>(k)] = {p.x, p.y, p.z};
+    }
+    std::sort(corners.begin(), corners.end());
+    const auto [at, fresh] = seen.emplace(corners, f + 1);
+    if (!fresh) return {at->second, f + 1};
+  }
+  return {0, 0};
+}
+
 }  // namespace
 
 int MesherNetgen::runSTL(MeshCore::MeshKernel* kernel, bool outputMesh, int count,
                          NgProxyCriteria* criteria, KMESHMesh* mesh, bool volume,
                          const std::string& folder) {
   if (!kernel || !mesh) return 0;
+  if (const auto [first, second] = facetsOnTheSameCorners(*kernel); first != 0) {
+    std::cerr << "Error: netgen: facets " << first << " and " << second
+              << " of the STL surface lie on the same three corners (a facet written twice, or two back to back): "
+                 "netgen cannot mesh such a surface"
+              << std::endl;
+    return 0;
+  }
   // The pieces of a closed surface go in turned to the sides they bound (the caller's stays).
   MeshCore::MeshKernel turned;
   if (volume && kernel->CountFacets() > 0 && !kernel->HasOpenEdges() && !kernel->HasNonManifolds()) {

@@ -40,6 +40,8 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <sstream>
+#include <utility>
 
 #include "KMDataEdge.h"
 #include "KMDataFace.h"
@@ -136,9 +138,12 @@ class FaceLocator {
   // centre of an element on a curved face is off that face by the sagitta of its sides and may
   // be nearer to a neighbouring face (a coarse mesh of a cylinder puts the centre of a side
   // triangle nearer to a cap); the corners lie on the element's face. Without such a face the
-  // centre alone decides, as in locate.
+  // centre alone decides, as in locate. -2 when the element lies on two faces at once (every
+  // corner on each, the centre on both within the tolerance): faces that coincide, whose
+  // numbers `both` then holds.
   int locateElement(const std::vector<gp_Pnt>& corners, const gp_Pnt& centre, double reach,
-                    double onFace) {
+                    double onFace, std::pair<int, int>& both) {
+    both = {0, 0};
     Nearest nearest;
     for (std::size_t i = 0; i < entries.size(); ++i) {
       Entry& e = entries[i];
@@ -166,6 +171,10 @@ class FaceLocator {
       nearest.offer(static_cast<int>(i) + 1, d);
     }
     if (nearest.best == 0) return locate(centre, reach);
+    if (nearest.second != 0 && nearest.secondD <= tol) {
+      both = std::minmax(nearest.best, nearest.second);
+      return -2;
+    }
     return nearest.pick(tol);
   }
 
@@ -499,8 +508,17 @@ bool NgProxyMesher::FillSMesh(const NgShapeMaps& maps, void* ngMeshPtr, int star
       cornerPoints.push_back(pointOf(e.nodes[static_cast<std::size_t>(k)]));
     // netgen puts its points on the faces; a corner counts as on a face within a thousandth of
     // the element's size.
-    e.face = locator.locateElement(cornerPoints, gp_Pnt(c), reach + tol, tol + 1e-3 * reach);
-    if (e.face < 0) {
+    std::pair<int, int> both;
+    e.face = locator.locateElement(cornerPoints, gp_Pnt(c), reach + tol, tol + 1e-3 * reach, both);
+    if (e.face == -2) {
+      // Two faces in one place that are not one shared face (the sides of two solids that
+      // touch, each solid with its own): netgen meshes each, joins the two meshes along their
+      // edges but not inside, and says nothing; both went to the first face.
+      note("Faces " + std::to_string(both.first) + " and " + std::to_string(both.second) +
+           " of the shape lie in one place (netgen 2d element #" + std::to_string(i) +
+           " is on both): solids that touch must share the face between them");
+      e.face = 0;
+    } else if (e.face < 0) {
       note("Netgen 2d element #" + std::to_string(i) + " lies on two faces");
       e.face = 0;
     } else if (e.face == 0 && maps.faces.Extent() > 0) {
@@ -816,6 +834,27 @@ bool NgProxyMesher::run_meshing(const std::string& outputDirectory, int) {
                                          "Netgen meshes faces and solids only, and the shape has no face (" +
                                              std::to_string(maps.edges.Extent()) +
                                              " edges): lines are meshed by the standard mesher"));
+    return false;
+  }
+
+  // netgen does not return from a negative growth rate and crashes on one that is not a
+  // number (a criterion read from a stream or set by a caller holds what it was given).
+  if (!simpleCriterion && !(params.grading >= 0.0 && std::isfinite(params.grading))) {
+    std::ostringstream rate;
+    rate << params.grading;
+    recordError(*mesh, shape,
+                KMESHDoMeshingError::New(COMPERR_BAD_PARMETERS,
+                                         "Netgen cannot mesh with the growth rate " + rate.str() +
+                                             ": it must be a finite number of 0 or more"));
+    return false;
+  }
+  // A smallest size above the largest one contradicts it: netgen made its elements larger than
+  // the largest size without a word.
+  if (!simpleCriterion && params.minh > 0.0 && params.maxh > 0.0 && params.minh > params.maxh) {
+    std::ostringstream sizes;
+    sizes << "Netgen cannot mesh with the minimum element size " << params.minh
+          << ", which is above the maximum element size " << params.maxh;
+    recordError(*mesh, shape, KMESHDoMeshingError::New(COMPERR_BAD_PARMETERS, sizes.str()));
     return false;
   }
 

@@ -14,6 +14,9 @@
 #include <XCAFDoc_ShapeTool.hxx>
 #include <gp_Ax1.hxx>
 #include <gp_Trsf.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <gp_Pln.hxx>
+#include <TopoDS_Wire.hxx>
 #include <gtest/gtest.h>
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
@@ -649,6 +652,123 @@ TEST(CADImport, BrepGeometryThatContradictsItselfIsRefused) {
       EXPECT_NEAR(volumeOf(*s.list[0]), 6.0, 1e-4);
     }
   }
+}
+
+// An edge's curve on a face whose range is not the edge's own, in files that read as whole: a
+// cylinder whose circle runs on the plane of its cap along a curve of an empty range (0 to 0,
+// where the file said 0 to 2 pi: both ends meet the circle's one vertex), and a box whose edge
+// lost its second curve on a face and its second vertex, so that the range of its first reads
+// on into the next line (0 to 101000 on an edge of length 10 that says its curves share one
+// range; its wires then no longer end where they begin either). The netgen mesher ended the
+// process with a segmentation fault on both. Such files are refused; the files as written read
+// as before.
+TEST(CADImport, AnEdgesCurveOnAFaceOffTheEdgesRangeIsRefused) {
+  struct Case {
+    const char* name;
+    TopoDS_Shape body;
+    std::string from, to;  // the text changed
+    const char* refusal;   // empty: read whole
+  } cases[] = {{"empty range", cylinder(5, 12), "\n2  5 1 0 0 6.28318530717959\n", "\n2  5 1 0 0 0\n",
+                "an edge's curve on a face has an empty range"},
+               {"range read on", box(10, 10, 10), "\n2  5 1 0 0 10\n2  6 4 0 0 10\n0\n\n", "\n2  5 1 0 0 ",
+                "a wire that bounds a face does not end where it begins"},
+               {"cylinder as written", cylinder(5, 12), "", "", ""},
+               {"box as written", box(10, 10, 10), "", "", ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string written = writeBrep(c.body, "offrange.brep");
+    std::ifstream in(written, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!c.from.empty()) {
+      const std::size_t at = text.find(c.from);
+      ASSERT_NE(at, std::string::npos) << text;
+      text.replace(at, c.from.size(), c.to);
+    }
+    const std::string path = (scratch() / "offrange-damaged.brep").string();
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+    Shapes s;
+    if (*c.refusal) {
+      const std::string error = importError(path, s);
+      EXPECT_EQ(error.rfind("The BREP file " + path + " is damaged: ", 0), 0u) << error;
+      EXPECT_NE(error.find(c.refusal), std::string::npos) << error;
+      EXPECT_TRUE(s.list.empty());
+    } else {
+      kvMsh::importer(path.c_str(), s.list);
+      ASSERT_EQ(s.list.size(), 1u);
+      EXPECT_NEAR(volumeOf(*s.list[0]), volumeOf(c.body), 1e-6 * volumeOf(c.body));
+    }
+  }
+}
+
+// A box whose tolerance of a vertex, an edge or a face is far beyond its size (1e-07 damaged into
+// 1e100 or 1e6): the file read as whole, and netgen failed on it ("Problem in Surface mesh
+// generation") or, at 1e100, ended the process with a segmentation fault in its local sizes.
+// Such files are refused; an edge tolerance of 1e4 on the box of 10 reads as before.
+TEST(CADImport, ABrepToleranceFarBeyondTheShapesSizeIsRefused) {
+  const std::string written = writeBrep(box(10, 10, 10), "tolerance.brep");
+  std::ifstream in(written, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  struct Case {
+    std::string from, to;
+    const char* refusal;  // empty: read whole
+  } cases[] = {{"\n 1e-07 1 1 0\n", "\n 1e100 1 1 0\n", "an edge's tolerance is far beyond the shape's size"},
+               {"\n 1e-07 1 1 0\n", "\n 1e6 1 1 0\n", "an edge's tolerance is far beyond the shape's size"},
+               {"\nVe\n1e-07\n", "\nVe\n1e100\n", "a vertex's tolerance is far beyond the shape's size"},
+               {"\nFa\n0  1e-07 ", "\nFa\n0  1e100 ", "a face's tolerance is far beyond the shape's size"},
+               {"\n 1e-07 1 1 0\n", "\n 1e4 1 1 0\n", ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.to);
+    std::string damaged = text;
+    const std::size_t at = damaged.find(c.from);
+    ASSERT_NE(at, std::string::npos);
+    damaged.replace(at, c.from.size(), c.to);
+    const std::string path = (scratch() / "tolerance-damaged.brep").string();
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << damaged;
+    Shapes s;
+    if (*c.refusal) {
+      const std::string error = importError(path, s);
+      EXPECT_EQ(error.rfind("The BREP file " + path + " is damaged: ", 0), 0u) << error;
+      EXPECT_NE(error.find(c.refusal), std::string::npos) << error;
+      EXPECT_TRUE(s.list.empty());
+    } else {
+      kvMsh::importer(path.c_str(), s.list);
+      ASSERT_EQ(s.list.size(), 1u);
+      EXPECT_NEAR(volumeOf(*s.list[0]), 1000, 1e-6);
+    }
+  }
+}
+
+// A box whose list of the edges of a face's wire is damaged into a stray "*" after its first
+// edge (the wire read with three of its four edges): the file read as whole, and netgen's
+// surface mesher went round for ever on the face of a shell region. Such a file is refused; a
+// face with a wire of one edge inside it (an internal line) reads as before.
+TEST(CADImport, AWireThatDoesNotEndWhereItBeginsIsRefused) {
+  {
+    const std::string written = writeBrep(box(10, 10, 10), "openwire.brep");
+    std::ifstream in(written, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string wire = "\n-32 0 -30 0 +28 0 +27 0 *\n";
+    const std::size_t at = text.find(wire);
+    ASSERT_NE(at, std::string::npos) << text;
+    text.replace(at, wire.size(), "\n-32\x8f\xa1*-30 0 +28 0 +27 0 *\n");
+    const std::string path = (scratch() / "openwire-damaged.brep").string();
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+    Shapes s;
+    const std::string error = importError(path, s);
+    EXPECT_EQ(error.rfind("The BREP file " + path + " is damaged: ", 0), 0u) << error;
+    EXPECT_NE(error.find("a wire that bounds a face does not end where it begins"), std::string::npos) << error;
+    EXPECT_TRUE(s.list.empty());
+  }
+  TopoDS_Face face = BRepBuilderAPI_MakeFace(gp_Pln(), 0, 10, 0, 10).Face();
+  const TopoDS_Wire line = BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(gp_Pnt(3, 3, 0), gp_Pnt(7, 6, 0)).Edge()).Wire();
+  BRep_Builder builder;
+  face.Free(true);
+  builder.Add(face, line.Oriented(TopAbs_INTERNAL));
+  const std::string path = writeBrep(face, "internalline.brep");
+  Shapes s;
+  kvMsh::importer(path.c_str(), s.list);
+  ASSERT_EQ(s.list.size(), 1u);
+  EXPECT_EQ(count(*s.list[0], TopAbs_EDGE), 5);
 }
 
 // Bodies as the geometry kernel makes them (cut and fused, filleted, swept, placed twice in one

@@ -9,7 +9,10 @@
 #include <TDocStd_Document.hxx>
 #include <BRep_Tool.hxx>
 #include <BRepAdaptor_Curve.hxx>
+#include <BRepAlgoAPI_BuilderAlgo.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <TopTools_ListOfShape.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
 #include <StlAPI_Writer.hxx>
 #include <iomanip>
@@ -29,7 +32,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <csignal>
+#include <limits>
 #include <cstdlib>
 
 #include <fstream>
@@ -37,6 +42,7 @@
 #include <sstream>
 
 #include "../../../MeshVault/tests/ProcessRunner.h"
+#include "IsolatedRead.h"
 #include "KMDataEdge.h"
 #include "KMDataNodeOrder.h"
 #include "KMESHDataSubmesh.h"
@@ -46,6 +52,7 @@
 #include "MeshSettingSizing.h"
 #include "MesherNetgen.h"
 #include "MesherTestSupport.h"
+#include "MutationSupport.h"
 #include "NgLibWrapper.h"
 #include "NgProxyCriteria.h"
 #include "NgProxyMesher.h"
@@ -159,6 +166,71 @@ TEST(NetgenProxy, BodiesGiveForwardTetrahedraBoundToTheirShapes) {
                 return n;
               }())
         << c.name;
+  }
+}
+
+// Two boxes side by side in one compound: sharing the face between them (as the general fuse
+// leaves them) they are meshed together, each face and solid with its own elements; each with a
+// face of its own in one place, netgen meshed both faces, joined the two meshes along the faces'
+// edges and not inside, and put the second face's triangles on the first: the run succeeded
+// with the second face and the vertices of that side without elements. Such a run fails and
+// names the two faces; boxes apart or touching along an edge alone are meshed as before.
+TEST(NetgenProxy, SolidsThatTouchMustShareTheirFace) {
+  struct Case {
+    const char* name;
+    double x, y;  // the second box's corner; the first is the 10 cube at the origin
+    bool glued;
+    bool meshed;
+  } cases[] = {{"shared face", 10, 0, true, true},
+               {"faces of their own in one place", 10, 0, false, false},
+               {"apart", 12, 0, false, true},
+               {"touching along an edge", 10, 10, false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TopTools_ListOfShape boxes;
+    boxes.Append(BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), 10, 10, 10).Shape());
+    boxes.Append(BRepPrimAPI_MakeBox(gp_Pnt(c.x, c.y, 0), 10, 10, 10).Shape());
+    TopoDS_Shape shape;
+    if (c.glued) {
+      BRepAlgoAPI_BuilderAlgo fuse;
+      fuse.SetArguments(boxes);
+      fuse.Build();
+      ASSERT_TRUE(fuse.IsDone());
+      shape = fuse.Shape();
+    } else {
+      TopoDS_Compound compound;
+      BRep_Builder builder;
+      builder.MakeCompound(compound);
+      for (const TopoDS_Shape& b : boxes) builder.Add(compound, b);
+      shape = compound;
+    }
+    NgProxyCriteria criteria(1, 9210, KMESHCreator::get());
+    criteria.set_max_element_size(3);
+    criteria.setQuadratic(false);
+    MesherNetgen m;
+    std::unique_ptr<KMESHMesh> mesh(newMesh());
+    testing::internal::CaptureStderr();
+    const int result = m.runMeshStepMemoryWS(shape, kvMsh::MeshTopoSolid, true, 0, &criteria, mesh.get());
+    const std::string err = testing::internal::GetCapturedStderr();
+    if (!c.meshed) {
+      EXPECT_EQ(result, 0);
+      EXPECT_NE(err.find("Error: netgen: Faces 2 and 7 of the shape lie in one place"), std::string::npos) << err;
+      EXPECT_NE(err.find("solids that touch must share the face between them"), std::string::npos) << err;
+      continue;
+    }
+    ASSERT_EQ(result, 1) << err;
+    const VolumeStats s = volumeStats(*mesh);
+    EXPECT_GT(s.minVolume, 0.0);
+    EXPECT_NEAR(s.volume, 2000, 1e-6);
+    KMESHDataMesh* dm = mesh->get_data_mesh();
+    for (TopAbs_ShapeEnum kind : {TopAbs_FACE, TopAbs_SOLID}) {
+      TopTools_IndexedMapOfShape map;
+      TopExp::MapShapes(shape, kind, map);
+      for (int i = 1; i <= map.Extent(); ++i) {
+        KMESHDataSubmesh* sm = dm->MeshElements(map(i));
+        EXPECT_TRUE(sm && sm->get_elements_count() > 0) << (kind == TopAbs_FACE ? "face " : "solid ") << i;
+      }
+    }
   }
 }
 
@@ -1006,6 +1078,164 @@ TEST(NetgenStl, AFailedRunSaysWhyOnStandardError) {
   }
 }
 
+// Facets on the same three corners: netgen's STL geometry went round for ever on a triangle
+// written back to back with itself (the whole surface) and refused a cube with a facet written
+// twice without saying why. Both fail at once and name the facets; the cube alone is meshed.
+// Each run is made in a child under a time limit, so that a run that does not end fails.
+TEST(NetgenStl, FacetsOnTheSameCornersAreRefused) {
+  const std::string cube = writeTextStl("ngdoubled-cube.stl", true);
+  std::string cubeText;
+  {
+    std::ifstream in(cube);
+    std::ostringstream all;
+    all << in.rdbuf();
+    cubeText = all.str();
+  }
+  const std::string body = cubeText.substr(cubeText.find('\n') + 1, cubeText.rfind("endsolid") - cubeText.find('\n') - 1);
+  const std::string firstFacet = body.substr(0, body.find("endfacet") + 9);
+  auto facet = [](const char* a, const char* b, const char* c) {
+    return std::string("facet normal 0 0 0\nouter loop\nvertex ") + a + "\nvertex " + b + "\nvertex " + c +
+           "\nendloop\nendfacet\n";
+  };
+  struct Case {
+    const char* file;
+    std::string facets;
+    const char* said;  // null: meshed
+  } cases[] = {
+      {"ngbacktoback.stl", facet("0 0 0", "10 0 0", "0 10 0") + facet("0 0 0", "0 10 0", "10 0 0"),
+       "Error: netgen: facets 1 and 2 of the STL surface lie on the same three corners"},
+      {"ngtwice.stl", body + firstFacet, "Error: netgen: facets 1 and 13 of the STL surface lie on the same three corners"},
+      {"ngsingle.stl", body, nullptr}};
+  const std::string folder = scratch().string();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    std::ofstream(scratch() / c.file) << "solid doubled\n" << c.facets << "endsolid doubled\n";
+    for (kvMsh::MeshTopoType topo : {kvMsh::MeshTopoStl3d, kvMsh::MeshTopoStlShell}) {
+      Viraz::IsolatedLimits limits;
+      limits.seconds = 60;
+      limits.memory = 4ULL << 30;
+      const Viraz::IsolatedOutcome o = Viraz::runIsolated(
+          [&](std::string& out) {
+            // The child's own scratch folder is another one: the file is in this process's.
+            std::ostringstream said;
+            std::streambuf* old = std::cerr.rdbuf(said.rdbuf());
+            NgRun r;
+            MesherNetgen m;
+            r.result = m.meshEntry(2, folder, ngEntry(c.file, topo, 3, false, false), r.mesh.get());
+            std::cerr.rdbuf(old);
+            out = r.result == 1 ? std::to_string(r.mesh->get_number_of_faces()) : said.str();
+            return r.result == 1;
+          },
+          limits);
+      ASSERT_TRUE(o.kind == Viraz::IsolatedOutcome::Done || o.kind == Viraz::IsolatedOutcome::Refused)
+          << topo << ": " << o.describe();
+      EXPECT_EQ(o.ok(), c.said == nullptr) << topo << ": " << o.data;
+      if (c.said) {
+        EXPECT_NE(o.data.find(c.said), std::string::npos) << topo << ": " << o.data;
+      } else {
+        EXPECT_GT(std::stoi(o.data), 12) << topo;
+      }
+    }
+  }
+}
+
+namespace {
+
+// The outcome of meshing the STL file into tetrahedra at size 4 as a part's mesh is: "read" when
+// the run succeeded with positive tetrahedra, "refused" when it failed, anything else when it
+// succeeded with a tetrahedron that is not positive.
+std::string stlMeshedOrRefused(const std::string& file) {
+  NgProxyCriteria criteria(1, 9230, KMESHCreator::get());
+  criteria.set_max_element_size(4);
+  criteria.setQuadratic(false);
+  criteria.setOptimized(false);
+  MesherNetgen m;
+  std::unique_ptr<KMESHMesh> mesh(newMesh());
+  std::ostringstream said;
+  std::streambuf* err = std::cerr.rdbuf(said.rdbuf());
+  std::streambuf* out = std::cout.rdbuf(said.rdbuf());
+  const int result = m.runMeshSTLFileWS(file, false, 0, &criteria, mesh.get(), true);
+  std::cerr.rdbuf(err);
+  std::cout.rdbuf(out);
+  if (result != 1) return "refused";
+  return volumeStats(*mesh).minVolume > 0.0 ? "read" : "meshed with a tetrahedron that is not positive";
+}
+
+}  // namespace
+
+// Damaged copies of the binary and the ASCII STL of a box, and the hostile samples given as STL
+// files, meshed by netgen's STL mesher each in a child under time and memory limits: each is
+// meshed or refused, never a crash, a hang or an exit.
+TEST(NetgenStl, DamagedStlFilesAreMeshedOrRefused) {
+  TopoDS_Shape body = box(10, 10, 10);
+  BRepMesh_IncrementalMesh(body, 0.5);
+  std::uint64_t seed = 27107;
+  for (bool ascii : {false, true}) {
+    SCOPED_TRACE(ascii ? "ASCII" : "binary");
+    const std::string valid = (scratch() / "ngmutant-base.stl").string();
+    StlAPI_Writer writer;
+    writer.ASCIIMode() = ascii;
+    ASSERT_TRUE(writer.Write(body, valid.c_str()));
+    ASSERT_EQ(stlMeshedOrRefused(valid), "read");
+    std::ifstream in(valid, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const MutationTest::Summary s =
+        MutationTest::runMutants(bytes, (scratch() / "ngmutant.stl").string(), seed++, 300, stlMeshedOrRefused);
+    EXPECT_TRUE(s.failures.empty()) << MutationTest::joined(s.failures);
+    EXPECT_GT(s.refused, 0);
+    EXPECT_GT(s.read, 0);
+  }
+  const MutationTest::SampleRun samples =
+      MutationTest::readHostileSamples(KORVAN_HOSTILE_SAMPLES, (scratch() / "nghostile.stl").string(), stlMeshedOrRefused);
+  EXPECT_TRUE(samples.failures.empty()) << MutationTest::joined(samples.failures);
+  EXPECT_GT(samples.tried, 0u);
+}
+
+// Damaged copies of the BREP files of a box and of a cylinder, meshed by the netgen mesher (the
+// cylinder quadratic, the box also as a shell) each in a child under time and memory limits:
+// each is meshed, with positive tetrahedra where it has any, or refused, never a crash, a hang
+// or an exit. (Among them were a cylinder's circle on its cap along a curve of an empty range, a
+// box's edge that lost its second vertex and read the range of its curve on a face on into the
+// next line, and tolerances damaged into 1e308, which took the process down, and a wire cut
+// short, on which netgen's surface mesher went round for ever.)
+TEST(NetgenProxy, DamagedBrepFilesAreMeshedOrRefused) {
+  const std::string folder = scratch().string();
+  struct Case {
+    const char* name;
+    TopoDS_Shape body;
+    kvMsh::MeshTopoType topo;
+    bool quadratic;
+    std::uint64_t seed;
+  } cases[] = {{"box", box(10, 10, 10), kvMsh::MeshTopoSolid, false, 9100},
+               {"cylinder", cylinder(5, 12), kvMsh::MeshTopoSolid, true, 1100},
+               {"box as a shell", box(10, 10, 10), kvMsh::MeshTopoShell, false, 140800}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string valid = writeBrep(c.body, "ngbrepmutant-base.brep");
+    std::ifstream in(valid, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const MutationTest::Summary s = MutationTest::runMutants(
+        bytes, folder + "/ngbrepmutant.brep", c.seed, 300, [&](const std::string&) {
+          // The child's own scratch folder is another one: the file is in this process's.
+          std::ostringstream said;
+          std::streambuf* err = std::cerr.rdbuf(said.rdbuf());
+          std::streambuf* out = std::cout.rdbuf(said.rdbuf());
+          NgRun r;
+          MesherNetgen m;
+          r.result = m.meshEntry(2, folder, ngEntry("ngbrepmutant.brep", c.topo, 4, c.quadratic),
+                                 r.mesh.get());
+          std::cerr.rdbuf(err);
+          std::cout.rdbuf(out);
+          if (r.result != 1) return std::string("refused");
+          return volumeStats(*r.mesh).minVolume > 0.0 ? std::string("read")
+                                                      : std::string("meshed with a tetrahedron that is not positive");
+        });
+    EXPECT_TRUE(s.failures.empty()) << MutationTest::joined(s.failures);
+    EXPECT_GT(s.refused, 0);
+    EXPECT_GT(s.read, 0);
+  }
+}
+
 TEST(NetgenStl, TransferOfANetgenMeshWithoutTheRegionsElementsFails) {
   // A netgen mesh without surface elements gives a shell region nothing, as one without
   // volume elements gives a solid region nothing: both are failed transfers, not success.
@@ -1058,6 +1288,60 @@ TEST(NetgenDirectStep, StagesAndCodes) {
   EXPECT_EQ(m.runMeshStepFileNgOCC((scratch() / "none.step").string(), kvMsh::MeshTopoSolid,
                                    false, 0, &criteria, nullptr),
             11);
+}
+
+// netgen never returned from a negative growth rate and crashed on one that is not a number,
+// and it made elements larger than the maximum size when the minimum size was above it, without
+// a word; a criterion holds what it was given (read from a stream or set by a caller). Such a
+// run fails at once and names the values; growth rates of 0 and above and minimum sizes up to
+// the maximum mesh as before (a maximum of 0 falls back to the body's diameter). Each run is
+// made in a child under a time limit, so that a run that does not end fails the test.
+TEST(NetgenProxy, ContradictoryOrMeaninglessCriterionValuesAreRefused) {
+  struct Case {
+    double growth, maxSize, minSize;
+    const char* said;  // null: meshed
+  } cases[] = {{-1.0, 3, 0, "Netgen cannot mesh with the growth rate -1: it must be a finite number of 0 or more"},
+               {std::nan(""), 3, 0, "Netgen cannot mesh with the growth rate nan"},
+               {-std::numeric_limits<double>::infinity(), 3, 0, "Netgen cannot mesh with the growth rate -inf"},
+               {0.3, 3, 5, "Netgen cannot mesh with the minimum element size 5, which is above the maximum element size 3"},
+               {0.3, 3, 50, "Netgen cannot mesh with the minimum element size 50, which is above the maximum"},
+               {0.0, 3, 0, nullptr},
+               {0.3, 3, 0, nullptr},
+               {0.3, 3, 3, nullptr},
+               {0.3, 3, 1, nullptr},
+               {0.3, 0, 5, nullptr}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.growth) + " " + std::to_string(c.maxSize) + " " + std::to_string(c.minSize));
+    Viraz::IsolatedLimits limits;
+    limits.seconds = 60;
+    limits.memory = 4ULL << 30;
+    const Viraz::IsolatedOutcome o = Viraz::runIsolated(
+        [&](std::string& out) {
+          NgProxyCriteria criteria(1, 9220, KMESHCreator::get());
+          criteria.set_max_element_size(c.maxSize);
+          criteria.set_min_element_size(c.minSize);
+          criteria.set_growth_rate_data(c.growth, 1, 2);
+          criteria.setQuadratic(false);
+          std::unique_ptr<KMESHMesh> mesh(newMesh());
+          const TopoDS_Shape shape = cylinder(5, 12);
+          mesh->set_mesh_shape(shape);
+          kvMsh::NgProxyMesher proxy(mesh.get(), shape, true);
+          proxy.set_criteria(&criteria);
+          const bool ok = proxy.run_meshing(std::string(), 0);
+          KMESHSubmesh* sm = mesh->GetSubMeshContaining(shape);
+          out = sm && sm->get_meshing_error() ? sm->get_meshing_error()->comment : std::string();
+          if (ok) out = std::to_string(mesh->get_volumes_count());
+          return ok;
+        },
+        limits);
+    ASSERT_TRUE(o.kind == Viraz::IsolatedOutcome::Done || o.kind == Viraz::IsolatedOutcome::Refused) << o.describe();
+    EXPECT_EQ(o.ok(), c.said == nullptr) << o.data;
+    if (c.said) {
+      EXPECT_NE(o.data.find(c.said), std::string::npos) << o.data;
+    } else if (o.ok()) {
+      EXPECT_GT(std::stoi(o.data), 10);
+    }
+  }
 }
 
 // netgen never returns from a maximum size of 0: such sizes fall back to the body's diameter
