@@ -44,9 +44,10 @@ std::vector<Points> loops_of(const Points& face) {
   return out;
 }
 
-// Whether the faces (outward) close a cell of positive volume: every edge is run once each way
-// and the volume they bound exceeds the rounding of the cell's size.
+// Whether the faces (outward) close a cell of positive volume: there are 4 or more, every edge
+// is run once each way and the volume they bound exceeds the rounding of the cell's size.
 bool closed_with_volume(const std::vector<Points>& faces) {
+  if (faces.size() < 4) return false;
   std::map<std::pair<const KMDataMeshNode*, const KMDataMeshNode*>, int> edges;
   for (const Points& f : faces)
     for (std::size_t k = 0; k < f.size(); ++k) ++edges[{f[k], f[(k + 1) % f.size()]}];
@@ -54,7 +55,6 @@ bool closed_with_volume(const std::vector<Points>& faces) {
     const auto back = edges.find({e.second, e.first});
     if (n != 1 || back == edges.end() || back->second != 1) return false;
   }
-  if (faces.empty()) return false;
   const KMDataMeshNode* o = faces[0][0];
   double volume = 0, size = 0;
   for (const Points& f : faces)

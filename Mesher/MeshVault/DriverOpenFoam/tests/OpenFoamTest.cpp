@@ -483,6 +483,7 @@ TEST(OpenFoamDriver, VolumesWithCoincidentNodesAreTheCellsTheyCollapseTo) {
       {"top on bottom", {0, 1, 2, 3, 0, 1, 2, 3}, -1, false, {}},
       {"one point", {0, 0, 0, 0, 0, 0, 0, 0}, -1, false, {}},
       {"pyramid flattened", {0, 1, 2, 3, 0, 0, 0, 0}, -1, false, {}},
+      {"three faces: 1, 2, 3 and 5 on 0", {0, 0, 0, 0, 4, 0, 6, 7}, -1, false, {}},
   };
   for (const Case& t : cases) {
     SCOPED_TRACE(t.name);
