@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <map>
 #include <memory>
 
@@ -21,6 +22,51 @@ using namespace KMDataNodeOrder;
 namespace {
 
 std::string location() { return MeshVaultUtils::location(__FILE__, __LINE__); }
+
+using Points = std::vector<const KMDataMeshNode*>;
+
+// The loops of a face once the repeats of its coincident nodes are taken out: a point equal to
+// the one before it goes, and a point met again closes a loop of its own. Only the loops of 3 or
+// more points have an area. A face without a repeat is its own only loop, point for point.
+std::vector<Points> loops_of(const Points& face) {
+  std::vector<Points> out;
+  Points path;
+  for (const KMDataMeshNode* p : face) {
+    const auto at = std::find(path.begin(), path.end(), p);
+    if (at == path.end()) {
+      path.push_back(p);
+      continue;
+    }
+    if (path.end() - at >= 3) out.emplace_back(at, path.end());
+    path.erase(at + 1, path.end());
+  }
+  if (path.size() >= 3) out.push_back(std::move(path));
+  return out;
+}
+
+// Whether the faces (outward) close a cell of positive volume: there are 4 or more, every edge
+// is run once each way and the volume they bound exceeds the rounding of the cell's size.
+bool closed_with_volume(const std::vector<Points>& faces) {
+  if (faces.size() < 4) return false;
+  std::map<std::pair<const KMDataMeshNode*, const KMDataMeshNode*>, int> edges;
+  for (const Points& f : faces)
+    for (std::size_t k = 0; k < f.size(); ++k) ++edges[{f[k], f[(k + 1) % f.size()]}];
+  for (const auto& [e, n] : edges) {
+    const auto back = edges.find({e.second, e.first});
+    if (n != 1 || back == edges.end() || back->second != 1) return false;
+  }
+  const KMDataMeshNode* o = faces[0][0];
+  double volume = 0, size = 0;
+  for (const Points& f : faces)
+    for (std::size_t k = 1; k + 1 < f.size(); ++k) {
+      const double a[3] = {f[0]->X() - o->X(), f[0]->Y() - o->Y(), f[0]->Z() - o->Z()};
+      const double b[3] = {f[k]->X() - o->X(), f[k]->Y() - o->Y(), f[k]->Z() - o->Z()};
+      const double c[3] = {f[k + 1]->X() - o->X(), f[k + 1]->Y() - o->Y(), f[k + 1]->Z() - o->Z()};
+      volume += a[0] * (b[1] * c[2] - b[2] * c[1]) + a[1] * (b[2] * c[0] - b[0] * c[2]) + a[2] * (b[0] * c[1] - b[1] * c[0]);
+      for (const double* v : {a, b, c}) size = std::max({size, std::abs(v[0]), std::abs(v[1]), std::abs(v[2])});
+    }
+  return volume / 6 > 1e-12 * size * size * size;
+}
 
 struct CellFace {
   std::vector<int> key;    // the points, sorted
@@ -86,6 +132,22 @@ TransferFemMesh::Status DriverOpenFoamDataWriteMesh::executeAscii() {
           if (!tool.is_forward()) std::reverse(nodes.begin(), nodes.end());
           cellFaces[c].push_back(nodes);
         }
+      }
+      // Coincident nodes (a wedge or a pyramid stored as a hexahedron, say): the faces lose
+      // their repeated points and those left without an area go, so that the cell is written as
+      // the polyhedron it is; one that closes no volume has no cell to be.
+      std::vector<Points> kept;
+      bool collapsed = false;
+      for (const Points& f : cellFaces[c]) {
+        std::vector<Points> l = loops_of(f);
+        collapsed = collapsed || l.size() != 1 || l[0].size() != f.size();
+        for (Points& p : l) kept.push_back(std::move(p));
+      }
+      if (collapsed) {
+        if (!closed_with_volume(kept))
+          throw std::runtime_error(location() + "Error: OpenFOAM export: the coincident nodes of volume " + std::to_string(e->get_id()) +
+                                   " leave it no volume.");
+        cellFaces[c] = std::move(kept);
       }
       for (const auto& f : cellFaces[c]) used.insert(used.end(), f.begin(), f.end());
     }
@@ -162,6 +224,7 @@ TransferFemMesh::Status DriverOpenFoamDataWriteMesh::executeAscii() {
         std::vector<int> key;
         for (unsigned n : e->getCornerNodeIds()) key.push_back(int(numbering.index(long(n))));
         std::sort(key.begin(), key.end());
+        key.erase(std::unique(key.begin(), key.end()), key.end());  // a face of a collapsed cell
         const auto at = boundaryByKey.find(key);
         if (at == boundaryByKey.end()) {
           ++offBoundary;

@@ -11,10 +11,13 @@ class KMESHDataGroupBase;
 /// in ascending id, coordinates as stored), "faces", "owner", "neighbour" (internal faces in
 /// upper-triangular order, then the boundary faces patch by patch) and "boundary": one patch
 /// "ID_<id>" per boundary group of faces, and the faces that no group claims in the wall patch
-/// "defaultFaces". Quadratic volumes are written by their corners, polyhedra face by face; the
-/// primary faces and edges (shells and beams) are left out with a warning. The five files
-/// replace the earlier ones together, only when all are complete; the zone files and the
-/// "sets" folder of an earlier mesh go with them. A failed export leaves the folder as it was.
+/// "defaultFaces". Quadratic volumes are written by their corners, polyhedra face by face; a
+/// volume stored with coincident nodes (a wedge as a hexahedron, say) is the polyhedron they make
+/// of it: its faces lose their repeated points and those left without an area go, and one that
+/// bounds no volume is refused. The primary faces and edges (shells and beams) are left out
+/// with a warning. The five files replace the earlier ones together, only when all are
+/// complete; the zone files and the "sets" folder of an earlier mesh go with them. A failed
+/// export leaves the folder as it was.
 class DriverOpenFoamDataWriteMesh : public TransferKMDataMesh {
 public:
   DriverOpenFoamDataWriteMesh() = default;

@@ -459,3 +459,97 @@ TEST(OpenFoamDriver, ShellsAndBeamsBesideTheCellsAreReported) {
   plain.set_mesh(&solid);
   EXPECT_EQ(plain.Execute(false), TRANSFER_OK);
 }
+
+// A volume stored as a hexahedron with coincident nodes (a wedge, a pyramid, a hexahedron with one
+// edge collapsed) beside a plain hexahedron, which shares a whole face with it, and under a cell
+// that shares the collapsed one's top where it has one: the collapsed volume is the polyhedron
+// it really is, with no face holding a repeated point or of no area, and checkMesh takes the
+// mesh. One that collapses to no volume is refused and nothing is written.
+TEST(OpenFoamDriver, VolumesWithCoincidentNodesAreTheCellsTheyCollapseTo) {
+  if (!haveFoam()) GTEST_SKIP() << "OpenFOAM's checkMesh is not installed";
+  // The corners of the hexahedron at x in [1, 2], as hexahedron corners 0..7, each replaced by
+  // the corner it is stored as.
+  struct Case {
+    const char* name;
+    std::vector<int> corner;  // the stored corner of each corner
+    double volume;            // of the collapsed cell; < 0: refused; 0: not measured (warped faces)
+    bool above;               // a pentahedron sits on its top triangle (corners 4, 5, 6)
+    std::vector<int> face;    // corners of a boundary face element stored with the repeat
+  };
+  const std::vector<Case> cases = {
+      {"wedge: edges 2-3 and 6-7", {0, 1, 2, 2, 4, 5, 6, 6}, 0.5, true, {0, 1, 2, 2}},
+      {"pyramid: face 2-3-7-6 to one point", {0, 1, 2, 2, 4, 5, 2, 2}, 1.0 / 3, false, {3, 0, 4, 7}},
+      {"edge 6-7", {0, 1, 2, 3, 4, 5, 6, 6}, 0, false, {4, 5, 6, 7}},
+      {"top on bottom", {0, 1, 2, 3, 0, 1, 2, 3}, -1, false, {}},
+      {"one point", {0, 0, 0, 0, 0, 0, 0, 0}, -1, false, {}},
+      {"pyramid flattened", {0, 1, 2, 3, 0, 0, 0, 0}, -1, false, {}},
+      {"three faces: 1, 2, 3 and 5 on 0", {0, 0, 0, 0, 4, 0, 6, 7}, -1, false, {}},
+  };
+  for (const Case& t : cases) {
+    SCOPED_TRACE(t.name);
+    KMESHDataMesh mesh(1, true);
+    int id = 1;
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 2; ++j)
+        for (int k = 0; k < 3; ++k) mesh.add_node_and_id(i, j, k, id++);
+    auto n = [](int i, int j, int k) { return 1 + 6 * i + 3 * j + k; };
+    auto hex = [&](int i, int k) {
+      return std::vector<int>{n(i, 0, k),     n(i, 1, k),     n(i + 1, 1, k),     n(i + 1, 0, k),
+                              n(i, 0, k + 1), n(i, 1, k + 1), n(i + 1, 1, k + 1), n(i + 1, 0, k + 1)};
+    };
+    const std::vector<int> a = hex(0, 0), plain = hex(1, 0);
+    std::vector<int> b(8);
+    for (int c = 0; c < 8; ++c) b[c] = plain[t.corner[c]];
+    mesh.add_volume_and_id(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], 1);
+    mesh.add_volume_and_id(b[0], b[1], b[2], b[3], b[4], b[5], b[6], b[7], 2);
+    double volume = 1 + t.volume;
+    if (t.above) {
+      const std::vector<int> up = hex(1, 1);
+      mesh.add_volume_and_id(up[0], up[1], up[2], up[4], up[5], up[6], 3);
+      volume += 0.5;
+    }
+    KMESHDataGroup side(5, &mesh, KMDataElem_Face);
+    if (!t.face.empty()) {
+      mesh.add_face_and_id(b[t.face[0]], b[t.face[1]], b[t.face[2]], b[t.face[3]], 10);
+      side.add_id(10);
+    }
+    const std::string dir = path(std::string("collapsed-") + std::to_string(&t - cases.data()));
+    makeCase(dir);
+    DriverOpenFoamPolyMeshWrite writer;
+    writer.set_file_name(dir);
+    writer.set_mesh(&mesh);
+    writer.add_mesh_bc_group(&side);
+    if (t.volume < 0) {
+      try {
+        writer.Execute(false);
+        ADD_FAILURE() << "a volume of no volume was written";
+      } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("the coincident nodes of volume 2 leave it no volume"), std::string::npos) << e.what();
+      }
+      EXPECT_FALSE(fileExists(dir + "/constant/polyMesh/faces"));
+      continue;
+    }
+    EXPECT_EQ(writer.Execute(false), TRANSFER_OK) << writer.get_mesh_error()->comment;
+    // No face of the files holds a point twice.
+    const std::string faces = readFile(dir + "/constant/polyMesh/faces");
+    std::smatch m;
+    int seen = 0;
+    for (std::string rest = faces; std::regex_search(rest, m, std::regex("\\n(\\d+)\\(([\\d ]+)\\)")); rest = m.suffix(), ++seen) {
+      std::vector<std::string> p = tokens(m[2], false);
+      EXPECT_EQ(std::stoul(m[1]), p.size());
+      EXPECT_GE(p.size(), 3u) << m[0];
+      std::sort(p.begin(), p.end());
+      EXPECT_TRUE(std::adjacent_find(p.begin(), p.end()) == p.end()) << m[0];
+    }
+    EXPECT_GE(seen, 10) << faces;
+    const Check c = checkMesh(dir);
+    EXPECT_TRUE(c.ok) << c.text;
+    EXPECT_EQ(c.cells, t.above ? 3 : 2);
+    EXPECT_EQ(c.text.find("***"), std::string::npos) << c.text;
+    if (t.volume > 0) {
+      ASSERT_FALSE(c.volume.empty()) << c.text;
+      EXPECT_NEAR(std::stod(c.volume), volume, 1e-5) << c.text;  // six digits
+    }
+    EXPECT_EQ(c.patches.count("ID_5") ? c.patches.at("ID_5") : 0, 1) << c.text;
+  }
+}
