@@ -1277,7 +1277,8 @@ using StepRowTests::rowStep;
 
 /// The degrees of freedom that the *BOUNDARY cards of a condition hold in step `s`: those of
 /// fixed supports, fixed rotations (only where the nodes have rotations), prescribed
-/// displacements and, in a step where the temperature is a degree of freedom, temperatures.
+/// displacements, the velocities of fluid inlets and walls and, in a step where the temperature
+/// is a degree of freedom, temperatures.
 std::vector<int> heldDofs(const CAEBC& bc, unsigned s, bool rotations, bool temperatureDof) {
   std::vector<int> dofs;
   const unsigned r = s == 0 ? 0 : rowStep(bc, s);
@@ -1302,6 +1303,14 @@ std::vector<int> heldDofs(const CAEBC& bc, unsigned s, bool rotations, bool temp
     case BC_TEMPERATURE:
       if (temperatureDof && row->isImposed(0) && !row->values.empty()) dofs.push_back(11);
       break;
+    case BC_INLET:
+      // The velocity components the inlet's card prescribes: those given and other than 0.
+      for (std::size_t i = 3; i < 6 && i < row->values.size(); ++i) {
+        const double v = row->values[i];
+        if (v != 0.0 && !kvUnit::isInvalidValue(v)) dofs.push_back(int(i - 2));
+      }
+      break;
+    case BC_EULER_WALL: dofs = {1, 2, 3}; break;  // a no-slip wall holds the fluid still
     default: break;
   }
   return dofs;
@@ -1560,8 +1569,8 @@ bool CalculiXControl::writeStepBC(unsigned s, CAESet* set, bool transient, std::
       case BC_NODAL_HEAT_FLUX:
         heatLoadIgnored("nodal heat flux", bc->name, bc->getSteps());
         ok = thermalWriter->writeBCNodalHeatFlux(id, s, transient, bc, out); break;
-      case BC_EULER_WALL: ok = cfdWriter->writeBCEulerWall(id, s, transient, bc, out); break;
-      case BC_INLET: ok = cfdWriter->writeBCInlet(id, s, transient, bc, out); break;
+      case BC_EULER_WALL: ok = cfdWriter->writeBCEulerWall(id, held, transient, bc, out); break;
+      case BC_INLET: ok = cfdWriter->writeBCInlet(id, held, transient, bc, out); break;
       default:
         if (s == 1) context.warn("the condition \"" + comment(bc->name) + "\" has no CalculiX card and is left out");
         break;

@@ -2551,3 +2551,67 @@ TEST(CalculixDeck, ATransientFluidStudyRefusesAMaterialWithoutAGasConstant) {
     EXPECT_TRUE(lastBlock(blocks, "V3DF")) << deck;
   }
 }
+
+// ccx keeps the boundaries of a step into the next unless that step starts them anew: a second
+// fluid step whose inlet is taken off (its velocity 0) or turned from z to x kept the inlet's
+// velocity of 1 along z at the base of the column (ccx's velocity there in step 2 was 1 along z),
+// and the wall, whose row the second step follows, must hold there too. The second step starts
+// the boundaries anew and states what it holds; the base then moves as the second step gives.
+// Starting anew lets go of the pressure and temperature the mesh file holds as well (the deck
+// has no cards for them), so only the held velocities and the freed inlet are checked.
+TEST(CalculixDeck, ALaterFluidStepHoldsTheInletItGivesAlone) {
+  const struct {
+    const char* what;
+    std::vector<double> inlet;  // the inlet's row of step 2
+    double x;                   // the velocity along x at the base in step 2 (NaN: free)
+  } table[] = {
+      {"inlet taken off", {0, 0, 0, 0, 0, 0}, NAN},
+      {"inlet turned from z to x", {0, 0, 0, 2.0, 0, 0}, 2.0},
+  };
+  for (const auto& c : table) {
+    SCOPED_TRACE(c.what);
+    Air air;
+    CAERep repository;
+    CAESet* set = barCase(1, PHYSICS_FLUID, ANALYSIS_STATIC, {CCX_CFD, CCX_CFD}, &air);
+    repository.add(1, set);
+    repository.setActiveDocument(1, "Channel", "CalculiX");
+    const fs::path folder = scratch("ccx-deck-fluid-steps");
+    writeFile(folder / "mesh_korvan.inp",
+              "*NODE, NSET=Nall\n1, 0,0,0\n2, 1,0,0\n3, 1,1,0\n4, 0,1,0\n5, 0,0,1\n6, 1,0,1\n7, 1,1,1\n8, 0,1,1\n"
+              "9, 0,0,2\n10, 1,0,2\n11, 1,1,2\n12, 0,1,2\n"
+              "*ELEMENT, TYPE=F3D8, ELSET=Eall\n1, 1,2,3,4,5,6,7,8\n2, 5,6,7,8,9,10,11,12\n"
+              "*ELSET, ELSET=ID_1\n1, 2\n*SOLID SECTION, ELSET=ID_1, MATERIAL=ID_7\n"
+              "*NSET, NSET=ID_10\n1, 2, 3, 4\n*NSET, NSET=ID_12\n5, 6, 7, 8\n"
+              "*NSET, NSET=ID_11\n9, 10, 11, 12\n*BOUNDARY\nID_11, 8, 8, 1.\nNall, 0, 0, 293.\n");
+    auto* wall = new CAEBC(12);
+    wall->setCombo(12, "Wall", BC_EULER_WALL, 3);
+    for (unsigned s = 0; s <= 1; ++s) wall->addStep(s, double(s), {true}, {0.0}, kvGph::ConditionStepValue);
+    set->bcSet->addBC(wall);
+    auto* inlet = new CAEBC(10);
+    inlet->setCombo(10, "Inlet", BC_INLET, 3);
+    for (unsigned s = 0; s <= 1; ++s)
+      inlet->addStep(s, double(s), std::vector<bool>(6, true), {0, 0, 0, 0, 0, 1.0}, kvGph::ConditionStepValue);
+    inlet->addStep(2, 2.0, std::vector<bool>(6, true), c.inlet, kvGph::ConditionStepValue);
+    set->bcSet->addBC(inlet);
+    set->icSet->addIC(40, new CAEIC(40, BC_INITIAL_VELOCITY, "Still", true, {}, {0.0, 0.0, 0.0}));
+    set->icSet->addIC(41, new CAEIC(41, BC_INITIAL_PRESSURE, "Pressure", true, {}, {1.0}));
+    set->icSet->addIC(42, new CAEIC(42, BC_INITIAL_TEMPERATURE, "Warm", true, {}, {293.0}));
+    CalculiXControl writer;
+    ASSERT_TRUE(writer.writeScripts(folder.string(), &repository, false)) << writer.error();
+    const std::string deck = readFile(folder / "calculix_korvan.inp");
+    const caseTest::ProcessResult r = caseTest::run("ccx", {"-i", "calculix_korvan"}, folder, 120000);
+    ASSERT_TRUE(r.started) << "ccx is not installed";
+    EXPECT_EQ(r.exitCode, 0) << r.output << deck;
+    EXPECT_EQ(r.output.find("*ERROR"), std::string::npos) << r.output << deck;
+    const std::vector<FrdBlock> blocks = readFrd(folder / "calculix_korvan.frd");
+    // ccx's CFD results name no step: the last velocities are those of the second step.
+    const FrdBlock* second = lastBlock(blocks, "V3DF");
+    ASSERT_TRUE(second && second->values.count(1) && second->values.count(5)) << deck;
+    ASSERT_EQ(second->values.at(1).size(), 3u);
+    // The wall holds its nodes still in both steps.
+    for (std::size_t k = 0; k < 3; ++k) EXPECT_DOUBLE_EQ(second->values.at(5)[k], 0.0) << deck;
+    const std::vector<double>& base = second->values.at(1);
+    if (!std::isnan(c.x)) EXPECT_DOUBLE_EQ(base[0], c.x) << deck;
+    EXPECT_NE(base[2], 1.0) << deck;
+  }
+}
