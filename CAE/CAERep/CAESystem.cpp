@@ -137,7 +137,11 @@ std::string CAESystem::getAtomModifyString_Lammps() const {
       return "";
     case 3: return "first " + m.firstGroup;
     case 4: {
-      return "sort " + std::to_string(m.sortFrequency) + " " + fixedSix(m.sortBinSize);
+      // A distance in the length unit of the style (2.5e-10 in si): every digit it has, where
+      // six decimals made a small one 0, LAMMPS's own bin size.
+      char text[64];
+      const auto end = std::to_chars(text, text + sizeof text, m.sortBinSize).ptr;
+      return "sort " + std::to_string(m.sortFrequency) + " " + std::string(text, end);
     }
     default: return "unknown";
   }

@@ -348,6 +348,28 @@ int MdBodyVelocity::check_input() {
   if (style == 3 && !finite({RampVelocityLow.get_value(), RampVelocityHigh.get_value(), RampCoordinateLow.get_value(),
                              RampCoordinateHigh.get_value()}))
     return refuse(*this, "needs finite ramp velocities and coordinates: LAMMPS reads no other number.");
+  // LAMMPS scales the velocities the atoms have, which they have only from a velocity created,
+  // set or ramped before the scaling (the input gives the velocities in object-id order): atoms
+  // made at rest stop it ("Attempting to rescale a 0.0 temperature").
+  if (style == 2) {
+    auto moves = [](const MdBodyVelocity& v) {
+      switch (v.DefinedBy.get_value()) {
+        case 0: return v.Temperature.get_value() > 0.0;
+        case 1: return v.VelocityX.get_value() != 0.0 || v.VelocityY.get_value() != 0.0 || v.VelocityZ.get_value() != 0.0;
+        case 3: return v.RampVelocityLow.get_value() != 0.0 || v.RampVelocityHigh.get_value() != 0.0;
+        default: return false;
+      }
+    };
+    bool moving = false;
+    for (Obj::ProjectObject* member : studyMembers(*this))
+      if (const auto* v = dynamic_cast<const MdBodyVelocity*>(member);
+          v && v != this && !v->isSuppressed() && v->getObjectId() < getObjectId() && moves(*v))
+        moving = true;
+    if (!moving)
+      return refuse(*this, "scales velocities that the atoms do not have: LAMMPS makes the atoms at rest, and "
+                           "cannot scale a temperature of 0. Create, set or ramp their velocities in a body "
+                           "velocity before this one.");
+  }
   // LAMMPS refuses a ramp of vz in a 2D model ("Velocity ramp in z for a 2d problem"); the
   // input leaves it out.
   if (style == 3 && RampComponent.get_value() == 2 && isPlanarModel(*this))

@@ -1116,6 +1116,10 @@ TEST_F(MdConditionTest, BodyVelocityStylesAndTheirRecords) {
 // A body velocity that creates or scales the velocities to a temperature below 0 is refused by
 // the check: LAMMPS takes its square root and made every velocity NaN without a word.
 TEST_F(MdConditionTest, BodyVelocityTemperaturesAreThoseLammpsCanGive) {
+  // The atoms move before the scaling, as in the script below.
+  auto* start = add<Md::MdBodyVelocity>("Md::MdBodyVelocity", "Start");
+  start->DefinedBy.set_value(0L);
+  start->Temperature.set_value(1.0);
   auto* v = add<Md::MdBodyVelocity>("Md::MdBodyVelocity", "Velocity");
   struct Case {
     long definedBy;  // 0 create, 2 scale

@@ -4427,3 +4427,59 @@ TEST_F(MdRunTest, ALatticeHoldsItsStylesAtomsAtTheDensityItIsGiven) {
     EXPECT_NEAR(row->get_log_value("Volume"), atoms / c.density, 1e-6 * atoms / c.density) << log;
   }
 }
+
+// A body velocity that scales the velocities needs atoms that move: LAMMPS makes them at rest and
+// stops on the scaling of a temperature of 0 ("Attempting to rescale a 0.0 temperature"). The
+// check and lmp agree on a scaling alone, one after a creation at 0 K, one before the creation
+// (the input gives the velocities in object-id order), one after a suppressed creation, and one
+// after a creation, a setting or a ramp that moves the atoms, which run.
+TEST_F(MdRunTest, TheCheckAndLammpsAgreeOnWhenVelocitiesCanBeScaled) {
+  if (!QFileInfo::exists("/usr/bin/lmp")) GTEST_SKIP() << "lmp is not installed";
+  struct Case {
+    const char* what;
+    long before;         // "Defined By" of the velocity made before the scaling, -1 none
+    double value;        // its temperature, x velocity or ramp bound
+    bool suppressed;     // the one before is suppressed
+    bool after;          // the creation is made after the scaling
+    bool accepted;
+  };
+  const Case cases[] = {
+      {"a scaling alone", -1, 0.0, false, false, false},
+      {"after a creation at 0 K", 0, 0.0, false, false, false},
+      {"after a suppressed creation", 0, 1.0, true, false, false},
+      {"before a creation", 0, 1.0, false, true, false},
+      {"after a creation", 0, 1.0, false, false, true},
+      {"after a setting", 1, 0.5, false, false, true},
+      {"after a ramp", 3, 0.5, false, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    smallLjModel(false);
+    auto addSource = [&] {
+      auto* source = addCondition<Md::MdBodyVelocity>("Md::MdBodyVelocity", "Source");
+      source->ScopingMethod.set_value(1L);  // "All Bodies"
+      source->DefinedBy.set_value(c.before);
+      if (c.before == 0) source->Temperature.set_value(c.value);
+      if (c.before == 1) source->VelocityX.set_value(c.value);
+      if (c.before == 3) source->RampVelocityHigh.set_value(c.value);
+      if (c.suppressed) source->Suppressed.set_value(true);
+    };
+    if (c.before >= 0 && !c.after) addSource();
+    auto* scale = addCondition<Md::MdBodyVelocity>("Md::MdBodyVelocity", "Scaling");
+    scale->ScopingMethod.set_value(1L);  // "All Bodies"
+    scale->DefinedBy.set_value(2L);      // "Scale"
+    scale->Temperature.set_value(1.5);
+    if (c.before >= 0 && c.after) addSource();
+    femtest::ConsoleCapture console;
+    EXPECT_EQ(scale->check_input(), c.accepted ? Interface::Valid : Interface::Error) << console.transcript();
+    if (!c.accepted) {
+      EXPECT_TRUE(console.anyErrorContains("\"Scaling\" scales velocities that the atoms do not have"))
+          << console.transcript();
+    }
+    const LammpsVerdict lmp = runWrittenInput(std::string("deck ") + c.what);
+    EXPECT_EQ(lmp.ran, c.accepted) << lmp.input << lmp.output;
+    if (!c.accepted) { EXPECT_NE(lmp.output.find("rescale a 0.0 temperature"), std::string::npos) << lmp.output; }
+  }
+}

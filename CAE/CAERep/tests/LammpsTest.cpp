@@ -271,6 +271,38 @@ TEST(Lammps, SystemSectionRefusesWhatLammpsCannotRead) {
   EXPECT_LT(neighbor, comm);
 }
 
+// The bin size of the atom sort is a distance in the length unit of the units style, which in si
+// or cgs units is a small number: it goes out with the digits that read back as the value typed,
+// where six decimals wrote 2.5e-10 m as 0 (LAMMPS's own bin size) and 1.0000005 cm as 1.000001.
+TEST(Lammps, AtomSortBinSizeKeepsEveryDigit) {
+  struct Case {
+    unsigned units;
+    double binSize;
+    const char* line;
+  } cases[] = {
+      {4, 2.5e-10, "atom_modify sort 1000 2.5e-10\n"},
+      {5, 1.0000005, "atom_modify sort 1000 1.0000005\n"},
+      {3, 2.5, "atom_modify sort 1000 2.5\n"},
+      {3, 0.0, "atom_modify sort 1000 0\n"},
+  };
+  fs::path dir = scratch("lammps-sort");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    std::unique_ptr<CAESet> set(latticeCase(false));
+    CAESystem& system = *set->systemPart;
+    system.units = c.units;
+    system.atomModify->mode = 4;
+    system.atomModify->sortFrequency = 1000;
+    system.atomModify->sortBinSize = c.binSize;
+    {
+      std::ofstream out(dir / "s.in");
+      ASSERT_TRUE(system.writeToLammps(out));
+    }
+    const std::string text = readFile(dir / "s.in");
+    EXPECT_NE(text.find(c.line), std::string::npos) << text;
+  }
+}
+
 TEST(Lammps, PotentialAndConditionCommands) {
   fs::path dir = scratch("lammps-words");
   auto write = [&](const std::function<void(std::ofstream&)>& f) {
