@@ -955,7 +955,8 @@ std::map<long, std::array<double, 3>> writeHeatedBox(const std::string& study, c
   std::string indented, fstrTemperatures;
   for (std::istringstream in(temperatures); std::getline(in, indented);) fstrTemperatures += " " + indented + "\n";
   writeFile(study + "/fstr_korvan.cnt",
-            "!VERSION\n 4\n!WRITE, RESULT, FREQUENCY=1\n!OUTPUT_RES\nDISP, ON\n!SOLUTION, TYPE=STATIC\n!BOUNDARY, GRPID=1\n Y0, 2, 2, 0.0\n"
+            "!VERSION\n 4\n!WRITE, RESULT, FREQUENCY=1\n!OUTPUT_RES\nDISP, ON\nNSTRESS, ON\n!SOLUTION, TYPE=STATIC\n"
+            "!BOUNDARY, GRPID=1\n Y0, 2, 2, 0.0\n"
             " Z0, 3, 3, 0.0\n ORG, 1, 1, 0.0\n!REFTEMP\n 20\n!TEMPERATURE\n" + fstrTemperatures +
             "!STEP, SUBSTEPS=1, CONVERG=1e-06, MAXITER=20\n BOUNDARY, 1\n!MATERIAL, NAME=M\n!ELASTIC\n 210000, 0.3\n"
             "!EXPANSION_COEFF\n 1.2e-05\n" + kSolver);
@@ -971,7 +972,7 @@ std::map<long, std::array<double, 3>> writeHeatedBox(const std::string& study, c
 
 // A temperature linear across the elements strains a free body without stress: the box heated to
 // T = 20 + 50 x moves by alpha (25 (x^2 - y^2 - z^2), 50 x y, 50 x z). Quadratic hexahedra hold
-// that field, and both programs give it to round-off. Linear ones do not; ours, with the
+// that field, and both programs give it to round-off, ours without stress. Linear ones do not; ours, with the
 // temperature of each integration point taken from the element's nodes through the same rule as
 // the stiffness, come within 2 % of it on one element a unit and converge as the mesh is
 // refined. ccx's C3D8 strains each element by one temperature, the mean of its nodes (a single
@@ -1009,6 +1010,13 @@ TEST(SolverAnalysis, ATemperatureLinearAcrossHexahedraStrainsAsTheClosedFormAndC
       }
     }
     off[{order, n}] = {ours, theirs};
+    // Without stress where the elements hold the field.
+    if (order == 2)
+      for (const char* s : {"SIG00", "SIG11", "SIG22", "SIG01", "SIG12", "SIG02"}) {
+        ASSERT_TRUE(res.values.count(s)) << s;
+        for (std::size_t i = 0; i < res.nodes.size(); ++i)
+          EXPECT_NEAR(res.values.at(s)[i], 0.0, 1e-9 * 210000.0 * alpha * 100.0) << res.nodes[i] << " " << s;
+      }
   }
   auto ours = [&](int order, int n) { return off.at({order, n}).first; };
   auto theirs = [&](int order, int n) { return off.at({order, n}).second; };
