@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <fstream>
 #include <map>
@@ -833,7 +834,7 @@ TEST(SolverAnalysis, ACentrifugalLoadEqualsCalculix) {
 // alpha (T - Tref): the box on its rollers heated from 20 to 120 grows by alpha 100 along every
 // axis without stress or reaction; held whole at x = 0 and heated along x (T = 20 + 50 x), it
 // moves as ccx's *EXPANSION, ZERO=20 moves it on the same mesh of quadratic elements (ccx's
-// linear hexahedra strain their volume otherwise under a temperature that varies across them).
+// linear hexahedra strain each element by the mean temperature of its nodes: see the next test).
 TEST(SolverAnalysis, AThermalStrainEqualsTheClosedFormAndCalculix) {
   const double alpha = 1.2e-5;
   for (const auto& [kind, order] : std::vector<std::pair<std::string, int>>{{"hex", 1}, {"tet", 2}, {"hex", 2}}) {
@@ -894,6 +895,170 @@ TEST(SolverAnalysis, AThermalStrainEqualsTheClosedFormAndCalculix) {
   }
 }
 
+namespace {
+
+// A box 2 x 1 x 1 of n x n x n hexahedra per unit length (linear or quadratic), on rollers at
+// y = 0 and z = 0 and held along x at the origin alone, so nothing else holds it; heated to
+// T = 20 + 50 x about the reference 20. Written for both programs: "box.msh" with its control
+// files in `study`, "job.inp" in `ccxDir`. Returns the node coordinates by id.
+std::map<long, std::array<double, 3>> writeHeatedBox(const std::string& study, const std::string& ccxDir, int n, int order) {
+  const int f = order == 2 ? 2 : 1, nx = 2 * n * f, ny = n * f, nz = n * f;
+  auto id = [&](int i, int j, int k) { return long(1 + i + (nx + 1) * (j + (ny + 1) * k)); };
+  std::map<long, std::array<double, 3>> nodes;
+  for (int k = 0; k <= nz; ++k)
+    for (int j = 0; j <= ny; ++j)
+      for (int i = 0; i <= nx; ++i)
+        if (order == 1 || (i % 2) + (j % 2) + (k % 2) <= 1)
+          nodes[id(i, j, k)] = {2.0 * i / nx, double(j) / ny, double(k) / nz};
+  // Corners, then (quadratic) the mid-nodes of the edges 12 23 34 41 56 67 78 85 15 26 37 48:
+  // the same order for both programs.
+  static const int corner[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+  static const int mid[12][3] = {{1, 0, 0}, {2, 1, 0}, {1, 2, 0}, {0, 1, 0}, {1, 0, 2}, {2, 1, 2},
+                                 {1, 2, 2}, {0, 1, 2}, {0, 0, 1}, {2, 0, 1}, {2, 2, 1}, {0, 2, 1}};
+  std::vector<std::vector<long>> elements;
+  for (int k = 0; k < nz; k += f)
+    for (int j = 0; j < ny; j += f)
+      for (int i = 0; i < nx; i += f) {
+        std::vector<long> e;
+        for (const auto& c : corner) e.push_back(id(i + f * c[0], j + f * c[1], k + f * c[2]));
+        if (order == 2)
+          for (const auto& c : mid) e.push_back(id(i + c[0], j + c[1], k + c[2]));
+        elements.push_back(e);
+      }
+  std::string msh = "!HEADER\n heated box\n!NODE\n", inp = "*NODE, NSET=Nall\n", temperatures, y0, z0;
+  char row[160];
+  for (const auto& [n, x] : nodes) {
+    std::snprintf(row, sizeof(row), "%ld, %.17g, %.17g, %.17g\n", n, x[0], x[1], x[2]);
+    msh += row;
+    inp += row;
+    std::snprintf(row, sizeof(row), "%ld, %.17g\n", n, 20.0 + 50.0 * x[0]);
+    temperatures += row;
+    if (x[1] == 0) y0 += std::to_string(n) + ",\n";
+    if (x[2] == 0) z0 += std::to_string(n) + ",\n";
+  }
+  msh += std::string("!ELEMENT, TYPE=") + (order == 2 ? "362" : "361") + ", EGRP=E\n";
+  inp += std::string("*ELEMENT, TYPE=") + (order == 2 ? "C3D20" : "C3D8") + ", ELSET=Eall\n";
+  for (std::size_t e = 0; e < elements.size(); ++e) {
+    std::string ours = std::to_string(e + 1), theirs = ours;
+    for (std::size_t a = 0; a < elements[e].size(); ++a) {
+      ours += ", " + std::to_string(elements[e][a]);
+      theirs += (a == 15 ? ",\n" : ", ") + std::to_string(elements[e][a]);  // ccx: at most 16 numbers a line
+    }
+    msh += ours + "\n";
+    inp += theirs + "\n";
+  }
+  msh += "!MATERIAL, NAME=M, ITEM=1\n!ITEM=1, SUBITEM=2\n210000.0, 0.3\n!SECTION, TYPE=SOLID, EGRP=E, MATERIAL=M\n!NGROUP, NGRP=Y0\n" + y0 +
+         "!NGROUP, NGRP=Z0\n" + z0 + "!NGROUP, NGRP=ORG\n" + std::to_string(id(0, 0, 0)) + "\n!END\n";
+  writeFile(study + "/box.msh", msh);
+  writeFile(study + "/hecmw_ctrl.dat", "!MESH, NAME=fstrMSH, TYPE=HECMW-ENTIRE\n box.msh\n!CONTROL, NAME=fstrCNT\n fstr_korvan.cnt\n"
+                                       "!RESULT, NAME=fstrRES, IO=OUT\n file_rst\n");
+  std::string indented, fstrTemperatures;
+  for (std::istringstream in(temperatures); std::getline(in, indented);) fstrTemperatures += " " + indented + "\n";
+  writeFile(study + "/fstr_korvan.cnt",
+            "!VERSION\n 4\n!WRITE, RESULT, FREQUENCY=1\n!OUTPUT_RES\nDISP, ON\nNSTRESS, ON\n!SOLUTION, TYPE=STATIC\n"
+            "!BOUNDARY, GRPID=1\n Y0, 2, 2, 0.0\n"
+            " Z0, 3, 3, 0.0\n ORG, 1, 1, 0.0\n!REFTEMP\n 20\n!TEMPERATURE\n" + fstrTemperatures +
+            "!STEP, SUBSTEPS=1, CONVERG=1e-06, MAXITER=20\n BOUNDARY, 1\n!MATERIAL, NAME=M\n!ELASTIC\n 210000, 0.3\n"
+            "!EXPANSION_COEFF\n 1.2e-05\n" + kSolver);
+  writeFile(ccxDir + "/job.inp", inp + "*NSET, NSET=Y0\n" + y0 + "*NSET, NSET=Z0\n" + z0 + "*NSET, NSET=ORG\n" + std::to_string(id(0, 0, 0)) +
+                                     "\n*MATERIAL, NAME=STEEL\n*ELASTIC\n210000., 0.3\n*EXPANSION, ZERO=20.\n1.2e-5\n"
+                                     "*SOLID SECTION, ELSET=Eall, MATERIAL=STEEL\n*INITIAL CONDITIONS, TYPE=TEMPERATURE\nNall, 20.\n"
+                                     "*STEP\n*STATIC\n*BOUNDARY\nY0, 2\nZ0, 3\nORG, 1\n*TEMPERATURE\n" + temperatures +
+                                     "*NODE PRINT, NSET=Nall\nU\n*END STEP\n");
+  return nodes;
+}
+
+}  // namespace
+
+// A temperature linear across the elements strains a free body without stress: the box heated to
+// T = 20 + 50 x moves by alpha (25 (x^2 - y^2 - z^2), 50 x y, 50 x z). Quadratic hexahedra hold
+// that field, and both programs give it to round-off, ours without stress. Linear ones do not; ours, with the
+// temperature of each integration point taken from the element's nodes through the same rule as
+// the stiffness, come within 2 % of it on one element a unit and converge as the mesh is
+// refined. ccx's C3D8 strains each element by one temperature, the mean of its nodes (a single
+// element grows uniformly by alpha (Tmean - 20)); it converges to the same field but misses it by
+// far more on each mesh (about ten times ours), which is the difference from ccx on coarse meshes.
+TEST(SolverAnalysis, ATemperatureLinearAcrossHexahedraStrainsAsTheClosedFormAndConverges) {
+  const double alpha = 1.2e-5, largest = alpha * 100.0;  // |u| at most 50 alpha x y = 100 alpha
+  auto exact = [&](const std::array<double, 3>& x) {
+    return std::array<double, 3>{alpha * 25.0 * (x[0] * x[0] - x[1] * x[1] - x[2] * x[2]), alpha * 50.0 * x[0] * x[1],
+                                 alpha * 50.0 * x[0] * x[2]};
+  };
+  const char* comp[3] = {"U", "V", "W"};
+  // The largest departure of each program from the closed form, by order and refinement.
+  std::map<std::pair<int, int>, std::pair<double, double>> off;
+  for (const auto& [order, n] : std::vector<std::pair<int, int>>{{1, 1}, {1, 2}, {1, 4}, {2, 1}, {2, 2}}) {
+    SCOPED_TRACE("order " + std::to_string(order) + ", " + std::to_string(n) + " a unit");
+    const std::string name = "heated-box-" + std::to_string(order) + "-" + std::to_string(n);
+    const std::string study = makeStudy(name), ccxDir = makeStudy(name + "-ccx");
+    const auto nodes = writeHeatedBox(study, ccxDir, n, order);
+    const Viraz::LaunchResult r = runSolver(study);
+    ASSERT_TRUE(r.succeeded()) << r.output;
+    const ResultFile res = readResult(study + "/file_rst.0.1");
+    ASSERT_TRUE(res.values.count("U"));
+    ASSERT_EQ(res.nodes.size(), nodes.size());
+    const Viraz::LaunchResult c = runCalculix(ccxDir);
+    ASSERT_TRUE(c.succeeded()) << c.output;
+    const auto u = byNode(datRows(readFile(ccxDir + "/job.dat"), "displacements (vx,vy,vz)"));
+    ASSERT_EQ(u.size(), nodes.size());
+    double ours = 0, theirs = 0;
+    for (std::size_t i = 0; i < res.nodes.size(); ++i) {
+      const auto want = exact(nodes.at(long(res.nodes[i])));
+      for (int d = 0; d < 3; ++d) {
+        ours = std::max(ours, std::fabs(res.values.at(comp[d])[i] - want[std::size_t(d)]));
+        theirs = std::max(theirs, std::fabs(u.at(long(res.nodes[i]))[std::size_t(d)] - want[std::size_t(d)]));
+      }
+    }
+    off[{order, n}] = {ours, theirs};
+    // Without stress where the elements hold the field.
+    if (order == 2)
+      for (const char* s : {"SIG00", "SIG11", "SIG22", "SIG01", "SIG12", "SIG02"}) {
+        ASSERT_TRUE(res.values.count(s)) << s;
+        for (std::size_t i = 0; i < res.nodes.size(); ++i)
+          EXPECT_NEAR(res.values.at(s)[i], 0.0, 1e-9 * 210000.0 * alpha * 100.0) << res.nodes[i] << " " << s;
+      }
+  }
+  auto ours = [&](int order, int n) { return off.at({order, n}).first; };
+  auto theirs = [&](int order, int n) { return off.at({order, n}).second; };
+  // Quadratic: the closed form (ccx prints seven digits).
+  for (int n : {1, 2}) {
+    EXPECT_LT(ours(2, n), 1e-9 * largest) << n;
+    EXPECT_LT(theirs(2, n), 1e-6 * largest) << n;
+  }
+  // Linear: near it, each refinement at least 40 % nearer, and far nearer than ccx's C3D8.
+  EXPECT_LT(ours(1, 1), 0.02 * largest);
+  for (int n : {1, 2, 4}) {
+    SCOPED_TRACE(n);
+    EXPECT_LT(ours(1, n), 0.2 * theirs(1, n));
+    if (n > 1) {
+      EXPECT_LT(ours(1, n), 0.6 * ours(1, n / 2));
+      EXPECT_LT(theirs(1, n), 0.6 * theirs(1, n / 2));
+    }
+  }
+
+  // ccx's C3D8 on one element heated from 20 at x = 0 to 70 at x = 1: a uniform growth by
+  // alpha (45 - 20), the strain of the mean temperature, where the closed form bends it.
+  const std::string dir = makeStudy("heated-cube-ccx");
+  std::string inp = "*NODE, NSET=Nall\n", temperatures;
+  static const int corner[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+  for (int a = 0; a < 8; ++a) {
+    inp += std::to_string(a + 1) + ", " + std::to_string(corner[a][0]) + ", " + std::to_string(corner[a][1]) + ", " +
+           std::to_string(corner[a][2]) + "\n";
+    temperatures += std::to_string(a + 1) + ", " + std::to_string(20 + 50 * corner[a][0]) + ".\n";
+  }
+  writeFile(dir + "/job.inp", inp + "*ELEMENT, TYPE=C3D8, ELSET=Eall\n1, 1, 2, 3, 4, 5, 6, 7, 8\n*NSET, NSET=Y0\n1, 2, 5, 6\n"
+                                    "*NSET, NSET=Z0\n1, 2, 3, 4\n*MATERIAL, NAME=STEEL\n*ELASTIC\n210000., 0.3\n*EXPANSION, ZERO=20.\n1.2e-5\n"
+                                    "*SOLID SECTION, ELSET=Eall, MATERIAL=STEEL\n*INITIAL CONDITIONS, TYPE=TEMPERATURE\nNall, 20.\n*STEP\n"
+                                    "*STATIC\n*BOUNDARY\nY0, 2\nZ0, 3\n1, 1\n*TEMPERATURE\n" + temperatures +
+                                    "*NODE PRINT, NSET=Nall\nU\n*END STEP\n");
+  const Viraz::LaunchResult c = runCalculix(dir);
+  ASSERT_TRUE(c.succeeded()) << c.output;
+  const auto u = byNode(datRows(readFile(dir + "/job.dat"), "displacements (vx,vy,vz)"));
+  ASSERT_EQ(u.size(), 8u);
+  for (int a = 0; a < 8; ++a)
+    for (int d = 0; d < 3; ++d)
+      EXPECT_NEAR(u.at(a + 1)[std::size_t(d)], alpha * 25.0 * corner[a][d], 1e-6 * largest) << "node " << a + 1 << " " << d;
+}
 // An orthotropic material, which the control writer gives as !ELASTIC, TYPE=ORTHOTROPIC (E1, E2,
 // E3, nu12, nu13, nu23, G12, G13, G23 along x, y and z) and !EXPANSION_COEFF, TYPE=ORTHOTROPIC,
 // stopped the analysis as not supported (exit 6). The box clamped at x = 0 and bent by its
