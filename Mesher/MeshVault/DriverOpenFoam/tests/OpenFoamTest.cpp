@@ -547,6 +547,7 @@ TEST(OpenFoamDriver, VolumesWithCoincidentNodesAreTheCellsTheyCollapseTo) {
     const Check c = checkMesh(dir);
     EXPECT_TRUE(c.ok) << c.text;
     EXPECT_EQ(c.cells, t.above ? 3 : 2);
+    EXPECT_EQ(c.regions, 1) << c.text;  // the cells hold together
     EXPECT_EQ(c.text.find("***"), std::string::npos) << c.text;
     if (t.volume > 0) {
       ASSERT_FALSE(c.volume.empty()) << c.text;
