@@ -103,6 +103,7 @@ TransferFemMesh::Status DriverOpenFoamDataWriteMesh::executeAscii() {
     // The outward faces of every cell, by node.
     std::vector<std::vector<std::vector<const KMDataMeshNode*>>> cellFaces(cells.size());
     std::vector<const KMDataMeshNode*> used;
+    std::vector<char> collapsedCell(cells.size(), 0);
     SolverMesh::KindCounter missing, cornered;
     KMDataCellUtility tool;
     for (std::size_t c = 0; c < cells.size(); ++c) {
@@ -148,6 +149,7 @@ TransferFemMesh::Status DriverOpenFoamDataWriteMesh::executeAscii() {
           throw std::runtime_error(location() + "Error: OpenFOAM export: the coincident nodes of volume " + std::to_string(e->get_id()) +
                                    " leave it no volume.");
         cellFaces[c] = std::move(kept);
+        collapsedCell[c] = 1;
       }
       for (const auto& f : cellFaces[c]) used.insert(used.end(), f.begin(), f.end());
     }
@@ -189,6 +191,42 @@ TransferFemMesh::Status DriverOpenFoamDataWriteMesh::executeAscii() {
                                  " cells.");
       }
       i = j;
+    }
+    // A face of a collapsed cell meets its neighbour's over the same distinct nodes, and the two
+    // are one internal face above. Where a boundary face of a collapsed cell shares three or more
+    // points with a boundary face of another cell (its triangle a, b, c against a quadrilateral
+    // a, b, c, d), the two hold one place with different nodes: written, they would leave the
+    // cells apart with no face between them.
+    if (std::find(collapsedCell.begin(), collapsedCell.end(), 1) != collapsedCell.end()) {
+      std::vector<std::vector<std::size_t>> byPoint(numbering.size());
+      for (std::size_t k = 0; k < boundary.size(); ++k)
+        for (int p : boundary[k].vertex_indices) byPoint[std::size_t(p)].push_back(k);
+      auto ids = [&](const std::vector<int>& face) {
+        std::vector<long> v;
+        for (int p : face) v.push_back(long(numbering.nodes()[std::size_t(p)]->get_id()));
+        std::sort(v.begin(), v.end());
+        std::string text;
+        for (long id : v) text += (text.empty() ? "" : ", ") + std::to_string(id);
+        return text;
+      };
+      for (std::size_t k = 0; k < boundary.size(); ++k) {
+        if (!collapsedCell[std::size_t(boundary[k].owner)]) continue;
+        std::map<std::size_t, int> shared;
+        for (int p : boundary[k].vertex_indices)
+          for (std::size_t g : byPoint[std::size_t(p)])
+            if (boundary[g].owner != boundary[k].owner && ++shared[g] == 3) {
+              long first = long(cells[std::size_t(boundary[k].owner)]->get_id());
+              long second = long(cells[std::size_t(boundary[g].owner)]->get_id());
+              std::string one = ids(boundary[k].vertex_indices), other = ids(boundary[g].vertex_indices);
+              if (first > second) {
+                std::swap(first, second);
+                std::swap(one, other);
+              }
+              throw std::runtime_error(location() + "Error: OpenFOAM export: volumes " + std::to_string(first) + " and " +
+                                       std::to_string(second) + " meet on faces of different nodes (" + one + " against " + other +
+                                       "), which leave no face between the two cells.");
+            }
+      }
     }
     std::sort(internal.begin(), internal.end(), [](const auto& a, const auto& b) {
       return a.owner != b.owner ? a.owner < b.owner : a.neighbour < b.neighbour;

@@ -93,6 +93,7 @@ void makeCase(const std::string& dir) {
 struct Check {
   bool ok = false;
   long cells = -1;
+  long regions = -1;
   std::string volume;
   std::map<std::string, long> patches;
   std::string text;
@@ -107,6 +108,7 @@ Check checkMesh(const std::string& dir, const std::vector<std::string>& more = {
   c.ok = r.ok && r.out.find("\nMesh OK.") != std::string::npos;
   std::smatch m;
   if (std::regex_search(r.out, m, std::regex("\\n\\s+cells:\\s+(\\d+)"))) c.cells = std::stol(m[1]);
+  if (std::regex_search(r.out, m, std::regex("Number of regions: (\\d+)"))) c.regions = std::stol(m[1]);
   if (std::regex_search(r.out, m, std::regex("Total volume = ([0-9.e+-]+)\\."))) c.volume = m[1];
   const std::size_t table = r.out.find("Patch               Faces");
   if (table != std::string::npos)
@@ -545,11 +547,91 @@ TEST(OpenFoamDriver, VolumesWithCoincidentNodesAreTheCellsTheyCollapseTo) {
     const Check c = checkMesh(dir);
     EXPECT_TRUE(c.ok) << c.text;
     EXPECT_EQ(c.cells, t.above ? 3 : 2);
+    EXPECT_EQ(c.regions, 1) << c.text;  // the cells hold together
     EXPECT_EQ(c.text.find("***"), std::string::npos) << c.text;
     if (t.volume > 0) {
       ASSERT_FALSE(c.volume.empty()) << c.text;
       EXPECT_NEAR(std::stod(c.volume), volume, 1e-5) << c.text;  // six digits
     }
     EXPECT_EQ(c.patches.count("ID_5") ? c.patches.at("ID_5") : 0, 1) << c.text;
+  }
+}
+
+// A hexahedron stored with coincident nodes as a wedge (its top quadrilateral the triangle
+// a, b, c) under a cell whose bottom lies on that triangle. Where the cell's bottom has the
+// same distinct nodes (a pentahedron, or a hexahedron collapsed the same way) the two share one
+// internal face and the mesh is one region. Where it has the nodes a, b, c and one more (a
+// fourth corner where the wedge's collapsed one was, a node halfway along the triangle's edge,
+// a node of its own on top of c) the two faces hold one place with different nodes: the export
+// is refused naming both volumes, where both went out as boundary faces and the mesh fell apart
+// into two regions.
+TEST(OpenFoamDriver, CollapsedVolumeAndItsNeighbourShareTheirFaceOrAreRefused) {
+  if (!haveFoam()) GTEST_SKIP() << "OpenFOAM's checkMesh is not installed";
+  struct Case {
+    const char* name;
+    int above;       // 0 pentahedron, 1 hexahedron collapsed as the wedge, 2 plain hexahedron
+    double fourth[2];  // x, y of the plain hexahedron's corner beside c (over x in [1, 2])
+    bool fresh;      // that corner is a node of its own, not the grid's
+    bool refused;
+  };
+  const std::vector<Case> cases = {
+      {"pentahedron on the triangle", 0, {0, 0}, false, false},
+      {"hexahedron collapsed the same way", 1, {0, 0}, false, false},
+      {"plain hexahedron, its corner where the wedge's was", 2, {2, 0}, false, true},
+      {"plain hexahedron, its corner halfway along the edge c-a", 2, {1.5, 0.5}, true, true},
+      {"plain hexahedron, its corner a node of its own on c", 2, {2, 1}, true, true},
+  };
+  for (const Case& t : cases) {
+    SCOPED_TRACE(t.name);
+    KMESHDataMesh mesh(1, true);
+    int id = 1;
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 2; ++j)
+        for (int k = 0; k < 3; ++k) mesh.add_node_and_id(i, j, k, id++);
+    auto n = [](int i, int j, int k) { return 1 + 6 * i + 3 * j + k; };
+    auto hex = [&](int i, int k) {
+      return std::vector<int>{n(i, 0, k),     n(i, 1, k),     n(i + 1, 1, k),     n(i + 1, 0, k),
+                              n(i, 0, k + 1), n(i, 1, k + 1), n(i + 1, 1, k + 1), n(i + 1, 0, k + 1)};
+    };
+    const std::vector<int> a = hex(0, 0), b = hex(1, 0);
+    mesh.add_volume_and_id(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], 1);
+    mesh.add_volume_and_id(b[0], b[1], b[2], b[2], b[4], b[5], b[6], b[6], 2);  // corners 3 on 2, 7 on 6
+    std::vector<int> up = hex(1, 1);
+    if (t.above == 0) {
+      mesh.add_volume_and_id(up[0], up[1], up[2], up[4], up[5], up[6], 3);
+    } else if (t.above == 1) {
+      mesh.add_volume_and_id(up[0], up[1], up[2], up[2], up[4], up[5], up[6], up[6], 3);
+    } else {
+      if (t.fresh) {
+        mesh.add_node_and_id(t.fourth[0], t.fourth[1], 1, 100);
+        mesh.add_node_and_id(t.fourth[0], t.fourth[1], 2, 101);
+        up[3] = 100;
+        up[7] = 101;
+      }
+      mesh.add_volume_and_id(up[0], up[1], up[2], up[3], up[4], up[5], up[6], up[7], 3);
+    }
+    const std::string dir = path(std::string("collapsed-neighbour-") + std::to_string(&t - cases.data()));
+    makeCase(dir);
+    DriverOpenFoamPolyMeshWrite writer;
+    writer.set_file_name(dir);
+    writer.set_mesh(&mesh);
+    if (t.refused) {
+      try {
+        writer.Execute(false);
+        const Check c = checkMesh(dir);
+        ADD_FAILURE() << "written, checkMesh finds " << c.regions << " region(s)";
+      } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("volumes 2 and 3 meet on faces of different nodes"), std::string::npos) << e.what();
+      }
+      EXPECT_FALSE(fileExists(dir + "/constant/polyMesh/faces"));
+      continue;
+    }
+    EXPECT_EQ(writer.Execute(false), TRANSFER_OK) << writer.get_mesh_error()->comment;
+    const Check c = checkMesh(dir);
+    EXPECT_TRUE(c.ok) << c.text;
+    EXPECT_EQ(c.cells, 3);
+    EXPECT_EQ(c.regions, 1) << c.text;
+    ASSERT_FALSE(c.volume.empty()) << c.text;
+    EXPECT_NEAR(std::stod(c.volume), 2.0, 1e-5) << c.text;  // 1 + 0.5 + 0.5
   }
 }
