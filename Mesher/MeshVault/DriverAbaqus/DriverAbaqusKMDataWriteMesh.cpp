@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <set>
 
 using namespace KMDataNodeOrder;
@@ -145,12 +146,17 @@ MemberSection memberSection(const KMESHDataGroupBase& g, const double direction[
 
 // The 1-direction of a beam part's section: the one its values give, where no element of the
 // part runs along it (ccx finds no 2-direction across such an element), else the first of x, y
-// and z that no element runs along; false when every one of them has an element along it.
+// and z that no element runs along. A section of equal second moments (a round bar, a square)
+// bends alike across every direction, so a frame with members along each of x, y and z takes
+// the first diagonal across all of them. False when no candidate is across every element.
 bool sectionDirection(const KMESHDataGroupBase* g, double direction[3]) {
   std::vector<double> v;
   g->get_cross_section_properties(v);
-  double candidates[4][3] = {{v[0], v[1], v[2]}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
-  for (const auto& c : candidates) {
+  const bool turnsFreely = std::fabs(v[4] - v[5]) <= 1e-6 * std::fabs(v[5]);
+  const double candidates[][3] = {{v[0], v[1], v[2]}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 1}, {1, -1, 1},
+                                  {-1, 1, 1},         {1, 1, -1}, {1, 2, 4}, {4, 1, 2}, {2, 4, 1}};
+  for (std::size_t i = 0; i < std::size(candidates) && (i < 4 || turnsFreely); ++i) {
+    const double* c = candidates[i];
     const double n = std::sqrt(c[0] * c[0] + c[1] * c[1] + c[2] * c[2]);
     if (!(n > 0) || !std::isfinite(n)) continue;
     bool across = true;

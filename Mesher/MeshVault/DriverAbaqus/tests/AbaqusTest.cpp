@@ -956,3 +956,59 @@ TEST(AbaqusDriver, BeamAndTrussSectionsBendAndStretchInCalculixAsTheirValuesSay)
     EXPECT_NEAR(displacement(dat, m.tip, c.dof), c.expected, 0.025 * c.expected) << dat.substr(0, 400);
   }
 }
+
+// A frame of one beam part with members along each of x, y and z has no axis across all of
+// them, and its deck was refused. A round bar or a square bends alike across every direction:
+// its section now takes a diagonal across every member, and each member, clamped at its root and
+// loaded across at its tip, bends by P L^3 / (3 E I) in ccx. A rectangle of unequal sides has an
+// orientation that no such choice may turn, and its frame is still refused, naming the part.
+TEST(AbaqusDriver, AFrameAlongEachAxisOfARoundOrSquareSectionBendsInCalculix) {
+  if (!std::ifstream("/usr/bin/ccx")) GTEST_SKIP() << "no /usr/bin/ccx";
+  const double E = 210000.0, P = 100.0, L = 1000.0, a = 30.0, d = 20.0;
+  const double pi = 3.14159265, Iround = pi * d * d * d * d / 64, Isquare = a * a * a * a / 12;
+  const struct Case {
+    const char* what;
+    bool quadratic;
+    std::vector<double> section;
+    double I;  // 0: refused
+  } cases[] = {
+      {"B32 round bars", true, {0, 0, 1, pi * d * d / 4, Iround, Iround, 2 * Iround}, Iround},
+      {"B31 squares", false, {0, 0, 1, a * a, Isquare, Isquare, 0.141 * a * a * a * a}, Isquare},
+      {"B32 rectangles 20 x 40", true, {0, 0, 1, 800, 20 * 40 * 40 * 40 / 12.0, 40 * 20 * 20 * 20 / 12.0, 0}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    KMESHDataMesh mesh(1, true);
+    KMESHDataGroup frame(1, &mesh, KMDataElem_Edge);
+    frame.set_internal_name("Frame");
+    std::vector<Member> members;
+    for (int axis = 0; axis < 3; ++axis)
+      members.push_back(
+          addMember(mesh, frame, axis, c.quadratic, 1 + 100 * axis, 1 + 100 * axis, kvMsh::MeshTopoBeam, c.section, 1));
+    DriverAbaqusKMDataWriteMesh writer;
+    writer.set_file_name(path("frame-mesh.inp"));
+    writer.set_mesh(&mesh);
+    writer.add_mesh_mat_group(&frame);
+    const int status = writer.Execute(false);
+    if (c.I == 0) {
+      EXPECT_NE(status, TRANSFER_OK);
+      EXPECT_NE(writer.get_mesh_error()->comment.find("the beam part \"Frame\" has elements along its section's direction"),
+                std::string::npos)
+          << writer.get_mesh_error()->comment;
+      continue;
+    }
+    ASSERT_EQ(status, TRANSFER_OK) << writer.get_mesh_error()->comment;
+    std::string held = "*BOUNDARY\n", loads = "*CLOAD\n";
+    for (int axis = 0; axis < 3; ++axis) {
+      held += std::to_string(members[axis].root) + ", 1, 6\n";
+      loads += std::to_string(members[axis].tip) + ", " + std::to_string((axis + 1) % 3 + 1) + ", 100.\n";
+    }
+    const std::string dat = ccx("frame", "*INCLUDE, INPUT=frame-mesh.inp\n*MATERIAL, NAME=ID_2\n*ELASTIC\n210000., 0.3\n" +
+                                             held + "*STEP\n*STATIC\n" + loads + "*NODE PRINT, NSET=Nall\nU\n*END STEP\n");
+    const double expected = P * L * L * L / (3 * E * c.I);
+    for (int axis = 0; axis < 3; ++axis)
+      EXPECT_NEAR(displacement(dat, members[axis].tip, (axis + 1) % 3 + 1), expected, 0.025 * expected)
+          << "member along axis " << axis << "\n"
+          << dat.substr(0, 400);
+  }
+}
