@@ -1893,6 +1893,22 @@ void radiate(const FstrRun& run, const std::vector<Radiation>& rs, double time, 
   }
 }
 
+// The nodes of the highest and the lowest temperature among those solved for (among all, when
+// no element holds any).
+void hottest_and_coolest(const std::vector<double>& T, const LeftOut& leftOut, std::size_t& imax, std::size_t& imin) {
+  const std::size_t nn = T.size();
+  std::size_t first = 0;
+  while (first < nn && leftOut.node[first]) ++first;
+  const bool all = first == nn;
+  if (all) first = 0;
+  imax = imin = first;
+  for (std::size_t i = first + 1; i < nn; ++i) {
+    if (!all && leftOut.node[i]) continue;
+    if (T[i] > T[imax]) imax = i;
+    if (T[i] < T[imin]) imin = i;
+  }
+}
+
 // One solve of a heat system: reduced by the fixed temperatures, factored and solved, giving the
 // temperatures of every node (the fixed ones as given) and their change from `before`, relative
 // to the size of the new ones (absolute where they are all 0).
@@ -2106,18 +2122,7 @@ FstrStatus solve_heat_transient(FstrRun& run, const std::vector<Material>& mats)
     if (run.sta) std::fprintf(run.sta, " HEAT STEP %6d  TIME %14.6E  ITERATIONS %4d\n", step, time, iterations);
     if (step % frequency != 0 && step != steps) continue;
     std::size_t imax = 0, imin = 0;
-    {
-      std::size_t first = 0;
-      while (first < nn && leftOut.node[first]) ++first;
-      const bool all = first == nn;
-      if (all) first = 0;
-      imax = imin = first;
-      for (std::size_t i = first + 1; i < nn; ++i) {
-        if (!all && leftOut.node[i]) continue;
-        if (T[i] > T[imax]) imax = i;
-        if (T[i] < T[imin]) imin = i;
-      }
-    }
+    hottest_and_coolest(T, leftOut, imax, imin);
     if (run.log && nn > 0) {
       std::fprintf(run.log, "\n ISTEP =%6d\n Time  =%14.6E\n", step, time);
       std::fprintf(run.log, " Maximum Temperature :%14.6E\n Maximum Node No.    :%10lld\n", T[imax], mesh.node_id[imax]);
@@ -2283,18 +2288,7 @@ FstrStatus fstr_solve_heat(FstrRun& run) {
   note_refinement(run, "conductivity", refinement);
   // The extremes of the nodes solved for (of all, when no element holds any).
   std::size_t imax = 0, imin = 0;
-  {
-    std::size_t first = 0;
-    while (first < nn && leftOut.node[first]) ++first;
-    const bool all = first == nn;
-    if (all) first = 0;
-    imax = imin = first;
-    for (std::size_t i = first + 1; i < nn; ++i) {
-      if (!all && leftOut.node[i]) continue;
-      if (T[i] > T[imax]) imax = i;
-      if (T[i] < T[imin]) imin = i;
-    }
-  }
+  hottest_and_coolest(T, leftOut, imax, imin);
   if (run.log) {
     std::fprintf(run.log, "\n ISTEP =%6d\n Time  =%10.3f\n", 1, 0.0);
     std::fprintf(run.log, " Maximum Temperature :%14.6E\n Maximum Node No.    :%10lld\n", T[imax], mesh.node_id[imax]);

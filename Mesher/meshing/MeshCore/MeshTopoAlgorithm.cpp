@@ -452,10 +452,15 @@ bool MeshTopoAlgorithm::CollapseFacet(unsigned long f) {
   const unsigned long p0 = kernel.facetArray[f].pointIndices[0];
   const unsigned long p1 = kernel.facetArray[f].pointIndices[1];
   const unsigned long p2 = kernel.facetArray[f].pointIndices[2];
+  const Vector3f& a = kernel.pointArray[p0];
+  const Vector3f& b = kernel.pointArray[p1];
+  const Vector3f& c = kernel.pointArray[p2];
+  const Vector3f centre((a.x + b.x + c.x) / 3.0f, (a.y + b.y + c.y) / 3.0f, (a.z + b.z + c.z) / 3.0f);
   {
-    // The facet's corners become one point and its neighbours go with it: where the corners
-    // have further neighbours in common, that folds the surface onto itself, and the collapse
-    // is refused with the mesh as it is (as for an edge).
+    // The facet's corners become one point, its centre, and its neighbours go with it: where the
+    // corners have further neighbours in common, that folds the surface onto itself, and a facet
+    // round them may turn over as it takes the centre; either refuses the collapse with the mesh
+    // as it is (as for an edge).
     std::set<unsigned long> removed{f};
     for (unsigned long w : kernel.facetArray[f].neighbourIndices)
       if (w != InvalidIndex) removed.insert(w);
@@ -465,21 +470,6 @@ bool MeshTopoAlgorithm::CollapseFacet(unsigned long f) {
       around.insert(around.end(), fan.begin(), fan.end());
     }
     if (!mergeKeepsManifold(around, removed, {{p1, p0}, {p2, p0}})) return false;
-  }
-  const Vector3f& a = kernel.pointArray[p0];
-  const Vector3f& b = kernel.pointArray[p1];
-  const Vector3f& c = kernel.pointArray[p2];
-  const Vector3f centre((a.x + b.x + c.x) / 3.0f, (a.y + b.y + c.y) / 3.0f, (a.z + b.z + c.z) / 3.0f);
-  {
-    // The facets round the three corners take the centre: none may turn over.
-    std::set<unsigned long> removed{f};
-    for (unsigned long w : kernel.facetArray[f].neighbourIndices)
-      if (w != InvalidIndex) removed.insert(w);
-    std::vector<unsigned long> around;
-    for (unsigned long p : {p0, p1, p2}) {
-      const std::vector<unsigned long> fan = GetFacetsToPoint(f, p);
-      around.insert(around.end(), fan.begin(), fan.end());
-    }
     if (!movesKeepFacing(around, removed, {{p0, centre}, {p1, centre}, {p2, centre}})) return false;
   }
   kernel.pointArray[p0] = MeshPoint(centre.x, centre.y, centre.z);
