@@ -7438,7 +7438,9 @@ namespace {
 // as Duhamel's integral of the sudden heating's series says:
 // theta = 1 - sum 16 (-1)^n / ((2 n + 1)^3 pi^3 Fo) (1 - exp(-(2 n + 1)^2 pi^2 Fo / 4)),
 // Fo = alpha t / L^2, 20 + 80 theta = 32.2 degC at the step's end, Fo = 0.3. Quadratic
-// tetrahedra and steps of Fo / 100 keep it within 1 K of that.
+// tetrahedra and steps of Fo / 100 keep it within 1 K of that, under ccx and under our FrontISTR
+// program, which once refused the transient heat study the model wrote for it; its last
+// increment's result file holds the step's end, and its log lists the 100 increments up to it.
 TEST_F(HeatStudyTest, ASlabWhoseBaseIsHeatedWarmsAtItsTopAsTheSeriesSays) {
   const double L = 0.02, side = 0.01, alpha = kConductivity / (kRho * kSpecificHeat), Fo = 0.3;
   const double t = Fo * L * L / alpha;
@@ -7452,82 +7454,57 @@ TEST_F(HeatStudyTest, ASlabWhoseBaseIsHeatedWarmsAtItsTopAsTheSeriesSays) {
     step->set_value(t / 100);
   useSystem(1);
   ASSERT_NE(boxHeatedAtItsBase(side, side, L), nullptr);
-  const std::map<unsigned, std::vector<double>> nodes = solveHeat(1);
-  ASSERT_FALSE(nodes.empty());
-  const std::vector<double> temperatures = nodal(1, "TEMP");
-  ASSERT_EQ(temperatures.size(), nodes.size());
   double theta = 1.0;
   for (int n = 0; n < 50; ++n) {
     const double k = 2 * n + 1;
     theta -= 16 * (n % 2 ? -1 : 1) / (k * k * k * M_PI * M_PI * M_PI * Fo) * (1 - std::exp(-k * k * M_PI * M_PI * Fo / 4));
   }
-  std::size_t i = 0;
-  int top = 0;
-  for (const auto& [id, xyz] : nodes) {
-    if (std::abs(xyz[2] - L) < 1e-12) {
-      EXPECT_NEAR(shownTemperature(temperatures[i]), celsius(20.0 + 80.0 * theta), 1.0)
-          << "node " << id << "\n" << femtest::fileText((studyFolder() / "calculix_korvan.inp").string());
-      ++top;
+  for (const bool frontIstr : {false, true}) {
+    SCOPED_TRACE(frontIstr ? "FrontISTR" : "ccx");
+    const fs::path folder = studyFolder();
+    std::map<unsigned, std::vector<double>> nodes;
+    if (!frontIstr) {
+      nodes = solveHeat(1);
+    } else {
+      kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+      settings->Solver.set_value(3L);  // FrontISTR
+      markReady();
+      console.errors.clear();
+      solution->solve();
+      ASSERT_EQ(solution->getSolvedState(), kvCAE::SOLVED_FRONTISTR_THERMAL_TRANSIENT) << errors();
+      int last = 0;
+      for (const auto& e : fs::directory_iterator(folder))
+        if (const std::string name = e.path().filename().string(); name.rfind("file_rst.0.", 0) == 0)
+          last = std::max(last, std::stoi(name.substr(11)));
+      ASSERT_EQ(last, 100);
+      ASSERT_TRUE(solution->read_result_from_file(kvRst::RST_FRONT_ASCII,
+                                                  QString::fromStdString((folder / "file_rst.0.100").string()), 1));
+      nodes = meshNodes(folder / "fstr_korvan.avs");
     }
-    ++i;
+    ASSERT_FALSE(nodes.empty());
+    const std::vector<double> temperatures = nodal(1, "TEMP");
+    ASSERT_EQ(temperatures.size(), nodes.size());
+    std::size_t i = 0;
+    int top = 0;
+    for (const auto& [id, xyz] : nodes) {
+      if (std::abs(xyz[2] - L) < 1e-12) {
+        EXPECT_NEAR(shownTemperature(temperatures[i]), celsius(20.0 + 80.0 * theta), 1.0)
+            << "node " << id << "\n"
+            << femtest::fileText((folder / (frontIstr ? "fstr_korvan.cnt" : "calculix_korvan.inp")).string());
+        ++top;
+      }
+      ++i;
+    }
+    EXPECT_GT(top, 0);
+    if (frontIstr) {
+      const std::string log = femtest::fileText((folder / "0.log").string());
+      const std::size_t end = log.rfind(" Time  =");
+      ASSERT_NE(end, std::string::npos) << log;
+      EXPECT_NEAR(std::stod(log.substr(end + 8)), t, 1e-9 * t) << log;
+    }
   }
-  EXPECT_GT(top, 0);
 }
 
-// The same slab through our FrontISTR program, which refused the transient heat study the model
-// wrote for it ("transient heat analysis ... is not supported", the run failed): solved as a
-// FrontISTR transient heat study, its last increment's result file has the top within 1 K of the
-// series, and the log lists the 100 increments up to the step's end.
-TEST_F(HeatStudyTest, ASlabWhoseBaseIsHeatedWarmsAtItsTopAsTheSeriesSaysThroughFrontIstr) {
-  const double L = 0.02, side = 0.01, alpha = kConductivity / (kRho * kSpecificHeat), Fo = 0.3;
-  const double t = Fo * L * L / alpha;
-  group->Quadratic.set_value(true);
-  project->AnalysisType.set_value(1L);  // transient
-  settings->CurrentEndTime.set_value(t);
-  settings->AutoTimeStepping.set_value(2L);  // off: fixed steps
-  settings->DefinedBy.set_value(1L);         // by time
-  for (Obj::PropertyTime* step : {&settings->TimeStep, &settings->InitialTimeStep, &settings->MinimumTimeStep,
-                                   &settings->MaximumTimeStep})
-    step->set_value(t / 100);
-  useSystem(1);
-  ASSERT_NE(boxHeatedAtItsBase(side, side, L), nullptr);
-  settings->Solver.set_value(3L);  // FrontISTR
-  markReady();
-  console.errors.clear();
-  solution->solve();
-  ASSERT_EQ(solution->getSolvedState(), kvCAE::SOLVED_FRONTISTR_THERMAL_TRANSIENT) << errors();
-  const fs::path folder = studyFolder();
-  int last = 0;
-  for (const auto& e : fs::directory_iterator(folder))
-    if (const std::string name = e.path().filename().string(); name.rfind("file_rst.0.", 0) == 0)
-      last = std::max(last, std::stoi(name.substr(11)));
-  ASSERT_EQ(last, 100);
-  ASSERT_TRUE(solution->read_result_from_file(kvRst::RST_FRONT_ASCII,
-                                              QString::fromStdString((folder / "file_rst.0.100").string()), 1));
-  const std::map<unsigned, std::vector<double>> nodes = meshNodes(folder / "fstr_korvan.avs");
-  const std::vector<double> temperatures = nodal(1, "TEMP");
-  ASSERT_EQ(temperatures.size(), nodes.size());
-  double theta = 1.0;
-  for (int n = 0; n < 50; ++n) {
-    const double k = 2 * n + 1;
-    theta -= 16 * (n % 2 ? -1 : 1) / (k * k * k * M_PI * M_PI * M_PI * Fo) * (1 - std::exp(-k * k * M_PI * M_PI * Fo / 4));
-  }
-  std::size_t i = 0;
-  int top = 0;
-  for (const auto& [id, xyz] : nodes) {
-    if (std::abs(xyz[2] - L) < 1e-12) {
-      EXPECT_NEAR(shownTemperature(temperatures[i]), celsius(20.0 + 80.0 * theta), 1.0)
-          << "node " << id << "\n" << femtest::fileText((folder / "fstr_korvan.cnt").string());
-      ++top;
-    }
-    ++i;
-  }
-  EXPECT_GT(top, 0);
-  const std::string log = femtest::fileText((folder / "0.log").string());
-  const std::size_t end = log.rfind(" Time  =");
-  ASSERT_NE(end, std::string::npos) << log;
-  EXPECT_NEAR(std::stod(log.substr(end + 8)), t, 1e-9 * t) << log;
-}
 
 // A transient study of two steps of fixed increments, the first asking for 5 of them up to 10 s,
 // the second for increments of 6 s up to 30 s, which do not divide its 20 s: each step's time
