@@ -1375,10 +1375,11 @@ bool modalLoadRamp(const BCEntry* before, const BCEntry* now, std::size_t count,
 
 bool CalculiXControl::writeStepBC(unsigned s, CAESet* set, bool transient, std::ofstream& out) {
   if (!set->bcSet) return true;
-  // In a structural step a temperature is a load (thermal strain), in a heat-transfer step a
-  // degree of freedom.
-  auto temperatureDof = [set](unsigned step) {
-    return set->getPhysicsType() == PHYSICS_THERMAL ||
+  // In a structural step a temperature is a load (thermal strain), in a heat-transfer or CFD step
+  // a degree of freedom.
+  const bool fluid = set->getPhysicsType() == PHYSICS_FLUID;
+  auto temperatureDof = [set, fluid](unsigned step) {
+    return fluid || set->getPhysicsType() == PHYSICS_THERMAL ||
            (set->solvePart && set->solvePart->getAnalysisTypeByStep(step) == CCX_HEAT_TRANSFER);
   };
   const bool heatStep = set->solvePart && set->solvePart->getAnalysisTypeByStep(s) == CCX_HEAT_TRANSFER;
@@ -1551,7 +1552,11 @@ bool CalculiXControl::writeStepBC(unsigned s, CAESet* set, bool transient, std::
       case BC_ACCELERATION: ok = structuralWriter->writeBCAcceleration(id, s, bc, out); break;
       case BC_SPRING: ok = structuralWriter->writeBCSpring(id, s, bc, out); break;
       case BC_TEMPERATURE:
-        ok = heatStep || set->getPhysicsType() == PHYSICS_THERMAL
+        // ccx refuses a temperature load in a CFD step ("a *TEMPERATURE card is detected but no
+        // thermal *INITIAL CONDITIONS are given"): there the fluid's temperature is held as a
+        // boundary, at the step's value through the step.
+        ok = fluid ? thermalWriter->writeBCTemperature(id, held, false, bc, out)
+             : heatStep || set->getPhysicsType() == PHYSICS_THERMAL
                  ? thermalWriter->writeBCTemperature(id, held, transient && held == s, bc, out)
                  : thermalWriter->writeTemperatureLoad(id, held, bc, out);
         break;
