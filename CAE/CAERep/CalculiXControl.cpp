@@ -1539,6 +1539,13 @@ bool CalculiXControl::writeStepBC(unsigned s, CAESet* set, bool transient, std::
         break;
       case BC_FORCE: ok = ramped("force", *bc, amplitude, 3, row) && structuralWriter->writeBCForce(id, row, bc, out); break;
       case BC_PRESSURE:
+        // In a CFD step ccx reads a pressure on faces and does nothing with it (a column of air
+        // given 5 at its base flowed as without it): the fluid's pressure is a freedom of the
+        // nodes, which the mesh file does not give a pressure condition.
+        if (fluid && bc->getBCEntry(s) && !bc->getBCEntry(s)->values.empty())
+          return context.refuse("the pressure \"" + comment(bc->name) + "\" of load step " + std::to_string(s) +
+                                " loads faces, which CalculiX ignores in a CFD step, where it holds the fluid's "
+                                "pressure at nodes alone: the fluid study cannot take it");
         ok = ramped("pressure", *bc, amplitude, 1, row) && structuralWriter->writeBCPressure(id, row, bc, out);
         break;
       case BC_NODAL_FORCE:

@@ -2676,3 +2676,42 @@ TEST(CalculixDeck, AFluidStudysTemperatureHoldsTheFluidsTemperature) {
     EXPECT_GT(std::abs(t->values.at(9)[0] - c.temperatures.back()), 1.0) << deck;
   }
 }
+
+// ccx ignores a pressure on the faces of fluid elements in a CFD step: the column of air with a
+// pressure of 5 on its base face flowed exactly as without it (the pressure 2.2 at the base, 1 at
+// the top that the mesh file holds), and without the mesh file's pressure its pressures ran to
+// 1e16, while the deck was reported written. A fluid study's pressure condition refuses the deck,
+// naming it and its step, and the earlier deck stays.
+TEST(CalculixDeck, AFluidStudysPressureOnFacesIsRefused) {
+  const struct {
+    const char* what;
+    unsigned steps;
+    unsigned row;  // the one step the pressure has a row for
+    const char* named;
+  } table[] = {
+      {"in the only step", 1, 1, "the pressure \"Outlet\" of load step 1"},
+      {"in a second step", 2, 2, "the pressure \"Outlet\" of load step 2"},
+  };
+  for (const auto& c : table) {
+    SCOPED_TRACE(c.what);
+    Air air;
+    CAERep repository;
+    CAESet* set = barCase(1, PHYSICS_FLUID, ANALYSIS_STATIC, std::vector<int>(c.steps, CCX_CFD), &air);
+    repository.add(1, set);
+    repository.setActiveDocument(1, "Channel", "CalculiX");
+    const fs::path folder = scratch("ccx-deck-fluid-pressure");
+    channel(folder, *set);
+    // The base face of the column, as the mesh file gives a pressure condition.
+    std::string mesh = readFile(folder / "mesh_korvan.inp");
+    writeFile(folder / "mesh_korvan.inp", mesh + "*SURFACE, NAME=ID_14_S1, TYPE=ELEMENT\n1, S1\n");
+    auto* outlet = new CAEBC(14);
+    outlet->setCombo(14, "Outlet", BC_PRESSURE, 3);
+    outlet->addStep(c.row, double(c.row), {true}, {5.0}, kvGph::ConditionStepValue);
+    set->bcSet->addBC(outlet);
+    writeFile(folder / "calculix_korvan.inp", "old\n");
+    CalculiXControl writer;
+    EXPECT_FALSE(writer.writeScripts(folder.string(), &repository, false)) << readFile(folder / "calculix_korvan.inp");
+    EXPECT_NE(writer.error().find(c.named), std::string::npos) << writer.error();
+    EXPECT_EQ(readFile(folder / "calculix_korvan.inp"), "old\n");
+  }
+}
