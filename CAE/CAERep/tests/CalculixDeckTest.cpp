@@ -2393,8 +2393,8 @@ struct Air : DeckMaterial {
 
 /// The mesh file of a column of two fluid bricks (part 1 of material 7): its sides held still
 /// (node set ID_12, every node), air coming in at 1 along z at its base (ID_10), the pressure and
-/// the temperature held by the mesh file at its top (ID_11) and everywhere, which the deck has no
-/// cards for; and the case's wall, inlet and initial state of the air at rest.
+/// the temperature held by the mesh file at its top (ID_11) and everywhere, where the case holds
+/// neither; and the case's wall, inlet and initial state of the air at rest.
 void channel(const fs::path& folder, CAESet& set) {
   writeFile(folder / "mesh_korvan.inp",
             "*NODE, NSET=Nall\n1, 0,0,0\n2, 1,0,0\n3, 1,1,0\n4, 0,1,0\n5, 0,0,1\n6, 1,0,1\n7, 1,1,1\n8, 0,1,1\n"
@@ -2419,8 +2419,7 @@ void channel(const fs::path& folder, CAESet& set) {
 }  // namespace
 
 // Air driven up a column of two fluid bricks by its inlet velocity at the base, its sides held
-// still, the pressure and the temperature held by the mesh file (the deck has no cards for
-// them). A fluid study's steps are CFD steps whatever kind the step was left at: a step left
+// still, the pressure and the temperature held by the mesh file (the case holds neither). A fluid study's steps are CFD steps whatever kind the step was left at: a step left
 // static asked ccx for displacements, stresses and reactions, and its velocities and pressures
 // were not written (the result file held DISP and STRESS alone). A transient study's step went
 // out without a procedure, and ccx fell back on a static one and ended with exit code 201; it
@@ -2557,8 +2556,8 @@ TEST(CalculixDeck, ATransientFluidStudyRefusesAMaterialWithoutAGasConstant) {
 // velocity of 1 along z at the base of the column (ccx's velocity there in step 2 was 1 along z),
 // and the wall, whose row the second step follows, must hold there too. The second step starts
 // the boundaries anew and states what it holds; the base then moves as the second step gives.
-// Starting anew lets go of the pressure and temperature the mesh file holds as well (the deck
-// has no cards for them), so only the held velocities and the freed inlet are checked.
+// Starting anew lets go of the pressure and temperature the mesh file holds as well (the case
+// holds neither), so only the held velocities and the freed inlet are checked.
 TEST(CalculixDeck, ALaterFluidStepHoldsTheInletItGivesAlone) {
   const struct {
     const char* what;
