@@ -1375,10 +1375,11 @@ bool modalLoadRamp(const BCEntry* before, const BCEntry* now, std::size_t count,
 
 bool CalculiXControl::writeStepBC(unsigned s, CAESet* set, bool transient, std::ofstream& out) {
   if (!set->bcSet) return true;
-  // In a structural step a temperature is a load (thermal strain), in a heat-transfer step a
-  // degree of freedom.
-  auto temperatureDof = [set](unsigned step) {
-    return set->getPhysicsType() == PHYSICS_THERMAL ||
+  // In a structural step a temperature is a load (thermal strain), in a heat-transfer or CFD step
+  // a degree of freedom.
+  const bool fluid = set->getPhysicsType() == PHYSICS_FLUID;
+  auto temperatureDof = [set, fluid](unsigned step) {
+    return fluid || set->getPhysicsType() == PHYSICS_THERMAL ||
            (set->solvePart && set->solvePart->getAnalysisTypeByStep(step) == CCX_HEAT_TRANSFER);
   };
   const bool heatStep = set->solvePart && set->solvePart->getAnalysisTypeByStep(s) == CCX_HEAT_TRANSFER;
@@ -1538,6 +1539,13 @@ bool CalculiXControl::writeStepBC(unsigned s, CAESet* set, bool transient, std::
         break;
       case BC_FORCE: ok = ramped("force", *bc, amplitude, 3, row) && structuralWriter->writeBCForce(id, row, bc, out); break;
       case BC_PRESSURE:
+        // In a CFD step ccx reads a pressure on faces and does nothing with it (a column of air
+        // given 5 at its base flowed as without it): the fluid's pressure is a freedom of the
+        // nodes, which the mesh file does not give a pressure condition.
+        if (fluid && bc->getBCEntry(s) && !bc->getBCEntry(s)->values.empty())
+          return context.refuse("the pressure \"" + comment(bc->name) + "\" of load step " + std::to_string(s) +
+                                " loads faces, which CalculiX ignores in a CFD step, where it holds the fluid's "
+                                "pressure at nodes alone: the fluid study cannot take it");
         ok = ramped("pressure", *bc, amplitude, 1, row) && structuralWriter->writeBCPressure(id, row, bc, out);
         break;
       case BC_NODAL_FORCE:
@@ -1551,7 +1559,11 @@ bool CalculiXControl::writeStepBC(unsigned s, CAESet* set, bool transient, std::
       case BC_ACCELERATION: ok = structuralWriter->writeBCAcceleration(id, s, bc, out); break;
       case BC_SPRING: ok = structuralWriter->writeBCSpring(id, s, bc, out); break;
       case BC_TEMPERATURE:
-        ok = heatStep || set->getPhysicsType() == PHYSICS_THERMAL
+        // ccx refuses a temperature load in a CFD step ("a *TEMPERATURE card is detected but no
+        // thermal *INITIAL CONDITIONS are given"): there the fluid's temperature is held as a
+        // boundary, at the step's value through the step.
+        ok = fluid ? thermalWriter->writeBCTemperature(id, held, false, bc, out)
+             : heatStep || set->getPhysicsType() == PHYSICS_THERMAL
                  ? thermalWriter->writeBCTemperature(id, held, transient && held == s, bc, out)
                  : thermalWriter->writeTemperatureLoad(id, held, bc, out);
         break;

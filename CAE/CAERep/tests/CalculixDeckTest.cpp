@@ -2393,8 +2393,8 @@ struct Air : DeckMaterial {
 
 /// The mesh file of a column of two fluid bricks (part 1 of material 7): its sides held still
 /// (node set ID_12, every node), air coming in at 1 along z at its base (ID_10), the pressure and
-/// the temperature held by the mesh file at its top (ID_11) and everywhere, which the deck has no
-/// cards for; and the case's wall, inlet and initial state of the air at rest.
+/// the temperature held by the mesh file at its top (ID_11) and everywhere, where the case holds
+/// neither; and the case's wall, inlet and initial state of the air at rest.
 void channel(const fs::path& folder, CAESet& set) {
   writeFile(folder / "mesh_korvan.inp",
             "*NODE, NSET=Nall\n1, 0,0,0\n2, 1,0,0\n3, 1,1,0\n4, 0,1,0\n5, 0,0,1\n6, 1,0,1\n7, 1,1,1\n8, 0,1,1\n"
@@ -2419,8 +2419,7 @@ void channel(const fs::path& folder, CAESet& set) {
 }  // namespace
 
 // Air driven up a column of two fluid bricks by its inlet velocity at the base, its sides held
-// still, the pressure and the temperature held by the mesh file (the deck has no cards for
-// them). A fluid study's steps are CFD steps whatever kind the step was left at: a step left
+// still, the pressure and the temperature held by the mesh file (the case holds neither). A fluid study's steps are CFD steps whatever kind the step was left at: a step left
 // static asked ccx for displacements, stresses and reactions, and its velocities and pressures
 // were not written (the result file held DISP and STRESS alone). A transient study's step went
 // out without a procedure, and ccx fell back on a static one and ended with exit code 201; it
@@ -2557,8 +2556,8 @@ TEST(CalculixDeck, ATransientFluidStudyRefusesAMaterialWithoutAGasConstant) {
 // velocity of 1 along z at the base of the column (ccx's velocity there in step 2 was 1 along z),
 // and the wall, whose row the second step follows, must hold there too. The second step starts
 // the boundaries anew and states what it holds; the base then moves as the second step gives.
-// Starting anew lets go of the pressure and temperature the mesh file holds as well (the deck
-// has no cards for them), so only the held velocities and the freed inlet are checked.
+// Starting anew lets go of the pressure and temperature the mesh file holds as well (the case
+// holds neither), so only the held velocities and the freed inlet are checked.
 TEST(CalculixDeck, ALaterFluidStepHoldsTheInletItGivesAlone) {
   const struct {
     const char* what;
@@ -2613,5 +2612,105 @@ TEST(CalculixDeck, ALaterFluidStepHoldsTheInletItGivesAlone) {
     const std::vector<double>& base = second->values.at(1);
     if (!std::isnan(c.x)) EXPECT_DOUBLE_EQ(base[0], c.x) << deck;
     EXPECT_NE(base[2], 1.0) << deck;
+  }
+}
+
+// A fluid's temperature is a degree of freedom of ccx's CFD step, which refuses a temperature
+// load there: a temperature condition of a fluid study went out as a *TEMPERATURE card and ccx
+// stopped on it ("a *TEMPERATURE card is detected but no thermal *INITIAL CONDITIONS are given",
+// exit 201) after the deck was reported written. It now holds the fluid's temperature at the
+// condition's nodes as a boundary: air coming in at 350 K at the base of the column of two bricks
+// (the pressure held by the mesh file at the top) stands at 350 K there, in a steady and a
+// transient study, and at a second step's 320 K in that step.
+TEST(CalculixDeck, AFluidStudysTemperatureHoldsTheFluidsTemperature) {
+  const struct {
+    const char* what;
+    eAnalysisType analysis;
+    std::vector<double> temperatures;  // the condition's rows of steps 1, 2, ...
+  } table[] = {
+      {"steady", ANALYSIS_STATIC, {350.0}},
+      {"transient", ANALYSIS_TRANSIENT, {350.0}},
+      {"a second step's temperature", ANALYSIS_STATIC, {350.0, 320.0}},
+  };
+  for (const auto& c : table) {
+    SCOPED_TRACE(c.what);
+    Air air;
+    CAERep repository;
+    CAESet* set = barCase(1, PHYSICS_FLUID, c.analysis, std::vector<int>(c.temperatures.size(), CCX_CFD), &air);
+    repository.add(1, set);
+    repository.setActiveDocument(1, "Channel", "CalculiX");
+    if (c.analysis == ANALYSIS_TRANSIENT) fixedTimeSteps(*set, {1e-3}, 1e-5);
+    const fs::path folder = scratch("ccx-deck-fluid-temperature");
+    channel(folder, *set);
+    // The mesh file holds the pressure at the top alone; the temperature is the case's.
+    writeFile(folder / "mesh_korvan.inp",
+              "*NODE, NSET=Nall\n1, 0,0,0\n2, 1,0,0\n3, 1,1,0\n4, 0,1,0\n5, 0,0,1\n6, 1,0,1\n7, 1,1,1\n8, 0,1,1\n"
+              "9, 0,0,2\n10, 1,0,2\n11, 1,1,2\n12, 0,1,2\n"
+              "*ELEMENT, TYPE=F3D8, ELSET=Eall\n1, 1,2,3,4,5,6,7,8\n2, 5,6,7,8,9,10,11,12\n"
+              "*ELSET, ELSET=ID_1\n1, 2\n*SOLID SECTION, ELSET=ID_1, MATERIAL=ID_7\n"
+              "*NSET, NSET=ID_10\n1, 2, 3, 4\n*NSET, NSET=ID_12\n1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12\n"
+              "*NSET, NSET=ID_11\n9, 10, 11, 12\n*NSET, NSET=ID_13\n1, 2, 3, 4\n*BOUNDARY\nID_11, 8, 8, 1.\n");
+    auto* hot = new CAEBC(13);
+    hot->setCombo(13, "Hot air", BC_TEMPERATURE, 3);
+    hot->addStep(0, 0.0, {true}, {c.temperatures[0]}, kvGph::ConditionStepValue);
+    for (std::size_t s = 0; s < c.temperatures.size(); ++s)
+      hot->addStep(unsigned(s + 1), double(s + 1), {true}, {c.temperatures[s]}, kvGph::ConditionStepValue);
+    set->bcSet->addBC(hot);
+    CalculiXControl writer;
+    ASSERT_TRUE(writer.writeScripts(folder.string(), &repository, false)) << writer.error();
+    const std::string deck = readFile(folder / "calculix_korvan.inp");
+    const caseTest::ProcessResult r = caseTest::run("ccx", {"-i", "calculix_korvan"}, folder, 120000);
+    ASSERT_TRUE(r.started) << "ccx is not installed";
+    EXPECT_EQ(r.exitCode, 0) << r.output << deck;
+    EXPECT_EQ(r.output.find("*ERROR"), std::string::npos) << r.output << deck;
+    const std::vector<FrdBlock> blocks = readFrd(folder / "calculix_korvan.frd");
+    const FrdBlock* t = lastBlock(blocks, "TS3DF");
+    ASSERT_TRUE(t) << deck;
+    for (unsigned node = 1; node <= 4; ++node) {
+      ASSERT_TRUE(t->values.count(node)) << deck;
+      EXPECT_NEAR(t->values.at(node)[0], c.temperatures.back(), 1e-9) << "node " << node << "\n" << deck;
+    }
+    // The air at the top, which nothing holds, is not held at the base's temperature.
+    ASSERT_TRUE(t->values.count(9)) << deck;
+    EXPECT_GT(std::abs(t->values.at(9)[0] - c.temperatures.back()), 1.0) << deck;
+  }
+}
+
+// ccx ignores a pressure on the faces of fluid elements in a CFD step: the column of air with a
+// pressure of 5 on its base face flowed exactly as without it (the pressure 2.2 at the base, 1 at
+// the top that the mesh file holds), and without the mesh file's pressure its pressures ran to
+// 1e16, while the deck was reported written. A fluid study's pressure condition refuses the deck,
+// naming it and its step, and the earlier deck stays.
+TEST(CalculixDeck, AFluidStudysPressureOnFacesIsRefused) {
+  const struct {
+    const char* what;
+    unsigned steps;
+    unsigned row;  // the one step the pressure has a row for
+    const char* named;
+  } table[] = {
+      {"in the only step", 1, 1, "the pressure \"Outlet\" of load step 1"},
+      {"in a second step", 2, 2, "the pressure \"Outlet\" of load step 2"},
+  };
+  for (const auto& c : table) {
+    SCOPED_TRACE(c.what);
+    Air air;
+    CAERep repository;
+    CAESet* set = barCase(1, PHYSICS_FLUID, ANALYSIS_STATIC, std::vector<int>(c.steps, CCX_CFD), &air);
+    repository.add(1, set);
+    repository.setActiveDocument(1, "Channel", "CalculiX");
+    const fs::path folder = scratch("ccx-deck-fluid-pressure");
+    channel(folder, *set);
+    // The base face of the column, as the mesh file gives a pressure condition.
+    std::string mesh = readFile(folder / "mesh_korvan.inp");
+    writeFile(folder / "mesh_korvan.inp", mesh + "*SURFACE, NAME=ID_14_S1, TYPE=ELEMENT\n1, S1\n");
+    auto* outlet = new CAEBC(14);
+    outlet->setCombo(14, "Outlet", BC_PRESSURE, 3);
+    outlet->addStep(c.row, double(c.row), {true}, {5.0}, kvGph::ConditionStepValue);
+    set->bcSet->addBC(outlet);
+    writeFile(folder / "calculix_korvan.inp", "old\n");
+    CalculiXControl writer;
+    EXPECT_FALSE(writer.writeScripts(folder.string(), &repository, false)) << readFile(folder / "calculix_korvan.inp");
+    EXPECT_NE(writer.error().find(c.named), std::string::npos) << writer.error();
+    EXPECT_EQ(readFile(folder / "calculix_korvan.inp"), "old\n");
   }
 }
