@@ -2610,7 +2610,9 @@ TEST(CalculixDeck, ALaterFluidStepHoldsTheInletItGivesAlone) {
     // The wall holds its nodes still in both steps.
     for (std::size_t k = 0; k < 3; ++k) EXPECT_DOUBLE_EQ(second->values.at(5)[k], 0.0) << deck;
     const std::vector<double>& base = second->values.at(1);
-    if (!std::isnan(c.x)) EXPECT_DOUBLE_EQ(base[0], c.x) << deck;
+    if (!std::isnan(c.x)) {
+      EXPECT_DOUBLE_EQ(base[0], c.x) << deck;
+    }
     EXPECT_NE(base[2], 1.0) << deck;
   }
 }
