@@ -1893,6 +1893,22 @@ void radiate(const FstrRun& run, const std::vector<Radiation>& rs, double time, 
   }
 }
 
+// The control file's initial temperatures put into T, with a warning naming the nodes it gives
+// them to that no element holds.
+FstrStatus initial_temperatures(const FstrRun& run, const LeftOut& leftOut, std::vector<double>& T) {
+  std::vector<int> nodes;
+  ActsOnNothing given;
+  for (const auto& [target, value] : run.ctrl.initial_temperature) {
+    if (FstrStatus s = target_nodes(run, target, nodes); !s.ok()) return s;
+    for (int n : nodes) {
+      T[std::size_t(n)] = value;
+      if (leftOut.node[std::size_t(n)]) given.add(run.mesh.node_id[std::size_t(n)]);
+    }
+  }
+  warn_acts_on_nothing(run, given, "!INITIAL_CONDITION gives a temperature to");
+  return FstrStatus();
+}
+
 // The nodes of the highest and the lowest temperature among those solved for (among all, when
 // no element holds any).
 void hottest_and_coolest(const std::vector<double>& T, const LeftOut& leftOut, std::size_t& imax, std::size_t& imin) {
@@ -1986,20 +2002,9 @@ FstrStatus solve_heat_transient(FstrRun& run, const std::vector<Material>& mats)
     if (FstrStatus s = target_elements(run, c.dflux[i].target, sourceElems[i]); !s.ok()) return s;
   // The initial temperatures; the nodes that no element holds keep 0.
   std::vector<double> T(nn, 0.0);
-  {
-    std::vector<int> nodes;
-    ActsOnNothing given;
-    for (const auto& [target, value] : c.initial_temperature) {
-      if (FstrStatus s = target_nodes(run, target, nodes); !s.ok()) return s;
-      for (int n : nodes) {
-        T[std::size_t(n)] = value;
-        if (leftOut.node[std::size_t(n)]) given.add(mesh.node_id[std::size_t(n)]);
-      }
-    }
-    warn_acts_on_nothing(run, given, "!INITIAL_CONDITION gives a temperature to");
-    for (std::size_t i = 0; i < nn; ++i)
-      if (leftOut.node[i]) T[i] = 0.0;
-  }
+  if (FstrStatus s = initial_temperatures(run, leftOut, T); !s.ok()) return s;
+  for (std::size_t i = 0; i < nn; ++i)
+    if (leftOut.node[i]) T[i] = 0.0;
   std::vector<Radiation> radiation;
   if (FstrStatus s = radiation_faces(run, radiation); !s.ok()) return s;
   bool dependent = !radiation.empty();
@@ -2229,15 +2234,7 @@ FstrStatus fstr_solve_heat(FstrRun& run) {
     // Without a fixed temperature, a radiating model starts from the ambient it radiates to,
     // where the radiation's tangent is not 0.
     std::fill(T.begin(), T.end(), count ? sum / count : !radiation.empty() ? radiation.front().card->values[1] : 0.0);
-    ActsOnNothing given;
-    for (const auto& [target, value] : c.initial_temperature) {
-      if (FstrStatus s = target_nodes(run, target, nodes); !s.ok()) return s;
-      for (int n : nodes) {
-        T[std::size_t(n)] = value;
-        if (leftOut.node[std::size_t(n)]) given.add(mesh.node_id[std::size_t(n)]);
-      }
-    }
-    warn_acts_on_nothing(run, given, "!INITIAL_CONDITION gives a temperature to");
+    if (FstrStatus s = initial_temperatures(run, leftOut, T); !s.ok()) return s;
     for (std::size_t i = 0; i < nn; ++i)
       if (leftOut.node[i]) {
         fixed[i] = 0.0;
