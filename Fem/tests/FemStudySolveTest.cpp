@@ -874,7 +874,9 @@ TEST_F(StudySolveTest, ABoxOnDisplacementSupportsShortensByPLOverE) {
 
 // A box on rollers heated to 100 degrees above the project's ambient temperature by a temperature
 // on its body, with no initial temperature: ccx runs and the box grows freely from the ambient
-// temperature, w = alpha dT z and, across, u = alpha dT x, v = alpha dT y.
+// temperature, w = alpha dT z and, across, u = alpha dT x, v = alpha dT y. So it does under our
+// FrontISTR program, which once refused the temperature field of its control file
+// (!TEMPERATURE): the ambient temperature is the control file's reference.
 TEST_F(StudySolveTest, ABoxHeatedWithoutAnInitialTemperatureGrowsFromTheAmbientOne) {
   const double a = 1.0, L = 2.0, alpha = 1.2e-5, dT = 100.0;
   steel->getMyMaterial()->addMatProperty(kvMat::MatPropertyType::IsotropicThermalExpansion,
@@ -887,60 +889,35 @@ TEST_F(StudySolveTest, ABoxHeatedWithoutAnInitialTemperatureGrowsFromTheAmbientO
   ASSERT_FALSE(HasFailure());
   const double ambient = project->AmbientTemperature.get_value();
   heat->Temperature.set_value(ambient + dT);
-  markReady();
-  console.errors.clear();
-  solution->solve();
-  ASSERT_EQ(solution->getSolvedState(), 28) << errors();
-  const fs::path folder = studyFolder();
-  ASSERT_TRUE(solution->read_result_from_file(kvRst::RST_CALCULIX,
-                                              QString::fromStdString((folder / "calculix_korvan.frd").string()), 1));
-  const std::vector<double> u = nodal(1, "U"), v = nodal(1, "V"), w = nodal(1, "W");
-  const std::map<unsigned, std::vector<double>> nodes = meshNodes(folder / "mesh_korvan.inp");
-  ASSERT_FALSE(nodes.empty());
-  ASSERT_EQ(w.size(), nodes.size());
-  const double strain = alpha * dT;
-  std::size_t i = 0;
-  for (const auto& [id, xyz] : nodes) {
-    EXPECT_NEAR(w[i], strain * xyz[2], 1e-4 * strain * L) << "node " << id;
-    EXPECT_NEAR(u[i], strain * xyz[0], 1e-4 * strain * L) << "node " << id;
-    EXPECT_NEAR(v[i], strain * xyz[1], 1e-4 * strain * L) << "node " << id;
-    ++i;
+  for (const bool frontIstr : {false, true}) {
+    SCOPED_TRACE(frontIstr ? "FrontISTR" : "ccx");
+    if (frontIstr) useFrontIstr();
+    markReady();
+    console.errors.clear();
+    solution->solve();
+    ASSERT_EQ(solution->getSolvedState(), frontIstr ? 11 : 28) << errors();
+    const fs::path folder = studyFolder();
+    if (frontIstr) {
+      ASSERT_TRUE(readStudyResults(true)) << errors();
+    } else {
+      ASSERT_TRUE(solution->read_result_from_file(kvRst::RST_CALCULIX,
+                                                  QString::fromStdString((folder / "calculix_korvan.frd").string()), 1));
+    }
+    const std::vector<double> u = nodal(1, "U"), v = nodal(1, "V"), w = nodal(1, "W");
+    const std::map<unsigned, std::vector<double>> nodes =
+        meshNodes(folder / (frontIstr ? "fstr_korvan.avs" : "mesh_korvan.inp"));
+    ASSERT_FALSE(nodes.empty());
+    ASSERT_EQ(w.size(), nodes.size());
+    const double strain = alpha * dT;
+    std::size_t i = 0;
+    for (const auto& [id, xyz] : nodes) {
+      EXPECT_NEAR(w[i], strain * xyz[2], 1e-4 * strain * L) << "node " << id;
+      EXPECT_NEAR(u[i], strain * xyz[0], 1e-4 * strain * L) << "node " << id;
+      EXPECT_NEAR(v[i], strain * xyz[1], 1e-4 * strain * L) << "node " << id;
+      ++i;
+    }
+    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
   }
-}
-
-// The same box solved by our FrontISTR program, which refused the temperature field of the
-// control file (!TEMPERATURE, "not supported", the run failed): it grows from the ambient
-// temperature, the control file's reference, as under ccx.
-TEST_F(StudySolveTest, ABoxHeatedWithoutAnInitialTemperatureGrowsFromTheAmbientOneThroughFrontIstr) {
-  const double a = 1.0, L = 2.0, alpha = 1.2e-5, dT = 100.0;
-  steel->getMyMaterial()->addMatProperty(kvMat::MatPropertyType::IsotropicThermalExpansion,
-                                         new kvMat::IsotropicThermalExpansion(alpha, kvUnit::UnitType(36), 22.0,
-                                                                              kvUnit::UnitType(32)));
-  Fem::FemPart* box = meshedBox(a, a, L, 0.5);
-  ASSERT_FALSE(HasFailure());
-  onRollers(box);
-  auto* heat = addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Heat", box, "Body1");
-  ASSERT_FALSE(HasFailure());
-  heat->Temperature.set_value(project->AmbientTemperature.get_value() + dT);
-  useFrontIstr();
-  markReady();
-  console.errors.clear();
-  solution->solve();
-  ASSERT_EQ(solution->getSolvedState(), 11) << errors();
-  ASSERT_TRUE(readStudyResults(true)) << errors();
-  const std::vector<double> u = nodal(1, "U"), v = nodal(1, "V"), w = nodal(1, "W");
-  const std::map<unsigned, std::vector<double>> nodes = meshNodes(studyFolder() / "fstr_korvan.avs");
-  ASSERT_FALSE(nodes.empty());
-  ASSERT_EQ(w.size(), nodes.size());
-  const double strain = alpha * dT;
-  std::size_t i = 0;
-  for (const auto& [id, xyz] : nodes) {
-    EXPECT_NEAR(w[i], strain * xyz[2], 1e-4 * strain * L) << "node " << id;
-    EXPECT_NEAR(u[i], strain * xyz[0], 1e-4 * strain * L) << "node " << id;
-    EXPECT_NEAR(v[i], strain * xyz[1], 1e-4 * strain * L) << "node " << id;
-    ++i;
-  }
-  kvRst::GetResultHub().removeByObjId(solution->getObjectId());
 }
 
 // The same box of a material without a thermal expansion: ccx would solve it and report every
