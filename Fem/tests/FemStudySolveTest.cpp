@@ -766,14 +766,15 @@ class StudySolveTest : public MeshGroupTest {
     const auto [low, high] = std::minmax_element(v.begin(), v.end());
     return {Fem::deckValueInUnit(solution, quantity, unit, *low), Fem::deckValueInUnit(solution, quantity, unit, *high)};
   }
-  /// Solves the study by ccx and gives the lowest and the highest nodal value of `name` as
-  /// shownRange does; the results are then taken out of the hub.
-  void solveByCcxForRange(const char* name, kvUnit::kvQuantity quantity, double& low, double& high) {
+  /// Solves the study by ccx (by our FrontISTR program with `frontIstr`) and gives the lowest and
+  /// the highest nodal value of `name` as shownRange does; the results are then taken out of the hub.
+  void solveForRange(const char* name, kvUnit::kvQuantity quantity, double& low, double& high,
+                     bool frontIstr = false) {
     markReady();
     console.errors.clear();
     solution->solve();
-    ASSERT_EQ(solution->getSolvedState(), 28) << errors();
-    ASSERT_TRUE(readStudyResults(false));
+    ASSERT_EQ(solution->getSolvedState(), frontIstr ? 11 : 28) << errors();
+    ASSERT_TRUE(readStudyResults(frontIstr));
     std::tie(low, high) = shownRange(name, quantity);
     kvRst::GetResultHub().removeByObjId(solution->getObjectId());
   }
@@ -1434,7 +1435,7 @@ TEST_F(StudySolveTest, ASlabUnderAFilmAFluxOrARadiationSettlesWhereItsConduction
     film->FilmCoefficient.set_value(hub->convertToDefaultUnit(kvUnit::kvQuantity(167), filmSI, kvUnit::UnitType(561)));
     film->AmbientTemperature.set_value(tAmbient);
     double low = 0.0, high = 0.0;
-    ASSERT_NO_FATAL_FAILURE(solveByCcxForRange("TEMP", kvUnit::kvqTemperature, low, high));
+    ASSERT_NO_FATAL_FAILURE(solveForRange("TEMP", kvUnit::kvqTemperature, low, high));
     const double top = (50.0 * tWall + tAmbient) / 51.0;
     EXPECT_NEAR(low, top, 1e-5 * std::abs(tWall - tAmbient));
     EXPECT_NEAR(high, tWall, 1e-5 * std::abs(tWall - tAmbient));
@@ -1450,7 +1451,7 @@ TEST_F(StudySolveTest, ASlabUnderAFilmAFluxOrARadiationSettlesWhereItsConduction
     wall->Temperature.set_value(celsius(100.0));
     flux->HeatFlux.set_value(hub->convertToDefaultUnit(kvUnit::kvqHeatFlux, fluxSI, kvUnit::UnitType(521)));
     double low = 0.0, high = 0.0;
-    ASSERT_NO_FATAL_FAILURE(solveByCcxForRange("TEMP", kvUnit::kvqTemperature, low, high));
+    ASSERT_NO_FATAL_FAILURE(solveForRange("TEMP", kvUnit::kvqTemperature, low, high));
     EXPECT_NEAR(high, celsius(110.0), 1e-5 * std::abs(celsius(110.0) - celsius(100.0)));
   }
   // A radiation of emissivity 0.8 towards 20 degrees in place of the flux: the top settles where
@@ -1471,7 +1472,7 @@ TEST_F(StudySolveTest, ASlabUnderAFilmAFluxOrARadiationSettlesWhereItsConduction
     glow->Emissivity.set_value(0.8);
     glow->AmbientTemperature.set_value(celsius(20.0));
     double low = 0.0, high = 0.0;
-    ASSERT_NO_FATAL_FAILURE(solveByCcxForRange("TEMP", kvUnit::kvqTemperature, low, high));
+    ASSERT_NO_FATAL_FAILURE(solveForRange("TEMP", kvUnit::kvqTemperature, low, high));
     // The result file holds six digits: a thousandth of a kelvin near 373 K.
     EXPECT_NEAR(low, celsius(topK - 273.15), 2e-3 * std::abs(celsius(101.0) - celsius(100.0)));
   }
@@ -1496,7 +1497,7 @@ TEST_F(StudySolveTest, AShellStripHeatedOrCooledOverItsFaceEndsAsAFinDoes) {
   auto* flux = addCondition<Fem::FemBCHeatFlux>("Fem::FemBCHeatFlux", "Flux", strip, "Face1");
   flux->HeatFlux.set_value(2.0 * kConductivity * t * 10.0 / (L * L));  // a rise of 10 K
   double low = 0.0, high = 0.0;
-  ASSERT_NO_FATAL_FAILURE(solveByCcxForRange("TEMP", kvUnit::kvqTemperature, low, high));
+  ASSERT_NO_FATAL_FAILURE(solveForRange("TEMP", kvUnit::kvqTemperature, low, high));
   EXPECT_NEAR(low, celsius(100.0), 1e-4);
   EXPECT_NEAR(high, celsius(110.0), 1e-3);
 
@@ -1505,7 +1506,7 @@ TEST_F(StudySolveTest, AShellStripHeatedOrCooledOverItsFaceEndsAsAFinDoes) {
   const double h = 2.0, m = std::sqrt(h / (kConductivity * t));
   film->FilmCoefficient.set_value(h);
   film->AmbientTemperature.set_value(celsius(20.0));
-  ASSERT_NO_FATAL_FAILURE(solveByCcxForRange("TEMP", kvUnit::kvqTemperature, low, high));
+  ASSERT_NO_FATAL_FAILURE(solveForRange("TEMP", kvUnit::kvqTemperature, low, high));
   EXPECT_NEAR(high, celsius(100.0), 1e-4);
   EXPECT_NEAR(low, celsius(20.0 + 80.0 / std::cosh(m * L)), 2e-3 * 80.0);
 
@@ -1534,7 +1535,7 @@ TEST_F(StudySolveTest, AShellStripHeatedOrCooledOverItsFaceEndsAsAFinDoes) {
   };
   double below = ambientK, above = 373.15;
   for (int k = 0; k < 60; ++k) (edgeOf(0.5 * (below + above)) < 373.15 ? below : above) = 0.5 * (below + above);
-  ASSERT_NO_FATAL_FAILURE(solveByCcxForRange("TEMP", kvUnit::kvqTemperature, low, high));
+  ASSERT_NO_FATAL_FAILURE(solveForRange("TEMP", kvUnit::kvqTemperature, low, high));
   EXPECT_NEAR(high, celsius(100.0), 1e-4);
   EXPECT_NEAR(low, celsius(0.5 * (below + above) - 273.15), 2e-3 * 80.0);
 }
@@ -2610,7 +2611,9 @@ TEST_F(StudySolveTest, GravityAlongEachAxisAndAnAccelerationLoadAClampedBoxAsThe
 
 // A bar along x on rollers, spun about the z axis through its end (the axis given by a point
 // half across the bar and a direction of length 2): ccx stretches its tip by
-// rho omega^2 L^3 / (3 E), the angular velocity and the point given in each system's units.
+// rho omega^2 L^3 / (3 E), the angular velocity and the point given in each system's units; so
+// does our FrontISTR program, which once stopped on its centrifugal load (!DLOAD, CENT), in SI
+// and in mm-t-s.
 TEST_F(StudySolveTest, ABarSpunAboutItsEndStretchesByRhoOmegaSquaredLCubedOverThreeEInEveryUnitSystem) {
   const double a = 0.2, L = 2.0, omega = 200.0;  // rad/s
   Fem::FemPart* bar = meshedBox(L, a, a, 0.2);
@@ -2621,49 +2624,21 @@ TEST_F(StudySolveTest, ABarSpunAboutItsEndStretchesByRhoOmegaSquaredLCubedOverTh
   spin->ScopingMethod.set_value_no_event(1L);  // all bodies, as the mesh was made
   spin->RotatingAxis.set_value(0.0, 0.0, 2.0);
   kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
-  for (const auto& [system, metre] : {std::pair{1, 1.0}, std::pair{3, 1000.0}, std::pair{6, 100.0},
-                                      std::pair{4, 1.0 / 0.0254}, std::pair{10, 1.0 / 0.3048}}) {
-    SCOPED_TRACE(system);
-    switchSystem(system);
-    spin->RotatingOrigin.set_value(0.0, a / 2, a / 2);
-    spin->AngularVelocity.set_value(hub->convertToDefaultUnit(kvUnit::kvqAngularVelocity, omega, kvUnit::UnitType(441)));
-    double low = 0.0, tip = 0.0;
-    ASSERT_NO_FATAL_FAILURE(solveByCcxForRange("U", kvUnit::kvqLength, low, tip));
-    const double Lm = L / metre;
-    const double stretch = kRho * omega * omega * Lm * Lm * Lm / (3 * kE) * metre;
-    EXPECT_NEAR(tip, stretch, 0.02 * stretch);
-  }
-}
-
-// The same bar solved by our FrontISTR program, which stopped on its centrifugal load (!DLOAD,
-// CENT, "not supported", the run failed): its tip stretches by rho omega^2 L^3 / (3 E) too.
-TEST_F(StudySolveTest, ABarSpunAboutItsEndStretchesByRhoOmegaSquaredLCubedOverThreeEThroughFrontIstr) {
-  const double a = 0.2, L = 2.0, omega = 200.0;  // rad/s
-  Fem::FemPart* bar = meshedBox(L, a, a, 0.2);
-  ASSERT_FALSE(HasFailure());
-  onRollers(bar);
-  auto* spin = addToStudy<Fem::FemRotationalVelocity>("Fem::FemRotationalVelocity", "Spin");
-  ASSERT_NE(spin, nullptr);
-  spin->ScopingMethod.set_value_no_event(1L);  // all bodies, as the mesh was made
-  spin->RotatingAxis.set_value(0.0, 0.0, 2.0);
-  useFrontIstr();
-  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
-  for (const auto& [system, metre] : {std::pair{1, 1.0}, std::pair{3, 1000.0}}) {
-    SCOPED_TRACE(system);
-    switchSystem(system);
-    spin->RotatingOrigin.set_value(0.0, a / 2, a / 2);
-    spin->AngularVelocity.set_value(hub->convertToDefaultUnit(kvUnit::kvqAngularVelocity, omega, kvUnit::UnitType(441)));
-    markReady();
-    console.errors.clear();
-    solution->solve();
-    ASSERT_EQ(solution->getSolvedState(), 11) << errors();
-    ASSERT_TRUE(readStudyResults(true));
-    const auto [low, tip] = shownRange("U", kvUnit::kvqLength);
-    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
-    const double Lm = L / metre;
-    const double stretch = kRho * omega * omega * Lm * Lm * Lm / (3 * kE) * metre;
-    EXPECT_NEAR(tip, stretch, 0.02 * stretch) << femtest::fileText((studyFolder() / "fstr_korvan.cnt").string());
-    (void)low;
+  for (const bool frontIstr : {false, true}) {
+    if (frontIstr) useFrontIstr();
+    for (const auto& [system, metre] : {std::pair{1, 1.0}, std::pair{3, 1000.0}, std::pair{6, 100.0},
+                                        std::pair{4, 1.0 / 0.0254}, std::pair{10, 1.0 / 0.3048}}) {
+      if (frontIstr && system != 1 && system != 3) continue;
+      SCOPED_TRACE(std::to_string(system) + (frontIstr ? ", FrontISTR" : ", ccx"));
+      switchSystem(system);
+      spin->RotatingOrigin.set_value(0.0, a / 2, a / 2);
+      spin->AngularVelocity.set_value(hub->convertToDefaultUnit(kvUnit::kvqAngularVelocity, omega, kvUnit::UnitType(441)));
+      double low = 0.0, tip = 0.0;
+      ASSERT_NO_FATAL_FAILURE(solveForRange("U", kvUnit::kvqLength, low, tip, frontIstr));
+      const double Lm = L / metre;
+      const double stretch = kRho * omega * omega * Lm * Lm * Lm / (3 * kE) * metre;
+      EXPECT_NEAR(tip, stretch, 0.02 * stretch);
+    }
   }
 }
 
@@ -4090,7 +4065,7 @@ TEST_F(StudySolveTest, APressedBoxShortensByPLOverEInEveryUnitSystem) {
     const double p = hub->convertToDefaultUnit(kvUnit::kvqPressure, 10e6, kvUnit::UnitType(51));
     press->NormalPressure.set_value(p);
     double top = 0.0, high = 0.0;
-    ASSERT_NO_FATAL_FAILURE(solveByCcxForRange("W", kvUnit::kvqLength, top, high));
+    ASSERT_NO_FATAL_FAILURE(solveForRange("W", kvUnit::kvqLength, top, high));
     const double modulus = hub->convertToDefaultUnit(kvUnit::kvqPressure, kE, kvUnit::UnitType(51));
     const double expected = p * L / modulus;
     EXPECT_NEAR(top, -expected, 1e-4 * expected);
