@@ -2391,16 +2391,31 @@ struct Air : DeckMaterial {
   }
 };
 
+/// The nodes, elements and section of a column of two fluid bricks (part 1 of material 7), with
+/// which each of its mesh files starts.
+const char* const kTwoFluidBricks =
+    "*NODE, NSET=Nall\n1, 0,0,0\n2, 1,0,0\n3, 1,1,0\n4, 0,1,0\n5, 0,0,1\n6, 1,0,1\n7, 1,1,1\n8, 0,1,1\n"
+    "9, 0,0,2\n10, 1,0,2\n11, 1,1,2\n12, 0,1,2\n"
+    "*ELEMENT, TYPE=F3D8, ELSET=Eall\n1, 1,2,3,4,5,6,7,8\n2, 5,6,7,8,9,10,11,12\n"
+    "*ELSET, ELSET=ID_1\n1, 2\n*SOLID SECTION, ELSET=ID_1, MATERIAL=ID_7\n";
+
+/// Runs ccx on the fluid deck `deck` written in the folder (a CFD step may warn), expecting exit
+/// 0 and no error, and gives the blocks of its result file.
+void runFluidDeck(const fs::path& folder, const std::string& deck, std::vector<FrdBlock>& blocks) {
+  const caseTest::ProcessResult r = caseTest::run("ccx", {"-i", "calculix_korvan"}, folder, 120000);
+  ASSERT_TRUE(r.started) << "ccx is not installed";
+  EXPECT_EQ(r.exitCode, 0) << r.output << deck;
+  EXPECT_EQ(r.output.find("*ERROR"), std::string::npos) << r.output << deck;
+  blocks = readFrd(folder / "calculix_korvan.frd");
+}
+
 /// The mesh file of a column of two fluid bricks (part 1 of material 7): its sides held still
 /// (node set ID_12, every node), air coming in at 1 along z at its base (ID_10), the pressure and
 /// the temperature held by the mesh file at its top (ID_11) and everywhere, where the case holds
 /// neither; and the case's wall, inlet and initial state of the air at rest.
 void channel(const fs::path& folder, CAESet& set) {
   writeFile(folder / "mesh_korvan.inp",
-            "*NODE, NSET=Nall\n1, 0,0,0\n2, 1,0,0\n3, 1,1,0\n4, 0,1,0\n5, 0,0,1\n6, 1,0,1\n7, 1,1,1\n8, 0,1,1\n"
-            "9, 0,0,2\n10, 1,0,2\n11, 1,1,2\n12, 0,1,2\n"
-            "*ELEMENT, TYPE=F3D8, ELSET=Eall\n1, 1,2,3,4,5,6,7,8\n2, 5,6,7,8,9,10,11,12\n"
-            "*ELSET, ELSET=ID_1\n1, 2\n*SOLID SECTION, ELSET=ID_1, MATERIAL=ID_7\n"
+            std::string(kTwoFluidBricks) +
             "*NSET, NSET=ID_10\n1, 2, 3, 4\n*NSET, NSET=ID_12\n1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12\n"
             "*NSET, NSET=ID_11\n9, 10, 11, 12\n*BOUNDARY\nID_11, 8, 8, 1.\nNall, 0, 0, 293.\n");
   auto row = [&](unsigned id, BCType type, const std::vector<double>& values) {
@@ -2447,11 +2462,8 @@ TEST(CalculixDeck, AFluidStudysStepsAreCfdStepsThatWriteTheFlow) {
     CalculiXControl writer;
     ASSERT_TRUE(writer.writeScripts(folder.string(), &repository, false)) << writer.error();
     const std::string deck = readFile(folder / "calculix_korvan.inp");
-    const caseTest::ProcessResult r = caseTest::run("ccx", {"-i", "calculix_korvan"}, folder, 120000);
-    ASSERT_TRUE(r.started) << "ccx is not installed";
-    EXPECT_EQ(r.exitCode, 0) << r.output << deck;
-    EXPECT_EQ(r.output.find("*ERROR"), std::string::npos) << r.output << deck;
-    const std::vector<FrdBlock> blocks = readFrd(folder / "calculix_korvan.frd");
+    std::vector<FrdBlock> blocks;
+    ASSERT_NO_FATAL_FAILURE(runFluidDeck(folder, deck, blocks));
     EXPECT_TRUE(lastBlock(blocks, "V3DF")) << deck;
     EXPECT_TRUE(lastBlock(blocks, "PS3DF")) << deck;
     EXPECT_FALSE(lastBlock(blocks, "DISP")) << deck;
@@ -2576,10 +2588,7 @@ TEST(CalculixDeck, ALaterFluidStepHoldsTheInletItGivesAlone) {
     repository.setActiveDocument(1, "Channel", "CalculiX");
     const fs::path folder = scratch("ccx-deck-fluid-steps");
     writeFile(folder / "mesh_korvan.inp",
-              "*NODE, NSET=Nall\n1, 0,0,0\n2, 1,0,0\n3, 1,1,0\n4, 0,1,0\n5, 0,0,1\n6, 1,0,1\n7, 1,1,1\n8, 0,1,1\n"
-              "9, 0,0,2\n10, 1,0,2\n11, 1,1,2\n12, 0,1,2\n"
-              "*ELEMENT, TYPE=F3D8, ELSET=Eall\n1, 1,2,3,4,5,6,7,8\n2, 5,6,7,8,9,10,11,12\n"
-              "*ELSET, ELSET=ID_1\n1, 2\n*SOLID SECTION, ELSET=ID_1, MATERIAL=ID_7\n"
+              std::string(kTwoFluidBricks) +
               "*NSET, NSET=ID_10\n1, 2, 3, 4\n*NSET, NSET=ID_12\n5, 6, 7, 8\n"
               "*NSET, NSET=ID_11\n9, 10, 11, 12\n*BOUNDARY\nID_11, 8, 8, 1.\nNall, 0, 0, 293.\n");
     auto* wall = new CAEBC(12);
@@ -2598,11 +2607,8 @@ TEST(CalculixDeck, ALaterFluidStepHoldsTheInletItGivesAlone) {
     CalculiXControl writer;
     ASSERT_TRUE(writer.writeScripts(folder.string(), &repository, false)) << writer.error();
     const std::string deck = readFile(folder / "calculix_korvan.inp");
-    const caseTest::ProcessResult r = caseTest::run("ccx", {"-i", "calculix_korvan"}, folder, 120000);
-    ASSERT_TRUE(r.started) << "ccx is not installed";
-    EXPECT_EQ(r.exitCode, 0) << r.output << deck;
-    EXPECT_EQ(r.output.find("*ERROR"), std::string::npos) << r.output << deck;
-    const std::vector<FrdBlock> blocks = readFrd(folder / "calculix_korvan.frd");
+    std::vector<FrdBlock> blocks;
+    ASSERT_NO_FATAL_FAILURE(runFluidDeck(folder, deck, blocks));
     // ccx's CFD results name no step: the last velocities are those of the second step.
     const FrdBlock* second = lastBlock(blocks, "V3DF");
     ASSERT_TRUE(second && second->values.count(1) && second->values.count(5)) << deck;
@@ -2646,10 +2652,7 @@ TEST(CalculixDeck, AFluidStudysTemperatureHoldsTheFluidsTemperature) {
     channel(folder, *set);
     // The mesh file holds the pressure at the top alone; the temperature is the case's.
     writeFile(folder / "mesh_korvan.inp",
-              "*NODE, NSET=Nall\n1, 0,0,0\n2, 1,0,0\n3, 1,1,0\n4, 0,1,0\n5, 0,0,1\n6, 1,0,1\n7, 1,1,1\n8, 0,1,1\n"
-              "9, 0,0,2\n10, 1,0,2\n11, 1,1,2\n12, 0,1,2\n"
-              "*ELEMENT, TYPE=F3D8, ELSET=Eall\n1, 1,2,3,4,5,6,7,8\n2, 5,6,7,8,9,10,11,12\n"
-              "*ELSET, ELSET=ID_1\n1, 2\n*SOLID SECTION, ELSET=ID_1, MATERIAL=ID_7\n"
+              std::string(kTwoFluidBricks) +
               "*NSET, NSET=ID_10\n1, 2, 3, 4\n*NSET, NSET=ID_12\n1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12\n"
               "*NSET, NSET=ID_11\n9, 10, 11, 12\n*NSET, NSET=ID_13\n1, 2, 3, 4\n*BOUNDARY\nID_11, 8, 8, 1.\n");
     auto* hot = new CAEBC(13);
@@ -2661,11 +2664,8 @@ TEST(CalculixDeck, AFluidStudysTemperatureHoldsTheFluidsTemperature) {
     CalculiXControl writer;
     ASSERT_TRUE(writer.writeScripts(folder.string(), &repository, false)) << writer.error();
     const std::string deck = readFile(folder / "calculix_korvan.inp");
-    const caseTest::ProcessResult r = caseTest::run("ccx", {"-i", "calculix_korvan"}, folder, 120000);
-    ASSERT_TRUE(r.started) << "ccx is not installed";
-    EXPECT_EQ(r.exitCode, 0) << r.output << deck;
-    EXPECT_EQ(r.output.find("*ERROR"), std::string::npos) << r.output << deck;
-    const std::vector<FrdBlock> blocks = readFrd(folder / "calculix_korvan.frd");
+    std::vector<FrdBlock> blocks;
+    ASSERT_NO_FATAL_FAILURE(runFluidDeck(folder, deck, blocks));
     const FrdBlock* t = lastBlock(blocks, "TS3DF");
     ASSERT_TRUE(t) << deck;
     for (unsigned node = 1; node <= 4; ++node) {
