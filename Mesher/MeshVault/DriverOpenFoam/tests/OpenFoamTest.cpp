@@ -462,6 +462,26 @@ TEST(OpenFoamDriver, ShellsAndBeamsBesideTheCellsAreReported) {
   EXPECT_EQ(plain.Execute(false), TRANSFER_OK);
 }
 
+namespace {
+
+/// Nodes 1 to 18 of a grid of 3 x 2 x 3 points a unit apart, point (i, j, k) numbered
+/// 1 + 6 i + 3 j + k.
+void addGridNodes(KMESHDataMesh& mesh) {
+  int id = 1;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 2; ++j)
+      for (int k = 0; k < 3; ++k) mesh.add_node_and_id(i, j, k, id++);
+}
+
+/// The corners of the grid's unit hexahedron at (i, 0, k), in the mesh's order.
+std::vector<int> gridHexahedron(int i, int k) {
+  auto n = [](int i, int j, int k) { return 1 + 6 * i + 3 * j + k; };
+  return {n(i, 0, k),     n(i, 1, k),     n(i + 1, 1, k),     n(i + 1, 0, k),
+          n(i, 0, k + 1), n(i, 1, k + 1), n(i + 1, 1, k + 1), n(i + 1, 0, k + 1)};
+}
+
+}  // namespace
+
 // A volume stored as a hexahedron with coincident nodes (a wedge, a pyramid, a hexahedron with one
 // edge collapsed) beside a plain hexahedron, which shares a whole face with it, and under a cell
 // that shares the collapsed one's top where it has one: the collapsed volume is the polyhedron
@@ -490,15 +510,8 @@ TEST(OpenFoamDriver, VolumesWithCoincidentNodesAreTheCellsTheyCollapseTo) {
   for (const Case& t : cases) {
     SCOPED_TRACE(t.name);
     KMESHDataMesh mesh(1, true);
-    int id = 1;
-    for (int i = 0; i < 3; ++i)
-      for (int j = 0; j < 2; ++j)
-        for (int k = 0; k < 3; ++k) mesh.add_node_and_id(i, j, k, id++);
-    auto n = [](int i, int j, int k) { return 1 + 6 * i + 3 * j + k; };
-    auto hex = [&](int i, int k) {
-      return std::vector<int>{n(i, 0, k),     n(i, 1, k),     n(i + 1, 1, k),     n(i + 1, 0, k),
-                              n(i, 0, k + 1), n(i, 1, k + 1), n(i + 1, 1, k + 1), n(i + 1, 0, k + 1)};
-    };
+    addGridNodes(mesh);
+    const auto hex = gridHexahedron;
     const std::vector<int> a = hex(0, 0), plain = hex(1, 0);
     std::vector<int> b(8);
     for (int c = 0; c < 8; ++c) b[c] = plain[t.corner[c]];
@@ -584,15 +597,8 @@ TEST(OpenFoamDriver, CollapsedVolumeAndItsNeighbourShareTheirFaceOrAreRefused) {
   for (const Case& t : cases) {
     SCOPED_TRACE(t.name);
     KMESHDataMesh mesh(1, true);
-    int id = 1;
-    for (int i = 0; i < 3; ++i)
-      for (int j = 0; j < 2; ++j)
-        for (int k = 0; k < 3; ++k) mesh.add_node_and_id(i, j, k, id++);
-    auto n = [](int i, int j, int k) { return 1 + 6 * i + 3 * j + k; };
-    auto hex = [&](int i, int k) {
-      return std::vector<int>{n(i, 0, k),     n(i, 1, k),     n(i + 1, 1, k),     n(i + 1, 0, k),
-                              n(i, 0, k + 1), n(i, 1, k + 1), n(i + 1, 1, k + 1), n(i + 1, 0, k + 1)};
-    };
+    addGridNodes(mesh);
+    const auto hex = gridHexahedron;
     const std::vector<int> a = hex(0, 0), b = hex(1, 0);
     mesh.add_volume_and_id(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], 1);
     mesh.add_volume_and_id(b[0], b[1], b[2], b[2], b[4], b[5], b[6], b[6], 2);  // corners 3 on 2, 7 on 6
