@@ -5,6 +5,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "FEDisplayMesh.h"
@@ -208,10 +209,21 @@ bool AvsReader::read_complete_reorder_avs(std::istream& is, ResultDataSet* set, 
     sizes.push_back(s);
     total += static_cast<unsigned long long>(s);
   }
+  // Each component has a line of its own: its label, then a comma and its unit, which may be
+  // left out or follow the comma without a blank ("DISPLACEMENT,", "NodalMISES,unit"). Read as
+  // words, a line without a unit took the next component's label for its unit, and every label
+  // and value after it went to the wrong component and node.
+  std::string rest;
+  std::getline(is, rest);  // the end of the line of the sizes
   std::vector<std::string> labels;
   for (unsigned long long m = 0; m < M; ++m) {
-    std::string label, unit;
-    if (!(is >> label >> unit)) return damaged("the component labels of the node data");
+    std::string line;
+    do {
+      if (!std::getline(is, line)) return damaged("the component labels of the node data");
+    } while (line.find_first_not_of(" \t\r") == std::string::npos);
+    std::istringstream words(line.substr(0, line.find(',')));
+    std::string label;
+    words >> label;
     labels.push_back(std::move(label));
   }
   // Values land on the nodes their rows name; the N rows must give every node its own, so a

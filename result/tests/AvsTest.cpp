@@ -476,6 +476,32 @@ void expectSameAsPeer(const ResultDataSet& set, const QJsonObject& peer, double 
 // peers must find the same nodes, coordinates, cells and values as our reader. meshio lists a
 // tetrahedron's and a hexahedron's corners in another order than VTK's reader, which takes the
 // file's order as ours does: against meshio the cells are compared as sets of nodes.
+namespace {
+
+/// A visual output file of FrontISTR's kind: nine nodes, cells of every kind the display mesh
+/// takes, and node values of a displacement, a contact state and an equivalent stress, whose
+/// component label lines are `labels`, in rows listed in another order than the nodes.
+std::string frontVisual(const std::string& labels) {
+  std::string text = "# FrontISTR visual output\n# step 3\n9 6 5 0 0\n";
+  for (int k = 1; k <= 9; ++k)
+    text += std::to_string(k) + " " + std::to_string(0.25 * (k % 3) + 0.1) + " " + std::to_string(0.5 * ((k / 3) % 3)) +
+            " " + std::to_string(k > 6 ? 1.5 : 0.0) + "\n";
+  text += "1 1 tri 1 2 4\n2 1 quad 2 3 6 5\n3 2 tet 1 2 4 7\n4 2 hex 1 2 5 4 7 8 9 3\n5 3 line 8 9\n6 3 pt 6\n3 3 1 1\n" +
+          labels;
+  for (int k = 9; k >= 1; --k) {
+    text += std::to_string(k);
+    for (int j = 1; j <= 5; ++j) text += " " + std::to_string(k * 1.5e-3 * j - 0.01 * j);
+    text += "\n";
+  }
+  return text;
+}
+
+/// The components of frontVisual's file: the system's name, the peers' array and its component.
+const std::vector<std::tuple<std::string, std::string, int>> frontComponents = {
+    {"U", "DISPLACEMENT", 0}, {"V", "DISPLACEMENT", 1}, {"W", "DISPLACEMENT", 2}, {"SIGVM", "NodalMISES", 0}};
+
+}  // namespace
+
 TEST(Avs, PeersReadTheSameMeshAndValues) {
   const auto dir = kvRstTest::scratch("avs peers, one");
   const std::vector<std::tuple<std::string, std::string, int>> meshioComponents = {
@@ -483,25 +509,9 @@ TEST(Avs, PeersReadTheSameMeshAndValues) {
       {"W", "DISPLACEMENT", 2},   {"SIGVM", "NodalMISES", 0}};
   const QJsonObject written = avsPeers("write", dir / "meshio.inp");
   if (written.isEmpty()) GTEST_SKIP() << "Python, meshio or VTK is missing";
-  std::string text;
-  for (int k = 1; k <= 9; ++k)
-    text += std::to_string(k) + " " + std::to_string(0.25 * (k % 3) + 0.1) + " " + std::to_string(0.5 * ((k / 3) % 3)) +
-            " " + std::to_string(k > 6 ? 1.5 : 0.0) + "\n";
-  const std::string fixture = "# FrontISTR visual output\n# step 3\n9 6 5 0 0\n" + text +
-                              "1 1 tri 1 2 4\n2 1 quad 2 3 6 5\n3 2 tet 1 2 4 7\n4 2 hex 1 2 5 4 7 8 9 3\n"
-                              "5 3 line 8 9\n6 3 pt 6\n"
-                              "3 3 1 1\nDISPLACEMENT, unit\nCONTACT_STATE, unit\nNodalMISES, unit\n";
-  std::string rows;
-  for (int k = 9; k >= 1; --k) {
-    rows += std::to_string(k);
-    for (int j = 1; j <= 5; ++j) rows += " " + std::to_string(k * 1.5e-3 * j - 0.01 * j);
-    rows += "\n";
-  }
-  kvRstTest::writeFile(dir / "frontistr.inp", fixture + rows);
+  kvRstTest::writeFile(dir / "frontistr.inp", frontVisual("DISPLACEMENT, unit\nCONTACT_STATE, unit\nNodalMISES, unit\n"));
   const QJsonObject front = avsPeers("read", dir / "frontistr.inp");
   ASSERT_FALSE(front.isEmpty());
-  const std::vector<std::tuple<std::string, std::string, int>> frontComponents = {
-      {"U", "DISPLACEMENT", 0}, {"V", "DISPLACEMENT", 1}, {"W", "DISPLACEMENT", 2}, {"SIGVM", "NodalMISES", 0}};
   const std::tuple<const char*, QJsonObject, std::vector<std::tuple<std::string, std::string, int>>> files[] = {
       {"meshio.inp", written, meshioComponents}, {"frontistr.inp", front, frontComponents}};
   for (const auto& [file, peers, components] : files) {
@@ -520,6 +530,41 @@ TEST(Avs, PeersReadTheSameMeshAndValues) {
       SCOPED_TRACE("meshio");
       expectSameAsPeer(set, peers["meshio"].toObject(), 1e-12, true, components);
     }
+  }
+}
+
+// A component's line holds its label and, after a comma, its unit, which a writer may leave out
+// or put right after the comma. Each such line gives its component, and the values after them
+// stay on their nodes: as meshio reads them (VTK's AVS reader takes a unit after the comma
+// without a blank, and crashes on a line without one).
+TEST(Avs, ComponentLabelLinesWithoutAUnitOrABlank) {
+  const auto dir = kvRstTest::scratch("avs labels");
+  const struct {
+    const char* what;
+    const char* labels;
+    const char* peers;
+  } cases[] = {
+      {"units right after the commas", "DISPLACEMENT,unit\nCONTACT_STATE,unit\nNodalMISES,unit\n", "read"},
+      {"no units", "DISPLACEMENT,\nCONTACT_STATE,\nNodalMISES,\n", "meshio"},
+      {"labels alone, line ends of Windows", "DISPLACEMENT\r\nCONTACT_STATE\r\nNodalMISES\r\n", "meshio"},
+      {"one unit left out", "DISPLACEMENT, m\nCONTACT_STATE,\nNodalMISES, Pa\n", "meshio"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    kvRstTest::writeFile(dir / "vis.inp", frontVisual(c.labels));
+    const QJsonObject peers = avsPeers(c.peers, dir / "vis.inp");
+    if (peers.isEmpty()) GTEST_SKIP() << "Python, meshio or VTK is missing";
+    ResultDataSet set(1);
+    testing::internal::CaptureStdout();
+    const bool read = AvsReader().read(q(dir / "vis.inp"), &set, true);
+    const std::string out = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(read) << out;
+    EXPECT_EQ(out, "");
+    std::vector<std::string> names;
+    set.get_names_from_rst(names);
+    EXPECT_EQ(names, (std::vector<std::string>{"SIGVM", "U", "V", "W"}));
+    expectSameAsPeer(set, peers["meshio"].toObject(), 1e-12, true, frontComponents);
+    if (peers.contains("vtk")) expectSameAsPeer(set, peers["vtk"].toObject(), 1e-6, false, frontComponents);
   }
 }
 

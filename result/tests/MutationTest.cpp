@@ -433,21 +433,25 @@ TEST(ResultMutants, ElmerResultsAndScalarTable) {
 TEST(ResultMutants, AvsUcdResult) {
   const auto dir = kvRstTest::scratch("mutants-avs");
   // Node ids 10 to 90, which cells and value rows name through a map of the ids, and ids 1 to 9
-  // in order, which name the nodes' places directly.
-  for (const int step : {10, 1}) {
+  // in order, which name the nodes' places directly; component lines with units, and without a
+  // unit or a blank after the comma.
+  const char* const units = "DISPLACEMENT, unit\nCONTACT_STATE, unit\nNodalMISES, unit\n";
+  for (const auto& [step, labels, seed] : {std::tuple{10, units, 36800}, std::tuple{1, units, 36810},
+                                           std::tuple{1, "DISPLACEMENT,\nCONTACT_STATE\nNodalMISES,unit\n", 36820}}) {
+    SCOPED_TRACE(labels);
     SCOPED_TRACE(step);
     const auto id = [step](int k) { return std::to_string(step * (k + 1)); };
     std::string avs = "# AVS file\n9 2 5 0 0\n";
     for (int k = 0; k < 9; ++k)
       avs += id(k) + " " + std::to_string(k % 3) + " " + std::to_string((k / 3) % 3) + " 0\n";
     avs += "1 0 tri " + id(0) + " " + id(1) + " " + id(3) + "\n2 0 quad " + id(1) + " " + id(2) + " " + id(5) + " " +
-           id(4) + "\n3 3 1 1\nDISPLACEMENT, unit\nCONTACT_STATE, unit\nNodalMISES, unit\n";
+           id(4) + "\n3 3 1 1\n" + labels;
     for (int k = 0; k < 9; ++k) {
       avs += id(k);
       for (int j = 1; j <= 5; ++j) avs += " " + std::to_string(k + 0.1 * j);
       avs += "\n";
     }
-    expectNoFailures(avs, (dir / "vis.0001.inp").string(), step == 10 ? 36800 : 36810, 300, [](const std::string& f) {
+    expectNoFailures(avs, (dir / "vis.0001.inp").string(), seed, 300, [](const std::string& f) {
       ResultDataSet set(1);
       AvsReader reader;
       const bool ok = quietly([&] { return reader.read(q(f), &set, true); });

@@ -4,6 +4,8 @@
                             quadrangles, tetrahedra and hexahedra with a temperature, a
                             displacement and an equivalent stress on its nodes, then reads it
   avs_peers.py read PATH    reads PATH
+  avs_peers.py meshio PATH  reads PATH with meshio alone (VTK's reader crashes on a component
+                            label line without a unit)
 
 Prints, as JSON: "vtk" and "meshio", each with the points, the cells (VTK cell types and point
 ids) and the point arrays (by name, a list of tuples), or {"skip": reason} when a peer is
@@ -81,6 +83,9 @@ def main():
     mode, path = sys.argv[1], sys.argv[2]
     if mode == "write":
         write(path)
+    if mode == "meshio":
+        print(json.dumps({"meshio": by_meshio(path)}))
+        return
     print(json.dumps({"vtk": by_vtk(path), "meshio": by_meshio(path)}))
 
 
