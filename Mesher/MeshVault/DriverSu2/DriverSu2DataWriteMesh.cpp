@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 using namespace KMDataNodeOrder;
 
@@ -122,6 +124,58 @@ TransferFemMesh::Status DriverSu2DataWriteMesh::executeAscii() {
     if (!cornered.empty() || !markerCornered.empty())
       warnings.push_back("SU2 export: " + (cornered.empty() ? markerCornered.text() : cornered.text()) +
                          " written by their corners (SU2 meshes are linear)");
+
+    // SU2 bounds the flow where its markers are: a boundary side of the cells (a face of a solid,
+    // an edge of a planar mesh) in no marker has no boundary condition, and a marker element that
+    // is no such side bounds nothing.
+    if (!markers.empty()) {
+      using Key = std::vector<std::uint64_t>;
+      auto keyOf = [](const KMDataMeshElem* e, const std::vector<int>& corners) {
+        Key key;
+        for (int k : corners) key.push_back(std::uint64_t(e->get_mesh_node(k)->get_id()));
+        std::sort(key.begin(), key.end());
+        key.erase(std::unique(key.begin(), key.end()), key.end());
+        return key;
+      };
+      // A side whose corners coincide down to fewer than a face's or an edge's bounds nothing.
+      std::vector<Key> sides;
+      auto addSide = [&](Key key) {
+        if (key.size() >= std::size_t(dim)) sides.push_back(std::move(key));
+      };
+      for (const Cell& c : cells) {
+        if (dim == 3) {
+          for (const std::vector<int>& row : face_corners(c.linear)) addSide(keyOf(c.elem, row));
+        } else {
+          const int n = corner_count(c.linear);
+          for (int k = 0; k < n; ++k) addSide(keyOf(c.elem, {k, (k + 1) % n}));
+        }
+      }
+      std::sort(sides.begin(), sides.end());
+      std::vector<Key> boundary;
+      for (std::size_t i = 0; i < sides.size();) {
+        std::size_t j = i + 1;
+        while (j < sides.size() && sides[j] == sides[i]) ++j;
+        if (j - i == 1) boundary.push_back(std::move(sides[i]));
+        i = j;
+      }
+      std::vector<char> marked(boundary.size(), 0);
+      long long inside = 0;
+      for (const auto& [id, list] : markerCells)
+        for (const Cell& c : list) {
+          std::vector<int> corners(std::size_t(corner_count(c.linear)));
+          for (std::size_t k = 0; k < corners.size(); ++k) corners[k] = int(k);
+          const auto at = std::lower_bound(boundary.begin(), boundary.end(), keyOf(c.elem, corners));
+          if (at == boundary.end() || *at != keyOf(c.elem, corners)) ++inside;
+          else marked[std::size_t(at - boundary.begin())] = 1;
+        }
+      const char* side = dim == 3 ? "face(s)" : "edge(s)";
+      if (const auto unmarked = std::count(marked.begin(), marked.end(), 0); unmarked > 0)
+        warnings.push_back("SU2 export: " + std::to_string(unmarked) + " boundary " + side +
+                           " of the cells lie in no marker, and SU2 has no boundary condition for them");
+      if (inside > 0)
+        warnings.push_back("SU2 export: " + std::to_string(inside) + " marker " + side + " lie on no boundary " +
+                           (dim == 3 ? "face" : "edge") + " of the cells");
+    }
 
     const SolverMesh::NodeNumbering numbering(*myMesh, used);
     auto indices = [&](const Cell& c) {
