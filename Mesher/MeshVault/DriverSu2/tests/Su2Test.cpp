@@ -512,3 +512,28 @@ TEST(Su2Driver, BoundaryFacesInNoMarkerAndMarkerFacesInsideAreNamed) {
   whole.add_mesh_bc_group(&rest);
   EXPECT_EQ(whole.Execute(false), TRANSFER_OK) << whole.get_mesh_error()->comment;
 }
+
+// The same for a planar mesh, whose boundary is made of edges: two quadrilaterals side by side,
+// their end x = 0 a marker and the edge x = 1 between them another.
+TEST(Su2Driver, BoundaryEdgesOfAPlanarMeshInNoMarkerAreNamed) {
+  auto n = [](int i, int j) { return 1 + 2 * i + j; };
+  KMESHDataMesh mesh(1, true);
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 2; ++j) mesh.add_node_and_id(i, j, 0, n(i, j));
+  for (int i = 0; i < 2; ++i) mesh.add_face_and_id(n(i, 0), n(i + 1, 0), n(i + 1, 1), n(i, 1), 1 + i);
+  mesh.add_edge_and_id(n(0, 1), n(0, 0), 10);
+  mesh.add_edge_and_id(n(1, 0), n(1, 1), 11);
+  KMESHDataGroup end(1, &mesh, KMDataElem_Edge), inside(2, &mesh, KMDataElem_Edge);
+  end.add_id(10);
+  inside.add_id(11);
+  DriverSu2DataWriteMesh writer;
+  writer.set_file_name(path("partial-planar.su2"));
+  writer.set_mesh(&mesh);
+  writer.add_mesh_bc_group(&end);
+  writer.add_mesh_bc_group(&inside);
+  EXPECT_EQ(writer.Execute(false), TRANSFER_WARN_SKIPPED);
+  const std::string messages = writer.get_mesh_error()->comment;
+  EXPECT_NE(messages.find("5 boundary edge(s) of the cells lie in no marker"), std::string::npos) << messages;
+  EXPECT_NE(messages.find("1 marker edge(s) lie on no boundary edge of the cells"), std::string::npos) << messages;
+  EXPECT_NE(readFile(path("partial-planar.su2")).find("NDIME= 2\n"), std::string::npos);
+}
