@@ -12,6 +12,8 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 using namespace KMDataNodeOrder;
@@ -138,34 +140,57 @@ TransferFemMesh::Status DriverSu2DataWriteMesh::executeAscii() {
         return key;
       };
       // A side whose corners coincide down to fewer than a face's or an edge's bounds nothing.
-      std::vector<Key> sides;
-      auto addSide = [&](Key key) {
-        if (key.size() >= std::size_t(dim)) sides.push_back(std::move(key));
+      std::vector<std::pair<Key, std::size_t>> sides;  // with the cell it bounds
+      auto addSide = [&](Key key, std::size_t cell) {
+        if (key.size() >= std::size_t(dim)) sides.emplace_back(std::move(key), cell);
       };
-      for (const Cell& c : cells) {
+      for (std::size_t c = 0; c < cells.size(); ++c) {
         if (dim == 3) {
-          for (const std::vector<int>& row : face_corners(c.linear)) addSide(keyOf(c.elem, row));
+          for (const std::vector<int>& row : face_corners(cells[c].linear)) addSide(keyOf(cells[c].elem, row), c);
         } else {
-          const int n = corner_count(c.linear);
-          for (int k = 0; k < n; ++k) addSide(keyOf(c.elem, {k, (k + 1) % n}));
+          const int n = corner_count(cells[c].linear);
+          for (int k = 0; k < n; ++k) addSide(keyOf(cells[c].elem, {k, (k + 1) % n}), c);
         }
       }
       std::sort(sides.begin(), sides.end());
       std::vector<Key> boundary;
+      std::vector<std::size_t> owner;
       for (std::size_t i = 0; i < sides.size();) {
         std::size_t j = i + 1;
-        while (j < sides.size() && sides[j] == sides[i]) ++j;
-        if (j - i == 1) boundary.push_back(std::move(sides[i]));
+        while (j < sides.size() && sides[j].first == sides[i].first) ++j;
+        if (j - i == 1) {
+          boundary.push_back(std::move(sides[i].first));
+          owner.push_back(sides[i].second);
+        }
         i = j;
       }
       std::vector<char> marked(boundary.size(), 0);
+      // SU2 joins its cells at their nodes: a solid's face all of whose corners are corners of
+      // another cell's face (a hexahedron's quadrilateral against the triangles of two
+      // tetrahedra) lies between the two cells, on no boundary of the flow.
+      if (dim == 3) {
+        std::unordered_map<std::uint64_t, std::vector<std::size_t>> byPoint;
+        for (std::size_t k = 0; k < boundary.size(); ++k)
+          for (std::uint64_t p : boundary[k]) byPoint[p].push_back(k);
+        for (std::size_t k = 0; k < boundary.size(); ++k) {
+          std::vector<std::pair<std::size_t, std::size_t>> shared;  // faces of other cells, corners in common
+          for (std::uint64_t p : boundary[k])
+            for (std::size_t g : byPoint[p]) {
+              if (owner[g] == owner[k]) continue;
+              auto at = std::find_if(shared.begin(), shared.end(), [g](const auto& e) { return e.first == g; });
+              if (at == shared.end()) at = shared.insert(shared.end(), {g, 0});
+              if (++at->second == std::min(boundary[k].size(), boundary[g].size())) marked[k] = marked[g] = 1;
+            }
+        }
+      }
       long long inside = 0;
       for (const auto& [id, list] : markerCells)
         for (const Cell& c : list) {
           std::vector<int> corners(std::size_t(corner_count(c.linear)));
           for (std::size_t k = 0; k < corners.size(); ++k) corners[k] = int(k);
-          const auto at = std::lower_bound(boundary.begin(), boundary.end(), keyOf(c.elem, corners));
-          if (at == boundary.end() || *at != keyOf(c.elem, corners)) ++inside;
+          const Key key = keyOf(c.elem, corners);
+          const auto at = std::lower_bound(boundary.begin(), boundary.end(), key);
+          if (at == boundary.end() || *at != key) ++inside;
           else marked[std::size_t(at - boundary.begin())] = 1;
         }
       const char* side = dim == 3 ? "face(s)" : "edge(s)";

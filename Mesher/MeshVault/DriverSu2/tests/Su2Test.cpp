@@ -537,3 +537,29 @@ TEST(Su2Driver, BoundaryEdgesOfAPlanarMeshInNoMarkerAreNamed) {
   EXPECT_NE(messages.find("1 marker edge(s) lie on no boundary edge of the cells"), std::string::npos) << messages;
   EXPECT_NE(readFile(path("partial-planar.su2")).find("NDIME= 2\n"), std::string::npos);
 }
+
+// SU2 joins its cells at their nodes, so a hexahedron whose quadrilateral faces the triangles of
+// two pentahedra beside it (nodes in common, no face in common) is one flow with them: those
+// three faces are no boundary, and of the 11 faces around the three cells the 10 outside the one
+// marker are named, not 13.
+TEST(Su2Driver, FacesBetweenCellsOfOtherShapesAreNoBoundaryOfTheFlow) {
+  auto n = [](int i, int j, int k) { return 1 + 4 * i + 2 * j + k; };
+  KMESHDataMesh mesh(1, true);
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 2; ++j)
+      for (int k = 0; k < 2; ++k) mesh.add_node_and_id(i, j, k, n(i, j, k));
+  mesh.add_volume_and_id(n(0, 0, 0), n(0, 1, 0), n(1, 1, 0), n(1, 0, 0), n(0, 0, 1), n(0, 1, 1), n(1, 1, 1), n(1, 0, 1), 1);
+  // Triangles in (y, z) at x = 1 and x = 2: (0, 0), (1, 0), (1, 1) and (0, 0), (1, 1), (0, 1).
+  mesh.add_volume_and_id(n(1, 0, 0), n(1, 1, 0), n(1, 1, 1), n(2, 0, 0), n(2, 1, 0), n(2, 1, 1), 2);
+  mesh.add_volume_and_id(n(1, 0, 0), n(1, 1, 1), n(1, 0, 1), n(2, 0, 0), n(2, 1, 1), n(2, 0, 1), 3);
+  mesh.add_face_and_id(n(0, 0, 0), n(0, 0, 1), n(0, 1, 1), n(0, 1, 0), 10);
+  KMESHDataGroup end(1, &mesh, KMDataElem_Face);
+  end.add_id(10);
+  DriverSu2DataWriteMesh writer;
+  writer.set_file_name(path("mixed.su2"));
+  writer.set_mesh(&mesh);
+  writer.add_mesh_bc_group(&end);
+  EXPECT_EQ(writer.Execute(false), TRANSFER_WARN_SKIPPED);
+  const std::string messages = writer.get_mesh_error()->comment;
+  EXPECT_NE(messages.find("SU2 export: 10 boundary face(s) of the cells lie in no marker"), std::string::npos) << messages;
+}
