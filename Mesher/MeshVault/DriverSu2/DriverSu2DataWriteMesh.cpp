@@ -9,9 +9,11 @@
 #include "SolverMeshTools.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -38,6 +40,9 @@ int su2Type(Shape linear) {
     default: return 0;
   }
 }
+
+// The place of a side's key after its last corner.
+constexpr std::uint64_t kNoCorner = std::numeric_limits<std::uint64_t>::max();
 
 const char* dimensionName(int d) { return d == 3 ? "volumes" : d == 2 ? "faces" : "edges"; }
 
@@ -131,18 +136,26 @@ TransferFemMesh::Status DriverSu2DataWriteMesh::executeAscii() {
     // an edge of a planar mesh) in no marker has no boundary condition, and a marker element that
     // is no such side bounds nothing.
     if (!markers.empty()) {
-      using Key = std::vector<std::uint64_t>;
+      // A side by its distinct corners in ascending id, kNoCorner after them (a linear
+      // face has at most four corners).
+      using Key = std::array<std::uint64_t, 4>;
       auto keyOf = [](const KMDataMeshElem* e, const std::vector<int>& corners) {
+        std::vector<std::uint64_t> ids;
+        for (int k : corners) ids.push_back(std::uint64_t(e->get_mesh_node(k)->get_id()));
+        std::sort(ids.begin(), ids.end());
+        ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
         Key key;
-        for (int k : corners) key.push_back(std::uint64_t(e->get_mesh_node(k)->get_id()));
-        std::sort(key.begin(), key.end());
-        key.erase(std::unique(key.begin(), key.end()), key.end());
+        key.fill(kNoCorner);
+        std::copy_n(ids.begin(), std::min(ids.size(), key.size()), key.begin());
         return key;
+      };
+      auto cornersOf = [](const Key& key) {
+        return std::size_t(std::count_if(key.begin(), key.end(), [](std::uint64_t id) { return id != kNoCorner; }));
       };
       // A side whose corners coincide down to fewer than a face's or an edge's bounds nothing.
       std::vector<std::pair<Key, std::size_t>> sides;  // with the cell it bounds
-      auto addSide = [&](Key key, std::size_t cell) {
-        if (key.size() >= std::size_t(dim)) sides.emplace_back(std::move(key), cell);
+      auto addSide = [&](const Key& key, std::size_t cell) {
+        if (cornersOf(key) >= std::size_t(dim)) sides.emplace_back(key, cell);
       };
       for (std::size_t c = 0; c < cells.size(); ++c) {
         if (dim == 3) {
@@ -159,7 +172,7 @@ TransferFemMesh::Status DriverSu2DataWriteMesh::executeAscii() {
         std::size_t j = i + 1;
         while (j < sides.size() && sides[j].first == sides[i].first) ++j;
         if (j - i == 1) {
-          boundary.push_back(std::move(sides[i].first));
+          boundary.push_back(sides[i].first);
           owner.push_back(sides[i].second);
         }
         i = j;
@@ -171,16 +184,19 @@ TransferFemMesh::Status DriverSu2DataWriteMesh::executeAscii() {
       if (dim == 3) {
         std::unordered_map<std::uint64_t, std::vector<std::size_t>> byPoint;
         for (std::size_t k = 0; k < boundary.size(); ++k)
-          for (std::uint64_t p : boundary[k]) byPoint[p].push_back(k);
+          for (std::uint64_t p : boundary[k])
+            if (p != kNoCorner) byPoint[p].push_back(k);
         for (std::size_t k = 0; k < boundary.size(); ++k) {
           std::vector<std::pair<std::size_t, std::size_t>> shared;  // faces of other cells, corners in common
-          for (std::uint64_t p : boundary[k])
+          for (std::uint64_t p : boundary[k]) {
+            if (p == kNoCorner) continue;
             for (std::size_t g : byPoint[p]) {
               if (owner[g] == owner[k]) continue;
               auto at = std::find_if(shared.begin(), shared.end(), [g](const auto& e) { return e.first == g; });
               if (at == shared.end()) at = shared.insert(shared.end(), {g, 0});
-              if (++at->second == std::min(boundary[k].size(), boundary[g].size())) marked[k] = marked[g] = 1;
+              if (++at->second == std::min(cornersOf(boundary[k]), cornersOf(boundary[g]))) marked[k] = marked[g] = 1;
             }
+          }
         }
       }
       long long inside = 0;
