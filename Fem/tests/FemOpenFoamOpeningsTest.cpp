@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -409,6 +410,39 @@ TEST_F(OpenFoamOpeningsTest, TwoPartsThatMeetRefuseTheSu2Configuration) {
       EXPECT_EQ(errors(), "");
     }
   }
+}
+
+// SU2 stops at a marker of its mesh that its configuration does not name: the duct's mesh and
+// configuration name the same markers, the inlet's and the outlet's. The duct's sides, on which
+// the study has no condition, lie in no marker, and the export says so.
+TEST_F(OpenFoamOpeningsTest, TheSu2ConfigurationNamesTheMarkersOfItsMesh) {
+  const auto [inlet, outlet] = openTheDuct(0.0);
+  ASSERT_FALSE(HasFailure());
+  parts->setObjectState(Interface::Valid);
+  study->setObjectState(Interface::Valid);
+  console.warnings.clear();
+  const fs::path folder = project->getProjectFolder().toStdString();
+  ASSERT_TRUE(solution->exportSu2SolverScripts(QString())) << errors();
+  const std::string config = femtest::fileText((folder / "su2_korvan.cfg").string());
+  const std::string mesh = femtest::fileText((folder / "mesh_korvan.su2").string());
+  std::set<std::string> named, tagged;
+  std::istringstream lines(config);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("MARKER_", 0) != 0) continue;
+    const std::regex id("ID_\\d+");
+    for (auto it = std::sregex_iterator(line.begin(), line.end(), id); it != std::sregex_iterator(); ++it)
+      named.insert(it->str());
+  }
+  const std::regex tag("(^|\\n)MARKER_TAG= (\\S+)");
+  for (auto it = std::sregex_iterator(mesh.begin(), mesh.end(), tag); it != std::sregex_iterator(); ++it)
+    tagged.insert((*it)[2].str());
+  const std::set<std::string> openings = {"ID_" + std::to_string(inlet->getObjectId()),
+                                          "ID_" + std::to_string(outlet->getObjectId())};
+  EXPECT_EQ(tagged, openings) << mesh.substr(mesh.find("NMARK"));
+  EXPECT_EQ(named, openings) << config;
+  std::string warnings;
+  for (const std::string& w : console.warnings) warnings += w;
+  EXPECT_NE(warnings.find("boundary face(s) of the cells lie in no marker"), std::string::npos) << warnings;
 }
 
 // Of three parts whose boxes all meet, the refusal names the two that touch, not the first two

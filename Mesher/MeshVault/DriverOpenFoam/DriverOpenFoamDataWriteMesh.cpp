@@ -195,9 +195,11 @@ TransferFemMesh::Status DriverOpenFoamDataWriteMesh::executeAscii() {
     // A face of a collapsed cell meets its neighbour's over the same distinct nodes, and the two
     // are one internal face above. Where a boundary face of a collapsed cell shares three or more
     // points with a boundary face of another cell (its triangle a, b, c against a quadrilateral
-    // a, b, c, d), the two hold one place with different nodes: written, they would leave the
-    // cells apart with no face between them.
-    if (std::find(collapsedCell.begin(), collapsedCell.end(), 1) != collapsedCell.end()) {
+    // a, b, c, d), or any boundary face has all its points on one of another cell (a hexahedron's
+    // quadrilateral a, b, c, d against the triangles a, b, c and a, c, d of two cells beside it),
+    // the two hold one place with different nodes: written, they would leave the cells apart
+    // with no face between them.
+    {
       std::vector<std::vector<std::size_t>> byPoint(numbering.size());
       for (std::size_t k = 0; k < boundary.size(); ++k)
         for (int p : boundary[k].vertex_indices) byPoint[std::size_t(p)].push_back(k);
@@ -210,11 +212,18 @@ TransferFemMesh::Status DriverOpenFoamDataWriteMesh::executeAscii() {
         return text;
       };
       for (std::size_t k = 0; k < boundary.size(); ++k) {
-        if (!collapsedCell[std::size_t(boundary[k].owner)]) continue;
-        std::map<std::size_t, int> shared;
+        const int enough = collapsedCell[std::size_t(boundary[k].owner)] ? 3 : int(boundary[k].vertex_indices.size());
+        // The faces of other cells at the points of this one, with the number of its points each holds.
+        std::vector<std::pair<std::size_t, int>> shared;
+        auto count = [&shared](std::size_t g) -> int {
+          for (auto& [face, n] : shared)
+            if (face == g) return ++n;
+          shared.emplace_back(g, 1);
+          return 1;
+        };
         for (int p : boundary[k].vertex_indices)
           for (std::size_t g : byPoint[std::size_t(p)])
-            if (boundary[g].owner != boundary[k].owner && ++shared[g] == 3) {
+            if (boundary[g].owner != boundary[k].owner && count(g) == enough) {
               long first = long(cells[std::size_t(boundary[k].owner)]->get_id());
               long second = long(cells[std::size_t(boundary[g].owner)]->get_id());
               std::string one = ids(boundary[k].vertex_indices), other = ids(boundary[g].vertex_indices);

@@ -9,8 +9,14 @@
 #include "SolverMeshTools.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
+#include <cstdint>
+#include <limits>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 using namespace KMDataNodeOrder;
 
@@ -34,6 +40,9 @@ int su2Type(Shape linear) {
     default: return 0;
   }
 }
+
+// The place of a side's key after its last corner.
+constexpr std::uint64_t kNoCorner = std::numeric_limits<std::uint64_t>::max();
 
 const char* dimensionName(int d) { return d == 3 ? "volumes" : d == 2 ? "faces" : "edges"; }
 
@@ -122,6 +131,92 @@ TransferFemMesh::Status DriverSu2DataWriteMesh::executeAscii() {
     if (!cornered.empty() || !markerCornered.empty())
       warnings.push_back("SU2 export: " + (cornered.empty() ? markerCornered.text() : cornered.text()) +
                          " written by their corners (SU2 meshes are linear)");
+
+    // SU2 bounds the flow where its markers are: a boundary side of the cells (a face of a solid,
+    // an edge of a planar mesh) in no marker has no boundary condition, and a marker element that
+    // is no such side bounds nothing.
+    if (!markers.empty()) {
+      // A side by its distinct corners in ascending id, kNoCorner after them (a linear
+      // face has at most four corners).
+      using Key = std::array<std::uint64_t, 4>;
+      auto keyOf = [](const KMDataMeshElem* e, const std::vector<int>& corners) {
+        std::vector<std::uint64_t> ids;
+        for (int k : corners) ids.push_back(std::uint64_t(e->get_mesh_node(k)->get_id()));
+        std::sort(ids.begin(), ids.end());
+        ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+        Key key;
+        key.fill(kNoCorner);
+        std::copy_n(ids.begin(), std::min(ids.size(), key.size()), key.begin());
+        return key;
+      };
+      auto cornersOf = [](const Key& key) {
+        return std::size_t(std::count_if(key.begin(), key.end(), [](std::uint64_t id) { return id != kNoCorner; }));
+      };
+      // A side whose corners coincide down to fewer than a face's or an edge's bounds nothing.
+      std::vector<std::pair<Key, std::size_t>> sides;  // with the cell it bounds
+      auto addSide = [&](const Key& key, std::size_t cell) {
+        if (cornersOf(key) >= std::size_t(dim)) sides.emplace_back(key, cell);
+      };
+      for (std::size_t c = 0; c < cells.size(); ++c) {
+        if (dim == 3) {
+          for (const std::vector<int>& row : face_corners(cells[c].linear)) addSide(keyOf(cells[c].elem, row), c);
+        } else {
+          const int n = corner_count(cells[c].linear);
+          for (int k = 0; k < n; ++k) addSide(keyOf(cells[c].elem, {k, (k + 1) % n}), c);
+        }
+      }
+      std::sort(sides.begin(), sides.end());
+      std::vector<Key> boundary;
+      std::vector<std::size_t> owner;
+      for (std::size_t i = 0; i < sides.size();) {
+        std::size_t j = i + 1;
+        while (j < sides.size() && sides[j].first == sides[i].first) ++j;
+        if (j - i == 1) {
+          boundary.push_back(sides[i].first);
+          owner.push_back(sides[i].second);
+        }
+        i = j;
+      }
+      std::vector<char> marked(boundary.size(), 0);
+      // SU2 joins its cells at their nodes: a solid's face all of whose corners are corners of
+      // another cell's face (a hexahedron's quadrilateral against the triangles of two
+      // tetrahedra) lies between the two cells, on no boundary of the flow.
+      if (dim == 3) {
+        std::unordered_map<std::uint64_t, std::vector<std::size_t>> byPoint;
+        for (std::size_t k = 0; k < boundary.size(); ++k)
+          for (std::uint64_t p : boundary[k])
+            if (p != kNoCorner) byPoint[p].push_back(k);
+        for (std::size_t k = 0; k < boundary.size(); ++k) {
+          std::vector<std::pair<std::size_t, std::size_t>> shared;  // faces of other cells, corners in common
+          for (std::uint64_t p : boundary[k]) {
+            if (p == kNoCorner) continue;
+            for (std::size_t g : byPoint[p]) {
+              if (owner[g] == owner[k]) continue;
+              auto at = std::find_if(shared.begin(), shared.end(), [g](const auto& e) { return e.first == g; });
+              if (at == shared.end()) at = shared.insert(shared.end(), {g, 0});
+              if (++at->second == std::min(cornersOf(boundary[k]), cornersOf(boundary[g]))) marked[k] = marked[g] = 1;
+            }
+          }
+        }
+      }
+      long long inside = 0;
+      for (const auto& [id, list] : markerCells)
+        for (const Cell& c : list) {
+          std::vector<int> corners(std::size_t(corner_count(c.linear)));
+          for (std::size_t k = 0; k < corners.size(); ++k) corners[k] = int(k);
+          const Key key = keyOf(c.elem, corners);
+          const auto at = std::lower_bound(boundary.begin(), boundary.end(), key);
+          if (at == boundary.end() || *at != key) ++inside;
+          else marked[std::size_t(at - boundary.begin())] = 1;
+        }
+      const char* side = dim == 3 ? "face(s)" : "edge(s)";
+      if (const auto unmarked = std::count(marked.begin(), marked.end(), 0); unmarked > 0)
+        warnings.push_back("SU2 export: " + std::to_string(unmarked) + " boundary " + side +
+                           " of the cells lie in no marker, and SU2 has no boundary condition for them");
+      if (inside > 0)
+        warnings.push_back("SU2 export: " + std::to_string(inside) + " marker " + side + " lie on no boundary " +
+                           (dim == 3 ? "face" : "edge") + " of the cells");
+    }
 
     const SolverMesh::NodeNumbering numbering(*myMesh, used);
     auto indices = [&](const Cell& c) {

@@ -641,3 +641,64 @@ TEST(OpenFoamDriver, CollapsedVolumeAndItsNeighbourShareTheirFaceOrAreRefused) {
     EXPECT_NEAR(std::stod(c.volume), 2.0, 1e-5) << c.text;  // 1 + 0.5 + 0.5
   }
 }
+
+// A hexahedron beside two pentahedra that halve the box next to it along a diagonal: where the
+// diagonal plane crosses the shared side, the hexahedron's quadrilateral face a, b, c, d faces
+// the two triangles a, b, c and a, c, d, with no collapsed node anywhere. The triangles cover
+// the quadrilateral with nodes other than its own, so no face of the polyMesh joins the
+// hexahedron to either pentahedron: the export is refused naming the volumes, where the three
+// faces went out as walls and checkMesh found the mesh in two regions. Where the diagonal plane
+// runs along the side (one pentahedron's quadrilateral is the hexahedron's), or the box beside
+// is one hexahedron, the face is shared and checkMesh takes the mesh as one region.
+TEST(OpenFoamDriver, AQuadrilateralFacingTwoTrianglesIsRefused) {
+  if (!haveFoam()) GTEST_SKIP() << "OpenFOAM's checkMesh is not installed";
+  struct Case {
+    const char* name;
+    int beside;  // 0 a hexahedron, 1 pentahedra split across the shared side, 2 split along it
+    int cells;
+  };
+  const std::vector<Case> cases = {
+      {"a hexahedron beside", 0, 2}, {"pentahedra split across the side", 1, 0}, {"pentahedra split along the side", 2, 3}};
+  for (const Case& t : cases) {
+    SCOPED_TRACE(t.name);
+    KMESHDataMesh mesh(1, true);
+    addGridNodes(mesh);
+    auto n = [](int i, int j, int k) { return 1 + 6 * i + 3 * j + k; };
+    const std::vector<int> a = gridHexahedron(0, 0), b = gridHexahedron(1, 0);
+    mesh.add_volume_and_id(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], 1);
+    if (t.beside == 1) {
+      // Triangles in (y, z) at x = 1 and x = 2: (0, 0), (1, 0), (1, 1) and (0, 0), (1, 1), (0, 1).
+      mesh.add_volume_and_id(n(1, 0, 0), n(1, 1, 0), n(1, 1, 1), n(2, 0, 0), n(2, 1, 0), n(2, 1, 1), 2);
+      mesh.add_volume_and_id(n(1, 0, 0), n(1, 1, 1), n(1, 0, 1), n(2, 0, 0), n(2, 1, 1), n(2, 0, 1), 3);
+    } else if (t.beside == 2) {
+      // Triangles in (x, y) at z = 0 and z = 1: (1, 0), (2, 1), (1, 1) and (1, 0), (2, 0), (2, 1).
+      mesh.add_volume_and_id(n(1, 0, 0), n(2, 1, 0), n(1, 1, 0), n(1, 0, 1), n(2, 1, 1), n(1, 1, 1), 2);
+      mesh.add_volume_and_id(n(1, 0, 0), n(2, 0, 0), n(2, 1, 0), n(1, 0, 1), n(2, 0, 1), n(2, 1, 1), 3);
+    } else {
+      mesh.add_volume_and_id(b[0], b[1], b[2], b[3], b[4], b[5], b[6], b[7], 2);
+    }
+    const std::string dir = path("quad-two-triangles-" + std::to_string(t.beside));
+    makeCase(dir);
+    DriverOpenFoamPolyMeshWrite writer;
+    writer.set_file_name(dir);
+    writer.set_mesh(&mesh);
+    if (t.cells == 0) {
+      try {
+        writer.Execute(false);
+        const Check c = checkMesh(dir);
+        ADD_FAILURE() << "written, checkMesh finds " << c.regions << " region(s)";
+      } catch (const std::runtime_error& e) {
+        EXPECT_TRUE(std::regex_search(e.what(), std::regex("volumes 1 and [23] meet on faces of different nodes"))) << e.what();
+      }
+      EXPECT_FALSE(fileExists(dir + "/constant/polyMesh/faces"));
+      continue;
+    }
+    EXPECT_EQ(writer.Execute(false), TRANSFER_OK) << writer.get_mesh_error()->comment;
+    const Check c = checkMesh(dir);
+    EXPECT_TRUE(c.ok) << c.text;
+    EXPECT_EQ(c.cells, t.cells);
+    EXPECT_EQ(c.regions, 1) << c.text;
+    ASSERT_FALSE(c.volume.empty()) << c.text;
+    EXPECT_NEAR(std::stod(c.volume), 2.0, 1e-5) << c.text;
+  }
+}

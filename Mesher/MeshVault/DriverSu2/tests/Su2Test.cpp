@@ -462,3 +462,104 @@ TEST(Su2Driver, EachRefusalNamesItsOwnSourceLine) {
     }
   }
 }
+
+// SU2 takes a boundary condition on the faces of its markers alone: a boundary face of the cells
+// in no marker has no flux through it, and a marker face inside the mesh bounds nothing. Two
+// hexahedra side by side, their end x = 0 a marker: their other 9 boundary faces are in no
+// marker, and a marker holding the face x = 1 between them lies on no boundary face; the file is
+// written and the run says both. Markers that hold the whole boundary say nothing.
+TEST(Su2Driver, BoundaryFacesInNoMarkerAndMarkerFacesInsideAreNamed) {
+  auto n = [](int i, int j, int k) { return 1 + 4 * i + 2 * j + k; };
+  KMESHDataMesh mesh(1, true);
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 2; ++j)
+      for (int k = 0; k < 2; ++k) mesh.add_node_and_id(i, j, k, n(i, j, k));
+  for (int i = 0; i < 2; ++i)
+    mesh.add_volume_and_id(n(i, 0, 0), n(i, 1, 0), n(i + 1, 1, 0), n(i + 1, 0, 0), n(i, 0, 1), n(i, 1, 1), n(i + 1, 1, 1),
+                           n(i + 1, 0, 1), 1 + i);
+  // Face 10 at x = 0, 11 between the cells at x = 1, 12 to 19 the rest of the boundary.
+  mesh.add_face_and_id(n(0, 0, 0), n(0, 0, 1), n(0, 1, 1), n(0, 1, 0), 10);
+  mesh.add_face_and_id(n(1, 0, 0), n(1, 0, 1), n(1, 1, 1), n(1, 1, 0), 11);
+  int id = 12;
+  mesh.add_face_and_id(n(2, 0, 0), n(2, 1, 0), n(2, 1, 1), n(2, 0, 1), id++);
+  for (int i = 0; i < 2; ++i) {
+    mesh.add_face_and_id(n(i, 0, 0), n(i + 1, 0, 0), n(i + 1, 0, 1), n(i, 0, 1), id++);
+    mesh.add_face_and_id(n(i, 1, 0), n(i, 1, 1), n(i + 1, 1, 1), n(i + 1, 1, 0), id++);
+    mesh.add_face_and_id(n(i, 0, 0), n(i, 1, 0), n(i + 1, 1, 0), n(i + 1, 0, 0), id++);
+    mesh.add_face_and_id(n(i, 0, 1), n(i + 1, 0, 1), n(i + 1, 1, 1), n(i, 1, 1), id++);
+  }
+  ASSERT_EQ(id, 21);
+  KMESHDataGroup end(1, &mesh, KMDataElem_Face), inside(2, &mesh, KMDataElem_Face), rest(3, &mesh, KMDataElem_Face);
+  end.add_id(10);
+  inside.add_id(11);
+  for (int f = 12; f < 21; ++f) rest.add_id(f);
+
+  DriverSu2DataWriteMesh partial;
+  partial.set_file_name(path("partial.su2"));
+  partial.set_mesh(&mesh);
+  partial.add_mesh_bc_group(&end);
+  partial.add_mesh_bc_group(&inside);
+  EXPECT_EQ(partial.Execute(false), TRANSFER_WARN_SKIPPED);
+  const std::string messages = partial.get_mesh_error()->comment;
+  EXPECT_NE(messages.find("9 boundary face(s) of the cells lie in no marker"), std::string::npos) << messages;
+  EXPECT_NE(messages.find("1 marker face(s) lie on no boundary face of the cells"), std::string::npos) << messages;
+  EXPECT_NE(readFile(path("partial.su2")).find("NMARK= 2\n"), std::string::npos);
+
+  DriverSu2DataWriteMesh whole;
+  whole.set_file_name(path("whole.su2"));
+  whole.set_mesh(&mesh);
+  whole.add_mesh_bc_group(&end);
+  whole.add_mesh_bc_group(&rest);
+  EXPECT_EQ(whole.Execute(false), TRANSFER_OK) << whole.get_mesh_error()->comment;
+}
+
+// The same for a planar mesh, whose boundary is made of edges: two quadrilaterals side by side,
+// their end x = 0 a marker and the edge x = 1 between them another.
+TEST(Su2Driver, BoundaryEdgesOfAPlanarMeshInNoMarkerAreNamed) {
+  auto n = [](int i, int j) { return 1 + 2 * i + j; };
+  KMESHDataMesh mesh(1, true);
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 2; ++j) mesh.add_node_and_id(i, j, 0, n(i, j));
+  for (int i = 0; i < 2; ++i) mesh.add_face_and_id(n(i, 0), n(i + 1, 0), n(i + 1, 1), n(i, 1), 1 + i);
+  mesh.add_edge_and_id(n(0, 1), n(0, 0), 10);
+  mesh.add_edge_and_id(n(1, 0), n(1, 1), 11);
+  KMESHDataGroup end(1, &mesh, KMDataElem_Edge), inside(2, &mesh, KMDataElem_Edge);
+  end.add_id(10);
+  inside.add_id(11);
+  DriverSu2DataWriteMesh writer;
+  writer.set_file_name(path("partial-planar.su2"));
+  writer.set_mesh(&mesh);
+  writer.add_mesh_bc_group(&end);
+  writer.add_mesh_bc_group(&inside);
+  EXPECT_EQ(writer.Execute(false), TRANSFER_WARN_SKIPPED);
+  const std::string messages = writer.get_mesh_error()->comment;
+  EXPECT_NE(messages.find("5 boundary edge(s) of the cells lie in no marker"), std::string::npos) << messages;
+  EXPECT_NE(messages.find("1 marker edge(s) lie on no boundary edge of the cells"), std::string::npos) << messages;
+  EXPECT_NE(readFile(path("partial-planar.su2")).find("NDIME= 2\n"), std::string::npos);
+}
+
+// SU2 joins its cells at their nodes, so a hexahedron whose quadrilateral faces the triangles of
+// two pentahedra beside it (nodes in common, no face in common) is one flow with them: those
+// three faces are no boundary, and of the 11 faces around the three cells the 10 outside the one
+// marker are named, not 13.
+TEST(Su2Driver, FacesBetweenCellsOfOtherShapesAreNoBoundaryOfTheFlow) {
+  auto n = [](int i, int j, int k) { return 1 + 4 * i + 2 * j + k; };
+  KMESHDataMesh mesh(1, true);
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 2; ++j)
+      for (int k = 0; k < 2; ++k) mesh.add_node_and_id(i, j, k, n(i, j, k));
+  mesh.add_volume_and_id(n(0, 0, 0), n(0, 1, 0), n(1, 1, 0), n(1, 0, 0), n(0, 0, 1), n(0, 1, 1), n(1, 1, 1), n(1, 0, 1), 1);
+  // Triangles in (y, z) at x = 1 and x = 2: (0, 0), (1, 0), (1, 1) and (0, 0), (1, 1), (0, 1).
+  mesh.add_volume_and_id(n(1, 0, 0), n(1, 1, 0), n(1, 1, 1), n(2, 0, 0), n(2, 1, 0), n(2, 1, 1), 2);
+  mesh.add_volume_and_id(n(1, 0, 0), n(1, 1, 1), n(1, 0, 1), n(2, 0, 0), n(2, 1, 1), n(2, 0, 1), 3);
+  mesh.add_face_and_id(n(0, 0, 0), n(0, 0, 1), n(0, 1, 1), n(0, 1, 0), 10);
+  KMESHDataGroup end(1, &mesh, KMDataElem_Face);
+  end.add_id(10);
+  DriverSu2DataWriteMesh writer;
+  writer.set_file_name(path("mixed.su2"));
+  writer.set_mesh(&mesh);
+  writer.add_mesh_bc_group(&end);
+  EXPECT_EQ(writer.Execute(false), TRANSFER_WARN_SKIPPED);
+  const std::string messages = writer.get_mesh_error()->comment;
+  EXPECT_NE(messages.find("SU2 export: 10 boundary face(s) of the cells lie in no marker"), std::string::npos) << messages;
+}
