@@ -177,6 +177,46 @@ TEST(ContactProjection, FeetThatNewtonFromTheCentreOvershootsAreFound) {
   }
 }
 
+// Warped six-node triangles with a node beside each, where the distance has no minimum near
+// the centre: the damped iteration from there creeps on without converging and stops at a point
+// of the face that lies within the gap window along its normal, though the node lies farther
+// from every point of the face (by sampling) than the window reaches. Neither the projection
+// nor the scan ties such a node.
+TEST(ContactProjection, AnIterationThatDoesNotConvergeFindsNoFoot) {
+  const Eigen::MatrixXd faces[] = {
+      rows({{-0.28, 0.015, 0.14}, {2.13, 0.28, 0.25}, {-0.19, 1.74, 0.23}, {1.18, 0.23, -0.01},
+            {1.02, 0.83, 0.015}, {0.28, 1.06, 0.11}, {-1.92, -1.72, -0.74}}),
+      rows({{0, 0, 0}, {2, 0, 0}, {0, 2, 0}, {1, 0, -0.9}, {1, 1, 0.2}, {0, 1, -0.8},
+            {2.5, 1.8, 0.7}}),
+  };
+  for (const Eigen::MatrixXd& pos : faces) {
+    const Eigen::MatrixXd X = pos.topRows(6);
+    const Eigen::Vector3d p = pos.row(6).transpose();
+    SCOPED_TRACE(testing::Message() << "node at " << p.transpose());
+    double closest = HUGE_VAL;
+    for (int a = 0; a <= 400; ++a)
+      for (int b = 0; a + b <= 400; ++b) {
+        Eigen::VectorXd N;
+        elementInfo::getShapeFunc(fstr_tri6n, Eigen::Vector2d(a / 400.0, b / 400.0), N);
+        closest = std::min(closest, (X.transpose() * N - p).norm());
+      }
+    EXPECT_GT(closest, 0.5 * elementInfo::shortestEdge(fstr_tri6n, X));
+
+    tContactState st;
+    bool found = true;
+    m_contact_lib::project_Point2Element(p, fstr_tri6n, 6, X, &st, found, 0.25);
+    EXPECT_FALSE(found) << "foot " << st.foot_point.transpose() << ", gap " << st.gap;
+    EXPECT_EQ(st.state, 0);
+
+    Pair pair;
+    pair.build({6}, {tSurfElement(1, fstr_tri6n, ids({0, 1, 2, 3, 4, 5}))}, pos);
+    CNumericsHub hub;
+    hub.scan_contact_state(&pair.data);
+    EXPECT_EQ(pair.state(0).state, 0) << "tied at " << pair.state(0).foot_point.transpose();
+    EXPECT_FALSE(pair.data.hasContact());
+  }
+}
+
 // The same faces and nodes moved far from the origin (a mesh in site coordinates): the foot is
 // the same point of the face. Far out, the closest-point iteration stands still at the rounding
 // level of the coordinates, well above a fixed step size.
