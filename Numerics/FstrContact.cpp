@@ -214,6 +214,11 @@ void FstrContact::scan_contact_state(tContact& contact, const Eigen::VectorXi&,
         // first in surface order wins, not the one that rounding makes a hair nearer.
         const double tie = kTouchTolerance * scale[e];
         if (nearest > bestDistance + tie) break;
+        // A node on the cell found (a foot within the tolerance) goes to no cell after it in
+        // surface order; the cells before it are still tried, since the boxes of curved cells,
+        // widened by their bulge, put a larger cell ahead of a smaller one that the node lies on
+        // as well (on the edge they share).
+        if (bestCell >= 0 && e > bestCell && bestDistance <= tie) continue;
         const tSurfElement& el = *contact.surfaces[e];
         const int nn = static_cast<int>(el.nodes.size());
 
@@ -251,7 +256,6 @@ void FstrContact::scan_contact_state(tContact& contact, const Eigen::VectorXi&,
           bestCell = e;
           bestDistance = distance;
         }
-        if (distance <= kTouchTolerance * scale[e]) break;
       }
     }
     if (bestCell < 0) continue;

@@ -12,10 +12,11 @@ namespace kvNum {
 /// surface, and where. Lengths are measured in units of each element's shortest edge h: an
 /// element is tried for a node within 4h of its bounding box, a node touches a face when it lies
 /// in front of it by less than h/2 or behind it by less than h/4, and a line when its foot lies
-/// on the segment and it lies within h/4 of it. The first element in surface order that accepts a
-/// node wins. Slave nodes or elements that cannot be examined (an unmapped node id, a coordinate
-/// row outside the matrix, a missing state, more than 100 nodes, a singular face) are skipped with
-/// a warning on the console.
+/// on the segment and it lies within h/4 of it. Of the elements that accept a node, the one it
+/// lies closest to wins, and of equally near ones the first in surface order. Slave nodes or
+/// elements that cannot be examined (an unmapped node id, a coordinate row outside the matrix, a
+/// missing state, more than 100 nodes, a singular face) are skipped with a warning on the
+/// console.
 class FstrContact {
  public:
   FstrContact() = default;

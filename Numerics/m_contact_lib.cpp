@@ -51,10 +51,11 @@ bool clampOnto(FstrContactElemType kind, Eigen::Vector2d& lc, double beside) {
 // Damped Newton iteration for the closest point from the local start lc; leaves lc at the last
 // trial point and x at the point there, lc (−100, −100) when a step leaves the element by far.
 // True when the iteration converged with a positive definite Newton matrix: at a minimum of the
-// distance rather than at a saddle.
+// distance rather than at a saddle. `converged` tells whether it stood still at all.
 bool newtonFoot(const Eigen::Vector3d& p, FstrContactElemType kind, int n, const Eigen::MatrixXd& X,
-                Eigen::Vector2d& lc, Eigen::Vector3d& x) {
+                Eigen::Vector2d& lc, Eigen::Vector3d& x, bool* converged = nullptr) {
   bool minimum = false;
+  if (converged) *converged = false;
   x = pointAt(kind, n, lc, X);
   Eigen::Matrix<double, 3, 2> t;
   Eigen::Vector3d xx, xy, yx, yy;
@@ -98,8 +99,10 @@ bool newtonFoot(const Eigen::Vector3d& p, FstrContactElemType kind, int n, const
     // the point by no more than the coordinates' own rounding.
     const double rounding = 64 * std::numeric_limits<double>::epsilon() *
                             (p.cwiseAbs().maxCoeff() + x.cwiseAbs().maxCoeff());
-    if (delta.squaredNorm() < 1e-24 || (t1 * delta[0] + t2 * delta[1]).norm() <= rounding)
+    if (delta.squaredNorm() < 1e-24 || (t1 * delta[0] + t2 * delta[1]).norm() <= rounding) {
+      if (converged) *converged = true;
       return minimum;
+    }
   }
   return false;
 }
@@ -146,7 +149,11 @@ void m_contact_lib::project_Point2Element(const Eigen::Vector3d& p, FstrContactE
   Eigen::Vector2d lc;
   elementInfo::getElementCenter(kind, lc);
   Eigen::Vector3d x;
-  const bool minimum = newtonFoot(p, kind, n, X, lc, x);
+  // Where the distance has no minimum or saddle near the start, the damped steps creep on
+  // without converging and stop anywhere: such a point is no foot of the node, though it may lie
+  // within the gap window along the face's normal while the node lies far beside the face.
+  bool converged = false;
+  const bool minimum = newtonFoot(p, kind, n, X, lc, x, &converged);
   // The window of a contact (below) and the bulge of a curved face beyond its nodes' box, so
   // that a node farther from the box cannot touch the face.
   const Eigen::MatrixXd nodes = X.topRows(std::min<Eigen::Index>(n, X.rows()));
@@ -178,11 +185,13 @@ void m_contact_lib::project_Point2Element(const Eigen::Vector3d& p, FstrContactE
         best = distance;
         lc = l;
         x = xs;
+        converged = true;
       }
     }
   }
 
   state->state = 0;
+  if (!converged) return;
   if (elementInfo::isInsideElement(kind, lc, 1e-4) < 0) {
     if (!(beside > 0) || !clampOnto(kind, lc, beside)) return;
     x = pointAt(kind, n, lc, X);

@@ -177,6 +177,46 @@ TEST(ContactProjection, FeetThatNewtonFromTheCentreOvershootsAreFound) {
   }
 }
 
+// Warped six-node triangles with a node beside each, where the distance has no minimum near
+// the centre: the damped iteration from there creeps on without converging and stops at a point
+// of the face that lies within the gap window along its normal, though the node lies farther
+// from every point of the face (by sampling) than the window reaches. Neither the projection
+// nor the scan ties such a node.
+TEST(ContactProjection, AnIterationThatDoesNotConvergeFindsNoFoot) {
+  const Eigen::MatrixXd faces[] = {
+      rows({{-0.28, 0.015, 0.14}, {2.13, 0.28, 0.25}, {-0.19, 1.74, 0.23}, {1.18, 0.23, -0.01},
+            {1.02, 0.83, 0.015}, {0.28, 1.06, 0.11}, {-1.92, -1.72, -0.74}}),
+      rows({{0, 0, 0}, {2, 0, 0}, {0, 2, 0}, {1, 0, -0.9}, {1, 1, 0.2}, {0, 1, -0.8},
+            {2.5, 1.8, 0.7}}),
+  };
+  for (const Eigen::MatrixXd& pos : faces) {
+    const Eigen::MatrixXd X = pos.topRows(6);
+    const Eigen::Vector3d p = pos.row(6).transpose();
+    SCOPED_TRACE(testing::Message() << "node at " << p.transpose());
+    double closest = HUGE_VAL;
+    for (int a = 0; a <= 400; ++a)
+      for (int b = 0; a + b <= 400; ++b) {
+        Eigen::VectorXd N;
+        elementInfo::getShapeFunc(fstr_tri6n, Eigen::Vector2d(a / 400.0, b / 400.0), N);
+        closest = std::min(closest, (X.transpose() * N - p).norm());
+      }
+    EXPECT_GT(closest, 0.5 * elementInfo::shortestEdge(fstr_tri6n, X));
+
+    tContactState st;
+    bool found = true;
+    m_contact_lib::project_Point2Element(p, fstr_tri6n, 6, X, &st, found, 0.25);
+    EXPECT_FALSE(found) << "foot " << st.foot_point.transpose() << ", gap " << st.gap;
+    EXPECT_EQ(st.state, 0);
+
+    Pair pair;
+    pair.build({6}, {tSurfElement(1, fstr_tri6n, ids({0, 1, 2, 3, 4, 5}))}, pos);
+    CNumericsHub hub;
+    hub.scan_contact_state(&pair.data);
+    EXPECT_EQ(pair.state(0).state, 0) << "tied at " << pair.state(0).foot_point.transpose();
+    EXPECT_FALSE(pair.data.hasContact());
+  }
+}
+
 // The same faces and nodes moved far from the origin (a mesh in site coordinates): the foot is
 // the same point of the face. Far out, the closest-point iteration stands still at the rounding
 // level of the coordinates, well above a fixed step size.
@@ -776,6 +816,67 @@ TEST(ContactScan, OfTwoCellsEquallyNearTheFirstInSurfaceOrderWins) {
         EXPECT_NEAR((st.foot_point - p).norm(), std::abs(offset), 1e-12);
       }
     }
+}
+
+// Quadratic cells of different sizes sharing an edge, a node on that edge (at its ends, its
+// middle node and between): the node goes to the first cell in surface order, in either order,
+// as with linear cells, and its weights on the nodes off the edge are 0.
+TEST(ContactScan, ANodeOnTheEdgeOfTwoQuadraticCellsGoesToTheFirst) {
+  using V = Eigen::Vector3d;
+  // Corners 0 (0, 0) and 1 (0, 1) on the shared edge x = 0, middle node 2; a small cell to the
+  // left of it and a large one to the right.
+  const struct {
+    FstrContactElemType kind;
+    std::vector<V> nodes;
+    std::vector<int> small, large;
+  } cases[] = {
+      {fstr_tri6n,
+       {V(0, 0, 0), V(0, 1, 0), V(0, 0.5, 0), V(-0.8, 0.5, 0), V(-0.4, 0.75, 0), V(-0.4, 0.25, 0),
+        V(3, 0.5, 0), V(1.5, 0.25, 0), V(1.5, 0.75, 0)},
+       {0, 1, 3, 2, 4, 5},
+       {1, 0, 6, 2, 7, 8}},
+      {fstr_quad8n,
+       {V(0, 0, 0), V(0, 1, 0), V(0, 0.5, 0), V(-0.8, 0, 0), V(-0.8, 1, 0), V(-0.4, 0, 0),
+        V(-0.8, 0.5, 0), V(-0.4, 1, 0), V(3, 0, 0), V(3, 1, 0), V(1.5, 0, 0), V(3, 0.5, 0),
+        V(1.5, 1, 0)},
+       {3, 0, 1, 4, 5, 2, 7, 6},
+       {0, 8, 9, 1, 10, 11, 12, 2}},
+  };
+  for (const auto& c : cases)
+    for (const double along : {0.0, 0.3, 0.5, 0.85, 1.0})
+      for (const bool largeFirst : {false, true}) {
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind << ", at " << along << " of the edge, "
+                                        << (largeFirst ? "large cell first" : "small cell first"));
+        const auto toIds = [](const std::vector<int>& v) {
+          Eigen::VectorXi r(v.size());
+          for (std::size_t i = 0; i < v.size(); ++i) r[i] = v[i];
+          return r;
+        };
+        std::vector<tSurfElement> masters{tSurfElement(1, c.kind, toIds(c.small)),
+                                          tSurfElement(2, c.kind, toIds(c.large))};
+        if (largeFirst) std::swap(masters[0], masters[1]);
+        Eigen::MatrixXd pos(c.nodes.size() + 1, 3);
+        for (std::size_t i = 0; i < c.nodes.size(); ++i) pos.row(i) = c.nodes[i].transpose();
+        const int slave = static_cast<int>(c.nodes.size());
+        pos.row(slave) << 0, along, 0;
+        Pair pair;
+        pair.build({slave}, masters, pos);
+        CNumericsHub hub;
+        hub.scan_contact_state(&pair.data);
+        ASSERT_EQ(pair.state(0).state, 1);
+        EXPECT_EQ(pair.state(0).ce_surface_index, 0);
+        std::vector<unsigned> slaves;
+        std::vector<std::vector<unsigned>> nodes;
+        std::vector<std::vector<double>> weights;
+        hub.calculate_ce_parameters(&pair.data, c.kind, slaves, nodes, weights);
+        ASSERT_EQ(weights.size(), 1u);
+        Eigen::Vector3d tied = Eigen::Vector3d::Zero();
+        for (std::size_t j = 0; j < nodes[0].size(); ++j) {
+          tied += weights[0][j] * c.nodes[nodes[0][j]];
+          if (nodes[0][j] > 2) EXPECT_NEAR(weights[0][j], 0, 1e-9) << "node " << nodes[0][j];
+        }
+        EXPECT_NEAR((tied - V(0, along, 0)).norm(), 0, 1e-9);
+      }
 }
 
 // Curved and warped faces of every kind with nodes in front of and behind them: wherever the
