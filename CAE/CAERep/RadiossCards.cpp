@@ -434,9 +434,14 @@ bool CAEBC::writeToRadioss(std::ofstream& deck, const Radioss::CurveNumbers* cur
     return curves ? (*curves)(own) : own;
   };
   const auto carries = [this](unsigned c) { return carriesCurve(*this, c); };
+  // A card names the curve of its column, which needs a value in every step's row.
+  const auto hasCurve = [&](unsigned c) {
+    std::vector<double> times, values;
+    return curveValues(*this, c, times, values, units);
+  };
   auto componentCards = [&](const char* keyword, unsigned last, auto test, bool loadLines) {
     for (unsigned c = 0; c <= last; ++c)
-      if (!fits(curve(c)) || (test(c) && blankStep(*this, c) >= 0)) return false;
+      if (!fits(curve(c)) || (test(c) && !hasCurve(c))) return false;
     for (unsigned c = 0; c <= last; ++c) {
       if (!test(c)) continue;
       const std::uint64_t F = curve(c);
@@ -565,6 +570,7 @@ bool CAEBC::writeToRadioss(std::ofstream& deck, const Radioss::CurveNumbers* cur
           if (step > 0 && row && row->isImposed(c)) imposed = true;
         moved[c] = remotelyMoved(*this, c);
         held[c] = imposed && !moved[c];
+        if (moved[c] && !hasCurve(c)) return false;
       }
       deck << "/BCS/" << I;
       end(deck);

@@ -1704,6 +1704,39 @@ TEST(RadiossDecks, APrescribedMotionMovesOnlyTheComponentsItImposes) {
   }
 }
 
+// A motion or load card names the /FUNCT/ of its component's values over the load steps. Where a
+// step's row of the condition lacks that component (a row of the translations alone beside one of
+// all six), the curve has no value for that step: the card went out naming a /FUNCT/ that the
+// starter did not hold, and the deck was reported written. Such a condition refuses the starter
+// and the earlier one stays.
+TEST(RadiossDecks, AComponentMissingFromALoadStepsRowRefusesTheStarter) {
+  struct Case {
+    const char* what;
+    BCType type;
+    std::vector<std::vector<double>> rows;  // steps 0, 1, ...
+  } cases[] = {
+      {"rotation", BC_DISPLACEMENT, {{0, 0, 0}, {1, 0, 0, 0.5, 0, 0}}},
+      {"moment", BC_NODAL_FORCE, {{0, 0, 0}, {0, 0, 10, 0, 0, 3}}},
+      {"velocity", BC_VELOCITY, {{0, 0, 0, 0, 0, 0}, {2, 0, 0, 0, 0, 0}, {2, 0}}},
+      {"remote", BC_REMOTE_DISPLACEMENT, {{0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0.25, 0}, {0, 0, 0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path dir = folderWithOldStarter("radioss-ragged-rows", c.what);
+    CAESet* set = radiossCase(1, true);
+    auto* bc = new CAEBC(4, "Ragged", c.type, 6);
+    for (std::size_t s = 0; s < c.rows.size(); ++s)
+      bc->addStep(int(s), double(s), std::vector<bool>(c.rows[s].size(), true), c.rows[s], kvGph::ConditionStepValue);
+    bc->onShellBody = true;  // the nodes of a shell, which turn
+    if (c.type == BC_REMOTE_DISPLACEMENT) {
+      bc->doubleList = {1.0};
+      bc->rigidBodyIndex = 100;
+    }
+    set->bcSet->addBC(bc);
+    expectRefusedKeepingTheOld(writeDecks(set, dir), "boundary condition");
+  }
+}
+
 // An initial velocity given to all bodies lists no parts of its own: its /GRNOD/PART/ group,
 // which its /INIVEL/TRA/ card names, holds every part of the case, where it held none and no node
 // started moving. One scoped to parts keeps its own.
