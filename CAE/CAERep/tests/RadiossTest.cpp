@@ -1389,6 +1389,52 @@ TEST(RadiossDecks, ARemoteConditionWithoutItsOwnReferenceNodeRefusesTheStarter) 
   EXPECT_EQ(cards([&](std::ofstream& o) { EXPECT_FALSE(bare->writeToRadioss(o)); }).find("/RBODY/"), std::string::npos);
 }
 
+// The mesh file holds the nodes a remote displacement's rigid body couples as the node group of
+// 1000 times the condition's id (which its /RBODY/ card names); the starter numbers the node group
+// of an initial velocity and of a rigid part by their own ids. Where the two meet (the initial
+// velocity 3000 beside the remote displacement 3), the included mesh and the starter defined one
+// /GRNOD/ twice and the starter was reported written; it is refused, naming both, and the earlier
+// one stays. Ids that do not meet are written as before.
+TEST(RadiossDecks, AStarterNodeGroupOfTheMeshFilesNumberRefusesTheStarter) {
+  ccxTest::DeckMaterial steel(7, 210e9, 0.3, 7850.0, 50.0, 460.0, 1.2e-5);
+  const std::vector<bool> z{false, false, true, false, false, false};
+  const std::vector<double> lift{0, 0, 0.5, 0, 0, 0};
+  struct Case {
+    const char* what;
+    unsigned velocity, rigidPart;  // the ids of the initial velocity and of the rigid part
+    const char* refusal;           // nullptr: written
+  } cases[] = {
+      {"apart", 3001, 2999, nullptr},
+      {"initial velocity", 3000, 2999, "the node group 3000 of the initial velocity 3000 (\"Start\")"},
+      {"rigid part", 3001, 3000, "the node group 3000 of the rigid part 3000 (\"Anvil\")"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path dir = folderWithOldStarter("radioss-node-group-ids", c.what);
+    CAESet* set = radiossCase(1, true);
+    auto* block = new CAEDC("Block", &steel);
+    block->setTopoType(kvMsh::MeshTopoSolid, false, false, 1.0);
+    set->dcSet->add(4, block);
+    auto* anvil = new CAEDC("Anvil", &steel);
+    anvil->setTopoType(kvMsh::MeshTopoSolid, false, false, 1.0);
+    anvil->rigid = true;
+    anvil->rigidBodyNodeId = 77;
+    set->dcSet->add(c.rigidPart, anvil);
+    set->bcSet->addBC(remoteDisplacement(3, "Lift", 40, z, lift, 1.0));
+    set->icSet->addIC(new CAEIC(c.velocity, BC_INITIAL_VELOCITY, "Start", false, {4}, {0.0, 0.0, 2.0}));
+    RadiossDecks d = writeDecks(set, dir);
+    if (c.refusal) {
+      expectRefusedKeepingTheOld(d, c.refusal);
+      EXPECT_NE(d.error.find("remote displacement 3 (\"Lift\")"), std::string::npos) << d.error;
+      continue;
+    }
+    ASSERT_TRUE(d.starter) << d.error;
+    EXPECT_EQ(cardLines(d.starterText, "/RBODY/3").at(1).substr(60, 10), col("3000")) << d.starterText;
+    EXPECT_EQ(cardLines(d.starterText, "/GRNOD/PART/" + std::to_string(c.velocity)).size(), 2u) << d.starterText;
+    EXPECT_EQ(cardLines(d.starterText, "/GRNOD/PART/" + std::to_string(c.rigidPart)).size(), 2u) << d.starterText;
+  }
+}
+
 // A boundary condition of a kind the starter has no card for (a fixed rotation, a heat flux, a
 // spring) refuses the starter by its name and type, where the refusal named no condition, and the
 // earlier deck stays.
