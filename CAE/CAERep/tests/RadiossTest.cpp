@@ -1171,6 +1171,39 @@ TEST(RadiossDecks, ABodyCardOfNoNumberRefusesTheStarter) {
   }
 }
 
+// A gravity or an adaptive-meshing region whose card cannot be written (a row of two values where
+// the card takes three, or an id whose card numbers pass the deck's 32-bit integer fields) was
+// left out of the starter, or the region's card was cut after its title, and the starter was
+// reported written; it is refused and the earlier one stays.
+TEST(RadiossDecks, ABodyCardThatCannotBeWrittenRefusesTheStarter) {
+  ccxTest::DeckMaterial steel(7, 210e9, 0.3, 7850.0, 50.0, 460.0, 1.2e-5);
+  struct Case {
+    const char* what;
+    unsigned id;
+    BCType kind;
+    std::vector<double> values;
+  } cases[] = {
+      {"gravity of two components", 6, BC_EARTH_GRAVITY, {0.0, -9.81}},
+      {"gravity of a large id", 300000000, BC_EARTH_GRAVITY, {0.0, -9.81, 0.0}},
+      {"refinement of two values", 6, BC_ADAPTIVE_MESH_REGION, {0, 15.0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path dir = folderWithOldStarter("radioss-body-unwritten", c.what);
+    CAESet* set = radiossCase(1, true);
+    auto* dc = new CAEDC("Plate", &steel);
+    dc->setTopoType(kvMsh::MeshTopoShell, false, false, 1.0);
+    dc->setShellProperties(2.0, 3, false, 0, 0, 0);
+    set->dcSet->add(1, dc);
+    auto* body = new CAEBodyC(c.id);
+    body->setCombo(c.id, "B", c.kind, 0);
+    body->addStep(1, 1.0, std::vector<bool>(c.values.size(), true), c.values, kvGph::ConditionStepValue);
+    body->setPartIds({1});
+    set->dcSet->add(c.id, body);
+    expectRefusedKeepingTheOld(writeDecks(set, dir), "body condition");
+  }
+}
+
 // A boundary condition whose cards would carry NaN or an infinity (a curve value or step time, a
 // rigid-body mass) refuses the starter and keeps the earlier one, as a body condition does. A
 // value no card carries (a free component) keeps the deck.
