@@ -781,6 +781,52 @@ TEST(RadiossDecks, AShellOfNoThicknessRefusesTheStarter) {
   }
 }
 
+// A property card of NaN or an infinity (a particle mass, an infinite shell thickness, a
+// reference direction, a ply's angle or position, as a damaged case may hold them) went out as
+// "nan" or "inf" and the starter was reported written; it is refused, naming the part and the
+// value, and the earlier one stays, as a condition of no number is.
+TEST(RadiossDecks, APropertyOfNoNumberRefusesTheStarter) {
+  ccxTest::DeckMaterial steel(7, 210e9, 0.3, 7850.0, 50.0, 460.0, 1.2e-5);
+  const double nan = std::nan(""), inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    const char* what;
+    std::function<void(CAEDC&)> spoil;
+    const char* refusal;
+  };
+  const std::vector<Case> cases = {
+      {"particle mass", [&](CAEDC& dc) { dc.setTopoType(kvMsh::MeshTopoSolid, false, true, inf); },
+       "the particle mass of part 1 (\"Skin\") is inf"},
+      {"shell thickness", [&](CAEDC& dc) { dc.setShellProperties(inf, 3, false, 0.0, 0.0, 0.0); },
+       "the shell thickness of part 1 (\"Skin\") is inf"},
+      {"reference direction", [&](CAEDC& dc) { dc.setShellProperties(1.0, 3, true, 1.0, nan, 0.0); },
+       "the reference direction of part 1 (\"Skin\") is nan"},
+      {"ply angle",
+       [&](CAEDC& dc) {
+         dc.setTopoType(kvMsh::MeshTopoMlShell, false, false, 1.0);
+         dc.layers.push_back(new LayerData{nan, 1.0, 0.0, 7});
+       },
+       "the angle of layer 1 of part 1 (\"Skin\") is nan"},
+      {"ply position",
+       [&](CAEDC& dc) {
+         dc.setTopoType(kvMsh::MeshTopoMlShell, false, false, 1.0);
+         dc.layers.push_back(new LayerData{0.0, 0.5, 0.0, 7});
+         dc.layers.push_back(new LayerData{0.0, 0.5, -inf, 7});
+       },
+       "the position of layer 2 of part 1 (\"Skin\") is -inf"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path dir = folderWithOldStarter("radioss-property-numbers", c.what);
+    CAESet* set = radiossCase(1, true);
+    auto* skin = new CAEDC("Skin", &steel);
+    skin->setTopoType(kvMsh::MeshTopoShell, false, false, 1.0);
+    skin->setShellProperties(1.0, 3, false, 0.0, 0.0, 0.0);
+    c.spoil(*skin);
+    set->dcSet->add(1, skin);
+    expectRefusedKeepingTheOld(writeDecks(set, dir), c.refusal);
+  }
+}
+
 TEST(RadiossDecks, AMaterialThatCannotWriteItsCardsRefusesTheStarter) {
   for (const bool refuse : {false, true}) {
     const fs::path dir = ownFolder(refuse ? "radioss-refused-material" : "radioss-material");
