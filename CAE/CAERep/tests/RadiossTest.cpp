@@ -599,6 +599,19 @@ TEST(RadiossDecks, AFrictionalInterfacesGapIsATenthOfAMillimetreInTheDecksLength
   }
 }
 
+// A contact of no kind the starter has an interface for (the undefined kind a case file gives a
+// contact without its "contact_type") wrote no /INTER/ card, and the bodies it joins were solved
+// apart while the starter was reported written; it refuses the starter and the earlier one stays.
+TEST(RadiossDecks, AContactOfNoKnownKindRefusesTheStarter) {
+  for (const eContactType kind : {CONTACT_UNDEFINED, eContactType(7)}) {
+    SCOPED_TRACE(int(kind));
+    const fs::path dir = folderWithOldStarter("radioss-contact-kind", std::to_string(int(kind)));
+    CAESet* set = radiossCase(1, true);
+    set->dcSet->add(5, new CAEContact(5, "Touch", kind, 0.25, FORMULATION_PENALTY, false));
+    expectRefusedKeepingTheOld(writeDecks(set, dir), "a contact of the case cannot be written for OpenRadioss");
+  }
+}
+
 // The minimum stiffness of a self contact's interface is 1000 N/m in the deck's stiffness unit
 // (its mass unit per second squared): it was the number 1000 in every deck, 1000 N/m in metres
 // and kilograms but 1000 N/mm in millimetres and tonnes and 1 N/m in centimetres and grams, so
