@@ -203,10 +203,10 @@ bool CAEBodyC::writeToRadioss(std::ofstream& deck, const Radioss::CurveNumbers* 
     return true;
   }
   if (type == BC_ADAPTIVE_MESH_REGION) {
-    deck << "/ADMESH/SET/" << id << "\n" << std::flush;
-    deck << label << "\n" << std::flush;
     BCEntry* row = getBCEntry(1);
     if (!row || row->values.size() != 3) return false;
+    deck << "/ADMESH/SET/" << id << "\n" << std::flush;
+    deck << label << "\n" << std::flush;
     double mode = row->values[0], angle = row->values[1], thickness = row->values[2];
     const long long criteria = refinementCriteria(mode);
     if (criteria == 0) thickness = 0;

@@ -55,6 +55,8 @@ void line(std::ofstream& deck, const std::string& text) { deck << text << "\n" <
 bool CAEContact::writeToRadioss(std::ofstream& deck, double lengthUnit, double massUnit) {
   if (!(lengthUnit > 0.0) || !std::isfinite(lengthUnit)) return false;
   if (!(massUnit > 0.0) || !std::isfinite(massUnit)) return false;
+  // A contact of no kind that has an interface card would be left out of the starter.
+  if (contactType < CONTACT_BONDED || contactType > CONTACT_SELF) return false;
   const std::uint64_t master = std::uint64_t(id) * 1000u + 1u;
   const bool lagrange = formulation == FORMULATION_LAGRANGE || formulation == FORMULATION_AUGMENTED_LAGRANGE;
   if (contactType == CONTACT_FRICTIONLESS && !(lagrange || formulation == FORMULATION_PENALTY)) return false;

@@ -186,9 +186,14 @@ bool CAEDCS::writeBodyCToRadioss(std::ofstream& deck, const Radioss::CurveNumber
   for (const auto& [id, b] : bodyConditions)
     if (b && !b->radiossValuesAreNumbers()) return false;
   deck << "#-  BODY CONDITIONS: " << bodyConditions.size() << "\n" << Radioss::ruler << "\n" << std::flush;
+  // Gravity and adaptive meshing have cards; a body condition of another kind loads nothing here
+  // (one that loads refuses the starter before). A card that cannot be written refuses the deck.
   bool adaptive = false;
-  for (const auto& [id, b] : bodyConditions)
-    if (b && b->writeToRadioss(deck, curves) && b->type == BC_ADAPTIVE_MESH_REGION) adaptive = true;
+  for (const auto& [id, b] : bodyConditions) {
+    if (!b || (b->type != BC_EARTH_GRAVITY && b->type != BC_ADAPTIVE_MESH_REGION)) continue;
+    if (!b->writeToRadioss(deck, curves)) return false;
+    adaptive = adaptive || b->type == BC_ADAPTIVE_MESH_REGION;
+  }
   if (adaptive) {
     using Radioss::w;
     deck << "/ADMESH/GLOBAL\n" << std::flush;

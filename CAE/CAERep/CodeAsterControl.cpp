@@ -621,7 +621,10 @@ void CodeAsterControl::writeCharMeca(std::ostream& out, CAESet* set, std::vector
   int n = 0;
   const bool stepped = set->getAnalysisType() != ANALYSIS_MODAL;
   for (const auto& [id, value] : pressures(set)) {
-    const std::string name = "CHARG_" + std::to_string(++n);
+    // Code_Aster names a concept in at most 8 characters: past CHARG_99 a load is "CH" and its
+    // number, past FONC_999 a function "FO" and its number.
+    ++n;
+    const std::string name = (n < 100 ? "CHARG_" : "CH") + std::to_string(n);
     const std::string what = "the pressure of condition " + std::to_string(id);
     // A pressure that changes from step to step is a unit pressure scaled at each instant by a
     // function that holds its value in each step.
@@ -631,7 +634,7 @@ void CodeAsterControl::writeCharMeca(std::ostream& out, CAESet* set, std::vector
       std::vector<std::string> points;
       for (std::size_t k = 0; k < byStep.size(); ++k)
         points.push_back(num(at[k]) + ", " + num(asterPressure(set, given(byStep[k], what))));
-      const std::string function = "FONC_" + std::to_string(n);
+      const std::string function = (n < 1000 ? "FONC_" : "FO") + std::to_string(n);
       out << function << " = DEFI_FONCTION(NOM_PARA=\"INST\", VALE=(" << join(points)
           << "), PROL_GAUCHE=\"CONSTANT\", PROL_DROITE=\"CONSTANT\")\n";
       out << name << " = AFFE_CHAR_MECA(MODELE=MO, PRES_REP=_F(GROUP_MA=" << group(id) << ", PRES=1.0))\n";

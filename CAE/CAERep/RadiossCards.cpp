@@ -311,19 +311,35 @@ std::string Radioss::unwritable(const CAEDC& dc, unsigned id) {
     return "part " + std::to_string(id) + " (\"" + title(dc.name) +
            "\") is a beam part, and beam parts are not written for OpenRadioss: mesh it as a solid or a shell, or "
            "write the study for a solver that takes beams";
-  if (dc.createParticles || (topo != 2 && topo != 11)) return {};
   auto text = [](double v) {
     std::ostringstream s;
     s.imbue(std::locale::classic());
     s << std::setprecision(12) << v;
     return s.str();
   };
+  // NaN or an infinity is no number the starter reads on a property card.
+  const std::string part = "part " + std::to_string(id) + " (\"" + title(dc.name) + "\")";
+  auto notFinite = [&](const std::string& what, double v) {
+    return "the " + what + " of " + part + " is " + text(v) + ", which is no number the OpenRadioss starter reads";
+  };
+  if (dc.createParticles)
+    return std::isfinite(dc.particleMass) ? std::string() : notFinite("particle mass", dc.particleMass);
+  if (topo != 2 && topo != 11) return {};
   const double thick = dc.shellThickness;
   // The card's Thick is the thickness the starter builds the shell of.
   if (!(thick > 0.0))
     return "the shell thickness of part " + std::to_string(id) + " (\"" + title(dc.name) + "\") is " + text(thick) +
            ": OpenRadioss needs a thickness above 0";
+  if (!std::isfinite(thick)) return notFinite("shell thickness", thick);
+  if (dc.useReferenceVector)
+    for (double v : dc.referenceVector)
+      if (!std::isfinite(v)) return notFinite("reference direction", v);
   if (topo != 11) return {};
+  for (std::size_t k = 0; k < dc.layers.size(); ++k)
+    if (const LayerData* layer = dc.layers[k])
+      for (const auto& [what, v] : {std::pair<const char*, double>{"angle", layer->angle}, {"thickness", layer->thickness},
+                                    {"position", layer->position}})
+        if (!std::isfinite(v)) return notFinite(std::string(what) + " of layer " + std::to_string(k + 1), v);
   double plies = 0.0;
   for (const LayerData* layer : dc.layers)
     if (layer) plies += layer->thickness;
@@ -434,9 +450,14 @@ bool CAEBC::writeToRadioss(std::ofstream& deck, const Radioss::CurveNumbers* cur
     return curves ? (*curves)(own) : own;
   };
   const auto carries = [this](unsigned c) { return carriesCurve(*this, c); };
+  // A card names the curve of its column, which needs a value in every step's row.
+  const auto hasCurve = [&](unsigned c) {
+    std::vector<double> times, values;
+    return curveValues(*this, c, times, values, units);
+  };
   auto componentCards = [&](const char* keyword, unsigned last, auto test, bool loadLines) {
     for (unsigned c = 0; c <= last; ++c)
-      if (!fits(curve(c)) || (test(c) && blankStep(*this, c) >= 0)) return false;
+      if (!fits(curve(c)) || (test(c) && !hasCurve(c))) return false;
     for (unsigned c = 0; c <= last; ++c) {
       if (!test(c)) continue;
       const std::uint64_t F = curve(c);
@@ -565,6 +586,7 @@ bool CAEBC::writeToRadioss(std::ofstream& deck, const Radioss::CurveNumbers* cur
           if (step > 0 && row && row->isImposed(c)) imposed = true;
         moved[c] = remotelyMoved(*this, c);
         held[c] = imposed && !moved[c];
+        if (moved[c] && !hasCurve(c)) return false;
       }
       deck << "/BCS/" << I;
       end(deck);

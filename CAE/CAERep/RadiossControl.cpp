@@ -2,6 +2,7 @@
 
 #include "CAEBodyC.h"
 #include "CAEDC.h"
+#include "CAEICS.h"
 #include "CAERep.h"
 #include "CAESet.h"
 #include "CAETools.h"
@@ -18,6 +19,7 @@
 #include <cmath>
 #include <ctime>
 #include <locale>
+#include <map>
 #include <sstream>
 
 namespace kvCAE {
@@ -94,6 +96,39 @@ std::string noUnitsFor(int system) {
   }
 }
 
+/// Why the starter's node groups and the mesh file's would share a number, empty when they do
+/// not. The mesh file holds the nodes that a remote displacement's rigid body couples as the node
+/// group of 1000 times the condition's id (which the condition's /RBODY/ names); the starter
+/// numbers the part groups of its initial velocities and rigid parts by their own ids. One
+/// /GRNOD/ number defined twice would have the starter take one group for the other, or stop.
+std::string nodeGroupClash(const CAESet& set) {
+  std::map<std::uint64_t, std::string> coupled;
+  for (const auto& [id, bc] : set.bcSet->getBCs())
+    if (bc && bc->type == BC_REMOTE_DISPLACEMENT && bc->rigidBodyIndex > 0)
+      coupled.emplace(std::uint64_t(id) * 1000u,
+                      "the remote displacement " + std::to_string(id) + " (\"" + Radioss::title(bc->name) + "\")");
+  if (coupled.empty()) return {};
+  auto clash = [&](std::uint64_t group, const std::string& owner) -> std::string {
+    const auto found = coupled.find(group);
+    if (found == coupled.end()) return {};
+    return "the node group " + std::to_string(group) + " of " + owner + " in the starter has the number of the mesh "
+           "file's node group of the nodes that the rigid body of " + found->second + " couples (1000 times its id); "
+           "renumber one of them";
+  };
+  for (const auto& [key, ic] : set.icSet->getICs())
+    if (ic && ic->type == BC_INITIAL_VELOCITY && ic->values.size() >= 3)
+      if (std::string why = clash(ic->id, "the initial velocity " + std::to_string(ic->id) + " (\"" +
+                                              Radioss::title(ic->name) + "\")");
+          !why.empty())
+        return why;
+  for (const auto& [id, dc] : set.dcSet->getDCs())
+    if (dc && dc->rigid)
+      if (std::string why = clash(id, "the rigid part " + std::to_string(id) + " (\"" + Radioss::title(dc->name) + "\")");
+          !why.empty())
+        return why;
+  return {};
+}
+
 }  // namespace
 
 bool RadiossControl::writeStarterScripts(const std::string& dir, CAERep* repository) {
@@ -163,6 +198,7 @@ bool RadiossControl::writeStarterFile(const std::string& dir, CAERep* repository
   for (const auto& [id, body] : set->dcSet->getBodyConditions())
     if (const std::string blank = body ? Radioss::blankValue(*body) : std::string(); !blank.empty())
       return refuse(blank + "; OpenRadioss needs a number there");
+  if (const std::string clash = nodeGroupClash(*set); !clash.empty()) return refuse(clash);
 
   const std::string path = deckPath(dir, starterName);
   DeckFile file(path);

@@ -63,7 +63,13 @@ class Obj:
 def _F(**kw):
     return dict(kw)
 
+# A concept (the result a command gives a name to) has a name of at most 8 characters.
+def _concept(name):
+    if not (isinstance(name, str) and 0 < len(name) <= 8):
+        raise NameError("concept name %r is longer than 8 characters" % (name,))
+
 def CO(name):
+    _concept(name)
     obj = Obj("CO", name)
     sys._getframe(1).f_globals[name] = obj
     return obj
@@ -299,6 +305,9 @@ def IMPR_RESU(**kw):
 
 def FIN(**kw):
     _check("FIN", kw, {"FORMAT_HDF", "RETASSAGE"})
+    for name, value in sys._getframe(1).f_globals.items():
+        if isinstance(value, Obj):
+            _concept(name)
     _done.append(True)
     with open("calls.json", "w") as out:
         json.dump(LOG, out, default=repr)
@@ -1420,6 +1429,44 @@ TEST(CodeAster, AModalStudyRefusesAMaterialWithoutADensityByName) {
     EXPECT_NE(writer.error().find("material 9 of part 2 has no density"), std::string::npos) << writer.error();
     EXPECT_EQ(readFile(dir / "korvan.comm"), "previous comm\n");
   }
+}
+
+// Code_Aster names a command's result (a concept) in at most 8 characters: the loads of a study
+// of many pressures were named CHARG_100, CHARG_101, ... past the 99th, and their functions
+// FONC_1000 past the 999th, which Code_Aster stops at. Every name stays within 8 characters and
+// each load and function keeps a name of its own; the first ones keep theirs.
+TEST(CodeAster, TheLoadsOfManyPressuresHaveNamesCodeAsterTakes) {
+  const fs::path dir = ownFolder("aster-many-pressures");
+  Study study(ANALYSIS_STATIC);
+  study.part(1, 7, false);
+  study.condition(3, BC_FIXED_SUPPORT, {}, {});
+  ASSERT_TRUE(study.set->solvePart->setStepEndTimes(2, {1.0, 2.0}));
+  const unsigned count = 1005;
+  for (unsigned k = 0; k < count; ++k) {
+    auto* bc = new CAEBC(100 + k, "p", BC_PRESSURE, 1);
+    bc->addStep(1, 1.0, {true}, {0.1}, kvGph::ConditionStepValue);
+    // The last few hold their value; the others change in step 2 and take a function.
+    bc->addStep(2, 2.0, {true}, {k + 3 >= count ? 0.1 : 0.2}, kvGph::ConditionStepValue);
+    study.set->bcSet->addBC(bc);
+  }
+  CodeAsterControl writer;
+  ASSERT_TRUE(writer.writeScripts(dir.string(), &study.repository)) << writer.error();
+  const std::string comm = readFile(dir / "korvan.comm");
+  CommRun run = runComm(dir);
+  ASSERT_EQ(run.result.exitCode, 0) << run.result.output;
+  std::set<std::string> loads, functions;
+  const std::regex assigned("^([A-Za-z_][A-Za-z0-9_]*) = (AFFE_CHAR_MECA|DEFI_FONCTION)\\(");
+  std::istringstream lines(comm);
+  for (std::string line; std::getline(lines, line);) {
+    std::smatch m;
+    if (!std::regex_search(line, m, assigned)) continue;
+    EXPECT_LE(m[1].str().size(), 8u) << line;
+    (m[2] == "DEFI_FONCTION" ? functions : loads).insert(m[1]);
+  }
+  EXPECT_EQ(loads.size(), count + 1);  // and the supports' RIGI_1
+  EXPECT_EQ(functions.size(), count - 3);
+  for (const char* name : {"CHARG_1 = ", "CHARG_99 = ", "FONC_999 = "})
+    EXPECT_NE(comm.find(name), std::string::npos) << name;
 }
 
 // The static analysis is solved at the end time of each load step, but its loads took the

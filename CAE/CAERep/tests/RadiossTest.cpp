@@ -599,6 +599,19 @@ TEST(RadiossDecks, AFrictionalInterfacesGapIsATenthOfAMillimetreInTheDecksLength
   }
 }
 
+// A contact of no kind the starter has an interface for (the undefined kind a case file gives a
+// contact without its "contact_type") wrote no /INTER/ card, and the bodies it joins were solved
+// apart while the starter was reported written; it refuses the starter and the earlier one stays.
+TEST(RadiossDecks, AContactOfNoKnownKindRefusesTheStarter) {
+  for (const eContactType kind : {CONTACT_UNDEFINED, eContactType(7)}) {
+    SCOPED_TRACE(int(kind));
+    const fs::path dir = folderWithOldStarter("radioss-contact-kind", std::to_string(int(kind)));
+    CAESet* set = radiossCase(1, true);
+    set->dcSet->add(5, new CAEContact(5, "Touch", kind, 0.25, FORMULATION_PENALTY, false));
+    expectRefusedKeepingTheOld(writeDecks(set, dir), "a contact of the case cannot be written for OpenRadioss");
+  }
+}
+
 // The minimum stiffness of a self contact's interface is 1000 N/m in the deck's stiffness unit
 // (its mass unit per second squared): it was the number 1000 in every deck, 1000 N/m in metres
 // and kilograms but 1000 N/mm in millimetres and tonnes and 1 N/m in centimetres and grams, so
@@ -778,6 +791,52 @@ TEST(RadiossDecks, AShellOfNoThicknessRefusesTheStarter) {
     RadiossDecks d = writeDecks(set, dir);
     expectRefusedKeepingTheOld(d, std::string("the shell thickness of part 1 (\"Skin\") is ") + c.shown +
                                       ": OpenRadioss needs a thickness above 0");
+  }
+}
+
+// A property card of NaN or an infinity (a particle mass, an infinite shell thickness, a
+// reference direction, a ply's angle or position, as a damaged case may hold them) went out as
+// "nan" or "inf" and the starter was reported written; it is refused, naming the part and the
+// value, and the earlier one stays, as a condition of no number is.
+TEST(RadiossDecks, APropertyOfNoNumberRefusesTheStarter) {
+  ccxTest::DeckMaterial steel(7, 210e9, 0.3, 7850.0, 50.0, 460.0, 1.2e-5);
+  const double nan = std::nan(""), inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    const char* what;
+    std::function<void(CAEDC&)> spoil;
+    const char* refusal;
+  };
+  const std::vector<Case> cases = {
+      {"particle mass", [&](CAEDC& dc) { dc.setTopoType(kvMsh::MeshTopoSolid, false, true, inf); },
+       "the particle mass of part 1 (\"Skin\") is inf"},
+      {"shell thickness", [&](CAEDC& dc) { dc.setShellProperties(inf, 3, false, 0.0, 0.0, 0.0); },
+       "the shell thickness of part 1 (\"Skin\") is inf"},
+      {"reference direction", [&](CAEDC& dc) { dc.setShellProperties(1.0, 3, true, 1.0, nan, 0.0); },
+       "the reference direction of part 1 (\"Skin\") is nan"},
+      {"ply angle",
+       [&](CAEDC& dc) {
+         dc.setTopoType(kvMsh::MeshTopoMlShell, false, false, 1.0);
+         dc.layers.push_back(new LayerData{nan, 1.0, 0.0, 7});
+       },
+       "the angle of layer 1 of part 1 (\"Skin\") is nan"},
+      {"ply position",
+       [&](CAEDC& dc) {
+         dc.setTopoType(kvMsh::MeshTopoMlShell, false, false, 1.0);
+         dc.layers.push_back(new LayerData{0.0, 0.5, 0.0, 7});
+         dc.layers.push_back(new LayerData{0.0, 0.5, -inf, 7});
+       },
+       "the position of layer 2 of part 1 (\"Skin\") is -inf"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path dir = folderWithOldStarter("radioss-property-numbers", c.what);
+    CAESet* set = radiossCase(1, true);
+    auto* skin = new CAEDC("Skin", &steel);
+    skin->setTopoType(kvMsh::MeshTopoShell, false, false, 1.0);
+    skin->setShellProperties(1.0, 3, false, 0.0, 0.0, 0.0);
+    c.spoil(*skin);
+    set->dcSet->add(1, skin);
+    expectRefusedKeepingTheOld(writeDecks(set, dir), c.refusal);
   }
 }
 
@@ -1171,6 +1230,39 @@ TEST(RadiossDecks, ABodyCardOfNoNumberRefusesTheStarter) {
   }
 }
 
+// A gravity or an adaptive-meshing region whose card cannot be written (a row of two values where
+// the card takes three, or an id whose card numbers pass the deck's 32-bit integer fields) was
+// left out of the starter, or the region's card was cut after its title, and the starter was
+// reported written; it is refused and the earlier one stays.
+TEST(RadiossDecks, ABodyCardThatCannotBeWrittenRefusesTheStarter) {
+  ccxTest::DeckMaterial steel(7, 210e9, 0.3, 7850.0, 50.0, 460.0, 1.2e-5);
+  struct Case {
+    const char* what;
+    unsigned id;
+    BCType kind;
+    std::vector<double> values;
+  } cases[] = {
+      {"gravity of two components", 6, BC_EARTH_GRAVITY, {0.0, -9.81}},
+      {"gravity of a large id", 300000000, BC_EARTH_GRAVITY, {0.0, -9.81, 0.0}},
+      {"refinement of two values", 6, BC_ADAPTIVE_MESH_REGION, {0, 15.0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path dir = folderWithOldStarter("radioss-body-unwritten", c.what);
+    CAESet* set = radiossCase(1, true);
+    auto* dc = new CAEDC("Plate", &steel);
+    dc->setTopoType(kvMsh::MeshTopoShell, false, false, 1.0);
+    dc->setShellProperties(2.0, 3, false, 0, 0, 0);
+    set->dcSet->add(1, dc);
+    auto* body = new CAEBodyC(c.id);
+    body->setCombo(c.id, "B", c.kind, 0);
+    body->addStep(1, 1.0, std::vector<bool>(c.values.size(), true), c.values, kvGph::ConditionStepValue);
+    body->setPartIds({1});
+    set->dcSet->add(c.id, body);
+    expectRefusedKeepingTheOld(writeDecks(set, dir), "body condition");
+  }
+}
+
 // A boundary condition whose cards would carry NaN or an infinity (a curve value or step time, a
 // rigid-body mass) refuses the starter and keeps the earlier one, as a body condition does. A
 // value no card carries (a free component) keeps the deck.
@@ -1387,6 +1479,52 @@ TEST(RadiossDecks, ARemoteConditionWithoutItsOwnReferenceNodeRefusesTheStarter) 
   // The card writer refuses an unnumbered one as well, before its rigid body.
   std::unique_ptr<CAEBC> bare(remoteDisplacement(3, "Lift", 0, z, lift, 1.0));
   EXPECT_EQ(cards([&](std::ofstream& o) { EXPECT_FALSE(bare->writeToRadioss(o)); }).find("/RBODY/"), std::string::npos);
+}
+
+// The mesh file holds the nodes a remote displacement's rigid body couples as the node group of
+// 1000 times the condition's id (which its /RBODY/ card names); the starter numbers the node group
+// of an initial velocity and of a rigid part by their own ids. Where the two meet (the initial
+// velocity 3000 beside the remote displacement 3), the included mesh and the starter defined one
+// /GRNOD/ twice and the starter was reported written; it is refused, naming both, and the earlier
+// one stays. Ids that do not meet are written as before.
+TEST(RadiossDecks, AStarterNodeGroupOfTheMeshFilesNumberRefusesTheStarter) {
+  ccxTest::DeckMaterial steel(7, 210e9, 0.3, 7850.0, 50.0, 460.0, 1.2e-5);
+  const std::vector<bool> z{false, false, true, false, false, false};
+  const std::vector<double> lift{0, 0, 0.5, 0, 0, 0};
+  struct Case {
+    const char* what;
+    unsigned velocity, rigidPart;  // the ids of the initial velocity and of the rigid part
+    const char* refusal;           // nullptr: written
+  } cases[] = {
+      {"apart", 3001, 2999, nullptr},
+      {"initial velocity", 3000, 2999, "the node group 3000 of the initial velocity 3000 (\"Start\")"},
+      {"rigid part", 3001, 3000, "the node group 3000 of the rigid part 3000 (\"Anvil\")"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path dir = folderWithOldStarter("radioss-node-group-ids", c.what);
+    CAESet* set = radiossCase(1, true);
+    auto* block = new CAEDC("Block", &steel);
+    block->setTopoType(kvMsh::MeshTopoSolid, false, false, 1.0);
+    set->dcSet->add(4, block);
+    auto* anvil = new CAEDC("Anvil", &steel);
+    anvil->setTopoType(kvMsh::MeshTopoSolid, false, false, 1.0);
+    anvil->rigid = true;
+    anvil->rigidBodyNodeId = 77;
+    set->dcSet->add(c.rigidPart, anvil);
+    set->bcSet->addBC(remoteDisplacement(3, "Lift", 40, z, lift, 1.0));
+    set->icSet->addIC(new CAEIC(c.velocity, BC_INITIAL_VELOCITY, "Start", false, {4}, {0.0, 0.0, 2.0}));
+    RadiossDecks d = writeDecks(set, dir);
+    if (c.refusal) {
+      expectRefusedKeepingTheOld(d, c.refusal);
+      EXPECT_NE(d.error.find("remote displacement 3 (\"Lift\")"), std::string::npos) << d.error;
+      continue;
+    }
+    ASSERT_TRUE(d.starter) << d.error;
+    EXPECT_EQ(cardLines(d.starterText, "/RBODY/3").at(1).substr(60, 10), col("3000")) << d.starterText;
+    EXPECT_EQ(cardLines(d.starterText, "/GRNOD/PART/" + std::to_string(c.velocity)).size(), 2u) << d.starterText;
+    EXPECT_EQ(cardLines(d.starterText, "/GRNOD/PART/" + std::to_string(c.rigidPart)).size(), 2u) << d.starterText;
+  }
 }
 
 // A boundary condition of a kind the starter has no card for (a fixed rotation, a heat flux, a
@@ -1701,6 +1839,39 @@ TEST(RadiossDecks, APrescribedMotionMovesOnlyTheComponentsItImposes) {
       EXPECT_EQ(fields(curve[2], 20).at(0), "1");
       EXPECT_NEAR(std::stod(curve[2].substr(20, 20)), m.second, 1e-9);
     }
+  }
+}
+
+// A motion or load card names the /FUNCT/ of its component's values over the load steps. Where a
+// step's row of the condition lacks that component (a row of the translations alone beside one of
+// all six), the curve has no value for that step: the card went out naming a /FUNCT/ that the
+// starter did not hold, and the deck was reported written. Such a condition refuses the starter
+// and the earlier one stays.
+TEST(RadiossDecks, AComponentMissingFromALoadStepsRowRefusesTheStarter) {
+  struct Case {
+    const char* what;
+    BCType type;
+    std::vector<std::vector<double>> rows;  // steps 0, 1, ...
+  } cases[] = {
+      {"rotation", BC_DISPLACEMENT, {{0, 0, 0}, {1, 0, 0, 0.5, 0, 0}}},
+      {"moment", BC_NODAL_FORCE, {{0, 0, 0}, {0, 0, 10, 0, 0, 3}}},
+      {"velocity", BC_VELOCITY, {{0, 0, 0, 0, 0, 0}, {2, 0, 0, 0, 0, 0}, {2, 0}}},
+      {"remote", BC_REMOTE_DISPLACEMENT, {{0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0.25, 0}, {0, 0, 0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path dir = folderWithOldStarter("radioss-ragged-rows", c.what);
+    CAESet* set = radiossCase(1, true);
+    auto* bc = new CAEBC(4, "Ragged", c.type, 6);
+    for (std::size_t s = 0; s < c.rows.size(); ++s)
+      bc->addStep(int(s), double(s), std::vector<bool>(c.rows[s].size(), true), c.rows[s], kvGph::ConditionStepValue);
+    bc->onShellBody = true;  // the nodes of a shell, which turn
+    if (c.type == BC_REMOTE_DISPLACEMENT) {
+      bc->doubleList = {1.0};
+      bc->rigidBodyIndex = 100;
+    }
+    set->bcSet->addBC(bc);
+    expectRefusedKeepingTheOld(writeDecks(set, dir), "boundary condition");
   }
 }
 
