@@ -60,6 +60,12 @@ bool ownerWritable(const std::string& path) {
          Viraz::DocumentInfo(path).isWritable();
 }
 
+/// Whether the path names a regular file, through symbolic links.
+bool regularFile(const std::string& path) {
+  std::error_code error;
+  return std::filesystem::is_regular_file(Viraz::DocumentInfo::stringToPath(path), error) && !error;
+}
+
 void makeWritable(const std::string& path) {
   Viraz::DocumentInfo(path).set_permission(Viraz::DocumentInfo::ReadWrite);
 }
@@ -191,7 +197,11 @@ void PropertyDocIncluded::set_value(const char* file, const char* name) {
   const std::string source = forwardSlashes(file);
   const Viraz::DocumentInfo sourceInfo(source);
   if (!sourceInfo.exists()) throw Viraz::ExceptionHandler("File " + source + " does not exist!");
-  if (sourceInfo.isDir()) throw Viraz::ExceptionHandler("File " + source + " is not a regular file!");
+  // Only a file's bytes are taken in, and that is told before anything is announced: a pipe or
+  // a device refused by the copy afterwards, with the old document moved aside for an undo,
+  // would leave the property without one, and one inside the transient directory would be
+  // moved into place as the document.
+  if (!regularFile(source)) throw Viraz::ExceptionHandler("File " + source + " is not a regular file!");
   // Without a transient directory every path would start at the file-system root.
   if (transient.empty()) {
     throw Viraz::ExceptionHandler("-=*Error: the project has no transient directory to include " +

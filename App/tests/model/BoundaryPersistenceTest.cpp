@@ -6,6 +6,7 @@
 #include <memory>
 
 #include <hdf5.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
@@ -463,4 +464,36 @@ TEST_F(IncludedDocuments, PastingFromAnotherObjectLeavesItsDocument) {
   holder->File.set_value(source("next.bin", "next").c_str(), nullptr);
   EXPECT_EQ(fileBytes(path), "next");
   EXPECT_EQ(fileBytes(pasted), "payload");
+}
+
+TEST_F(IncludedDocuments, ASourceThatIsNoRegularFileIsRefusedBeforeTheDocumentIsTouched) {
+  holder->File.set_value(source("data.bin", "payload").c_str(), "data.bin");
+  const std::string path = holder->File.get_value();
+  // A named pipe beside the sources and inside the transient directory (where a writable
+  // source is moved into place rather than copied), and a device.
+  const std::string pipe = folder + "/pipe.bin";
+  QDir().mkpath(QString::fromStdString(transient));
+  const std::string transientPipe = transient + "/waiting.bin";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  ASSERT_EQ(mkfifo(transientPipe.c_str(), 0600), 0);
+  // The editor's undo takes a copy while a change is announced: that copy moves the document
+  // aside, so an include that fails after the announcement would leave the holder without it.
+  holder->copyOnChange = true;
+  for (const std::string& bad : {pipe, transientPipe, std::string("/dev/null")}) {
+    for (const char* name : {static_cast<const char*>(nullptr), "other.bin"}) {
+      holder->calls.clear();
+      try {
+        holder->File.set_value(bad.c_str(), name);
+        ADD_FAILURE() << bad << " was included";
+      } catch (const Viraz::ExceptionHandler& error) {
+        EXPECT_NE(std::string(error.what()).find("is not a regular file"), std::string::npos) << error.what();
+      }
+      EXPECT_TRUE(holder->calls.empty()) << bad << ": nothing is announced";
+      EXPECT_EQ(std::string(holder->File.get_value()), path) << bad;
+      EXPECT_EQ(fileBytes(path), "payload") << bad << ": the holder lost its document";
+      EXPECT_TRUE(readOnly(path)) << bad;
+    }
+  }
+  EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(transient + "/other.bin")));
+  EXPECT_TRUE(QFileInfo(QString::fromStdString(transientPipe)).exists()) << "the pipe stays where it was";
 }
