@@ -362,7 +362,8 @@ TEST_F(IncludedDocuments, CopiesMovesNumbersAndReplaces) {
   EXPECT_EQ(fileBytes(reportPath), "two");
   EXPECT_EQ(fileBytes(transient + "/copy.txt"), "two");
 
-  // A copy that fails keeps the previous document and names the failure.
+  // A copy that fails keeps the previous document and names the failure; it is refused before
+  // anything is announced, as a missing source is.
   holder->calls.clear();
   try {
     holder->File.set_value("/proc/self/mem", nullptr);
@@ -371,7 +372,7 @@ TEST_F(IncludedDocuments, CopiesMovesNumbersAndReplaces) {
     EXPECT_NE(std::string(error.what()).find("Cannot copy file from /proc/self/mem"), std::string::npos)
         << error.what();
   }
-  EXPECT_EQ(holder->calls, std::vector<std::string>{"before"});
+  EXPECT_TRUE(holder->calls.empty());
   EXPECT_EQ(std::string(holder->File.get_value()), current);
   EXPECT_EQ(fileBytes(current), "first");
 
@@ -466,7 +467,7 @@ TEST_F(IncludedDocuments, PastingFromAnotherObjectLeavesItsDocument) {
   EXPECT_EQ(fileBytes(pasted), "payload");
 }
 
-TEST_F(IncludedDocuments, ASourceThatIsNoRegularFileIsRefusedBeforeTheDocumentIsTouched) {
+TEST_F(IncludedDocuments, ASourceWhoseBytesCannotBeTakenIsRefusedBeforeAnythingIsAnnounced) {
   holder->File.set_value(source("data.bin", "payload").c_str(), "data.bin");
   const std::string path = holder->File.get_value();
   // A named pipe beside the sources and inside the transient directory (where a writable
@@ -496,4 +497,23 @@ TEST_F(IncludedDocuments, ASourceThatIsNoRegularFileIsRefusedBeforeTheDocumentIs
   }
   EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(transient + "/other.bin")));
   EXPECT_TRUE(QFileInfo(QString::fromStdString(transientPipe)).exists()) << "the pipe stays where it was";
+
+  // A regular file whose bytes cannot be read (this process's memory from address 0, which
+  // not even the superuser reads) fails at the copy: that too is told before the announcement,
+  // and nothing it began is left in the transient directory.
+  const QStringList before = QDir(QString::fromStdString(transient)).entryList(QDir::Files | QDir::System);
+  for (const char* name : {static_cast<const char*>(nullptr), "other.bin"}) {
+    holder->calls.clear();
+    try {
+      holder->File.set_value("/proc/self/mem", name);
+      ADD_FAILURE() << "an unreadable file was included";
+    } catch (const Viraz::ExceptionHandler& error) {
+      EXPECT_NE(std::string(error.what()).find("Cannot copy file from /proc/self/mem"), std::string::npos)
+          << error.what();
+    }
+    EXPECT_TRUE(holder->calls.empty()) << "nothing is announced";
+    EXPECT_EQ(std::string(holder->File.get_value()), path);
+    EXPECT_EQ(fileBytes(path), "payload") << "the holder lost its document";
+  }
+  EXPECT_EQ(QDir(QString::fromStdString(transient)).entryList(QDir::Files | QDir::System), before);
 }
