@@ -156,6 +156,10 @@ std::string PropertyDocIncluded::get_unique_document_name(const std::string& dir
 
 Viraz::DocumentInfo PropertyDocIncluded::get_switch_temp_file() const {
   const std::string dir = get_file_transient_dir();
+  // Without a transient directory the name would start at the file-system root: no file then.
+  if (dir.empty()) return Viraz::DocumentInfo();
+  // The folder of a project is made with its first document; the switch file may come first.
+  ensureFolder(dir);
   const std::string prefix = Viraz::DocumentInfo(_path).document_name();
   return Viraz::DocumentInfo(Viraz::DocumentInfo::getTempFileName(prefix.c_str(), dir.c_str()));
 }

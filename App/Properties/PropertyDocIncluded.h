@@ -53,7 +53,8 @@ class PropertyDocIncluded : public Property {
   std::string get_file_transient_dir() const;
   /// dir + "/" + name when nothing exists there, else that path followed by "." and a new UUID.
   static std::string get_unique_document_name(const std::string& dir, const std::string& name);
-  /// A new empty file in the transient directory named after the included copy.
+  /// A new empty file in the transient directory (made when missing) named after the included
+  /// copy; an empty path, and no file, without a transient directory.
   Viraz::DocumentInfo get_switch_temp_file() const;
   /// Whether `name` may name a document in a transient directory: not empty, neither "." nor
   /// "..", and holding no "/" or "\" (dots inside a name, as in "notes..v2.txt", lead nowhere).

@@ -467,6 +467,27 @@ TEST_F(IncludedDocuments, PastingFromAnotherObjectLeavesItsDocument) {
   EXPECT_EQ(fileBytes(pasted), "payload");
 }
 
+TEST_F(IncludedDocuments, TheSwitchFileIsMadeInTheTransientDirectoryAndNowhereElse) {
+  // A fresh project whose transient directory is not made yet: the switch file makes it.
+  ASSERT_FALSE(QFileInfo::exists(QString::fromStdString(transient)));
+  const std::string first = holder->File.get_switch_temp_file().document_path();
+  EXPECT_EQ(first.substr(0, transient.size() + 1), transient + "/") << first;
+  EXPECT_TRUE(QFileInfo(QString::fromStdString(first)).isFile()) << first;
+  EXPECT_EQ(fileBytes(first), "");
+  holder->File.set_value(source("data.bin", "payload").c_str(), nullptr);
+  const std::string named = holder->File.get_switch_temp_file().document_path();
+  EXPECT_EQ(named.substr(0, transient.size() + 9), transient + "/data.bin") << named;
+  EXPECT_EQ(named.size(), transient.size() + 15) << "six characters follow the name";
+  EXPECT_TRUE(QFileInfo(QString::fromStdString(named)).isFile()) << named;
+  EXPECT_TRUE(holder->calls.size() == 2u) << "only the include is announced";
+
+  // Without a transient directory no file is made: the name would start at the file-system root.
+  Obj::PropertyDocIncluded detached;
+  const std::string nowhere = detached.get_switch_temp_file().document_path();
+  EXPECT_EQ(nowhere, "");
+  if (!nowhere.empty()) QFile::remove(QString::fromStdString(nowhere));
+}
+
 TEST_F(IncludedDocuments, ASourceWhoseBytesCannotBeTakenIsRefusedBeforeAnythingIsAnnounced) {
   holder->File.set_value(source("data.bin", "payload").c_str(), "data.bin");
   const std::string path = holder->File.get_value();
