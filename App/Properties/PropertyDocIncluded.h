@@ -43,9 +43,10 @@ class PropertyDocIncluded : public Property {
 
   /// Includes `file` under `name` (its own file name when none is given), notified. A null or
   /// empty file changes nothing. Throws Viraz::ExceptionHandler, before anything changes, for
-  /// the file already included, a missing source, a source that is no regular file, a name
-  /// that is no plain file name and a project without transient directory; after the
-  /// announcement (without report, the previous document kept) when the copy or move fails.
+  /// the file already included, a missing source, a source that is no regular file or cannot be
+  /// copied (its bytes are copied beside their place first), a name that is no plain file name
+  /// and a project without transient directory; after the announcement (without report, the
+  /// previous document kept) only when the move into place fails.
   void set_value(const char* file, const char* name);
 
   /// The transient directory of the owning object's project ('/' separated; a project whose
