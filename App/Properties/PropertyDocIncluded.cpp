@@ -60,6 +60,12 @@ bool ownerWritable(const std::string& path) {
          Viraz::DocumentInfo(path).isWritable();
 }
 
+/// Whether the path names a regular file, through symbolic links.
+bool regularFile(const std::string& path) {
+  std::error_code error;
+  return std::filesystem::is_regular_file(Viraz::DocumentInfo::stringToPath(path), error) && !error;
+}
+
 void makeWritable(const std::string& path) {
   Viraz::DocumentInfo(path).set_permission(Viraz::DocumentInfo::ReadWrite);
 }
@@ -150,6 +156,10 @@ std::string PropertyDocIncluded::get_unique_document_name(const std::string& dir
 
 Viraz::DocumentInfo PropertyDocIncluded::get_switch_temp_file() const {
   const std::string dir = get_file_transient_dir();
+  // Without a transient directory the name would start at the file-system root: no file then.
+  if (dir.empty()) return Viraz::DocumentInfo();
+  // The folder of a project is made with its first document; the switch file may come first.
+  ensureFolder(dir);
   const std::string prefix = Viraz::DocumentInfo(_path).document_name();
   return Viraz::DocumentInfo(Viraz::DocumentInfo::getTempFileName(prefix.c_str(), dir.c_str()));
 }
@@ -191,15 +201,16 @@ void PropertyDocIncluded::set_value(const char* file, const char* name) {
   const std::string source = forwardSlashes(file);
   const Viraz::DocumentInfo sourceInfo(source);
   if (!sourceInfo.exists()) throw Viraz::ExceptionHandler("File " + source + " does not exist!");
-  if (sourceInfo.isDir()) throw Viraz::ExceptionHandler("File " + source + " is not a regular file!");
+  // Only a file's bytes are taken in, and that is told before anything is announced: a pipe or
+  // a device inside the transient directory would be moved into place as the document itself.
+  if (!regularFile(source)) throw Viraz::ExceptionHandler("File " + source + " is not a regular file!");
   // Without a transient directory every path would start at the file-system root.
   if (transient.empty()) {
     throw Viraz::ExceptionHandler("-=*Error: the project has no transient directory to include " +
                                   source + " into.");
   }
 
-  before_set_value();
-  const std::string previous = _path;  // an observer's Copy may have moved it aside meanwhile
+  const std::string previous = _path;
   std::string path = _path;
   std::string docName = _name;
   if (named) {
@@ -215,18 +226,29 @@ void PropertyDocIncluded::set_value(const char* file, const char* name) {
   }
   ensureFolder(transient);
 
-  if (sourceInfo.directory_path() == transient && ownerWritable(source)) {
-    if (!placeDocument(source, path, true)) {
-      throw Viraz::ExceptionHandler("Cannot rename file " + source + " to " + path);
-    }
-  } else {
+  const bool move = sourceInfo.directory_path() == transient && ownerWritable(source);
+  // A copy is made beside its place before anything is announced: a source whose bytes cannot
+  // be read (or a disk that cannot hold them) is refused while the document is untouched, where
+  // an undo copy taken during the announcement moves the document aside.
+  std::string staged;
+  if (!move) {
     if (path != previous && fileExists(path)) {
       path = numberedFreeName(path, previous);
       docName = Viraz::DocumentInfo(path).document_name();
     }
-    if (!placeDocument(source, path, false)) {
+    // A short name of its own: the document's name may be as long as a name can be.
+    staged = Viraz::DocumentInfo::getTempFileName("incoming-", transient.c_str());
+    if (staged.empty() || !sourceInfo.copy_to(staged.c_str())) {
+      deleteFile(staged);
       throw Viraz::ExceptionHandler("Cannot copy file from " + source + " to " + path);
     }
+  }
+
+  before_set_value();
+  if (!placeDocument(move ? source : staged, path, true)) {
+    deleteFile(staged);
+    throw Viraz::ExceptionHandler(move ? "Cannot rename file " + source + " to " + path
+                                       : "Cannot copy file from " + source + " to " + path);
   }
   dropDocument(previous, path);
   _path = path;

@@ -43,9 +43,10 @@ class PropertyDocIncluded : public Property {
 
   /// Includes `file` under `name` (its own file name when none is given), notified. A null or
   /// empty file changes nothing. Throws Viraz::ExceptionHandler, before anything changes, for
-  /// the file already included, a missing source, a source that is no regular file, a name
-  /// that is no plain file name and a project without transient directory; after the
-  /// announcement (without report, the previous document kept) when the copy or move fails.
+  /// the file already included, a missing source, a source that is no regular file or cannot be
+  /// copied (its bytes are copied beside their place first), a name that is no plain file name
+  /// and a project without transient directory; after the announcement (without report, the
+  /// previous document kept) only when the move into place fails.
   void set_value(const char* file, const char* name);
 
   /// The transient directory of the owning object's project ('/' separated; a project whose
@@ -53,7 +54,8 @@ class PropertyDocIncluded : public Property {
   std::string get_file_transient_dir() const;
   /// dir + "/" + name when nothing exists there, else that path followed by "." and a new UUID.
   static std::string get_unique_document_name(const std::string& dir, const std::string& name);
-  /// A new empty file in the transient directory named after the included copy.
+  /// A new empty file in the transient directory (made when missing) named after the included
+  /// copy; an empty path, and no file, without a transient directory.
   Viraz::DocumentInfo get_switch_temp_file() const;
   /// Whether `name` may name a document in a transient directory: not empty, neither "." nor
   /// "..", and holding no "/" or "\" (dots inside a name, as in "notes..v2.txt", lead nowhere).

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include <hdf5.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
@@ -361,7 +362,8 @@ TEST_F(IncludedDocuments, CopiesMovesNumbersAndReplaces) {
   EXPECT_EQ(fileBytes(reportPath), "two");
   EXPECT_EQ(fileBytes(transient + "/copy.txt"), "two");
 
-  // A copy that fails keeps the previous document and names the failure.
+  // A copy that fails keeps the previous document and names the failure; it is refused before
+  // anything is announced, as a missing source is.
   holder->calls.clear();
   try {
     holder->File.set_value("/proc/self/mem", nullptr);
@@ -370,7 +372,7 @@ TEST_F(IncludedDocuments, CopiesMovesNumbersAndReplaces) {
     EXPECT_NE(std::string(error.what()).find("Cannot copy file from /proc/self/mem"), std::string::npos)
         << error.what();
   }
-  EXPECT_EQ(holder->calls, std::vector<std::string>{"before"});
+  EXPECT_TRUE(holder->calls.empty());
   EXPECT_EQ(std::string(holder->File.get_value()), current);
   EXPECT_EQ(fileBytes(current), "first");
 
@@ -463,4 +465,76 @@ TEST_F(IncludedDocuments, PastingFromAnotherObjectLeavesItsDocument) {
   holder->File.set_value(source("next.bin", "next").c_str(), nullptr);
   EXPECT_EQ(fileBytes(path), "next");
   EXPECT_EQ(fileBytes(pasted), "payload");
+}
+
+TEST_F(IncludedDocuments, TheSwitchFileIsMadeInTheTransientDirectoryAndNowhereElse) {
+  // A fresh project whose transient directory is not made yet: the switch file makes it.
+  ASSERT_FALSE(QFileInfo::exists(QString::fromStdString(transient)));
+  const std::string first = holder->File.get_switch_temp_file().document_path();
+  EXPECT_EQ(first.substr(0, transient.size() + 1), transient + "/") << first;
+  EXPECT_TRUE(QFileInfo(QString::fromStdString(first)).isFile()) << first;
+  EXPECT_EQ(fileBytes(first), "");
+  holder->File.set_value(source("data.bin", "payload").c_str(), nullptr);
+  const std::string named = holder->File.get_switch_temp_file().document_path();
+  EXPECT_EQ(named.substr(0, transient.size() + 9), transient + "/data.bin") << named;
+  EXPECT_EQ(named.size(), transient.size() + 15) << "six characters follow the name";
+  EXPECT_TRUE(QFileInfo(QString::fromStdString(named)).isFile()) << named;
+  EXPECT_TRUE(holder->calls.size() == 2u) << "only the include is announced";
+
+  // Without a transient directory no file is made: the name would start at the file-system root.
+  Obj::PropertyDocIncluded detached;
+  const std::string nowhere = detached.get_switch_temp_file().document_path();
+  EXPECT_EQ(nowhere, "");
+  if (!nowhere.empty()) QFile::remove(QString::fromStdString(nowhere));
+}
+
+TEST_F(IncludedDocuments, ASourceWhoseBytesCannotBeTakenIsRefusedBeforeAnythingIsAnnounced) {
+  holder->File.set_value(source("data.bin", "payload").c_str(), "data.bin");
+  const std::string path = holder->File.get_value();
+  // A named pipe beside the sources and inside the transient directory (where a writable
+  // source is moved into place rather than copied), and a device.
+  const std::string pipe = folder + "/pipe.bin";
+  QDir().mkpath(QString::fromStdString(transient));
+  const std::string transientPipe = transient + "/waiting.bin";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  ASSERT_EQ(mkfifo(transientPipe.c_str(), 0600), 0);
+  // The editor's undo takes a copy while a change is announced: that copy moves the document
+  // aside, so an include that fails after the announcement would leave the holder without it.
+  holder->copyOnChange = true;
+  for (const std::string& bad : {pipe, transientPipe, std::string("/dev/null")}) {
+    for (const char* name : {static_cast<const char*>(nullptr), "other.bin"}) {
+      holder->calls.clear();
+      try {
+        holder->File.set_value(bad.c_str(), name);
+        ADD_FAILURE() << bad << " was included";
+      } catch (const Viraz::ExceptionHandler& error) {
+        EXPECT_NE(std::string(error.what()).find("is not a regular file"), std::string::npos) << error.what();
+      }
+      EXPECT_TRUE(holder->calls.empty()) << bad << ": nothing is announced";
+      EXPECT_EQ(std::string(holder->File.get_value()), path) << bad;
+      EXPECT_EQ(fileBytes(path), "payload") << bad << ": the holder lost its document";
+      EXPECT_TRUE(readOnly(path)) << bad;
+    }
+  }
+  EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(transient + "/other.bin")));
+  EXPECT_TRUE(QFileInfo(QString::fromStdString(transientPipe)).exists()) << "the pipe stays where it was";
+
+  // A regular file whose bytes cannot be read (this process's memory from address 0, which
+  // not even the superuser reads) fails at the copy: that too is told before the announcement,
+  // and nothing it began is left in the transient directory.
+  const QStringList before = QDir(QString::fromStdString(transient)).entryList(QDir::Files | QDir::System);
+  for (const char* name : {static_cast<const char*>(nullptr), "other.bin"}) {
+    holder->calls.clear();
+    try {
+      holder->File.set_value("/proc/self/mem", name);
+      ADD_FAILURE() << "an unreadable file was included";
+    } catch (const Viraz::ExceptionHandler& error) {
+      EXPECT_NE(std::string(error.what()).find("Cannot copy file from /proc/self/mem"), std::string::npos)
+          << error.what();
+    }
+    EXPECT_TRUE(holder->calls.empty()) << "nothing is announced";
+    EXPECT_EQ(std::string(holder->File.get_value()), path);
+    EXPECT_EQ(fileBytes(path), "payload") << "the holder lost its document";
+  }
+  EXPECT_EQ(QDir(QString::fromStdString(transient)).entryList(QDir::Files | QDir::System), before);
 }
