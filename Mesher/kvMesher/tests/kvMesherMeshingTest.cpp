@@ -824,6 +824,63 @@ TEST(kvMesherMeshing, StlSolidsTurnedInwardsGivePartFilesFacingOut) {
   }
 }
 
+// The suffix of a geometry file is told in any case: an STL cube named "Geom1.Stl" or
+// "Geom1.sTL" meshes under either mesher into the part file that its copy named "Geom1.stl"
+// gives, in a folder whose name has blanks, commas and quotes (the standard mesher handed such
+// a file to gmsh, which took it for a geometry script: "syntax error", exit 2).
+TEST(kvMesherMeshing, StlFilesMeshWhateverTheCaseOfTheirSuffix) {
+  const char* const cube =
+      "solid cube\n"
+      " facet normal 0 0 0\n  outer loop\n   vertex 0 0 0\n   vertex 0 10 0\n   vertex 10 10 0\n  endloop\n endfacet\n"
+      " facet normal 0 0 0\n  outer loop\n   vertex 0 0 0\n   vertex 10 10 0\n   vertex 10 0 0\n  endloop\n endfacet\n"
+      " facet normal 0 0 0\n  outer loop\n   vertex 0 0 10\n   vertex 10 0 10\n   vertex 10 10 10\n  endloop\n endfacet\n"
+      " facet normal 0 0 0\n  outer loop\n   vertex 0 0 10\n   vertex 10 10 10\n   vertex 0 10 10\n  endloop\n endfacet\n"
+      " facet normal 0 0 0\n  outer loop\n   vertex 0 0 0\n   vertex 10 0 0\n   vertex 10 0 10\n  endloop\n endfacet\n"
+      " facet normal 0 0 0\n  outer loop\n   vertex 0 0 0\n   vertex 10 0 10\n   vertex 0 0 10\n  endloop\n endfacet\n"
+      " facet normal 0 0 0\n  outer loop\n   vertex 10 0 0\n   vertex 10 10 0\n   vertex 10 10 10\n  endloop\n endfacet\n"
+      " facet normal 0 0 0\n  outer loop\n   vertex 10 0 0\n   vertex 10 10 10\n   vertex 10 0 10\n  endloop\n endfacet\n"
+      " facet normal 0 0 0\n  outer loop\n   vertex 10 10 0\n   vertex 0 10 0\n   vertex 0 10 10\n  endloop\n endfacet\n"
+      " facet normal 0 0 0\n  outer loop\n   vertex 10 10 0\n   vertex 0 10 10\n   vertex 10 10 10\n  endloop\n endfacet\n"
+      " facet normal 0 0 0\n  outer loop\n   vertex 0 10 0\n   vertex 0 0 0\n   vertex 0 0 10\n  endloop\n endfacet\n"
+      " facet normal 0 0 0\n  outer loop\n   vertex 0 10 0\n   vertex 0 0 10\n   vertex 0 10 10\n  endloop\n endfacet\n"
+      "endsolid cube\n";
+  for (kvMsh::MesherType mesher : {kvMsh::MesherStandard, kvMsh::MesherNetgen}) {
+    if (!hasBackEnd(mesher)) continue;
+    std::map<std::string, int> tets;
+    for (const char* name : {"Geom1.stl", "Geom1.Stl", "Geom1.sTL"}) {
+      SCOPED_TRACE(std::string(mesher == kvMsh::MesherStandard ? "standard, " : "netgen, ") + name);
+      const std::string folder = freshFolder(std::string("stl suffix, \"") + name + "\"");
+      Script script;
+      script.mesher = mesher;
+      script.shape = kvMsh::ShapeFileStl;
+      script.maxSize = 2.5;
+      writeScript(folder, script);
+      writeText(folder + "/" + name, cube);
+      Json::Value root = parseJson(readText(folder + "/minput.json"));
+      root["regions"][0]["topoType"] = int(kvMsh::MeshTopoStl3d);
+      root["regions"][0]["shapeFile"] = name;
+      writeText(folder + "/minput.json", Json::StyledWriter().write(root));
+      // The temporary folder of the run is left as it was found: empty.
+      const std::string temporary = freshFolder(std::string("stl suffix, tmp ") + name);
+      const char* earlier = std::getenv("KORVAN_TMP_DIR");
+      const std::string kept = earlier ? earlier : "";
+      ::setenv("KORVAN_TMP_DIR", temporary.c_str(), 1);
+      const RunResult run = runMesher({"-d", folder}, 300);
+      earlier ? ::setenv("KORVAN_TMP_DIR", kept.c_str(), 1) : ::unsetenv("KORVAN_TMP_DIR");
+      ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+      EXPECT_TRUE(entriesOf(temporary).empty());
+      const Json::Value measured = checkMeshes({folder + "/Mesh1.vtu"});
+      ASSERT_EQ(measured.size(), 1u);
+      EXPECT_EQ(measured[0]["inverted"].asInt(), 0);
+      EXPECT_NEAR(measured[0]["volume"].asDouble(), 1000.0, 1e-9);
+      tets[name] = measured[0]["tets"].asInt();
+    }
+    EXPECT_GT(tets["Geom1.stl"], 12);
+    EXPECT_EQ(tets["Geom1.Stl"], tets["Geom1.stl"]);
+    EXPECT_EQ(tets["Geom1.sTL"], tets["Geom1.stl"]);
+  }
+}
+
 // A BREP box whose file contradicts itself where a number was damaged (a vertex, a face's plane
 // or an edge's range moved far, or to a number that is not finite): the standard mesher
 // crashed, hung or meshed a body of another volume, and netgen crashed, on such files. Both
