@@ -11,6 +11,9 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
+#include <sys/resource.h>
+
+#include <csignal>
 #include <TopAbs_ShapeEnum.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS_Compound.hxx>
@@ -310,6 +313,57 @@ TEST(kvMesherMeshing, FailedRunsLeaveNoFilesOfTheirOwn) {
     EXPECT_EQ(after, before);
     EXPECT_EQ(readText(folder + "/Mesh1.vtu"), "earlier run");
     EXPECT_EQ(readText(folder + "/s2m.h5"), "earlier run");
+  }
+}
+
+// A part file that cannot be written whole (the files the process may write are held to 16 KiB,
+// as a full disk would hold them): the run ends with exit 3, and standard error says why, naming
+// the file where it was to be, beside the run's last line, where only "Failed to write mesh
+// files." was said (the writers' own reasons went to a message console that nothing read).
+TEST(kvMesherMeshing, AFileThatCannotBeWrittenIsNamedWithTheWritersReason) {
+  if (!hasBackEnd(kvMsh::MesherStandard)) GTEST_SKIP() << "no standard mesher in MeshHub yet";
+  for (kvMsh::MeshFileFormat format : {kvMsh::MeshFileVtu, kvMsh::MeshFileUnv}) {
+    const std::string file = "Mesh1." + suffixOf(format);
+    SCOPED_TRACE(file);
+    const std::string folder = freshFolder("written in part, " + file);
+    writeBrep(blockWithHole(), folder + "/Geom1.brep");
+    writeText(folder + "/" + file, "earlier run");
+    Script script;
+    script.shape = kvMsh::ShapeFileBrep;
+    script.format = format;
+    writeScript(folder, script);
+    std::set<std::string> before = entriesOf(folder);
+
+    QProcess process;
+    process.setProgram(KVMESHER_PROGRAM);
+    process.setArguments({"-d", QString::fromStdString(folder)});
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setChildProcessModifier([] {
+      const rlimit limit{16 * 1024, 16 * 1024};
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+      std::signal(SIGXFSZ, SIG_IGN);  // a write beyond the limit fails instead of ending the run
+    });
+    process.start();
+    ASSERT_TRUE(process.waitForStarted(10000));
+    ASSERT_TRUE(process.waitForFinished(300000));
+    const std::string err = process.readAllStandardError().toStdString();
+    ASSERT_EQ(process.exitStatus(), QProcess::NormalExit) << err;
+    EXPECT_EQ(process.exitCode(), 3) << err;
+    std::vector<std::string> errors;
+    std::istringstream lines(err);
+    for (std::string line; std::getline(lines, line);)
+      if (line.starts_with("Error: ")) errors.push_back(line);
+    ASSERT_FALSE(errors.empty()) << err;
+    EXPECT_TRUE(errors.back().starts_with("Error: The mesh files are not written: ")) << err;
+    bool named = false;
+    for (std::size_t i = 0; i + 1 < errors.size(); ++i)
+      named = named || errors[i].find(folder + "/" + file) != std::string::npos;
+    EXPECT_TRUE(named) << err;
+    for (const std::string& line : errors) EXPECT_EQ(line.find(".kvMesher-"), std::string::npos) << line;
+    std::set<std::string> after = entriesOf(folder);
+    std::erase_if(after, [](const std::string& e) { return e.ends_with(".log"); });
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(readText(folder + "/" + file), "earlier run");
   }
 }
 
