@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <random>
 #include <sstream>
 #include <thread>
 #include <string>
@@ -78,6 +79,25 @@ std::string suffixOf(kvMsh::MeshFileFormat format) {
 
 std::string shapeSuffix(kvMsh::ShapeFileType shape) {
   return shape == kvMsh::ShapeFileStep ? "step" : "brep";
+}
+
+// A 10 mm cube as an ASCII STL surface, its facets facing out.
+std::string cubeStl() {
+  return
+      "solid cube\n"
+      " facet normal 0 0 0\n  outer loop\n   vertex 0 0 0\n   vertex 0 10 0\n   vertex 10 10 0\n  endloop\n endfacet\n"
+      " facet normal 0 0 0\n  outer loop\n   vertex 0 0 0\n   vertex 10 10 0\n   vertex 10 0 0\n  endloop\n endfacet\n"
+      " facet normal 0 0 0\n  outer loop\n   vertex 0 0 10\n   vertex 10 0 10\n   vertex 10 10 10\n  endloop\n endfacet\n"
+      " facet normal 0 0 0\n  outer loop\n   vertex 0 0 10\n   vertex 10 10 10\n   vertex 0 10 10\n  endloop\n endfacet\n"
+      " facet normal 0 0 0\n  outer loop\n   vertex 0 0 0\n   vertex 10 0 0\n   vertex 10 0 10\n  endloop\n endfacet\n"
+      " facet normal 0 0 0\n  outer loop\n   vertex 0 0 0\n   vertex 10 0 10\n   vertex 0 0 10\n  endloop\n endfacet\n"
+      " facet normal 0 0 0\n  outer loop\n   vertex 10 0 0\n   vertex 10 10 0\n   vertex 10 10 10\n  endloop\n endfacet\n"
+      " facet normal 0 0 0\n  outer loop\n   vertex 10 0 0\n   vertex 10 10 10\n   vertex 10 0 10\n  endloop\n endfacet\n"
+      " facet normal 0 0 0\n  outer loop\n   vertex 10 10 0\n   vertex 0 10 0\n   vertex 0 10 10\n  endloop\n endfacet\n"
+      " facet normal 0 0 0\n  outer loop\n   vertex 10 10 0\n   vertex 0 10 10\n   vertex 10 10 10\n  endloop\n endfacet\n"
+      " facet normal 0 0 0\n  outer loop\n   vertex 0 10 0\n   vertex 0 0 0\n   vertex 0 0 10\n  endloop\n endfacet\n"
+      " facet normal 0 0 0\n  outer loop\n   vertex 0 10 0\n   vertex 0 0 10\n   vertex 0 10 10\n  endloop\n endfacet\n"
+      "endsolid cube\n";
 }
 
 }  // namespace
@@ -883,21 +903,6 @@ TEST(kvMesherMeshing, StlSolidsTurnedInwardsGivePartFilesFacingOut) {
 // gives, in a folder whose name has blanks, commas and quotes (the standard mesher handed such
 // a file to gmsh, which took it for a geometry script: "syntax error", exit 2).
 TEST(kvMesherMeshing, StlFilesMeshWhateverTheCaseOfTheirSuffix) {
-  const char* const cube =
-      "solid cube\n"
-      " facet normal 0 0 0\n  outer loop\n   vertex 0 0 0\n   vertex 0 10 0\n   vertex 10 10 0\n  endloop\n endfacet\n"
-      " facet normal 0 0 0\n  outer loop\n   vertex 0 0 0\n   vertex 10 10 0\n   vertex 10 0 0\n  endloop\n endfacet\n"
-      " facet normal 0 0 0\n  outer loop\n   vertex 0 0 10\n   vertex 10 0 10\n   vertex 10 10 10\n  endloop\n endfacet\n"
-      " facet normal 0 0 0\n  outer loop\n   vertex 0 0 10\n   vertex 10 10 10\n   vertex 0 10 10\n  endloop\n endfacet\n"
-      " facet normal 0 0 0\n  outer loop\n   vertex 0 0 0\n   vertex 10 0 0\n   vertex 10 0 10\n  endloop\n endfacet\n"
-      " facet normal 0 0 0\n  outer loop\n   vertex 0 0 0\n   vertex 10 0 10\n   vertex 0 0 10\n  endloop\n endfacet\n"
-      " facet normal 0 0 0\n  outer loop\n   vertex 10 0 0\n   vertex 10 10 0\n   vertex 10 10 10\n  endloop\n endfacet\n"
-      " facet normal 0 0 0\n  outer loop\n   vertex 10 0 0\n   vertex 10 10 10\n   vertex 10 0 10\n  endloop\n endfacet\n"
-      " facet normal 0 0 0\n  outer loop\n   vertex 10 10 0\n   vertex 0 10 0\n   vertex 0 10 10\n  endloop\n endfacet\n"
-      " facet normal 0 0 0\n  outer loop\n   vertex 10 10 0\n   vertex 0 10 10\n   vertex 10 10 10\n  endloop\n endfacet\n"
-      " facet normal 0 0 0\n  outer loop\n   vertex 0 10 0\n   vertex 0 0 0\n   vertex 0 0 10\n  endloop\n endfacet\n"
-      " facet normal 0 0 0\n  outer loop\n   vertex 0 10 0\n   vertex 0 0 10\n   vertex 0 10 10\n  endloop\n endfacet\n"
-      "endsolid cube\n";
   for (kvMsh::MesherType mesher : {kvMsh::MesherStandard, kvMsh::MesherNetgen}) {
     if (!hasBackEnd(mesher)) continue;
     std::map<std::string, int> tets;
@@ -909,7 +914,7 @@ TEST(kvMesherMeshing, StlFilesMeshWhateverTheCaseOfTheirSuffix) {
       script.shape = kvMsh::ShapeFileStl;
       script.maxSize = 2.5;
       writeScript(folder, script);
-      writeText(folder + "/" + name, cube);
+      writeText(folder + "/" + name, cubeStl());
       Json::Value root = parseJson(readText(folder + "/minput.json"));
       root["regions"][0]["topoType"] = int(kvMsh::MeshTopoStl3d);
       root["regions"][0]["shapeFile"] = name;
@@ -933,6 +938,49 @@ TEST(kvMesherMeshing, StlFilesMeshWhateverTheCaseOfTheirSuffix) {
     EXPECT_EQ(tets["Geom1.Stl"], tets["Geom1.stl"]);
     EXPECT_EQ(tets["Geom1.sTL"], tets["Geom1.stl"]);
   }
+}
+
+// Damaged copies of the STL cube and the hostile samples, each named "Geom1.Stl" (which the
+// standard mesher reads through a link of its own): every run meshes the file or refuses it
+// (exit 2, no part file), none crashes or hangs.
+TEST(kvMesherMeshing, DamagedStlFilesOfAnyCaseAreMeshedOrRefused) {
+  if (!hasBackEnd(kvMsh::MesherStandard)) GTEST_SKIP() << "no standard mesher in MeshHub yet";
+  const std::string folder = freshFolder("stl suffix, damaged");
+  Script script;
+  script.shape = kvMsh::ShapeFileStl;
+  script.maxSize = 2.5;
+  writeScript(folder, script);
+  Json::Value root = parseJson(readText(folder + "/minput.json"));
+  root["regions"][0]["topoType"] = int(kvMsh::MeshTopoStl3d);
+  root["regions"][0]["shapeFile"] = "Geom1.Stl";
+  // Sizes are measured against this box, not against the damaged file's.
+  for (double v : {0.0, 0.0, 0.0, 10.0, 10.0, 10.0}) root["regions"][0]["boundingBox"].append(v);
+  writeText(folder + "/minput.json", Json::StyledWriter().write(root));
+  std::vector<std::string> samples;
+  for (const auto& sample : fs::directory_iterator(KORVAN_HOSTILE_SAMPLES))
+    if (sample.is_regular_file() && sample.path().filename() != "README.md")
+      samples.push_back(readText(sample.path().string()));
+  const std::string valid = cubeStl();
+  std::mt19937_64 rng(71);
+  const int mutants = 40 * MutationTest::scale();
+  for (int k = 0; k < mutants; ++k) samples.push_back(MutationTest::mutate(valid, rng));
+  int meshed = 0, refused = 0;
+  for (std::size_t k = 0; k < samples.size(); ++k) {
+    SCOPED_TRACE("sample " + std::to_string(k));
+    fs::remove(folder + "/Mesh1.vtu");
+    writeText(folder + "/Geom1.Stl", samples[k]);
+    const RunResult run = runMesher({"-d", folder}, 120);
+    if (run.exitCode == 0) {
+      ++meshed;
+      EXPECT_TRUE(fs::is_regular_file(folder + "/Mesh1.vtu"));
+    } else {
+      ++refused;
+      EXPECT_EQ(run.exitCode, 2) << run.err;
+      EXPECT_FALSE(fs::exists(folder + "/Mesh1.vtu"));
+    }
+  }
+  EXPECT_GT(refused, 10);
+  EXPECT_EQ(meshed + refused, int(samples.size()));
 }
 
 // A BREP box whose file contradicts itself where a number was damaged (a vertex, a face's plane
