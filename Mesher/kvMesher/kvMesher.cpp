@@ -74,10 +74,17 @@ enum ExitCode {
 class StandardStreamsObserver : public Viraz::MsgConsoleObserver {
  public:
   StandardStreamsObserver() { bLog = false; }
-  void Warning(const char* text) override { std::cerr << text << std::flush; }
+  void Warning(const char* text) override { toErrors(text); }
   void Message(const char* text) override { std::cout << text << std::flush; }
-  void Error(const char* text) override { std::cerr << text << std::flush; }
+  void Error(const char* text) override { toErrors(text); }
   const char* Name() override { return "kvMesher"; }
+
+ private:
+  // After what standard output holds, as the run's own errors are.
+  static void toErrors(const char* text) {
+    std::cout.flush();
+    std::cerr << text << std::flush;
+  }
 };
 
 int stop(ExitCode code, const std::string& message) {
