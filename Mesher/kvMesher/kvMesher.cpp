@@ -7,7 +7,9 @@
 // shape-to-mesh file is not written; 5 when the length unit is refused; 6 when an exception
 // ends the run. Every stop other than 0 and the option errors writes one line "Error: ..." on
 // standard error; so does a run that the netgen library ends with a fatal signal, which still
-// ends the process by that signal. A run that fails leaves none of its mesh files and no shape-to-mesh file:
+// ends the process by that signal. The errors and warnings that the mesh hub, the meshers and the
+// mesh file writers give through the message console go to standard error as well, ahead of that
+// line. A run that fails leaves none of its mesh files and no shape-to-mesh file:
 // both are written into a staging folder inside the working directory and moved beside the
 // script only when everything is written, all of them or none.
 //
@@ -33,6 +35,7 @@
 #include <vector>
 
 #include "CCommonDestructor.h"
+#include "Console.h"
 #include "ExceptionHandler.h"
 #include "GeometryBox.h"
 #include "KMESHDataMesh.h"
@@ -63,6 +66,25 @@ enum ExitCode {
   ExitShape2MeshNotWritten = 4,
   ExitLengthUnitRefused = 5,
   ExitException = 6
+};
+
+// The mesh hub, the meshers and the mesh file writers say through the message console why a
+// step failed or what a written file left out; a console without an observer drops what it is
+// given. Its errors and warnings go to standard error, its messages to standard output.
+class StandardStreamsObserver : public Viraz::MsgConsoleObserver {
+ public:
+  StandardStreamsObserver() { bLog = false; }
+  void Warning(const char* text) override { toErrors(text); }
+  void Message(const char* text) override { std::cout << text << std::flush; }
+  void Error(const char* text) override { toErrors(text); }
+  const char* Name() override { return "kvMesher"; }
+
+ private:
+  // After what standard output holds, as the run's own errors are.
+  static void toErrors(const char* text) {
+    std::cout.flush();
+    std::cerr << text << std::flush;
+  }
 };
 
 int stop(ExitCode code, const std::string& message) {
@@ -295,6 +317,7 @@ int runScript(const std::string& workingDirectory, const std::string& inputFileN
     // The files are written into the staging folder; what is printed names them where they
     // will be.
     StagedPathsInOutput finalNames(std::cout, staging);
+    StagedPathsInOutput finalNamesInErrors(std::cerr, staging);
     const int written = hub.writeSeperatedSMesh(data.meshId, staging.path(), partIds,
                                                 data.outputMesh, data.binary);
     if (written != kvMsh::FEM_MESH_OK)
@@ -392,5 +415,7 @@ int main(int argc, char* argv[]) {
     return ExitBadInput;
   }
 
+  // The console owns its observers.
+  Viraz::MsgConsoleSingleton::Instance().connect_observer(new StandardStreamsObserver());
   finish(runGuarded(workingDirectory, inputFileName));
 }

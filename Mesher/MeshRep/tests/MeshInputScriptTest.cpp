@@ -358,7 +358,9 @@ TEST(MeshInputScript, VersionsSuffixesAndCounts) {
     EXPECT_EQ(readScript(dir, out, "v.json"), FEM_MESH_READ_SCRIPT_FAILED) << text.substr(0, 20);
   }
   // What follows the script is no part of it: a second document or the rest of a longer file.
-  for (const std::string& tail : {std::string("{}"), std::string("\n   ]\n}\n")}) {
+  // (The JSON parser takes a NUL byte for the end of the text.)
+  for (const std::string& tail : {std::string("{}"), std::string("\n   ]\n}\n"), std::string("\0{}", 3),
+                                  std::string("\n\0\n   ]\n}\n", 9)}) {
     writeFile(dir + "/v.json", readFile(dir + "/minput.json") + tail);
     EXPECT_EQ(readScript(dir, out, "v.json"), FEM_MESH_READ_SCRIPT_FAILED) << tail;
   }

@@ -395,7 +395,9 @@ TEST(Shape2Mesh, JsonFileRoundTripAndRefusals) {
 
   // What follows the table is no part of it; only a regular file of bounded size is opened.
   const std::string table = readFile(dir + "/s2m.json");
-  for (const std::string& tail : {std::string("\n{\"regions\": []}\n"), std::string("\n]}}]}\n")}) {
+  // (The JSON parser takes a NUL byte for the end of the text.)
+  for (const std::string& tail : {std::string("\n{\"regions\": []}\n"), std::string("\n]}}]}\n"),
+                                  std::string("\0{\"regions\": []}", 16), std::string("\n\0]}}]}", 7)}) {
     writeFile(dir + "/tail.json", table + tail);
     Shape2MeshAssembly holder(1, 2, "keep", false);
     EXPECT_FALSE(holder.Read((dir + "/tail.json").c_str())) << tail;

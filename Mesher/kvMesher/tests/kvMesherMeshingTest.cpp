@@ -11,6 +11,9 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
+#include <sys/resource.h>
+
+#include <csignal>
 #include <TopAbs_ShapeEnum.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS_Compound.hxx>
@@ -20,6 +23,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <random>
 #include <sstream>
 #include <thread>
 #include <string>
@@ -75,6 +79,25 @@ std::string suffixOf(kvMsh::MeshFileFormat format) {
 
 std::string shapeSuffix(kvMsh::ShapeFileType shape) {
   return shape == kvMsh::ShapeFileStep ? "step" : "brep";
+}
+
+// A 10 mm cube as an ASCII STL surface, its facets facing out.
+std::string cubeStl() {
+  return
+      "solid cube\n"
+      " facet normal 0 0 0\n  outer loop\n   vertex 0 0 0\n   vertex 0 10 0\n   vertex 10 10 0\n  endloop\n endfacet\n"
+      " facet normal 0 0 0\n  outer loop\n   vertex 0 0 0\n   vertex 10 10 0\n   vertex 10 0 0\n  endloop\n endfacet\n"
+      " facet normal 0 0 0\n  outer loop\n   vertex 0 0 10\n   vertex 10 0 10\n   vertex 10 10 10\n  endloop\n endfacet\n"
+      " facet normal 0 0 0\n  outer loop\n   vertex 0 0 10\n   vertex 10 10 10\n   vertex 0 10 10\n  endloop\n endfacet\n"
+      " facet normal 0 0 0\n  outer loop\n   vertex 0 0 0\n   vertex 10 0 0\n   vertex 10 0 10\n  endloop\n endfacet\n"
+      " facet normal 0 0 0\n  outer loop\n   vertex 0 0 0\n   vertex 10 0 10\n   vertex 0 0 10\n  endloop\n endfacet\n"
+      " facet normal 0 0 0\n  outer loop\n   vertex 10 0 0\n   vertex 10 10 0\n   vertex 10 10 10\n  endloop\n endfacet\n"
+      " facet normal 0 0 0\n  outer loop\n   vertex 10 0 0\n   vertex 10 10 10\n   vertex 10 0 10\n  endloop\n endfacet\n"
+      " facet normal 0 0 0\n  outer loop\n   vertex 10 10 0\n   vertex 0 10 0\n   vertex 0 10 10\n  endloop\n endfacet\n"
+      " facet normal 0 0 0\n  outer loop\n   vertex 10 10 0\n   vertex 0 10 10\n   vertex 10 10 10\n  endloop\n endfacet\n"
+      " facet normal 0 0 0\n  outer loop\n   vertex 0 10 0\n   vertex 0 0 0\n   vertex 0 0 10\n  endloop\n endfacet\n"
+      " facet normal 0 0 0\n  outer loop\n   vertex 0 10 0\n   vertex 0 0 10\n   vertex 0 10 10\n  endloop\n endfacet\n"
+      "endsolid cube\n";
 }
 
 }  // namespace
@@ -310,6 +333,57 @@ TEST(kvMesherMeshing, FailedRunsLeaveNoFilesOfTheirOwn) {
     EXPECT_EQ(after, before);
     EXPECT_EQ(readText(folder + "/Mesh1.vtu"), "earlier run");
     EXPECT_EQ(readText(folder + "/s2m.h5"), "earlier run");
+  }
+}
+
+// A part file that cannot be written whole (the files the process may write are held to 16 KiB,
+// as a full disk would hold them): the run ends with exit 3, and standard error says why, naming
+// the file where it was to be, beside the run's last line, where only "Failed to write mesh
+// files." was said (the writers' own reasons went to a message console that nothing read).
+TEST(kvMesherMeshing, AFileThatCannotBeWrittenIsNamedWithTheWritersReason) {
+  if (!hasBackEnd(kvMsh::MesherStandard)) GTEST_SKIP() << "no standard mesher in MeshHub yet";
+  for (kvMsh::MeshFileFormat format : {kvMsh::MeshFileVtu, kvMsh::MeshFileUnv}) {
+    const std::string file = "Mesh1." + suffixOf(format);
+    SCOPED_TRACE(file);
+    const std::string folder = freshFolder("written in part, " + file);
+    writeBrep(blockWithHole(), folder + "/Geom1.brep");
+    writeText(folder + "/" + file, "earlier run");
+    Script script;
+    script.shape = kvMsh::ShapeFileBrep;
+    script.format = format;
+    writeScript(folder, script);
+    std::set<std::string> before = entriesOf(folder);
+
+    QProcess process;
+    process.setProgram(KVMESHER_PROGRAM);
+    process.setArguments({"-d", QString::fromStdString(folder)});
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setChildProcessModifier([] {
+      const rlimit limit{16 * 1024, 16 * 1024};
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+      std::signal(SIGXFSZ, SIG_IGN);  // a write beyond the limit fails instead of ending the run
+    });
+    process.start();
+    ASSERT_TRUE(process.waitForStarted(10000));
+    ASSERT_TRUE(process.waitForFinished(300000));
+    const std::string err = process.readAllStandardError().toStdString();
+    ASSERT_EQ(process.exitStatus(), QProcess::NormalExit) << err;
+    EXPECT_EQ(process.exitCode(), 3) << err;
+    std::vector<std::string> errors;
+    std::istringstream lines(err);
+    for (std::string line; std::getline(lines, line);)
+      if (line.starts_with("Error: ")) errors.push_back(line);
+    ASSERT_FALSE(errors.empty()) << err;
+    EXPECT_TRUE(errors.back().starts_with("Error: The mesh files are not written: ")) << err;
+    bool named = false;
+    for (std::size_t i = 0; i + 1 < errors.size(); ++i)
+      named = named || errors[i].find(folder + "/" + file) != std::string::npos;
+    EXPECT_TRUE(named) << err;
+    for (const std::string& line : errors) EXPECT_EQ(line.find(".kvMesher-"), std::string::npos) << line;
+    std::set<std::string> after = entriesOf(folder);
+    std::erase_if(after, [](const std::string& e) { return e.ends_with(".log"); });
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(readText(folder + "/" + file), "earlier run");
   }
 }
 
@@ -822,6 +896,91 @@ TEST(kvMesherMeshing, StlSolidsTurnedInwardsGivePartFilesFacingOut) {
     EXPECT_NEAR(measured[0]["volume"].asDouble(), 1000.0, 1e-9);
     EXPECT_EQ(measured[0]["inwardTriangles"].asInt(), 0);
   }
+}
+
+// The suffix of a geometry file is told in any case: an STL cube named "Geom1.Stl" or
+// "Geom1.sTL" meshes under either mesher into the part file that its copy named "Geom1.stl"
+// gives, in a folder whose name has blanks, commas and quotes (the standard mesher handed such
+// a file to gmsh, which took it for a geometry script: "syntax error", exit 2).
+TEST(kvMesherMeshing, StlFilesMeshWhateverTheCaseOfTheirSuffix) {
+  for (kvMsh::MesherType mesher : {kvMsh::MesherStandard, kvMsh::MesherNetgen}) {
+    if (!hasBackEnd(mesher)) continue;
+    std::map<std::string, int> tets;
+    for (const char* name : {"Geom1.stl", "Geom1.Stl", "Geom1.sTL"}) {
+      SCOPED_TRACE(std::string(mesher == kvMsh::MesherStandard ? "standard, " : "netgen, ") + name);
+      const std::string folder = freshFolder(std::string("stl suffix, \"") + name + "\"");
+      Script script;
+      script.mesher = mesher;
+      script.shape = kvMsh::ShapeFileStl;
+      script.maxSize = 2.5;
+      writeScript(folder, script);
+      writeText(folder + "/" + name, cubeStl());
+      Json::Value root = parseJson(readText(folder + "/minput.json"));
+      root["regions"][0]["topoType"] = int(kvMsh::MeshTopoStl3d);
+      root["regions"][0]["shapeFile"] = name;
+      writeText(folder + "/minput.json", Json::StyledWriter().write(root));
+      // The temporary folder of the run is left as it was found: empty.
+      const std::string temporary = freshFolder(std::string("stl suffix, tmp ") + name);
+      const char* earlier = std::getenv("KORVAN_TMP_DIR");
+      const std::string kept = earlier ? earlier : "";
+      ::setenv("KORVAN_TMP_DIR", temporary.c_str(), 1);
+      const RunResult run = runMesher({"-d", folder}, 300);
+      earlier ? ::setenv("KORVAN_TMP_DIR", kept.c_str(), 1) : ::unsetenv("KORVAN_TMP_DIR");
+      ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+      EXPECT_TRUE(entriesOf(temporary).empty());
+      const Json::Value measured = checkMeshes({folder + "/Mesh1.vtu"});
+      ASSERT_EQ(measured.size(), 1u);
+      EXPECT_EQ(measured[0]["inverted"].asInt(), 0);
+      EXPECT_NEAR(measured[0]["volume"].asDouble(), 1000.0, 1e-9);
+      tets[name] = measured[0]["tets"].asInt();
+    }
+    EXPECT_GT(tets["Geom1.stl"], 12);
+    EXPECT_EQ(tets["Geom1.Stl"], tets["Geom1.stl"]);
+    EXPECT_EQ(tets["Geom1.sTL"], tets["Geom1.stl"]);
+  }
+}
+
+// Damaged copies of the STL cube and the hostile samples, each named "Geom1.Stl" (which the
+// standard mesher reads through a link of its own): every run meshes the file or refuses it
+// (exit 2, no part file), none crashes or hangs.
+TEST(kvMesherMeshing, DamagedStlFilesOfAnyCaseAreMeshedOrRefused) {
+  if (!hasBackEnd(kvMsh::MesherStandard)) GTEST_SKIP() << "no standard mesher in MeshHub yet";
+  const std::string folder = freshFolder("stl suffix, damaged");
+  Script script;
+  script.shape = kvMsh::ShapeFileStl;
+  script.maxSize = 2.5;
+  writeScript(folder, script);
+  Json::Value root = parseJson(readText(folder + "/minput.json"));
+  root["regions"][0]["topoType"] = int(kvMsh::MeshTopoStl3d);
+  root["regions"][0]["shapeFile"] = "Geom1.Stl";
+  // Sizes are measured against this box, not against the damaged file's.
+  for (double v : {0.0, 0.0, 0.0, 10.0, 10.0, 10.0}) root["regions"][0]["boundingBox"].append(v);
+  writeText(folder + "/minput.json", Json::StyledWriter().write(root));
+  std::vector<std::string> samples;
+  for (const auto& sample : fs::directory_iterator(KORVAN_HOSTILE_SAMPLES))
+    if (sample.is_regular_file() && sample.path().filename() != "README.md")
+      samples.push_back(readText(sample.path().string()));
+  const std::string valid = cubeStl();
+  std::mt19937_64 rng(71);
+  const int mutants = 40 * MutationTest::scale();
+  for (int k = 0; k < mutants; ++k) samples.push_back(MutationTest::mutate(valid, rng));
+  int meshed = 0, refused = 0;
+  for (std::size_t k = 0; k < samples.size(); ++k) {
+    SCOPED_TRACE("sample " + std::to_string(k));
+    fs::remove(folder + "/Mesh1.vtu");
+    writeText(folder + "/Geom1.Stl", samples[k]);
+    const RunResult run = runMesher({"-d", folder}, 120);
+    if (run.exitCode == 0) {
+      ++meshed;
+      EXPECT_TRUE(fs::is_regular_file(folder + "/Mesh1.vtu"));
+    } else {
+      ++refused;
+      EXPECT_EQ(run.exitCode, 2) << run.err;
+      EXPECT_FALSE(fs::exists(folder + "/Mesh1.vtu"));
+    }
+  }
+  EXPECT_GT(refused, 10);
+  EXPECT_EQ(meshed + refused, int(samples.size()));
 }
 
 // A BREP box whose file contradicts itself where a number was damaged (a vertex, a face's plane

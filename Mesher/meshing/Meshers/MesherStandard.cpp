@@ -40,6 +40,7 @@
 #include "KMESHDataMesh.h"
 #include "KMESHMesh.h"
 #include "KMESHMesherHelper.h"
+#include "Kernel_Utils.h"
 #include "KorvanMesh.h"
 #include "MeshInputEntry.h"
 #include "MeshRepository.h"
@@ -452,6 +453,31 @@ bool isStlFile(const std::string& path, std::string& why) {
   return true;
 }
 
+// Merges an STL file into the current model. The library picks its reader by the file's suffix
+// and knows ".stl" and ".STL" only: a file named otherwise (".Stl") it read as a geometry script,
+// which failed with a syntax error. Such a file is merged through a link to it that is named
+// "surface.stl", in a private temporary folder that goes with the link.
+bool mergeStl(const std::string& path, std::string& error) {
+  const std::string suffix = std::filesystem::path(path).extension().string();
+  if (suffix == ".stl" || suffix == ".STL") return gmshCall([&] { gmsh::merge(path); }, &error);
+  const std::string folder = Kernel_Utils::GetTmpDirByEnv("KORVAN_TMP_DIR");
+  if (folder.empty()) {
+    error = "no temporary folder for a link to it can be made";
+    return false;
+  }
+  std::error_code ec;
+  const std::filesystem::path link = std::filesystem::path(folder) / "surface.stl";
+  const std::filesystem::path target = std::filesystem::absolute(path, ec);
+  if (!ec) std::filesystem::create_symlink(target, link, ec);
+  bool merged = false;
+  if (ec)
+    error = "no link to it can be made: " + ec.message();
+  else
+    merged = gmshCall([&] { gmsh::merge(link.string()); }, &error);
+  std::filesystem::remove_all(folder, ec);
+  return merged;
+}
+
 // The elements of the kind the region's topology is made of; an empty text when the mesh has
 // some (or the topology names no kind).
 std::string missingPrimaryElements(MeshTopoType topology, int dim, const KMESHMesh& mesh) {
@@ -858,7 +884,7 @@ int MesherStandard::GmshBatch(const MeshInputEntry& entry, KMESHMesh* mesh) {
       std::cerr << "Error: " << modelFileName << " " << why << std::endl;
       return FEM_MESH_READ_SHAPE_FAILED;
     }
-    if (!gmshCall([&] { gmsh::merge(modelFileName); }, &error)) {
+    if (!mergeStl(modelFileName, error)) {
       std::cerr << "Error: cannot read " << modelFileName << ": " << error << std::endl;
       return 0;
     }
