@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "ThreadCLocale.h"
@@ -87,6 +88,12 @@ class DocumentBuilder {
 
 bool parseJson(const std::string& text, Json::Value& root, std::string& error, const JsonParseOptions& options) {
   error.clear();
+  // JSON text holds no NUL byte, and the parser takes one for the end of the text: where nothing
+  // may follow the document, what follows a NUL byte would go unread.
+  if (const std::size_t at = text.find('\0'); options.failIfExtra && at != std::string::npos) {
+    error = "it holds a NUL byte at offset " + std::to_string(at);
+    return false;
+  }
   Json::Value document;
   DocumentBuilder builder(document, error, options);
   // The reader below takes the C locale's decimal separator for a single byte: under ps_AF

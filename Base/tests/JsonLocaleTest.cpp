@@ -115,7 +115,7 @@ TEST(JsonLocale, ParseOptions) {
     return o;
   };
   const struct {
-    const char* text;
+    std::string text;
     Viraz::JsonParseOptions options;
     const char* error;  // the start of the reason; null where the text reads
   } cases[] = {
@@ -127,9 +127,14 @@ TEST(JsonLocale, ParseOptions) {
       {"{\"a\": [[1.5]]}", options(true, true, 2), "the values of the table are nested more than 2 deep"},
       {"", options(true, false, 1000), "[json.exception.parse_error"},
       {"{\"a\": 1e400}", options(true, false, 1000), "[json.exception.out_of_range"},
+      // The parser ends the text at a NUL byte: where nothing may follow the document, a text
+      // holding one is refused, so that what follows it cannot go unread.
+      {std::string("{\"a\": [[1.5]]}\0{}", 16), options(true, true, 1000), "it holds a NUL byte at offset 14"},
+      {std::string("{\"a\": [[1.5]]}\n\0\n]}", 18), options(true, true, 1000), "it holds a NUL byte at offset 15"},
+      {std::string("{\"a\": [[1.5]]}\0{}", 16), options(true, false, 1000), nullptr},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.text);
+    SCOPED_TRACE(c.text.c_str());
     Json::Value root("as it was");
     std::string error;
     const bool ok = Viraz::parseJson(c.text, root, error, c.options);

@@ -102,10 +102,6 @@ bool MeshInputScript::ReadJson(const char* path) {
   std::ifstream in(path, std::ios::in | std::ios::binary);
   if (!in) return refuse(std::string(path) + " cannot be opened");
   const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  // JSON text holds no NUL byte, and the parser takes one for the end of the text: what
-  // follows it would go unread.
-  if (const std::size_t at = text.find('\0'); at != std::string::npos)
-    return refuse("it is no JSON document: it holds a NUL byte at offset " + std::to_string(at));
   Viraz::JsonParseOptions options;
   // One script a file: what follows it makes the file damaged, not a script to read in part.
   options.failIfExtra = true;

@@ -501,9 +501,6 @@ bool Shape2MeshAssembly::ReadS2MJson(const char* path) {
   if (!in) return false;
   try {
     const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    // JSON text holds no NUL byte, and the parser takes one for the end of the text: what
-    // follows it would go unread.
-    if (text.find('\0') != std::string::npos) return false;
     Viraz::JsonParseOptions options;
     // One table a file: what follows it makes the file damaged, not a table to read in part.
     options.failIfExtra = true;
