@@ -357,8 +357,12 @@ bool kvUniMesherMapQuadToTri::run_meshing(KMESHMesh& mesh) {
       gp_Pnt R1, R2;
       bool hit1, hit2;
       shoot(S / S.Magnitude(), L, R1, R2, hit1, hit2);
-      const bool first = (hit1 && !hit2) || (hit1 && hit2 && C.Distance(R1) < C.Distance(R2));
-      record(Q, {first ? new KMDataFaceByNodes(K[0], K[1], K[2]) : new KMDataFaceByNodes(K[0], K[2], K[1])});
+      // Turned as a pyramid's side triangles on a quadrangle with the solid on the same side
+      // (below): facing out of the solid. Kept in the quadrangle's own order, the triangle faced
+      // into it, against every pyramid's triangles around it.
+      const bool forward =
+          (hit1 && !hit2) || (hit1 && hit2 && C.Distance(R1) < C.Distance(R2)) || (!hit1 && !hit2);
+      record(Q, {forward ? new KMDataFaceByNodes(K[0], K[2], K[1]) : new KMDataFaceByNodes(K[0], K[1], K[2])});
       continue;
     }
 
