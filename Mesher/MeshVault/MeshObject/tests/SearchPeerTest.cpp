@@ -516,6 +516,74 @@ TEST(SearchPeers, EveryVolumeKindAgainstBruteForce) {
   }
 }
 
+// Faces of a jittered grid (triangles and quadrangles, of uneven sizes) from a micrometre to a
+// thousand kilometres across, and points beside the edges that two faces share, a ten-thousandth
+// of a cell or less into one of them, above it or in its plane: the closest face is as near as
+// the nearest brute force finds over every face, to a millionth of a cell. Points within a fixed
+// 1e-10 of the nearest were taken for ties and went to the face of the nearer centre, which on
+// the micrometre grid was a face the point lay beside, not on.
+TEST(SearchPeers, ClosestFaceBesideSharedEdgesAtEveryScale) {
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<double> u(0, 1);
+  const int n = 8;
+  for (const double scale : {1e-6, 1.0, 1e6}) {
+    SCOPED_TRACE(scale);
+    const double cell = scale / n;
+    KMDataMeshHub m;
+    std::vector<const KMDataMeshNode*> grid;
+    for (int j = 0; j <= n; ++j)
+      for (int i = 0; i <= n; ++i) {
+        const double jx = (i > 0 && i < n) ? 0.35 * (u(rng) - 0.5) : 0.0;
+        const double jy = (j > 0 && j < n) ? 0.35 * (u(rng) - 0.5) : 0.0;
+        grid.push_back(m.add_node((i + jx) * cell, (j + jy) * cell, 0.0));
+      }
+    struct Face {
+      const KMDataMeshElem* elem;
+      std::vector<gp_XYZ> corners;
+    };
+    std::vector<Face> faces;
+    std::vector<std::pair<gp_XYZ, gp_XYZ>> shared;  // edges inside the grid
+    auto node = [&](int i, int j) { return grid[std::size_t(j * (n + 1) + i)]; };
+    for (int j = 0; j < n; ++j)
+      for (int i = 0; i < n; ++i) {
+        const KMDataMeshNode *a = node(i, j), *b = node(i + 1, j), *c = node(i + 1, j + 1), *d = node(i, j + 1);
+        if ((i + j) % 3 == 0) {
+          faces.push_back({m.add_face(a, b, c, d), {xyz(a), xyz(b), xyz(c), xyz(d)}});
+        } else {
+          faces.push_back({m.add_face(a, b, c), {xyz(a), xyz(b), xyz(c)}});
+          faces.push_back({m.add_face(a, c, d), {xyz(a), xyz(c), xyz(d)}});
+          shared.push_back({xyz(a), xyz(c)});
+        }
+        if (i > 0) shared.push_back({xyz(a), xyz(d)});
+        if (j > 0) shared.push_back({xyz(a), xyz(b)});
+      }
+    auto distance = [](const Face& f, const gp_XYZ& p) {
+      double d = triangleDistance(p, f.corners[0], f.corners[1], f.corners[2]);
+      if (f.corners.size() == 4) d = std::min(d, triangleDistance(p, f.corners[0], f.corners[2], f.corners[3]));
+      return d;
+    };
+    KMESH_ElementSearcherImpl s(m, KMDataElemIteratorPtr());
+    int wrong = 0, tried = 0;
+    for (int k = 0; k < 400; ++k) {
+      const auto& [a, b] = shared[std::size_t(k) % shared.size()];
+      const gp_XYZ along = b - a, across = gp_XYZ(0, 0, 1) ^ along / along.Modulus();
+      const double off = 1e-4 * cell * (2 * u(rng) - 1);
+      const double up = k % 2 ? 1e-4 * cell * u(rng) : 0.0;
+      const gp_XYZ p = a + (0.1 + 0.8 * u(rng)) * along + off * across + gp_XYZ(0, 0, up);
+      const KMDataMeshElem* closest = s.seek_closest_to(gp_Pnt(p), KMDataElem_Face);
+      double best = std::numeric_limits<double>::infinity(), got = -1;
+      for (const Face& f : faces) {
+        const double d = distance(f, p);
+        best = std::min(best, d);
+        if (f.elem == closest) got = d;
+      }
+      ++tried;
+      if (!closest || !(got - best <= 1e-6 * cell)) ++wrong;
+    }
+    EXPECT_EQ(wrong, 0) << "of " << tried;
+  }
+}
+
 // The unit normals of faces against numpy's on the same corners, every face turned and moved
 // at random: triangles, convex and concave quadrangles (a reflex corner at each place), warped
 // quadrangles, concave polygons, and quadratic triangles and quadrangles whose medium nodes lie
