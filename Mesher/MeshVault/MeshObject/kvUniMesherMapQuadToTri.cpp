@@ -145,7 +145,8 @@ int kvUniMesherMapQuadToTri::setup_data(const KMDataMeshElem* face,
     c += xyz(K[std::size_t(i)]);
   }
   C = gp_Pnt(c / 4);
-  // Coincident corners: closer than a millionth of the quadrangle's size.
+  // Coincident corners: closer than a millionth of the quadrangle's size, or at one place (a
+  // quadrangle collapsed to a point has no size to be a millionth of).
   double size = 0;
   for (int i = 1; i <= 4; ++i)
     for (int j = i + 1; j <= 4; ++j) size = std::max(size, P->Value(i).Distance(P->Value(j)));
@@ -154,10 +155,14 @@ int kvUniMesherMapQuadToTri::setup_data(const KMDataMeshElem* face,
   static const int pairs[6][2] = {{1, 2}, {1, 3}, {1, 4}, {2, 3}, {2, 4}, {3, 4}};
   for (const auto& pr : pairs) {
     const int i = pr[0], j = pr[1];
-    if (!(P->Value(i).Distance(P->Value(j)) < eps)) continue;
+    auto coincide = [eps](const gp_Pnt& a, const gp_Pnt& b) {
+      const double gap = a.Distance(b);
+      return gap < eps || gap == 0;
+    };
+    if (!coincide(P->Value(i), P->Value(j))) continue;
     const KMDataMeshNode* rep = nullptr;
     for (const KMDataMeshNode* d : myDegenerateNodes)
-      if (gp_Pnt(xyz(d)).Distance(P->Value(i)) < eps) {
+      if (coincide(gp_Pnt(xyz(d)), P->Value(i))) {
         rep = d;
         break;
       }

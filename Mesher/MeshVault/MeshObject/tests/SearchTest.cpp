@@ -1057,6 +1057,38 @@ TEST(QuadToTri, MeshWithoutGeometryAndDegenerateQuadrangles) {
   }
 }
 
+// A quadrangle whose four corners lie at one place (on a face of the solid) has two coincident
+// corners like any degenerate quadrangle: one triangle and no pyramid. Its size was 0, so no
+// corners counted as coincident, and it got a pyramid of no volume, its apex at its corners.
+TEST(QuadToTri, AQuadrangleCollapsedToAPointGetsNoPyramid) {
+  const int study = newStudy();
+  std::unique_ptr<KMESHMesh> mesh(KMESHCreator::get()->generate_mesh(study, 0, true));
+  const TopoDS_Shape box = BRepPrimAPI_MakeBox(1., 1., 1.).Shape();
+  mesh->set_mesh_shape(box);
+  quadBox(*mesh, box);
+  KMESHDataMesh* dm = mesh->get_data_mesh();
+  TopExp_Explorer first(box, TopAbs_FACE);
+  std::vector<const KMDataMeshElem*> points;
+  for (int k = 0; k < 2; ++k) {
+    const KMDataMeshNode* at[4];
+    for (auto& n : at) n = dm->add_node(0, 0.5, 0.5);
+    points.push_back(dm->add_face(at[0], at[1], at[2], at[3]));
+    ASSERT_NE(points.back(), nullptr);
+    dm->set_elem_to_shape(points.back(), dm->get_index_by_shape(first.Current()));
+  }
+  kvUniMesherMapQuadToTri adaptor;
+  adaptor.run_meshing(*mesh, box);
+  EXPECT_EQ(mesh->get_pyramids_count(), 6);
+  for (const KMDataMeshElem* point : points) {
+    EXPECT_EQ(adaptor.get_pyramids().count(point), 0u);
+    ASSERT_NE(adaptor.GetTriangles(point), nullptr);
+    EXPECT_EQ(adaptor.GetTriangles(point)->size(), 1u);
+  }
+  EXPECT_EQ(adaptor.GetTriangles(points[0])->front()->get_mesh_node(0),
+            adaptor.GetTriangles(points[1])->front()->get_mesh_node(0))
+      << "one representative node for one place";
+}
+
 // A closed surface of quadrangles, some of them triangles written as quadrangles with the apex
 // node twice, outward or inward: the triangles that stand in for the quadrangles, the pyramids'
 // side triangles and the single ones alike, bound one solid with one orientation (each edge run
