@@ -422,13 +422,26 @@ bool KMESHCharacteristics::mapMeshFace(const KMDataFace* face, int nodeIndex, bo
     return set_error_type(ET_APPLY_KEY_POINTS);
   if (!find_border_points()) return false;
   if (key_points_per_boundary.size() > 1) return set_error_type(ET_APPLY_KEY_POINTS);
+  // The key points run round the boundary: the nodes go in the order they lie on it. A
+  // quadratic face stores its corners first and its medium nodes after them, and key point 2
+  // went to the second corner instead of the medium node between the first two (the pattern was
+  // spread over a folded boundary). The node index still counts in the face's node order.
+  std::vector<int> ring(static_cast<std::size_t>(c));
+  for (int i = 0; i < c; ++i) ring[std::size_t(i)] = i;
+  const int corners = face->get_corner_nodes_count();
+  if (allNodes && face->is_quadratic_element() && c == 2 * corners)
+    for (int k = 0; k < corners; ++k) {
+      ring[std::size_t(2 * k)] = k;
+      ring[std::size_t(2 * k + 1)] = corners + k;
+    }
   std::vector<const KMDataMeshNode*> nodes;
-  for (int i = 0; i < c; ++i) nodes.push_back(face->get_mesh_node(i));
+  for (int i : ring) nodes.push_back(face->get_mesh_node(i));
   if (nodeIndex >= 0 && nodeIndex < c) {
+    const int at = int(std::find(ring.begin(), ring.end(), nodeIndex) - ring.begin());
     if (!reverse) {
-      std::rotate(nodes.begin(), nodes.begin() + nodeIndex, nodes.end());
+      std::rotate(nodes.begin(), nodes.begin() + at, nodes.end());
     } else {
-      std::rotate(nodes.begin(), nodes.begin() + nodeIndex + 1, nodes.end());
+      std::rotate(nodes.begin(), nodes.begin() + at + 1, nodes.end());
       std::reverse(nodes.begin(), nodes.end());
     }
   }

@@ -357,12 +357,22 @@ const KMDataMeshElem* KMESH_ElementSearcherImpl::seek_closest_to(const gp_Pnt& p
   const gp_XYZ p = point.XYZ();
   if (!std::isfinite(p.X()) || !std::isfinite(p.Y()) || !std::isfinite(p.Z())) return nullptr;
   ElementBndBoxTree* t = tree(type, 1e-9);
-  // The nearest element and those within 1e-10 of it (the tie), found best first through the
-  // box tree; a distance that cannot be had counts as the farthest.
+  // Distances within 1e-10 of an element's size of each other are a tie, and never less than
+  // the spacing of the coordinates: a fixed 1e-10 was a ten-thousandth of a micrometre element,
+  // and a face the point lay beside won over the face it lay on by its nearer centre. The
+  // elements gathered are those within the tie of the tree's size, which holds every
+  // element's.
+  const double resolution = t->rootBox() ? boxResolution(*t->rootBox()) : 0.0;
+  auto tieOf = [resolution](double size) {
+    const double tie = std::max(1e-10 * size, resolution);
+    return tie > 0 ? tie : 1e-10;
+  };
+  // The nearest element and those within the tie of it, found best first through the box
+  // tree; a distance that cannot be had counts as the farthest.
   std::vector<std::pair<double, const KMDataMeshElem*>> near;
   t->collect_nearest(
       p, [&point](const KMDataMeshElem* e) { return KMESHMeshSchemes::get_distance(e, point); },
-      1e-10, near);
+      tieOf(t->get_size_max()), near);
   if (near.empty()) return nullptr;
   // In identifier order, as the candidates come; on equal distances the later one first.
   std::sort(near.begin(), near.end(), [](const auto& a, const auto& b) {
@@ -379,9 +389,14 @@ const KMDataMeshElem* KMESH_ElementSearcherImpl::seek_closest_to(const gp_Pnt& p
       c += xyz(static_cast<const KMDataMeshNode*>(it->next()));
     return n ? (c / n - p).SquareModulus() : std::numeric_limits<double>::infinity();
   };
+  Bnd_B3d nearestBox;
+  for (KMDataElemIteratorPtr it = answer->get_nodes_iterator(); it->more();)
+    nearestBox.Add(xyz(static_cast<const KMDataMeshNode*>(it->next())));
+  const gp_XYZ extent = nearestBox.IsVoid() ? gp_XYZ(0, 0, 0) : 2 * boxHalf(nearestBox);
+  const double tie = tieOf(std::max(extent.X(), std::max(extent.Y(), extent.Z())));
   double answerCentre = -1;
   for (auto it = std::next(byDistance.begin()); it != byDistance.end(); ++it) {
-    if (!(std::fabs(it->first - m) < 1e-10)) continue;
+    if (!(std::fabs(it->first - m) < tie)) continue;
     if (answerCentre < 0) answerCentre = centreDistance(answer);
     const double c = centreDistance(it->second);
     if (c < answerCentre) {

@@ -69,9 +69,12 @@ KMDataNodeIteratorPtr KMESH_ProxyMesh::SubMesh::GetNodes() const {
 }
 
 void KMESH_ProxyMesh::SubMesh::Clear() {
+  // Each stand-alone element once, however often the list holds it.
+  std::set<const KMDataMeshElem*> standAlone;
   for (const KMDataMeshElem* e : myElements)
-    if (e && e->get_id() < 0) delete e;
+    if (e && e->get_id() < 0) standAlone.insert(e);
   myElements.clear();
+  for (const KMDataMeshElem* e : standAlone) delete e;
   delete myNodeMap;
   myNodeMap = nullptr;
 }
@@ -188,8 +191,28 @@ bool KMESH_ProxyMesh::takeProxySubMesh(const TopoDS_Shape& shape, KMESH_ProxyMes
   if (i < 0 || std::size_t(i) >= other->mySubMeshes.size() || !other->mySubMeshes[std::size_t(i)])
     return false;
   if (mySubMeshes.size() <= std::size_t(i)) mySubMeshes.resize(std::size_t(i) + 1, nullptr);
-  delete mySubMeshes[std::size_t(i)];  // a sub-mesh held there before is replaced
-  mySubMeshes[std::size_t(i)] = other->mySubMeshes[std::size_t(i)];
+  SubMesh* taken = other->mySubMeshes[std::size_t(i)];
+  SubMesh* replaced = mySubMeshes[std::size_t(i)];
+  if (replaced && replaced != taken) {
+    // A sub-mesh held there before is replaced. Its stand-alone elements that this proxy mesh
+    // still holds elsewhere (another sub-mesh, the one taken, the temporary elements) stay for
+    // those holders, who delete them; the others go with it.
+    auto lists = [](const SubMesh* s, const KMDataMeshElem* e) {
+      return std::find(s->myElements.begin(), s->myElements.end(), e) != s->myElements.end();
+    };
+    auto heldElsewhere = [&](const KMDataMeshElem* e) {
+      if (!e || e->get_id() >= 0) return false;
+      if (myTmpElements.count(e) || lists(taken, e)) return true;
+      for (const SubMesh* s : mySubMeshes)
+        if (s && s != replaced && lists(s, e)) return true;
+      return false;
+    };
+    replaced->myElements.erase(
+        std::remove_if(replaced->myElements.begin(), replaced->myElements.end(), heldElsewhere),
+        replaced->myElements.end());
+    delete replaced;
+  }
+  mySubMeshes[std::size_t(i)] = taken;
   other->mySubMeshes[std::size_t(i)] = nullptr;
   return true;
 }

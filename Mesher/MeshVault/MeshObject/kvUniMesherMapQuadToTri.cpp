@@ -145,7 +145,8 @@ int kvUniMesherMapQuadToTri::setup_data(const KMDataMeshElem* face,
     c += xyz(K[std::size_t(i)]);
   }
   C = gp_Pnt(c / 4);
-  // Coincident corners: closer than a millionth of the quadrangle's size.
+  // Coincident corners: closer than a millionth of the quadrangle's size, or at one place (a
+  // quadrangle collapsed to a point has no size to be a millionth of).
   double size = 0;
   for (int i = 1; i <= 4; ++i)
     for (int j = i + 1; j <= 4; ++j) size = std::max(size, P->Value(i).Distance(P->Value(j)));
@@ -154,10 +155,14 @@ int kvUniMesherMapQuadToTri::setup_data(const KMDataMeshElem* face,
   static const int pairs[6][2] = {{1, 2}, {1, 3}, {1, 4}, {2, 3}, {2, 4}, {3, 4}};
   for (const auto& pr : pairs) {
     const int i = pr[0], j = pr[1];
-    if (!(P->Value(i).Distance(P->Value(j)) < eps)) continue;
+    auto coincide = [eps](const gp_Pnt& a, const gp_Pnt& b) {
+      const double gap = a.Distance(b);
+      return gap < eps || gap == 0;
+    };
+    if (!coincide(P->Value(i), P->Value(j))) continue;
     const KMDataMeshNode* rep = nullptr;
     for (const KMDataMeshNode* d : myDegenerateNodes)
-      if (gp_Pnt(xyz(d)).Distance(P->Value(i)) < eps) {
+      if (coincide(gp_Pnt(xyz(d)), P->Value(i))) {
         rep = d;
         break;
       }
@@ -357,8 +362,12 @@ bool kvUniMesherMapQuadToTri::run_meshing(KMESHMesh& mesh) {
       gp_Pnt R1, R2;
       bool hit1, hit2;
       shoot(S / S.Magnitude(), L, R1, R2, hit1, hit2);
-      const bool first = (hit1 && !hit2) || (hit1 && hit2 && C.Distance(R1) < C.Distance(R2));
-      record(Q, {first ? new KMDataFaceByNodes(K[0], K[1], K[2]) : new KMDataFaceByNodes(K[0], K[2], K[1])});
+      // Turned as a pyramid's side triangles on a quadrangle with the solid on the same side
+      // (below): facing out of the solid. Kept in the quadrangle's own order, the triangle faced
+      // into it, against every pyramid's triangles around it.
+      const bool forward =
+          (hit1 && !hit2) || (hit1 && hit2 && C.Distance(R1) < C.Distance(R2)) || (!hit1 && !hit2);
+      record(Q, {forward ? new KMDataFaceByNodes(K[0], K[2], K[1]) : new KMDataFaceByNodes(K[0], K[1], K[2])});
       continue;
     }
 

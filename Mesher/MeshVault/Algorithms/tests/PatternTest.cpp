@@ -1363,3 +1363,41 @@ TEST_F(PatternFixture, HostileTextsAreRefusedWithinTheLimitsOfTheirSize) {
   EXPECT_EQ(crafted.tried, std::size(texts));
   EXPECT_TRUE(crafted.failures.empty()) << MutationTest::joined(crafted.failures);
 }
+
+// A pattern with a key point at every boundary node of a quadratic quadrangle, applied to one on
+// a geometric face: the key points go round the boundary node by node, corners and medium nodes
+// in turn, from the node of the given index and either way, and every point lands where the
+// pattern has it. The nodes went in stored order, all corners first: key point 2 went to the
+// second corner and the pattern was spread over a folded boundary.
+TEST_F(PatternFixture, KeyPointsGoRoundAQuadraticQuadrangleOnAFace) {
+  const KMDataMeshNode* A = node(0, 0);
+  const KMDataMeshNode* B = node(1, 0);
+  const KMDataMeshNode* C = node(1, 1);
+  const KMDataMeshNode* D = node(0, 1);
+  const KMDataMeshNode *AB = node(0.5, 0), *BC = node(1, 0.5), *CD = node(0.5, 1), *DA = node(0, 0.5);
+  const KMDataFace* quad = dm->add_face(A, B, C, D, AB, BC, CD, DA);
+  ASSERT_EQ(quad->get_number_of_nodes(), 8);
+  P p;
+  ASSERT_TRUE(p.Load("9\n 0 0\n 0.5 0\n 1 0\n 0 0.5\n 0.5 0.5\n 1 0.5\n 0 1\n 0.5 1\n 1 1\n"
+                     " 0 1 2 5 8 7 6 3\n"
+                     " 0 1 4 3\n 1 2 5 4\n 3 4 7 6\n 4 5 8 7\n"));
+  const struct {
+    int index;
+    bool reverse;
+    std::vector<const KMDataMeshNode*> order;
+    std::function<gp_XYZ(double, double)> place;  // of pattern point (u, v)
+  } cases[] = {
+      {0, false, {A, AB, B, BC, C, CD, D, DA}, [](double u, double v) { return gp_XYZ(u, v, 0); }},
+      {2, false, {C, CD, D, DA, A, AB, B, BC}, [](double u, double v) { return gp_XYZ(1 - u, 1 - v, 0); }},
+      {2, true, {C, BC, B, AB, A, DA, D, CD}, [](double u, double v) { return gp_XYZ(1 - v, 1 - u, 0); }}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.index);
+    SCOPED_TRACE(c.reverse);
+    ASSERT_TRUE(p.apply_nodes_computation(mesh.get(), quad, rectangle(1, 1), c.index, c.reverse))
+        << p.get_error_type();
+    EXPECT_EQ(p.get_ordered_nodes(), c.order);
+    for (const P::TPointData& pt : p.get_points())
+      EXPECT_TRUE(pt.xyz.IsEqual(c.place(pt.init_uv.X(), pt.init_uv.Y()), 1e-9))
+          << pt.init_uv.X() << " " << pt.init_uv.Y() << " at " << pt.xyz.X() << " " << pt.xyz.Y();
+  }
+}

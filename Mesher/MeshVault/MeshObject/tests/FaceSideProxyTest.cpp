@@ -286,3 +286,58 @@ TEST_F(SideFixture, TemporaryStandAloneElementsGoOnceWithTheProxy) {
   EXPECT_EQ(dm->get_number_of_faces(), 1);
   EXPECT_TRUE(dm->contain_elem(kept));
 }
+
+namespace {
+
+/// A stand-alone element listed twice by a proxy sub-mesh and cleared: deleted once.
+bool listedTwiceGoesOnce(const KMDataMeshNode* a, const KMDataMeshNode* b, const KMDataMeshNode* c) {
+  int twice = 0;
+  KMESH_ProxyMesh::SubMesh s(1);
+  CountedFace* f = new CountedFace(a, b, c, &twice);
+  s.AddElement(f);
+  s.AddElement(f);
+  s.Clear();
+  return twice == 1 && s.myElements.empty();
+}
+
+/// A sub-mesh replaced by a taken one: its stand-alone elements that the proxy mesh still holds
+/// elsewhere stay until the proxy mesh goes, the others go at once; each is deleted once.
+bool replacedGoOnce(const KMDataMeshNode* a, const KMDataMeshNode* b, const KMDataMeshNode* c) {
+  int inOther = 0, inTaken = 0, temporary = 0, alone = 0;
+  bool ok = true;
+  {
+    KMESH_ProxyMesh taker, giver;
+    KMESH_ProxyMesh::SubMesh* old = taker.getProxySubMesh(0);
+    CountedFace* f1 = new CountedFace(a, b, c, &inOther);
+    CountedFace* f2 = new CountedFace(a, c, b, &inTaken);
+    CountedFace* f3 = new CountedFace(b, a, c, &temporary);
+    old->AddElement(f1);
+    old->AddElement(f2);
+    old->AddElement(f3);
+    old->AddElement(new CountedFace(b, c, a, &alone));
+    taker.getProxySubMesh(2)->AddElement(f1);
+    giver.getProxySubMesh(0)->AddElement(f2);
+    taker.storeTmpElement(f3);
+    ok = taker.takeProxySubMesh(TopoDS_Shape(), &giver);
+    ok = ok && alone == 1 && inOther == 0 && inTaken == 0 && temporary == 0;
+    ok = ok && taker.findProxySubMesh(0)->Contains(f2) && taker.findProxySubMesh(2)->Contains(f1);
+  }
+  return ok && inOther == 1 && inTaken == 1 && temporary == 1 && alone == 1;
+}
+
+}  // namespace
+
+// A stand-alone element that a proxy sub-mesh lists twice, or that the proxy mesh holds in
+// another sub-mesh or as temporary besides the sub-mesh replaced by a taken one, is deleted once,
+// when its last holder goes: clearing the list or replacing the sub-mesh deleted it at once,
+// once per entry, and its other holders deleted it again. In a child each: a second deletion of
+// one element is not survived.
+TEST_F(SideFixture, StandAloneElementsHeldTwiceGoOnce) {
+  const KMDataMeshNode* a = dm->add_node(0, 0, 0);
+  const KMDataMeshNode* b = dm->add_node(1, 0, 0);
+  const KMDataMeshNode* c = dm->add_node(0, 1, 0);
+  EXPECT_EXIT(std::exit(listedTwiceGoesOnce(a, b, c) ? 0 : 1), ::testing::ExitedWithCode(0), "")
+      << "listed twice, cleared";
+  EXPECT_EXIT(std::exit(replacedGoOnce(a, b, c) ? 0 : 1), ::testing::ExitedWithCode(0), "")
+      << "replaced by a taken sub-mesh";
+}

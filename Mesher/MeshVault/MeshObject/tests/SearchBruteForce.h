@@ -108,16 +108,31 @@ inline Box boxOf(const KMDataMeshElem* e, int n) {
   return b;
 }
 
-/// The element brute force picks by the searcher's rule: the nearest; among those within
-/// 1e-10 of it, the one whose node centre is nearest the point.
+/// The element brute force picks by the searcher's rule: the nearest; among those within the
+/// tie of it (1e-10 of the nearest element's size, at least a few units in the last place of
+/// its coordinates), the one whose node centre is nearest the point.
 inline const KMDataMeshElem* pickNearest(const std::vector<std::pair<double, const KMDataMeshElem*>>& ds,
                                          const gp_XYZ& p) {
   double m = std::numeric_limits<double>::infinity();
-  for (const auto& [d, e] : ds) m = std::min(m, d);
+  const KMDataMeshElem* nearest = nullptr;
+  for (const auto& [d, e] : ds)
+    if (d < m || !nearest) m = d, nearest = e;
+  double tie = 1e-10;
+  if (nearest) {
+    Box b;
+    for (int i = 0; i < nearest->get_number_of_nodes(); ++i) b.Add(xyz(nearest->get_mesh_node(i)));
+    double size = 0, far = 0;
+    for (int k = 0; k < 3; ++k) {
+      size = std::max(size, b.hi[k] - b.lo[k]);
+      far = std::max(far, std::max(std::fabs(b.lo[k]), std::fabs(b.hi[k])));
+    }
+    const double t = std::max(1e-10 * size, 4 * 2.220446049250313e-16 * far);
+    if (t > 0) tie = t;
+  }
   const KMDataMeshElem* best = nullptr;
   double bestCentre = std::numeric_limits<double>::infinity();
   for (const auto& [d, e] : ds) {
-    if (!(std::fabs(d - m) < 1e-10)) continue;
+    if (!(std::fabs(d - m) < tie)) continue;
     gp_XYZ c(0, 0, 0);
     for (int i = 0; i < e->get_number_of_nodes(); ++i) c += xyz(e->get_mesh_node(i));
     const double cd = (c / e->get_number_of_nodes() - p).SquareModulus();

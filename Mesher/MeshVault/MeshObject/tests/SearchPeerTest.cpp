@@ -516,6 +516,211 @@ TEST(SearchPeers, EveryVolumeKindAgainstBruteForce) {
   }
 }
 
+// Faces of a jittered grid (triangles and quadrangles, of uneven sizes) from a micrometre to a
+// thousand kilometres across, and points beside the edges that two faces share, a ten-thousandth
+// of a cell or less into one of them, above it or in its plane: the closest face is as near as
+// the nearest brute force finds over every face, to a millionth of a cell. Points within a fixed
+// 1e-10 of the nearest were taken for ties and went to the face of the nearer centre, which on
+// the micrometre grid was a face the point lay beside, not on.
+TEST(SearchPeers, ClosestFaceBesideSharedEdgesAtEveryScale) {
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<double> u(0, 1);
+  const int n = 8;
+  for (const double scale : {1e-6, 1.0, 1e6}) {
+    SCOPED_TRACE(scale);
+    const double cell = scale / n;
+    KMDataMeshHub m;
+    std::vector<const KMDataMeshNode*> grid;
+    for (int j = 0; j <= n; ++j)
+      for (int i = 0; i <= n; ++i) {
+        const double jx = (i > 0 && i < n) ? 0.35 * (u(rng) - 0.5) : 0.0;
+        const double jy = (j > 0 && j < n) ? 0.35 * (u(rng) - 0.5) : 0.0;
+        grid.push_back(m.add_node((i + jx) * cell, (j + jy) * cell, 0.0));
+      }
+    struct Face {
+      const KMDataMeshElem* elem;
+      std::vector<gp_XYZ> corners;
+    };
+    std::vector<Face> faces;
+    std::vector<std::pair<gp_XYZ, gp_XYZ>> shared;  // edges inside the grid
+    auto node = [&](int i, int j) { return grid[std::size_t(j * (n + 1) + i)]; };
+    for (int j = 0; j < n; ++j)
+      for (int i = 0; i < n; ++i) {
+        const KMDataMeshNode *a = node(i, j), *b = node(i + 1, j), *c = node(i + 1, j + 1), *d = node(i, j + 1);
+        if ((i + j) % 3 == 0) {
+          faces.push_back({m.add_face(a, b, c, d), {xyz(a), xyz(b), xyz(c), xyz(d)}});
+        } else {
+          faces.push_back({m.add_face(a, b, c), {xyz(a), xyz(b), xyz(c)}});
+          faces.push_back({m.add_face(a, c, d), {xyz(a), xyz(c), xyz(d)}});
+          shared.push_back({xyz(a), xyz(c)});
+        }
+        if (i > 0) shared.push_back({xyz(a), xyz(d)});
+        if (j > 0) shared.push_back({xyz(a), xyz(b)});
+      }
+    auto distance = [](const Face& f, const gp_XYZ& p) {
+      double d = triangleDistance(p, f.corners[0], f.corners[1], f.corners[2]);
+      if (f.corners.size() == 4) d = std::min(d, triangleDistance(p, f.corners[0], f.corners[2], f.corners[3]));
+      return d;
+    };
+    KMESH_ElementSearcherImpl s(m, KMDataElemIteratorPtr());
+    int wrong = 0, tried = 0;
+    for (int k = 0; k < 400; ++k) {
+      const auto& [a, b] = shared[std::size_t(k) % shared.size()];
+      const gp_XYZ along = b - a, across = gp_XYZ(0, 0, 1) ^ along / along.Modulus();
+      const double off = 1e-4 * cell * (2 * u(rng) - 1);
+      const double up = k % 2 ? 1e-4 * cell * u(rng) : 0.0;
+      const gp_XYZ p = a + (0.1 + 0.8 * u(rng)) * along + off * across + gp_XYZ(0, 0, up);
+      const KMDataMeshElem* closest = s.seek_closest_to(gp_Pnt(p), KMDataElem_Face);
+      double best = std::numeric_limits<double>::infinity(), got = -1;
+      for (const Face& f : faces) {
+        const double d = distance(f, p);
+        best = std::min(best, d);
+        if (f.elem == closest) got = d;
+      }
+      ++tried;
+      if (!closest || !(got - best <= 1e-6 * cell)) ++wrong;
+    }
+    EXPECT_EQ(wrong, 0) << "of " << tried;
+  }
+}
+
+// A block of cubes, each a quadratic hexahedron, two quadratic prisms, six quadratic tetrahedra
+// or six quadratic pyramids about its centre, from a micrometre to a thousand kilometres across
+// and far from the origin: a point at a corner, an edge or a face that cells share, inside a
+// cell or on or just beyond the block's border is found in every cell that holds it and in no
+// cell farther than ten times the tolerance, as brute force finds on the cells' tetrahedra.
+TEST(SearchPeers, PointsOnSharedFacesOfMixedQuadraticCells) {
+  const std::map<int, std::vector<std::array<int, 4>>> tetsOf = {
+      {4, {{0, 1, 2, 3}}},
+      {5, {{0, 1, 2, 4}, {0, 2, 3, 4}}},
+      {6, {{0, 1, 2, 3}, {1, 2, 3, 4}, {2, 3, 4, 5}}},
+      {8, {{0, 1, 3, 4}, {1, 2, 3, 6}, {1, 4, 5, 6}, {3, 4, 6, 7}, {1, 3, 4, 6}}}};
+  using MeshVaultTest::P;
+  std::mt19937 rng(5);
+  std::uniform_real_distribution<double> u(0, 1);
+  const int n = 3;
+  for (const auto& [scale, shift] : {std::pair<double, double>{1e-6, 0.0}, {1.0, 0.0}, {1e6, 0.0},
+                                     {1e-3, 10.0}, {1.0, 1e5}}) {
+    SCOPED_TRACE(scale);
+    SCOPED_TRACE(shift);
+    KMDataMeshHub m;
+    struct Cell {
+      const KMDataMeshElem* elem;
+      std::vector<gp_XYZ> corners;
+    };
+    std::vector<Cell> cells;
+    std::map<std::array<long, 3>, const KMDataMeshNode*> nodeAt;  // on the doubled grid
+    const double h = scale / n;
+    auto place = [&](const P& g) { return gp_XYZ(shift + h * g[0], shift + h * g[1], shift + h * g[2]); };
+    auto nodeOf = [&](const P& g) {
+      const std::array<long, 3> key = {std::lround(4 * g[0]), std::lround(4 * g[1]), std::lround(4 * g[2])};
+      auto it = nodeAt.find(key);
+      if (it != nodeAt.end()) return it->second;
+      const gp_XYZ x = place(g);
+      return nodeAt[key] = m.add_node(x.X(), x.Y(), x.Z());
+    };
+    auto add = [&](const std::vector<P>& corners, const std::vector<std::pair<int, int>>& edges) {
+      std::vector<P> all = MeshVaultTest::withMediums(corners, edges);
+      std::vector<const KMDataMeshNode*> nodes;
+      for (const P& g : all) nodes.push_back(nodeOf(g));
+      const KMDataMeshElem* e = m.add_volume_by_nodes(nodes);
+      ASSERT_NE(e, nullptr);
+      std::vector<gp_XYZ> at;
+      for (const P& g : corners) at.push_back(place(g));
+      cells.push_back({e, at});
+    };
+    auto det = [](const P& a, const P& b, const P& c, const P& d) {
+      const gp_XYZ x(b[0] - a[0], b[1] - a[1], b[2] - a[2]), y(c[0] - a[0], c[1] - a[1], c[2] - a[2]),
+          z(d[0] - a[0], d[1] - a[1], d[2] - a[2]);
+      return x * (y ^ z);
+    };
+    for (int k = 0; k < n; ++k)
+      for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i) {
+          std::vector<P> c;
+          for (const P& r : MeshVaultTest::hexCorners()) c.push_back({i + r[0], j + r[1], k + r[2]});
+          switch ((i + j + k) % 4) {
+            case 0:
+              add(c, MeshVaultTest::hexEdges());
+              break;
+            case 1:
+              add({c[0], c[1], c[3], c[4], c[5], c[7]}, MeshVaultTest::pentaEdges());
+              add({c[2], c[3], c[1], c[6], c[7], c[5]}, MeshVaultTest::pentaEdges());
+              break;
+            case 2: {
+              // Six tetrahedra about the diagonal from corner 0 to corner 6.
+              const int paths[6][2] = {{1, 2}, {1, 5}, {3, 2}, {3, 7}, {4, 5}, {4, 7}};
+              for (const auto& q : paths) {
+                std::vector<P> t = {c[0], c[std::size_t(q[0])], c[std::size_t(q[1])], c[6]};
+                if (det(t[0], t[1], t[2], t[3]) > 0) std::swap(t[1], t[2]);
+                add(t, MeshVaultTest::tetEdges());
+              }
+              break;
+            }
+            default: {
+              const P centre = {i + 0.5, j + 0.5, k + 0.5};
+              const int faces[6][4] = {{0, 1, 2, 3}, {4, 5, 6, 7}, {0, 1, 5, 4},
+                                       {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}};
+              for (const auto& f : faces) {
+                std::vector<P> b = {c[std::size_t(f[0])], c[std::size_t(f[1])], c[std::size_t(f[2])],
+                                    c[std::size_t(f[3])], centre};
+                // The apex on the side the base's right-hand normal turns from.
+                if (det(b[0], b[1], b[2], centre) > 0) std::swap(b[1], b[3]);
+                add(b, MeshVaultTest::pyramidEdges());
+              }
+            }
+          }
+        }
+    auto distance = [&tetsOf](const Cell& c, const gp_XYZ& p) {
+      double d = std::numeric_limits<double>::infinity();
+      for (const auto& t : tetsOf.at(int(c.corners.size()))) {
+        const gp_XYZ q[4] = {c.corners[std::size_t(t[0])], c.corners[std::size_t(t[1])],
+                             c.corners[std::size_t(t[2])], c.corners[std::size_t(t[3])]};
+        d = std::min(d, tetDistance(p, q));
+      }
+      return d;
+    };
+    KMESH_ElementSearcherImpl s(m, KMDataElemIteratorPtr());
+    const double tol = s.getTolerance();
+    std::vector<gp_XYZ> points;
+    for (int k = 0; k <= 2 * n; ++k)
+      for (int j = 0; j <= 2 * n; ++j)
+        for (int i = 0; i <= 2 * n; ++i) points.push_back(place({0.5 * i, 0.5 * j, 0.5 * k}));
+    for (int r = 0; r < 300; ++r) {
+      // On a grid plane (a face that cells share or the border), elsewhere at random.
+      P g = {n * u(rng), n * u(rng), n * u(rng)};
+      g[std::size_t(r % 3)] = double(int(g[std::size_t(r % 3)] + 0.5));
+      points.push_back(place(g));
+    }
+    for (int r = 0; r < 60; ++r) {
+      P g = {n * u(rng), n * u(rng), n * u(rng)};
+      g[std::size_t(r % 3)] = r % 2 ? 0.0 : double(n);
+      gp_XYZ x = place(g);
+      x.SetCoord(r % 3 + 1, x.Coord(r % 3 + 1) + (r % 2 ? -0.3 : 0.3) * tol);
+      points.push_back(x);
+    }
+    for (int r = 0; r < 100; ++r) points.push_back(place({n * (2 * u(rng) - 0.5), n * (2 * u(rng) - 0.5), n * (2 * u(rng) - 0.5)}));
+    int wrong = 0, wrongClosest = 0;
+    for (const gp_XYZ& p : points) {
+      std::vector<const KMDataMeshElem*> found;
+      s.seek_elem_by_point(gp_Pnt(p), KMDataElem_Volume, found);
+      double best = std::numeric_limits<double>::infinity();
+      std::map<const KMDataMeshElem*, double> of;
+      for (const Cell& c : cells) {
+        const double d = distance(c, p);
+        of[c.elem] = d;
+        best = std::min(best, d);
+        const bool listed = std::find(found.begin(), found.end(), c.elem) != found.end();
+        if ((d <= 0.5 * tol && !listed) || (d > 10 * tol && listed)) ++wrong;
+      }
+      const KMDataMeshElem* closest = s.seek_closest_to(gp_Pnt(p), KMDataElem_Volume);
+      if (!closest || !(of[closest] - best <= 1e-9 * h)) ++wrongClosest;
+    }
+    EXPECT_EQ(wrong, 0) << "of " << points.size() << " points, tolerance " << tol;
+    EXPECT_EQ(wrongClosest, 0) << "of " << points.size() << " points";
+  }
+}
+
 // The unit normals of faces against numpy's on the same corners, every face turned and moved
 // at random: triangles, convex and concave quadrangles (a reflex corner at each place), warped
 // quadrangles, concave polygons, and quadratic triangles and quadrangles whose medium nodes lie

@@ -1057,6 +1057,84 @@ TEST(QuadToTri, MeshWithoutGeometryAndDegenerateQuadrangles) {
   }
 }
 
+// A quadrangle whose four corners lie at one place (on a face of the solid) has two coincident
+// corners like any degenerate quadrangle: one triangle and no pyramid. Its size was 0, so no
+// corners counted as coincident, and it got a pyramid of no volume, its apex at its corners.
+TEST(QuadToTri, AQuadrangleCollapsedToAPointGetsNoPyramid) {
+  const int study = newStudy();
+  std::unique_ptr<KMESHMesh> mesh(KMESHCreator::get()->generate_mesh(study, 0, true));
+  const TopoDS_Shape box = BRepPrimAPI_MakeBox(1., 1., 1.).Shape();
+  mesh->set_mesh_shape(box);
+  quadBox(*mesh, box);
+  KMESHDataMesh* dm = mesh->get_data_mesh();
+  TopExp_Explorer first(box, TopAbs_FACE);
+  std::vector<const KMDataMeshElem*> points;
+  for (int k = 0; k < 2; ++k) {
+    const KMDataMeshNode* at[4];
+    for (auto& n : at) n = dm->add_node(0, 0.5, 0.5);
+    points.push_back(dm->add_face(at[0], at[1], at[2], at[3]));
+    ASSERT_NE(points.back(), nullptr);
+    dm->set_elem_to_shape(points.back(), dm->get_index_by_shape(first.Current()));
+  }
+  kvUniMesherMapQuadToTri adaptor;
+  adaptor.run_meshing(*mesh, box);
+  EXPECT_EQ(mesh->get_pyramids_count(), 6);
+  for (const KMDataMeshElem* point : points) {
+    EXPECT_EQ(adaptor.get_pyramids().count(point), 0u);
+    ASSERT_NE(adaptor.GetTriangles(point), nullptr);
+    EXPECT_EQ(adaptor.GetTriangles(point)->size(), 1u);
+  }
+  EXPECT_EQ(adaptor.GetTriangles(points[0])->front()->get_mesh_node(0),
+            adaptor.GetTriangles(points[1])->front()->get_mesh_node(0))
+      << "one representative node for one place";
+}
+
+// A closed surface of quadrangles, some of them triangles written as quadrangles with the apex
+// node twice, outward or inward: the triangles that stand in for the quadrangles, the pyramids'
+// side triangles and the single ones alike, bound one solid with one orientation (each edge run
+// once each way) facing out of it, whichever way the quadrangles were given.
+TEST(QuadToTri, SingleTrianglesRunAsThePyramidsSidesWithoutGeometry) {
+  for (const bool inward : {false, true}) {
+    SCOPED_TRACE(inward ? "inward quadrangles" : "outward quadrangles");
+    const int study = newStudy();
+    std::unique_ptr<KMESHMesh> mesh(KMESHCreator::get()->generate_mesh(study, 0, true));
+    KMESHDataMesh* dm = mesh->get_data_mesh();
+    // A square base and four sides up to one apex.
+    const KMDataMeshNode* b[4] = {dm->add_node(0, 0, 0), dm->add_node(1, 0, 0), dm->add_node(1, 1, 0),
+                                  dm->add_node(0, 1, 0)};
+    const KMDataMeshNode* top = dm->add_node(0.5, 0.5, 1);
+    std::vector<std::array<const KMDataMeshNode*, 4>> quads = {{b[0], b[3], b[2], b[1]}};
+    for (int i = 0; i < 4; ++i) quads.push_back({b[i], b[(i + 1) % 4], top, top});
+    std::vector<const KMDataMeshElem*> faces;
+    for (auto q : quads) {
+      if (inward) std::reverse(q.begin(), q.end());
+      faces.push_back(dm->add_face(q[0], q[1], q[2], q[3]));
+      ASSERT_NE(faces.back(), nullptr);
+    }
+    kvUniMesherMapQuadToTri adaptor;
+    adaptor.run_meshing(*mesh);
+    ASSERT_EQ(adaptor.get_pyramids().size(), 1u);
+    std::map<std::pair<const KMDataMeshNode*, const KMDataMeshNode*>, int> runs;
+    double volume = 0;
+    for (const KMDataMeshElem* f : faces) {
+      const std::list<const KMDataFaceByNodes*>* t = adaptor.GetTriangles(f);
+      ASSERT_NE(t, nullptr);
+      EXPECT_EQ(t->size(), f == faces.front() ? 4u : 1u);
+      for (const KMDataFaceByNodes* tri : *t) {
+        const KMDataMeshNode* n[3] = {tri->get_mesh_node(0), tri->get_mesh_node(1), tri->get_mesh_node(2)};
+        for (int i = 0; i < 3; ++i) ++runs[{n[i], n[(i + 1) % 3]}];
+        volume += xyz(n[0]) * (xyz(n[1]) ^ xyz(n[2])) / 6;
+      }
+    }
+    for (const auto& [edge, count] : runs) {
+      EXPECT_EQ(count, 1) << "an edge run twice the same way";
+      EXPECT_EQ(runs.count({edge.second, edge.first}), 1u) << "an edge without its neighbour";
+    }
+    // The solid less the pyramid on the base (apex a third up): 1/3 - 1/9.
+    EXPECT_NEAR(volume, 1.0 / 3 - 1.0 / 9, 1e-9) << "facing out of the solid";
+  }
+}
+
 namespace {
 
 /// The distance from p to a convex solid given by its boundary triangles, 0 inside.

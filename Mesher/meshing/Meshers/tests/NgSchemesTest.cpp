@@ -140,3 +140,27 @@ TEST(NgSchemes, VolumeOfAMeshWithoutGeometry) {
   EXPECT_GT(v.minVolume, 0.0);
   EXPECT_NEAR(v.volume, 64, 1e-6);
 }
+
+// A closed surface without geometry made of quadrangles only: a square base and four sides,
+// each side a triangle written as a quadrangle with its apex node twice. The base gets a pyramid
+// and the sides one triangle each; netgen fills what the pyramid leaves, and the tetrahedra and
+// the pyramid make up the solid. The sides' triangles faced into the solid, against the
+// pyramid's, and the surface handed to netgen ran both ways.
+TEST(NgSchemes, VolumeOfAMeshWithoutGeometryOfQuadranglesWithTwoCornersAtOnePlace) {
+  std::unique_ptr<KMESHMesh> mesh(newMesh());
+  KMESHDataMesh* dm = mesh->get_data_mesh();
+  const KMDataMeshNode* b[4] = {dm->add_node(0, 0, 0), dm->add_node(4, 0, 0), dm->add_node(4, 4, 0),
+                                dm->add_node(0, 4, 0)};
+  const KMDataMeshNode* top = dm->add_node(2, 2, 4);
+  ASSERT_NE(dm->add_face(b[0], b[3], b[2], b[1]), nullptr);  // outward, as every face here
+  for (int i = 0; i < 4; ++i) ASSERT_NE(dm->add_face(b[i], b[(i + 1) % 4], top, top), nullptr);
+  Concrete<NgProxyMeshGeneration3D> volume(2, newStudy(), KMESHCreator::get());
+  KMESHMesherHelper helper(*mesh);
+  ASSERT_TRUE(volume.run_meshing(*mesh, &helper));
+  const VolumeStats v = volumeStats(*mesh);
+  EXPECT_GT(v.tets, 0);
+  EXPECT_GT(v.minVolume, 0.0);
+  EXPECT_EQ(mesh->get_pyramids_count(), 1);
+  // The pyramid on the base stands a third of the way to the apex: 16 * (4 / 3) / 3.
+  EXPECT_NEAR(v.volume + 16.0 * 4 / 9, 16.0 * 4 / 3, 1e-6);
+}
