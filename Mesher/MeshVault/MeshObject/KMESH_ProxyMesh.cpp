@@ -3,6 +3,7 @@
 #include <TopExp.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <algorithm>
+#include <unordered_set>
 
 #include "KMDataFace.h"
 #include "KMESHDataMesh.h"
@@ -197,15 +198,18 @@ bool KMESH_ProxyMesh::takeProxySubMesh(const TopoDS_Shape& shape, KMESH_ProxyMes
     // A sub-mesh held there before is replaced. Its stand-alone elements that this proxy mesh
     // still holds elsewhere (another sub-mesh, the one taken, the temporary elements) stay for
     // those holders, who delete them; the others go with it.
-    auto lists = [](const SubMesh* s, const KMDataMeshElem* e) {
-      return std::find(s->myElements.begin(), s->myElements.end(), e) != s->myElements.end();
+    // The other holders' stand-alone elements, gathered once.
+    std::unordered_set<const KMDataMeshElem*> others;
+    auto gather = [&others](const SubMesh* s) {
+      for (const KMDataMeshElem* e : s->myElements)
+        if (e && e->get_id() < 0) others.insert(e);
     };
+    if (taken) gather(taken);
+    for (const SubMesh* s : mySubMeshes)
+      if (s && s != replaced) gather(s);
     auto heldElsewhere = [&](const KMDataMeshElem* e) {
       if (!e || e->get_id() >= 0) return false;
-      if (myTmpElements.count(e) || lists(taken, e)) return true;
-      for (const SubMesh* s : mySubMeshes)
-        if (s && s != replaced && lists(s, e)) return true;
-      return false;
+      return myTmpElements.count(e) > 0 || others.count(e) > 0;
     };
     replaced->myElements.erase(
         std::remove_if(replaced->myElements.begin(), replaced->myElements.end(), heldElsewhere),
