@@ -14,6 +14,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 
 #include <QCoreApplication>
@@ -25,6 +26,18 @@
 #include "CCaeHub.h"
 #include "CResultHub.h"
 #include "CcxFixture.h"
+#include "ApdlControl.h"
+#include "CalculiXControl.h"
+#include "CodeAsterControl.h"
+#include "FrontISTRControl.h"
+#include "ElmerControl.h"
+#include "FemAbaqusControl.h"
+#include "FemNastranControl.h"
+#include "LammpsControl.h"
+#include "MfemControl.h"
+#include "PalaceControl.h"
+#include "RadiossControl.h"
+#include "Su2Control.h"
 #include "Fem/FemMeshGroup.h"
 #include "Fem/MaterialObject.h"
 #include "Fem/FemMeshGroupHelper.h"
@@ -1933,6 +1946,202 @@ TEST_F(SolveTest, ARefusedFirstSolveLeavesNoFileOfItsDeck) {
   EXPECT_TRUE(console.anyErrorContains("nothing was solved")) << errors();
   EXPECT_EQ(changedPaths(before, folderContents(study)), "");
   EXPECT_EQ(solution->getSolvedState(), SOLVED_NONE);
+}
+
+}  // namespace
+
+namespace {
+
+/// A deck writer of the hub that stands in for the real one: it writes each of its files with
+/// "new <name>" in it.
+struct DeckStandIn {
+  DeckKind kind;
+  std::vector<std::string> files;  // empty: the request's own file name (Abaqus, Nastran)
+};
+
+// A solver's input is one set of files: its deck (or decks) and the mesh they read. Where the
+// write of a later file of the set is refused (the mesh after the deck, the deck after the mesh,
+// the OpenRadioss engine deck after the starter and its mesh), the folder keeps the last set
+// byte for byte, and a first write leaves none of its files; a write that goes through leaves
+// the new set whole. Each case through a deck export and, for the solvers a study runs, a solve.
+TEST_F(SolveTest, ARefusedLaterFileOfTheInputKeepsTheLastSetWhole) {
+  const fs::path radioss = installation(fs::path(folder) / "radioss", {"exec/starter_linux64_gf", "exec/engine_linux64_gf"});
+  const fs::path elmer = installation(fs::path(folder) / "elmer", {"bin/ElmerSolver"});
+  prefs->set(Viraz::KV_SETTING::KV_SOLVER_OPENRADIOSS_DIR, QString::fromStdString(radioss.string()));
+  prefs->set(Viraz::KV_SETTING::KV_SOLVER_ELMER_HOME, QString::fromStdString(elmer.string()));
+  prefs->set(Viraz::KV_SETTING::KV_SOLVER_PALACE_FILE, QStringLiteral(KORVAN_STANDIN));
+  prefs->set(Viraz::KV_SETTING::KV_SOLVER_SU2_FILE, QStringLiteral(KORVAN_STANDIN));
+  Fem::FemModelHelperBase::setFrontSolverProgram(QStringLiteral(KORVAN_STANDIN));
+  const QString mfemMesh = prefs->getString(Viraz::KV_SETTING::KV_SOLVER_MFEM_MESH);
+  const QString asterMesh = prefs->getString(Viraz::KV_SETTING::KV_SOLVER_CODEASTER_MESH);
+  CCaeHub& hub = *GetCaeHub();
+  // The real writers and settings go back in place for the tests that follow.
+  struct Restore {
+    Viraz::PreferenceManager* prefs;
+    QString mfem, aster;
+    ~Restore() {
+      CCaeHub& h = *GetCaeHub();
+      installCodeAsterDeck(h);
+      installRadiossDecks(h);
+      installPalaceDecks(h);
+      installMfemDeck(h);
+      installLsDynaDeck(h);
+      installSu2Deck(h);
+      installElmerDeck(h);
+      installNastranDeck(h);
+      installAbaqusDeck(h);
+      installFrontISTRDeck(h);
+      installCalculiXDeck(h);
+      installApdlDeck(h);
+      prefs->set(Viraz::KV_SETTING::KV_SOLVER_MFEM_MESH, mfem);
+      prefs->set(Viraz::KV_SETTING::KV_SOLVER_CODEASTER_MESH, aster);
+    }
+  } restore{prefs, mfemMesh, asterMesh};
+
+  int deckCalls = 0, meshCalls = 0;
+  std::optional<DeckKind> refused;  // the deck writer that refuses
+  bool meshRefused = false;
+  const std::vector<DeckStandIn> standIns = {
+      {DeckKind::CodeAster, {"korvan.comm", "korvan.export"}},
+      {DeckKind::RadiossStarter, {"radioss_korvan_0000.rad"}},
+      {DeckKind::RadiossEngine, {"radioss_korvan_0001.rad"}},
+      {DeckKind::Palace, {"palace_korvan.json"}},
+      {DeckKind::NgSolve, {"params.json"}},
+      {DeckKind::MFEM, {"kvfem_ctrl.input", "mfem.json"}},
+      {DeckKind::LsDyna, {"lsdyna_control_korvan.k"}},
+      {DeckKind::Su2, {"su2_korvan.cfg"}},
+      {DeckKind::Elmer, {"elmer_korvan.sif"}},
+      {DeckKind::Nastran, {}},
+      {DeckKind::Abaqus, {}},
+      {DeckKind::FrontISTR, {"hecmw_ctrl.dat", "fstr_korvan.cnt"}},
+      {DeckKind::CalculiX, {"calculix_korvan.inp"}},
+      {DeckKind::APDL, {"apdl_korvan.dat"}},
+  };
+  for (const DeckStandIn& s : standIns)
+    hub.setDeckWriter(s.kind, [&, s](const DeckRequest& request) {
+      ++deckCalls;
+      for (const std::string& name : s.files.empty() ? std::vector<std::string>{request.fileName} : s.files)
+        std::ofstream(fs::path(request.folder) / name) << "new " << name << "\n";
+      return !refused || s.kind != *refused;
+    });
+  // A mesh writer puts its files in place together, or none of them.
+  auto& hooks = Fem::KeyObjectHooks::instance();
+  hooks.writeSolverMesh = [&](Obj::ProjectObject&, const std::string& path, int, const void*) {
+    ++meshCalls;
+    if (meshRefused) return false;
+    if (fs::is_directory(path)) {
+      for (const char* name : {"mesh.header", "mesh.nodes", "mesh.elements", "mesh.boundary", "mesh.contact"})
+        std::ofstream(fs::path(path) / name) << "new mesh\n";
+    } else {
+      std::ofstream(path) << "new mesh\n";
+    }
+    return true;
+  };
+
+  const std::vector<std::string> elmerSet = {"elmer_korvan.sif", "mesh.header", "mesh.nodes", "mesh.elements",
+                                             "mesh.boundary", "mesh.contact"};
+  struct Case {
+    const char* name;
+    std::function<bool(const std::string&)> exportTo;  // the deck export into a folder
+    long solver;                                       // the study's solver for a solve (0: none)
+    std::vector<std::string> set;                      // the files of the input
+    std::optional<DeckKind> refusedDeck;               // none: the mesh is refused
+    const char* mfem;                                  // the MFEM mesh setting
+    const char* aster;                                 // the Code_Aster mesh setting
+  };
+  auto qs = [](const std::string& f) { return QString::fromStdString(f); };
+  const std::vector<Case> cases = {
+      {"Code_Aster, gmsh mesh", [&](const std::string& f) { return solution->exportCodeAsterSolverScripts(qs(f)); }, 0,
+       {"korvan.comm", "korvan.export", "aster_korvan.msh"}, DeckKind::CodeAster, "MFEM", "GMSH"},
+      {"Code_Aster, native mesh", [&](const std::string& f) { return solution->exportCodeAsterSolverScripts(qs(f)); }, 0,
+       {"korvan.comm", "korvan.export", "aster_korvan.mail"}, DeckKind::CodeAster, "MFEM", "ASTER"},
+      {"OpenRadioss", [&](const std::string& f) { return solution->exportOpenRadiossScripts(qs(f)); }, 4,
+       {"radioss_korvan_0000.rad", "radioss_korvan.inc", "radioss_korvan_0001.rad"}, DeckKind::RadiossEngine, "MFEM",
+       "GMSH"},
+      {"NGSolve", [&](const std::string& f) { return solution->exportNgSolveScripts(qs(f)); }, 0,
+       {"params.json", "mesh_korvan.unv"}, std::nullopt, "MFEM", "GMSH"},
+      {"Palace, Nastran mesh", [&](const std::string& f) { return solution->exportPalaceScripts(qs(f)); }, 5,
+       {"palace_korvan.json", "nastran_korvan.bdf"}, std::nullopt, "Nastran", "GMSH"},
+      {"MFEM, Nastran mesh", [&](const std::string& f) { return solution->exportMFEMScripts(qs(f)); }, 0,
+       {"kvfem_ctrl.input", "mfem.json", "nastran_korvan.bdf"}, std::nullopt, "Nastran", "GMSH"},
+      {"LS-DYNA", [&](const std::string& f) { return solution->exportLsDynaScripts(qs(f)); }, 0,
+       {"lsdyna_control_korvan.k", "lsdyna_mesh_korvan.k"}, std::nullopt, "MFEM", "GMSH"},
+      {"SU2", [&](const std::string& f) { return solution->exportSu2SolverScripts(qs(f)); }, 6,
+       {"su2_korvan.cfg", "mesh_korvan.su2"}, std::nullopt, "MFEM", "GMSH"},
+      {"Elmer", [&](const std::string& f) { return solution->exportElmerSolverScripts(qs(f)); }, 2, elmerSet,
+       std::nullopt, "MFEM", "GMSH"},
+      {"Nastran", [&](const std::string& f) { return solution->exportNastranScripts(f.c_str(), "korvan.nas"); }, 0,
+       {"korvan.nas", "nastran_korvan.bdf"}, DeckKind::Nastran, "MFEM", "GMSH"},
+      {"Abaqus", [&](const std::string& f) { return solution->exportAbaqusScripts(f.c_str(), "korvan.abq"); }, 0,
+       {"korvan.abq", "mesh_korvan.inp"}, DeckKind::Abaqus, "MFEM", "GMSH"},
+      {"FrontISTR", [&](const std::string& f) { return solution->exportFrontISTRScripts(qs(f)); }, 3,
+       {"fstr_korvan.avs", "hecmw_ctrl.dat", "fstr_korvan.cnt"}, DeckKind::FrontISTR, "MFEM", "GMSH"},
+      {"CalculiX", [&](const std::string& f) { return solution->exportCalculiXSolverScripts(qs(f)); }, 1,
+       {"mesh_korvan.inp", "calculix_korvan.inp"}, DeckKind::CalculiX, "MFEM", "GMSH"},
+      {"APDL", [&](const std::string& f) { return solution->exportApdlScripts(qs(f)); }, 0,
+       {"apdlmesh_korvan.dat", "apdl_korvan.dat"}, DeckKind::APDL, "MFEM", "GMSH"},
+  };
+  heldOnly = true;
+  const std::string test = testing::UnitTest::GetInstance()->current_test_info()->name();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    prefs->set(Viraz::KV_SETTING::KV_SOLVER_MFEM_MESH, QString::fromUtf8(c.mfem));
+    prefs->set(Viraz::KV_SETTING::KV_SOLVER_CODEASTER_MESH, QString::fromUtf8(c.aster));
+    settings->Solver.set_value(c.solver ? c.solver : 1L);
+    // The later file refused: the deck named, or the mesh.
+    refused = c.refusedDeck;
+    meshRefused = !c.refusedDeck;
+    auto lastSet = [&](const fs::path& where) {
+      fs::create_directories(where);
+      for (const std::string& name : c.set) std::ofstream(where / name) << "last " << name << "\n";
+      std::ofstream(where / "results.vtu") << "results of the last run\n";
+    };
+    auto refusedKeeps = [&](const fs::path& where, const std::function<bool()>& generate, const char* how) {
+      SCOPED_TRACE(how);
+      const std::map<std::string, std::string> before = folderContents(where);
+      deckCalls = meshCalls = 0;
+      markReady();
+      EXPECT_FALSE(generate());
+      // The write came as far as the file refused.
+      EXPECT_GT(meshRefused ? meshCalls : deckCalls, 0) << errors();
+      EXPECT_EQ(changedPaths(before, folderContents(where)), "");
+    };
+
+    // Exports: over a last set, into an empty folder, then one that goes through.
+    const fs::path target = femtest::freshFolder(test + " " + c.name);
+    lastSet(target);
+    refusedKeeps(target, [&] { return c.exportTo(target.string()); }, "export over the last set");
+    const fs::path empty = femtest::freshFolder(test + " " + c.name + " first");
+    refusedKeeps(empty, [&] { return c.exportTo(empty.string()); }, "first export");
+    refused.reset();
+    meshRefused = false;
+    markReady();
+    EXPECT_TRUE(c.exportTo(target.string())) << errors();
+    for (const std::string& name : c.set)
+      EXPECT_EQ(text(target / name).substr(0, 4), "new ") << name;
+    EXPECT_EQ(text(target / "results.vtu"), "results of the last run\n");
+
+    // Solves: over the last run's set, and in a study folder without one.
+    if (!c.solver) continue;
+    refused = c.refusedDeck;
+    meshRefused = !c.refusedDeck;
+    const fs::path study = studyFolder;
+    lastSet(study);
+    refusedKeeps(study, [&] {
+      solution->solve();
+      return !console.anyErrorContains("nothing was solved");
+    }, "solve over the last run");
+    EXPECT_FALSE(fs::exists(study / "standin.txt"));
+    fs::remove_all(study);
+    fs::create_directories(study);
+    console.errors.clear();
+    refusedKeeps(study, [&] {
+      solution->solve();
+      return !console.anyErrorContains("nothing was solved");
+    }, "first solve");
+    console.errors.clear();
+  }
+  heldOnly = false;
 }
 
 }  // namespace
