@@ -31,6 +31,10 @@
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
+#include <BRepAlgoAPI_BuilderAlgo.hxx>
+#include <TopTools_ListOfShape.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Compound.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
@@ -4707,7 +4711,7 @@ TEST_F(StudySolveTest, BeamAndTrussPartsOfARectangleOrRoundBarBendAndStretchInCa
     long structure;  // 3 beam, 4 truss
     kvNum::BeamType shape;
     bool quadratic;   // ccx takes a round bar on 3-node beams only
-    int load;         // 0 x (along the member), 2 z (across it)
+    int load;         // 0 x (along the member), 1 y or 2 z (across it)
     double expected;  // the tip's displacement along the load, in metres
   };
   // Along x the section's 1-direction is z: a load along z bends it about its vertical axis.
@@ -4715,6 +4719,10 @@ TEST_F(StudySolveTest, BeamAndTrussPartsOfARectangleOrRoundBarBendAndStretchInCa
   const Case cases[] = {
       {"rectangle beam", 3, kvNum::BEAM_RECTANGLE, false, 2, P * L * L * L / (3 * kE * H * B * B * B / 12)},
       {"rectangle beam, quadratic", 3, kvNum::BEAM_RECTANGLE, true, 2, P * L * L * L / (3 * kE * H * B * B * B / 12)},
+      // Across y it bends about the section's strong axis, its depth H along y.
+      {"rectangle beam, strong axis", 3, kvNum::BEAM_RECTANGLE, false, 1, P * L * L * L / (3 * kE * B * H * H * H / 12)},
+      {"rectangle beam, quadratic, strong axis", 3, kvNum::BEAM_RECTANGLE, true, 1,
+       P * L * L * L / (3 * kE * B * H * H * H / 12)},
       {"round bar beam", 3, kvNum::BEAM_ROUND_BAR, true, 2, P * L * L * L / (3 * kE * M_PI * d * d * d * d / 64)},
       {"rectangle truss", 4, kvNum::BEAM_RECTANGLE, false, 0, P * L / (kE * B * H)},
   };
@@ -4749,7 +4757,7 @@ TEST_F(StudySolveTest, BeamAndTrussPartsOfARectangleOrRoundBarBendAndStretchInCa
       force[c.load]->set_value(P * u.newton);
       const std::map<unsigned, std::vector<double>> nodes = solveAndRead();
       ASSERT_FALSE(nodes.empty());
-      const std::vector<double> moved = nodal(1, c.load == 0 ? "U" : "W");
+      const std::vector<double> moved = nodal(1, c.load == 0 ? "U" : c.load == 1 ? "V" : "W");
       ASSERT_EQ(moved.size(), nodes.size());
       double most = 0;
       for (double v : moved) most = std::max(most, v);
@@ -12699,5 +12707,89 @@ TEST_F(StudySolveTest, AConditionScopedByANamedSelectionIsNoDecksLoadOrSupport) 
     console.errors.clear();
     ASSERT_TRUE(exportDeck("CalculiX", written)) << errors();
     ccxTest::runCcx(written);
+  }
+}
+
+// A plate of two faces, the near half x < L / 2 and the far half, that meet along x = L / 2,
+// clamped at x = 0 and pressed by p on both faces. Where the far face is turned (its normal -z,
+// by its orientation or by the way round its outline runs), its shells face the other way and
+// the pressure pushes them up while it pushes the near half down: the tip rises by the sum of
+// the two halves' cantilever loads, 0.708 of q L^4 / (8 E I), where the deck said nothing of it.
+// The mix is now named, the load and the count of the shells that face against the rest; a
+// plate of one orientation sinks by q L^4 / (8 E I) without a word.
+TEST_F(StudySolveTest, APressureOnAShellWhoseFacesFaceOppositeWaysNamesTheMix) {
+  const double L = 10.0, b = 1.0, t = 0.1, p = 100.0;
+  const double I = b * t * t * t / 12.0, q = p * b, whole = q * std::pow(L, 4) / (8.0 * kE * I);
+  // The near half alone bends the tip by q a^3 (4 L - a) / (24 E I), a = L / 2; the far half by
+  // the rest of the whole load's bending.
+  const double a = L / 2, nearHalf = q * a * a * a * (4 * L - a) / (24.0 * kE * I);
+  const struct {
+    const char* what;
+    int turn;  // 0 none, 1 the far face reversed, 2 its outline run the other way round
+    double tip;
+  } cases[] = {{"one way", 0, -whole}, {"far face reversed", 1, whole - 2 * nearHalf},
+               {"far outline turned", 2, whole - 2 * nearHalf}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    BRepBuilderAPI_MakePolygon nearOutline(gp_Pnt(0, 0, 0), gp_Pnt(a, 0, 0), gp_Pnt(a, b, 0), gp_Pnt(0, b, 0), true);
+    const TopoDS_Face nearFace = BRepBuilderAPI_MakeFace(nearOutline.Wire(), true).Face();
+    BRepBuilderAPI_MakePolygon farOutline =
+        c.turn == 2 ? BRepBuilderAPI_MakePolygon(gp_Pnt(a, 0, 0), gp_Pnt(a, b, 0), gp_Pnt(L, b, 0), gp_Pnt(L, 0, 0), true)
+                    : BRepBuilderAPI_MakePolygon(gp_Pnt(a, 0, 0), gp_Pnt(L, 0, 0), gp_Pnt(L, b, 0), gp_Pnt(a, b, 0), true);
+    TopoDS_Face farFace = BRepBuilderAPI_MakeFace(farOutline.Wire(), true).Face();
+    if (c.turn == 1) farFace = TopoDS::Face(farFace.Reversed());
+    // Glued along x = L / 2, each face keeping its orientation.
+    BRepAlgoAPI_BuilderAlgo glue;
+    TopTools_ListOfShape faces;
+    faces.Append(nearFace);
+    faces.Append(farFace);
+    glue.SetArguments(faces);
+    glue.Build();
+    ASSERT_TRUE(glue.IsDone());
+    Fem::FemPart* plate = addPart(glue.Shape(), "Plate");
+    plate->StructureType.set_value(1L);  // shell
+    plate->Thickness.set_value(t);
+    group->Quadratic.set_value(true);
+    meshAll(L / 40);
+    ASSERT_TRUE(group->isPartMeshed(plate->getObjectId())) << errors();
+    auto* clamp = addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Clamp", plate, edgeAt(plate, 0, 0.0));
+    ASSERT_NE(clamp, nullptr);
+    clamp->RotationConstraint.set_value(true, true, true);
+    const std::string nearName =
+        subshapeWhere(plate, kvMsh::kvShapeFace, "Face", [&](const KMDataMeshNode& n) { return n.X() < a + 1e-9; });
+    const std::string farName =
+        subshapeWhere(plate, kvMsh::kvShapeFace, "Face", [&](const KMDataMeshNode& n) { return n.X() > a - 1e-9; });
+    ASSERT_FALSE(nearName.empty());
+    ASSERT_FALSE(farName.empty());
+    auto* press = addToStudy<Fem::FemBCPressure>("Fem::FemBCPressure", "Press");
+    ASSERT_NE(press, nullptr);
+    press->Geometry.set_values_no_event({plate, plate}, {nearName, farName});
+    press->NormalPressure.set_value(p);
+    console.warnings.clear();
+    const std::map<unsigned, std::vector<double>> nodes = solveAndRead();
+    ASSERT_FALSE(nodes.empty());
+    std::string warnings;
+    for (const std::string& text : console.warnings) warnings += text;
+    const std::size_t named = warnings.find("the load \"Press");
+    if (c.turn == 0) {
+      EXPECT_EQ(named, std::string::npos) << warnings;
+    } else {
+      EXPECT_NE(named, std::string::npos) << warnings;
+      EXPECT_NE(warnings.find("acts on shells whose normals are mixed"), std::string::npos) << warnings;
+    }
+    const std::vector<double> w = nodal(1, "W");
+    ASSERT_EQ(w.size(), nodes.size());
+    std::size_t i = 0, edge = 0;
+    for (const auto& [id, xyz] : nodes) {
+      if (std::fabs(xyz[0] - L) < 1e-9) {
+        EXPECT_NEAR(w[i], c.tip, 0.02 * whole) << "node " << id;
+        ++edge;
+      }
+      ++i;
+    }
+    EXPECT_GE(edge, 3u);
+    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+    clearStudy();
+    plate->suppress();
   }
 }
