@@ -12793,3 +12793,119 @@ TEST_F(StudySolveTest, APressureOnAShellWhoseFacesFaceOppositeWaysNamesTheMix) {
     plate->suppress();
   }
 }
+
+// A beam of a rectangle B x H or a round bar clamped at its root and loaded along its whole
+// length by a force F spread over its edge (q = F / L) sinks at its tip by q L^4 / (8 E I) across
+// it (I = H B^3 / 12 along z, the section's 1-direction, B H^3 / 12 along y) and, pulled along
+// itself, stretches by F L / (2 E A); in linear and quadratic elements, where they take the
+// section, within the 2.5 % of ccx's expanded beams.
+TEST_F(StudySolveTest, ABeamUnderAForceAlongItsLengthBendsByQLToTheFourthOverEightEI) {
+  auto* library = newProject<Fem::ProjectCrossSection>("Sections");
+  auto* section = dynamic_cast<Fem::CrossSectionObject*>(library->add_object("Fem::CrossSectionObject", "Bar"));
+  ASSERT_NE(section, nullptr);
+  const double L = 1.0, B = 0.02, H = 0.04, d = 0.02, F = 100.0, q = F / L;
+  const double weak = H * B * B * B / 12, strong = B * H * H * H / 12, round = M_PI * std::pow(d, 4) / 64;
+  useSystem(1);
+  group->Mesher.set_value(1L);  // the standard mesher meshes lines
+  const struct {
+    const char* what;
+    kvNum::BeamType shape;
+    bool quadratic;
+    int load;         // 0 x, 1 y, 2 z
+    double expected;  // m, along the load
+  } cases[] = {
+      {"rectangle, z", kvNum::BEAM_RECTANGLE, false, 2, q * std::pow(L, 4) / (8 * kE * weak)},
+      {"rectangle, quadratic, z", kvNum::BEAM_RECTANGLE, true, 2, q * std::pow(L, 4) / (8 * kE * weak)},
+      {"rectangle, y", kvNum::BEAM_RECTANGLE, false, 1, q * std::pow(L, 4) / (8 * kE * strong)},
+      {"rectangle, quadratic, y", kvNum::BEAM_RECTANGLE, true, 1, q * std::pow(L, 4) / (8 * kE * strong)},
+      {"round bar, quadratic, y", kvNum::BEAM_ROUND_BAR, true, 1, q * std::pow(L, 4) / (8 * kE * round)},
+      {"rectangle, quadratic, x", kvNum::BEAM_RECTANGLE, true, 0, F * L / (2 * kE * B * H)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    section->initMyCrossSection(c.shape, "m");
+    section->getMyCrossSection()->setDimensionData({B / 2, B, H / 2, H, d, d / 2, B / 4});
+    group->Quadratic.set_value(c.quadratic);
+    Fem::FemPart* member = addPart(BRepBuilderAPI_MakeEdge(gp_Pnt(0, 0, 0), gp_Pnt(L, 0, 0)).Edge(), "Member");
+    member->StructureType.set_value(3L);  // beam
+    member->CrossSection.set_valueId(section->getObjectId());
+    meshAll(L / 20);
+    ASSERT_TRUE(group->isPartMeshed(member->getObjectId())) << errors();
+    auto* root = addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Root", member, vertexAt(member, 0, 0, 0));
+    ASSERT_NE(root, nullptr);
+    root->RotationConstraint.set_value(true, true, true);
+    auto* along = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Along", member, "Edge1");
+    ASSERT_NE(along, nullptr);
+    Obj::PropertyBCForce* force[] = {&along->ForceX, &along->ForceY, &along->ForceZ};
+    for (Obj::PropertyBCForce* f : force) {
+      f->setLoadValueType_NoEvent(kvGph::Constant);
+      f->set_value(0.0);
+    }
+    force[c.load]->set_value(F);
+    ASSERT_FALSE(HasFailure());
+    const std::map<unsigned, std::vector<double>> nodes = solveAndRead();
+    ASSERT_FALSE(nodes.empty());
+    const std::vector<double> moved = nodal(1, c.load == 0 ? "U" : c.load == 1 ? "V" : "W");
+    ASSERT_EQ(moved.size(), nodes.size());
+    EXPECT_NEAR(*std::max_element(moved.begin(), moved.end()), c.expected, 0.025 * c.expected);
+    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+    clearStudy();
+    member->suppress();
+  }
+}
+
+// A square plate a x a of shells, t thick, under a uniform pressure q on its face: its centre
+// sinks by alpha q a^4 / D, D = E t^3 / (12 (1 - nu^2)), alpha 0.00126532 with its edges clamped
+// and 0.00406235 with them held in translation alone (simply supported; Navier's series for
+// nu = 0.3), against the face's normal, in ccx's quadratic triangles (S6).
+TEST_F(StudySolveTest, APressedSquareShellPlateSinksByTimoshenkosCoefficients) {
+  const double a = 1.0, t = 0.01, q = 10.0;
+  const double D = kE * t * t * t / (12 * (1 - kNu * kNu));
+  useSystem(1);
+  const struct {
+    const char* what;
+    bool clamped;
+    double alpha;
+  } cases[] = {{"clamped", true, 0.00126532}, {"simply supported", false, 0.00406235}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fem::FemPart* plate = meshedShellPlate("Plate", a, a, t, true, a / 32);
+    ASSERT_TRUE(group->isPartMeshed(plate->getObjectId()));
+    const std::vector<Obj::ProjectObject*> four(4, plate);
+    const std::vector<std::string> edges = {edgeAt(plate, 0, 0.0), edgeAt(plate, 0, a), edgeAt(plate, 1, 0.0),
+                                            edgeAt(plate, 1, a)};
+    if (c.clamped) {
+      auto* clamp = addToStudy<Fem::FemBCFixed>("Fem::FemBCFixed", "Edges");
+      ASSERT_NE(clamp, nullptr);
+      clamp->Geometry.set_values_no_event(four, edges);
+      clamp->RotationConstraint.set_value(true, true, true);
+    } else {
+      Fem::FemBCDisplacement* edgesHeld = hold("Edges", plate, edges[0], {0, 1, 2});
+      edgesHeld->Geometry.set_values_no_event(four, edges);
+    }
+    auto* press = addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Press", plate, faceAt(plate, 2, 0.0));
+    ASSERT_NE(press, nullptr);
+    press->NormalPressure.set_value(q);
+    const std::map<unsigned, std::vector<double>> nodes = solveAndRead();
+    ASSERT_FALSE(nodes.empty());
+    const std::vector<double> w = nodal(1, "W");
+    ASSERT_EQ(w.size(), nodes.size());
+    // The mesh need have no node at the centre: the deepest node is the centre's neighbour, and
+    // the plate's sink there lies within 0.1 % of the centre's.
+    const double expected = c.alpha * q * std::pow(a, 4) / D;
+    std::size_t i = 0, deepest = 0;
+    for (std::size_t k = 0; k < w.size(); ++k)
+      if (w[k] < w[deepest]) deepest = k;
+    for (const auto& [id, xyz] : nodes) {
+      if (i == deepest) {
+        EXPECT_NEAR(xyz[0], a / 2, a / 32) << "node " << id;
+        EXPECT_NEAR(xyz[1], a / 2, a / 32) << "node " << id;
+      }
+      ++i;
+    }
+    EXPECT_NEAR(w[deepest], -expected, 0.02 * expected);
+    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+    clearStudy();
+    plate->suppress();
+  }
+}
