@@ -12909,3 +12909,46 @@ TEST_F(StudySolveTest, APressedSquareShellPlateSinksByTimoshenkosCoefficients) {
     plate->suppress();
   }
 }
+
+// The closed shells of a box and of a cylinder with its caps face out on every face, each face's
+// mesh turned as the face is: a pressure on all their faces is written on every shell's positive
+// side without a word of mixed normals.
+TEST_F(StudySolveTest, APressureOnEveryFaceOfAClosedShellNamesNoMix) {
+  const struct {
+    const char* what;
+    TopoDS_Shape shape;
+    std::size_t faces;
+  } cases[] = {{"box", BRepPrimAPI_MakeBox(1.0, 1.0, 1.0).Shell(), 6},
+               {"cylinder", BRepPrimAPI_MakeCylinder(0.5, 1.0).Shell(), 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fem::FemPart* part = addPart(c.shape, "Closed");
+    part->StructureType.set_value(1L);  // shell
+    part->Thickness.set_value(0.01);
+    group->Quadratic.set_value(true);
+    meshAll(0.1);
+    ASSERT_TRUE(group->isPartMeshed(part->getObjectId())) << errors();
+    std::vector<Obj::ProjectObject*> owners;
+    std::vector<std::string> faces;
+    for (std::size_t f = 1; f <= c.faces; ++f) {
+      owners.push_back(part);
+      faces.push_back("Face" + std::to_string(f));
+    }
+    auto* press = addToStudy<Fem::FemBCPressure>("Fem::FemBCPressure", "Press");
+    ASSERT_NE(press, nullptr);
+    press->Geometry.set_values_no_event(owners, faces);
+    press->NormalPressure.set_value(1000.0);
+    hold("Held", part, faces[0], {0, 1, 2});
+    console.warnings.clear();
+    markReady();
+    const fs::path folder = studyFolder() / c.what;
+    ASSERT_TRUE(exportDeck("CalculiX", folder)) << errors();
+    const std::string mesh = femtest::fileText((folder / "mesh_korvan.inp").string());
+    std::size_t sides = 0;
+    for (std::size_t at = mesh.find(", SPOS\n"); at != std::string::npos; at = mesh.find(", SPOS\n", at + 1)) ++sides;
+    EXPECT_GT(sides, 100u);
+    for (const std::string& w : console.warnings) EXPECT_EQ(w.find("normals are mixed"), std::string::npos) << w;
+    clearStudy();
+    part->suppress();
+  }
+}
