@@ -12952,3 +12952,63 @@ TEST_F(StudySolveTest, APressureOnEveryFaceOfAClosedShellNamesNoMix) {
     part->suppress();
   }
 }
+
+// A beam's cross section holds its sizes in its own length unit, which a failed conversion
+// leaves other than the model's (a file of the section read in a unit the hub has no conversion
+// for keeps it and warns). The deck took the sizes as lengths of the model: a section of
+// 20 x 40 mm in a model in metres went out as a bar 20 m wide, its tip moving by 1.6e-12 m where
+// it moves by 6.0e-3 m. Sizes in another known unit are now converted, the cantilever bending by
+// P L^3 / (3 E I) of its 20 x 40 mm, and sizes in an unknown one refuse the deck, naming the part,
+// the section and the unit.
+TEST_F(StudySolveTest, ABeamSectionInALengthUnitOtherThanTheModelsBendsByItsOwnSizes) {
+  auto* library = newProject<Fem::ProjectCrossSection>("Sections");
+  auto* section = dynamic_cast<Fem::CrossSectionObject*>(library->add_object("Fem::CrossSectionObject", "Bar"));
+  ASSERT_NE(section, nullptr);
+  const double L = 1.0, B = 0.02, H = 0.04, P = 100.0;
+  useSystem(1);
+  group->Mesher.set_value(1L);  // the standard mesher meshes lines
+  group->Quadratic.set_value(false);
+  Fem::FemPart* member = addPart(BRepBuilderAPI_MakeEdge(gp_Pnt(0, 0, 0), gp_Pnt(L, 0, 0)).Edge(), "Member");
+  member->StructureType.set_value(3L);  // beam
+  member->CrossSection.set_valueId(section->getObjectId());
+  meshAll(L / 20);
+  ASSERT_TRUE(group->isPartMeshed(member->getObjectId())) << errors();
+  auto* root = addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Root", member, vertexAt(member, 0, 0, 0));
+  ASSERT_NE(root, nullptr);
+  root->RotationConstraint.set_value(true, true, true);
+  auto* tip = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Tip", member, vertexAt(member, L, 0, 0));
+  ASSERT_NE(tip, nullptr);
+  for (Obj::PropertyBCForce* f : {&tip->ForceX, &tip->ForceY, &tip->ForceZ}) {
+    f->setLoadValueType_NoEvent(kvGph::Constant);
+    f->set_value(0.0);
+  }
+  tip->ForceZ.set_value(P);
+  const struct {
+    const char* unit;
+    double metre;  // a metre in the unit
+  } units[] = {{"mm", 1000.0}, {"in", 1.0 / 0.0254}};
+  for (const auto& u : units) {
+    SCOPED_TRACE(u.unit);
+    section->initMyCrossSection(kvNum::BEAM_RECTANGLE, u.unit);
+    const double m = u.metre;
+    section->getMyCrossSection()->setDimensionData({B / 2 * m, B * m, H / 2 * m, H * m, B * m, B / 2 * m, B / 4 * m});
+    const std::map<unsigned, std::vector<double>> nodes = solveAndRead();
+    ASSERT_FALSE(nodes.empty());
+    const std::vector<double> w = nodal(1, "W");
+    ASSERT_EQ(w.size(), nodes.size());
+    const double expected = P * L * L * L / (3 * kE * H * B * B * B / 12);
+    EXPECT_NEAR(*std::max_element(w.begin(), w.end()), expected, 0.025 * expected);
+    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+  }
+  section->initMyCrossSection(kvNum::BEAM_RECTANGLE, "furlong");
+  section->getMyCrossSection()->setDimensionData({B / 2, B, H / 2, H, B, B / 2, B / 4});
+  const fs::path folder = studyFolder() / "unknown-unit";
+  markReady();
+  console.errors.clear();
+  EXPECT_FALSE(exportDeck("CalculiX", folder));
+  EXPECT_NE(errors().find("cannot write the CalculiX deck: the beam part \"" + std::string(member->Label.get_value()) +
+                          "\" has the cross section \"Bar\" in furlong, which cannot be converted to the model's length (m)"),
+            std::string::npos)
+      << errors();
+  EXPECT_FALSE(fs::exists(folder / "mesh_korvan.inp"));
+}
