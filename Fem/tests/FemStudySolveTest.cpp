@@ -4689,7 +4689,7 @@ TEST_F(StudySolveTest, BeamTrussAndLayeredShellPartsAreRefusedByTheCalculiXAndAb
 // a cantilever of a rectangle 20 x 40 mm and one of a round bar of 20 mm, 1 m long, clamped at
 // one end and loaded by 100 N across at the other, bend by P L^3 / (3 E I) about the section's
 // axis across the load; a truss bar of the rectangle pulled by 100 N along itself stretches by
-// P L / (E A). In SI and in the centimetre system, whose SI deck takes the part's lengths, the
+// P L / (E A). In SI and in the centimetre and inch systems, whose SI decks take the part's lengths, the
 // section's area and its second moments in metres. A beam of an I section or a tube, which ccx
 // has no beam section for, a round bar on linear beams, which ccx refuses, a truss meshed
 // quadratic, which ccx stretches too far, and a beam without a section are refused, naming the
@@ -4705,7 +4705,7 @@ TEST_F(StudySolveTest, BeamAndTrussPartsOfARectangleOrRoundBarBendAndStretchInCa
     double newton;  // a newton in the system's force
     const char* unit;
   };
-  const System systems[] = {{1, 1.0, 1.0, "m"}, {6, 100.0, 1e5, "cm"}};
+  const System systems[] = {{1, 1.0, 1.0, "m"}, {6, 100.0, 1e5, "cm"}, {4, 1.0 / 0.0254, 1.0 / 4.4482216152605, "in"}};
   struct Case {
     const char* what;
     long structure;  // 3 beam, 4 truss
