@@ -185,7 +185,10 @@ bool sectionDirection(const KMESHDataGroupBase* g, double direction[3]) {
 // two sides by that rule, and the smaller side of each patch faces against its neighbours (the
 // patch one way, those elements the other, so the load pushes them the other way). The count of
 // those elements, 0 when every patch faces one way.
-std::size_t shellsFacingAgainstTheirPatch(const KMESHDataMesh& mesh, const std::vector<std::uint64_t>& ids) {
+std::size_t shellsFacingAgainstTheirPatch(const KMESHDataMesh& mesh, std::vector<std::uint64_t> ids) {
+  // An element named twice would run along its own edges the same way.
+  std::sort(ids.begin(), ids.end());
+  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
   std::vector<std::vector<int>> corners;
   corners.reserve(ids.size());
   for (std::uint64_t id : ids) {
