@@ -37,6 +37,7 @@
 #include "MeshTools.h"
 #include "MyCrossSection.h"
 #include "PreferenceManager.h"
+#include "UnitsHub.h"
 
 namespace Fem {
 
@@ -222,6 +223,26 @@ bool FemSolutionHelper::ccxMemberSection(const Geom::ShapeFeature& part, bool qu
                   "section of a valid shape and size.\n",
                   solver, kind, part.Label.get_value());
     return false;
+  }
+  // The section's values are in its own length unit, which a failed conversion can leave other
+  // than the model's; the mesh takes them as the model's lengths (area, second moments, torsion
+  // constant after the direction).
+  const QString unit = section->getMyCrossSection()->getLengthUnit();
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  const QString model = hub ? CrossSectionObject::getLengthUnitBySystem(hub->systems.system) : unit;
+  if (unit.compare(model, Qt::CaseInsensitive) != 0) {
+    const kvUnit::UnitType from = CrossSectionObject::convertLengthUnitByName(unit);
+    const kvUnit::UnitType to = CrossSectionObject::convertLengthUnitByName(model);
+    const double f = hub && from != 0 && to != 0 ? hub->convertByUnit(kvUnit::kvqLength, 1.0, from, to) : 0.0;
+    if (!std::isfinite(f) || !(f > 0)) {
+      values.clear();
+      console.Error("Error: cannot write the %s deck: the %s part \"%s\" has the cross section \"%s\" in %s, which "
+                    "cannot be converted to the model's length (%s).\n",
+                    solver, kind, part.Label.get_value(), section->Label.get_value(), unit.toUtf8().constData(),
+                    model.toUtf8().constData());
+      return false;
+    }
+    for (std::size_t k = 3; k < values.size() && k < 7; ++k) values[k] *= k == 3 ? f * f : f * f * f * f;
   }
   const kvNum::BeamType shape = section->getMyCrossSection()->getBeamType();
   if (beam && shape != kvNum::BEAM_RECTANGLE && shape != kvNum::BEAM_ROUND_BAR) {

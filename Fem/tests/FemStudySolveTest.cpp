@@ -31,6 +31,10 @@
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
+#include <BRepAlgoAPI_BuilderAlgo.hxx>
+#include <TopTools_ListOfShape.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Compound.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
@@ -4685,7 +4689,7 @@ TEST_F(StudySolveTest, BeamTrussAndLayeredShellPartsAreRefusedByTheCalculiXAndAb
 // a cantilever of a rectangle 20 x 40 mm and one of a round bar of 20 mm, 1 m long, clamped at
 // one end and loaded by 100 N across at the other, bend by P L^3 / (3 E I) about the section's
 // axis across the load; a truss bar of the rectangle pulled by 100 N along itself stretches by
-// P L / (E A). In SI and in the centimetre system, whose SI deck takes the part's lengths, the
+// P L / (E A). In SI and in the centimetre and inch systems, whose SI decks take the part's lengths, the
 // section's area and its second moments in metres. A beam of an I section or a tube, which ccx
 // has no beam section for, a round bar on linear beams, which ccx refuses, a truss meshed
 // quadratic, which ccx stretches too far, and a beam without a section are refused, naming the
@@ -4701,13 +4705,13 @@ TEST_F(StudySolveTest, BeamAndTrussPartsOfARectangleOrRoundBarBendAndStretchInCa
     double newton;  // a newton in the system's force
     const char* unit;
   };
-  const System systems[] = {{1, 1.0, 1.0, "m"}, {6, 100.0, 1e5, "cm"}};
+  const System systems[] = {{1, 1.0, 1.0, "m"}, {6, 100.0, 1e5, "cm"}, {4, 1.0 / 0.0254, 1.0 / 4.4482216152605, "in"}};
   struct Case {
     const char* what;
     long structure;  // 3 beam, 4 truss
     kvNum::BeamType shape;
     bool quadratic;   // ccx takes a round bar on 3-node beams only
-    int load;         // 0 x (along the member), 2 z (across it)
+    int load;         // 0 x (along the member), 1 y or 2 z (across it)
     double expected;  // the tip's displacement along the load, in metres
   };
   // Along x the section's 1-direction is z: a load along z bends it about its vertical axis.
@@ -4715,6 +4719,10 @@ TEST_F(StudySolveTest, BeamAndTrussPartsOfARectangleOrRoundBarBendAndStretchInCa
   const Case cases[] = {
       {"rectangle beam", 3, kvNum::BEAM_RECTANGLE, false, 2, P * L * L * L / (3 * kE * H * B * B * B / 12)},
       {"rectangle beam, quadratic", 3, kvNum::BEAM_RECTANGLE, true, 2, P * L * L * L / (3 * kE * H * B * B * B / 12)},
+      // Across y it bends about the section's strong axis, its depth H along y.
+      {"rectangle beam, strong axis", 3, kvNum::BEAM_RECTANGLE, false, 1, P * L * L * L / (3 * kE * B * H * H * H / 12)},
+      {"rectangle beam, quadratic, strong axis", 3, kvNum::BEAM_RECTANGLE, true, 1,
+       P * L * L * L / (3 * kE * B * H * H * H / 12)},
       {"round bar beam", 3, kvNum::BEAM_ROUND_BAR, true, 2, P * L * L * L / (3 * kE * M_PI * d * d * d * d / 64)},
       {"rectangle truss", 4, kvNum::BEAM_RECTANGLE, false, 0, P * L / (kE * B * H)},
   };
@@ -4749,7 +4757,7 @@ TEST_F(StudySolveTest, BeamAndTrussPartsOfARectangleOrRoundBarBendAndStretchInCa
       force[c.load]->set_value(P * u.newton);
       const std::map<unsigned, std::vector<double>> nodes = solveAndRead();
       ASSERT_FALSE(nodes.empty());
-      const std::vector<double> moved = nodal(1, c.load == 0 ? "U" : "W");
+      const std::vector<double> moved = nodal(1, c.load == 0 ? "U" : c.load == 1 ? "V" : "W");
       ASSERT_EQ(moved.size(), nodes.size());
       double most = 0;
       for (double v : moved) most = std::max(most, v);
@@ -12700,4 +12708,307 @@ TEST_F(StudySolveTest, AConditionScopedByANamedSelectionIsNoDecksLoadOrSupport) 
     ASSERT_TRUE(exportDeck("CalculiX", written)) << errors();
     ccxTest::runCcx(written);
   }
+}
+
+// A plate of two faces, the near half x < L / 2 and the far half, that meet along x = L / 2,
+// clamped at x = 0 and pressed by p on both faces. Where the far face is turned (its normal -z,
+// by its orientation or by the way round its outline runs), its shells face the other way and
+// the pressure pushes them up while it pushes the near half down: the tip rises by the sum of
+// the two halves' cantilever loads, 0.708 of q L^4 / (8 E I), where the deck said nothing of it.
+// The mix is now named, the load and the count of the shells that face against the rest; a
+// plate of one orientation sinks by q L^4 / (8 E I) without a word.
+TEST_F(StudySolveTest, APressureOnAShellWhoseFacesFaceOppositeWaysNamesTheMix) {
+  const double L = 10.0, b = 1.0, t = 0.1, p = 100.0;
+  const double I = b * t * t * t / 12.0, q = p * b, whole = q * std::pow(L, 4) / (8.0 * kE * I);
+  // The near half alone bends the tip by q a^3 (4 L - a) / (24 E I), a = L / 2; the far half by
+  // the rest of the whole load's bending.
+  const double a = L / 2, nearHalf = q * a * a * a * (4 * L - a) / (24.0 * kE * I);
+  const struct {
+    const char* what;
+    int turn;  // 0 none, 1 the far face reversed, 2 its outline run the other way round
+    double tip;
+  } cases[] = {{"one way", 0, -whole}, {"far face reversed", 1, whole - 2 * nearHalf},
+               {"far outline turned", 2, whole - 2 * nearHalf}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    BRepBuilderAPI_MakePolygon nearOutline(gp_Pnt(0, 0, 0), gp_Pnt(a, 0, 0), gp_Pnt(a, b, 0), gp_Pnt(0, b, 0), true);
+    const TopoDS_Face nearFace = BRepBuilderAPI_MakeFace(nearOutline.Wire(), true).Face();
+    BRepBuilderAPI_MakePolygon farOutline =
+        c.turn == 2 ? BRepBuilderAPI_MakePolygon(gp_Pnt(a, 0, 0), gp_Pnt(a, b, 0), gp_Pnt(L, b, 0), gp_Pnt(L, 0, 0), true)
+                    : BRepBuilderAPI_MakePolygon(gp_Pnt(a, 0, 0), gp_Pnt(L, 0, 0), gp_Pnt(L, b, 0), gp_Pnt(a, b, 0), true);
+    TopoDS_Face farFace = BRepBuilderAPI_MakeFace(farOutline.Wire(), true).Face();
+    if (c.turn == 1) farFace = TopoDS::Face(farFace.Reversed());
+    // Glued along x = L / 2, each face keeping its orientation.
+    BRepAlgoAPI_BuilderAlgo glue;
+    TopTools_ListOfShape faces;
+    faces.Append(nearFace);
+    faces.Append(farFace);
+    glue.SetArguments(faces);
+    glue.Build();
+    ASSERT_TRUE(glue.IsDone());
+    Fem::FemPart* plate = addPart(glue.Shape(), "Plate");
+    plate->StructureType.set_value(1L);  // shell
+    plate->Thickness.set_value(t);
+    group->Quadratic.set_value(true);
+    meshAll(L / 40);
+    ASSERT_TRUE(group->isPartMeshed(plate->getObjectId())) << errors();
+    auto* clamp = addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Clamp", plate, edgeAt(plate, 0, 0.0));
+    ASSERT_NE(clamp, nullptr);
+    clamp->RotationConstraint.set_value(true, true, true);
+    const std::string nearName =
+        subshapeWhere(plate, kvMsh::kvShapeFace, "Face", [&](const KMDataMeshNode& n) { return n.X() < a + 1e-9; });
+    const std::string farName =
+        subshapeWhere(plate, kvMsh::kvShapeFace, "Face", [&](const KMDataMeshNode& n) { return n.X() > a - 1e-9; });
+    ASSERT_FALSE(nearName.empty());
+    ASSERT_FALSE(farName.empty());
+    auto* press = addToStudy<Fem::FemBCPressure>("Fem::FemBCPressure", "Press");
+    ASSERT_NE(press, nullptr);
+    press->Geometry.set_values_no_event({plate, plate}, {nearName, farName});
+    press->NormalPressure.set_value(p);
+    console.warnings.clear();
+    const std::map<unsigned, std::vector<double>> nodes = solveAndRead();
+    ASSERT_FALSE(nodes.empty());
+    std::string warnings;
+    for (const std::string& text : console.warnings) warnings += text;
+    const std::size_t named = warnings.find("the load \"Press");
+    if (c.turn == 0) {
+      EXPECT_EQ(named, std::string::npos) << warnings;
+    } else {
+      EXPECT_NE(named, std::string::npos) << warnings;
+      EXPECT_NE(warnings.find("acts on shells whose normals are mixed"), std::string::npos) << warnings;
+    }
+    const std::vector<double> w = nodal(1, "W");
+    ASSERT_EQ(w.size(), nodes.size());
+    std::size_t i = 0, edge = 0;
+    for (const auto& [id, xyz] : nodes) {
+      if (std::fabs(xyz[0] - L) < 1e-9) {
+        EXPECT_NEAR(w[i], c.tip, 0.02 * whole) << "node " << id;
+        ++edge;
+      }
+      ++i;
+    }
+    EXPECT_GE(edge, 3u);
+    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+    clearStudy();
+    plate->suppress();
+  }
+}
+
+// A beam of a rectangle B x H or a round bar clamped at its root and loaded along its whole
+// length by a force F spread over its edge (q = F / L) sinks at its tip by q L^4 / (8 E I) across
+// it (I = H B^3 / 12 along z, the section's 1-direction, B H^3 / 12 along y) and, pulled along
+// itself, stretches by F L / (2 E A); in linear and quadratic elements, where they take the
+// section, within the 2.5 % of ccx's expanded beams.
+TEST_F(StudySolveTest, ABeamUnderAForceAlongItsLengthBendsByQLToTheFourthOverEightEI) {
+  auto* library = newProject<Fem::ProjectCrossSection>("Sections");
+  auto* section = dynamic_cast<Fem::CrossSectionObject*>(library->add_object("Fem::CrossSectionObject", "Bar"));
+  ASSERT_NE(section, nullptr);
+  const double L = 1.0, B = 0.02, H = 0.04, d = 0.02, F = 100.0, q = F / L;
+  const double weak = H * B * B * B / 12, strong = B * H * H * H / 12, round = M_PI * std::pow(d, 4) / 64;
+  useSystem(1);
+  group->Mesher.set_value(1L);  // the standard mesher meshes lines
+  const struct {
+    const char* what;
+    kvNum::BeamType shape;
+    bool quadratic;
+    int load;         // 0 x, 1 y, 2 z
+    double expected;  // m, along the load
+  } cases[] = {
+      {"rectangle, z", kvNum::BEAM_RECTANGLE, false, 2, q * std::pow(L, 4) / (8 * kE * weak)},
+      {"rectangle, quadratic, z", kvNum::BEAM_RECTANGLE, true, 2, q * std::pow(L, 4) / (8 * kE * weak)},
+      {"rectangle, y", kvNum::BEAM_RECTANGLE, false, 1, q * std::pow(L, 4) / (8 * kE * strong)},
+      {"rectangle, quadratic, y", kvNum::BEAM_RECTANGLE, true, 1, q * std::pow(L, 4) / (8 * kE * strong)},
+      {"round bar, quadratic, y", kvNum::BEAM_ROUND_BAR, true, 1, q * std::pow(L, 4) / (8 * kE * round)},
+      {"rectangle, quadratic, x", kvNum::BEAM_RECTANGLE, true, 0, F * L / (2 * kE * B * H)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    section->initMyCrossSection(c.shape, "m");
+    section->getMyCrossSection()->setDimensionData({B / 2, B, H / 2, H, d, d / 2, B / 4});
+    group->Quadratic.set_value(c.quadratic);
+    Fem::FemPart* member = addPart(BRepBuilderAPI_MakeEdge(gp_Pnt(0, 0, 0), gp_Pnt(L, 0, 0)).Edge(), "Member");
+    member->StructureType.set_value(3L);  // beam
+    member->CrossSection.set_valueId(section->getObjectId());
+    meshAll(L / 20);
+    ASSERT_TRUE(group->isPartMeshed(member->getObjectId())) << errors();
+    auto* root = addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Root", member, vertexAt(member, 0, 0, 0));
+    ASSERT_NE(root, nullptr);
+    root->RotationConstraint.set_value(true, true, true);
+    auto* along = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Along", member, "Edge1");
+    ASSERT_NE(along, nullptr);
+    Obj::PropertyBCForce* force[] = {&along->ForceX, &along->ForceY, &along->ForceZ};
+    for (Obj::PropertyBCForce* f : force) {
+      f->setLoadValueType_NoEvent(kvGph::Constant);
+      f->set_value(0.0);
+    }
+    force[c.load]->set_value(F);
+    ASSERT_FALSE(HasFailure());
+    const std::map<unsigned, std::vector<double>> nodes = solveAndRead();
+    ASSERT_FALSE(nodes.empty());
+    const std::vector<double> moved = nodal(1, c.load == 0 ? "U" : c.load == 1 ? "V" : "W");
+    ASSERT_EQ(moved.size(), nodes.size());
+    EXPECT_NEAR(*std::max_element(moved.begin(), moved.end()), c.expected, 0.025 * c.expected);
+    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+    clearStudy();
+    member->suppress();
+  }
+}
+
+// A square plate a x a of shells, t thick, under a uniform pressure q on its face: its centre
+// sinks by alpha q a^4 / D, D = E t^3 / (12 (1 - nu^2)), alpha 0.00126532 with its edges clamped
+// and 0.00406235 with them held in translation alone (simply supported; Navier's series for
+// nu = 0.3), against the face's normal, in ccx's quadratic triangles (S6).
+TEST_F(StudySolveTest, APressedSquareShellPlateSinksByTimoshenkosCoefficients) {
+  const double a = 1.0, t = 0.01, q = 10.0;
+  const double D = kE * t * t * t / (12 * (1 - kNu * kNu));
+  useSystem(1);
+  const struct {
+    const char* what;
+    bool clamped;
+    double alpha;
+  } cases[] = {{"clamped", true, 0.00126532}, {"simply supported", false, 0.00406235}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fem::FemPart* plate = meshedShellPlate("Plate", a, a, t, true, a / 32);
+    ASSERT_TRUE(group->isPartMeshed(plate->getObjectId()));
+    const std::vector<Obj::ProjectObject*> four(4, plate);
+    const std::vector<std::string> edges = {edgeAt(plate, 0, 0.0), edgeAt(plate, 0, a), edgeAt(plate, 1, 0.0),
+                                            edgeAt(plate, 1, a)};
+    if (c.clamped) {
+      auto* clamp = addToStudy<Fem::FemBCFixed>("Fem::FemBCFixed", "Edges");
+      ASSERT_NE(clamp, nullptr);
+      clamp->Geometry.set_values_no_event(four, edges);
+      clamp->RotationConstraint.set_value(true, true, true);
+    } else {
+      Fem::FemBCDisplacement* edgesHeld = hold("Edges", plate, edges[0], {0, 1, 2});
+      edgesHeld->Geometry.set_values_no_event(four, edges);
+    }
+    auto* press = addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Press", plate, faceAt(plate, 2, 0.0));
+    ASSERT_NE(press, nullptr);
+    press->NormalPressure.set_value(q);
+    const std::map<unsigned, std::vector<double>> nodes = solveAndRead();
+    ASSERT_FALSE(nodes.empty());
+    const std::vector<double> w = nodal(1, "W");
+    ASSERT_EQ(w.size(), nodes.size());
+    // The mesh need have no node at the centre: the deepest node is the centre's neighbour, and
+    // the plate's sink there lies within 0.1 % of the centre's.
+    const double expected = c.alpha * q * std::pow(a, 4) / D;
+    std::size_t i = 0, deepest = 0;
+    for (std::size_t k = 0; k < w.size(); ++k)
+      if (w[k] < w[deepest]) deepest = k;
+    for (const auto& [id, xyz] : nodes) {
+      if (i == deepest) {
+        EXPECT_NEAR(xyz[0], a / 2, a / 32) << "node " << id;
+        EXPECT_NEAR(xyz[1], a / 2, a / 32) << "node " << id;
+      }
+      ++i;
+    }
+    EXPECT_NEAR(w[deepest], -expected, 0.02 * expected);
+    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+    clearStudy();
+    plate->suppress();
+  }
+}
+
+// The closed shells of a box and of a cylinder with its caps face out on every face, each face's
+// mesh turned as the face is: a pressure on all their faces is written on every shell's positive
+// side without a word of mixed normals.
+TEST_F(StudySolveTest, APressureOnEveryFaceOfAClosedShellNamesNoMix) {
+  const struct {
+    const char* what;
+    TopoDS_Shape shape;
+    std::size_t faces;
+  } cases[] = {{"box", BRepPrimAPI_MakeBox(1.0, 1.0, 1.0).Shell(), 6},
+               {"cylinder", BRepPrimAPI_MakeCylinder(0.5, 1.0).Shell(), 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fem::FemPart* part = addPart(c.shape, "Closed");
+    part->StructureType.set_value(1L);  // shell
+    part->Thickness.set_value(0.01);
+    group->Quadratic.set_value(true);
+    meshAll(0.1);
+    ASSERT_TRUE(group->isPartMeshed(part->getObjectId())) << errors();
+    std::vector<Obj::ProjectObject*> owners;
+    std::vector<std::string> faces;
+    for (std::size_t f = 1; f <= c.faces; ++f) {
+      owners.push_back(part);
+      faces.push_back("Face" + std::to_string(f));
+    }
+    auto* press = addToStudy<Fem::FemBCPressure>("Fem::FemBCPressure", "Press");
+    ASSERT_NE(press, nullptr);
+    press->Geometry.set_values_no_event(owners, faces);
+    press->NormalPressure.set_value(1000.0);
+    hold("Held", part, faces[0], {0, 1, 2});
+    console.warnings.clear();
+    markReady();
+    const fs::path folder = studyFolder() / c.what;
+    ASSERT_TRUE(exportDeck("CalculiX", folder)) << errors();
+    const std::string mesh = femtest::fileText((folder / "mesh_korvan.inp").string());
+    std::size_t sides = 0;
+    for (std::size_t at = mesh.find(", SPOS\n"); at != std::string::npos; at = mesh.find(", SPOS\n", at + 1)) ++sides;
+    EXPECT_GT(sides, 100u);
+    for (const std::string& w : console.warnings) EXPECT_EQ(w.find("normals are mixed"), std::string::npos) << w;
+    clearStudy();
+    part->suppress();
+  }
+}
+
+// A beam's cross section holds its sizes in its own length unit, which a failed conversion
+// leaves other than the model's (a file of the section read in a unit the hub has no conversion
+// for keeps it and warns). The deck took the sizes as lengths of the model: a section of
+// 20 x 40 mm in a model in metres went out as a bar 20 m wide, its tip moving by 1.6e-12 m where
+// it moves by 6.0e-3 m. Sizes in another known unit are now converted, the cantilever bending by
+// P L^3 / (3 E I) of its 20 x 40 mm, and sizes in an unknown one refuse the deck, naming the part,
+// the section and the unit.
+TEST_F(StudySolveTest, ABeamSectionInALengthUnitOtherThanTheModelsBendsByItsOwnSizes) {
+  auto* library = newProject<Fem::ProjectCrossSection>("Sections");
+  auto* section = dynamic_cast<Fem::CrossSectionObject*>(library->add_object("Fem::CrossSectionObject", "Bar"));
+  ASSERT_NE(section, nullptr);
+  const double L = 1.0, B = 0.02, H = 0.04, P = 100.0;
+  useSystem(1);
+  group->Mesher.set_value(1L);  // the standard mesher meshes lines
+  group->Quadratic.set_value(false);
+  Fem::FemPart* member = addPart(BRepBuilderAPI_MakeEdge(gp_Pnt(0, 0, 0), gp_Pnt(L, 0, 0)).Edge(), "Member");
+  member->StructureType.set_value(3L);  // beam
+  member->CrossSection.set_valueId(section->getObjectId());
+  meshAll(L / 20);
+  ASSERT_TRUE(group->isPartMeshed(member->getObjectId())) << errors();
+  auto* root = addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Root", member, vertexAt(member, 0, 0, 0));
+  ASSERT_NE(root, nullptr);
+  root->RotationConstraint.set_value(true, true, true);
+  auto* tip = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Tip", member, vertexAt(member, L, 0, 0));
+  ASSERT_NE(tip, nullptr);
+  for (Obj::PropertyBCForce* f : {&tip->ForceX, &tip->ForceY, &tip->ForceZ}) {
+    f->setLoadValueType_NoEvent(kvGph::Constant);
+    f->set_value(0.0);
+  }
+  tip->ForceZ.set_value(P);
+  const struct {
+    const char* unit;
+    double metre;  // a metre in the unit
+  } units[] = {{"mm", 1000.0}, {"in", 1.0 / 0.0254}};
+  for (const auto& u : units) {
+    SCOPED_TRACE(u.unit);
+    section->initMyCrossSection(kvNum::BEAM_RECTANGLE, u.unit);
+    const double m = u.metre;
+    section->getMyCrossSection()->setDimensionData({B / 2 * m, B * m, H / 2 * m, H * m, B * m, B / 2 * m, B / 4 * m});
+    const std::map<unsigned, std::vector<double>> nodes = solveAndRead();
+    ASSERT_FALSE(nodes.empty());
+    const std::vector<double> w = nodal(1, "W");
+    ASSERT_EQ(w.size(), nodes.size());
+    const double expected = P * L * L * L / (3 * kE * H * B * B * B / 12);
+    EXPECT_NEAR(*std::max_element(w.begin(), w.end()), expected, 0.025 * expected);
+    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+  }
+  section->initMyCrossSection(kvNum::BEAM_RECTANGLE, "furlong");
+  section->getMyCrossSection()->setDimensionData({B / 2, B, H / 2, H, B, B / 2, B / 4});
+  const fs::path folder = studyFolder() / "unknown-unit";
+  markReady();
+  console.errors.clear();
+  EXPECT_FALSE(exportDeck("CalculiX", folder));
+  EXPECT_NE(errors().find("cannot write the CalculiX deck: the beam part \"" + std::string(member->Label.get_value()) +
+                          "\" has the cross section \"Bar\" in furlong, which cannot be converted to the model's length (m)"),
+            std::string::npos)
+      << errors();
+  EXPECT_FALSE(fs::exists(folder / "mesh_korvan.inp"));
 }

@@ -283,6 +283,69 @@ TEST(AbaqusDriver, PressureOnAShellFaceGroupIsASurfaceOfItsPositiveSides) {
   EXPECT_EQ(exactMeshioPoints(r.out, mesh), 6);
 }
 
+// A load on the positive sides of shells acts along each element's normal, which its node order
+// gives: where the shells of one surface face different ways the load pushes some of them the
+// other way, and the deck said nothing of it. The mix is named with the load and the count of the
+// shells that face against the rest of their surface; shells of one surface facing one way (a
+// strip of a quadrangle and triangles, the closed surface of a cube facing out) and separate
+// plates facing different ways are not.
+TEST(AbaqusDriver, ALoadOnShellsWhoseNormalsAreMixedIsNamed) {
+  using Face = std::vector<int>;
+  const struct {
+    const char* what;
+    std::vector<std::array<double, 3>> nodes;
+    std::vector<Face> faces;
+    std::string named;  // the warning's count, empty for none
+  } cases[] = {
+      {"a strip facing one way", {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {0, 1, 0}, {1, 1, 0}, {2, 1, 0}},
+       {{1, 2, 5, 4}, {2, 3, 6}, {2, 6, 5}}, ""},
+      {"a triangle turned", {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {0, 1, 0}, {1, 1, 0}, {2, 1, 0}},
+       {{1, 2, 5, 4}, {2, 3, 6}, {2, 5, 6}}, "1 of its 3 shell elements"},
+      {"a quadrangle turned between two", {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {0, 1, 0}, {1, 1, 0}, {2, 1, 0}, {3, 1, 0}},
+       {{1, 2, 6, 5}, {2, 6, 7, 3}, {3, 4, 8, 7}}, "1 of its 3 shell elements"},
+      {"two plates apart facing different ways", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {3, 0, 0}, {4, 0, 0}, {3, 1, 0}, {4, 1, 0}},
+       {{1, 2, 4, 3}, {5, 7, 8, 6}}, ""},
+      {"a cube facing out", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}},
+       {{1, 4, 3, 2}, {5, 6, 7, 8}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 4, 8, 7}, {4, 1, 5, 8}}, ""},
+      {"a cube with one side facing in", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}},
+       {{1, 4, 3, 2}, {5, 6, 7, 8}, {1, 5, 6, 2}, {2, 3, 7, 6}, {3, 4, 8, 7}, {4, 1, 5, 8}}, "1 of its 6 shell elements"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    KMESHDataMesh mesh(1, true);
+    for (std::size_t i = 0; i < c.nodes.size(); ++i) mesh.add_node_and_id(c.nodes[i][0], c.nodes[i][1], c.nodes[i][2], int(i + 1));
+    KMESHDataGroup part(1, &mesh, KMDataElem_Face), press(4, &mesh, KMDataElem_Face);
+    for (std::size_t k = 0; k < c.faces.size(); ++k) {
+      const Face& f = c.faces[k];
+      if (f.size() == 3) mesh.add_face_and_id(f[0], f[1], f[2], int(k + 1));
+      else mesh.add_face_and_id(f[0], f[1], f[2], f[3], int(k + 1));
+      part.add_id(int(k + 1));
+      press.add_id(int(k + 1));
+    }
+    makeSolid(mesh);
+    part.setPartTopoMatInfo(GUIGroupMaterial, 1, KMDataElem_Face, kvMsh::MeshTopoShell, 2);
+    part.set_shell_properties(0, {0.01}, 5);
+    press.set_group_type(GUIGroupBoundary2);
+    press.set_internal_name("Press_1");
+    DriverAbaqusKMDataWriteMesh writer;
+    writer.set_file_name(path("mixed-normals.inp"));
+    writer.set_mesh(&mesh);
+    writer.add_mesh_mat_group(&part);
+    writer.add_mesh_bc_group(&press);
+    const TransferFemMesh::Status status = writer.Execute(false);
+    if (c.named.empty()) {
+      EXPECT_EQ(status, TRANSFER_OK) << writer.get_mesh_error()->comment;
+      continue;
+    }
+    EXPECT_NE(status, TRANSFER_OK);
+    EXPECT_EQ(writer.get_mesh_error()->comment, "Abaqus export: the load \"Press_1\" acts on shells whose normals are mixed: " +
+                                                    c.named + " face against the shells around them, and it acts on "
+                                                    "those from the other side");
+    // The surface is written all the same: ccx runs what the model says.
+    EXPECT_NE(readFile(path("mixed-normals.inp")).find("*SURFACE, TYPE=ELEMENT, NAME=ID_4_S2\n"), std::string::npos);
+  }
+}
+
 // A heat flux on faces of a block and of a shell beside it, one group: the surface of the
 // block's faces of label 2 holds the shell's positive side too, which ccx loads as a shell's
 // face 2. Written apart, the shell went without its flux while the deck said it was written.
