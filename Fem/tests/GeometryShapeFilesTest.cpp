@@ -558,14 +558,20 @@ TEST(GeometryShapeFiles, DamagedBrepFilesAreReadOrRefused) {
   EXPECT_GT(s.read, 0);
 }
 
+// An empty object is written in no format (a BREP file of no shape is one that no reader takes
+// back, ours included): the write says so and the file at the path stays.
 TEST(GeometryShapeFiles, AFailedWriteLeavesTheTargetAndNoStrayFile) {
   const std::string folder = femtest::freshFolder("write-fail");
   Geom::GeometryShape empty;
-  const std::string target = folder + "/kept.step";
-  femtest::writeText(target, "previous content");
-  EXPECT_THROW(empty.write(target.c_str()), Viraz::ExceptionHandler);
-  EXPECT_EQ(femtest::fileText(target), "previous content");
-  EXPECT_EQ(QDir(QString::fromStdString(folder)).entryList(QDir::Files | QDir::Hidden).size(), 1);
+  for (const char* name : {"kept.step", "kept.brep", "kept.stl"}) {
+    const std::string target = folder + "/" + name;
+    femtest::writeText(target, "previous content");
+    EXPECT_THROW(empty.write(target.c_str()), Viraz::ExceptionHandler) << name;
+    EXPECT_EQ(femtest::fileText(target), "previous content") << name;
+  }
+  EXPECT_EQ(QDir(QString::fromStdString(folder)).entryList(QDir::Files | QDir::Hidden).size(), 3);
+  EXPECT_NE(expectThrowText([&] { empty.export_brep_file((folder + "/kept.brep").c_str()); }).find("the shape is empty"),
+            std::string::npos);
   EXPECT_THROW(Geom::GeometryShape(BRepPrimAPI_MakeBox(1, 1, 1).Shape()).write((folder + "/no/such/dir.brep").c_str()),
                Viraz::ExceptionHandler);
 }
