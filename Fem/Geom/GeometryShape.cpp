@@ -443,6 +443,9 @@ void GeometryShape::import_step_file(const char* path) {
 }
 
 void GeometryShape::export_brep_file(const char* path) const {
+  // The kernel writes an empty object as a file of no shape, which no reader (our own
+  // included) takes for one: it is refused, and the file at the path stays.
+  if (_Shape.IsNull()) throw Viraz::ExceptionHandler(writeFailure("brep", path, "the shape is empty"));
   std::string reason;
   const bool written = writeBeside(path, [this, &reason](const std::string& temporary) {
     bool done = false;

@@ -23,6 +23,12 @@
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepPrimAPI_MakeSphere.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRepGProp.hxx>
+#include <GProp_GProps.hxx>
+#include <TopExp.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
 #include <BRepBuilderAPI_MakeVertex.hxx>
 #include <BRep_Builder.hxx>
 #include <Interface_Static.hxx>
@@ -262,6 +268,74 @@ TEST(GeometryShapeFiles, PathsWithBlanksQuotesAndAnyLettersWork) {
   const QJsonArray volumes = measured["volume"].toArray();
   ASSERT_EQ(volumes.size(), static_cast<int>(written.size()));
   for (int i = 0; i < volumes.size(); ++i) EXPECT_NEAR(volumes[i].toDouble(), 6000.0, 1e-9 * 6000.0) << written[i];
+}
+
+// A part placed and turned, two solids of which one is placed, the shell of a box, one of its
+// faces and an open wire open in gmsh, from STEP and BREP, as what was written: the same
+// numbers of solids and faces, volume, area and curve length, and bounding box.
+TEST(GeometryShapeFiles, PlacedPartsShellsFacesAndWiresOpenInGmshAsWritten) {
+  const std::string folder = femtest::freshFolder("step-brep-kinds");
+  stepReady();
+  const KeptStepUnits keep;
+  ASSERT_TRUE(Interface_Static::SetCVal("write.step.unit", "MM"));
+  ASSERT_TRUE(Interface_Static::SetCVal("xstep.cascade.unit", "MM"));
+  gp_Trsf turned;
+  turned.SetRotation(gp_Ax1(gp::Origin(), gp_Dir(1, 1, 1)), 0.7);
+  turned.SetTranslationPart(gp_Vec(5, -3, 2));
+  const TopoDS_Shape box = BRepPrimAPI_MakeBox(10.0, 20.0, 30.0).Shape();
+  const TopoDS_Shape placed = box.Moved(TopLoc_Location(turned));
+  BRep_Builder builder;
+  TopoDS_Compound two;
+  builder.MakeCompound(two);
+  builder.Add(two, BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(1, 2, 3), gp_Dir(0, 1, 1)), 2.0, 5.0).Shape());
+  builder.Add(two, BRepPrimAPI_MakeBox(gp_Pnt(40, 0, 0), 1.0, 2.0, 3.0).Shape().Moved(TopLoc_Location(turned)));
+  const TopoDS_Shape wire = BRepBuilderAPI_MakePolygon(gp_Pnt(0, 0, 0), gp_Pnt(1, 0, 0), gp_Pnt(1, 2, 0)).Wire();
+  const std::vector<std::pair<std::string, TopoDS_Shape>> shapes = {
+      {"placed", placed},
+      {"two solids", two},
+      {"shell", TopExp_Explorer(box, TopAbs_SHELL).Current()},
+      {"face", TopExp_Explorer(placed, TopAbs_FACE).Current()},
+      {"wire", wire}};
+  QStringList arguments{QStringLiteral("MM")};
+  std::vector<std::pair<std::string, const TopoDS_Shape*>> written;
+  for (const auto& [name, shape] : shapes) {
+    for (const char* extension : {".step", ".brep"}) {
+      const std::string path = folder + "/" + name + extension;
+      Geom::GeometryShape(shape).write(path.c_str());
+      arguments << QString::fromStdString(path);
+      written.push_back({path, &shape});
+    }
+  }
+  const QJsonObject gmsh = femtest::runPythonJson("measure_shapes.py", arguments);
+  ASSERT_EQ(gmsh["volume"].toArray().size(), static_cast<int>(written.size()));
+  for (std::size_t n = 0; n < written.size(); ++n) {
+    const int i = static_cast<int>(n);
+    const std::string& path = written[n].first;
+    const TopoDS_Shape& shape = *written[n].second;
+    const bool solid = femtest::countOf(shape, TopAbs_SOLID) > 0;
+    const QJsonArray counts = gmsh["counts"].toArray()[i].toArray();
+    EXPECT_EQ(counts[3].toInt(), femtest::countOf(shape, TopAbs_SOLID)) << path;
+    EXPECT_EQ(counts[2].toInt(), femtest::countOf(shape, TopAbs_FACE)) << path;
+    EXPECT_EQ(counts[1].toInt(), femtest::countOf(shape, TopAbs_EDGE)) << path;
+    const double volume = solid ? femtest::volumeOf(shape) : 0.0;
+    EXPECT_NEAR(gmsh["volume"].toArray()[i].toDouble(), volume, 1e-9 * std::max(1.0, volume)) << path;
+    const double area = femtest::areaOf(shape);
+    EXPECT_NEAR(gmsh["area"].toArray()[i].toDouble(), area, 1e-9 * std::max(1.0, area)) << path;
+    // Each curve once, as gmsh counts them (the kernel's sum takes a shared edge twice).
+    double length = 0.0;
+    TopTools_IndexedMapOfShape edges;
+    TopExp::MapShapes(shape, TopAbs_EDGE, edges);
+    for (int e = 1; e <= edges.Extent(); ++e) {
+      GProp_GProps props;
+      BRepGProp::LinearProperties(edges(e), props);
+      length += props.Mass();
+    }
+    EXPECT_NEAR(gmsh["length"].toArray()[i].toDouble(), length, 1e-9 * length) << path;
+    const Data::AdvancedTopoData::BoundingBox box = Geom::GeometryShape(shape).get_boundingbox();
+    const QJsonArray read = gmsh["box"].toArray()[i].toArray();
+    const double ours[] = {box.minimum.x, box.minimum.y, box.minimum.z, box.maximum.x, box.maximum.y, box.maximum.z};
+    for (int k = 0; k < 6; ++k) EXPECT_NEAR(read[k].toDouble(), ours[k], 1e-6) << path << " box value " << k;
+  }
 }
 
 TEST(GeometryShapeFiles, AStepWrittenInMillimetresReadsInMetres) {
@@ -558,14 +632,20 @@ TEST(GeometryShapeFiles, DamagedBrepFilesAreReadOrRefused) {
   EXPECT_GT(s.read, 0);
 }
 
+// An empty object is written in no format (a BREP file of no shape is one that no reader takes
+// back, ours included): the write says so and the file at the path stays.
 TEST(GeometryShapeFiles, AFailedWriteLeavesTheTargetAndNoStrayFile) {
   const std::string folder = femtest::freshFolder("write-fail");
   Geom::GeometryShape empty;
-  const std::string target = folder + "/kept.step";
-  femtest::writeText(target, "previous content");
-  EXPECT_THROW(empty.write(target.c_str()), Viraz::ExceptionHandler);
-  EXPECT_EQ(femtest::fileText(target), "previous content");
-  EXPECT_EQ(QDir(QString::fromStdString(folder)).entryList(QDir::Files | QDir::Hidden).size(), 1);
+  for (const char* name : {"kept.step", "kept.brep", "kept.stl"}) {
+    const std::string target = folder + "/" + name;
+    femtest::writeText(target, "previous content");
+    EXPECT_THROW(empty.write(target.c_str()), Viraz::ExceptionHandler) << name;
+    EXPECT_EQ(femtest::fileText(target), "previous content") << name;
+  }
+  EXPECT_EQ(QDir(QString::fromStdString(folder)).entryList(QDir::Files | QDir::Hidden).size(), 3);
+  EXPECT_NE(expectThrowText([&] { empty.export_brep_file((folder + "/kept.brep").c_str()); }).find("the shape is empty"),
+            std::string::npos);
   EXPECT_THROW(Geom::GeometryShape(BRepPrimAPI_MakeBox(1, 1, 1).Shape()).write((folder + "/no/such/dir.brep").c_str()),
                Viraz::ExceptionHandler);
 }
