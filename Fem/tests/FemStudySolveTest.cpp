@@ -319,6 +319,21 @@ class StudySolveTest : public MeshGroupTest {
     parts->addObject(part);
     return part;
   }
+  /// A beam (structure 3) or truss (4) part from the origin to (L, 0, 0) of the section, not meshed yet.
+  Fem::FemPart* memberAlongX(double L, const Fem::CrossSectionObject& section, long structure = 3) {
+    Fem::FemPart* member = addPart(BRepBuilderAPI_MakeEdge(gp_Pnt(0, 0, 0), gp_Pnt(L, 0, 0)).Edge(), "Member");
+    member->StructureType.set_value(structure);
+    member->CrossSection.set_valueId(section.getObjectId());
+    return member;
+  }
+  /// The member held at the origin, its rotations too; false with a failure.
+  bool clampedAtTheOrigin(Fem::FemPart* member) {
+    auto* root = addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Root", member, vertexAt(member, 0, 0, 0));
+    EXPECT_NE(root, nullptr);
+    if (!root) return false;
+    root->RotationConstraint.set_value(true, true, true);
+    return true;
+  }
   /// A 1 × 1 × 2 box meshed at 0.5 and held at its base, with the initial velocity "Start" of 2
   /// upwards on its top face; `box` is the box.
   Fem::FemInitialVelocity* heldBoxStartingAtItsTop(Fem::FemPart*& box) {
@@ -4770,9 +4785,7 @@ TEST_F(StudySolveTest, BeamAndTrussPartsOfARectangleOrRoundBarBendAndStretchInCa
   }
   // Sections ccx has no beam card for, and none: refused before a file is written.
   useSystem(1);
-  Fem::FemPart* member = addPart(BRepBuilderAPI_MakeEdge(gp_Pnt(0, 0, 0), gp_Pnt(L, 0, 0)).Edge(), "Member");
-  member->StructureType.set_value(3L);
-  member->CrossSection.set_valueId(section->getObjectId());
+  Fem::FemPart* member = memberAlongX(L, *section);
   group->Quadratic.set_value(false);
   meshAll(L / 20);
   const struct {
@@ -4868,14 +4881,10 @@ TEST_F(StudySolveTest, ABeamOrARoundBarClampedAtItsRootSagsUnderItsWeightOrStret
     SCOPED_TRACE(c.what);
     section->initMyCrossSection(c.shape, "m");
     section->getMyCrossSection()->setDimensionData({B / 2, B, H / 2, H, d, d / 2, B / 4});
-    Fem::FemPart* member = addPart(BRepBuilderAPI_MakeEdge(gp_Pnt(0, 0, 0), gp_Pnt(L, 0, 0)).Edge(), "Member");
-    member->StructureType.set_value(3L);  // beam
-    member->CrossSection.set_valueId(section->getObjectId());
+    Fem::FemPart* member = memberAlongX(L, *section);
     meshAll(L / 20);
     ASSERT_TRUE(group->isPartMeshed(member->getObjectId())) << errors();
-    auto* root = addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Root", member, vertexAt(member, 0, 0, 0));
-    ASSERT_NE(root, nullptr);
-    root->RotationConstraint.set_value(true, true, true);
+    ASSERT_TRUE(clampedAtTheOrigin(member));
     if (c.spun) {
       auto* spin = addCondition<Fem::FemRotationalVelocity>("Fem::FemRotationalVelocity", "Spin", member, "Body1");
       ASSERT_NE(spin, nullptr);
@@ -4916,9 +4925,7 @@ TEST_F(StudySolveTest, AHeatedBeamGrowsByAlphaDeltaTLOrHeldAtBothEndsCarriesEAAl
   section->getMyCrossSection()->setDimensionData({B / 2, B, H / 2, H, B, B / 2, B / 4});
   group->Mesher.set_value(1L);  // the standard mesher meshes lines
   group->Quadratic.set_value(true);
-  Fem::FemPart* member = addPart(BRepBuilderAPI_MakeEdge(gp_Pnt(0, 0, 0), gp_Pnt(L, 0, 0)).Edge(), "Member");
-  member->StructureType.set_value(3L);  // beam
-  member->CrossSection.set_valueId(section->getObjectId());
+  Fem::FemPart* member = memberAlongX(L, *section);
   meshAll(L / 10);
   ASSERT_TRUE(group->isPartMeshed(member->getObjectId())) << errors();
   const std::string tip = vertexAt(member, L, 0, 0);
@@ -4926,9 +4933,7 @@ TEST_F(StudySolveTest, AHeatedBeamGrowsByAlphaDeltaTLOrHeldAtBothEndsCarriesEAAl
   for (const bool held : {false, true}) {
     SCOPED_TRACE(held ? "held at both ends" : "free at its tip");
     clearStudy();
-    auto* root = addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Root", member, vertexAt(member, 0, 0, 0));
-    ASSERT_NE(root, nullptr);
-    root->RotationConstraint.set_value(true, true, true);
+    ASSERT_TRUE(clampedAtTheOrigin(member));
     if (held) hold("Tip", member, tip, {0});
     auto* start = startOnAllBodies();
     ASSERT_NE(start, nullptr);
@@ -12826,14 +12831,10 @@ TEST_F(StudySolveTest, ABeamUnderAForceAlongItsLengthBendsByQLToTheFourthOverEig
     section->initMyCrossSection(c.shape, "m");
     section->getMyCrossSection()->setDimensionData({B / 2, B, H / 2, H, d, d / 2, B / 4});
     group->Quadratic.set_value(c.quadratic);
-    Fem::FemPart* member = addPart(BRepBuilderAPI_MakeEdge(gp_Pnt(0, 0, 0), gp_Pnt(L, 0, 0)).Edge(), "Member");
-    member->StructureType.set_value(3L);  // beam
-    member->CrossSection.set_valueId(section->getObjectId());
+    Fem::FemPart* member = memberAlongX(L, *section);
     meshAll(L / 20);
     ASSERT_TRUE(group->isPartMeshed(member->getObjectId())) << errors();
-    auto* root = addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Root", member, vertexAt(member, 0, 0, 0));
-    ASSERT_NE(root, nullptr);
-    root->RotationConstraint.set_value(true, true, true);
+    ASSERT_TRUE(clampedAtTheOrigin(member));
     auto* along = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Along", member, "Edge1");
     ASSERT_NE(along, nullptr);
     Obj::PropertyBCForce* force[] = {&along->ForceX, &along->ForceY, &along->ForceZ};
@@ -12968,14 +12969,10 @@ TEST_F(StudySolveTest, ABeamSectionInALengthUnitOtherThanTheModelsBendsByItsOwnS
   useSystem(1);
   group->Mesher.set_value(1L);  // the standard mesher meshes lines
   group->Quadratic.set_value(false);
-  Fem::FemPart* member = addPart(BRepBuilderAPI_MakeEdge(gp_Pnt(0, 0, 0), gp_Pnt(L, 0, 0)).Edge(), "Member");
-  member->StructureType.set_value(3L);  // beam
-  member->CrossSection.set_valueId(section->getObjectId());
+  Fem::FemPart* member = memberAlongX(L, *section);
   meshAll(L / 20);
   ASSERT_TRUE(group->isPartMeshed(member->getObjectId())) << errors();
-  auto* root = addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Root", member, vertexAt(member, 0, 0, 0));
-  ASSERT_NE(root, nullptr);
-  root->RotationConstraint.set_value(true, true, true);
+  ASSERT_TRUE(clampedAtTheOrigin(member));
   auto* tip = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Tip", member, vertexAt(member, L, 0, 0));
   ASSERT_NE(tip, nullptr);
   for (Obj::PropertyBCForce* f : {&tip->ForceX, &tip->ForceY, &tip->ForceZ}) {
