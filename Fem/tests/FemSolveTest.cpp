@@ -1469,6 +1469,22 @@ fs::path installation(const fs::path& root, const std::vector<std::string>& prog
   return root;
 }
 
+/// The OpenRadioss, Elmer, Palace, SU2 and FrontISTR programs set to the stand-in, the first two
+/// as installations in the test's folder, whose roots it gives.
+struct StandInRoots {
+  fs::path radioss, elmer;
+};
+StandInRoots standInSolvers(const std::string& folder, Viraz::PreferenceManager* prefs) {
+  const fs::path radioss = installation(fs::path(folder) / "radioss", {"exec/starter_linux64_gf", "exec/engine_linux64_gf"});
+  const fs::path elmer = installation(fs::path(folder) / "elmer", {"bin/ElmerSolver"});
+  prefs->set(Viraz::KV_SETTING::KV_SOLVER_OPENRADIOSS_DIR, QString::fromStdString(radioss.string()));
+  prefs->set(Viraz::KV_SETTING::KV_SOLVER_ELMER_HOME, QString::fromStdString(elmer.string()));
+  prefs->set(Viraz::KV_SETTING::KV_SOLVER_PALACE_FILE, QStringLiteral(KORVAN_STANDIN));
+  prefs->set(Viraz::KV_SETTING::KV_SOLVER_SU2_FILE, QStringLiteral(KORVAN_STANDIN));
+  Fem::FemModelHelperBase::setFrontSolverProgram(QStringLiteral(KORVAN_STANDIN));
+  return {radioss, elmer};
+}
+
 TEST_F(SolveTest, EverySolverRunGetsItsArgumentsTheStudyFolderAndACleanedEnvironment) {
   GetCaeHub()->setCAE(fem->getProjectId(), makeCase());
   Fem::FemSolutionHelper* helper = solution->getHelper();
@@ -1833,13 +1849,9 @@ using femtest::folderContents;
 // in the hub, its solved state, solver tag and deck unit system. The solve says it failed and
 // why. The next solve writes its deck and runs.
 TEST_F(SolveTest, ARefusedDeckLeavesTheLastSolveAsItWas) {
-  const fs::path radioss = installation(fs::path(folder) / "radioss", {"exec/starter_linux64_gf", "exec/engine_linux64_gf"});
-  const fs::path elmer = installation(fs::path(folder) / "elmer", {"bin/ElmerSolver"});
-  prefs->set(Viraz::KV_SETTING::KV_SOLVER_OPENRADIOSS_DIR, QString::fromStdString(radioss.string()));
-  prefs->set(Viraz::KV_SETTING::KV_SOLVER_ELMER_HOME, QString::fromStdString(elmer.string()));
-  prefs->set(Viraz::KV_SETTING::KV_SOLVER_PALACE_FILE, QStringLiteral(KORVAN_STANDIN));
-  prefs->set(Viraz::KV_SETTING::KV_SOLVER_SU2_FILE, QStringLiteral(KORVAN_STANDIN));
-  Fem::FemModelHelperBase::setFrontSolverProgram(QStringLiteral(KORVAN_STANDIN));
+  const StandInRoots roots = standInSolvers(folder, prefs);
+  const fs::path& radioss = roots.radioss;
+  const fs::path& elmer = roots.elmer;
   struct Case {
     const char* name;
     long solver;
@@ -1965,13 +1977,7 @@ struct DeckStandIn {
 // byte for byte, and a first write leaves none of its files; a write that goes through leaves
 // the new set whole. Each case through a deck export and, for the solvers a study runs, a solve.
 TEST_F(SolveTest, ARefusedLaterFileOfTheInputKeepsTheLastSetWhole) {
-  const fs::path radioss = installation(fs::path(folder) / "radioss", {"exec/starter_linux64_gf", "exec/engine_linux64_gf"});
-  const fs::path elmer = installation(fs::path(folder) / "elmer", {"bin/ElmerSolver"});
-  prefs->set(Viraz::KV_SETTING::KV_SOLVER_OPENRADIOSS_DIR, QString::fromStdString(radioss.string()));
-  prefs->set(Viraz::KV_SETTING::KV_SOLVER_ELMER_HOME, QString::fromStdString(elmer.string()));
-  prefs->set(Viraz::KV_SETTING::KV_SOLVER_PALACE_FILE, QStringLiteral(KORVAN_STANDIN));
-  prefs->set(Viraz::KV_SETTING::KV_SOLVER_SU2_FILE, QStringLiteral(KORVAN_STANDIN));
-  Fem::FemModelHelperBase::setFrontSolverProgram(QStringLiteral(KORVAN_STANDIN));
+  standInSolvers(folder, prefs);
   const QString mfemMesh = prefs->getString(Viraz::KV_SETTING::KV_SOLVER_MFEM_MESH);
   const QString asterMesh = prefs->getString(Viraz::KV_SETTING::KV_SOLVER_CODEASTER_MESH);
   CCaeHub& hub = *GetCaeHub();
