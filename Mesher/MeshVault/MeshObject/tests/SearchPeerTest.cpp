@@ -429,24 +429,43 @@ TEST(SearchPeers, PointStatusAlongLinesThroughNodesAndEdges) {
   }
 }
 
+namespace {
+
+// The tetrahedra that a convex cell of 4, 5, 6 or 8 corners splits into.
+const std::map<int, std::vector<std::array<int, 4>>> tetsOf = {
+    {4, {{0, 1, 2, 3}}},
+    {5, {{0, 1, 2, 4}, {0, 2, 3, 4}}},
+    {6, {{0, 1, 2, 3}, {1, 2, 3, 4}, {2, 3, 4, 5}}},
+    {8, {{0, 1, 3, 4}, {1, 2, 3, 6}, {1, 4, 5, 6}, {3, 4, 6, 7}, {1, 3, 4, 6}}}};
+
+// A convex volume cell of the mesh and its corners.
+struct Cell {
+  const KMDataMeshElem* elem;
+  std::vector<gp_XYZ> corners;
+};
+
+// The distance of p from a convex cell, by its tetrahedra.
+double distance(const Cell& c, const gp_XYZ& p) {
+  double d = std::numeric_limits<double>::infinity();
+  for (const auto& t : tetsOf.at(int(c.corners.size()))) {
+    const gp_XYZ q[4] = {c.corners[std::size_t(t[0])], c.corners[std::size_t(t[1])],
+                         c.corners[std::size_t(t[2])], c.corners[std::size_t(t[3])]};
+    d = std::min(d, tetDistance(p, q));
+  }
+  return d;
+}
+
+}  // namespace
+
 // Every volume kind, linear and quadratic, in the forward and in the mirrored node order,
 // turned and stretched at random, from a millionth to a million in size: the elements that
 // hold a point and the closest element are those brute force finds on the convex cells' tetra-
 // hedra (points at centres, corners, side middles, inside and around the cells).
 TEST(SearchPeers, EveryVolumeKindAgainstBruteForce) {
-  const std::map<int, std::vector<std::array<int, 4>>> tetsOf = {
-      {4, {{0, 1, 2, 3}}},
-      {5, {{0, 1, 2, 4}, {0, 2, 3, 4}}},
-      {6, {{0, 1, 2, 3}, {1, 2, 3, 4}, {2, 3, 4, 5}}},
-      {8, {{0, 1, 3, 4}, {1, 2, 3, 6}, {1, 4, 5, 6}, {3, 4, 6, 7}, {1, 3, 4, 6}}}};
   std::mt19937 rng(41);
   std::uniform_real_distribution<double> u(-1, 1);
   for (const double scale : {1e-6, 1.0, 1e6}) {
     KMDataMeshHub m;
-    struct Cell {
-      const KMDataMeshElem* elem;
-      std::vector<gp_XYZ> corners;
-    };
     std::vector<Cell> cells;
     for (int rep = 0; rep < 20; ++rep)
       for (const MeshVaultTest::RefVolume& ref : MeshVaultTest::referenceVolumes()) {
@@ -470,15 +489,6 @@ TEST(SearchPeers, EveryVolumeKindAgainstBruteForce) {
         ASSERT_NE(e, nullptr) << ref.name;
         cells.push_back({e, std::vector<gp_XYZ>(at.begin(), at.begin() + ref.corners)});
       }
-    auto distance = [&tetsOf](const Cell& c, const gp_XYZ& p) {
-      double d = std::numeric_limits<double>::infinity();
-      for (const auto& t : tetsOf.at(int(c.corners.size()))) {
-        const gp_XYZ q[4] = {c.corners[std::size_t(t[0])], c.corners[std::size_t(t[1])],
-                             c.corners[std::size_t(t[2])], c.corners[std::size_t(t[3])]};
-        d = std::min(d, tetDistance(p, q));
-      }
-      return d;
-    };
     std::vector<gp_XYZ> points;
     for (const Cell& c : cells) {
       gp_XYZ centre(0, 0, 0);
@@ -590,11 +600,6 @@ TEST(SearchPeers, ClosestFaceBesideSharedEdgesAtEveryScale) {
 // cell or on or just beyond the block's border is found in every cell that holds it and in no
 // cell farther than ten times the tolerance, as brute force finds on the cells' tetrahedra.
 TEST(SearchPeers, PointsOnSharedFacesOfMixedQuadraticCells) {
-  const std::map<int, std::vector<std::array<int, 4>>> tetsOf = {
-      {4, {{0, 1, 2, 3}}},
-      {5, {{0, 1, 2, 4}, {0, 2, 3, 4}}},
-      {6, {{0, 1, 2, 3}, {1, 2, 3, 4}, {2, 3, 4, 5}}},
-      {8, {{0, 1, 3, 4}, {1, 2, 3, 6}, {1, 4, 5, 6}, {3, 4, 6, 7}, {1, 3, 4, 6}}}};
   using MeshVaultTest::P;
   std::mt19937 rng(5);
   std::uniform_real_distribution<double> u(0, 1);
@@ -604,10 +609,6 @@ TEST(SearchPeers, PointsOnSharedFacesOfMixedQuadraticCells) {
     SCOPED_TRACE(scale);
     SCOPED_TRACE(shift);
     KMDataMeshHub m;
-    struct Cell {
-      const KMDataMeshElem* elem;
-      std::vector<gp_XYZ> corners;
-    };
     std::vector<Cell> cells;
     std::map<std::array<long, 3>, const KMDataMeshNode*> nodeAt;  // on the doubled grid
     const double h = scale / n;
@@ -671,15 +672,6 @@ TEST(SearchPeers, PointsOnSharedFacesOfMixedQuadraticCells) {
             }
           }
         }
-    auto distance = [&tetsOf](const Cell& c, const gp_XYZ& p) {
-      double d = std::numeric_limits<double>::infinity();
-      for (const auto& t : tetsOf.at(int(c.corners.size()))) {
-        const gp_XYZ q[4] = {c.corners[std::size_t(t[0])], c.corners[std::size_t(t[1])],
-                             c.corners[std::size_t(t[2])], c.corners[std::size_t(t[3])]};
-        d = std::min(d, tetDistance(p, q));
-      }
-      return d;
-    };
     KMESH_ElementSearcherImpl s(m, KMDataElemIteratorPtr());
     const double tol = s.getTolerance();
     std::vector<gp_XYZ> points;
