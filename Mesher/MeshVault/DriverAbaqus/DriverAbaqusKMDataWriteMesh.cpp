@@ -179,74 +179,6 @@ bool sectionDirection(const KMESHDataGroupBase* g, double direction[3]) {
   return false;
 }
 
-// A load on the positive sides of shells (SPOS) acts along each element's own normal, which its
-// node order gives. Two shells of one surface that meet at an edge face the same way when they
-// run along it in opposite directions; the shells of each connected patch of the load fall into
-// two sides by that rule, and the smaller side of each patch faces against its neighbours (the
-// patch one way, those elements the other, so the load pushes them the other way). The count of
-// those elements, 0 when every patch faces one way.
-std::size_t shellsFacingAgainstTheirPatch(const KMESHDataMesh& mesh, std::vector<std::uint64_t> ids) {
-  // An element named twice would run along its own edges the same way.
-  std::sort(ids.begin(), ids.end());
-  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
-  std::vector<std::vector<int>> corners;
-  corners.reserve(ids.size());
-  for (std::uint64_t id : ids) {
-    const KMDataMeshElem* e = id <= 2147483647ULL ? mesh.look_for_element(int(id)) : nullptr;
-    std::vector<int> nodes;
-    Shape written;
-    if (e && unvMesh2412::descriptor_of(shape_of(e), written) != 0 && (written == Tri3 || written == Tri6 ||
-                                                                      written == Quad4 || written == Quad8)) {
-      const std::vector<int>& order = to_file(Abaqus, written);
-      for (int k = 0; k < corner_count(written) && k < int(order.size()); ++k)
-        if (const KMDataMeshNode* n = e->get_mesh_node(order[std::size_t(k)])) nodes.push_back(n->get_id());
-      if (nodes.size() != std::size_t(corner_count(written))) nodes.clear();
-    }
-    corners.push_back(std::move(nodes));
-  }
-  // Each edge by its two nodes, the lower first: the elements along it and whether each runs
-  // from the lower node to the higher.
-  std::map<std::pair<int, int>, std::vector<std::pair<std::size_t, bool>>> edges;
-  for (std::size_t i = 0; i < corners.size(); ++i)
-    for (std::size_t k = 0; k < corners[i].size(); ++k) {
-      const int a = corners[i][k], b = corners[i][(k + 1) % corners[i].size()];
-      if (a != b) edges[{std::min(a, b), std::max(a, b)}].emplace_back(i, a < b);
-    }
-  // Neighbours across edges of two elements; `flipped` when they run along it the same way.
-  std::vector<std::vector<std::pair<std::size_t, bool>>> next(corners.size());
-  for (const auto& [edge, along] : edges) {
-    if (along.size() != 2 || along[0].first == along[1].first) continue;
-    const bool flipped = along[0].second == along[1].second;
-    next[along[0].first].emplace_back(along[1].first, flipped);
-    next[along[1].first].emplace_back(along[0].first, flipped);
-  }
-  std::vector<int> side(corners.size(), 0);  // +1 or -1 once reached
-  std::size_t against = 0;
-  for (std::size_t start = 0; start < corners.size(); ++start) {
-    if (side[start] != 0 || corners[start].empty()) continue;
-    std::size_t count[2] = {0, 0};
-    bool twisted = false;  // a patch that reaches an element from both sides
-    std::vector<std::size_t> todo{start};
-    side[start] = 1;
-    while (!todo.empty()) {
-      const std::size_t i = todo.back();
-      todo.pop_back();
-      ++count[side[i] > 0 ? 0 : 1];
-      for (const auto& [j, flipped] : next[i]) {
-        const int expected = flipped ? -side[i] : side[i];
-        if (side[j] == 0) {
-          side[j] = expected;
-          todo.push_back(j);
-        } else if (side[j] != expected) {
-          twisted = true;
-        }
-      }
-    }
-    against += std::max<std::size_t>(std::min(count[0], count[1]), twisted ? 1 : 0);
-  }
-  return against;
-}
-
 }  // namespace
 
 std::string DriverAbaqusKMDataWriteMesh::unwrittenPoints() const {
@@ -564,7 +496,7 @@ TransferFemMesh::Status DriverAbaqusKMDataWriteMesh::Execute(bool) {
       }
       for (const auto& [key, r] : groups)
         if (r.shell_sides.size() > 1)
-          if (const std::size_t against = shellsFacingAgainstTheirPatch(*myMesh, r.shell_sides))
+          if (const std::size_t against = SolverMesh::shells_facing_against_their_patch(*myMesh, r.shell_sides))
             mixedSides.emplace_back(r.name, against, r.shell_sides.size());
       abaMesh2417::write_stream(out, groups);
       clearBCGroups();
@@ -605,11 +537,7 @@ TransferFemMesh::Status DriverAbaqusKMDataWriteMesh::Execute(bool) {
   for (const std::string& part : leftOutParts)
     add_mesh_message("Abaqus export: " + part + "; it was left out", false);
   for (const auto& [name, against, shells] : mixedSides)
-    add_mesh_message("Abaqus export: the load \"" + name + "\" acts on shells whose normals are mixed: " +
-                         std::to_string(against) + " of its " + std::to_string(shells) +
-                         " shell elements face against the shells around them, and it acts on those from "
-                         "the other side",
-                     false);
+    add_mesh_message(SolverMesh::mixed_shell_sides_message("Abaqus export", name, against, shells), false);
   if (unmappedFaces > 0)
     add_mesh_message("Abaqus export: " + std::to_string(unmappedFaces) +
                                   " face(s) of surfaces name no face of a written volume and were left out",

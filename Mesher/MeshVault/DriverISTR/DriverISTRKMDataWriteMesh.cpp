@@ -576,8 +576,22 @@ TransferFemMesh::Status DriverISTRKMDataWriteMesh::Execute(bool) {
           r.node_ids = sortedNodes(g);
           r.elem_ids = memberIds(g);
         } else if (kind == KMDataElem_Face) {
-          if (type == GUIGroupBoundary2) r.elem_ids = memberIds(g);
-          else r.node_ids = sortedNodes(g);
+          if (type == GUIGroupBoundary2) {
+            r.elem_ids = memberIds(g);
+            // A pressure on shells acts on each element's positive side, which its node order
+            // gives: shells of one patch turned the other way are pushed the other way.
+            std::vector<std::uint64_t> shells;
+            for (std::uint64_t id : r.elem_ids)
+              if (const KMDataMeshElem* e = id <= 2147483647ULL ? myMesh->look_for_element(int(id)) : nullptr;
+                  e && e->get_element_type() == KMDataElem_Face && !e->hasVolSurfPair())
+                shells.push_back(id);
+            if (shells.size() > 1)
+              if (const std::size_t against = SolverMesh::shells_facing_against_their_patch(*myMesh, shells))
+                warnings.push_back(
+                    SolverMesh::mixed_shell_sides_message("FrontISTR export", r.group_name, against, shells.size()));
+          } else {
+            r.node_ids = sortedNodes(g);
+          }
         } else {
           warnings.push_back("FrontISTR export: boundary group " + r.group_name + " holds no nodes, edges or faces and is not written");
         }

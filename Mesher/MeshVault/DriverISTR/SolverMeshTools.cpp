@@ -9,6 +9,7 @@
 #include "KMESHDataGroupBase.h"
 
 #include <algorithm>
+#include <map>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -356,6 +357,78 @@ bool turns_into(const KMDataMeshHub& mesh, const KMDataMeshElem* v, const std::v
   double dot = 0;
   for (int i = 0; i < 3; ++i) dot += normal[i] * (centre[i] / double(points.size()) - inside[i] / count);
   return dot < 0;
+}
+
+// A load on the positive sides of shells acts along each element's own normal, which its
+// node order gives. Two shells of one surface that meet at an edge face the same way when they
+// run along it in opposite directions; the shells of each connected patch of the load fall into
+// two sides by that rule, and the smaller side of each patch faces against its neighbours (the
+// patch one way, those elements the other, so the load pushes them the other way). The count of
+// those elements, 0 when every patch faces one way.
+std::size_t shells_facing_against_their_patch(const KMDataMeshHub& mesh, std::vector<std::uint64_t> ids) {
+  // An element named twice would run along its own edges the same way.
+  std::sort(ids.begin(), ids.end());
+  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+  std::vector<std::vector<int>> corners;
+  corners.reserve(ids.size());
+  for (std::uint64_t id : ids) {
+    const KMDataMeshElem* e = id <= 2147483647ULL ? mesh.look_for_element(int(id)) : nullptr;
+    std::vector<int> nodes;
+    if (e && e->get_element_type() == KMDataElem_Face && !e->is_polyhedron()) {
+      const std::vector<unsigned> c = e->getCornerNodeIds();
+      if (c.size() == 3 || c.size() == 4) nodes.assign(c.begin(), c.end());
+    }
+    corners.push_back(std::move(nodes));
+  }
+  // Each edge by its two nodes, the lower first: the elements along it and whether each runs
+  // from the lower node to the higher.
+  std::map<std::pair<int, int>, std::vector<std::pair<std::size_t, bool>>> edges;
+  for (std::size_t i = 0; i < corners.size(); ++i)
+    for (std::size_t k = 0; k < corners[i].size(); ++k) {
+      const int a = corners[i][k], b = corners[i][(k + 1) % corners[i].size()];
+      if (a != b) edges[{std::min(a, b), std::max(a, b)}].emplace_back(i, a < b);
+    }
+  // Neighbours across edges of two elements; `flipped` when they run along it the same way.
+  std::vector<std::vector<std::pair<std::size_t, bool>>> next(corners.size());
+  for (const auto& [edge, along] : edges) {
+    if (along.size() != 2 || along[0].first == along[1].first) continue;
+    const bool flipped = along[0].second == along[1].second;
+    next[along[0].first].emplace_back(along[1].first, flipped);
+    next[along[1].first].emplace_back(along[0].first, flipped);
+  }
+  std::vector<int> side(corners.size(), 0);  // +1 or -1 once reached
+  std::size_t against = 0;
+  for (std::size_t start = 0; start < corners.size(); ++start) {
+    if (side[start] != 0 || corners[start].empty()) continue;
+    std::size_t count[2] = {0, 0};
+    bool twisted = false;  // a patch that reaches an element from both sides
+    std::vector<std::size_t> todo{start};
+    side[start] = 1;
+    while (!todo.empty()) {
+      const std::size_t i = todo.back();
+      todo.pop_back();
+      ++count[side[i] > 0 ? 0 : 1];
+      for (const auto& [j, flipped] : next[i]) {
+        const int expected = flipped ? -side[i] : side[i];
+        if (side[j] == 0) {
+          side[j] = expected;
+          todo.push_back(j);
+        } else if (side[j] != expected) {
+          twisted = true;
+        }
+      }
+    }
+    against += std::max<std::size_t>(std::min(count[0], count[1]), twisted ? 1 : 0);
+  }
+  return against;
+}
+
+
+std::string mixed_shell_sides_message(const std::string& prefix, const std::string& load, std::size_t against,
+                                      std::size_t shells) {
+  return prefix + ": the load \"" + load + "\" acts on shells whose normals are mixed: " + std::to_string(against) +
+         " of its " + std::to_string(shells) +
+         " shell elements face against the shells around them, and it acts on those from the other side";
 }
 
 }  // namespace SolverMesh

@@ -173,4 +173,12 @@ bool turns_into_volume(const KMDataMeshHub& mesh, const KMDataMeshElem* face, co
 /// The same for the corners of a face of the volume `volume` (false when it is no volume).
 bool turns_into(const KMDataMeshHub& mesh, const KMDataMeshElem* volume, const std::vector<std::uint64_t>& corners);
 
+/// Of the shell elements `ids` under one load on their positive sides, the count of those that
+/// face against the connected patch of loaded shells around them (its smaller side, each patch
+/// apart), 0 when each patch faces one way. Corners go by each element's own node order.
+std::size_t shells_facing_against_their_patch(const KMDataMeshHub& mesh, std::vector<std::uint64_t> ids);
+/// The warning for such a load, `prefix` the writer's own ("Abaqus export").
+std::string mixed_shell_sides_message(const std::string& prefix, const std::string& load, std::size_t against,
+                                      std::size_t shells);
+
 }  // namespace SolverMesh

@@ -289,11 +289,20 @@ TransferFemMesh::Status DriverRadiossDataWriteMesh::executeAscii() {
           for (std::uint32_t n : distinctNodes(g)) r.ids.push_back(int(n));
         } else if ((kind == KMDataElem_Edge || kind == KMDataElem_Face) && g->is_surface && !remote) {
           r.kind = 1;
+          std::vector<std::uint64_t> shells;  // segments that bound no solid, turned as the shell is
           for (KMDataElemIteratorPtr it = g->get_elements(); it && it->more();)
             if (const KMDataMeshElem* e = it->next()) {
               r.elem_ids.push_back(std::uint32_t(e->get_id()));
               r.segments.push_back(cornerIds(*myMesh, e));
+              if (e->get_element_type() == KMDataElem_Face && !e->hasVolSurfPair())
+                shells.push_back(std::uint64_t(e->get_id()));
             }
+          // A pressure on the surface acts along each segment's normal, which a shell's node
+          // order gives: shells of one patch turned the other way are pushed the other way.
+          if (role == GUIGroupBoundary2 && shells.size() > 1)
+            if (const std::size_t against = SolverMesh::shells_facing_against_their_patch(*myMesh, shells))
+              warnings.push_back(
+                  SolverMesh::mixed_shell_sides_message("OpenRadioss export", r.name, against, shells.size()));
         } else if (kind == KMDataElem_Edge || kind == KMDataElem_Face) {
           for (std::uint32_t n : distinctNodes(g)) r.ids.push_back(int(n));
           if (g->main_node_id != 0) {

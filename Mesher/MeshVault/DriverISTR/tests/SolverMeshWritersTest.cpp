@@ -33,6 +33,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -780,4 +782,52 @@ TEST(SolverMeshWriters, ARealCutToItsColumnsReadsBackFiniteAndNearIt) {
       EXPECT_EQ(s, c.text);
     }
   }
+}
+
+// The shells under one load that face against the connected patch around them, by each
+// element's node order: patches apart may face different ways, a closed shell faces one way
+// when every side faces out, and a shell named twice is taken once.
+TEST(SolverMeshWriters, ShellsFacingAgainstTheirPatchAreCounted) {
+  using Face = std::vector<int>;
+  const std::vector<std::array<double, 3>> strip = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {0, 1, 0}, {1, 1, 0}, {2, 1, 0}};
+  const std::vector<std::array<double, 3>> cube = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
+                                                   {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+  const struct {
+    const char* what;
+    std::vector<std::array<double, 3>> nodes;
+    std::vector<Face> faces;
+    std::vector<std::uint64_t> loaded;  // empty for all
+    std::size_t against;
+  } cases[] = {
+      {"a strip facing one way", strip, {{1, 2, 5, 4}, {2, 3, 6}, {2, 6, 5}}, {}, 0},
+      {"a triangle turned", strip, {{1, 2, 5, 4}, {2, 3, 6}, {2, 5, 6}}, {}, 1},
+      {"a shell named twice", strip, {{1, 2, 5, 4}, {2, 3, 6}, {2, 6, 5}}, {1, 2, 3, 3}, 0},
+      {"a quadrangle turned between two",
+       {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {0, 1, 0}, {1, 1, 0}, {2, 1, 0}, {3, 1, 0}},
+       {{1, 2, 6, 5}, {2, 6, 7, 3}, {3, 4, 8, 7}}, {}, 1},
+      {"two plates apart facing different ways",
+       {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {3, 0, 0}, {4, 0, 0}, {3, 1, 0}, {4, 1, 0}},
+       {{1, 2, 4, 3}, {5, 7, 8, 6}}, {}, 0},
+      {"a cube facing out", cube,
+       {{1, 4, 3, 2}, {5, 6, 7, 8}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 4, 8, 7}, {4, 1, 5, 8}}, {}, 0},
+      {"a cube with one side facing in", cube,
+       {{1, 4, 3, 2}, {5, 6, 7, 8}, {1, 5, 6, 2}, {2, 3, 7, 6}, {3, 4, 8, 7}, {4, 1, 5, 8}}, {}, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    KMESHDataMesh mesh(1, true);
+    for (std::size_t i = 0; i < c.nodes.size(); ++i)
+      mesh.add_node_and_id(c.nodes[i][0], c.nodes[i][1], c.nodes[i][2], int(i + 1));
+    std::vector<std::uint64_t> ids = c.loaded;
+    for (std::size_t k = 0; k < c.faces.size(); ++k) {
+      const Face& f = c.faces[k];
+      if (f.size() == 3) mesh.add_face_and_id(f[0], f[1], f[2], int(k + 1));
+      else mesh.add_face_and_id(f[0], f[1], f[2], f[3], int(k + 1));
+      if (c.loaded.empty()) ids.push_back(k + 1);
+    }
+    EXPECT_EQ(SolverMesh::shells_facing_against_their_patch(mesh, ids), c.against);
+  }
+  EXPECT_EQ(SolverMesh::mixed_shell_sides_message("Nastran export", "P", 1, 2),
+            "Nastran export: the load \"P\" acts on shells whose normals are mixed: 1 of its 2 shell elements face "
+            "against the shells around them, and it acts on those from the other side");
 }

@@ -612,3 +612,37 @@ TEST(RadiossDriver, IdsAndCoordinatesAtTheEndsOfTheirFieldsReadBackByColumns) {
   EXPECT_NE(std::find(f.keywords.begin(), f.keywords.end(), "/PART/" + std::to_string(top)), f.keywords.end());
   EXPECT_NE(readFile(path("ends.inc")).find("\n" + std::to_string(top) + "        12         0\n"), std::string::npos);
 }
+
+// A pressure on a surface of two shells, the second turned the other way: each segment's normal
+// follows its shell's node order, so the halves would be pushed opposite ways; the export names it.
+TEST(RadiossDriver, APressureOnShellsWhoseNormalsAreMixedIsNamed) {
+  for (const bool turned : {false, true}) {
+    SCOPED_TRACE(turned ? "one shell turned" : "both shells one way");
+    KMESHDataMesh mesh(1, true);
+    const double xy[][2] = {{0, 0}, {1, 0}, {2, 0}, {0, 1}, {1, 1}, {2, 1}};
+    for (int i = 0; i < 6; ++i) mesh.add_node_and_id(xy[i][0], xy[i][1], 0, i + 1);
+    mesh.add_face_and_id(1, 2, 5, 4, 1);
+    if (turned) mesh.add_face_and_id(2, 5, 6, 3, 2);
+    else mesh.add_face_and_id(2, 3, 6, 5, 2);
+    KMESHDataGroup press(4, &mesh, KMDataElem_Face);
+    for (int id : {1, 2}) press.add_id(id);
+    press.set_group_type(GUIGroupBoundary2);
+    press.set_internal_name("Press_1");
+    press.is_surface = true;
+    DriverRadiossDataWriteMesh writer;
+    writer.set_file_name(path("mixed-normals.inc"));
+    writer.set_mesh(&mesh);
+    writer.add_mesh_bc_group(&press);
+    const TransferFemMesh::Status status = writer.Execute(false);
+    const std::string said = writer.get_mesh_error() ? writer.get_mesh_error()->comment : std::string();
+    const std::string named = "OpenRadioss export: the load \"Press_1\" acts on shells whose normals are mixed: 1 of its "
+                              "2 shell elements face against the shells around them, and it acts on those from the "
+                              "other side";
+    if (turned) {
+      EXPECT_NE(status, TRANSFER_OK);
+      EXPECT_NE(said.find(named), std::string::npos) << said;
+    } else {
+      EXPECT_EQ(said.find("normals are mixed"), std::string::npos) << said;
+    }
+  }
+}
