@@ -4,7 +4,9 @@
 // meshers and writers compare against them.
 
 /// The coarse kind of an element. 0 only filters ("any kind"); no element reports it.
-enum KMDataElemType {
+/// Held as int: groups also carry kinds past the named ones (7, and 8 for a contact side that
+/// is a whole part), and these must be values of the type.
+enum KMDataElemType : int {
   KMDataElem_All = 0,
   KMDataElem_Node = 1,
   KMDataElem_Edge = 2,

@@ -1128,7 +1128,8 @@ TEST(ElmerInputFile, TheRotationOfAnInitialVelocityIsNamedAsLeftOut) {
     e.add(condition(Base, BC_FIXED_SUPPORT, "Base", {true, true, true}, {0, 0, 0}));
     e.set->icSet->addIC(new CAEIC(5, BC_INITIAL_VELOCITY, "Spin", true, {}, c.values));
     ASSERT_TRUE(e.write()) << e.writer.error();
-    const SifSection* initial = find(parsed(e.sif()), "Initial Condition 1");
+    const std::vector<SifSection> sections = parsed(e.sif());
+    const SifSection* initial = find(sections, "Initial Condition 1");
     ASSERT_NE(initial, nullptr) << e.sif();
     if (c.values[1] != 0.0) {
       EXPECT_EQ(initial->value("Velocity 2"), "2.5") << e.sif();
@@ -1164,7 +1165,8 @@ TEST(ElmerBoundaryConditions, OnlyAnImposedTurnOfADisplacementIsNamedAsLeftOut) 
     Elmer e(PHYSICS_STRUCTURAL, ANALYSIS_STATIC);
     e.add(condition(7, BC_DISPLACEMENT, "Twist", c.flags, c.values));
     ASSERT_TRUE(e.write()) << e.writer.error();
-    const SifSection* bc = find(parsed(e.sif()), "Boundary Condition 1");
+    const std::vector<SifSection> sections = parsed(e.sif());
+    const SifSection* bc = find(sections, "Boundary Condition 1");
     ASSERT_NE(bc, nullptr) << e.sif();
     EXPECT_EQ(bc->value("Displacement 2"), "0.5") << e.sif();
     bool named = false;

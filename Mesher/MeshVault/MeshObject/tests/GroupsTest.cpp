@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <sstream>
+#include <type_traits>
 
 #include "KMESHConditions.h"
 #include "KMESHDataGroup.h"
@@ -96,6 +97,19 @@ TEST_F(GroupFixture, KindedGroupsAndRemovalByKind) {
   EXPECT_NE(mesh->get_mesh_group(6), nullptr);
   EXPECT_NE(mesh->get_mesh_group(id), nullptr);
   EXPECT_THROW(named->set_name(nullptr), std::invalid_argument);
+}
+
+// A contact side that is a whole part is a group of kind 8, past the named kinds: the kind is
+// held as int so that 8 is a value of it and reads back as it was set.
+TEST_F(GroupFixture, AGroupKeepsAKindPastTheNamedOnes) {
+  EXPECT_TRUE((std::is_same_v<std::underlying_type_t<KMDataElemType>, int>));
+  KMESHGroup* side = mesh->AddContactGroup(GUIGroupContact, KMDataElemType(8), "whole part", 9);
+  ASSERT_NE(side, nullptr);
+  auto* data = dynamic_cast<KMESHDataGroup*>(side->get_group_database());
+  ASSERT_NE(data, nullptr);
+  data->setPartTopoMatInfo(GUIGroupContact, 3, KMDataElemType(8), data->getMeshTopoType(), 0);
+  EXPECT_EQ(int(data->get_type()), 8);
+  EXPECT_EQ(data->get_part_id(), 3u);
 }
 
 TEST_F(GroupFixture, IndependentGroupKeepsEverything) {
