@@ -56,8 +56,9 @@ enum eCalculixElemGroup {
   CcxGroupNetwork = 10
 };
 
-/// Which meshing back end runs a mesh job.
-enum MesherType { MesherStandard = 0, MesherNetgen = 1, MesherGmsh = 2 };
+/// Which meshing back end runs a mesh job. Held as int: a number read from a setting or a script
+/// may name no back end, and is refused as a value of the type.
+enum MesherType : int { MesherStandard = 0, MesherNetgen = 1, MesherGmsh = 2 };
 
 /// A kind of geometry input combined with the back end that meshes it.
 enum MeshingAlgorithm {

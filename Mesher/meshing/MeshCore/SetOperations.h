@@ -34,7 +34,8 @@ class MeshKernel;
 /// (and restores it, also when it fails), so no other mesh operation may run at the same time.
 class SetOperations {
  public:
-  enum OperationType { Unite = 0, Intersect = 1, Subtract = 2, Inner = 3, Outer = 4 };
+  /// Held as int, so that a number past the named ones (refused by the operation) is a value of the type.
+  enum OperationType : int { Unite = 0, Intersect = 1, Subtract = 2, Inner = 3, Outer = 4 };
 
   /// A cut segment, the same in both directions.
   struct Edge {
