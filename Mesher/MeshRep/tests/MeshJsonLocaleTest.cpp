@@ -97,7 +97,9 @@ TEST(MeshJsonLocale, FilesAreWrittenAndReadAsInTheCLocale) {
       EXPECT_EQ(LocaleTest::pythonJsonError(dir + "/" + file), "");
       // What was read under the host's locale writes back as the C file.
       EXPECT_TRUE(reread);
-      if (reread) EXPECT_EQ(readFile(dir + "/" + name + "-again.json"), inC);
+      if (reread) {
+        EXPECT_EQ(readFile(dir + "/" + name + "-again.json"), inC);
+      }
     }
   }
 }

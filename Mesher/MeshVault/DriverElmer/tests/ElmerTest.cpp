@@ -239,7 +239,9 @@ TEST(ElmerDriver, BoundaryElementsOfSolidFacesPointOutOfTheirVolumes) {
     std::map<long, std::pair<int, int>> counts;  // side -> (outward, inward)
     for (const std::vector<long>& r : rows(dir + "/mesh.boundary")) {
       ASSERT_GE(r.size(), 8u);
-      if (boundaryType) EXPECT_EQ(r[4], boundaryType) << r[0];
+      if (boundaryType) {
+        EXPECT_EQ(r[4], boundaryType) << r[0];
+      }
       const std::vector<P> p = meshPoints(*box.mesh, r, 5);
       EXPECT_EQ(checkCell(p, elmerLayouts().at(int(r[4]))), "") << r[0];
       const int side = int(r[1] - 2);
