@@ -528,8 +528,11 @@ bool setupBoundaryGroups(FemStudy& study, FemStudyHelper& helper, const Context&
       KMDataElemType type;
       int kind = 0;
       bool first = false;
-      if (!groupLayout(shape, condition, structure, analysis == kvCAE::ANALYSIS_TRANSIENT, type,
-                       kind, first)) {
+      // A force on faces is a node group where the deck loads its nodes: in a transient analysis,
+      // and always in the OpenRadioss starter, whose /CLOAD names a node group under the force's
+      // id (a surface under that id left the card naming a node group the mesh did not hold).
+      const bool nodalForce = analysis == kvCAE::ANALYSIS_TRANSIENT || solver == kvCAE::SOLVER_OPENRADIOSS;
+      if (!groupLayout(shape, condition, structure, nodalForce, type, kind, first)) {
         console().Warning("%s", kUnknownShape);
         continue;
       }

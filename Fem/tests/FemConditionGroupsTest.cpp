@@ -213,6 +213,14 @@ TEST_F(ConditionGroupsTest, BoundaryGroupsFollowKindEntityStructureAndSolver) {
        KMDataElem_Face, 9, true, true},
       {"transient force on a solid face", 3, "Face2", 0, 1, 1, kvCAE::SOLVER_CALCULIX, true,
        KMDataElem_Face, 0, false, true},
+      // The OpenRadioss starter's /CLOAD takes the nodes of its group in any analysis; its /PLOAD
+      // takes a surface, which the mesh writer makes of a pressure's faces, shells' too.
+      {"static force on a solid face for OpenRadioss", 3, "Face2", 0, 0, 4, kvCAE::SOLVER_OPENRADIOSS, true,
+       KMDataElem_Face, 0, false, true},
+      {"pressure on a solid for OpenRadioss", 4, "Face1", 0, 0, 4, kvCAE::SOLVER_OPENRADIOSS, true,
+       KMDataElem_Face, 9, true, true},
+      {"pressure on a shell for OpenRadioss", 4, "Face1", 1, 0, 4, kvCAE::SOLVER_OPENRADIOSS, true,
+       KMDataElem_Face, 9, false, true},
       {"convection for CalculiX", 22, "Face3", 0, 0, 1, kvCAE::SOLVER_CALCULIX, true,
        KMDataElem_Face, 9, true, false},
       {"convection for FrontISTR", 22, "Face3", 0, 0, 3, kvCAE::SOLVER_FRONTISTR, true,

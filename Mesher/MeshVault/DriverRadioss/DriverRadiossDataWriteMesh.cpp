@@ -283,11 +283,16 @@ TransferFemMesh::Status DriverRadiossDataWriteMesh::executeAscii() {
         if (groups.count(g->get_id())) continue;
         const KMDataElemType kind = g->get_type();
         radiossMesh2417::RadiossRecordData r(g->get_id(), g->get_internal_name(), {});
+        // The starter's /PLOAD and /CONVEC name a surface under the group's id: the faces of a load
+        // on faces (role 9) are its segments also where the group is not marked as a surface (a
+        // pressure on shells, or on faces of a shell part and of a solid part merged into one
+        // group). Written as their nodes, the card named a surface that the mesh did not hold.
+        const bool surface = g->is_surface || (role == GUIGroupBoundary2 && kind == KMDataElem_Face);
         if (kind == KMDataElem_Node) {
           r.ids = memberIds(g);
         } else if (kind == KMDataElem_0D) {
           for (std::uint32_t n : distinctNodes(g)) r.ids.push_back(int(n));
-        } else if ((kind == KMDataElem_Edge || kind == KMDataElem_Face) && g->is_surface && !remote) {
+        } else if ((kind == KMDataElem_Edge || kind == KMDataElem_Face) && surface && !remote) {
           r.kind = 1;
           std::vector<std::uint64_t> shells;  // segments that bound no solid, turned as the shell is
           for (KMDataElemIteratorPtr it = g->get_elements(); it && it->more();)

@@ -646,3 +646,72 @@ TEST(RadiossDriver, APressureOnShellsWhoseNormalsAreMixedIsNamed) {
     }
   }
 }
+
+// The starter's /PLOAD names the surface of the pressure's id. The model leaves a pressure on
+// shells unmarked as a surface, and so is a pressure on faces of a shell part and of a solid
+// part once the shell part's group is merged last: such a group went out as a node group, the
+// card named a surface the mesh did not hold, and the export said nothing. Its faces are the
+// segments of that surface: the shell's along its node order, the solid's out of their volume.
+TEST(RadiossDriver, APressureOnFacesNotMarkedAsASurfaceIsTheSurfaceOfItsSegments) {
+  for (const bool solid : {false, true}) {
+    SCOPED_TRACE(solid ? "a shell and a box's side" : "two shells");
+    Box box = makeBox("tet", 1, true, "radioss-box");
+    ASSERT_TRUE(box.error.empty()) << box.error;
+    KMESHDataMesh& mesh = *box.mesh;
+    // Two shells in the plane z = 5, well clear of the box, their normals along +z.
+    const int n = mesh.get_max_node_id(), e = mesh.get_max_elem_id();
+    const double xy[][2] = {{0, 0}, {1, 0}, {2, 0}, {0, 1}, {1, 1}, {2, 1}};
+    for (int i = 0; i < 6; ++i) mesh.add_node_and_id(xy[i][0], xy[i][1], 5, n + i + 1);
+    mesh.add_face_and_id(n + 1, n + 2, n + 5, n + 4, e + 1);
+    mesh.add_face_and_id(n + 2, n + 3, n + 6, n + 5, e + 2);
+    auto body = bodyOf(mesh, 3, KMDataElem_Volume);
+    KMESHDataGroup press(4, &mesh, KMDataElem_Face);
+    press.add_id(e + 1);
+    if (solid) {
+      for (int f : box.sideFaces[5]) press.add_id(f);
+    } else {
+      press.add_id(e + 2);
+    }
+    press.set_group_type(GUIGroupBoundary2);
+    press.set_internal_name("Press_1");
+    press.is_surface = false;  // as the model sets up a pressure on shells
+    const std::string file = path("unmarked-pressure.inc");
+    DriverRadiossDataWriteMesh writer;
+    writer.set_file_name(file);
+    writer.set_mesh(&mesh);
+    writer.add_mesh_body_group(body.get());
+    writer.add_mesh_bc_group(&press);
+    ASSERT_NO_THROW(writer.Execute(false));
+    const RadiossFile f = readRadioss(file);
+    ASSERT_EQ(f.error, "");
+    EXPECT_EQ(std::find(f.keywords.begin(), f.keywords.end(), "/GRNOD/NODE/4"), f.keywords.end());
+    ASSERT_NE(std::find(f.keywords.begin(), f.keywords.end(), "/SURF/SEG/4"), f.keywords.end());
+    // The segments of surface 4, by their element ids, and which way each faces.
+    const std::vector<std::string> l = lines(readFile(file));
+    std::set<long> segments;
+    int wrong = 0;
+    bool in = false;
+    for (std::size_t k = 0; k < l.size(); ++k) {
+      if (l[k].empty() || l[k][0] == '#' || l[k][0] == '/') {
+        in = l[k] == "/SURF/SEG/4";
+        if (in) ++k;  // the title line
+        continue;
+      }
+      if (!in) continue;
+      const std::vector<long> v = fields(l[k]);
+      ASSERT_GE(v.size(), 4u);
+      segments.insert(v[0]);
+      const P a = f.nodes.at(v[1]), b = f.nodes.at(v[2]), c = f.nodes.at(v[3]);
+      if (v[0] > e) {
+        const double z = (b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0]);
+        if (z <= 0) ++wrong;
+      } else if (!pointsOutOfBoxSide(a, b, c, 5)) {
+        ++wrong;
+      }
+    }
+    std::set<long> expected;
+    for (const KMDataElemIteratorPtr it = press.get_elements(); it->more();) expected.insert(it->next()->get_id());
+    EXPECT_EQ(segments, expected);
+    EXPECT_EQ(wrong, 0);
+  }
+}
