@@ -29,6 +29,7 @@
 #include <XCAFDoc_DocumentTool.hxx>
 #include <XCAFDoc_ShapeTool.hxx>
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -693,7 +694,14 @@ TEST(NetgenProxy, AFatalSignalInARunRemovesItsFoldersAndSaysSo) {
     void (*crash)();
   };
   const Case cases[] = {
-      {"fault", SIGSEGV, [] { *static_cast<volatile int*>(nullptr) = 1; }},
+      // A store into a page that allows no access: a real memory fault, which the undefined
+      // behaviour checks of a sanitizer build do not stop first as they do a null store.
+      {"fault", SIGSEGV,
+       [] {
+         void* page = ::mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+         if (page == MAP_FAILED) ::_exit(3);
+         *static_cast<volatile int*>(page) = 1;
+       }},
       {"abort", SIGABRT, [] { std::abort(); }},
       {"bus", SIGBUS, [] { ::raise(SIGBUS); }},
   };
