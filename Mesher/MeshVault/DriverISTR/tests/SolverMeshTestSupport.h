@@ -5,6 +5,8 @@
 // volume and side, and a checker of written cells against a format's documented layout.
 
 #include "KMDataNodeOrder.h"
+#include "KMESHDataGroup.h"
+#include "KMESHDataMesh.h"
 
 #include <array>
 #include <functional>
@@ -134,5 +136,20 @@ std::string python(const std::string& script, const std::vector<std::string>& ar
 std::vector<std::string> lines(const std::string& text);
 /// Whitespace- or comma-separated tokens of a line.
 std::vector<std::string> tokens(const std::string& line, bool commas = true);
+
+/// A plate of two unit quadrangle shells (nodes 1 to 6, faces 1 and 2) in z = 0, the second
+/// turned the other way where `turned`, and the load group 4 "Press_1" on both.
+inline void twoShellPlate(KMESHDataMesh& mesh, KMESHDataGroup& press, bool turned) {
+  const double xy[][2] = {{0, 0}, {1, 0}, {2, 0}, {0, 1}, {1, 1}, {2, 1}};
+  for (int i = 0; i < 6; ++i) mesh.add_node_and_id(xy[i][0], xy[i][1], 0, i + 1);
+  mesh.add_face_and_id(1, 2, 5, 4, 1);
+  if (turned)
+    mesh.add_face_and_id(2, 5, 6, 3, 2);
+  else
+    mesh.add_face_and_id(2, 3, 6, 5, 2);
+  for (int id : {1, 2}) press.add_id(id);
+  press.set_group_type(GUIGroupBoundary2);
+  press.set_internal_name("Press_1");
+}
 
 }  // namespace SolverMeshTest

@@ -619,15 +619,8 @@ TEST(RadiossDriver, APressureOnShellsWhoseNormalsAreMixedIsNamed) {
   for (const bool turned : {false, true}) {
     SCOPED_TRACE(turned ? "one shell turned" : "both shells one way");
     KMESHDataMesh mesh(1, true);
-    const double xy[][2] = {{0, 0}, {1, 0}, {2, 0}, {0, 1}, {1, 1}, {2, 1}};
-    for (int i = 0; i < 6; ++i) mesh.add_node_and_id(xy[i][0], xy[i][1], 0, i + 1);
-    mesh.add_face_and_id(1, 2, 5, 4, 1);
-    if (turned) mesh.add_face_and_id(2, 5, 6, 3, 2);
-    else mesh.add_face_and_id(2, 3, 6, 5, 2);
     KMESHDataGroup press(4, &mesh, KMDataElem_Face);
-    for (int id : {1, 2}) press.add_id(id);
-    press.set_group_type(GUIGroupBoundary2);
-    press.set_internal_name("Press_1");
+    SolverMeshTest::twoShellPlate(mesh, press, turned);
     press.is_surface = true;
     DriverRadiossDataWriteMesh writer;
     writer.set_file_name(path("mixed-normals.inc"));
