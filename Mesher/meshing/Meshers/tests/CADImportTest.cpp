@@ -370,6 +370,22 @@ std::string importError(const std::string& path, Shapes& s) {
   return "no error";
 }
 
+// A BREP file refused as damaged, the reason holding `refusal`, and no shape taken; or, where
+// `refusal` is empty, read as one shape of the given volume.
+void refusedOrRead(const std::string& path, const char* refusal, double volume, double tolerance) {
+  Shapes s;
+  if (*refusal) {
+    const std::string error = importError(path, s);
+    EXPECT_EQ(error.rfind("The BREP file " + path + " is damaged: ", 0), 0u) << error;
+    EXPECT_NE(error.find(refusal), std::string::npos) << error;
+    EXPECT_TRUE(s.list.empty());
+  } else {
+    kvMsh::importer(path.c_str(), s.list);
+    ASSERT_EQ(s.list.size(), 1u);
+    EXPECT_NEAR(volumeOf(*s.list[0]), volume, tolerance);
+  }
+}
+
 }  // namespace
 
 // Open CASCADE's STEP reader takes in some 2 MB of a file a second on an idle machine, and a
@@ -640,17 +656,7 @@ TEST(CADImport, BrepGeometryThatContradictsItselfIsRefused) {
     SCOPED_TRACE(c.name);
     const std::string path = (scratch() / "contradiction.brep").string();
     std::ofstream(path, std::ios::binary | std::ios::trunc) << c.content;
-    Shapes s;
-    if (*c.refusal) {
-      const std::string error = importError(path, s);
-      EXPECT_EQ(error.rfind("The BREP file " + path + " is damaged: ", 0), 0u) << error;
-      EXPECT_NE(error.find(c.refusal), std::string::npos) << error;
-      EXPECT_TRUE(s.list.empty());
-    } else {
-      kvMsh::importer(path.c_str(), s.list);
-      ASSERT_EQ(s.list.size(), 1u);
-      EXPECT_NEAR(volumeOf(*s.list[0]), 6.0, 1e-4);
-    }
+    refusedOrRead(path, c.refusal, 6.0, 1e-4);
   }
 }
 
@@ -686,17 +692,7 @@ TEST(CADImport, AnEdgesCurveOnAFaceOffTheEdgesRangeIsRefused) {
     }
     const std::string path = (scratch() / "offrange-damaged.brep").string();
     std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-    Shapes s;
-    if (*c.refusal) {
-      const std::string error = importError(path, s);
-      EXPECT_EQ(error.rfind("The BREP file " + path + " is damaged: ", 0), 0u) << error;
-      EXPECT_NE(error.find(c.refusal), std::string::npos) << error;
-      EXPECT_TRUE(s.list.empty());
-    } else {
-      kvMsh::importer(path.c_str(), s.list);
-      ASSERT_EQ(s.list.size(), 1u);
-      EXPECT_NEAR(volumeOf(*s.list[0]), volumeOf(c.body), 1e-6 * volumeOf(c.body));
-    }
+    refusedOrRead(path, c.refusal, volumeOf(c.body), 1e-6 * volumeOf(c.body));
   }
 }
 
@@ -724,17 +720,7 @@ TEST(CADImport, ABrepToleranceFarBeyondTheShapesSizeIsRefused) {
     damaged.replace(at, c.from.size(), c.to);
     const std::string path = (scratch() / "tolerance-damaged.brep").string();
     std::ofstream(path, std::ios::binary | std::ios::trunc) << damaged;
-    Shapes s;
-    if (*c.refusal) {
-      const std::string error = importError(path, s);
-      EXPECT_EQ(error.rfind("The BREP file " + path + " is damaged: ", 0), 0u) << error;
-      EXPECT_NE(error.find(c.refusal), std::string::npos) << error;
-      EXPECT_TRUE(s.list.empty());
-    } else {
-      kvMsh::importer(path.c_str(), s.list);
-      ASSERT_EQ(s.list.size(), 1u);
-      EXPECT_NEAR(volumeOf(*s.list[0]), 1000, 1e-6);
-    }
+    refusedOrRead(path, c.refusal, 1000, 1e-6);
   }
 }
 
