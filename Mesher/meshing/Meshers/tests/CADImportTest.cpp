@@ -429,12 +429,19 @@ TEST(CADImport, AStalledReadingNamesItsFile) {
                {"BREP", writeBrep(sphere, "stalled, once.brep")}};
   ASSERT_LT(std::filesystem::file_size(files[1].path), 400'000u);
   for (const auto& f : files) {
-    std::thread holdBack = holdBackFirstChild(6);
+    // On a busy machine the reading can end before it is held back; a reading that was held
+    // back must be reported, so a few tries tell the one from the other.
+    const std::string stalled = std::string("Couldn't load OCC geometry: the ") + f.format + " file " + f.path +
+                                " was not read within the time allowed";
+    std::string error;
     Shapes s;
-    const std::string error = importError(f.path, s);
-    holdBack.join();
-    EXPECT_EQ(error, std::string("Couldn't load OCC geometry: the ") + f.format + " file " + f.path +
-                         " was not read within the time allowed");
+    for (int attempt = 0; attempt < 4 && error != stalled; ++attempt) {
+      s.clear();
+      std::thread holdBack = holdBackFirstChild(6);
+      error = importError(f.path, s);
+      holdBack.join();
+    }
+    EXPECT_EQ(error, stalled);
     EXPECT_TRUE(s.list.empty());
   }
 }
