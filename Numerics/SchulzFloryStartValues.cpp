@@ -34,7 +34,7 @@ void schulzFloryStart(const std::vector<double>& x, const std::vector<double>& y
   std::vector<double> taken;
   for (const auto& [height, xp] : peaks) {
     if (static_cast<int>(start.size()) == terms) break;
-    if (std::any_of(taken.begin(), taken.end(), [&](double t) { return std::fabs(xp - t) < 0.5; }))
+    if (std::any_of(taken.begin(), taken.end(), [&xp = xp](double t) { return std::fabs(xp - t) < 0.5; }))
       continue;
     taken.push_back(xp);
     start.emplace_back(std::pow(10.0, xp) / 2, std::min(height / peakFactor, 1.0));

@@ -292,7 +292,7 @@ bool ApdlControl::writeStepConstraints(unsigned step, CAESet* set, std::ofstream
     const BCEntry* before = nullptr;
     for (unsigned s = step - 1; s >= 1 && !before; --s)
       if (valid(bc->getBCEntry(s))) before = bc->getBCEntry(s);
-    auto valueOf = [&](const BCEntry* r, unsigned k, double& v) {
+    auto valueOf = [&, &bc = bc](const BCEntry* r, unsigned k, double& v) {
       v = 0.0;
       if (bc->type != BC_DISPLACEMENT) return true;
       if (!std::isfinite(r->values[k]) || kvUnit::isInvalidValue(r->values[k])) return false;

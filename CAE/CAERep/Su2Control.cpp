@@ -599,7 +599,7 @@ bool Su2Control::writeControlBCs(CAESet* set, std::ostream& out) {
     };
     // The mesh tags the condition's faces with its marker; SU2 stops at a marker its
     // configuration does not name, so a condition without a marker keyword is refused.
-    const auto unusable = [&](const std::string& why) {
+    const auto unusable = [&, &bc = bc](const std::string& why) {
       return refuse("the boundary condition " + name + " (" + bc->name + ") " + why +
                     "; SU2 needs a marker keyword for every marker of the mesh");
     };

@@ -363,7 +363,7 @@ void foldExpandedNodes(const Expansion& expansion, std::vector<unsigned>& nodeId
     if (ragged) continue;  // left for the reading to report
     const bool surface =
         std::find_if(std::begin(surfaceBlocks), std::end(surfaceBlocks),
-                     [&](const char* s) { return name == s; }) != std::end(surfaceBlocks);
+                     [&name = name](const char* s) { return name == s; }) != std::end(surfaceBlocks);
     const bool sum = name == "FORC";
     // A mesh node that a shell or beam shares with a solid element keeps its own record, and
     // ccx has already folded its expanded nodes into it (their mean, a force their sum), as the

@@ -510,7 +510,7 @@ std::pair<int, int> unmeshedPrimaryEntity(MeshTopoType topology, int dim) {
   gmshCall([&] { gmsh::model::getEntities(entities, d); });
   for (const auto& [ed, tag] : entities) {
     std::vector<int> types;
-    gmshCall([&] { gmsh::model::mesh::getElementTypes(types, ed, tag); });
+    gmshCall([&, &ed = ed, &tag = tag] { gmsh::model::mesh::getElementTypes(types, ed, tag); });
     if (types.empty()) return {ed, tag};
   }
   return {0, 0};
@@ -1006,7 +1006,7 @@ int MesherStandard::GmshBatch(const MeshInputEntry& entry, KMESHMesh* mesh) {
       const int distance = newFieldId();
       const int threshold = newFieldId();
       if (!gmshCall(
-              [&] {
+              [&, &samples = samples, &tags = tags] {
                 gmsh::model::mesh::field::add("Distance", distance);
                 gmsh::model::mesh::field::setNumbers(distance, list, tags);
                 if (dim > 0)
@@ -1109,7 +1109,7 @@ int MesherStandard::GmshBatch(const MeshInputEntry& entry, KMESHMesh* mesh) {
       return FEM_MESH_INVALID_INPUT;
     }
     if (!gmshCall(
-            [&] {
+            [&, &inf = inf] {
               const int f = gmsh::model::mesh::field::add("BoundaryLayer", field);
               if (std::isfinite(thickness) && thickness > 0)
                 gmsh::model::mesh::field::setNumber(f, "Thickness", thickness);
