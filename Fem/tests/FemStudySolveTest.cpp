@@ -7785,10 +7785,10 @@ TEST_F(ShellPlateStudyTest, ARefusedNastranExportKeepsTheLastDeckAndMesh) {
   EXPECT_EQ(entries, (std::set<std::string>{"deck.nas", "nastran_korvan.bdf"}));
 }
 
-// A pressure on the plate's far edge: the OpenRadioss mesh holds the edge's group by its nodes,
-// where the starter's /PLOAD/ names a surface of that id, and the deck was reported written with
-// a load on a surface the mesh lacked. The export is refused, naming the condition; on the
-// plate's face the same pressure is written.
+// A pressure on the plate's far edge, or on the whole plate: the OpenRadioss mesh holds the
+// group by its nodes, where the starter's /PLOAD/ names a surface of that id, and the deck was
+// reported written with a load on a surface the mesh lacked. The export is refused, naming the
+// condition; on the plate's face the same pressure is written.
 TEST_F(ShellPlateStudyTest, AnOpenRadiossPressureOnAnEdgeIsRefusedByName) {
   useSystem(1);
   Fem::FemPart* plate = meshedPlate(false);
@@ -7801,6 +7801,11 @@ TEST_F(ShellPlateStudyTest, AnOpenRadiossPressureOnAnEdgeIsRefusedByName) {
   const fs::path folder = studyFolder() / "radioss-edge-pressure";
   EXPECT_FALSE(solution->exportOpenRadiossScripts(QString::fromStdString(folder.string())));
   EXPECT_NE(errors().find("\"Edge press\") acts on an edge"), std::string::npos) << errors();
+  press->Geometry.set_values_no_event({plate}, {"Body1"});
+  markReady();
+  console.errors.clear();
+  EXPECT_FALSE(solution->exportOpenRadiossScripts(QString::fromStdString(folder.string())));
+  EXPECT_NE(errors().find("\"Edge press\") acts on the whole body"), std::string::npos) << errors();
 
   press->Geometry.set_values_no_event({plate}, {"Face1"});
   markReady();

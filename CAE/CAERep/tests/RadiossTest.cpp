@@ -1552,16 +1552,18 @@ TEST(RadiossDecks, AConditionWithoutAnOpenRadiossCardRefusesTheStarterByName) {
   }
 }
 
-// A pressure scoped to an edge or a vertex has its group in the mesh file as nodes, where /PLOAD/
-// names a surface of that id: the starter was written naming a surface that the mesh lacked. It is
-// refused by name and the earlier deck stays; on faces (or of no known entity kind) it is written.
-TEST(RadiossDecks, APressureOnAnEdgeOrAVertexRefusesTheStarter) {
+// A pressure scoped to an edge, a vertex or a whole body has its group in the mesh file as nodes,
+// where /PLOAD/ names a surface of that id: the starter was written naming a surface that the mesh
+// lacked. It is refused by name and the earlier deck stays; on faces (or of no known entity kind)
+// it is written.
+TEST(RadiossDecks, APressureOffFacesRefusesTheStarter) {
   const struct {
     int entityKind;
     const char* refusal;  // nullptr: written
   } cases[] = {
       {2, "the pressure 6 (\"Load\") acts on an edge, and OpenRadioss' /PLOAD/ loads the faces of a surface alone"},
       {1, "the pressure 6 (\"Load\") acts on a vertex, and OpenRadioss' /PLOAD/ loads the faces of a surface alone"},
+      {4, "the pressure 6 (\"Load\") acts on the whole body, and OpenRadioss' /PLOAD/ loads the faces of a surface"},
       {3, nullptr},
       {0, nullptr},
   };
