@@ -999,6 +999,7 @@ bool OpenFoamControl::setMeshPatchType(const std::string& folder, const std::str
     std::size_t j = i + 1;
     while (j < lines.size() && trimCopy(lines[j]).empty()) ++j;
     if (j >= lines.size() || trimCopy(lines[j]) != "{") return false;
+    groupLine = lines.size();  // the group line of this patch's block only
     int depth = 1;
     for (std::size_t k = j + 1; k < lines.size(); ++k) {
       const std::string t = trimCopy(lines[k]);
