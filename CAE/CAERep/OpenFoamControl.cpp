@@ -153,6 +153,36 @@ std::string unitWord(CAERep* repository) {
   }
 }
 
+/// The "inGroups" line of a patch without the group `drop`: the same line when the group is not
+/// in it, an empty text when no group is left, nothing for a line of another form (kept as it is).
+/// The forms are "inGroups (a b);", "inGroups 2(a b);" and "inGroups List<word> 2(a b);".
+std::optional<std::string> groupsWithout(const std::string& line, const std::string& drop) {
+  const std::size_t key = line.find("inGroups");
+  const std::size_t open = line.find('(', key);
+  const std::size_t close = line.find(')', open);
+  if (key == std::string::npos || open == std::string::npos || close == std::string::npos) return std::nullopt;
+  if (trimCopy(line.substr(close + 1)) != ";") return std::nullopt;
+  std::string head = trimCopy(line.substr(key + 8, open - key - 8));
+  std::string list;
+  if (head.compare(0, 10, "List<word>") == 0) {
+    list = "List<word> ";
+    head = trimCopy(head.substr(10));
+  }
+  if (!head.empty() && head.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+  std::istringstream words(line.substr(open + 1, close - open - 1));
+  std::vector<std::string> kept;
+  bool found = false;
+  for (std::string word; words >> word;) {
+    if (word == drop) found = true;
+    else kept.push_back(word);
+  }
+  if (!found) return line;
+  if (kept.empty()) return std::string();
+  std::string text = line.substr(0, key) + "inGroups        " + list + std::to_string(kept.size()) + "(";
+  for (std::size_t i = 0; i < kept.size(); ++i) text += (i ? " " : "") + kept[i];
+  return text + ");";
+}
+
 /// The boundary file's text split into tokens, comments from "//" to the end of a line dropped.
 std::vector<std::string> boundaryTokens(const std::string& text) {
   std::vector<std::string> tokens;
@@ -963,11 +993,13 @@ bool OpenFoamControl::setMeshPatchType(const std::string& folder, const std::str
   in.close();
 
   bool replaced = false;
+  std::size_t groupLine = lines.size();
   for (std::size_t i = 0; i < lines.size() && !replaced; ++i) {
     if (trimCopy(lines[i]) != patchName) continue;
     std::size_t j = i + 1;
     while (j < lines.size() && trimCopy(lines[j]).empty()) ++j;
     if (j >= lines.size() || trimCopy(lines[j]) != "{") return false;
+    groupLine = lines.size();  // the group line of this patch's block only
     int depth = 1;
     for (std::size_t k = j + 1; k < lines.size(); ++k) {
       const std::string t = trimCopy(lines[k]);
@@ -975,14 +1007,25 @@ bool OpenFoamControl::setMeshPatchType(const std::string& folder, const std::str
         ++depth;
       } else if (t == "}") {
         if (--depth == 0) break;
-      } else if (t.compare(0, 4, "type") == 0) {
+      } else if (depth == 1 && t.compare(0, 8, "inGroups") == 0) {
+        groupLine = k;
+      } else if (!replaced && t.compare(0, 4, "type") == 0) {
         lines[k] = "    type            " + type + ";";
         replaced = true;
-        break;
       }
     }
   }
   if (!replaced) return false;
+  // The mesh writer puts a wall into the group "wall"; a patch that is no wall any more leaves
+  // it, or every selection of that group (the forces and wall values of a post-processing run,
+  // a "wall" entry of a field) would take the opening for a wall.
+  if (type != "wall" && groupLine < lines.size())
+    if (const std::optional<std::string> kept = groupsWithout(lines[groupLine], "wall")) {
+      if (kept->empty())
+        lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(groupLine));
+      else
+        lines[groupLine] = *kept;
+    }
   // The mesh's patch list must survive a failed write: the new text replaces it only when complete.
   DeckFile file(path);
   if (!file.isOpen()) return false;

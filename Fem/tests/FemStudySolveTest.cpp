@@ -7785,6 +7785,34 @@ TEST_F(ShellPlateStudyTest, ARefusedNastranExportKeepsTheLastDeckAndMesh) {
   EXPECT_EQ(entries, (std::set<std::string>{"deck.nas", "nastran_korvan.bdf"}));
 }
 
+// A pressure on the plate's far edge, or on the whole plate: the OpenRadioss mesh holds the
+// group by its nodes, where the starter's /PLOAD/ names a surface of that id, and the deck was
+// reported written with a load on a surface the mesh lacked. The export is refused, naming the
+// condition; on the plate's face the same pressure is written.
+TEST_F(ShellPlateStudyTest, AnOpenRadiossPressureOnAnEdgeIsRefusedByName) {
+  useSystem(1);
+  Fem::FemPart* plate = meshedPlate(false);
+  ASSERT_FALSE(HasFailure());
+  plateOnRollers(plate);
+  auto* press = addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Edge press", plate, edgeAt(plate, 0, L));
+  press->NormalPressure.set_value(1000.0);
+  markReady();
+  console.errors.clear();
+  const fs::path folder = studyFolder() / "radioss-edge-pressure";
+  EXPECT_FALSE(solution->exportOpenRadiossScripts(QString::fromStdString(folder.string())));
+  EXPECT_NE(errors().find("\"Edge press\") acts on an edge"), std::string::npos) << errors();
+  press->Geometry.set_values_no_event({plate}, {"Body1"});
+  markReady();
+  console.errors.clear();
+  EXPECT_FALSE(solution->exportOpenRadiossScripts(QString::fromStdString(folder.string())));
+  EXPECT_NE(errors().find("\"Edge press\") acts on the whole body"), std::string::npos) << errors();
+
+  press->Geometry.set_values_no_event({plate}, {"Face1"});
+  markReady();
+  console.errors.clear();
+  ASSERT_TRUE(solution->exportOpenRadiossScripts(QString::fromStdString(folder.string()))) << errors();
+}
+
 // The plate pulled by F along x on its far edge, on rollers at x = 0 and y = 0, is in uniaxial
 // membrane stress F / (b t): every node carries that stress, and the reactions at the root add
 // up to -F. Linear and quadratic shells.

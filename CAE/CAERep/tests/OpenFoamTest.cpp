@@ -199,8 +199,10 @@ TEST(OpenFoamCase, PatchesConditionsAndRetyping) {
             "    object      boundary;\n}\n// a comment ( with { braces\n\n4\n(\n"
             "    ID_1\n    {\n        type            wall;\n        inGroups        List<word> 1(wall);\n"
             "        nFaces          10;\n        startFace       100;\n    }\n"
-            "    ID_2\n    {\n        type            wall;\n        nFaces          10;\n        startFace       110;\n    }\n"
-            "    outlet\n    {\n        type            wall;\n        nFaces          10;\n        startFace       120;\n    }\n"
+            "    ID_2\n    {\n        type            wall;\n        inGroups        1(wall);\n        nFaces          10;\n"
+            "        startFace       110;\n    }\n"
+            "    outlet\n    {\n        inGroups        List<word> 2(inflow wall);\n        type            wall;\n"
+            "        nFaces          10;\n        startFace       120;\n    }\n"
             "    sides\n    {\n        type            empty;\n        nFaces          20;\n        startFace       130;\n    }\n"
             ")\n");
   auto* set = channelCase(ANALYSIS_STATIC, false, 2.0);
@@ -230,11 +232,17 @@ TEST(OpenFoamCase, PatchesConditionsAndRetyping) {
   EXPECT_EQ(p.find("no pressure boundary condition"), std::string::npos);
 
   const std::string boundary = readFile(dir / "constant/polyMesh/boundary");
-  EXPECT_NE(boundary.find("    ID_1\n    {\n    type            patch;\n        inGroups        List<word> 1(wall);\n"),
+  // An opening is no wall: it leaves the group "wall" (and keeps its other groups), where a wall
+  // keeps it; a group line without groups left goes.
+  EXPECT_NE(boundary.find("    ID_1\n    {\n    type            patch;\n        nFaces          10;\n"),
             std::string::npos)
       << boundary;
-  EXPECT_NE(boundary.find("    ID_2\n    {\n        type            wall;\n"), std::string::npos);
-  EXPECT_NE(boundary.find("    outlet\n    {\n    type            patch;\n"), std::string::npos);
+  EXPECT_NE(boundary.find("    ID_2\n    {\n        type            wall;\n        inGroups        1(wall);\n"),
+            std::string::npos)
+      << boundary;
+  EXPECT_NE(boundary.find("    outlet\n    {\n        inGroups        List<word> 1(inflow);\n    type            patch;\n"),
+            std::string::npos)
+      << boundary;
   EXPECT_NE(boundary.find("    sides\n    {\n        type            empty;\n"), std::string::npos);
   EXPECT_NE(boundary.find("// a comment ( with { braces"), std::string::npos);
 
@@ -864,6 +872,13 @@ TEST(OpenFoamRun, ChannelCaseParsesAndSolves) {
   const std::string boundary = readFile(dir / "constant/polyMesh/boundary");
   EXPECT_NE(boundary.find("    ID_1\n    {\n    type            patch;"), std::string::npos) << boundary;
   EXPECT_NE(boundary.find("    ID_2\n    {\n    type            patch;"), std::string::npos) << boundary;
+  // blockMesh put the two walls into the group "wall", which the openings leave.
+  for (const char* patch : {"    ID_1\n", "    ID_2\n"}) {
+    const std::size_t at = boundary.find(patch);
+    ASSERT_NE(at, std::string::npos) << boundary;
+    const std::string block = boundary.substr(at, boundary.find('}', at) - at);
+    EXPECT_EQ(block.find("wall"), std::string::npos) << block;
+  }
   ProcessResult check = foam(dir, "checkMesh");
   EXPECT_NE(check.output.find("Mesh OK."), std::string::npos) << check.output;
 

@@ -1552,6 +1552,39 @@ TEST(RadiossDecks, AConditionWithoutAnOpenRadiossCardRefusesTheStarterByName) {
   }
 }
 
+// A pressure scoped to an edge, a vertex or a whole body has its group in the mesh file as nodes,
+// where /PLOAD/ names a surface of that id: the starter was written naming a surface that the mesh
+// lacked. It is refused by name and the earlier deck stays; on faces (or of no known entity kind)
+// it is written.
+TEST(RadiossDecks, APressureOffFacesRefusesTheStarter) {
+  const struct {
+    int entityKind;
+    const char* refusal;  // nullptr: written
+  } cases[] = {
+      {2, "the pressure 6 (\"Load\") acts on an edge, and OpenRadioss' /PLOAD/ loads the faces of a surface alone"},
+      {1, "the pressure 6 (\"Load\") acts on a vertex, and OpenRadioss' /PLOAD/ loads the faces of a surface alone"},
+      {4, "the pressure 6 (\"Load\") acts on the whole body, and OpenRadioss' /PLOAD/ loads the faces of a surface"},
+      {3, nullptr},
+      {0, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.entityKind);
+    const fs::path dir = folderWithOldStarter("radioss-pressure-scope", std::to_string(c.entityKind));
+    CAESet* set = radiossCase(1, true);
+    auto* bc = new CAEBC(6, "Load", BC_PRESSURE, 1);
+    bc->addStep(1, 1.0, {true}, {2.5}, kvGph::ConditionStepValue);
+    bc->entityKind = c.entityKind;
+    set->bcSet->addBC(bc);
+    RadiossDecks d = writeDecks(set, dir);
+    if (c.refusal) {
+      expectRefusedKeepingTheOld(d, c.refusal);
+      continue;
+    }
+    ASSERT_TRUE(d.starter) << d.error;
+    EXPECT_FALSE(cardLines(d.starterText, "/PLOAD/6").empty()) << d.starterText;
+  }
+}
+
 // A nodal force's moments go out as /CLOAD/ on XX, YY and ZZ, which the nodes of solid elements
 // do not have: OpenRadioss would run the starter with the moment moving nothing. One that puts a
 // moment on solids refuses the starter by its name and the earlier deck stays; on a shell's nodes

@@ -9,7 +9,8 @@ class MeshKernel;
 /// The connected pieces of a mesh, through common edges or through common corners.
 class MeshComponents {
  public:
-  enum TMode { ThroughEdges = 0, ThroughCorners = 1 };
+  /// Held as int: a number that is neither mode (refused, see below) is still a value of the type.
+  enum TMode : int { ThroughEdges = 0, ThroughCorners = 1 };
 
   /// Orders components so that the larger comes first.
   struct CNofFacetsCompare {

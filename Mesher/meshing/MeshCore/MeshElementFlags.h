@@ -6,7 +6,8 @@ namespace MeshCore {
 
 /// The flag bits of points and facets: one bit each, several may be set at once.
 struct MeshFlagBits {
-  enum TFlagType {
+  /// Held as int, so that any set of the eight bits (0xff clears them all) is a value of the type.
+  enum TFlagType : int {
     Invalid = 1,
     Visited = 2,
     Segment = 4,

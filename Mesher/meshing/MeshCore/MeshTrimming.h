@@ -21,7 +21,8 @@ class MeshFacetGrid;
 class MeshTrimming {
  public:
   using Vector3f = Viraz::Vector3<float>;
-  enum TMode { REMOVE_INSIDE = 0, REMOVE_OUTSIDE = 1 };
+  /// Held as int: a number that is neither mode (which changes nothing) is still a value of the type.
+  enum TMode : int { REMOVE_INSIDE = 0, REMOVE_OUTSIDE = 1 };
 
   MeshTrimming(MeshKernel& kernel, const Viraz::SceneViewProjection* projection, const Viraz::Polygon2D& polygon);
   ~MeshTrimming();

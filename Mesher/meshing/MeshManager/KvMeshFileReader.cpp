@@ -71,7 +71,15 @@ int KvMeshFileReader::ReadMeshFiles(const QString& dir, const QString& s2mFileNa
       missingPartFiles.push_back({id, names[i], path});
       continue;
     }
-    if (format != "unv" && format != "vtu" && format != "pvtu") continue;
+    // A part file of a format this reader does not read (a mesher run asked for CGNS, say) is
+    // there and cannot be read: passed over, the run read as meshed with that part left bare.
+    if (format != "unv" && format != "vtu" && format != "pvtu") {
+      Viraz::MsgConsoleSingleton::Instance().Error(
+          "Error: The mesh file %s is in the format \"%s\", which the mesh files are not read in (only \"unv\", "
+          "\"vtu\" and \"pvtu\" are), so the mesh files are not read.\n",
+          path.toUtf8().constData(), format.c_str());
+      return 6;
+    }
     const Shape2MeshRegion* region = s2mAssembly->getRegion(id);
     auto* mesh = new KorvanMesh();
     mesh->setPartInfo(id, 0, names[i], "unknownMatName");

@@ -4,6 +4,7 @@
 #include <tuple>
 #include <functional>
 #include <limits>
+#include <type_traits>
 
 #include "MeshCore/Approximation.h"
 #include "MeshCore/MeshAlgorithm.h"
@@ -108,6 +109,8 @@ TEST(MeshRefTables, RadiusSearchInDepthFirstOrderWithoutRecursion) {
 TEST(MeshAlgorithm, FlagsMeasuresAndSampling) {
   const MeshKernel k = meshtest::box(1, 2, 3);
   const MeshAlgorithm algorithm(k);
+  static_assert(std::is_same_v<std::underlying_type_t<MeshFacet::TFlagType>, int>,
+                "0xff, all eight flag bits, must be a value of the flag type");
   algorithm.ResetFacetFlag(static_cast<MeshFacet::TFlagType>(0xff));
   algorithm.SetFacetsFlag({1, 4}, MeshFacet::Selected);
   algorithm.SetFacetsFlag({4}, MeshFacet::Marked);

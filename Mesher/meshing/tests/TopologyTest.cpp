@@ -7,6 +7,7 @@
 #include <list>
 #include <numbers>
 #include <random>
+#include <type_traits>
 
 #include "AlgoTestSupport.h"
 #include "MeshCore/MeshComponents.h"
@@ -510,6 +511,8 @@ TEST(MeshTopoAlgorithm, ComponentsAndNormals) {
   std::vector<std::vector<unsigned long>> unchanged{{1}};
   MeshComponents(MeshKernel()).SearchForComponents(MeshComponents::ThroughEdges, unchanged);
   EXPECT_EQ(unchanged.size(), 1u);
+  static_assert(std::is_same_v<std::underlying_type_t<MeshComponents::TMode>, int>,
+                "7 must be a value of the mode type for the next call to be defined");
   MeshComponents(k).SearchForComponents(static_cast<MeshComponents::TMode>(7), components);
   EXPECT_TRUE(components.empty());  // an unknown mode finds nothing instead of looping
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 #include "MeshCore/MeshAlgorithm.h"
 #include "MeshCore/MeshEvalNeighbourhood.h"
@@ -221,6 +222,8 @@ TEST(MeshTrimming, SinglePieces) {
   EXPECT_FALSE(edge.IsPolygonPointInFacet(0, inner));
   // Modes: only the two values change anything.
   MeshTrimming modes(k, &view, cut);
+  static_assert(std::is_same_v<std::underlying_type_t<MeshTrimming::TMode>, int>,
+                "7 must be a value of the mode type for the next call to be defined");
   modes.SetInnerOrOuter(static_cast<MeshTrimming::TMode>(7));
   EXPECT_TRUE(modes.HasIntersection(k.GetFacet(0)));
   // Rotation of a facet record.

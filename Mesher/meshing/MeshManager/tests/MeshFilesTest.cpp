@@ -542,6 +542,12 @@ TEST(PartMeshFiles, CgnsPartFilesReadInOtherTools) {
     }
     expectBounds(box, part.low, part.high);
   }
+  // The part files are not read back: a run written in CGNS is refused, not read as a run whose
+  // parts have no mesh.
+  ASSERT_TRUE(hub.writeShape2MeshConnection(3, 31, dir + "/s2m.h5", {4, 12}, {"box", "bar"}, MeshFileCgns, false));
+  KvMeshFileReader reader;
+  EXPECT_EQ(reader.ReadMeshFiles(QString::fromStdString(dir), "s2m.h5"), 6);
+  EXPECT_TRUE(reader.getPartMeshes().empty());
 }
 
 TEST(PartMeshFiles, ReaderStatuses) {
@@ -570,9 +576,11 @@ TEST(PartMeshFiles, ReaderStatuses) {
     EXPECT_DOUBLE_EQ(shown[3], 0.8);
   }
   // Broken, empty or foreign shape-to-mesh files, and part files that do not read.
+  // A part file that is there in a format the reader does not read ("UNV" is not "unv", CGNS is
+  // written but never read) refuses the files, where it was passed over and the run read as whole.
   Shape2MeshAssembly noGroup(3, 0, "unv", false), noRegion(3, 5, "unv", false),
-      upper(3, 5, "UNV", false), pvtu(3, 5, "pvtu", false);
-  for (Shape2MeshAssembly* a : {&upper, &pvtu, &noGroup}) {
+      upper(3, 5, "UNV", false), pvtu(3, 5, "pvtu", false), cgns(3, 5, "cgns", false);
+  for (Shape2MeshAssembly* a : {&upper, &pvtu, &noGroup, &cgns}) {
     a->AddRegion(1, new Shape2MeshRegion(1, "a", {0, 0, 0, 1, 1, 1}, kvCAE::ParticleByNone));
     a->getRegion(1)->topoType = MeshTopoSolid;
   }
@@ -580,6 +588,8 @@ TEST(PartMeshFiles, ReaderStatuses) {
   ASSERT_TRUE(noRegion.Write((dir + "/noregion.json").c_str()));
   ASSERT_TRUE(upper.Write((dir + "/upper.json").c_str()));
   ASSERT_TRUE(pvtu.Write((dir + "/pvtu.json").c_str()));
+  ASSERT_TRUE(cgns.Write((dir + "/cgns.json").c_str()));
+  writeFile(dir + "/Mesh1.cgns", "not read");
   writeFile(dir + "/Mesh1.UNV", readFile(dir + "/Mesh1.unv"));
   writeFile(dir + "/Mesh1.pvtu", "<VTKFile/>");
   writeFile(dir + "/broken.h5", "not a file of ours");
@@ -590,7 +600,7 @@ TEST(PartMeshFiles, ReaderStatuses) {
   };
   for (const Case& c : {Case{"missing.h5", 16, 0}, Case{"broken.h5", 16, 0},
                         Case{"s2m.txt", 16, 0}, Case{"nogroup.json", 17, 0},
-                        Case{"noregion.json", 18, 0}, Case{"upper.json", 1, 0},
+                        Case{"noregion.json", 18, 0}, Case{"upper.json", 6, 0}, Case{"cgns.json", 6, 0},
                         Case{"pvtu.json", 6, 1}}) {
     KvMeshFileReader reader;
     EXPECT_EQ(reader.ReadMeshFiles(QString::fromStdString(dir), c.file), c.expected) << c.file;
