@@ -1,6 +1,6 @@
 // One physical bar study, set up in each of the 17 unit systems a project can choose (every value
 // given in SI and held as the case of that system holds it), goes out as the same deck: the
-// CalculiX, FrontISTR, Abaqus and APDL decks of a case whose deck is in SI carry the numbers of the
+// CalculiX, FrontISTR, Abaqus, APDL and Elmer decks of a case whose deck is in SI carry the numbers of the
 // SI case's deck, and those of a case whose deck is in millimetre-tonne-second the numbers of the
 // kg-mm-s case's, line by line within rounding. Temperatures given in degrees Celsius, Fahrenheit
 // or Rankine, times in microseconds or nanoseconds, lengths in inches or micrometres, film and
@@ -47,7 +47,7 @@ UnitType caseUnit(kvUnit::kvQuantity quantity, unsigned system) {
 }
 
 /// The kinds of study the bar is written as.
-enum class Study { Static, StaticLoads, Modal, Dynamic, HeatTransient, HeatSteady };
+enum class Study { Static, StaticLoads, Modal, Dynamic, HeatTransient, HeatSteady, HeatHeld };
 
 struct Deck {
   const char* solver;
@@ -56,7 +56,8 @@ struct Deck {
 const Deck decks[] = {{"CalculiX", "calculix_korvan.inp"},
                       {"FrontISTR", "fstr_korvan.cnt"},
                       {"Abaqus", "bar.inp"},
-                      {"APDL", "apdl_korvan.dat"}};
+                      {"APDL", "apdl_korvan.dat"},
+                      {"Elmer", "elmer_korvan.sif"}};
 
 /// The deck of `solver` for the study in unit system `system`, or the refusal's text.
 std::string writeDeck(unsigned system, Study study, const Deck& deck, kvMat::MyMaterial* material, bool source) {
@@ -65,7 +66,7 @@ std::string writeDeck(unsigned system, Study study, const Deck& deck, kvMat::MyM
     return to == UnitType(unit) ? value : hub().convertByUnit(quantity, value, UnitType(unit), to);
   };
   auto T = [&](double kelvin) { return in(kvUnit::kvqTemperature, kelvin, 31); };
-  const bool thermal = study == Study::HeatTransient || study == Study::HeatSteady;
+  const bool thermal = study == Study::HeatTransient || study == Study::HeatSteady || study == Study::HeatHeld;
   const eAnalysisType analysis = study == Study::Modal                                      ? ANALYSIS_MODAL
                                  : study == Study::Dynamic || study == Study::HeatTransient ? ANALYSIS_TRANSIENT
                                                                                             : ANALYSIS_STATIC;
@@ -92,7 +93,14 @@ std::string writeDeck(unsigned system, Study study, const Deck& deck, kvMat::MyM
     for (unsigned s = 0; s < 3; ++s) b->addStep(s, double(s), std::vector<bool>(row.size(), true), row, kvGph::ConditionStepValue);
     set->dcSet->add(id, b);
   };
-  if (thermal) {
+  if (study == Study::HeatHeld) {
+    // Conditions that hold over the steps, which every deck takes.
+    set->icSet->addIC(40, new CAEIC(40, BC_INITIAL_TEMPERATURE, "Start", true, {}, {T(300.0)}));
+    rows(Base, BC_TEMPERATURE, {{T(350.0)}, {T(350.0)}, {T(350.0)}});
+    const double q = in(kvUnit::kvqHeatFlux, 1000.0, 521);
+    rows(Bottom, BC_HEAT_FLUX, {{q}, {q}, {q}});
+    if (source) body(31, BC_INTERNAL_HEAT_GENERATION, {in(kvUnit::kvqHeatGeneration, 1000.0, 541)});
+  } else if (thermal) {
     set->icSet->addIC(40, new CAEIC(40, BC_INITIAL_TEMPERATURE, "Start", true, {}, {T(300.0)}));
     set->setPhysicsConstant(kvUnit::AbsoluteZero, {T(0.0)});
     set->setPhysicsConstant(kvUnit::StefanBoltzmannConstant, {in(kvUnit::kvqThermalRadiationCoefficient, 5.670374419e-8, 941)});
@@ -128,8 +136,8 @@ std::string writeDeck(unsigned system, Study study, const Deck& deck, kvMat::MyM
   CCaeHub caseHub;
   caseHub.setCAE(1, set);
   caseHub.setActiveDocument(1, "Bar", deck.solver);
-  const fs::path folder = scratch(std::string("deck-systems-agree-") + deck.solver + "-" + std::to_string(int(study)) + "-" +
-                                  std::to_string(system));
+  // One folder for every system: the Elmer input names it.
+  const fs::path folder = scratch(std::string("deck-systems-agree-") + deck.solver + "-" + std::to_string(int(study)));
   DeckUnitSystem units;
   std::string error;
   EXPECT_TRUE(DeckUnitSystem::forSystem(int(system), 1.0, units, error)) << error;
@@ -138,7 +146,8 @@ std::string writeDeck(unsigned system, Study study, const Deck& deck, kvMat::MyM
   CaeStatus status = solver == "CalculiX"    ? caseHub.writeCalculiXScript(folder.string())
                      : solver == "FrontISTR" ? caseHub.writeFrontISTRScript(FRONTISTR_SCRIPT_ANALYSIS, folder.string(), false)
                      : solver == "Abaqus"    ? caseHub.writeAbaqusScript(folder.string(), "bar.inp")
-                                             : caseHub.writeApdlScript(folder.string());
+                     : solver == "APDL"      ? caseHub.writeApdlScript(folder.string())
+                                             : caseHub.writeElmerScript(QString::fromStdString(folder.string()));
   return status.ok ? readFile(folder / deck.file) : "refused: " + status.message;
 }
 
@@ -199,7 +208,8 @@ TEST(DeckSystemsAgree, EveryUnitSystemWritesTheNumbersOfItsDecksReferenceSystem)
                         {Study::Modal, {"CalculiX"}},
                         {Study::Dynamic, {"CalculiX"}},
                         {Study::HeatTransient, {"CalculiX", "FrontISTR"}},
-                        {Study::HeatSteady, {"CalculiX", "FrontISTR"}}};
+                        {Study::HeatSteady, {"CalculiX", "FrontISTR"}},
+                        {Study::HeatHeld, {"Elmer"}}};
   // The reference of the millimetre deck is the kg-mm-s system, which has a unit of heat
   // generation.
   const unsigned siReference = 1, millimetreReference = 7;
