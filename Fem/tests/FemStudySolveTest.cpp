@@ -1997,7 +1997,8 @@ TEST_F(StudySolveTest, EveryAmplitudeOfATransientFrontIstrHeatStudyIsDefined) {
     EXPECT_NEAR(last(source, 0), 1000.0 * c.perWattPerM3, 1e-9 * 1000.0 * c.perWattPerM3);
     // The study's end time, in seconds.
     const double end = hub.convertFromDefaultUnit(kvUnit::kvqTime, settings->CurrentEndTime.get_value(), kvUnit::UnitType(241));
-    for (const Obj::ProjectObject* o : {static_cast<const Obj::ProjectObject*>(flow), static_cast<const Obj::ProjectObject*>(film)})
+    for (const Obj::ProjectObject* o : {static_cast<const Obj::ProjectObject*>(flow), static_cast<const Obj::ProjectObject*>(film),
+                                        static_cast<const Obj::ProjectObject*>(source)})
       EXPECT_NEAR(amplitudes.lastTime(o, 0), end, 1e-9 * end) << amplitudes.cnt;
     clearStudy();
     box->suppress();
