@@ -1914,6 +1914,7 @@ struct FrontIstrAmplitudes {
         current.clear();
       } else if (!current.empty()) {
         defined[current].push_back(std::stod(line.substr(0, line.find(','))));
+        times[current].push_back(std::stod(line.substr(line.find(',') + 1)));
       }
     }
   }
@@ -1926,51 +1927,82 @@ struct FrontIstrAmplitudes {
     return it == defined.end() || it->second.empty() ? std::nan("") : it->second.back();
   }
 
+  // The last time of the object's amplitude of that index; NaN when it is not defined.
+  double lastTime(const Obj::ProjectObject* object, int index) const {
+    const auto it = times.find("AMP_" + std::to_string(object->getObjectId()) + "_" + std::to_string(index));
+    return it == times.end() || it->second.empty() ? std::nan("") : it->second.back();
+  }
+
   std::string cnt;
   std::set<std::string> named;
-  std::map<std::string, std::vector<double>> defined;
+  std::map<std::string, std::vector<double>> defined, times;
 };
 
 // A transient heat study for FrontISTR: its cards take 1.0 times their amplitudes, which the mesh
 // file defines. Every amplitude the control file names is defined there, and they carry what the
-// static cards carry: the heat flow over the area of its face (8 W over 0.04 m^2 is 200 W/m^2),
-// the radiation factor 0.5 sigma and the ambient temperature in kelvin, the heat generation.
+// static cards carry, in the deck's units whatever the study's: the heat flow over the area of its
+// face (8 W over 0.04 m^2 is 200 W/m^2), the radiation factor 0.5 sigma and the ambient
+// temperature in kelvin, the film coefficient, the heat generation, at times in seconds. The
+// study is set up in SI, in inches and degrees Fahrenheit, in centimetres and microseconds and in
+// kg-mm-s, whose deck counts in mm, t, s and mW (200 W/m^2 is 0.2 mW/mm^2).
 TEST_F(StudySolveTest, EveryAmplitudeOfATransientFrontIstrHeatStudyIsDefined) {
   project->PhysicsType.set_value(1L);  // thermal
   project->AnalysisType.set_value(1L);  // transient
-  useSystem(1);
   settings->Solver.set_value(3L);  // FrontISTR
-  Fem::FemPart* box = meshedBox(0.2, 0.2, 0.1, 0.05);
-  ASSERT_FALSE(HasFailure());
-  // A transient heat study starts from its initial temperature.
-  auto* start = startOnAllBodies();
-  ASSERT_NE(start, nullptr);
-  start->InitialTemperature.set_value(celsius(20.0));
-  addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Wall", box, faceAt(box, 2, 0.0))
-      ->Temperature.set_value(celsius(100.0));
-  auto* flow = addCondition<Fem::FemBCHeatFlow>("Fem::FemBCHeatFlow", "Flow", box, faceAt(box, 2, 0.1));
-  flow->HeatFlow.set_value(8.0);
-  auto* glow = addCondition<Fem::FemBCHeatRadiation>("Fem::FemBCHeatRadiation", "Glow", box, faceAt(box, 0, 0.0));
-  glow->Emissivity.set_value(0.5);
-  glow->AmbientTemperature.set_value(celsius(20.0));
-  auto* film = addCondition<Fem::FemBCHeatConvection>("Fem::FemBCHeatConvection", "Film", box, faceAt(box, 0, 0.2));
-  film->FilmCoefficient.set_value(10.0);
-  film->AmbientTemperature.set_value(celsius(20.0));
-  auto* source = addCondition<Fem::FemInternalHeatGeneration>("Fem::FemInternalHeatGeneration", "Source", box, "Body1");
-  source->ScopingMethod.set_value(2L);  // all bodies
-  source->HeatGeneration.set_value(1000.0);
-  markReady();
-  ASSERT_TRUE(solution->exportFrontISTRScripts(QString())) << errors();
-  const FrontIstrAmplitudes amplitudes(studyFolder());
-  EXPECT_GE(amplitudes.named.size(), 6u) << amplitudes.cnt;
-  amplitudes.expectEveryNamedOneDefined();
-  auto last = [&](const Obj::ProjectObject* object, int index) { return amplitudes.last(object, index); };
-  EXPECT_NEAR(last(flow, 0), 200.0, 1e-6);
-  EXPECT_NEAR(last(glow, 0), 0.5 * 5.670374419e-8, 1e-15);
-  EXPECT_NEAR(last(glow, 1), 293.15, 1e-9);
-  EXPECT_NEAR(last(film, 0), 10.0, 1e-12);
-  EXPECT_NEAR(last(film, 1), 293.15, 1e-9);
-  EXPECT_NEAR(last(source, 0), 1000.0, 1e-9);
+  kvUnit::UnitsHub& hub = *kvUnit::UnitsHub::_pcSingleton;
+  const double sigma = 5.670374419e-8;
+  struct Case {
+    int system;
+    double perSI;  ///< deck flux, film and radiation units per W/m^2: 1, or 1e-3 in mW/mm^2
+    double perWattPerM3;  ///< deck heat generation per W/m^3
+  };
+  for (const Case& c : {Case{1, 1.0, 1.0}, Case{4, 1.0, 1.0}, Case{16, 1.0, 1.0}, Case{7, 1e-3, 1e-6}}) {
+    SCOPED_TRACE(c.system);
+    useSystem(c.system);
+    // A value given in `unit` in the unit the study now shows.
+    auto in = [&](kvUnit::kvQuantity quantity, double value, int unit) {
+      return hub.convertToDefaultUnit(quantity, value, kvUnit::UnitType(unit));
+    };
+    auto m = [&](double metres) { return in(kvUnit::kvqLength, metres, 202); };
+    Fem::FemPart* box = meshedBox(m(0.2), m(0.2), m(0.1), m(0.05));
+    ASSERT_FALSE(HasFailure());
+    // A transient heat study starts from its initial temperature.
+    auto* start = startOnAllBodies();
+    ASSERT_NE(start, nullptr);
+    start->InitialTemperature.set_value(celsius(20.0));
+    addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Wall", box, faceAt(box, 2, 0.0))
+        ->Temperature.set_value(celsius(100.0));
+    auto* flow = addCondition<Fem::FemBCHeatFlow>("Fem::FemBCHeatFlow", "Flow", box, faceAt(box, 2, m(0.1)));
+    flow->HeatFlow.set_value(in(kvUnit::kvqPower, 8.0, 381));
+    auto* glow = addCondition<Fem::FemBCHeatRadiation>("Fem::FemBCHeatRadiation", "Glow", box, faceAt(box, 0, 0.0));
+    glow->Emissivity.set_value(0.5);
+    glow->AmbientTemperature.set_value(celsius(20.0));
+    auto* film = addCondition<Fem::FemBCHeatConvection>("Fem::FemBCHeatConvection", "Film", box, faceAt(box, 0, m(0.2)));
+    film->FilmCoefficient.set_value(in(kvUnit::kvqFilmCoefficient, 10.0, 561));
+    film->AmbientTemperature.set_value(celsius(20.0));
+    auto* source = addCondition<Fem::FemInternalHeatGeneration>("Fem::FemInternalHeatGeneration", "Source", box, "Body1");
+    source->ScopingMethod.set_value(2L);  // all bodies
+    source->HeatGeneration.set_value(in(kvUnit::kvqHeatGeneration, 1000.0, 541));
+    markReady();
+    ASSERT_TRUE(solution->exportFrontISTRScripts(QString())) << errors();
+    const FrontIstrAmplitudes amplitudes(studyFolder());
+    EXPECT_GE(amplitudes.named.size(), 6u) << amplitudes.cnt;
+    amplitudes.expectEveryNamedOneDefined();
+    auto last = [&](const Obj::ProjectObject* object, int index) { return amplitudes.last(object, index); };
+    EXPECT_NEAR(last(flow, 0), 200.0 * c.perSI, 1e-9 * 200.0 * c.perSI);
+    EXPECT_NEAR(last(glow, 0), 0.5 * sigma * c.perSI, 1e-9 * 0.5 * sigma * c.perSI);
+    EXPECT_NEAR(last(glow, 1), 293.15, 1e-9);
+    EXPECT_NEAR(last(film, 0), 10.0 * c.perSI, 1e-9 * 10.0 * c.perSI);
+    EXPECT_NEAR(last(film, 1), 293.15, 1e-9);
+    EXPECT_NEAR(last(source, 0), 1000.0 * c.perWattPerM3, 1e-9 * 1000.0 * c.perWattPerM3);
+    // The study's end time, in seconds.
+    const double end = hub.convertFromDefaultUnit(kvUnit::kvqTime, settings->CurrentEndTime.get_value(), kvUnit::UnitType(241));
+    for (const Obj::ProjectObject* o : {static_cast<const Obj::ProjectObject*>(flow), static_cast<const Obj::ProjectObject*>(film),
+                                        static_cast<const Obj::ProjectObject*>(source)})
+      EXPECT_NEAR(amplitudes.lastTime(o, 0), end, 1e-9 * end) << amplitudes.cnt;
+    clearStudy();
+    box->suppress();
+  }
 }
 
 // The same for a dynamic structural study in millimetres, integrated explicitly (a new project's
