@@ -4,6 +4,7 @@
 // complete write makes it: no file cut short, nothing left beside them.
 
 #include "ApdlControl.h"
+#include "CCaeHub.h"
 #include "CalculiXControl.h"
 #include "CcxFixture.h"
 #include "CodeAsterControl.h"
@@ -141,6 +142,59 @@ TEST(DeckFullDisk, EveryDeckOnAFullDiskFailsAndCutsNoFile) {
                                       << bytes.size() << " bytes)";
       }
       for (const auto& [name, bytes] : before) EXPECT_EQ(after.count(name), 1u) << name << " was removed";
+    }
+  }
+}
+
+// The case file and the in-house solver's input of a full case, written by the hub onto a full
+// disk at the same points: each write fails, and no file is left cut short. The case file that
+// was there stays as it was (a failed deck takes the earlier deck away, as every deck of the hub
+// does, so that no run takes it for this one).
+TEST(DeckFullDisk, TheCaseFileAndTheSolverInputOnAFullDisk) {
+  struct Output {
+    const char* name;
+    std::function<bool(CCaeHub&, const fs::path&)> write;
+    bool keepsTheEarlierFiles;
+  };
+  const std::vector<Output> outputs = {
+      {"case file", [](CCaeHub& hub, const fs::path& dir) { return bool(hub.writeJson((dir / "case.json").string())); },
+       true},
+      {"MFEM input", [](CCaeHub& hub, const fs::path& dir) { return bool(hub.writeMFEMSolverScript(dir.string())); },
+       false},
+  };
+  const auto writeWith = [](const Output& output, const fs::path& dir) {
+    CCaeHub hub;
+    hub.setCAE(5, makeFullCase(5));
+    hub.setActiveDocument(5, "Bracket", "CalculiX");
+    return output.write(hub, dir);
+  };
+  const fs::path root = ownFolder("hub-full-disk");
+  for (const Output& output : outputs) {
+    const fs::path dir = root / output.name;
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    ASSERT_TRUE(writeWith(output, dir)) << output.name;
+    const std::map<std::string, std::string> written = filesBelow(dir);
+    std::size_t largest = 0;
+    for (const auto& [name, bytes] : written) largest = std::max(largest, bytes.size());
+    ASSERT_GT(largest, 8u) << output.name;
+    for (const rlim_t limit : {rlim_t(0), rlim_t(5), rlim_t(largest / 2), rlim_t(largest - 1)}) {
+      SCOPED_TRACE(std::string(output.name) + ", files of at most " + std::to_string(limit) + " bytes");
+      fs::remove_all(dir);
+      fs::create_directories(dir);
+      for (const auto& [name, bytes] : written) writeFile(dir / name, "earlier " + name + "\n");
+      const std::map<std::string, std::string> before = filesBelow(dir);
+      const Viraz::IsolatedOutcome o = fulldisk::saveUnderLimit(limit, [&] { return writeWith(output, dir); });
+      ASSERT_TRUE(o.ok()) << o.describe() << " " << o.data;
+      EXPECT_EQ(o.data, "refused");
+      const std::map<std::string, std::string> after = filesBelow(dir);
+      if (output.keepsTheEarlierFiles) EXPECT_EQ(after, before);
+      for (const auto& [name, bytes] : after) {
+        const auto old = before.find(name);
+        const auto complete = written.find(name);
+        EXPECT_TRUE((old != before.end() && old->second == bytes) || (complete != written.end() && complete->second == bytes))
+            << name << " is neither the earlier file nor the complete new one (" << bytes.size() << " bytes)";
+      }
     }
   }
 }
