@@ -113,6 +113,15 @@ TEST(DriverBase, EveryWriterOnAFullDiskFailsAndKeepsTheFileItReplaces) {
        [&](const std::string& d) {
          return grouped(TransferUNVKMDataWriteMesh(), d + "/mesh.unv");
        }},
+      {"unv-gzip",
+       [&](const std::string& d) {
+         TransferUNVKMDataWriteMesh w;
+         w.set_file_name(d + "/mesh.unv.gz");
+         w.set_mesh(&mesh);
+         w.add_mesh_bc_group(&fixed);
+         w.add_mesh_mat_group(&part);
+         return w.Execute(true);
+       }},
       {"dat",
        [&](const std::string& d) {
          TransferDATKMDataWriteMesh w;
