@@ -1,7 +1,7 @@
 // Every mesh writer onto a full disk: each writes in a child whose files may grow to a limit
 // (no byte, a few bytes, half and all but one byte of the largest file the writer makes). The
 // writer must report the failure, and the file it replaces must stay byte for byte, with nothing
-// left beside it.
+// left beside it. A folder in the place of its file is refused as well.
 
 #include <gtest/gtest.h>
 
@@ -185,5 +185,17 @@ TEST(DriverBase, EveryWriterOnAFullDiskFailsAndKeepsTheFileItReplaces) {
       }
       for (const auto& [name, bytes] : before) EXPECT_EQ(after.count(name), 1u) << name << " was removed";
     }
+    // A folder in the place of a file the writer makes is refused and stays as it is.
+    fs::remove_all(dir);
+    for (const auto& [name, bytes] : written) fs::create_directories(dir + "/" + name + "/inside");
+    TransferStatus status = TRANSFER_OK;
+    try {
+      status = w.write(dir);
+    } catch (const std::exception&) {
+      status = TRANSFER_FAIL;
+    }
+    EXPECT_NE(status, TRANSFER_OK) << w.name << ": a folder in the place of its file";
+    for (const auto& [name, bytes] : written)
+      EXPECT_TRUE(fs::is_directory(dir + "/" + name + "/inside")) << w.name << ": " << name;
   }
 }
