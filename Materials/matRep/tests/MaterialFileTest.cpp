@@ -107,7 +107,7 @@ TEST_F(HubTest, MaterialFilesAndTheLibraryOnAFullDiskKeepTheEarlierFile) {
          return MatXmlManager("Korvan").writeXml(QString::fromStdString(path), list);
        }},
   };
-  const std::string folder = scratch("full disk");
+  const std::string folder = scratch("material files on a full disk");
   for (const Writer& w : writers) {
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
