@@ -98,7 +98,15 @@ TEST(FullDiskSave, EverySaverReportsTheFailureAndKeepsThePreviousFile) {
   const std::string root = freshScratch();
   writeFile(root + "/source.bin", large);
   for (const Case& c : cases) {
-    for (const rlim_t limit : {rlim_t(0), rlim_t(5)}) {
+    // Also half and all but one byte of the whole file, whose last bytes reach the disk only
+    // when it is closed.
+    const std::string whole = root + "/whole";
+    std::filesystem::remove_all(whole);
+    std::filesystem::create_directories(whole);
+    ASSERT_TRUE(c.save(whole + "/target.file")) << c.name;
+    const rlim_t size = rlim_t(std::filesystem::file_size(whole + "/target.file"));
+    ASSERT_GT(size, 10u) << c.name;
+    for (const rlim_t limit : {rlim_t(0), rlim_t(5), size / 2, size - 1}) {
       SCOPED_TRACE(std::string(c.name) + ", limit " + std::to_string(limit));
       const std::string dir = root + "/save";
       std::filesystem::remove_all(dir);

@@ -5,6 +5,7 @@
 #include <string>
 #include <thread>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -322,6 +323,55 @@ TEST(KvmCliCommandLine, RepliesThatCannotBeWrittenFailTheRun) {
   }
   EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(file)));
   EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(portFile)));
+}
+
+// A save that a full disk stops (the program's files limited to no byte, and to half the file an
+// earlier save wrote) fails the run with the save's own code and reason on standard output, and
+// the file saved before stays byte for byte, with nothing beside it.
+TEST(KvmCliCommandLine, ASaveOnAFullDiskFailsTheRunAndKeepsTheSavedFile) {
+  const std::string home = enginetest::freshFolder("cli-full-save");
+  const std::string folder = home + "/projects";
+  ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+  const std::string file = folder + "/kept.kvdb";
+  const QJsonObject save{{"path", QString::fromStdString(file)}};
+  const auto run = [&](int objects, rlim_t limit, std::string& out) {
+    QStringList arguments{"--call", "doc.new", "{\"name\":\"A\"}"};
+    for (int i = 0; i < objects; ++i)
+      arguments << "--call" << "obj.add" << QStringLiteral("{\"type\":\"Obj::ProjectObject\",\"name\":\"X%1\"}").arg(i);
+    arguments << "--call" << "doc.save" << QJsonDocument(save).toJson(QJsonDocument::Compact);
+    QProcess process;
+    process.setProcessEnvironment(enginetest::cliEnvironment(home));
+    if (limit != RLIM_INFINITY)
+      process.setChildProcessModifier([limit] {
+        std::signal(SIGXFSZ, SIG_IGN);  // a write beyond the limit fails instead of ending the run
+        const rlimit small{limit, limit};
+        ::setrlimit(RLIMIT_FSIZE, &small);
+      });
+    process.start(kCli, arguments);
+    if (!process.waitForStarted(10000) || !process.waitForFinished(120000)) return -1;
+    out = process.readAllStandardOutput().toStdString();
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+  };
+  const auto bytes = [](const std::string& path) {
+    QFile f(QString::fromStdString(path));
+    return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : std::string();
+  };
+  std::string out;
+  ASSERT_EQ(run(2, RLIM_INFINITY, out), 0) << out;
+  const std::string saved = bytes(file);
+  ASSERT_GT(saved.size(), 64u);
+  const auto entries = [&] {
+    return QDir(QString::fromStdString(folder)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+  };
+  const QStringList savedEntries = entries();  // the file and the project's folder beside it
+  for (const rlim_t limit : {rlim_t(0), rlim_t(saved.size() / 2)}) {
+    SCOPED_TRACE("files of at most " + std::to_string(limit) + " bytes");
+    EXPECT_EQ(run(20, limit, out), 2) << out;
+    const std::string reply = out.substr(out.rfind('\n', out.size() - 2) + 1);
+    EXPECT_EQ(reply.rfind("{\"code\":2,\"error\":\"save_as_file failed: " + file + ": ", 0), 0u) << out;
+    EXPECT_TRUE(bytes(file) == saved) << "the saved project file changed";
+    EXPECT_EQ(entries(), savedEntries);
+  }
 }
 
 TEST(KvmCliServer, ProtocolOverASocketAndQuitRemovesThePortFile) {

@@ -97,6 +97,7 @@
 #include "PreferenceManager.h"
 #include "ResultObject.h"
 #include "UnitsHub.h"
+#include "../../Base/tests/FullDisk.h"
 
 namespace {
 
@@ -943,6 +944,36 @@ TEST_F(StudySolveTest, ABoxHeatedWithoutAnInitialTemperatureGrowsFromTheAmbientO
 // The same box of a material without a thermal expansion: ccx would solve it and report every
 // displacement 0, as if the box had not been heated. The solve is refused before anything is
 // written, naming the material, the load and the part.
+// A deck exported onto a full disk (the files of the process held to no byte, a few bytes, 4 KiB
+// and the size of the largest file of the export before, which the finer mesh outgrows): every
+// export fails, and the deck and mesh files of the export before stay as they were, with nothing
+// beside them.
+TEST_F(StudySolveTest, ADeckExportedOntoAFullDiskLeavesTheExportBefore) {
+  Fem::FemBCPressure* pressure = pressedBoxOnRollers(1.0, 2.0);
+  ASSERT_NE(pressure, nullptr);
+  pressure->NormalPressure.set_value(10e6);
+  for (const char* solver : {"CalculiX", "Abaqus", "FrontISTR", "Nastran", "APDL", "OpenRadioss"}) {
+    SCOPED_TRACE(solver);
+    meshAll(0.5);
+    const fs::path folder = studyFolder() / "full-disk-exports" / solver;
+    markReady();
+    console.errors.clear();
+    ASSERT_TRUE(exportDeck(solver, folder)) << errors();
+    const std::map<std::string, std::string> earlier = femtest::folderContents(folder);
+    std::size_t largest = 0;
+    for (const auto& [name, bytes] : earlier) largest = std::max(largest, bytes.size());
+    meshAll(0.25);
+    for (const rlim_t limit : {rlim_t(0), rlim_t(9), rlim_t(4096), rlim_t(largest)}) {
+      SCOPED_TRACE("files of at most " + std::to_string(limit) + " bytes");
+      markReady();
+      const Viraz::IsolatedOutcome o = fulldisk::saveUnderLimit(limit, [&] { return exportDeck(solver, folder); });
+      ASSERT_TRUE(o.ok()) << o.describe() << " " << o.data;
+      EXPECT_EQ(o.data, "refused");
+      EXPECT_EQ(femtest::changedPaths(earlier, femtest::folderContents(folder)), "");
+    }
+  }
+}
+
 TEST_F(StudySolveTest, ABoxHeatedWithoutAThermalExpansionIsRefusedBeforeCcxRuns) {
   Fem::FemPart* box = meshedBox(1.0, 1.0, 2.0, 0.5);
   ASSERT_FALSE(HasFailure());

@@ -78,6 +78,7 @@
 #include "UnitsHub.h"
 #include "FemProjectSupport.h"
 #include "ShapeFeatureSupport.h"
+#include "../../Base/tests/FullDisk.h"
 
 namespace fs = std::filesystem;
 
@@ -3702,6 +3703,37 @@ TEST_F(MdRunTest, ASolutionRemovedWhileLammpsRunsEndsTheRun) {
     EXPECT_TRUE(console.anyErrorContains("its results are not read")) << console.transcript();
     for (const std::string& line : console.logs) EXPECT_EQ(line.find("Solved successfully."), std::string::npos);
     EXPECT_FALSE(Fem::FemModelHelperBase::isRunActive());
+  }
+}
+
+// A solve whose input the disk cannot take (the files of the process limited to no byte and to
+// a few bytes): LAMMPS is not started, the reason is on the console and no success is said, and
+// the solution keeps the results of the solve before, whose input stays in the folder as it was.
+TEST_F(MdRunTest, ASolveWhoseInputTheDiskCannotTakeStartsNoSolver) {
+  freshRecordedRun();
+  solution->solve();
+  ASSERT_EQ(run.requests.size(), 1u);
+  ASSERT_EQ(solution->getSolvedState(), kvCAE::SOLVED_LAMMPS);
+  const std::string input = projectFolder().toStdString() + "/lammps_korvan.in";
+  const std::string earlier = femtest::fileText(input);
+  ASSERT_FALSE(earlier.empty());
+  for (const rlim_t limit : {rlim_t(0), rlim_t(5)}) {
+    SCOPED_TRACE("files of at most " + std::to_string(limit) + " bytes");
+    const Viraz::IsolatedOutcome o = fulldisk::runUnderLimit(limit, [&](std::string& out) {
+      run.requests.clear();
+      femtest::ConsoleCapture console;
+      md->check_input();
+      solution->solve();
+      bool success = false;
+      for (const std::string& line : console.logs) success = success || line.find("Solved successfully.") != std::string::npos;
+      out = std::to_string(run.requests.size()) + " run(s), solved state " + std::to_string(solution->getSolvedState()) +
+            (console.anyErrorContains("Error: cannot write the LAMMPS input in ") ? ", said why" : ", not said why") +
+            (success ? ", said solved" : "");
+      return true;
+    });
+    ASSERT_TRUE(o.ok()) << o.describe() << " " << o.data;
+    EXPECT_EQ(o.data, "0 run(s), solved state " + std::to_string(kvCAE::SOLVED_LAMMPS) + ", said why");
+    EXPECT_EQ(femtest::fileText(input), earlier);
   }
 }
 

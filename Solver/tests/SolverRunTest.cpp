@@ -252,6 +252,37 @@ TEST(SolverRun, AResultFileIsReplacedOnlyWhenTheNewOneIsComplete) {
   EXPECT_TRUE(parts(dir).empty());
 }
 
+// Runs on a full disk, its files held to no byte, a few bytes, half and all but one byte of the
+// result file of a whole run (the writes beyond failing, not ending the program): each run fails
+// with the output code and never says it completed, the result file of the run before stays as
+// it was, and no new result file is left beside it.
+TEST(SolverRun, ARunOnAFullDiskFailsAndKeepsTheResultsBefore) {
+  const char* prlimit = "/usr/bin/prlimit";
+  if (::access(prlimit, X_OK) != 0) GTEST_SKIP() << "no " << prlimit;
+  const std::string dir = makeCase("full-disk");
+  const Viraz::LaunchResult whole = runSolver(dir, parentOf(dir));
+  ASSERT_TRUE(whole.succeeded()) << whole.output;
+  const std::string result = readFile(dir + "/file_rst.0.1");
+  ASSERT_GT(result.size(), 100u);
+  const std::size_t size = result.size();
+  for (const std::size_t limit : {std::size_t(0), std::size_t(9), size / 2, size - 1}) {
+    SCOPED_TRACE("files of at most " + std::to_string(limit) + " bytes");
+    Viraz::LaunchRequest limited;
+    limited.argv = {"/bin/sh", "-c", "trap '' XFSZ; exec \"$0\" \"$@\"", prlimit,
+                    "--fsize=" + std::to_string(limit), "--core=0", KORVAN_SOLVER, dir};
+    limited.workDir = dir;
+    limited.environment = {"PATH=/usr/bin:/bin", "LC_ALL=C"};
+    limited.timeoutMs = 300000;
+    const Viraz::LaunchResult cut = Viraz::launchProcess(limited);
+    ASSERT_TRUE(cut.started) << cut.error;
+    EXPECT_TRUE(cut.exited) << cut.output;
+    EXPECT_EQ(cut.exitCode, 8) << cut.output;
+    EXPECT_EQ(cut.output.find("FrontISTR Completed"), std::string::npos) << cut.output;
+    EXPECT_TRUE(readFile(dir + "/file_rst.0.1") == result) << "the result file of the run before changed";
+    for (const auto& entry : snapshot(dir)) EXPECT_EQ(entry.first.find(".part"), std::string::npos) << entry.first;
+  }
+}
+
 TEST(SolverRun, EveryStopHasItsCodeAndMessageAndWritesNothingOutside) {
   struct Case {
     std::string name;

@@ -758,7 +758,18 @@ TEST(ResultExport, AFullDiskKeepsThePreviousFiles) {
   // The limit lies inside every file's first buffer, so that the first write already fails;
   // the previous files are larger than it, and an append to them fails from its first byte.
   for (const Case& c : cases) {
-    for (const rlim_t limit : c.limits) {
+    std::vector<rlim_t> limits = c.limits;
+    if (!c.room) {
+      // Also half and all but one byte of the largest file of a write with room: the last
+      // bytes reach the disk only when the file is closed.
+      const auto whole = kvRstTest::scratch("exportwhole");
+      ASSERT_TRUE(c.save((whole / c.previous.front()).string())) << c.name;
+      rlim_t largest = 0;
+      for (const auto& e : fs::directory_iterator(whole)) largest = std::max(largest, rlim_t(e.file_size()));
+      for (const rlim_t more : {largest / 2, largest - 1})
+        if (std::find(limits.begin(), limits.end(), more) == limits.end()) limits.push_back(more);
+    }
+    for (const rlim_t limit : limits) {
       SCOPED_TRACE(std::string(c.name) + ", limit " + std::to_string(limit));
       const auto dir = kvRstTest::scratch("exportfull");
       std::map<std::string, std::string> before;

@@ -4,6 +4,7 @@
 #include "CaseFixture.h"
 #include "LammpsControl.h"
 #include "LammpsWords.h"
+#include "../../../Base/tests/FullDisk.h"
 
 #include <gtest/gtest.h>
 
@@ -456,6 +457,45 @@ TEST(LammpsDeck, InputScriptRunsInAFolderWithABlankAndADollar) {
   const std::string dump = readFile(dir / "korvan_dump.lmps");
   EXPECT_NE(dump.find("ITEM: NUMBER OF ATOMS\n256\n"), std::string::npos) << dump.substr(0, 400);
   EXPECT_FALSE(fs::exists(dir / "HACKED_PROJECT"));
+}
+
+// An input script written onto a full disk (files limited to no byte, a few bytes, half and all
+// but one byte of the script) is refused, naming the file, and the script of the earlier
+// write stays as it was, with nothing beside it.
+TEST(LammpsDeck, AnInputOnAFullDiskIsRefusedAndTheEarlierOneStays) {
+  const fs::path dir = ownFolder("lammps-deck") / "full disk";
+  fs::remove_all(dir);
+  const auto writeSteps = [&](int steps) {
+    CAERep repository;
+    return writtenInput(repository, latticeCase(false), dir, steps, {0.05});
+  };
+  const std::string whole = writeSteps(10);
+  ASSERT_FALSE(whole.empty());
+  const rlim_t size = rlim_t(whole.size());
+  for (const rlim_t limit : {rlim_t(0), rlim_t(5), size / 2, size - 1}) {
+    SCOPED_TRACE("files of at most " + std::to_string(limit) + " bytes");
+    const std::string earlier = writeSteps(20);
+    ASSERT_NE(earlier, whole);
+    const Viraz::IsolatedOutcome o = fulldisk::runUnderLimit(limit, [&](std::string& out) {
+      CAERep repository;
+      CAESet* set = latticeCase(false);
+      SubstepData substeps;
+      substeps.autoTimeStepping = 2;
+      substeps.initialSubsteps = 10;
+      set->solvePart->setSubstepSettings(substeps);
+      set->solvePart->setStepEndTimes(1, {0.05});
+      repository.add(2, set);
+      repository.setActiveDocument(2, "Lattice", "LAMMPS");
+      LammpsControl writer;
+      out = writer.writeScripts(dir.string(), &repository) ? "written" : writer.error();
+      return true;
+    });
+    ASSERT_TRUE(o.ok()) << o.describe() << " " << o.data;
+    EXPECT_EQ(o.data, "cannot write \"" + (dir / "lammps_korvan.in").string() +
+                          "\": writing failed (device full or not writable)");
+    EXPECT_EQ(readFile(dir / "lammps_korvan.in"), earlier);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+  }
 }
 
 // LAMMPS joins a line whose last printable character is "&" to the next one before it takes out

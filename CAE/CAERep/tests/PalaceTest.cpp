@@ -2,6 +2,7 @@
 #include "CaseFixture.h"
 #include "MyMaterial.h"
 #include "PalaceControl.h"
+#include "../../../Base/tests/FullDisk.h"
 #include "kvUnitSentinel.h"
 
 #include <gtest/gtest.h>
@@ -233,6 +234,45 @@ TEST(PalaceFiles, NonUtf8NamesParseAndFailedWritesKeepOldFiles) {
   CAERep empty;
   EXPECT_FALSE(palace.writeScripts(dir.string(), &empty));
   EXPECT_FALSE(palace.error().empty());
+}
+
+// The configuration written onto a full disk (files limited to no byte, a few bytes, half and all
+// but one byte of it) is refused, and the configuration written before stays as it was, with
+// nothing beside it.
+TEST(PalaceFiles, AConfigurationOnAFullDiskKeepsTheEarlierOne) {
+  const fs::path dir = ownFolder("palace-files") / "full disk";
+  fs::remove_all(dir);
+  // The port's resistance tells the two writes apart.
+  const auto write = [&](double ohms) {
+    CAERep rep;
+    auto* set = new CAESet(7, DOC_FEM);
+    set->systemPart->setPhysicsAnalysisType(PHYSICS_ELECTROMAGNETICS, ANALYSIS_EM_DRIVEN);
+    set->systemPart->projectDirectory = "/study";
+    set->systemPart->unitSystem = 1;
+    set->meshPart->lengthScale = 1.0;
+    set->dcSet->add(2, new CAEDC("Air", nullptr));
+    auto* port = new CAEBC(9, "port", BC_LUMPED_PORT, 1);
+    port->addStep(1, 1.0, {1.0, ohms, 0.0, 0.0, 4.0, 1.0}, kvGph::ConditionStepValue);
+    set->bcSet->addBC(port);
+    rep.add(7, set);
+    rep.setActiveDocument(7, "P", "Palace");
+    PalaceControl palace;
+    return palace.writeScripts(dir.string(), &rep);
+  };
+  ASSERT_TRUE(write(75.0));
+  const std::string whole = readFile(dir / "palace_korvan.json");
+  const rlim_t size = rlim_t(whole.size());
+  for (const rlim_t limit : {rlim_t(0), rlim_t(5), size / 2, size - 1}) {
+    SCOPED_TRACE("files of at most " + std::to_string(limit) + " bytes");
+    ASSERT_TRUE(write(50.0));
+    const std::string earlier = readFile(dir / "palace_korvan.json");
+    ASSERT_NE(earlier, whole);
+    const Viraz::IsolatedOutcome o = fulldisk::saveUnderLimit(limit, [&] { return write(75.0); });
+    ASSERT_TRUE(o.ok()) << o.describe() << " " << o.data;
+    EXPECT_EQ(o.data, "refused");
+    EXPECT_EQ(readFile(dir / "palace_korvan.json"), earlier);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+  }
 }
 
 TEST(PalaceFiles, HubReportsAFileThatCannotBeMade) {

@@ -14,6 +14,7 @@
 #include "ExceptionHandler.h"
 #include "MyMaterialBase.h"
 #include "Su2Control.h"
+#include "../../../Base/tests/FullDisk.h"
 
 #include <gtest/gtest.h>
 
@@ -866,6 +867,76 @@ TEST(FlowDecks, HubHasAWriterForEveryFlowAndOtherSolverDeck) {
   EXPECT_TRUE(aster.ok) << aster.message;
   EXPECT_TRUE(fs::exists(dir / "korvan.export"));
   EXPECT_FALSE(fs::exists(dir / "params.json"));
+}
+
+namespace {
+
+/// The files below `folder`, by path relative to it, with their bytes; the times of day that
+/// decks are stamped with read "hh:mm:ss", so that two writes of one deck compare equal.
+std::map<std::string, std::string> filesBelow(const fs::path& folder) {
+  static const std::regex time("[0-9]{1,2}:[0-9]{2}:[0-9]{2}");
+  std::map<std::string, std::string> all;
+  for (const auto& entry : fs::recursive_directory_iterator(folder))
+    if (!entry.is_directory())
+      all[fs::relative(entry.path(), folder).string()] = std::regex_replace(readFile(entry.path()), time, "hh:mm:ss");
+  return all;
+}
+
+}  // namespace
+
+// The flow and explicit decks written through the hub onto a full disk (files limited to no
+// byte, a few bytes, half and all but one byte of the deck's largest file): each write fails,
+// and every file in the folder is one of the earlier write or whole, none cut short.
+TEST(FlowDecks, EveryDeckOnAFullDiskFailsAndCutsNoFile) {
+  using Write = CaeStatus (CCaeHub::*)(const std::string&);
+  const std::pair<const char*, Write> decks[] = {
+      {"SU2", &CCaeHub::writeSu2SolverScript},         {"LS-DYNA", &CCaeHub::writeLsDynaScript},
+      {"engine", &CCaeHub::writeRadiossEngineScript},  {"OpenFOAM", &CCaeHub::writeOpenFoamSolverScript}};
+  IsotropicSteel material;
+  // The flow case of 250 or 400 iterations, so that the earlier deck differs from the new one.
+  const auto hubFor = [&](int iterations) {
+    auto hub = std::make_unique<CCaeHub>();
+    CAESet* set = flowCase(2);
+    set->solvePart->cfdControls.iterationCount = iterations;
+    set->bcSet->addBC(condition(1, BC_SYMMETRY, {}));
+    auto* part = new CAEDC("Body", &material);
+    part->setTopoType(kvMsh::MeshTopoSolid, false, false, 1.0);
+    set->dcSet->add(1, part);
+    hub->setCAE(1, set);
+    hub->setActiveDocument(1, "Flow", "SU2");
+    return hub;
+  };
+  for (const auto& [name, write] : decks) {
+    const fs::path dir = ownFolder("flow-decks-full-disk") / name;
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const CaeStatus whole = (*hubFor(400).*write)(dir.string());
+    ASSERT_TRUE(whole.ok) << name << ": " << whole.message;
+    const std::map<std::string, std::string> written = filesBelow(dir);
+    std::size_t largest = 0;
+    for (const auto& [file, bytes] : written) largest = std::max(largest, bytes.size());
+    ASSERT_GT(largest, 0u) << name;
+    // (The LS-DYNA control file is one line feed: only no byte cuts it.)
+    std::set<rlim_t> limits;
+    for (const rlim_t limit : {rlim_t(0), rlim_t(5), rlim_t(largest / 2), rlim_t(largest - 1)})
+      if (limit < largest) limits.insert(limit);
+    for (const rlim_t limit : limits) {
+      SCOPED_TRACE(std::string(name) + ", files of at most " + std::to_string(limit) + " bytes");
+      fs::remove_all(dir);
+      fs::create_directories(dir);
+      ASSERT_TRUE((*hubFor(250).*write)(dir.string()).ok);
+      const std::map<std::string, std::string> before = filesBelow(dir);
+      const Viraz::IsolatedOutcome o = fulldisk::saveUnderLimit(limit, [&] { return bool((*hubFor(400).*write)(dir.string())); });
+      ASSERT_TRUE(o.ok()) << o.describe() << " " << o.data;
+      EXPECT_EQ(o.data, "refused");
+      for (const auto& [file, bytes] : filesBelow(dir)) {
+        const auto old = before.find(file);
+        const auto complete = written.find(file);
+        EXPECT_TRUE((old != before.end() && old->second == bytes) || (complete != written.end() && complete->second == bytes))
+            << file << " is neither the earlier file nor the complete new one (" << bytes.size() << " bytes)";
+      }
+    }
+  }
 }
 
 // SU2 writes its files when the iteration count is a multiple of the frequency: a frequency of

@@ -1,5 +1,7 @@
 #include "MatTestSupport.h"
 #include "MaterialWriter.h"
+#include "MatXmlManager.h"
+#include "../../../Base/tests/FullDisk.h"
 
 #include <sys/stat.h>
 
@@ -80,6 +82,52 @@ TEST_F(HubTest, MaterialFilesAreWholeOrNotWritten) {
   const std::string text = readFile(path);
   EXPECT_NE(text.find("** A\n*Material, Name=ID_7\n    *Elastic\n"), std::string::npos) << text;
   EXPECT_NE(text.find("** Unit system: "), std::string::npos);
+}
+
+// Every material file and the library, written onto a full disk (files limited to no byte, a few
+// bytes, half and all but one byte of the whole file), is refused, and the file written before
+// stays byte for byte, with nothing beside it.
+TEST_F(HubTest, MaterialFilesAndTheLibraryOnAFullDiskKeepTheEarlierFile) {
+  std::unique_ptr<MyMaterial> a(kvMatTest::steel(7, "A")), b(kvMatTest::steel(8, "B"));
+  const std::vector<MyMaterial*> both{a.get(), b.get()};
+  struct Writer {
+    const char* name;
+    std::function<bool(const std::string&, const std::vector<MyMaterial*>&)> write;
+  };
+  const auto deck = [](kvCAE::eSolverType solver) {
+    return [solver](const std::string& path, const std::vector<MyMaterial*>& list) { return exportTo(solver, path, list); };
+  };
+  const std::vector<Writer> writers = {
+      {"abaqus.inp", deck(kvCAE::SOLVER_ABAQUS)},
+      {"frontistr.msh", deck(kvCAE::SOLVER_FRONTISTR)},
+      {"elmer.sif", deck(kvCAE::SOLVER_ELMER)},
+      {"radioss.rad", deck(kvCAE::SOLVER_OPENRADIOSS)},
+      {"library.kvmat",
+       [](const std::string& path, const std::vector<MyMaterial*>& list) {
+         return MatXmlManager("Korvan").writeXml(QString::fromStdString(path), list);
+       }},
+  };
+  const std::string folder = scratch("material files on a full disk");
+  for (const Writer& w : writers) {
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const std::string path = folder + "/" + w.name;
+    ASSERT_TRUE(w.write(path, both)) << w.name;
+    const rlim_t size = rlim_t(std::filesystem::file_size(path));
+    ASSERT_TRUE(w.write(path, {a.get()})) << w.name;
+    const std::string earlier = readFile(path);
+    for (const rlim_t limit : {rlim_t(0), rlim_t(5), size / 2, size - 1}) {
+      SCOPED_TRACE(std::string(w.name) + ", files of at most " + std::to_string(limit) + " bytes");
+      const Viraz::IsolatedOutcome o = fulldisk::saveUnderLimit(limit, [&] {
+        kvMatTest::ConsoleCapture quiet;
+        return w.write(path, both);
+      });
+      ASSERT_TRUE(o.ok()) << o.describe() << " " << o.data;
+      EXPECT_EQ(o.data, "refused");
+      EXPECT_EQ(readFile(path), earlier);
+      EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);
+    }
+  }
 }
 
 // A steel with a Norton creep law went into the Abaqus and Elmer material files as its elasticity

@@ -22,6 +22,7 @@
 #include "MeshInputScript.h"
 #include "MeshRepTestSupport.h"
 #include "MutationSupport.h"
+#include "../../../Base/tests/FullDisk.h"
 
 using namespace kvMsh;
 using meshrep_test::MessageCatcher;
@@ -43,7 +44,7 @@ MeshHypSettings region(unsigned id, MeshTopoType topo) {
 }
 
 // A script with two regions, one with controls, written into dir.
-void writeScript(const std::string& dir, const std::string& file = "minput.json") {
+bool writtenScript(const std::string& dir, const std::string& file = "minput.json") {
   MeshHypSettings a = region(7, MeshTopoSolid), b = region(3, MeshTopoStlShell);
   a.fineness = 5;
   a.setMeshGrowthData(0.4, 3, 4);
@@ -64,7 +65,11 @@ void writeScript(const std::string& dir, const std::string& file = "minput.json"
   MeshInputScript script(3, 21, dir, "s2m.h5", "mm", ShapeFileStep, MeshFileVtu, true, map);
   script.getData().mesher = MesherGmsh;
   script.getData().nThreads = 4;
-  ASSERT_TRUE(script.WriteJson((dir + "/" + file).c_str()));
+  return script.WriteJson((dir + "/" + file).c_str());
+}
+
+void writeScript(const std::string& dir, const std::string& file = "minput.json") {
+  ASSERT_TRUE(writtenScript(dir, file));
 }
 
 FemMeshErrorType readScript(const std::string& dir, MeshInputData& out,
@@ -516,6 +521,33 @@ TEST(MeshInputScript, FailedWritesAreReportedAndKeepTheOldFile) {
   for (const auto& entry : std::filesystem::directory_iterator(dir))
     names.insert(entry.path().filename());
   EXPECT_EQ(names, (std::set<std::string>{"folder.json", "minput.json"}));
+}
+
+// The script written onto a full disk (files held to no byte, a few bytes, half and all but one
+// byte of it) is refused, and the script written before stays byte for byte, with nothing beside
+// it.
+TEST(MeshInputScript, AScriptOnAFullDiskKeepsTheEarlierOne) {
+  const std::string dir = freshScratch();
+  writeScript(dir, "whole.json");
+  const std::string whole = readFile(dir + "/whole.json");
+  std::filesystem::remove(dir + "/whole.json");
+  MeshHypSettings a = region(1, MeshTopoSolid);
+  MeshInputScript earlier(3, 1, dir, "s2m.h5", "mm", ShapeFileStep, MeshFileVtu, false, {{1, &a}});
+  ASSERT_TRUE(earlier.WriteJson((dir + "/minput.json").c_str()));
+  const std::string before = readFile(dir + "/minput.json");
+  ASSERT_NE(before, whole);
+  const rlim_t size = rlim_t(whole.size());
+  for (const rlim_t limit : {rlim_t(0), rlim_t(9), size / 2, size - 1}) {
+    SCOPED_TRACE("files of at most " + std::to_string(limit) + " bytes");
+    const Viraz::IsolatedOutcome o = fulldisk::saveUnderLimit(limit, [&] {
+      MessageCatcher quiet;
+      return writtenScript(dir);
+    });
+    ASSERT_TRUE(o.ok()) << o.describe() << " " << o.data;
+    EXPECT_EQ(o.data, "refused");
+    EXPECT_EQ(readFile(dir + "/minput.json"), before);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1);
+  }
 }
 
 // JSON holds no NaN and no infinity (the writer puts null for NaN, which reads back as the

@@ -17,6 +17,7 @@
 #include "Hdf5MutationSupport.h"
 #include "MutationSupport.h"
 #include "Shape2MeshAssembly.h"
+#include "../../../Base/tests/FullDisk.h"
 
 using namespace kvMsh;
 using meshrep_test::MessageCatcher;
@@ -475,6 +476,36 @@ TEST(Shape2Mesh, SuffixesAndFailedSaves) {
   for (const auto& entry : std::filesystem::directory_iterator(dir))
     names.insert(entry.path().filename());
   EXPECT_EQ(names, (std::set<std::string>{"folder.h5", "s2m.h5", "s2m.json"}));
+}
+
+// The table written onto a full disk (files held to no byte, a few bytes, half and all but one
+// byte of the whole file) in either form is refused, and the table written before stays byte for
+// byte, with nothing beside it.
+TEST(Shape2Mesh, ATableOnAFullDiskKeepsTheEarlierOne) {
+  const std::string dir = freshScratch();
+  const Shape2MeshAssembly a = sample();
+  const Shape2MeshAssembly earlier(2, 1, "unv", false);
+  for (const char* name : {"s2m.h5", "s2m.json"}) {
+    SCOPED_TRACE(name);
+    const std::string path = dir + "/" + name;
+    ASSERT_TRUE(a.Write(path.c_str()));
+    const std::size_t size = readFile(path).size();
+    ASSERT_TRUE(earlier.Write(path.c_str()));
+    const std::string before = readFile(path);
+    ASSERT_GT(size, before.size());
+    for (const rlim_t limit : {rlim_t(0), rlim_t(9), rlim_t(size / 2), rlim_t(size - 1)}) {
+      SCOPED_TRACE("files of at most " + std::to_string(limit) + " bytes");
+      const Viraz::IsolatedOutcome o = fulldisk::saveUnderLimit(limit, [&] {
+        MessageCatcher quiet;
+        return a.Write(path.c_str());
+      });
+      ASSERT_TRUE(o.ok()) << o.describe() << " " << o.data;
+      EXPECT_EQ(o.data, "refused");
+      EXPECT_TRUE(readFile(path) == before) << "the earlier table changed";
+      EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1);
+    }
+    std::filesystem::remove(path);
+  }
 }
 
 // JSON holds no NaN and no infinity: a part box holding one is not written to the JSON form

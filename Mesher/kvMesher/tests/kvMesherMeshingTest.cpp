@@ -387,6 +387,57 @@ TEST(kvMesherMeshing, AFileThatCannotBeWrittenIsNamedWithTheWritersReason) {
   }
 }
 
+// A run on a full disk (the files the process may write held to no byte, a few bytes, half and
+// all but one byte of the largest file of a whole run): the run fails with a code other than 0
+// and says so as its last line, never "Meshing completed.", and the earlier run's files stay as
+// they were, with nothing new beside them but the logs.
+TEST(kvMesherMeshing, ARunOnAFullDiskFailsAndKeepsTheEarlierFiles) {
+  if (!hasBackEnd(kvMsh::MesherStandard)) GTEST_SKIP() << "no standard mesher in MeshHub yet";
+  const std::string folder = freshFolder("full disk");
+  writeBrep(blockWithHole(), folder + "/Geom1.brep");
+  Script script;
+  script.shape = kvMsh::ShapeFileBrep;
+  script.format = kvMsh::MeshFileVtu;
+  writeScript(folder, script);
+  const RunResult whole = runMesher({"-d", folder}, 300);
+  ASSERT_EQ(whole.exitCode, 0) << whole.out << whole.err;
+  std::map<std::string, std::string> earlier;
+  std::size_t largest = 0;
+  for (const std::string& name : entriesOf(folder)) {
+    if (name.ends_with(".log") || std::filesystem::is_directory(folder + "/" + name)) continue;
+    earlier[name] = readText(folder + "/" + name);
+    largest = std::max(largest, earlier[name].size());
+  }
+  ASSERT_TRUE(earlier.count("Mesh1.vtu") && earlier.count("s2m.h5")) << whole.out;
+  const auto now = [&] {
+    std::map<std::string, std::string> files;
+    for (const std::string& name : entriesOf(folder))
+      if (!name.ends_with(".log")) files[name] = readText(folder + "/" + name);
+    return files;
+  };
+  for (const rlim_t limit : {rlim_t(0), rlim_t(9), rlim_t(largest / 2), rlim_t(largest - 1)}) {
+    SCOPED_TRACE("files of at most " + std::to_string(limit) + " bytes");
+    QProcess process;
+    process.setProgram(KVMESHER_PROGRAM);
+    process.setArguments({"-d", QString::fromStdString(folder)});
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setChildProcessModifier([limit] {
+      const rlimit small{limit, limit};
+      ::setrlimit(RLIMIT_FSIZE, &small);
+      std::signal(SIGXFSZ, SIG_IGN);  // a write beyond the limit fails instead of ending the run
+    });
+    process.start();
+    ASSERT_TRUE(process.waitForStarted(10000));
+    ASSERT_TRUE(process.waitForFinished(300000));
+    const std::string out = process.readAllStandardOutput().toStdString();
+    const std::string err = process.readAllStandardError().toStdString();
+    ASSERT_EQ(process.exitStatus(), QProcess::NormalExit) << err;
+    EXPECT_NE(process.exitCode(), 0) << out << err;
+    EXPECT_FALSE(out.ends_with("Meshing completed.\n")) << out;
+    EXPECT_TRUE(now() == earlier) << out << err;
+  }
+}
+
 // netgen ends the program with a segmentation fault in its volume stage on a plate 100 x 100 x
 // 0.01 at size 1, and by using up the stack in its local size tree under a growth rate near 0:
 // the run fails by that signal, says so on standard error, and leaves neither mesh files nor

@@ -28,6 +28,10 @@
 #include <thread>
 #include <utility>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "CADImportExport.h"
 #include "Console.h"
 #include "DocumentInfo.h"
@@ -1252,6 +1256,34 @@ const char* suffixOfFormat(int format) {
   }
 }
 
+/// Whether the disk had room for the file at `path` once the library wrote it: the library
+/// takes no note of a write that fails, so a file it cut short on a full disk (or beyond the
+/// process's file-size limit) would pass for whole. Such a write leaves the disk without room
+/// for one byte more at the file's end, which a trial byte there finds; the byte is taken away
+/// again. Empty when there was room, or the reason.
+std::string roomAfterWrite(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return std::strerror(errno);
+  std::string reason;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) {
+    reason = std::strerror(errno);
+  } else {
+    const char probe = '\n';
+    ssize_t put = -1;
+    do {
+      put = ::pwrite(fd, &probe, 1, info.st_size);
+    } while (put < 0 && errno == EINTR);
+    if (put != 1) {
+      reason = std::string("the disk took it only in part (") + std::strerror(put < 0 ? errno : ENOSPC) + ")";
+    } else if (::ftruncate(fd, info.st_size) != 0 || ::fsync(fd) != 0) {
+      reason = std::strerror(errno);
+    }
+  }
+  if (::close(fd) != 0 && reason.empty()) reason = std::strerror(errno);
+  return reason;
+}
+
 }  // namespace
 
 bool MesherStandard::CreateOutputFile2(const std::string& fileName, int format, bool status) {
@@ -1307,6 +1339,10 @@ bool MesherStandard::CreateOutputFile2(const std::string& fileName, int format, 
   if (ok && !fs::is_regular_file(staged, ec)) {
     ok = false;
     error = "the library wrote no file";
+  }
+  if (ok) {
+    error = roomAfterWrite(staged.string());
+    ok = error.empty();
   }
   if (ok && !Viraz::DocumentInfo::may_replace_by_save(fileName, &refusal)) {
     ok = false;

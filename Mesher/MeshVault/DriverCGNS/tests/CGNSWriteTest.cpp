@@ -351,7 +351,21 @@ TEST(CGNSWriter, AFullDiskKeepsTheEarlierFile) {
   ASSERT_FALSE(target.empty());
   const std::string earlier = readFile(target);
   const rlim_t size = rlim_t(earlier.size());
-  for (const rlim_t limit : {rlim_t(0), size / 2, size + 64}) {
+  // The size of the file a complete export over it makes (the earlier base and the new one).
+  rlim_t added = 0;
+  {
+    const std::string copy = folder + "/copy/mesh.cgns";
+    std::filesystem::create_directories(folder + "/copy");
+    writeFile(copy, earlier);
+    DriverCGNS_Write writer;
+    writer.set_file_name(copy);
+    writer.set_mesh(&mesh);
+    ASSERT_EQ(writer.Execute(false), TRANSFER_OK) << writer.get_mesh_error()->comment;
+    added = rlim_t(std::filesystem::file_size(copy));
+    std::filesystem::remove_all(folder + "/copy");
+  }
+  ASSERT_GT(added, size);
+  for (const rlim_t limit : {rlim_t(0), size / 2, size + 64, (size + added) / 2, added - 1}) {
     SCOPED_TRACE(limit);
     const Viraz::IsolatedOutcome o = fulldisk::saveUnderLimit(limit, [&] {
       DriverCGNS_Write writer;

@@ -263,16 +263,19 @@ TEST(SolverMeshWriters, FirstGroupOfAnIdWinsNumbersIgnoreTheLocaleFailuresKeepTh
     EXPECT_EQ(outcome([&] { return exportTo(target, {&zero}); }).rfind("threw: ", 0), 0u);
     EXPECT_EQ(differences(written, snapshot(dir)), "") << "after the refused group";
 
-    // A full device.
-    {
+    // A full device, at no byte, a few bytes, 8 KiB, half and all but one byte of the largest
+    // file of the export.
+    std::size_t largest = 0;
+    for (const auto& [file, text] : written) largest = std::max(largest, text.size());
+    for (const rlim_t bytes : {rlim_t(0), rlim_t(7), rlim_t(8192), rlim_t(largest / 2), rlim_t(largest - 1)}) {
       std::string result;
       {
-        FileSizeLimit limit(8192);
+        FileSizeLimit limit(bytes);
         result = outcome([&] { return exportTo(target, {&fixed}); });
       }
-      EXPECT_NE(result, "ok");
+      EXPECT_NE(result, "ok") << bytes;
+      EXPECT_EQ(differences(written, snapshot(dir)), "") << "after the full device at " << bytes << " bytes";
     }
-    EXPECT_EQ(differences(written, snapshot(dir)), "") << "after the full device";
 
     // A target below a plain file cannot be made.
     writeFile(dir + "/plain", "x");

@@ -25,11 +25,13 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <iostream>
 #include <sstream>
 
 #include <sys/stat.h>
 
 #include "../../../MeshVault/tests/ProcessRunner.h"
+#include "../../../../Base/tests/FullDisk.h"
 #include "FemMeshErrorType.h"
 #include "KMESHSubmesh.h"
 #include "KMESHDataSubmesh.h"
@@ -1064,6 +1066,57 @@ TEST(MesherStandardUtilities, CurrentModelIsWrittenThroughTheLibrary) {
   std::ifstream(out) >> fromMsh >> fromVtk;
   EXPECT_EQ(fromMsh, tags.size());
   EXPECT_EQ(fromVtk, tags.size());
+}
+
+// A write of the library's current model that a full disk stops (files limited to no byte, a
+// few bytes, half and all but one byte of the whole file) fails, saying so, and leaves the
+// earlier file of the name as it was, with nothing beside it.
+TEST(MesherStandardUtilities, AWriteThatTheDiskStopsFailsAndKeepsTheEarlierFile) {
+  namespace fs = std::filesystem;
+  MesherStandard m;
+  m.GmshInitialize(true, true);
+  gmsh::option::setNumber("General.Terminal", 0);
+  gmsh::model::add("full disk");
+  gmsh::model::occ::addBox(0, 0, 0, 1, 2, 3);
+  gmsh::model::occ::synchronize();
+  gmsh::option::setNumber("Mesh.MeshSizeMax", 0.5);
+  gmsh::model::mesh::generate(3);
+  struct Format {
+    const char* name;
+    int format;
+  } formats[] = {{"mesh.msh", 10}, {"mesh.vtk", 16}, {"mesh.unv", 2}, {"mesh.stl", 27}, {"mesh.inp", 39},
+                 {"mesh.bdf", 31}, {"mesh.su2", 42}, {"mesh.mesh", 30}, {"mesh.opt", 15}};
+  const fs::path folder = scratch() / "full-disk writes";
+  for (const Format& f : formats) {
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const std::string path = (folder / f.name).string();
+    ASSERT_TRUE(m.CreateOutputFile2(path, f.format, false)) << f.name;
+    const rlim_t size = rlim_t(fs::file_size(path));
+    ASSERT_GT(size, 16u) << f.name;
+    for (const rlim_t limit : {rlim_t(0), rlim_t(9), size / 2, size - 1}) {
+      SCOPED_TRACE(std::string(f.name) + ", files of at most " + std::to_string(limit) + " bytes");
+      std::ofstream(path, std::ios::trunc) << "earlier content\n";
+      // What the write says on standard error comes back with its outcome (a file of the
+      // child's could not take it).
+      const Viraz::IsolatedOutcome o = fulldisk::runUnderLimit(limit, [&](std::string& out) {
+        std::ostringstream said;
+        std::streambuf* const before = std::cerr.rdbuf(said.rdbuf());
+        const bool saved = m.CreateOutputFile2(path, f.format, false);
+        std::cerr.rdbuf(before);
+        out = (saved ? "saved: " : "refused: ") + said.str();
+        return true;
+      });
+      ASSERT_TRUE(o.ok()) << o.describe() << " " << o.data;
+      EXPECT_EQ(o.data.rfind("refused: Error: cannot write " + path + ": the disk took it only in part (File too large)", 0), 0u)
+          << o.data;
+      std::ifstream in(path);
+      std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      EXPECT_EQ(text, "earlier content\n");
+      EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+    }
+  }
+  m.GmshFinalize();
 }
 
 // The options file of a region's run holds the run's settings: gmsh's python module, reading it
