@@ -96,8 +96,12 @@ TEST(VtkResults, LegacyAndPartitionedPointData) {
 // still comes with the others added.
 TEST(VtkResults, PointArraysOfOneNameKeepTheLaterArrayOnAnyThreads) {
   const vtkIdType n = 20000;
-  const int threadsBefore = omp_get_max_threads();
-  omp_set_num_threads(4);
+  // Four threads whatever the machine has, and the team size as it was afterwards.
+  struct Threads {
+    int before = omp_get_max_threads();
+    Threads() { omp_set_num_threads(4); }
+    ~Threads() { omp_set_num_threads(before); }
+  } threads;
   ResultReader reader;
   for (const bool vectorFirst : {true, false}) {
     auto grid = vtkSmartPointer<vtkUnstructuredGrid>::New();
@@ -150,7 +154,6 @@ TEST(VtkResults, PointArraysOfOneNameKeepTheLaterArrayOnAnyThreads) {
   EXPECT_NE(set.getEntry("EM_a"), nullptr);
   EXPECT_NE(set.getEntry("EM_b"), nullptr);
   EXPECT_EQ(set.getEntry("EM_short"), nullptr);
-  omp_set_num_threads(threadsBefore);
 }
 
 TEST(VtkResults, VisualMeshHoldsGmshNodeOrder) {
