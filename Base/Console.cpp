@@ -5,6 +5,7 @@
 #include <cstring>
 #include <ctime>
 #include <iostream>
+#include <mutex>
 #include <utility>
 
 #include "DocumentInfo.h"
@@ -217,7 +218,11 @@ MsgConsoleObserverFile::MsgConsoleObserverFile(const char* path)
 
 MsgConsoleObserverFile::~MsgConsoleObserverFile() { _cFileStream.close(); }
 
+// Texts come from any thread (the mesher's and the solver's workers report too): each one goes
+// into its file whole, one at a time, and none is lost. One lock serves every log file.
 void MsgConsoleObserverFile::write(const char* prefix, const char* text) {
+  static std::mutex writing;
+  std::lock_guard<std::mutex> lock(writing);
   _cFileStream << prefix << text;
   _cFileStream.flush();
 }

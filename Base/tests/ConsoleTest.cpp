@@ -8,6 +8,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -272,6 +273,48 @@ TEST_F(ConsoleTest, LogFileStartsWithByteOrderMarkAndPrefixesEveryText) {
   // Each text is flushed at once: the file holds it while the observer is still open.
   EXPECT_EQ(readFile(path), "\xEF\xBB\xBFWrn: Warning: w\nErr: Error: e\nMsg: m\nLog: l\n");
   EXPECT_EQ(a->texts.size(), 4u);  // no warning about the file itself
+}
+
+// The mesher and the solver send texts from worker threads: the log file takes each one whole,
+// with its prefix, and loses none.
+TEST_F(ConsoleTest, LogFileTakesTheTextsOfSeveralThreadsWhole) {
+  constexpr int kThreads = 4;
+  constexpr int kTexts = 3000;
+  const std::string path = scratch("console_threads.log");
+  {
+    Viraz::MsgConsoleObserverFile file(path.c_str());
+    std::vector<std::thread> senders;
+    for (int t = 0; t < kThreads; ++t)
+      senders.emplace_back([&file, t] {
+        for (int i = 0; i < kTexts; ++i) {
+          const std::string text = "thread " + std::to_string(t) + " text " + std::to_string(i) + " of the run\n";
+          if (i % 2) file.Message(text.c_str());
+          else file.Error(text.c_str());
+        }
+      });
+    for (std::thread& sender : senders) sender.join();
+  }
+  std::istringstream in(readFile(path));
+  std::string line;
+  ASSERT_TRUE(std::getline(in, line));
+  ASSERT_EQ(line.compare(0, 3, "\xEF\xBB\xBF"), 0);
+  line.erase(0, 3);
+  std::vector<int> next(kThreads, 0);
+  int count = 0;
+  do {
+    int t = -1, i = -1;
+    char prefix[4] = {};
+    char tail[16] = {};
+    ASSERT_EQ(std::sscanf(line.c_str(), "%3c: thread %d text %d of the %15s", prefix, &t, &i, tail), 4) << line;
+    ASSERT_TRUE(t >= 0 && t < kThreads && i >= 0 && i < kTexts) << line;
+    ASSERT_EQ(std::string(prefix), i % 2 ? "Msg" : "Err") << line;
+    ASSERT_EQ(std::string(tail), "run") << line;
+    // The texts of one thread come in the order it sent them.
+    ASSERT_EQ(i, next[std::size_t(t)]) << line;
+    next[std::size_t(t)] = i + 1;
+    ++count;
+  } while (std::getline(in, line));
+  EXPECT_EQ(count, kThreads * kTexts);
 }
 
 TEST_F(ConsoleTest, LogFileThatCannotBeOpenedIsReportedAsWarning) {

@@ -10,8 +10,10 @@
 #include <iostream>
 #include <limits>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include <QDir>
 #include <QFile>
@@ -679,22 +681,29 @@ int ResultReader::convertVTKCell2KMeshElem(int t) {
 
 bool ResultReader::read() const { return BaseReader::pathExists(mFileName); }
 
-bool ResultReader::FillResultSet(long long count, vtkDataArray* array, const std::string& name,
-                                 ResultDataSet* set) const {
-  if (!array || !set) return true;
+namespace {
+
+// The entries of one point array, in the order they go into the set.
+using ArrayEntries = std::vector<std::unique_ptr<ResultDataEntry>>;
+
+// Converts one point array into its entries: one component gives `name`, three give the
+// components and the length as name + "_x", "_y", "_z" and "_t"; other arrays give none. False,
+// with the reason in `error`, for an array shorter than `count` tuples.
+bool convertPointArray(long long count, vtkDataArray* array, const std::string& name,
+                       ArrayEntries& entries, std::string& error) {
+  if (!array) return true;
   const int nc = array->GetNumberOfComponents();
   if (nc != 1 && nc != 3) return true;
   if (count > 0 && array->GetNumberOfTuples() < count) {
-    std::cout << "Error: the point array " << name << " holds " << array->GetNumberOfTuples()
-              << " values for " << count << " points" << std::endl;
+    error = "Error: the point array " + name + " holds " + std::to_string(array->GetNumberOfTuples()) +
+            " values for " + std::to_string(count) + " points";
     return false;
   }
   const std::size_t n = count > 0 ? static_cast<std::size_t>(count) : 0;
   if (nc == 1) {
     std::vector<double> v(n);
     for (std::size_t i = 0; i < n; ++i) v[i] = array->GetComponent(static_cast<vtkIdType>(i), 0);
-#pragma omp critical(kvRstFillResultSet)
-    set->add(name, v, 1);
+    entries.push_back(std::make_unique<ResultDataEntry>(name, v, 1));
     return true;
   }
   std::vector<double> x(n), y(n), z(n), t(n);
@@ -705,13 +714,33 @@ bool ResultReader::FillResultSet(long long count, vtkDataArray* array, const std
     z[i] = array->GetComponent(id, 2);
     t[i] = vectorLength(x[i], y[i], z[i]);
   }
-#pragma omp critical(kvRstFillResultSet)
-  {
-    set->add(name + "_x", x, 1);
-    set->add(name + "_y", y, 1);
-    set->add(name + "_z", z, 1);
-    set->add(name + "_t", t, 1);
+  entries.push_back(std::make_unique<ResultDataEntry>(name + "_x", x, 1));
+  entries.push_back(std::make_unique<ResultDataEntry>(name + "_y", y, 1));
+  entries.push_back(std::make_unique<ResultDataEntry>(name + "_z", z, 1));
+  entries.push_back(std::make_unique<ResultDataEntry>(name + "_t", t, 1));
+  return true;
+}
+
+void addEntries(ArrayEntries& entries, ResultDataSet* set) {
+  for (std::unique_ptr<ResultDataEntry>& entry : entries) {
+    const std::string name = entry->getName();
+    set->add(name, entry.release());
   }
+  entries.clear();
+}
+
+}  // namespace
+
+bool ResultReader::FillResultSet(long long count, vtkDataArray* array, const std::string& name,
+                                 ResultDataSet* set) const {
+  if (!array || !set) return true;
+  ArrayEntries entries;
+  std::string error;
+  if (!convertPointArray(count, array, name, entries, error)) {
+    std::cout << error << std::endl;
+    return false;
+  }
+  addEntries(entries, set);
   return true;
 }
 
@@ -722,12 +751,25 @@ bool ResultReader::read_VTKCollection_pointdata(vtkDataSet* ds, ResultDataSet* s
   if (!pd) return false;
   const long long points = ds->GetNumberOfPoints();
   const int arrays = pd->GetNumberOfArrays();
-  bool ok = true;
-#pragma omp parallel for schedule(static) reduction(&& : ok)
+  // The arrays are converted side by side and their entries go into the set afterwards, in the
+  // order of the arrays: where two arrays give one name (a vector "U" and a scalar "U_x"), the
+  // later one holds it whichever thread was done first, and the errors come in that order too.
+  std::vector<ArrayEntries> converted(static_cast<std::size_t>(std::max(arrays, 0)));
+  std::vector<std::string> errors(converted.size());
+#pragma omp parallel for schedule(static)
   for (int a = 0; a < arrays; ++a) {
     const char* n = pd->GetArrayName(a);
     if (!n) continue;  // an array without a name cannot be named in the set
-    ok = FillResultSet(points, pd->GetArray(a), prefix + n, set) && ok;
+    const auto k = static_cast<std::size_t>(a);
+    convertPointArray(points, pd->GetArray(a), prefix + n, converted[k], errors[k]);
+  }
+  bool ok = true;
+  for (std::size_t k = 0; k < converted.size(); ++k) {
+    if (!errors[k].empty()) {
+      std::cout << errors[k] << std::endl;
+      ok = false;
+    }
+    addEntries(converted[k], set);
   }
   return ok;
 }

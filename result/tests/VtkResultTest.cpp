@@ -2,10 +2,14 @@
 
 #include <cmath>
 
+#include <omp.h>
+
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QProcess>
 #include <vtkCellType.h>
+#include <vtkDoubleArray.h>
+#include <vtkPointData.h>
 #include <vtkPoints.h>
 #include <vtkSmartPointer.h>
 #include <vtkUnstructuredGrid.h>
@@ -84,6 +88,72 @@ TEST(VtkResults, LegacyAndPartitionedPointData) {
   expectArray(o.getDataSetBySetNum(3), "p", 3, [](std::size_t i) { return (i + 1) / 7.0; });
   EXPECT_FALSE(reader.read_vtk_result(q(dir / "missing.vtk"), 1, &o));
   EXPECT_FALSE(reader.read_vtk_result(q(dir / "grid.vtk"), 1, nullptr));
+}
+
+// The point arrays are converted on several threads. Where two arrays give the set one name (a
+// vector "d" gives "d_x" beside a scalar "d_x"), the later array holds it, as when the arrays
+// are read one after the other, whichever thread is done first; and the short array's error
+// still comes with the others added.
+TEST(VtkResults, PointArraysOfOneNameKeepTheLaterArrayOnAnyThreads) {
+  const vtkIdType n = 20000;
+  // Four threads whatever the machine has, and the team size as it was afterwards.
+  struct Threads {
+    int before = omp_get_max_threads();
+    Threads() { omp_set_num_threads(4); }
+    ~Threads() { omp_set_num_threads(before); }
+  } threads;
+  ResultReader reader;
+  for (const bool vectorFirst : {true, false}) {
+    auto grid = vtkSmartPointer<vtkUnstructuredGrid>::New();
+    auto points = vtkSmartPointer<vtkPoints>::New();
+    points->SetNumberOfPoints(n);
+    for (vtkIdType i = 0; i < n; ++i) points->SetPoint(i, double(i), 0, 0);
+    grid->SetPoints(points);
+    auto vector = vtkSmartPointer<vtkDoubleArray>::New();
+    vector->SetName("d");
+    vector->SetNumberOfComponents(3);
+    vector->SetNumberOfTuples(n);
+    for (vtkIdType i = 0; i < n; ++i) vector->SetTuple3(i, 1.0, 2.0, 2.0);
+    auto scalar = vtkSmartPointer<vtkDoubleArray>::New();
+    scalar->SetName("d_x");
+    scalar->SetNumberOfTuples(n);
+    scalar->Fill(7.0);
+    grid->GetPointData()->AddArray(vectorFirst ? vector : scalar);
+    grid->GetPointData()->AddArray(vectorFirst ? scalar : vector);
+    const double later = vectorFirst ? 7.0 : 1.0;
+    for (int run = 0; run < 200; ++run) {
+      ResultDataSet set(1);
+      ASSERT_TRUE(reader.read_VTKCollection_pointdata(grid, &set, ""));
+      const ResultDataEntry* x = set.getEntry("d_x");
+      ASSERT_NE(x, nullptr);
+      ASSERT_EQ(x->getSize(), std::uint64_t(n));
+      ASSERT_EQ(x->data()[0], later) << (vectorFirst ? "vector first" : "scalar first") << ", run " << run;
+      ASSERT_EQ(x->data()[n - 1], later);
+      const ResultDataEntry* t = set.getEntry("d_t");
+      ASSERT_NE(t, nullptr);
+      ASSERT_EQ(t->data()[n / 2], 3.0);
+    }
+  }
+  // A short array is refused by name; the arrays around it are still added.
+  auto grid = vtkSmartPointer<vtkUnstructuredGrid>::New();
+  auto points = vtkSmartPointer<vtkPoints>::New();
+  points->SetNumberOfPoints(4);
+  grid->SetPoints(points);
+  for (const char* name : {"a", "short", "b"}) {
+    auto array = vtkSmartPointer<vtkDoubleArray>::New();
+    array->SetName(name);
+    array->SetNumberOfTuples(std::string(name) == "short" ? 2 : 4);
+    array->Fill(1.0);
+    grid->GetPointData()->AddArray(array);
+  }
+  ResultDataSet set(1);
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(reader.read_VTKCollection_pointdata(grid, &set, "EM_"));
+  const std::string told = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(told, "Error: the point array EM_short holds 2 values for 4 points\n");
+  EXPECT_NE(set.getEntry("EM_a"), nullptr);
+  EXPECT_NE(set.getEntry("EM_b"), nullptr);
+  EXPECT_EQ(set.getEntry("EM_short"), nullptr);
 }
 
 TEST(VtkResults, VisualMeshHoldsGmshNodeOrder) {
