@@ -732,7 +732,7 @@ TEST_F(CaseCollectionTest, SolveSettingsFollowPhysicsAndSolver) {
 TEST_F(CaseCollectionTest, AMeshedBarInTensionStretchesByFLOverEA) {
   const double a = 1.0, L = 4.0, E = 210e9;
   prepareSolve(E);
-  meshBar(a, L);
+  ASSERT_NO_FATAL_FAILURE(meshBar(a, L));
 
   const std::string base = faceAt(box, 0.0), end = faceAt(box, L);
   ASSERT_FALSE(base.empty());
@@ -816,7 +816,7 @@ TEST_F(CaseCollectionTest, AReopenedProjectWritesTheSameDeckAndMesh) {
   // A density without a value is no material the reopened library would pass.
   steel->getMyMaterial()->removeMatProperty(kvMat::MatPropertyType::Density);
   const double L = 4.0;
-  meshBar(1.0, L);
+  ASSERT_NO_FATAL_FAILURE(meshBar(1.0, L));
   auto* fixed = addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Base, \"fixed\"");
   fixed->Geometry.set_values_no_event({box}, {faceAt(box, 0.0)});
   auto* force = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Pull");

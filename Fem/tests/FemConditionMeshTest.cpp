@@ -298,6 +298,7 @@ TEST_F(ConditionMeshTest, AForceBesideAPartTheFrontIstrMeshLeavesOutNamesItsWrit
   Fem::FemPart* a = box(10, 10, 100, "A");
   Fem::FemPart* b = box(20, 20, 20, "B");
   mesh(5.0);
+  ASSERT_NE(group->getKorvanMesh(a->getObjectId()), nullptr);
   ASSERT_GT(group->getKorvanMesh(a->getObjectId())->getMaxNodeId(), 0u);
   study->getSettings()->Solver.set_value(3L);  // FrontISTR
   KindCondition load(3);
