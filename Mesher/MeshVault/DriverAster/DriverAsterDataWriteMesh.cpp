@@ -294,5 +294,10 @@ TransferFemMesh::Status DriverAsterDataWriteMesh::executeMail() {
   stream << text;
   stream.close();
   if (stream.fail() || !file.commit()) return add_mesh_message("Code_Aster export: cannot write " + myFile, true);
+  // Balls and 0D elements are left out of the mesh, as its gmsh form leaves them out, and said.
+  if (const std::string points = SolverMesh::points_left_out(*myMesh, false); !points.empty())
+    return add_mesh_message("Code_Aster export: the mesh holds " + points +
+                                ", which have no element in the file and were not written",
+                            false);
   return TRANSFER_OK;
 }

@@ -165,6 +165,8 @@ TransferFemMesh::Status DriverElmerKMDataWriteMesh::Execute(bool) {
         throw std::runtime_error(location() + "Error: Elmer export: Elmer has no element for " + missing.text() + ".");
       if (withoutBody > 0)
         warnings.push_back("Elmer export: " + std::to_string(withoutBody) + " element(s) without a part are written in body 1");
+      if (const std::string points = SolverMesh::points_left_out(*myMesh, true); !points.empty())
+        warnings.push_back("Elmer export: the mesh holds " + points + ", which have no element in the mesh files and were not written");
       elementCount = elements.size();
       elmerMesh2412::write_stream(staged, elements);
     }

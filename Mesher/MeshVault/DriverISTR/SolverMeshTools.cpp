@@ -1,8 +1,10 @@
 #include "SolverMeshTools.h"
 
+#include "KMDataBall.h"
 #include "KMDataEdge.h"
 #include "KMDataFace.h"
 #include "KMDataMeshElem.h"
+#include "KMDataMeshElem0D.h"
 #include "KMDataVolume.h"
 #include "KMDataMeshHub.h"
 #include "KMDataMeshNode.h"
@@ -251,6 +253,20 @@ std::string kind_name(const KMDataMeshElem* e) {
     case KMDataElem_Ball: return "ball";
     default: return "element";
   }
+}
+
+std::string points_left_out(const KMDataMeshHub& mesh, bool primaryOnly) {
+  KindCounter points;
+  bool anyPrimary = false;
+  if (primaryOnly)
+    for (KMDataElemIteratorPtr it = mesh.get_element_iterator(); it->more() && !anyPrimary;)
+      if (const KMDataMeshElem* e = it->next()) anyPrimary = e->isPrimary();
+  auto take = [&](const KMDataMeshElem* e) {
+    if (e && (!primaryOnly || !anyPrimary || e->isPrimary())) points.add(kind_name(e));
+  };
+  for (KMData0DIteratorPtr it = mesh.get_elem0d_iterator(false); it->more();) take(it->next());
+  for (KMDataBallIteratorPtr it = mesh.get_ball_iterator(false); it->more();) take(it->next());
+  return points.text();
 }
 
 void check_group_id(const KMESHDataGroupBase* g, const std::string& location, const char* format) {

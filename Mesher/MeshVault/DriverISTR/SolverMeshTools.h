@@ -138,6 +138,11 @@ private:
 /// A readable name of an element kind: "4-node tetrahedron", "polyhedron", "27-node hexahedron".
 std::string kind_name(const KMDataMeshElem* elem);
 
+/// The balls and 0D elements of the mesh that a file without a point element leaves out, as
+/// "2 ball(s)" (empty for none). `primaryOnly`: only the primary ones, as for the writers that
+/// write the primary elements of a mesh (every one of a mesh that marks none as primary).
+std::string points_left_out(const KMDataMeshHub& mesh, bool primaryOnly);
+
 /// Throws "<location>Error: <format> export: group <name> has the id <id>; group ids must be at
 /// least 1." when the group's id is below 1.
 void check_group_id(const KMESHDataGroupBase* group, const std::string& location, const char* format);

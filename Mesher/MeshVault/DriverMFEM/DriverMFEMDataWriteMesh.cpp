@@ -53,6 +53,8 @@ TransferFemMesh::Status DriverMFEMDataWriteMesh::executeAscii() {
       if (!all.of[d].empty())
         warnings.push_back("MFEM export: " + std::to_string(all.of[d].size()) + " primary " + dimensionName(d) +
                            " are no elements of a " + std::to_string(dim) + "-D MFEM mesh and were not written");
+    if (const std::string points = SolverMesh::points_left_out(*myMesh, true); !points.empty())
+      warnings.push_back("MFEM export: the mesh holds " + points + ", which are no elements of the MFEM mesh and were not written");
 
     struct Item {
       const KMDataMeshElem* elem;

@@ -99,6 +99,8 @@ TransferFemMesh::Status DriverOpenFoamDataWriteMesh::executeAscii() {
       if (!all.of[d].empty())
         warnings.push_back("OpenFOAM export: " + std::to_string(all.of[d].size()) + " primary " + (d == 2 ? "faces" : "edges") +
                            " are no cells of the polyMesh and were not written");
+    if (const std::string points = SolverMesh::points_left_out(*myMesh, true); !points.empty())
+      warnings.push_back("OpenFOAM export: the mesh holds " + points + ", which are no cells of the polyMesh and were not written");
 
     // The outward faces of every cell, by node.
     std::vector<std::vector<std::vector<const KMDataMeshNode*>>> cellFaces(cells.size());

@@ -76,6 +76,8 @@ TransferFemMesh::Status DriverSu2DataWriteMesh::executeAscii() {
       if (!all.of[d].empty())
         warnings.push_back("SU2 export: " + std::to_string(all.of[d].size()) + " primary " + dimensionName(d) +
                            " are no cells of a " + std::to_string(dim) + "-D SU2 mesh and were not written");
+    if (const std::string points = SolverMesh::points_left_out(*myMesh, true); !points.empty())
+      warnings.push_back("SU2 export: the mesh holds " + points + ", which are no cells of the SU2 mesh and were not written");
 
     // Elements of the top dimension, by their corners.
     struct Cell {

@@ -81,11 +81,16 @@ TransferFemMesh::Status TransferDATKMDataWriteMesh::Execute(bool) {
   out << text;
   out.close();
   if (out.fail() || !file.commit()) return add_mesh_message("DAT export: cannot write " + myFile, true);
+  Status status = TRANSFER_OK;
   if (tooLarge > 0)
-    return add_mesh_message("DAT export: " + std::to_string(tooLarge) +
-                                " polygon(s) or polyhedra of 100 nodes or more have no type code and were not written",
-                            false);
-  return TRANSFER_OK;
+    status = add_mesh_message("DAT export: " + std::to_string(tooLarge) +
+                                  " polygon(s) or polyhedra of 100 nodes or more have no type code and were not written",
+                              false);
+  // Balls and 0D elements have no type code: left out, and said.
+  if (const std::string points = SolverMesh::points_left_out(*myMesh, false); !points.empty())
+    status = add_mesh_message("DAT export: the mesh holds " + points + ", which have no element in the file and were not written",
+                              false);
+  return status;
 }
 
 TransferFemMesh::Status TransferDATKMDataReadMesh::Execute(bool) {

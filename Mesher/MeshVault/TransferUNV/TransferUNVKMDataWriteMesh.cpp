@@ -187,5 +187,9 @@ TransferFemMesh::Status TransferUNVKMDataWriteMesh::write(bool gzip) {
     status = add_mesh_message("UNV export: " + std::to_string(reduced) +
                                   " 27-node hexahedron(s) written as 20-node elements, without their face and centre nodes",
                               false);
+  // Balls and 0D elements have no FE descriptor: left out, and said.
+  if (const std::string points = SolverMesh::points_left_out(*myMesh, false); !points.empty())
+    status = add_mesh_message("UNV export: the mesh holds " + points + ", which have no element in the file and were not written",
+                              false);
   return status;
 }

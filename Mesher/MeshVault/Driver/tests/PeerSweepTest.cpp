@@ -2,7 +2,9 @@
 // gaps, through every writer whose format meshio reads: meshio must see each element once, as
 // a cell of the matching type whose corners are our nodes, whose medium nodes lie where the
 // format's definition puts them (meshio hands every format's cells in VTK's node order) and
-// whose volume is the exact, positive one.
+// whose volume is the exact, positive one. The same mesh with gaps between all its ids and
+// beside it a tetrahedron a millionth of a millionth off the axes and an edge at 1e12: each of
+// their corners must come back at its very coordinates, as far as the format's digits go.
 
 #include "../../DriverISTR/tests/SolverMeshTestSupport.h"
 #include "DriverTestPrimary.h"
@@ -13,12 +15,17 @@
 #include "DriverNastranKMDataWriteMesh.h"
 #include "DriverSu2DataWriteMesh.h"
 #include "DriverVTKUnstructuredGrid_Write.h"
+#include "KMDataEdge.h"
+#include "KMDataFace.h"
 #include "KMDataMeshNode.h"
+#include "KMDataVolume.h"
 #include "KMESHDataGroup.h"
 #include "KMESHDataMesh.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -62,6 +69,10 @@ def volume(kind, p):
         return sum(tet(p[0], p[a], p[b], p[6]) for a, b in ((1, 2), (2, 3), (3, 7), (7, 4), (4, 5), (5, 1)))
     return 0.0
 m = meshio.read(sys.argv[1], file_format=sys.argv[2])
+for p in m.points:
+    x, y, z = (float(c) for c in p)
+    if abs(x) > 1e11 or (y != 0 and abs(y) < 1e-6) or (z != 0 and abs(z) < 1e-6):
+        print('point|%r|%r|%r' % (x, y, z))
 for b in m.cells:
     nc, mids = MID.get(b.type, (CORNERS.get(b.type, len(b.data[0]) if len(b.data) else 0), []))
     for c in b.data:
@@ -81,7 +92,10 @@ struct Seen {
   std::array<double, 3> centre;
 };
 
-std::vector<Seen> sweep(const std::string& file, const std::string& format, std::string& error) {
+using Point = std::array<double, 3>;
+
+std::vector<Seen> sweep(const std::string& file, const std::string& format, std::string& error,
+                        std::vector<Point>* points = nullptr) {
   bool ok = false;
   const std::string out = SolverMeshTest::python(kSweep, {file, format}, ok);
   std::vector<Seen> r;
@@ -90,11 +104,11 @@ std::vector<Seen> sweep(const std::string& file, const std::string& format, std:
     return r;
   }
   for (const std::string& line : SolverMeshTest::lines(out)) {
-    if (line.rfind("cell|", 0) != 0) continue;
     std::vector<std::string> f;
     std::istringstream ls(line);
     for (std::string x; std::getline(ls, x, '|');) f.push_back(x);
-    if (f.size() != 8) continue;
+    if (f.size() == 4 && f[0] == "point" && points) points->push_back({std::stod(f[1]), std::stod(f[2]), std::stod(f[3])});
+    if (f.size() != 8 || f[0] != "cell") continue;
     r.push_back({f[1], std::stoi(f[2]), std::stod(f[3]), std::stod(f[4]), {std::stod(f[5]), std::stod(f[6]), std::stod(f[7])}});
   }
   return r;
@@ -140,6 +154,66 @@ std::string meshioType(const FixtureElement& x) {
   return at == names.end() ? std::string() : at->second;
 }
 
+// The fixture of every kind meshio knows a dimension of, in `mesh`. `gapped`: every node id is
+// 3 k + 1000 and every element id 7 k + 500 (k the dense id), and a tetrahedron with corners
+// 1e-12 off the axes and an edge at x = 1e12 lie beside the rest, their corners in `extremes`;
+// else the ids run densely from 6 on.
+std::vector<FixtureElement> sweepFixture(KMESHDataMesh& mesh, bool gapped, std::vector<Point>& extremes) {
+  std::vector<FixtureElement> all;
+  KMESHDataMesh dense(2, true);
+  KMESHDataMesh& first = gapped ? dense : mesh;
+  // Ids from 6 on: five nodes made and removed first.
+  std::vector<const KMDataMeshNode*> spare;
+  for (int k = 0; k < 5; ++k) spare.push_back(first.add_node(-1, -1, -1));
+  // meshio 5.0 knows no dimension of 13-node pyramids and 15-node wedges: gmsh and VTK check
+  // those in the writers' own tests.
+  for (const FixtureElement& x : buildAllKinds(first, false))
+    if (x.kind == "quadratic pyramid" || x.kind == "quadratic pentahedron")
+      first.RemoveFreeElement(first.look_for_element(x.id));
+    else
+      all.push_back(x);
+  for (const KMDataMeshNode* n : spare) first.RemoveFreeNode(n, nullptr, false);
+  if (gapped) {
+    auto node = [](long id) { return int(3 * id + 1000); };
+    for (KMDataNodeIteratorPtr it = dense.get_nodes_iterator(false); it->more();) {
+      const KMDataMeshNode* n = it->next();
+      mesh.add_node_and_id(n->X(), n->Y(), n->Z(), node(n->get_id()));
+    }
+    for (FixtureElement& x : all) {
+      const KMDataMeshElem* e = dense.look_for_element(x.id);
+      std::vector<int> ids;
+      for (int k = 0; k < e->get_number_of_nodes(); ++k) ids.push_back(node(e->get_mesh_node(k)->get_id()));
+      x.id = 7 * x.id + 500;
+      const KMDataMeshElem* made = nullptr;
+      if (x.dim == 1)
+        made = ids.size() == 2 ? static_cast<const KMDataMeshElem*>(mesh.add_edge_and_id(ids[0], ids[1], x.id))
+                               : mesh.add_edge_and_id(ids[0], ids[1], ids[2], x.id);
+      else if (x.dim == 2 && ids.size() == 3)
+        made = mesh.add_face_and_id(ids[0], ids[1], ids[2], x.id);
+      else if (x.dim == 2 && ids.size() == 4)
+        made = mesh.add_face_and_id(ids[0], ids[1], ids[2], ids[3], x.id);
+      else if (x.dim == 2 && ids.size() == 6)
+        made = mesh.add_face_and_id(ids[0], ids[1], ids[2], ids[3], ids[4], ids[5], x.id);
+      else if (x.dim == 2 && ids.size() == 8)
+        made = mesh.add_face_and_id(ids[0], ids[1], ids[2], ids[3], ids[4], ids[5], ids[6], ids[7], x.id);
+      else if (x.dim == 3)
+        made = mesh.add_volume_by_ids(ids, x.id);
+      if (!made) ADD_FAILURE() << x.kind << " not copied";
+    }
+    const int n0 = mesh.get_max_node_id() + 10, e0 = mesh.get_max_elem_id() + 3;
+    extremes = {{1.0 / 3.0, 1e-12, -1e-12}, {1.0 / 3.0 + 1.0, 1e-12, -1e-12}, {1.0 / 3.0, 1.0 + 1e-12, -1e-12},
+                {1.0 / 3.0, 1e-12, 1.0 - 1e-12}, {1e12, 2.5e-12, 7.0}, {1e12 + 2.0, 2.5e-12, 7.0}};
+    const int at[6] = {n0, n0 + 2, n0 + 5, n0 + 9, n0 + 20, n0 + 23};
+    for (int k = 0; k < 6; ++k) mesh.add_node_and_id(extremes[k][0], extremes[k][1], extremes[k][2], at[k]);
+    // Forward in the data mesh: the first three corners clockwise seen from the fourth.
+    mesh.add_volume_by_ids({at[0], at[2], at[1], at[3]}, e0);
+    all.push_back({e0, "tetrahedron", 3, 4, 1.0 / 6.0, KMDataNodeOrder::Tet4});
+    mesh.add_edge_and_id(at[4], at[5], e0 + 4);
+    all.push_back({e0 + 4, "edge", 1, 2, 2.0, KMDataNodeOrder::Line2});
+  }
+  return all;
+}
+
 }  // namespace
 
 TEST(PeerSweep, MeshioSeesEveryElementOfEveryWriterWithItsNodesInTheFormatsOrder) {
@@ -169,21 +243,12 @@ TEST(PeerSweep, MeshioSeesEveryElementOfEveryWriterWithItsNodesInTheFormatsOrder
       {"su2", "su2", "su2", {"line", "line3", "triangle", "triangle6", "quad", "quad8"},
        {{"tetra10", "tetra"}, {"hexahedron20", "hexahedron"}, {"hexahedron27", "hexahedron"}}, 1e-12, true},
   };
-  for (const Format& f : formats) {
-    SCOPED_TRACE(f.name);
+  for (const Format& f : formats)
+  for (bool gapped : {false, true}) {
+    SCOPED_TRACE(f.name + (gapped ? " gapped" : ""));
     KMESHDataMesh mesh(1, true);
-    // Ids from 6 on: five nodes made and removed first.
-    std::vector<const KMDataMeshNode*> spare;
-    for (int k = 0; k < 5; ++k) spare.push_back(mesh.add_node(-1, -1, -1));
-    std::vector<FixtureElement> all;
-    // meshio 5.0 knows no dimension of 13-node pyramids and 15-node wedges: gmsh and VTK check
-    // those in the writers' own tests.
-    for (const FixtureElement& x : buildAllKinds(mesh, false))
-      if (x.kind == "quadratic pyramid" || x.kind == "quadratic pentahedron")
-        mesh.RemoveFreeElement(mesh.look_for_element(x.id));
-      else
-        all.push_back(x);
-    for (const KMDataMeshNode* n : spare) mesh.RemoveFreeNode(n, nullptr, false);
+    std::vector<Point> extremes;
+    const std::vector<FixtureElement> all = sweepFixture(mesh, gapped, extremes);
     makePrimary(mesh);
     for (KMDataElemIteratorPtr it = mesh.get_element_iterator(); it->more();) {
       const KMDataMeshElem* e = it->next();
@@ -200,7 +265,7 @@ TEST(PeerSweep, MeshioSeesEveryElementOfEveryWriterWithItsNodesInTheFormatsOrder
       expected.push_back({&x, type, cornerCentre(mesh.look_for_element(x.id))});
     }
 
-    const std::string file = path("sweep." + f.ext);
+    const std::string file = path(std::string(gapped ? "gapped." : "sweep.") + f.ext);
     TransferStatus s = TRANSFER_FAIL;
     std::string why;
     KMESHDataGroup part(1, &mesh, KMDataElem_Volume);
@@ -260,8 +325,26 @@ TEST(PeerSweep, MeshioSeesEveryElementOfEveryWriterWithItsNodesInTheFormatsOrder
     EXPECT_TRUE(s == TRANSFER_OK || s == TRANSFER_WARN_SKIPPED) << why;
 
     std::string error;
-    const std::vector<Seen> seen = sweep(file, f.meshio, error);
+    std::vector<Point> points;
+    const std::vector<Seen> seen = sweep(file, f.meshio, error, &points);
     ASSERT_TRUE(error.empty()) << error;
+    // The far and the tiny coordinates as written, as far as the format's digits go (Nastran's
+    // 16 columns hold 14 digits of 1/3): the tetrahedron's corners, and the edge's where the
+    // format writes edges; meshio's points far out or just off an axis are only those.
+    auto same = [&](const Point& p, const Point& q) {
+      for (int k = 0; k < 3; ++k)
+        if (std::fabs(q[std::size_t(k)] - p[std::size_t(k)]) > f.digits * std::fabs(p[std::size_t(k)])) return false;
+      return true;
+    };
+    for (std::size_t k = 0; k < extremes.size(); ++k) {
+      const Point& p = extremes[k];
+      if (k >= 4 && f.left.count("line")) continue;
+      EXPECT_TRUE(std::any_of(points.begin(), points.end(), [&](const Point& q) { return same(p, q); }))
+          << "no point at (" << p[0] << ", " << p[1] << ", " << p[2] << ")";
+    }
+    for (const Point& q : points)
+      EXPECT_TRUE(std::any_of(extremes.begin(), extremes.end(), [&](const Point& p) { return same(p, q); }))
+          << "a point at (" << q[0] << ", " << q[1] << ", " << q[2] << ")";
     std::vector<bool> used(seen.size(), false);
     for (const Expect& x : expected) {
       const double scale = std::fabs(x.centre[0]) + std::fabs(x.centre[1]) + std::fabs(x.centre[2]);
