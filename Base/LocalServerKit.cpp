@@ -194,13 +194,24 @@ bool remove_private_file(const std::string& path, const FileIdentity& written) {
   return unlink(path.c_str()) == 0;
 }
 
+namespace {
+
+/// The length of a line for the limit: its bytes up to `end`, without the "\r" of a "\r\n" line
+/// end. Bytes still waiting for their "\n" count alike, so that a line is an overflow or not
+/// whatever pieces it came in (its "\r" and "\n" may arrive apart).
+std::size_t countedLength(const std::string& buffer, std::size_t start, std::size_t end) {
+  return end - start - (end > start && buffer[end - 1] == '\r' ? 1 : 0);
+}
+
+}  // namespace
+
 void BoundedLineReader::append(const char* data, std::size_t size) {
   if (mOverflow) return;
   compact();
   mBuffer.append(data, size);
   // Bytes beyond the limit without a line end can only make an overlong line.
   const std::size_t end = mBuffer.find('\n', mScanned);
-  if (end == std::string::npos && mBuffer.size() - mStart > mLimit) mOverflow = true;
+  if (end == std::string::npos && countedLength(mBuffer, mStart, mBuffer.size()) > mLimit) mOverflow = true;
 }
 
 BoundedLineReader::Status BoundedLineReader::next_line(std::string& line) {
@@ -209,18 +220,18 @@ BoundedLineReader::Status BoundedLineReader::next_line(std::string& line) {
     const std::size_t end = mBuffer.find('\n', std::max(mScanned, mStart));
     if (end == std::string::npos) {
       mScanned = mBuffer.size();
-      if (mBuffer.size() - mStart > mLimit) {
+      if (countedLength(mBuffer, mStart, mBuffer.size()) > mLimit) {
         mOverflow = true;
         break;
       }
       return Status::NeedMore;
     }
-    std::size_t stop = end;
-    while (stop > mStart && mBuffer[stop - 1] == '\r') --stop;
-    if (stop - mStart > mLimit) {
+    if (countedLength(mBuffer, mStart, end) > mLimit) {
       mOverflow = true;
       break;
     }
+    std::size_t stop = end;
+    while (stop > mStart && mBuffer[stop - 1] == '\r') --stop;
     line.assign(mBuffer, mStart, stop - mStart);
     mStart = end + 1;
     mScanned = mStart;

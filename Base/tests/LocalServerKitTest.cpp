@@ -3,6 +3,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -134,4 +135,50 @@ TEST(LocalServerKit, LineReaderHandsOutBoundedLines) {
   int count = 0;
   while (many.next_line(line) == BoundedLineReader::Status::Line) ++count;
   EXPECT_EQ(count, 4);
+}
+
+// What a peer sends is read alike however the network cuts it into pieces: a line of the limit
+// that ends in "\r\n" is a line when its "\r" and its "\n" come apart, and a longer one is an
+// overflow whatever the cut.
+TEST(LocalServerKit, LineReaderReadsAlikeWhereverTheBytesAreCut) {
+  struct Case {
+    const char* bytes;
+    std::vector<std::string> read;  // the lines, then "overflow" when the reader refuses
+  };
+  const Case cases[] = {
+      {"12345678\r\nab\n", {"12345678", "ab"}},
+      {"12345678\nab\r\n", {"12345678", "ab"}},
+      {"ab\r\n\r\n12345678\r\n", {"ab", "12345678"}},
+      {"123456789\r\nab\n", {"overflow"}},
+      {"12345678\r\r\nab\n", {"overflow"}},
+      {"ab\n123456789", {"ab", "overflow"}},
+  };
+  const auto readAll = [](const std::string& bytes, std::size_t cut) {
+    BoundedLineReader reader(8);
+    std::vector<std::string> read;
+    std::string line;
+    const auto drain = [&] {
+      for (;;) {
+        const BoundedLineReader::Status status = reader.next_line(line);
+        if (status == BoundedLineReader::Status::NeedMore) return true;
+        if (status == BoundedLineReader::Status::Overflow) {
+          read.push_back("overflow");
+          return false;
+        }
+        read.push_back(line);
+      }
+    };
+    reader.append(bytes.data(), cut);
+    if (drain()) {
+      reader.append(bytes.data() + cut, bytes.size() - cut);
+      drain();
+    }
+    return read;
+  };
+  for (const Case& c : cases) {
+    const std::string bytes = c.bytes;
+    for (std::size_t cut = 0; cut <= bytes.size(); ++cut) {
+      EXPECT_EQ(readAll(bytes, cut), c.read) << "cut after " << cut << " bytes of " << testing::PrintToString(bytes);
+    }
+  }
 }
