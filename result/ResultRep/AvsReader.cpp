@@ -209,6 +209,12 @@ bool AvsReader::read_complete_reorder_avs(std::istream& is, ResultDataSet* set, 
     sizes.push_back(s);
     total += static_cast<unsigned long long>(s);
   }
+  // The components share out the D values of a node, the first its first ones: sizes that add
+  // up to another number (a size that lost or gained a digit) would give the later components
+  // the columns of others (a von Mises stress from a displacement's column) or none.
+  if (total != D)
+    return damaged("the component sizes of the node data, which add up to " + std::to_string(total) +
+                   " values where each node holds " + std::to_string(D));
   // Each component has a line of its own: its label, then a comma and its unit, which may be
   // left out or follow the comma without a blank ("DISPLACEMENT,", "NodalMISES,unit"). Read as
   // words, a line without a unit took the next component's label for its unit, and every label
@@ -257,7 +263,6 @@ bool AvsReader::read_complete_reorder_avs(std::istream& is, ResultDataSet* set, 
   for (std::size_t m = 0; m < M; ++m) {
     const auto names = ReaderTools::frontNamesOf(labels[m], sizes[m]);
     for (std::size_t k = 0; k < static_cast<std::size_t>(sizes[m]); ++k, ++column) {
-      // Components that claim more columns than the rows hold stop at the last one.
       if (column >= D) return true;
       if (names.empty() || N == 0) continue;
       if (const double scale = ReaderTools::frontValueScale(names[k]); scale != 1.0)
@@ -265,7 +270,6 @@ bool AvsReader::read_complete_reorder_avs(std::istream& is, ResultDataSet* set, 
       set->add(names[k], columns[column], 1);
     }
   }
-  (void)total;
   return true;
 }
 

@@ -5,6 +5,7 @@
 #include <iostream>
 #include <limits>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include "ReaderTools.h"
@@ -436,6 +437,29 @@ bool ElmerRstReader::read_complete(std::istream& is, ResultObject* result, unsig
       for (std::size_t k = 0; k < rows.size(); ++k) put(k, k);
     } else {
       for (const auto& [node, k] : perm) put(static_cast<std::size_t>(k), static_cast<std::size_t>(node));
+      // ElmerSolver names each node once and each value row for one node. A node named with two
+      // rows, or a row named for two nodes, comes from a line "j p" of another node whose number
+      // was damaged, and which of them it is cannot be told: those nodes hold no value.
+      std::vector<long long> rowOfNode(length, -1), nodeOfRow(rows.size(), -1);
+      std::set<long long> unplaced;
+      for (const auto& [node, k] : perm) {
+        long long& row = rowOfNode[static_cast<std::size_t>(node)];
+        if (row >= 0 && row != k) unplaced.insert(node);
+        row = k;
+        long long& owner = nodeOfRow[static_cast<std::size_t>(k)];
+        if (owner >= 0 && owner != node) {
+          unplaced.insert(node);
+          unplaced.insert(owner);
+        }
+        owner = node;
+      }
+      for (const long long node : unplaced)
+        for (std::size_t c = 0; c < C; ++c) cols[c][static_cast<std::size_t>(node)] = none;
+      if (!unplaced.empty())
+        std::cout << "Elmer result: the permutation of " << block << " in step " << n << " names "
+                  << unplaced.size() << " node" << (unplaced.size() > 1 ? "s" : "")
+                  << " with the value row of another node or with two rows (the first node " << *unplaced.begin() + 1
+                  << "): their values are left out" << std::endl;
     }
     for (std::size_t c = 0; c < C; ++c) {
       const std::string colName = C == 1 ? block : block + " " + std::to_string(c + 1);

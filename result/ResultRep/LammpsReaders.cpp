@@ -340,6 +340,24 @@ bool LammpsDumpReader::read_TimeStepBlock(std::istream& is, ResultObject* result
     std::cout << "Error: a LAMMPS dump block is cut off inside its last atom" << std::endl;
     return false;
   }
+  // The count and the header tell where the block's rows end: its last row ends there, and
+  // what follows is the next block's first "ITEM:" line or the end of the file. More is damage
+  // (an atom count that lost a digit, a row that lost a value, so that the values of every row
+  // after it moved by one column): read as it stands, atoms would be lost or take other atoms'
+  // values.
+  std::string rest;
+  std::getline(is, rest);
+  if (rest.find_first_not_of(" \t\r") != std::string::npos) {
+    std::cout << block << " holds more values in atom row " << N << " (of " << N << ") than the " << W + 2
+              << " columns of its header: its rows do not match the header" << std::endl;
+    return false;
+  }
+  while (std::getline(is, rest)) {
+    if (rest.find_first_not_of(" \t\r") == std::string::npos) continue;
+    if (rest.rfind("ITEM:", 0) == 0) break;
+    std::cout << block << " holds more lines of atoms than the " << N << " of its atom count" << std::endl;
+    return false;
+  }
   // Atoms by ascending id: lost or deleted atoms leave gaps in the ids, not empty slots.
   std::vector<std::size_t> order(N);
   std::iota(order.begin(), order.end(), 0);

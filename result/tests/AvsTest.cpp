@@ -109,6 +109,12 @@ TEST(Avs, DamagedFilesAreRefused) {
        "node record 9 (of 9, line 12) places node 90 at no finite point (z = inf)"},
       {"node id twice", replaced(good, "\n20 1 0 0\n", "\n10 1 0 0\n"),
        "node record 2 (of 9, line 5) repeats the node id 10 of an earlier record"},
+      // The sizes of the components share out the five values of a row: with a size of 2 for
+      // the displacement, the von Mises stress was read from the column of W.
+      {"sizes short of the values", replaced(good, "\n3 3 1 1\n", "\n3 2 1 1\n"),
+       "the component sizes of the node data, which add up to 4 values where each node holds 5"},
+      {"sizes beyond the values", replaced(good, "\n3 3 1 1\n", "\n3 3 2 1\n"),
+       "the component sizes of the node data, which add up to 6 values where each node holds 5"},
   };
   AvsReader reader;
   for (const Case& c : cases) {

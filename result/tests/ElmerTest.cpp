@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "CResultHub.h"
@@ -96,6 +97,57 @@ TEST(Elmer, PermutedValuesReachTheirNodes) {
   EXPECT_EQ(p->data()[1], 8.0);
   EXPECT_EQ(p->data()[3], 7.0);
   for (int k : {0, 2, 4}) EXPECT_TRUE(std::isnan(p->data()[k])) << "node " << k + 1;
+}
+
+// A permutation line whose node or row number was damaged names a node twice, or a value row for
+// two nodes: which line is the damaged one cannot be told, so the nodes it concerns hold no
+// value (node 1 took row 1, node 2's value, and node 2 took node 1's row), in the variables that
+// use the permutation again too; the other nodes keep theirs.
+TEST(Elmer, PermutationNamingANodeOrARowTwiceLeavesThoseNodesWithoutValues) {
+  const auto dir = kvRstTest::scratch("elmer damaged permutation");
+  const std::string values = "10.0\n20.0\n30.0\nVelocity\nPerm: use previous\n0.1 0 0\n0.2 0 0\n0.3 0 0\n";
+  const struct {
+    const char* what;
+    const char* lines;
+    std::vector<int> unplaced;  // the nodes (from 1) without a value
+    const char* said;           // what the reading says of them
+  } cases[] = {{"node twice", "1 3\n1 1\n3 2\n", {1, 2}, "names 1 node with the value row of another node"},
+               {"row twice", "1 3\n2 3\n3 2\n", {1, 2}, "names 2 nodes with the value row of another node"},
+               {"a line repeated", "1 3\n2 1\n2 1\n3 2\n", {}, nullptr}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string perm = c.lines;
+    const std::size_t lines = static_cast<std::size_t>(std::count(perm.begin(), perm.end(), '\n'));
+    kvRstTest::writeFile(dir / "case.result", "ASCII 3\nTime: 1 1 1.0\ntemperature\nPerm: 4 " +
+                                                  std::to_string(lines) + "\n" + perm + values);
+    ElmerRstReader reader;
+    ResultObject o;
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(reader.read(q(dir / "case.result"), 1, &o));
+    const std::string said = testing::internal::GetCapturedStdout();
+    const ResultDataSet* s = o.getDataSetBySetNum(1);
+    const double expected[] = {30.0, 10.0, 20.0};  // nodes 1 to 3; node 4 has no line
+    for (const char* name : {"TEMP", "V1"}) {
+      const ResultDataEntry* e = s->getEntry(name);
+      ASSERT_NE(e, nullptr);
+      ASSERT_EQ(e->getSize(), 4u);
+      const double scale = std::string(name) == "V1" ? 0.01 : 1.0;
+      for (int node = 1; node <= 3; ++node) {
+        if (std::find(c.unplaced.begin(), c.unplaced.end(), node) != c.unplaced.end())
+          EXPECT_TRUE(std::isnan(e->data()[node - 1])) << name << " node " << node;
+        else
+          EXPECT_DOUBLE_EQ(e->data()[node - 1], expected[node - 1] * scale) << name << " node " << node;
+      }
+      EXPECT_TRUE(std::isnan(e->data()[3])) << name;
+    }
+    if (!c.said)
+      EXPECT_EQ(said.find("left out"), std::string::npos) << said;
+    else
+      EXPECT_NE(said.find(std::string("the permutation of temperature in step 1 ") + c.said +
+                          " or with two rows (the first node 1): their values are left out"),
+                std::string::npos)
+          << said;
+  }
 }
 
 TEST(Elmer, RefusedFiles) {

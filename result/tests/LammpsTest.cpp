@@ -834,6 +834,42 @@ TEST(Lammps, DumpCutInsideItsLastNumberIsRefused) {
   EXPECT_EQ(o.getDataSetBySetNum(4), nullptr);
 }
 
+// The first block of lmp's dump damaged so that its atom count or its rows no longer tell where
+// its rows end: fewer atoms counted than it holds (500 read as 50: the atoms after the 50th were
+// lost unseen), a last row of one value more. Such a block is refused; the blocks after it read
+// as before.
+TEST(Lammps, DumpBlockWhoseRowsOutrunItsCountIsRefused) {
+  const std::string dump = kvRstTest::readFile(lammpsRun() / "korvan_dump.lmps");
+  const std::size_t count = dump.find("ITEM: NUMBER OF ATOMS\n500\n");
+  ASSERT_EQ(count, dump.find("ITEM: NUMBER OF ATOMS\n"));
+  const std::size_t last = dump.find("\nITEM: TIMESTEP", count);  // the end of the block's last row
+  std::string fewer = dump, longer = dump;
+  fewer.replace(count, 26, "ITEM: NUMBER OF ATOMS\n50\n");
+  longer.insert(last, " 0.5");
+  const auto dir = kvRstTest::scratch("lammps rows past the count");
+  const struct {
+    const char* what;
+    const std::string& text;
+    const char* said;
+  } cases[] = {{"count of 50", fewer, "holds more lines of atoms than the 50 of its atom count"},
+               {"last row of a value more", longer, "holds more values in atom row 500 (of 500) than the 8 columns"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    kvRstTest::writeFile(dir / "korvan_dump.lmps", c.text);
+    LammpsDumpReader reader;
+    ResultObject o;
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(reader.read(q(dir / "korvan_dump.lmps"), 0, &o));
+    EXPECT_TRUE(reader.read(q(dir / "korvan_dump.lmps"), 1, &o));
+    const std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_NE(said.find(std::string("the LAMMPS dump block of step 0 ") + c.said), std::string::npos) << said;
+    EXPECT_EQ(o.getDataSetBySetNum(0), nullptr);
+    kvMsh::FEDisplayMesh* mesh = nullptr;
+    ASSERT_TRUE(o.getResultMesh(1, &mesh));
+    EXPECT_EQ(mesh->getNodes().size(), 500u);
+  }
+}
+
 TEST(Lammps, LogCutInsideItsLastRowKeepsTheRowsBeforeIt) {
   // A stopped run leaves its log cut wherever the output stood: a row cut inside its last
   // number still has every column, but that number is only the front of the one written
