@@ -363,20 +363,23 @@ TEST(CGNSReader, BasesDimensionsAndHostileFiles) {
   EXPECT_EQ(refusedAll({{"truncated", good.substr(0, good.size() / 2)}, {"not CGNS", "solid x\n"}, {"empty", ""}},
                        path("hostile.cgns"), [&](KMESHDataMesh& m) { return readInto(m, path("hostile.cgns")); }),
             "");
-  {
-    // Sizes that 32-bit ids cannot hold: refused before anything is added.
+  // Sizes that 32-bit ids cannot hold: refused before anything is added. The vertex count of
+  // the second (2^21 x 2^21 x 2^22) is 2^64, which wrapped round to no vertex at all, and that
+  // of the third is 2^64 + 4, which wrapped round to 4: both zones were taken for small ones.
+  const cgsize_t hugeSizes[][3] = {{2000000, 2000000, 2000}, {2097152, 2097152, 4194304}, {769546, 494770, 48448661}};
+  for (const cgsize_t* huge : hugeSizes) {
     const std::string file = path("huge.cgns");
     ::unlink(file.c_str());
     int fn = 0, B = 0, Z = 0;
     ASSERT_EQ(cg_open(file.c_str(), CG_MODE_WRITE, &fn), 0);
     cg_base_write(fn, "b", 3, 3, &B);
-    cgsize_t size[9] = {2000000, 2000000, 2000, 1999999, 1999999, 1999, 0, 0, 0};
+    cgsize_t size[9] = {huge[0], huge[1], huge[2], huge[0] - 1, huge[1] - 1, huge[2] - 1, 0, 0, 0};
     cg_zone_write(fn, B, "z", size, CGNS_ENUMV(Structured), &Z);
     cg_close(fn);
     KMESHDataMesh m(4, true);
     m.add_node_and_id(1, 2, 3, 77);
     std::string why;
-    EXPECT_EQ(readInto(m, file, 0, &why), TRANSFER_FAIL);
+    EXPECT_EQ(readInto(m, file, 0, &why), TRANSFER_FAIL) << huge[0] << " x " << huge[1] << " x " << huge[2];
     EXPECT_NE(why.find("32-bit"), std::string::npos) << why;
     EXPECT_EQ(m.get_number_of_nodes(), 1);
   }
