@@ -12,10 +12,13 @@
 #include "KMESHDataMesh.h"
 
 #include <cgnslib.h>
+#include <hdf5.h>
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <climits>
+#include <functional>
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -853,6 +856,93 @@ std::string readCgnsSummary(const std::string& file) {
 }
 
 }  // namespace
+
+namespace {
+
+// Puts `values` in place of the data of the node at `node` (a path in the file's HDF5 tree) of
+// 32-bit integers: the library checks ranges when it writes them, not when it reads them.
+void rewriteIntegers(const std::string& file, const std::string& node, const std::vector<int>& values) {
+  const hid_t f = H5Fopen(file.c_str(), H5F_ACC_RDWR, H5P_DEFAULT);
+  ASSERT_GE(f, 0) << file;
+  const hid_t d = H5Dopen2(f, (node + "/ data").c_str(), H5P_DEFAULT);
+  EXPECT_GE(d, 0) << node;
+  if (d >= 0) {
+    EXPECT_GE(H5Dwrite(d, H5T_NATIVE_INT, H5S_ALL, H5S_ALL, H5P_DEFAULT, values.data()), 0) << node;
+    H5Dclose(d);
+  }
+  H5Fclose(f);
+}
+
+}  // namespace
+
+// Interface and condition ranges reaching far beyond their zone of a few vertices. The points
+// of such a range were made one by one: billions of them, gigabytes and minutes before the
+// reading ran out of memory, for a file of a few kilobytes. Each is read in a child with a limit
+// of time and memory: an interface so damaged is left out with a message (the blocks keep their
+// own nodes; with the node the mesh held, 55), and the members of a condition beyond its zone
+// are counted as before.
+TEST(CGNSReader, RangesReachingFarBeyondTheirZoneAreNotWalked) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string&)> write;
+    std::string expected;
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      {"interface",
+       [](const std::string& file) {
+         writeStructured(file, 0.0);
+         rewriteIntegers(file, "/Blocks/right/ZoneGridConnectivity/interface/PointRange", {1, 1, 1, 1, 46340, 46340});
+       },
+       "read, status 3, 55 nodes, 0 edges, 0 faces, 16 volumes, group left_block of 8, group right of 8",
+       "The range of the interface interface in zone 2 lies outside the zone"},
+      {"conditions",
+       [](const std::string& file) {
+         ::unlink(file.c_str());
+         int fn = 0, B = 0, Z = 0, S = 0, BC = 0;
+         ASSERT_EQ(cg_open(file.c_str(), CG_MODE_WRITE, &fn), 0);
+         ASSERT_EQ(cg_base_write(fn, "b", 3, 3, &B), 0);
+         writeTetCornerZone(fn, B, 0, 1, Z);
+         const cgsize_t tet[4] = {1, 2, 3, 4}, all[2] = {1, 4}, cell[2] = {1, 1};
+         ASSERT_EQ(cg_section_write(fn, B, Z, "tet", CGNS_ENUMV(TETRA_4), 1, 1, 0, tet, &S), 0);
+         ASSERT_EQ(cg_boco_write(fn, B, Z, "corners", CGNS_ENUMV(BCWall), CGNS_ENUMV(PointRange), 2, all, &BC), 0);
+         ASSERT_EQ(cg_boco_write(fn, B, Z, "cells", CGNS_ENUMV(BCWall), CGNS_ENUMV(PointRange), 2, cell, &BC), 0);
+         ASSERT_EQ(cg_boco_gridlocation_write(fn, B, Z, BC, CGNS_ENUMV(CellCenter)), 0);
+         cg_close(fn);
+         rewriteIntegers(file, "/b/first/ZoneBC/corners/PointRange", {1, INT_MAX});
+         rewriteIntegers(file, "/b/first/ZoneBC/cells/PointRange", {1, INT_MAX});
+       },
+       "read, status 3, 5 nodes, 0 edges, 0 faces, 1 volumes, group cells_BCWall of 1, group corners_BCWall of 4",
+       "2147483643 member(s) of the boundary condition corners of zone 1"},
+  };
+  Viraz::IsolatedLimits limits;
+  limits.seconds = 60;
+  limits.memory = 2ULL << 30;
+  for (const Case& c : cases) {
+    const std::string file = path(std::string("far-") + c.name + ".cgns");
+    c.write(file);
+    const Viraz::IsolatedOutcome o = Viraz::runIsolated(
+        [&](std::string& out) {
+          KMESHDataMesh mesh(9, true);
+          mesh.add_node_and_id(1, 2, 3, 77);
+          OwnedGroups groups(mesh);
+          std::string comment;
+          const TransferStatus s = readInto(mesh, file, 0, &comment);
+          std::string r = "read, status " + std::to_string(int(s)) + ", " + std::to_string(mesh.get_number_of_nodes()) +
+                          " nodes, " + std::to_string(mesh.get_number_of_edges()) + " edges, " +
+                          std::to_string(mesh.get_number_of_faces()) + " faces, " +
+                          std::to_string(mesh.get_volumes_count()) + " volumes";
+          for (const auto& [name, g] : groups.byName()) r += ", group " + name + " of " + std::to_string(g->get_size());
+          out = r + "\n" + comment;
+          return true;
+        },
+        limits);
+    ASSERT_TRUE(o.ok()) << c.name << ": the reading " << o.describe();
+    const std::size_t cut = o.data.find('\n');
+    EXPECT_EQ(o.data.substr(0, cut), c.expected) << c.name << ": " << o.data;
+    EXPECT_NE(o.data.find(c.message), std::string::npos) << c.name << ": " << o.data;
+  }
+}
 
 // An unstructured file with every kind and a material and a condition group, and two
 // structured blocks with an interface and conditions, cut at every sixteenth, with bytes
