@@ -79,6 +79,13 @@ void readBoundaryConditions(Run& run, int z, Zone& zone) {
     }
     const int dim = zone.structured() ? zone.cellDim : 1;
     if (npts < 0 || npts > (1 << 28)) continue;
+    // The count is the file's declaration: storage for it is taken only when the file can hold
+    // that many points.
+    if (!run.src->affordable((long long)npts * dim + 1, sizeof(cgsize_t))) {
+      run.message(KMESH_Comment("The boundary condition ") << name << " of zone " << z
+                                                           << " declares more points than the file can hold");
+      continue;
+    }
     std::vector<cgsize_t> data(std::size_t(npts * dim) + 1, 0);
     CGNS_ENUMT(GridLocation_t) location;
     if (run.src->boco_read(run.base, z, b, data) != 0 ||

@@ -171,6 +171,14 @@ std::string readInterfaces(const Run& run, int z, Zone& zone, ZoneTable& table) 
     if (found == table.end()) continue;
     const Zone& donor = found->second;
     if (npts < 0 || ndonor < 0 || npts > (1 << 28) || ndonor > (1 << 28)) continue;
+    // The counts are the file's declaration: storage for them is taken only when the file can
+    // hold that many points (a file of kilobytes declared a quarter of a billion).
+    const int ownDim = zone.structured() ? zone.cellDim : 1, donorDim = donor.structured() ? donor.cellDim : 1;
+    if (!run.src->affordable((long long)npts * ownDim + 1, sizeof(cgsize_t)) ||
+        !run.src->affordable((long long)ndonor * donorDim + 1, sizeof(cgsize_t))) {
+      error = KMESH_Comment("The connection ") << name << " of zone " << z << " declares more points than the file can hold";
+      continue;
+    }
     std::vector<cgsize_t> ownPts(std::size_t(npts * (zone.structured() ? zone.cellDim : 1)) + 1);
     std::vector<cgsize_t> donorPts(std::size_t(ndonor * (donor.structured() ? donor.cellDim : 1)) + 1);
     if (run.src->conn_read(run.base, z, c, ownPts, donorPts) != 0) {

@@ -873,15 +873,36 @@ void rewriteIntegers(const std::string& file, const std::string& node, const std
   H5Fclose(f);
 }
 
+// Puts a dataset of rows x columns 32-bit integers that holds no data (chunks never written,
+// which the file does not store) in place of the data of the node at `node`: a point list that
+// declares rows points in a file of a few kilobytes.
+void declareRows(const std::string& file, const std::string& node, hsize_t rows, hsize_t columns) {
+  const hid_t f = H5Fopen(file.c_str(), H5F_ACC_RDWR, H5P_DEFAULT);
+  ASSERT_GE(f, 0) << file;
+  const std::string data = node + "/ data";
+  EXPECT_GE(H5Ldelete(f, data.c_str(), H5P_DEFAULT), 0) << node;
+  const hsize_t dims[2] = {rows, columns}, chunk[2] = {1024, columns};
+  const hid_t space = H5Screate_simple(2, dims, nullptr);
+  const hid_t plist = H5Pcreate(H5P_DATASET_CREATE);
+  H5Pset_chunk(plist, 2, chunk);
+  const hid_t d = H5Dcreate2(f, data.c_str(), H5T_STD_I32LE, space, H5P_DEFAULT, plist, H5P_DEFAULT);
+  EXPECT_GE(d, 0) << node;
+  H5Dclose(d);
+  H5Pclose(plist);
+  H5Sclose(space);
+  H5Fclose(f);
+}
+
 }  // namespace
 
-// Interface and condition ranges reaching far beyond their zone of a few vertices. The points
-// of such a range were made one by one: billions of them, gigabytes and minutes before the
-// reading ran out of memory, for a file of a few kilobytes. Each is read in a child with a limit
-// of time and memory: an interface so damaged is left out with a message (the blocks keep their
-// own nodes; with the node the mesh held, 55), and the members of a condition beyond its zone
-// are counted as before.
-TEST(CGNSReader, RangesReachingFarBeyondTheirZoneAreNotWalked) {
+// Interface and condition ranges reaching far beyond their zone of a few vertices, and point
+// lists that declare a quarter of a billion points in a file of a few kilobytes. The points of
+// such a range were made one by one, and storage for the declared points was taken before the
+// file was asked for them: gigabytes before the reading ran out of memory. Each is read in a
+// child with a limit of time and memory: an interface or point list so damaged is left out with
+// a message (the blocks keep their own nodes; with the node the mesh held, 55), and the members
+// of a condition's range beyond its zone are counted as before.
+TEST(CGNSReader, RangesAndPointListsReachingFarBeyondTheFileAreLeftOut) {
   struct Case {
     const char* name;
     std::function<void(const std::string&)> write;
@@ -914,10 +935,45 @@ TEST(CGNSReader, RangesReachingFarBeyondTheirZoneAreNotWalked) {
        },
        "read, status 3, 5 nodes, 0 edges, 0 faces, 1 volumes, group cells_BCWall of 1, group corners_BCWall of 4",
        "2147483643 member(s) of the boundary condition corners of zone 1"},
+      {"connection",
+       [](const std::string& file) {
+         ::unlink(file.c_str());
+         int fn = 0, B = 0, Z = 0, S = 0, I = 0;
+         ASSERT_EQ(cg_open(file.c_str(), CG_MODE_WRITE, &fn), 0);
+         ASSERT_EQ(cg_base_write(fn, "b", 3, 3, &B), 0);
+         for (int z = 0; z < 2; ++z) {
+           writeTetCornerZone(fn, B, z, 1, Z);
+           const cgsize_t tet[4] = {1, 2, 3, 4}, own[1] = {1}, donor[1] = {1};
+           ASSERT_EQ(cg_section_write(fn, B, Z, "tet", CGNS_ENUMV(TETRA_4), 1, 1, 0, tet, &S), 0);
+           ASSERT_EQ(cg_conn_write(fn, B, Z, "joint", CGNS_ENUMV(Vertex), CGNS_ENUMV(Abutting1to1), CGNS_ENUMV(PointList), 1,
+                                   own, z == 0 ? "second" : "first", CGNS_ENUMV(Unstructured), CGNS_ENUMV(PointListDonor),
+                                   CGNS_ENUMV(Integer), 1, donor, &I),
+                     0);
+         }
+         cg_close(fn);
+         declareRows(file, "/b/second/ZoneGridConnectivity/joint/PointList", 1 << 28, 1);
+       },
+       "read, status 3, 9 nodes, 0 edges, 0 faces, 2 volumes, group first of 1, group second of 1",
+       "The connection joint of zone 2 declares more points than the file can hold"},
+      {"condition points",
+       [](const std::string& file) {
+         ::unlink(file.c_str());
+         int fn = 0, B = 0, Z = 0, S = 0, BC = 0;
+         ASSERT_EQ(cg_open(file.c_str(), CG_MODE_WRITE, &fn), 0);
+         ASSERT_EQ(cg_base_write(fn, "b", 3, 3, &B), 0);
+         writeTetCornerZone(fn, B, 0, 1, Z);
+         const cgsize_t tet[4] = {1, 2, 3, 4}, corners[2] = {1, 2};
+         ASSERT_EQ(cg_section_write(fn, B, Z, "tet", CGNS_ENUMV(TETRA_4), 1, 1, 0, tet, &S), 0);
+         ASSERT_EQ(cg_boco_write(fn, B, Z, "corners", CGNS_ENUMV(BCWall), CGNS_ENUMV(PointList), 2, corners, &BC), 0);
+         cg_close(fn);
+         declareRows(file, "/b/first/ZoneBC/corners/PointList", 1 << 28, 1);
+       },
+       "read, status 3, 5 nodes, 0 edges, 0 faces, 1 volumes",
+       "The boundary condition corners of zone 1 declares more points than the file can hold"},
   };
   Viraz::IsolatedLimits limits;
   limits.seconds = 60;
-  limits.memory = 2ULL << 30;
+  limits.memory = 768ULL << 20;
   for (const Case& c : cases) {
     const std::string file = path(std::string("far-") + c.name + ".cgns");
     c.write(file);
