@@ -70,10 +70,15 @@ std::string checkSizes(Source& src, int B, int cellDim, int nzones, long long no
     if (src.zone_read(B, z, name, sizes) != 0 || src.zone_type(B, z, &type) != 0) continue;
     long long zoneNodes = sizes[0];
     if (type == CGNS_ENUMV(Structured)) {
-      if (cellDim >= 2) zoneNodes *= sizes[1];
-      if (cellDim >= 3) zoneNodes *= sizes[2];
       for (int k = 0; k < cellDim && k < 3; ++k)
         if (sizes[k] < 1) return "zone " + std::to_string(z) + " has a size below 1";
+      // Three sizes of 31 bits multiply past 64 bits: a product that wrapped round would pass
+      // for a small zone. Each factor is checked before the next one is taken.
+      for (int k = 1; k < cellDim && k < 3; ++k) {
+        if (zoneNodes >= INT_MAX) break;
+        zoneNodes *= sizes[k];
+      }
+      if (nodes + zoneNodes >= INT_MAX) return "more nodes than 32-bit ids can number";
       long long cells = 1;
       for (int k = 0; k < cellDim && k < 3; ++k) cells *= sizes[k] > 1 ? sizes[k] - 1 : 1;
       elements += cells;

@@ -6,6 +6,7 @@
 #include "KMESHDataGroup.h"
 #include "KMESHDataMesh.h"
 
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <utility>
@@ -24,16 +25,28 @@ KMDataElemType kindOf(CGNS_ENUMT(GridLocation_t) location) {
   }
 }
 
-std::vector<std::array<long long, 3>> points(const std::vector<cgsize_t>& data, int dim, bool range) {
+// The points of a structured zone's point list, or of its index range. A range is walked only
+// where it lies in the zone (a damaged file's range may reach billions of points beyond a zone
+// of a few vertices); `outside` counts its points beyond the zone.
+std::vector<std::array<long long, 3>> points(const std::vector<cgsize_t>& data, int dim, bool range, const Zone& zone,
+                                             long long& outside) {
   std::vector<std::array<long long, 3>> pts;
+  outside = 0;
   if (range) {
-    if (data.size() < std::size_t(2 * dim)) return pts;
+    if (dim < 1 || dim > 3 || data.size() < std::size_t(2 * dim)) return pts;
+    const long long sizes[3] = {zone.sizeX, zone.sizeY > 0 ? zone.sizeY : 1, zone.sizeZ > 0 ? zone.sizeZ : 1};
     long long b[3] = {1, 1, 1}, e[3] = {1, 1, 1};
+    double all = 1, inside = 1;
     for (int c = 0; c < dim; ++c) {
       b[c] = data[std::size_t(c)] < data[std::size_t(dim + c)] ? data[std::size_t(c)] : data[std::size_t(dim + c)];
       e[c] = data[std::size_t(c)] < data[std::size_t(dim + c)] ? data[std::size_t(dim + c)] : data[std::size_t(c)];
+      all *= double(e[c] - b[c] + 1);
+      b[c] = std::max(b[c], 1LL);
+      e[c] = std::min(e[c], sizes[c]);
+      inside *= e[c] < b[c] ? 0.0 : double(e[c] - b[c] + 1);
     }
-    if ((e[0] - b[0] + 1) * (e[1] - b[1] + 1) * (e[2] - b[2] + 1) > (1LL << 30)) return pts;
+    outside = (long long)std::min(all - inside, 9e18);
+    if (inside == 0) return pts;
     for (long long k = b[2]; k <= e[2]; ++k)
       for (long long j = b[1]; j <= e[1]; ++j)
         for (long long i = b[0]; i <= e[0]; ++i) pts.push_back({i, j, k});
@@ -66,6 +79,13 @@ void readBoundaryConditions(Run& run, int z, Zone& zone) {
     }
     const int dim = zone.structured() ? zone.cellDim : 1;
     if (npts < 0 || npts > (1 << 28)) continue;
+    // The count is the file's declaration: storage for it is taken only when the file can hold
+    // that many points.
+    if (!run.src->affordable((long long)npts * dim + 1, sizeof(cgsize_t))) {
+      run.message(KMESH_Comment("The boundary condition ") << name << " of zone " << z
+                                                           << " declares more points than the file can hold");
+      continue;
+    }
     std::vector<cgsize_t> data(std::size_t(npts * dim) + 1, 0);
     CGNS_ENUMT(GridLocation_t) location;
     if (run.src->boco_read(run.base, z, b, data) != 0 ||
@@ -89,9 +109,16 @@ void readBoundaryConditions(Run& run, int z, Zone& zone) {
       std::vector<int> ids;
       auto vertex = [&](long long v) { return v >= 1 && v <= zone.sizeX ? int(zone.nodeShift + v) : 0; };
       if (zone.structured()) {
-        for (const auto& p : points(data, dim, ptype == CGNS_ENUMV(PointRange))) ids.push_back(zone.node(p[0], p[1], p[2]));
+        long long outside = 0;
+        for (const auto& p : points(data, dim, ptype == CGNS_ENUMV(PointRange), zone, outside))
+          ids.push_back(zone.node(p[0], p[1], p[2]));
+        strays += outside;
       } else if (ptype == CGNS_ENUMV(PointRange) && data.size() >= 2) {
-        for (long long v = data[0]; v <= data[1] && v - data[0] < (1 << 30); ++v) ids.push_back(vertex(v));
+        // The range's vertices beyond the zone are counted, not walked.
+        const long long b = data[0], e = data[1];
+        const long long from = std::max(b, 1LL), to = std::min(e, (long long)zone.sizeX);
+        strays += e < b ? 0 : (e - b + 1) - (to < from ? 0 : to - from + 1);
+        for (long long v = from; v <= to; ++v) ids.push_back(vertex(v));
       } else {
         for (cgsize_t v : data) ids.push_back(vertex(v));
       }
@@ -103,7 +130,11 @@ void readBoundaryConditions(Run& run, int z, Zone& zone) {
     } else if (!zone.structured()) {
       std::vector<long long> ids;
       if (range && data.size() >= 2) {
-        for (long long v = data[0]; v <= data[1] && v - data[0] < (1 << 30); ++v) ids.push_back(v >= 1 ? v + zone.elemShift : 0);
+        // The zone's elements are numbered 1 to its last: the rest of the range is counted.
+        const long long b = data[0], e = data[1];
+        const long long from = std::max(b, 1LL), to = std::min(e, (long long)zone.elemLast - zone.elemShift);
+        strays += e < b ? 0 : (e - b + 1) - (to < from ? 0 : to - from + 1);
+        for (long long v = from; v <= to; ++v) ids.push_back(v + zone.elemShift);
       } else {
         for (cgsize_t v : data) ids.push_back(v >= 1 ? (long long)v + zone.elemShift : 0);
       }
@@ -114,7 +145,8 @@ void readBoundaryConditions(Run& run, int z, Zone& zone) {
           ++strays;
     } else {
       // Structured zone: the boundary faces (3-D) or edges (2-D) at the listed points.
-      const std::vector<std::array<long long, 3>> pts = points(data, dim, range);
+      long long outside = 0;
+      const std::vector<std::array<long long, 3>> pts = points(data, dim, range, zone, outside);
       int direction = -1;
       if (pts.size() < 2) {
         for (int c = 0; c < dim; ++c)

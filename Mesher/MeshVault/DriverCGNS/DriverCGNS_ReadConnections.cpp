@@ -30,6 +30,20 @@ bool geometricCheck(const KMESHDataMesh* mesh, const std::vector<int>& own, cons
   return distance(o[0], d[0]) < tol && distance(o[1], d[1]) < tol;
 }
 
+// Whether both corners of an index range are vertices of the zone: a range is read point by
+// point, and one that reaches beyond its zone (a damaged file: the library does not check it)
+// would have made billions of points of a zone of eight vertices.
+bool rangeInZone(const cgsize_t* range, int dim, const Zone& zone) {
+  if (dim < 1 || dim > 3) return false;
+  const long long sizes[3] = {zone.sizeX, zone.sizeY > 0 ? zone.sizeY : 1, zone.sizeZ > 0 ? zone.sizeZ : 1};
+  for (int c = 0; c < dim; ++c) {
+    const long long size = zone.structured() ? sizes[c] : zone.sizeX;
+    for (const cgsize_t v : {range[c], range[dim + c]})
+      if (v < 1 || v > size) return false;
+  }
+  return true;
+}
+
 // The points of an index range: each index from its begin to its end, the first fastest.
 std::vector<std::array<long long, 3>> rangePoints(const cgsize_t* range, int dim) {
   long long b[3] = {1, 1, 1}, e[3] = {1, 1, 1};
@@ -62,7 +76,7 @@ std::vector<int> pointIds(const Zone& zone, CGNS_ENUMT(PointSetType_t) type, con
   // which would name a node of another zone.
   auto vertex = [&](long long v) { return v >= 1 && v <= zone.sizeX ? int(zone.nodeShift + v) : 0; };
   if (type == CGNS_ENUMV(PointRange)) {
-    if (data.size() < std::size_t(2 * dim)) return ids;
+    if (data.size() < std::size_t(2 * dim) || !rangeInZone(data.data(), dim, zone)) return ids;
     for (const auto& p : rangePoints(data.data(), dim))
       ids.push_back(zone.structured() ? zone.node(p[0], p[1], p[2]) : vertex(p[0]));
   } else if (zone.structured()) {
@@ -96,6 +110,10 @@ std::string readInterfaces(const Run& run, int z, Zone& zone, ZoneTable& table) 
       if (found == table.end()) continue;
       const Zone& donor = found->second;
       const int dim = zone.cellDim;
+      if (!rangeInZone(range, dim, zone)) {
+        error = KMESH_Comment("The range of the interface ") << name << " in zone " << z << " lies outside the zone";
+        continue;
+      }
       int T[3][3] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
       bool bad = false;
       for (int k = 0; k < dim && k < 3; ++k) {
@@ -153,6 +171,14 @@ std::string readInterfaces(const Run& run, int z, Zone& zone, ZoneTable& table) 
     if (found == table.end()) continue;
     const Zone& donor = found->second;
     if (npts < 0 || ndonor < 0 || npts > (1 << 28) || ndonor > (1 << 28)) continue;
+    // The counts are the file's declaration: storage for them is taken only when the file can
+    // hold that many points (a file of kilobytes declared a quarter of a billion).
+    const int ownDim = zone.structured() ? zone.cellDim : 1, donorDim = donor.structured() ? donor.cellDim : 1;
+    if (!run.src->affordable((long long)npts * ownDim + 1, sizeof(cgsize_t)) ||
+        !run.src->affordable((long long)ndonor * donorDim + 1, sizeof(cgsize_t))) {
+      error = KMESH_Comment("The connection ") << name << " of zone " << z << " declares more points than the file can hold";
+      continue;
+    }
     std::vector<cgsize_t> ownPts(std::size_t(npts * (zone.structured() ? zone.cellDim : 1)) + 1);
     std::vector<cgsize_t> donorPts(std::size_t(ndonor * (donor.structured() ? donor.cellDim : 1)) + 1);
     if (run.src->conn_read(run.base, z, c, ownPts, donorPts) != 0) {

@@ -12,10 +12,13 @@
 #include "KMESHDataMesh.h"
 
 #include <cgnslib.h>
+#include <hdf5.h>
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <climits>
+#include <functional>
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -363,20 +366,23 @@ TEST(CGNSReader, BasesDimensionsAndHostileFiles) {
   EXPECT_EQ(refusedAll({{"truncated", good.substr(0, good.size() / 2)}, {"not CGNS", "solid x\n"}, {"empty", ""}},
                        path("hostile.cgns"), [&](KMESHDataMesh& m) { return readInto(m, path("hostile.cgns")); }),
             "");
-  {
-    // Sizes that 32-bit ids cannot hold: refused before anything is added.
+  // Sizes that 32-bit ids cannot hold: refused before anything is added. The vertex count of
+  // the second (2^21 x 2^21 x 2^22) is 2^64, which wrapped round to no vertex at all, and that
+  // of the third is 2^64 + 4, which wrapped round to 4: both zones were taken for small ones.
+  const cgsize_t hugeSizes[][3] = {{2000000, 2000000, 2000}, {2097152, 2097152, 4194304}, {769546, 494770, 48448661}};
+  for (const cgsize_t* huge : hugeSizes) {
     const std::string file = path("huge.cgns");
     ::unlink(file.c_str());
     int fn = 0, B = 0, Z = 0;
     ASSERT_EQ(cg_open(file.c_str(), CG_MODE_WRITE, &fn), 0);
     cg_base_write(fn, "b", 3, 3, &B);
-    cgsize_t size[9] = {2000000, 2000000, 2000, 1999999, 1999999, 1999, 0, 0, 0};
+    cgsize_t size[9] = {huge[0], huge[1], huge[2], huge[0] - 1, huge[1] - 1, huge[2] - 1, 0, 0, 0};
     cg_zone_write(fn, B, "z", size, CGNS_ENUMV(Structured), &Z);
     cg_close(fn);
     KMESHDataMesh m(4, true);
     m.add_node_and_id(1, 2, 3, 77);
     std::string why;
-    EXPECT_EQ(readInto(m, file, 0, &why), TRANSFER_FAIL);
+    EXPECT_EQ(readInto(m, file, 0, &why), TRANSFER_FAIL) << huge[0] << " x " << huge[1] << " x " << huge[2];
     EXPECT_NE(why.find("32-bit"), std::string::npos) << why;
     EXPECT_EQ(m.get_number_of_nodes(), 1);
   }
@@ -850,6 +856,149 @@ std::string readCgnsSummary(const std::string& file) {
 }
 
 }  // namespace
+
+namespace {
+
+// Puts `values` in place of the data of the node at `node` (a path in the file's HDF5 tree) of
+// 32-bit integers: the library checks ranges when it writes them, not when it reads them.
+void rewriteIntegers(const std::string& file, const std::string& node, const std::vector<int>& values) {
+  const hid_t f = H5Fopen(file.c_str(), H5F_ACC_RDWR, H5P_DEFAULT);
+  ASSERT_GE(f, 0) << file;
+  const hid_t d = H5Dopen2(f, (node + "/ data").c_str(), H5P_DEFAULT);
+  EXPECT_GE(d, 0) << node;
+  if (d >= 0) {
+    EXPECT_GE(H5Dwrite(d, H5T_NATIVE_INT, H5S_ALL, H5S_ALL, H5P_DEFAULT, values.data()), 0) << node;
+    H5Dclose(d);
+  }
+  H5Fclose(f);
+}
+
+// Puts a dataset of rows x columns 32-bit integers that holds no data (chunks never written,
+// which the file does not store) in place of the data of the node at `node`: a point list that
+// declares rows points in a file of a few kilobytes.
+void declareRows(const std::string& file, const std::string& node, hsize_t rows, hsize_t columns) {
+  const hid_t f = H5Fopen(file.c_str(), H5F_ACC_RDWR, H5P_DEFAULT);
+  ASSERT_GE(f, 0) << file;
+  const std::string data = node + "/ data";
+  EXPECT_GE(H5Ldelete(f, data.c_str(), H5P_DEFAULT), 0) << node;
+  const hsize_t dims[2] = {rows, columns}, chunk[2] = {1024, columns};
+  const hid_t space = H5Screate_simple(2, dims, nullptr);
+  const hid_t plist = H5Pcreate(H5P_DATASET_CREATE);
+  H5Pset_chunk(plist, 2, chunk);
+  const hid_t d = H5Dcreate2(f, data.c_str(), H5T_STD_I32LE, space, H5P_DEFAULT, plist, H5P_DEFAULT);
+  EXPECT_GE(d, 0) << node;
+  H5Dclose(d);
+  H5Pclose(plist);
+  H5Sclose(space);
+  H5Fclose(f);
+}
+
+}  // namespace
+
+// Interface and condition ranges reaching far beyond their zone of a few vertices, and point
+// lists that declare a quarter of a billion points in a file of a few kilobytes. The points of
+// such a range were made one by one, and storage for the declared points was taken before the
+// file was asked for them: gigabytes before the reading ran out of memory. Each is read in a
+// child with a limit of time and memory: an interface or point list so damaged is left out with
+// a message (the blocks keep their own nodes; with the node the mesh held, 55), and the members
+// of a condition's range beyond its zone are counted as before.
+TEST(CGNSReader, RangesAndPointListsReachingFarBeyondTheFileAreLeftOut) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string&)> write;
+    std::string expected;
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      {"interface",
+       [](const std::string& file) {
+         writeStructured(file, 0.0);
+         rewriteIntegers(file, "/Blocks/right/ZoneGridConnectivity/interface/PointRange", {1, 1, 1, 1, 46340, 46340});
+       },
+       "read, status 3, 55 nodes, 0 edges, 0 faces, 16 volumes, group left_block of 8, group right of 8",
+       "The range of the interface interface in zone 2 lies outside the zone"},
+      {"conditions",
+       [](const std::string& file) {
+         ::unlink(file.c_str());
+         int fn = 0, B = 0, Z = 0, S = 0, BC = 0;
+         ASSERT_EQ(cg_open(file.c_str(), CG_MODE_WRITE, &fn), 0);
+         ASSERT_EQ(cg_base_write(fn, "b", 3, 3, &B), 0);
+         writeTetCornerZone(fn, B, 0, 1, Z);
+         const cgsize_t tet[4] = {1, 2, 3, 4}, all[2] = {1, 4}, cell[2] = {1, 1};
+         ASSERT_EQ(cg_section_write(fn, B, Z, "tet", CGNS_ENUMV(TETRA_4), 1, 1, 0, tet, &S), 0);
+         ASSERT_EQ(cg_boco_write(fn, B, Z, "corners", CGNS_ENUMV(BCWall), CGNS_ENUMV(PointRange), 2, all, &BC), 0);
+         ASSERT_EQ(cg_boco_write(fn, B, Z, "cells", CGNS_ENUMV(BCWall), CGNS_ENUMV(PointRange), 2, cell, &BC), 0);
+         ASSERT_EQ(cg_boco_gridlocation_write(fn, B, Z, BC, CGNS_ENUMV(CellCenter)), 0);
+         cg_close(fn);
+         rewriteIntegers(file, "/b/first/ZoneBC/corners/PointRange", {1, INT_MAX});
+         rewriteIntegers(file, "/b/first/ZoneBC/cells/PointRange", {1, INT_MAX});
+       },
+       "read, status 3, 5 nodes, 0 edges, 0 faces, 1 volumes, group cells_BCWall of 1, group corners_BCWall of 4",
+       "2147483643 member(s) of the boundary condition corners of zone 1"},
+      {"connection",
+       [](const std::string& file) {
+         ::unlink(file.c_str());
+         int fn = 0, B = 0, Z = 0, S = 0, I = 0;
+         ASSERT_EQ(cg_open(file.c_str(), CG_MODE_WRITE, &fn), 0);
+         ASSERT_EQ(cg_base_write(fn, "b", 3, 3, &B), 0);
+         for (int z = 0; z < 2; ++z) {
+           writeTetCornerZone(fn, B, z, 1, Z);
+           const cgsize_t tet[4] = {1, 2, 3, 4}, own[1] = {1}, donor[1] = {1};
+           ASSERT_EQ(cg_section_write(fn, B, Z, "tet", CGNS_ENUMV(TETRA_4), 1, 1, 0, tet, &S), 0);
+           ASSERT_EQ(cg_conn_write(fn, B, Z, "joint", CGNS_ENUMV(Vertex), CGNS_ENUMV(Abutting1to1), CGNS_ENUMV(PointList), 1,
+                                   own, z == 0 ? "second" : "first", CGNS_ENUMV(Unstructured), CGNS_ENUMV(PointListDonor),
+                                   CGNS_ENUMV(Integer), 1, donor, &I),
+                     0);
+         }
+         cg_close(fn);
+         declareRows(file, "/b/second/ZoneGridConnectivity/joint/PointList", 1 << 28, 1);
+       },
+       "read, status 3, 9 nodes, 0 edges, 0 faces, 2 volumes, group first of 1, group second of 1",
+       "The connection joint of zone 2 declares more points than the file can hold"},
+      {"condition points",
+       [](const std::string& file) {
+         ::unlink(file.c_str());
+         int fn = 0, B = 0, Z = 0, S = 0, BC = 0;
+         ASSERT_EQ(cg_open(file.c_str(), CG_MODE_WRITE, &fn), 0);
+         ASSERT_EQ(cg_base_write(fn, "b", 3, 3, &B), 0);
+         writeTetCornerZone(fn, B, 0, 1, Z);
+         const cgsize_t tet[4] = {1, 2, 3, 4}, corners[2] = {1, 2};
+         ASSERT_EQ(cg_section_write(fn, B, Z, "tet", CGNS_ENUMV(TETRA_4), 1, 1, 0, tet, &S), 0);
+         ASSERT_EQ(cg_boco_write(fn, B, Z, "corners", CGNS_ENUMV(BCWall), CGNS_ENUMV(PointList), 2, corners, &BC), 0);
+         cg_close(fn);
+         declareRows(file, "/b/first/ZoneBC/corners/PointList", 1 << 28, 1);
+       },
+       "read, status 3, 5 nodes, 0 edges, 0 faces, 1 volumes",
+       "The boundary condition corners of zone 1 declares more points than the file can hold"},
+  };
+  Viraz::IsolatedLimits limits;
+  limits.seconds = 60;
+  limits.memory = 768ULL << 20;
+  for (const Case& c : cases) {
+    const std::string file = path(std::string("far-") + c.name + ".cgns");
+    c.write(file);
+    const Viraz::IsolatedOutcome o = Viraz::runIsolated(
+        [&](std::string& out) {
+          KMESHDataMesh mesh(9, true);
+          mesh.add_node_and_id(1, 2, 3, 77);
+          OwnedGroups groups(mesh);
+          std::string comment;
+          const TransferStatus s = readInto(mesh, file, 0, &comment);
+          std::string r = "read, status " + std::to_string(int(s)) + ", " + std::to_string(mesh.get_number_of_nodes()) +
+                          " nodes, " + std::to_string(mesh.get_number_of_edges()) + " edges, " +
+                          std::to_string(mesh.get_number_of_faces()) + " faces, " +
+                          std::to_string(mesh.get_volumes_count()) + " volumes";
+          for (const auto& [name, g] : groups.byName()) r += ", group " + name + " of " + std::to_string(g->get_size());
+          out = r + "\n" + comment;
+          return true;
+        },
+        limits);
+    ASSERT_TRUE(o.ok()) << c.name << ": the reading " << o.describe();
+    const std::size_t cut = o.data.find('\n');
+    EXPECT_EQ(o.data.substr(0, cut), c.expected) << c.name << ": " << o.data;
+    EXPECT_NE(o.data.find(c.message), std::string::npos) << c.name << ": " << o.data;
+  }
+}
 
 // An unstructured file with every kind and a material and a condition group, and two
 // structured blocks with an interface and conditions, cut at every sixteenth, with bytes
