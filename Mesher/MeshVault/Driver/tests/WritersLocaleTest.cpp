@@ -12,20 +12,10 @@
 #include <locale>
 #include <map>
 
-#include "DriverAbaqusKMDataWriteMesh.h"
-#include "DriverApdlKMDataWriteMesh.h"
-#include "DriverAsterDataWriteMesh.h"
-#include "DriverAvsKMDataWriter.h"
 #include "DriverCGNS_Write.h"
-#include "DriverGmshDataWriteMesh.h"
-#include "DriverTestPrimary.h"
 #include "DriverTestSupport.h"
-#include "DriverVTKUnstructuredGrid_Write.h"
-#include "KMESHDataGroup.h"
+#include "WriterTable.h"
 #include "KMESHDataMesh.h"
-#include "TransferDATKMDataMesh.h"
-#include "TransferSTLKMDataMesh.h"
-#include "TransferUNVKMDataWriteMesh.h"
 
 using namespace DriverTest;
 namespace fs = std::filesystem;
@@ -44,14 +34,6 @@ bool underLocale(const char* name, const std::function<void()>& body) {
   std::locale::global(cppBefore);
   std::setlocale(LC_ALL, cBefore.c_str());
   return true;
-}
-
-// The files of a folder by name, with their bytes.
-std::map<std::string, std::string> filesIn(const std::string& dir) {
-  std::map<std::string, std::string> files;
-  for (const fs::directory_entry& e : fs::directory_iterator(dir))
-    if (e.is_regular_file()) files[e.path().filename().string()] = readFile(e.path().string());
-  return files;
 }
 
 // Where the files written under the user's locale differ from those written under "C": per
@@ -83,111 +65,13 @@ std::string differences(const std::map<std::string, std::string>& c,
 }  // namespace
 
 TEST(DriverBase, EveryWriterAndReaderKeepsTheCLocaleUnderACommaLocaleWithGrouping) {
-  // A row of hexahedra whose ids and coordinates have four and more digits and fractions, a
-  // part of them and a condition on four nodes.
-  KMESHDataMesh mesh(1, true);
-  const int cells = 30;
-  for (int i = 0; i <= cells; ++i)
-    for (int c = 0; c < 4; ++c)
-      mesh.add_node_and_id(1234.25 * i, (c == 1 || c == 2) ? 1500.5 : 0.0, c >= 2 ? 2000.75 : 0.0,
-                           10000 + 4 * i + c);
-  for (int i = 0; i < cells; ++i) {
-    const int a = 10000 + 4 * i, b = a + 4;
-    mesh.add_volume_and_id(a, a + 3, a + 2, a + 1, b, b + 3, b + 2, b + 1, 5001 + i);
-  }
-  makePrimary(mesh);
-  KMESHDataGroup part(1234, &mesh, KMDataElem_Volume), fixed(2345, &mesh, KMDataElem_Node);
-  for (KMDataElemIteratorPtr it = mesh.get_element_iterator(); it->more();) {
-    const KMDataMeshElem* e = it->next();
-    const_cast<KMDataMeshElem*>(e)->set_elem_group(kvMsh::CcxGroupContinuumSolid);
-    part.add_id(int(e->get_id()));
-  }
-  part.setPartTopoMatInfo(GUIGroupMaterial, 1234, KMDataElem_Volume, kvMsh::MeshTopoSolid, 4321);
-  part.set_internal_name("Block");
-  for (int n = 10000; n < 10004; ++n) fixed.add_id(n);
-  fixed.set_group_type(GUIGroupBoundary);
-  fixed.set_internal_name("Fixed");
-
   // Each writer, into a folder of its own; the CGNS file (HDF5, which stamps its objects with
   // the time) is only read back.
-  struct Writer {
-    std::string name;
-    std::function<TransferStatus(const std::string& dir)> write;
-  };
-  // A writer that takes the part and the condition.
-  auto grouped = [&](auto&& w, const std::string& file) {
-    w.set_file_name(file);
-    w.set_mesh(&mesh);
-    w.add_mesh_bc_group(&fixed);
-    w.add_mesh_mat_group(&part);
-    return w.Execute(false);
-  };
-  auto stl = [&](bool ascii) {
-    return [&, ascii](const std::string& d) {
-      TransferSTLKMDataWriteMesh w;
-      w.set_file_name(d + "/mesh.stl");
-      w.set_mesh(&mesh);
-      w.set_is_ascii(ascii);
-      return w.Execute(false);
-    };
-  };
-  auto vtk = [&](const std::string& file, bool compress, bool legacy, unsigned pieces) {
-    return [&, file, compress, legacy, pieces](const std::string& d) {
-      DriverVTKUnstructuredGrid_Write w;
-      w.set_file_name(d + "/" + file);
-      w.set_mesh(&mesh);
-      w.legacy = legacy;
-      w.number_of_pieces = pieces;
-      return w.Execute(compress);
-    };
-  };
-  auto gmsh = [&](bool aster) {
-    return [&, aster](const std::string& d) {
-      DriverGmshDataWriteMesh w;
-      w.asterNaming = aster;
-      w.set_file_name(d + "/mesh.msh");
-      w.set_mesh(&mesh);
-      w.add_mesh_bc_group(&fixed);
-      if (aster) w.add_mesh_mat_group(&part);
-      return w.Execute(false);
-    };
-  };
-  const std::vector<Writer> writers = {
-      {"unv",
-       [&](const std::string& d) {
-         return grouped(TransferUNVKMDataWriteMesh(), d + "/mesh.unv");
-       }},
-      {"dat",
-       [&](const std::string& d) {
-         TransferDATKMDataWriteMesh w;
-         w.set_file_name(d + "/mesh.dat");
-         w.set_mesh(&mesh);
-         return w.Execute(false);
-       }},
-      {"stl-ascii", stl(true)},
-      {"stl-binary", stl(false)},
-      {"abaqus",
-       [&](const std::string& d) {
-         return grouped(DriverAbaqusKMDataWriteMesh(), d + "/mesh.inp");
-       }},
-      {"apdl",
-       [&](const std::string& d) { return grouped(DriverApdlKMDataWriteMesh(), d + "/mesh.dat"); }},
-      {"aster",
-       [&](const std::string& d) { return grouped(DriverAsterDataWriteMesh(), d + "/mesh.mail"); }},
-      {"gmsh", gmsh(false)},
-      {"gmsh-aster", gmsh(true)},
-      {"avs",
-       [&](const std::string& d) {
-         DriverAvsKMDataWriter w(1, &mesh, kvMsh::MeshTopoSolid, d + "/mesh.avs");
-         return w.Execute(false);
-       }},
-      {"vtu-ascii", vtk("mesh.vtu", false, false, 1)},
-      {"vtu-compressed", vtk("mesh.vtu", true, false, 1)},
-      {"pvtu", vtk("mesh.pvtu", false, false, 2)},
-      {"vtk-legacy", vtk("mesh.vtk", false, true, 1)},
-  };
+  WriterTable table;
+  KMESHDataMesh& mesh = table.mesh;
+  const std::vector<WriterTable::Writer> writers = table.writers(false);
   bool installed = true;
-  for (const Writer& w : writers) {
+  for (const WriterTable::Writer& w : writers) {
     SCOPED_TRACE(w.name);
     const std::string c = scratch("writers-locale", w.name + "-c"),
                       user = scratch("writers-locale", w.name + "-user");
