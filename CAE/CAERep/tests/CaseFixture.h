@@ -18,6 +18,8 @@
 #include <filesystem>
 #include <functional>
 #include <fstream>
+#include <map>
+#include <regex>
 #include <sstream>
 #include <string>
 
@@ -62,6 +64,17 @@ inline std::string readFile(const fs::path& path) {
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+/// The files below `folder`, by path relative to it, with their bytes; the times of day that
+/// decks are stamped with read "hh:mm:ss", so that two writes of one deck compare equal.
+inline std::map<std::string, std::string> filesBelow(const fs::path& folder) {
+  static const std::regex time("[0-9]{1,2}:[0-9]{2}:[0-9]{2}");
+  std::map<std::string, std::string> all;
+  for (const auto& entry : fs::recursive_directory_iterator(folder))
+    if (!entry.is_directory())
+      all[fs::relative(entry.path(), folder).string()] = std::regex_replace(readFile(entry.path()), time, "hh:mm:ss");
+  return all;
 }
 
 inline void writeFile(const fs::path& path, const std::string& text) {

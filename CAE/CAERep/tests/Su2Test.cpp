@@ -869,21 +869,6 @@ TEST(FlowDecks, HubHasAWriterForEveryFlowAndOtherSolverDeck) {
   EXPECT_FALSE(fs::exists(dir / "params.json"));
 }
 
-namespace {
-
-/// The files below `folder`, by path relative to it, with their bytes; the times of day that
-/// decks are stamped with read "hh:mm:ss", so that two writes of one deck compare equal.
-std::map<std::string, std::string> filesBelow(const fs::path& folder) {
-  static const std::regex time("[0-9]{1,2}:[0-9]{2}:[0-9]{2}");
-  std::map<std::string, std::string> all;
-  for (const auto& entry : fs::recursive_directory_iterator(folder))
-    if (!entry.is_directory())
-      all[fs::relative(entry.path(), folder).string()] = std::regex_replace(readFile(entry.path()), time, "hh:mm:ss");
-  return all;
-}
-
-}  // namespace
-
 // The flow and explicit decks written through the hub onto a full disk (files limited to no
 // byte, a few bytes, half and all but one byte of the deck's largest file): each write fails,
 // and every file in the folder is one of the earlier write or whole, none cut short.
