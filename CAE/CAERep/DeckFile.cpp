@@ -83,6 +83,68 @@ std::string keepPrevious(const std::string& path, const struct stat& status, int
 
 }  // namespace
 
+bool DeckFile::Recorder::drain() {
+  const std::streamsize pending = pptr() - pbase();
+  if (pending == 0) return true;
+  errno = 0;
+  const std::streamsize written = inner ? inner->sputn(pbase(), pending) : 0;
+  if (written != pending) {
+    record();
+    return false;
+  }
+  setp(buffer, buffer + sizeof buffer);
+  return true;
+}
+
+DeckFile::Recorder::int_type DeckFile::Recorder::overflow(int_type c) {
+  if (!drain()) return traits_type::eof();
+  if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+  *pptr() = traits_type::to_char_type(c);
+  pbump(1);
+  return c;
+}
+
+std::streamsize DeckFile::Recorder::xsputn(const char* text, std::streamsize count) {
+  if (count <= epptr() - pptr()) {
+    traits_type::copy(pptr(), text, static_cast<std::size_t>(count));
+    pbump(static_cast<int>(count));
+    return count;
+  }
+  if (!drain()) return 0;
+  if (count <= epptr() - pptr()) return xsputn(text, count);
+  errno = 0;
+  const std::streamsize written = inner ? inner->sputn(text, count) : 0;
+  if (written != count) record();
+  return written;
+}
+
+int DeckFile::Recorder::sync() {
+  if (!drain()) return -1;
+  errno = 0;
+  if (inner && inner->pubsync() != 0) {
+    record();
+    return -1;
+  }
+  return 0;
+}
+
+DeckFile::Recorder::pos_type DeckFile::Recorder::seekoff(off_type offset, std::ios_base::seekdir way,
+                                                          std::ios_base::openmode which) {
+  if (!inner) return pos_type(off_type(-1));
+  if (offset == 0 && way == std::ios_base::cur) {
+    const pos_type at = inner->pubseekoff(0, std::ios_base::cur, which);
+    if (at == pos_type(off_type(-1))) return at;
+    return at + off_type(pptr() - pbase());
+  }
+  if (!drain()) return pos_type(off_type(-1));
+  return inner->pubseekoff(offset, way, which);
+}
+
+DeckFile::Recorder::pos_type DeckFile::Recorder::seekpos(pos_type position, std::ios_base::openmode which) {
+  if (!inner || !drain()) return pos_type(off_type(-1));
+  return inner->pubseekpos(position, which);
+}
+
 DeckFile::DeckFile(const std::string& path)
     : target(path), replaced(Viraz::DocumentInfo::save_target(path)) {
   // A fresh file beside the target, made exclusively and held while it is written, as the shape
@@ -99,7 +161,13 @@ DeckFile::DeckFile(const std::string& path)
   Viraz::TemporaryFiles::removeLeftovers(folder, kPreviousPrefix, Viraz::TemporaryFiles::isTemplateRest, "");
   stream.open(temporary, std::ios::out | std::ios::trunc | std::ios::binary);
   stream.imbue(std::locale::classic());
-  if (!stream.is_open()) reason = "cannot open the temporary file";
+  if (!stream.is_open()) {
+    reason = "cannot open the temporary file";
+    return;
+  }
+  // The text passes through a buffer that keeps the reason of a failed write.
+  recorder.attach(stream.rdbuf());
+  stream.std::basic_ios<char>::rdbuf(&recorder);
 }
 
 DeckFile::~DeckFile() {
@@ -114,15 +182,22 @@ bool DeckFile::finish() {
   if (!stream.is_open()) return false;
   stream.flush();
   bool ok = stream.good();
+  int why = recorder.error();
+  errno = 0;
   stream.close();
   ok = ok && !stream.fail();
+  if (!ok && why == 0) why = errno;
   if (ok) {
     int fd = ::open(temporary.c_str(), O_WRONLY);
-    if (fd < 0 || ::fsync(fd) != 0) ok = false;
+    if (fd < 0 || ::fsync(fd) != 0) {
+      ok = false;
+      why = errno;
+    }
     if (fd >= 0) ::close(fd);
   }
   if (!ok) {
     reason = "writing failed (device full or not writable)";
+    if (why != 0) reason += std::string(": ") + std::strerror(why);
     return false;
   }
   finished = true;

@@ -1,6 +1,8 @@
 #include "MdGeometryGroup.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <cstdio>
 
 #include <sys/stat.h>
@@ -173,14 +175,25 @@ bool MdGeometryGroup::prepareDirectory(const QString& directory, const QString& 
   return false;
 }
 
-bool MdGeometryGroup::writeStl(const QString& path, unsigned int id) const {
+MdGeometryGroup::StlWrite MdGeometryGroup::writeStl(const QString& path, unsigned int id) const {
+  Viraz::MsgConsoleSingleton& console = Viraz::MsgConsoleSingleton::Instance();
   Obj::ProjectObject* member = memberById(id);
   if (auto* mesh = dynamic_cast<Mesh::MeshFeature*>(member)) {
-    mesh->exportSTLFile(path);
-    return QFile::exists(path);
+    if (mesh->Mesh.get_value().countFacets() == 0) return StlWrite::NoSurface;
+    // The writer's error has no reason of the system's: the one its failed write left is added.
+    errno = 0;
+    try {
+      mesh->exportSTLFile(path);
+    } catch (const Viraz::ExceptionHandler& e) {
+      const int why = errno;
+      console.Error("Error: cannot write stl file %s: %s%s%s\n", path.toUtf8().constData(), e.what(),
+                    why != 0 ? ": " : "", why != 0 ? std::strerror(why) : "");
+      return StlWrite::Failed;
+    }
+    return QFile::exists(path) ? StlWrite::Written : StlWrite::NoSurface;
   }
   auto* feature = dynamic_cast<Geom::ShapeFeature*>(member);
-  if (!feature || feature->Shape.get_value().IsNull()) return false;
+  if (!feature || feature->Shape.get_value().IsNull()) return StlWrite::NoSurface;
   // The writer picks STL by the suffix; a file name with another suffix is written as STL
   // under a name of its own first and then takes the given name.
   const bool stl = path.endsWith(QStringLiteral(".stl"), Qt::CaseInsensitive);
@@ -192,46 +205,55 @@ bool MdGeometryGroup::writeStl(const QString& path, unsigned int id) const {
   const std::string target = stl ? given : Viraz::DocumentInfo::temporary_beside(replaced, ".", ".stl");
   std::string refusal;
   if (!stl && !Viraz::DocumentInfo::may_replace_by_save(given, &refusal)) {
-    Viraz::MsgConsoleSingleton::Instance().Warning("Warning: cannot replace %s: %s\n", given.c_str(), refusal.c_str());
-    return false;
+    console.Warning("Warning: cannot replace %s: %s\n", given.c_str(), refusal.c_str());
+    return StlWrite::Failed;
   }
   try {
     Geom::GeometryShape(feature->Shape.get_value()).write(target.c_str());
   } catch (const Viraz::ExceptionHandler& e) {
-    Viraz::MsgConsoleSingleton::Instance().Warning("Warning: %s\n", e.what());
-    return false;
+    // The shape writer's error names the file and the system's reason.
+    const std::string text = e.what();
+    if (text.find("the shape has no faces") != std::string::npos) return StlWrite::NoSurface;
+    console.Error("%s\n", text.c_str());
+    return StlWrite::Failed;
   }
-  if (stl) return QFile::exists(path);
+  if (stl) return QFile::exists(path) ? StlWrite::Written : StlWrite::NoSurface;
   ::chmod(target.c_str(), Viraz::DocumentInfo::save_mode(replaced));
   if (!Viraz::DocumentInfo::may_replace_by_save(given) || std::rename(target.c_str(), replaced.c_str()) != 0) {
+    const int why = errno;
     ::unlink(target.c_str());
-    return false;
+    console.Error("Error: cannot write stl file %s: %s\n", given.c_str(), why != 0 ? std::strerror(why) : "it cannot be replaced");
+    return StlWrite::Failed;
   }
-  return true;
+  return StlWrite::Written;
 }
 
-void MdGeometryGroup::exportSTLFile(const QString& directory, unsigned int id, const QString& fileName) {
-  if (!prepareDirectory(directory, fileName)) return;
+bool MdGeometryGroup::exportSTLFile(const QString& directory, unsigned int id, const QString& fileName) {
+  if (!prepareDirectory(directory, fileName)) return false;
   const QString path =
       fileName.isEmpty() ? directory + QStringLiteral("/Geom%1.stl").arg(id) : directory + "/" + fileName;
-  if (!writeStl(path, id))
+  const StlWrite written = writeStl(path, id);
+  if (written == StlWrite::NoSurface)
     Viraz::MsgConsoleSingleton::Instance().Warning("Warning: the part %u has no surface to write to %s.\n", id,
                                                    path.toUtf8().constData());
+  return written != StlWrite::Failed;
 }
 
-void MdGeometryGroup::exportSTLFile(const QString& directory, const std::vector<unsigned int>& ids,
+bool MdGeometryGroup::exportSTLFile(const QString& directory, const std::vector<unsigned int>& ids,
                                     const QString& fileName) {
-  if (!prepareDirectory(directory, fileName)) return;
+  if (!prepareDirectory(directory, fileName)) return false;
   const int lastDot = fileName.lastIndexOf('.');
   const QString base = lastDot < 0 ? fileName : fileName.left(lastDot);
   const QString suffix = lastDot < 0 ? QString() : fileName.mid(lastDot);
+  bool all = true;
   for (std::size_t i = 0; i < ids.size(); ++i) {
     QString name;
     if (fileName.isEmpty()) name = QStringLiteral("Geom%1.stl").arg(ids[i]);
     else if (i == 0) name = fileName;
     else name = base + QString::number(i + 1) + suffix;
-    exportSTLFile(directory, ids[i], name);
+    if (!exportSTLFile(directory, ids[i], name)) all = false;
   }
+  return all;
 }
 
 void MdGeometryGroup::updateMeshGroupStatus() {

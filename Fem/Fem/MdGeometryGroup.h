@@ -62,11 +62,14 @@ class MdGeometryGroup : public Obj::ProjectObject {
   /// The part's centre of mass; the origin (and false) for a part without a shape.
   bool getPartCenterById(unsigned int id, double& x, double& y, double& z) const;
   /// Writes the part's surface as an ASCII STL file, "Geom<id>.stl" in the directory unless a
-  /// file name is given; the directory is made when missing.
-  void exportSTLFile(const QString& directory, unsigned int id, const QString& fileName);
+  /// file name is given; the directory is made when missing. False when the directory cannot be
+  /// made or the write failed, reported as an error naming the file and the reason; a part
+  /// without a surface is warned about and writes no file.
+  bool exportSTLFile(const QString& directory, unsigned int id, const QString& fileName);
   /// The same for each id: "Geom<id>.stl" without a file name; with one, the first part takes
-  /// it and the others the name with their position (2, 3, ...) before the suffix.
-  void exportSTLFile(const QString& directory, const std::vector<unsigned int>& ids, const QString& fileName);
+  /// it and the others the name with their position (2, 3, ...) before the suffix. False when one
+  /// of them fails so; the parts after it are still written.
+  bool exportSTLFile(const QString& directory, const std::vector<unsigned int>& ids, const QString& fileName);
 
   void updateMeshGroupStatus();
 
@@ -76,7 +79,9 @@ class MdGeometryGroup : public Obj::ProjectObject {
  private:
   Obj::ProjectObject* memberById(unsigned int id) const;
   bool prepareDirectory(const QString& directory, const QString& fileName) const;
-  bool writeStl(const QString& path, unsigned int id) const;
+  enum class StlWrite { Written, NoSurface, Failed };
+  /// Writes the part's file; a failed write is reported here, with its reason.
+  StlWrite writeStl(const QString& path, unsigned int id) const;
 };
 
 }  // namespace Md

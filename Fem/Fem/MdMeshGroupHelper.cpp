@@ -239,7 +239,8 @@ unsigned int MdMeshGroupHelper::writeIPCMeshFiles(const QString& folder, MdMeshS
   for (const auto& [id, s] : settings) {
     if (!s) continue;
     if (s->topoType == kvMsh::MeshTopoStl3d || s->topoType == kvMsh::MeshTopoStlShell) {
-      project->exportSTLFile(folder, {id}, QString());
+      // A surface file that is not written (reported as such) stops the run before the mesher.
+      if (!project->exportSTLFile(folder, {id}, QString())) return 0;
       continue;
     }
     auto* feature = dynamic_cast<Geom::ShapeFeature*>(project->get_object(id));

@@ -269,8 +269,9 @@ bool ProjectMd::hasICObject(kvCAE::BCType type) const {
 
 unsigned int ProjectMd::getMeshGrpId() const { return mMeshGroup ? mMeshGroup->getObjectId() : 0; }
 
-void ProjectMd::exportSTLFile(const QString& path, const std::vector<unsigned int>& partIds, const QString& text) {
-  if (MdGeometryGroup* group = getMdGeometryGroup()) group->exportSTLFile(path, partIds, text);
+bool ProjectMd::exportSTLFile(const QString& path, const std::vector<unsigned int>& partIds, const QString& text) {
+  MdGeometryGroup* group = getMdGeometryGroup();
+  return group && group->exportSTLFile(path, partIds, text);
 }
 
 // --- key objects -----------------------------------------------------------------------------

@@ -94,7 +94,8 @@ class ProjectMd : public Obj::Project {
   double getInitialTemperatureValue() const;
   bool hasICObject(kvCAE::BCType type) const;
   unsigned int getMeshGrpId() const;
-  void exportSTLFile(const QString& path, const std::vector<unsigned int>& partIds, const QString& text);
+  /// False when a part's file fails to be written (or the project has no geometry group).
+  bool exportSTLFile(const QString& path, const std::vector<unsigned int>& partIds, const QString& text);
 
   // --- folders -------------------------------------------------------------------------------
   /// "<application folder>/proj<id>", or empty without a project file.

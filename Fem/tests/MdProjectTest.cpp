@@ -6,6 +6,7 @@
 
 #include <QJsonArray>
 
+#include <cstring>
 #include <fstream>
 #include <limits>
 #include <filesystem>
@@ -23,6 +24,9 @@
 #include "Geom/ShapeFeature.h"
 #include "Hdf5FileWriter.h"
 #include "MdProjectSupport.h"
+#include "Mesh/MeshFeature.h"
+#include "MeshTestSupport.h"
+#include "../../Base/tests/FullDisk.h"
 
 namespace {
 
@@ -697,6 +701,55 @@ TEST_F(MdTest, PartsAreExportedAsStlThatAdmeshReads) {
   ASSERT_FALSE(console.warnings.empty());
   EXPECT_NE(console.warnings.back().find("Cannot save a.stl to the directory " + blocker + "/sub"), std::string::npos)
       << console.warnings.back();
+}
+
+// A part's STL file that cannot be written for want of room is reported as an error that names
+// the file and the system's reason, and not as a part without a surface; the file written
+// before stays, and both export forms answer the failure.
+TEST_F(MdTest, AnStlFileThatCannotBeWrittenIsReportedWithItsReason) {
+  Geom::ShapeFeature* box = geometrytest::addBox(md, "A", 2.0);
+  auto* scan = dynamic_cast<Mesh::MeshFeature*>(md->add_object("Mesh::MeshFeature", "Scan"));
+  ASSERT_NE(scan, nullptr);
+  scan->Mesh.set_value(*femtest::unitCube());
+  geometry->addObjects({box, scan});
+  const std::string folder = scratch("stl-full") + "/full, disk";
+  std::filesystem::create_directories(folder);
+  for (Obj::ProjectObject* part : std::vector<Obj::ProjectObject*>{box, scan}) {
+    const unsigned int id = part->getObjectId();
+    const std::string file = folder + "/Geom" + std::to_string(id) + ".stl";
+    for (const rlim_t limit : {rlim_t(0), rlim_t(5), rlim_t(300)}) {
+      SCOPED_TRACE(std::string(part->Label.get_value()) + ", files of at most " + std::to_string(limit) + " bytes");
+      femtest::writeText(file, "earlier");
+      const Viraz::IsolatedOutcome o = fulldisk::runUnderLimit(limit, [&](std::string& out) {
+        for (int form = 0; form < 2; ++form) {
+          femtest::ConsoleCapture console;
+          const bool written = form == 0 ? geometry->exportSTLFile(QString::fromStdString(folder), id, QString())
+                                         : md->exportSTLFile(QString::fromStdString(folder), {id}, QString());
+          bool surface = false;
+          for (const std::string& w : console.warnings) surface = surface || w.find("no surface") != std::string::npos;
+          const bool why = console.anyErrorContains("cannot write stl file " + file + ": ") &&
+                           console.anyErrorContains(std::strerror(EFBIG));
+          out += std::string(written ? "written" : "refused") + (why ? ", said why" : "") +
+                 (surface ? ", said no surface" : "") + ";";
+        }
+        return true;
+      });
+      ASSERT_TRUE(o.ok()) << o.describe() << " " << o.data;
+      EXPECT_EQ(o.data, "refused, said why;refused, said why;");
+      EXPECT_EQ(femtest::fileText(file), "earlier");
+    }
+    EXPECT_TRUE(geometry->exportSTLFile(QString::fromStdString(folder), id, QString()));
+    EXPECT_NE(femtest::fileText(file).find("endsolid"), std::string::npos);
+  }
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 2);
+  // A mesh part without triangles has no surface to write, which is said, and is no failure.
+  scan->Mesh.set_value(Mesh::MeshObject());
+  femtest::ConsoleCapture console;
+  EXPECT_TRUE(geometry->exportSTLFile(QString::fromStdString(folder), scan->getObjectId(), "empty.stl"));
+  EXPECT_TRUE(console.errors.empty()) << console.transcript();
+  ASSERT_EQ(console.warnings.size(), 1u) << console.transcript();
+  EXPECT_NE(console.warnings.front().find("has no surface to write to " + folder + "/empty.stl"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(folder + "/empty.stl"));
 }
 
 // --- the mesh settings ----------------------------------------------------------------------------

@@ -2318,6 +2318,51 @@ TEST_F(MdRunTest, AFailedRemeshLeavesTheLastRunsFiles) {
   for (const auto& [path, content] : now) EXPECT_EQ(path.find(".last-run"), std::string::npos) << path;
 }
 
+// The gmsh program writes its mesh file in place: one it cuts short while it says it ended well
+// (a full disk that it does not notice) is refused by its name, and the run gives the last run's
+// files and meshes back.
+TEST_F(MdRunTest, AMeshFileThatTheGmshProgramCutShortIsRefusedByName) {
+  Geom::ShapeBox* part = addLatticeBox(1.0, "First", false);
+  Md::MdMeshGroup* group = addMeshGroup(md);
+  prefs->set(Viraz::KV_SETTING::KV_MESH_GENERATOR_TYPE, QStringLiteral("standard"));
+  ASSERT_EQ(group->run_global_mesh(), 1u);
+  const fs::path folder = projectFolder().toStdString();
+  const std::map<std::string, std::string> lastRun = filesButLogs(folder);
+  const std::string meshFile = "Mesh" + std::to_string(part->getObjectId()) + ".unv";
+  ASSERT_TRUE(lastRun.count(meshFile));
+  const std::string whole = lastRun.at(meshFile);
+  group->clearGeneratedMesh();
+  prefs->set(Viraz::KV_SETTING::KV_MESH_GENERATOR_TYPE, QStringLiteral("gmsh"));
+  prefs->set(Viraz::KV_SETTING::KV_MESH_GMSH_FILE, QStringLiteral("/bin/sh"));
+  // Cut anywhere, and at the end of each of its data sets (every line "    -1" bounds one).
+  std::vector<std::size_t> cuts = {0, 7, whole.size() / 2, whole.size() - 7};
+  for (std::size_t at = whole.find("\n    -1\n"); at != std::string::npos; at = whole.find("\n    -1\n", at + 1))
+    if (at + 8 < whole.size()) cuts.push_back(at + 8);
+  ASSERT_GT(cuts.size(), 6u);
+  for (const std::size_t kept : cuts) {
+    SCOPED_TRACE("the file cut at " + std::to_string(kept) + " bytes");
+    std::string output;
+    Fem::setProgramRunner([&](const Fem::ProgramRun& r) {
+      const auto o = std::find(r.arguments.begin(), r.arguments.end(), "-o");
+      if (o != r.arguments.end() && o + 1 != r.arguments.end()) {
+        output = *(o + 1);
+        femtest::writeText(output, whole.substr(0, kept));
+      }
+      Fem::ProgramRunResult result;
+      result.started = result.exited = true;
+      result.exitCode = 0;
+      return result;
+    });
+    femtest::ConsoleCapture console;
+    EXPECT_NE(group->run_global_mesh(), 1u);
+    Fem::setProgramRunner(nullptr);
+    EXPECT_EQ(output, (folder / meshFile).string());
+    EXPECT_TRUE(console.anyErrorContains((folder / meshFile).string())) << console.transcript();
+    EXPECT_EQ(femtest::changedPaths(lastRun, filesButLogs(folder)), "");
+    EXPECT_FALSE(group->isPartMeshed(part->getObjectId()));
+  }
+}
+
 void MdRunTest::actWhileRunning(
     const std::function<void(const char* what, femtest::ConsoleCapture& console)>& act) {
   const std::string folder = projectFolder().toStdString();

@@ -349,6 +349,64 @@ TEST_F(MeshGroupTest, AScriptTooDeepToReadStillListsTheRunsFiles) {
   EXPECT_TRUE(names.contains("minput.json") && names.contains("s2m.h5")) << names.join(", ").toStdString();
 }
 
+// The gmsh program writes its mesh file in place: one it cuts short while it says it ended well
+// (a full disk that it does not notice) is refused by its name, and the folder keeps the last
+// run's files and the group its meshes.
+TEST_F(MeshGroupTest, AMeshFileThatTheGmshProgramCutShortIsRefusedByName) {
+  if (!QFileInfo::exists(KORVAN_GMSH_PROGRAM)) GTEST_SKIP() << "gmsh is not installed";
+  Fem::FemPart* part = addBox(project, 5, 5, 5, "Box");
+  group->MaximumSize.set_value(2.0);
+  setFormats("step", "unv");
+  group->Mesher.set_value(3L);
+  preferences().set(Viraz::KV_SETTING::KV_MESH_GMSH_FILE, KORVAN_GMSH_PROGRAM);
+  group->run_global_mesh();
+  ASSERT_TRUE(group->getIsMeshed());
+  const long nodes = group->Nodes.get_value();
+  const std::string meshFile = "Mesh" + std::to_string(part->getObjectId()) + ".unv";
+  const auto files = [this] {
+    std::map<std::string, std::string> contents = femtest::folderContents(folderPath());
+    std::erase_if(contents, [](const auto& entry) { return entry.first.ends_with(".log"); });
+    return contents;
+  };
+  const std::map<std::string, std::string> lastRun = files();
+  ASSERT_TRUE(lastRun.count(meshFile));
+  const std::string whole = lastRun.at(meshFile);
+  group->MaximumSize.set_value(1.5);
+  // Cut anywhere, and at the end of each of its data sets up to the elements' (every line
+  // "    -1" bounds one); the program's last data set, an empty one of groups, holds nothing
+  // that a cut there would lose.
+  const std::size_t elements = whole.find("\n  2412\n");
+  ASSERT_NE(elements, std::string::npos);
+  const std::size_t elementsEnd = whole.find("\n    -1\n", elements + 1) + 8;
+  std::vector<std::size_t> cuts = {0, 7, whole.size() / 2, elementsEnd - 7};
+  for (std::size_t at = whole.find("\n    -1\n"); at != std::string::npos && at + 8 < elementsEnd;
+       at = whole.find("\n    -1\n", at + 1))
+    cuts.push_back(at + 8);
+  ASSERT_GT(cuts.size(), 5u);
+  for (const std::size_t kept : cuts) {
+    SCOPED_TRACE("the file cut at " + std::to_string(kept) + " bytes");
+    std::string output;
+    Fem::setProgramRunner([&](const Fem::ProgramRun& r) {
+      const auto o = std::find(r.arguments.begin(), r.arguments.end(), "-o");
+      if (o != r.arguments.end() && o + 1 != r.arguments.end()) {
+        output = *(o + 1);
+        femtest::writeText(output, whole.substr(0, kept));
+      }
+      Fem::ProgramRunResult result;
+      result.started = result.exited = true;
+      result.exitCode = 0;
+      return result;
+    });
+    femtest::ConsoleCapture console;
+    group->run_global_mesh();
+    Fem::setProgramRunner(nullptr);
+    EXPECT_EQ(output, file(meshFile));
+    EXPECT_TRUE(console.anyErrorContains(file(meshFile))) << console.transcript();
+    EXPECT_EQ(femtest::changedPaths(lastRun, files()), "");
+    EXPECT_EQ(group->Nodes.get_value(), nodes);
+  }
+}
+
 // A remesh after a change of size that fails (the mesher fails, times out or is cancelled after
 // writing some of its files, it writes files that do not read, or a part's geometry file cannot
 // be written) leaves the last run's files in the folder as they were, with nothing of its own

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -206,6 +207,61 @@ TEST(CaseHub, CaseFileGetsTheUsualPermissions) {
   EXPECT_EQ(perms & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
                                         fs::perms::others_read);
   EXPECT_EQ(filesIn(dir), std::vector<std::string>{"case.json"});
+}
+
+// A write that fails on a full device names the system's reason after the message's start,
+// whether it fails while the text is written, when the last of it is flushed, or in a pair; the
+// earlier deck stays and nothing is left beside it.
+TEST(DeckFile, AFailedWriteGivesTheSystemsReason) {
+  const fs::path dir = scratch("deck-full-reason");
+  const std::string expected =
+      std::string("writing failed (device full or not writable): ") + std::strerror(EFBIG);
+  struct Case {
+    std::size_t size;
+    rlim_t limit;
+  };
+  {
+    // With room, positions count every byte given, buffered or not, and all reach the file.
+    DeckFile file((dir / "deck.inp").string());
+    file.out() << "abc";
+    EXPECT_EQ(file.out().tellp(), std::streampos(3));
+    file.out() << std::string(9000, 'y');
+    EXPECT_EQ(file.out().tellp(), std::streampos(9003));
+    ASSERT_TRUE(file.commit()) << file.error();
+    EXPECT_EQ(fs::file_size(dir / "deck.inp"), 9003u);
+  }
+  for (const Case c : {Case{100, 0}, Case{100, 5}, Case{20000, 0}, Case{1 << 20, 4096}, Case{1 << 20, 700000}}) {
+    SCOPED_TRACE(std::to_string(c.size) + " bytes into files of at most " + std::to_string(c.limit));
+    writeFile(dir / "deck.inp", "earlier deck");
+    writeFile(dir / "control.dat", "earlier control");
+    const Viraz::IsolatedOutcome single = fulldisk::runUnderLimit(c.limit, [&](std::string& out) {
+      DeckFile file((dir / "deck.inp").string());
+      if (!file.isOpen()) return false;
+      file.out() << std::string(c.size, 'x') << '\n';
+      out = file.commit() ? "written" : file.error();
+      return true;
+    });
+    ASSERT_TRUE(single.ok()) << single.describe();
+    EXPECT_EQ(single.data, expected);
+    const Viraz::IsolatedOutcome pair = fulldisk::runUnderLimit(c.limit, [&](std::string& out) {
+      DeckFile first((dir / "control.dat").string());
+      DeckFile second((dir / "deck.inp").string());
+      if (!first.isOpen() || !second.isOpen()) return false;
+      first.out() << "control\n";
+      for (std::size_t i = 0; i < c.size; i += 10) second.out() << 1.25 << ",x\n";
+      std::string error;
+      out = DeckFile::commitPair(first, second, error) ? "written" : error;
+      return true;
+    });
+    ASSERT_TRUE(pair.ok()) << pair.describe();
+    // The small control file may or may not fit; the report names the file that did not.
+    EXPECT_TRUE(pair.data == "cannot write \"" + (dir / "control.dat").string() + "\": " + expected ||
+                pair.data == "cannot write \"" + (dir / "deck.inp").string() + "\": " + expected)
+        << pair.data;
+    EXPECT_EQ(readFile(dir / "deck.inp"), "earlier deck");
+    EXPECT_EQ(readFile(dir / "control.dat"), "earlier control");
+    EXPECT_EQ(filesIn(dir), (std::vector<std::string>{"control.dat", "deck.inp"}));
+  }
 }
 
 // A deck written to a symbolic link replaces the file the link leads to, in another folder,

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <iterator>
 #include <regex>
@@ -492,7 +493,7 @@ TEST(LammpsDeck, AnInputOnAFullDiskIsRefusedAndTheEarlierOneStays) {
     });
     ASSERT_TRUE(o.ok()) << o.describe() << " " << o.data;
     EXPECT_EQ(o.data, "cannot write \"" + (dir / "lammps_korvan.in").string() +
-                          "\": writing failed (device full or not writable)");
+                          "\": writing failed (device full or not writable): " + std::strerror(EFBIG));
     EXPECT_EQ(readFile(dir / "lammps_korvan.in"), earlier);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
   }

@@ -22,6 +22,14 @@ int readWholePartFile(KMESHMesh& mesh, const std::string& file) {
   // without it, the part would be solved with a hole where its elements were.
   bool whole = false;
   if (mesh.read_unv_mesh(file.c_str(), false, &whole) != 1) return 0;
+  // A part's mesh has elements: a file of nodes alone is one that its writer left after the
+  // nodes (a mesher that wrote it in place and ran out of room, say).
+  if (whole && mesh.get_number_of_edges() + mesh.get_number_of_faces() + mesh.get_volumes_count() == 0) {
+    Viraz::MsgConsoleSingleton::Instance().Error(
+        "Error: The mesh file %s holds no elements: it is cut short or damaged, so the mesh files are not read.\n",
+        file.c_str());
+    return 0;
+  }
   if (whole) return 1;
   Viraz::MsgConsoleSingleton::Instance().Error(
       "Error: The mesh file %s does not read whole: the records named above are left out of it, "
