@@ -2342,17 +2342,7 @@ TEST_F(MdRunTest, AMeshFileThatTheGmshProgramCutShortIsRefusedByName) {
   for (const std::size_t kept : cuts) {
     SCOPED_TRACE("the file cut at " + std::to_string(kept) + " bytes");
     std::string output;
-    Fem::setProgramRunner([&](const Fem::ProgramRun& r) {
-      const auto o = std::find(r.arguments.begin(), r.arguments.end(), "-o");
-      if (o != r.arguments.end() && o + 1 != r.arguments.end()) {
-        output = *(o + 1);
-        femtest::writeText(output, whole.substr(0, kept));
-      }
-      Fem::ProgramRunResult result;
-      result.started = result.exited = true;
-      result.exitCode = 0;
-      return result;
-    });
+    Fem::setProgramRunner(femtest::gmshWritingCut(whole.substr(0, kept), output));
     femtest::ConsoleCapture console;
     EXPECT_NE(group->run_global_mesh(), 1u);
     Fem::setProgramRunner(nullptr);

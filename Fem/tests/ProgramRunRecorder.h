@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <clocale>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -35,6 +36,22 @@ class ProgramRunRecorder {
 
   std::vector<Fem::ProgramRun> runs;
 };
+
+/// A program-run service that plays a gmsh program which writes `text` (a mesh file it cut
+/// short) to the file after "-o" and ends with exit code 0; `output` takes that file's path.
+inline Fem::ProgramRunner gmshWritingCut(const std::string& text, std::string& output) {
+  return [text, &output](const Fem::ProgramRun& r) {
+    const auto o = std::find(r.arguments.begin(), r.arguments.end(), "-o");
+    if (o != r.arguments.end() && o + 1 != r.arguments.end()) {
+      output = *(o + 1);
+      std::ofstream(output, std::ios::binary | std::ios::trunc) << text;
+    }
+    Fem::ProgramRunResult result;
+    result.started = result.exited = true;
+    result.exitCode = 0;
+    return result;
+  };
+}
 
 /// Runs `mesh` (a mesh group's run of the gmsh program, maximum size 0.25) in the C locale and
 /// under de_DE.UTF-8: the program gets "-clmax 0.25" and the same arguments both times. False
