@@ -762,8 +762,13 @@ TEST(ResultExport, AFullDiskKeepsThePreviousFiles) {
     if (!c.room) {
       // Also half and all but one byte of the largest file of a write with room: the last
       // bytes reach the disk only when the file is closed.
+      // Written in a child as well: VTK's writers leave worker threads in the process that
+      // writes, and a child forked beside them may hang on a lock one of them held.
       const auto whole = kvRstTest::scratch("exportwhole");
-      ASSERT_TRUE(c.save((whole / c.previous.front()).string())) << c.name;
+      const Viraz::IsolatedOutcome o =
+          fulldisk::saveUnderLimit(RLIM_INFINITY, [&] { return c.save((whole / c.previous.front()).string()); });
+      ASSERT_TRUE(o.ok()) << c.name << ": " << o.describe();
+      ASSERT_EQ(o.data, "saved") << c.name;
       rlim_t largest = 0;
       for (const auto& e : fs::directory_iterator(whole)) largest = std::max(largest, rlim_t(e.file_size()));
       for (const rlim_t more : {largest / 2, largest - 1})

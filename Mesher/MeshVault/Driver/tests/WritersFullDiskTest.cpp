@@ -23,7 +23,20 @@ TEST(DriverBase, EveryWriterOnAFullDiskFailsAndKeepsTheFileItReplaces) {
     const std::string dir = scratch("writers-full-disk", w.name);
     fs::remove_all(dir);
     fs::create_directories(dir);
-    ASSERT_EQ(w.write(dir), TRANSFER_OK) << w.name;
+    // Every write runs in a child: VTK's writers leave worker threads in the process that
+    // writes, and a child forked beside them may hang on a lock one of them held.
+    const auto writeInAChild = [&](rlim_t limit) {
+      return fulldisk::saveUnderLimit(limit, [&] {
+        try {
+          return w.write(dir) == TRANSFER_OK;
+        } catch (const std::exception&) {
+          return false;
+        }
+      });
+    };
+    const Viraz::IsolatedOutcome whole = writeInAChild(RLIM_INFINITY);
+    ASSERT_TRUE(whole.ok()) << w.name << ": " << whole.describe();
+    ASSERT_EQ(whole.data, "saved") << w.name;
     const std::map<std::string, std::string> written = filesIn(dir);
     std::size_t largest = 0;
     for (const auto& [name, bytes] : written) largest = std::max(largest, bytes.size());
@@ -34,13 +47,7 @@ TEST(DriverBase, EveryWriterOnAFullDiskFailsAndKeepsTheFileItReplaces) {
       fs::create_directories(dir);
       for (const auto& [name, bytes] : written) writeFile(dir + "/" + name, "previous " + name);
       const std::map<std::string, std::string> before = filesIn(dir);
-      const Viraz::IsolatedOutcome o = fulldisk::saveUnderLimit(limit, [&] {
-        try {
-          return w.write(dir) == TRANSFER_OK;
-        } catch (const std::exception&) {
-          return false;
-        }
-      });
+      const Viraz::IsolatedOutcome o = writeInAChild(limit);
       ASSERT_TRUE(o.ok()) << o.describe() << " " << o.data;
       EXPECT_EQ(o.data, "refused");
       const std::map<std::string, std::string> after = filesIn(dir);
@@ -56,13 +63,9 @@ TEST(DriverBase, EveryWriterOnAFullDiskFailsAndKeepsTheFileItReplaces) {
     // A folder in the place of a file the writer makes is refused and stays as it is.
     fs::remove_all(dir);
     for (const auto& [name, bytes] : written) fs::create_directories(dir + "/" + name + "/inside");
-    TransferStatus status = TRANSFER_OK;
-    try {
-      status = w.write(dir);
-    } catch (const std::exception&) {
-      status = TRANSFER_FAIL;
-    }
-    EXPECT_NE(status, TRANSFER_OK) << w.name << ": a folder in the place of its file";
+    const Viraz::IsolatedOutcome onFolders = writeInAChild(RLIM_INFINITY);
+    ASSERT_TRUE(onFolders.ok()) << w.name << ": " << onFolders.describe();
+    EXPECT_EQ(onFolders.data, "refused") << w.name << ": a folder in the place of its file";
     for (const auto& [name, bytes] : written)
       EXPECT_TRUE(fs::is_directory(dir + "/" + name + "/inside")) << w.name << ": " << name;
   }
