@@ -10,6 +10,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <TopAbs_ShapeEnum.hxx>
+#include <TopExp_Explorer.hxx>
 #include <json/json.h>
 
 #include "ApplicationDPImporter.h"
@@ -194,6 +196,7 @@ MdGeometryGroup::StlWrite MdGeometryGroup::writeStl(const QString& path, unsigne
   }
   auto* feature = dynamic_cast<Geom::ShapeFeature*>(member);
   if (!feature || feature->Shape.get_value().IsNull()) return StlWrite::NoSurface;
+  if (!TopExp_Explorer(feature->Shape.get_value(), TopAbs_FACE).More()) return StlWrite::NoSurface;
   // The writer picks STL by the suffix; a file name with another suffix is written as STL
   // under a name of its own first and then takes the given name.
   const bool stl = path.endsWith(QStringLiteral(".stl"), Qt::CaseInsensitive);
@@ -212,9 +215,7 @@ MdGeometryGroup::StlWrite MdGeometryGroup::writeStl(const QString& path, unsigne
     Geom::GeometryShape(feature->Shape.get_value()).write(target.c_str());
   } catch (const Viraz::ExceptionHandler& e) {
     // The shape writer's error names the file and the system's reason.
-    const std::string text = e.what();
-    if (text.find("the shape has no faces") != std::string::npos) return StlWrite::NoSurface;
-    console.Error("%s\n", text.c_str());
+    console.Error("%s\n", e.what());
     return StlWrite::Failed;
   }
   if (stl) return QFile::exists(path) ? StlWrite::Written : StlWrite::NoSurface;
