@@ -25,6 +25,14 @@ KMDataElemType kindOf(CGNS_ENUMT(GridLocation_t) location) {
   }
 }
 
+// The part of the range `b` to `e` that lies in 1 to `last`; its indices beyond it are added to
+// `strays`.
+std::pair<long long, long long> clipped(long long b, long long e, long long last, long long& strays) {
+  const long long from = std::max(b, 1LL), to = std::min(e, last);
+  strays += e < b ? 0 : (e - b + 1) - (to < from ? 0 : to - from + 1);
+  return {from, to};
+}
+
 // The points of a structured zone's point list, or of its index range. A range is walked only
 // where it lies in the zone (a damaged file's range may reach billions of points beyond a zone
 // of a few vertices); `outside` counts its points beyond the zone.
@@ -115,9 +123,7 @@ void readBoundaryConditions(Run& run, int z, Zone& zone) {
         strays += outside;
       } else if (ptype == CGNS_ENUMV(PointRange) && data.size() >= 2) {
         // The range's vertices beyond the zone are counted, not walked.
-        const long long b = data[0], e = data[1];
-        const long long from = std::max(b, 1LL), to = std::min(e, (long long)zone.sizeX);
-        strays += e < b ? 0 : (e - b + 1) - (to < from ? 0 : to - from + 1);
+        const auto [from, to] = clipped(data[0], data[1], zone.sizeX, strays);
         for (long long v = from; v <= to; ++v) ids.push_back(vertex(v));
       } else {
         for (cgsize_t v : data) ids.push_back(vertex(v));
@@ -131,9 +137,7 @@ void readBoundaryConditions(Run& run, int z, Zone& zone) {
       std::vector<long long> ids;
       if (range && data.size() >= 2) {
         // The zone's elements are numbered 1 to its last: the rest of the range is counted.
-        const long long b = data[0], e = data[1];
-        const long long from = std::max(b, 1LL), to = std::min(e, (long long)zone.elemLast - zone.elemShift);
-        strays += e < b ? 0 : (e - b + 1) - (to < from ? 0 : to - from + 1);
+        const auto [from, to] = clipped(data[0], data[1], (long long)zone.elemLast - zone.elemShift, strays);
         for (long long v = from; v <= to; ++v) ids.push_back(v + zone.elemShift);
       } else {
         for (cgsize_t v : data) ids.push_back(v >= 1 ? (long long)v + zone.elemShift : 0);

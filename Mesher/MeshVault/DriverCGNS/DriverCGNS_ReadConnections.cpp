@@ -179,8 +179,8 @@ std::string readInterfaces(const Run& run, int z, Zone& zone, ZoneTable& table) 
       error = KMESH_Comment("The connection ") << name << " of zone " << z << " declares more points than the file can hold";
       continue;
     }
-    std::vector<cgsize_t> ownPts(std::size_t(npts * (zone.structured() ? zone.cellDim : 1)) + 1);
-    std::vector<cgsize_t> donorPts(std::size_t(ndonor * (donor.structured() ? donor.cellDim : 1)) + 1);
+    std::vector<cgsize_t> ownPts(std::size_t(npts * ownDim) + 1);
+    std::vector<cgsize_t> donorPts(std::size_t(ndonor * donorDim) + 1);
     if (run.src->conn_read(run.base, z, c, ownPts, donorPts) != 0) {
       error = run.src->get_error();
       continue;
