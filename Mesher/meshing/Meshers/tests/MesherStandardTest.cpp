@@ -5,6 +5,10 @@
 #include <gmsh.h>
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
+#include <map>
+
 #include <BRepAdaptor_Curve.hxx>
 #include <TopoDS.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
@@ -982,8 +986,10 @@ TEST(MesherStandardUtilities, CurrentModelIsWrittenThroughTheLibrary) {
   gmsh::model::occ::synchronize();
   gmsh::option::setNumber("Mesh.MeshSizeMax", 0.5);
   gmsh::model::mesh::generate(3);
-  std::vector<std::size_t> tags, nodes;
+  std::vector<std::size_t> tags, nodes, allNodes;
   gmsh::model::mesh::getElementsByType(4, tags, nodes);
+  std::vector<double> allCoords, parametric;
+  gmsh::model::mesh::getNodes(allNodes, allCoords, parametric);
   const std::string msh = (scratch() / "written.msh").string();
   const std::string vtk = (scratch() / "written.vtk").string();
   EXPECT_TRUE(m.CreateOutputFile2(msh, 10, true));
@@ -1054,18 +1060,54 @@ TEST(MesherStandardUtilities, CurrentModelIsWrittenThroughTheLibrary) {
     std::getline(in, line);
     EXPECT_EQ(line.rfind("# vtk DataFile", 0), 0u) << line;
   }
+  // meshio reads both files: per file the counts of points and tetrahedra, the corners of the
+  // points' box, and each tetrahedron's signed volume from its node order, in file order.
   const std::string script = (scratch() / "written.py").string();
-  std::ofstream(script) << "import meshio, sys\n"
+  std::ofstream(script) << "import meshio, sys, numpy as np\n"
                            "for f in sys.argv[1:]:\n"
-                           "    print(len(meshio.read(f).cells_dict['tetra']))\n";
+                           "    m = meshio.read(f)\n"
+                           "    t = m.cells_dict['tetra']\n"
+                           "    p = m.points\n"
+                           "    a, b, c, d = (p[t[:, k]] for k in range(4))\n"
+                           "    v = np.einsum('ij,ij->i', np.cross(b - a, c - a), d - a) / 6\n"
+                           "    print(len(p), len(t), *p.min(axis=0), *p.max(axis=0))\n"
+                           "    print(*('%.17g' % x for x in v))\n";
   const std::string out = (scratch() / "written.out").string();
   const auto py = MeshVaultTest::runProcess({KORVAN_PYTHON3, script, msh, vtk}, {}, out,
                                             (scratch() / "written.err").string(), 120);
   ASSERT_TRUE(py.finished && py.exitCode == 0);
-  std::size_t fromMsh = 0, fromVtk = 0;
-  std::ifstream(out) >> fromMsh >> fromVtk;
-  EXPECT_EQ(fromMsh, tags.size());
-  EXPECT_EQ(fromVtk, tags.size());
+  // The model's own tetrahedra: their signed volumes from the nodes the library holds.
+  std::map<std::size_t, std::array<double, 3>> at;
+  for (std::size_t k = 0; k < allNodes.size(); ++k)
+    at[allNodes[k]] = {allCoords[3 * k], allCoords[3 * k + 1], allCoords[3 * k + 2]};
+  std::vector<double> exact;
+  for (std::size_t e = 0; e + 3 < nodes.size(); e += 4) {
+    const std::array<double, 3>&a = at[nodes[e]], &b = at[nodes[e + 1]], &c = at[nodes[e + 2]], &d = at[nodes[e + 3]];
+    const double u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]}, v[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]},
+                 w[3] = {d[0] - a[0], d[1] - a[1], d[2] - a[2]};
+    exact.push_back((w[0] * (u[1] * v[2] - u[2] * v[1]) + w[1] * (u[2] * v[0] - u[0] * v[2]) +
+                     w[2] * (u[0] * v[1] - u[1] * v[0])) / 6.0);
+  }
+  std::ifstream in(out);
+  for (const char* file : {"msh", "vtk"}) {
+    SCOPED_TRACE(file);
+    std::size_t points = 0, tets = 0;
+    double box[6] = {};
+    in >> points >> tets >> box[0] >> box[1] >> box[2] >> box[3] >> box[4] >> box[5];
+    EXPECT_EQ(points, allNodes.size());
+    ASSERT_EQ(tets, tags.size());
+    const double corners[6] = {0, 0, 0, 1, 2, 3};
+    for (int k = 0; k < 6; ++k) EXPECT_NEAR(box[k], corners[k], 1e-12) << k;
+    double total = 0;
+    for (std::size_t e = 0; e < tets; ++e) {
+      double v = 0;
+      in >> v;
+      EXPECT_GT(v, 0.0) << "tetrahedron " << e;
+      EXPECT_NEAR(v, exact[e], 1e-12 * std::max(1.0, std::fabs(exact[e]))) << "tetrahedron " << e;
+      total += v;
+    }
+    EXPECT_NEAR(total, 6.0, 1e-9);
+  }
 }
 
 // A write of the library's current model that a full disk stops (files limited to no byte, a
