@@ -9,9 +9,6 @@
 #include <QProcess>
 #include <limits>
 
-#include <sys/inotify.h>
-#include <unistd.h>
-
 #include "CResultHub.h"
 #include "DataCollection.h"
 #include "FEDisplayMesh.h"
@@ -581,43 +578,6 @@ TEST(HubExport, CollectionsKeepNonFiniteValues) {
   }
 }
 
-namespace {
-
-/// The files opened in a folder while it lives (inotify's open events, by file name).
-class OpenCounter {
- public:
-  explicit OpenCounter(const std::filesystem::path& folder) : mFd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
-    if (mFd >= 0) mWatch = inotify_add_watch(mFd, folder.c_str(), IN_OPEN);
-  }
-  ~OpenCounter() {
-    if (mFd >= 0) ::close(mFd);
-  }
-  OpenCounter(const OpenCounter&) = delete;
-  OpenCounter& operator=(const OpenCounter&) = delete;
-  bool watching() const { return mFd >= 0 && mWatch >= 0; }
-  /// The opens of files (not of the folder itself) since the last call.
-  int opens() {
-    int count = 0;
-    alignas(inotify_event) char buffer[4096];
-    for (;;) {
-      const ssize_t got = ::read(mFd, buffer, sizeof buffer);
-      if (got <= 0) break;
-      for (ssize_t at = 0; at < got;) {
-        const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
-        if ((e->mask & IN_OPEN) && e->len > 0 && e->name[0] != '\0') ++count;
-        at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
-      }
-    }
-    return count;
-  }
-
- private:
-  int mFd;
-  int mWatch = -1;
-};
-
-}  // namespace
-
 // A set that lacks some of the quantities of set 1 is read from the run's files once by the
 // collection export, as a set that holds them all is: each quantity it lacks read the whole set
 // from the files again.
@@ -653,7 +613,7 @@ TEST(HubExport, CollectionExportReadsEachSetOnce) {
     ASSERT_TRUE(hub.createSetIfNeeded(1, s));
     hub.getResultObject(1)->set_log_timefreq(s, double(s));
   }
-  OpenCounter lacking(results / "Cycle000002"), full(results / "Cycle000003");
+  kvRstTest::OpenCounter lacking(results / "Cycle000002"), full(results / "Cycle000003");
   ASSERT_TRUE(lacking.watching() && full.watching());
   const auto out = dir / "out";
   std::filesystem::create_directories(out);
