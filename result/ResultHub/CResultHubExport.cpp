@@ -230,13 +230,22 @@ bool CResultHub::exportEntireResults(unsigned id, ResultFormat format, ResultFor
         if (!object->getTimeFreq(i, t)) continue;
         const double number = static_cast<double>(i);
         const bool held = i == 1 ? heldFirst : object->has_any_results(i);
+        // Once the set is read from the run's files, a quantity it still lacks is not in them:
+        // it is looked up without reading the whole set again. Set 0 of a modal study takes each
+        // quantity from set 1, one by one.
+        bool setRead = false;
         for (const std::string& name : names) {
           bool fromFile = false;
           double* v = nullptr;
           std::size_t n = 0;
           short c = 0;
           std::pair<double, double> r;
+          if (setRead && i != 0) {
+            get_nodal_solution(id, i, name, &v, n, c, r);
+            continue;
+          }
           fetch_nodal_solution(id, i, name, readFormat, analysis, resultFolder, fromFile, &v, n, c, r);
+          setRead = setRead || fromFile;
         }
         const QString cycle = outputFolder + "/" + baseName + "/Cycle" + QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0'));
         // A set whose results could not be read from the run's files has nothing to export: it

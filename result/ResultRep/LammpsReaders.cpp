@@ -236,9 +236,15 @@ bool LammpsDumpReader::read(const QString& path, unsigned step, ResultObject* re
     }
     block = found->second;
   }
+  return readBlock(path, offsets, steps, block, step, result);
+}
+
+bool LammpsDumpReader::readBlock(const QString& path, const std::vector<long long>& offsets,
+                                 const std::vector<long long>& steps, std::size_t block, unsigned set,
+                                 ResultObject* result) {
   if (block >= offsets.size()) {
     std::cout << "Error: the LAMMPS dump " << path.toStdString() << " has no time step block "
-              << step << std::endl;
+              << set << std::endl;
     return false;
   }
   std::ifstream is(path.toUtf8().constData(), std::ios::binary);
@@ -246,7 +252,7 @@ bool LammpsDumpReader::read(const QString& path, unsigned step, ResultObject* re
   std::string line;
   std::getline(is, line);
   const long long size = fileSize(path);
-  if (read_TimeStepBlock(is, result, step, size - static_cast<long long>(is.tellg()))) return true;
+  if (read_TimeStepBlock(is, result, set, size - static_cast<long long>(is.tellg()))) return true;
   std::cout << "Error: cannot read time step block " << block + 1 << " (step "
             << (steps[block] == kNoStep ? std::string("not given") : std::to_string(steps[block]))
             << ") of the LAMMPS dump " << path.toStdString() << std::endl;
@@ -264,15 +270,18 @@ bool LammpsDumpReader::hasLogSteps(const ResultObject& result) {
 
 bool LammpsDumpReader::readAll(const QString& path, ResultObject* result) {
   if (!pathExists(path) || !result) return false;
+  // The file is scanned for its blocks once: a frame read as read() reads one would scan the
+  // whole dump again for each of them. Reading a frame changes no log row, so the frames of the
+  // rows are those read() would find for each.
+  std::vector<long long> offsets, steps;
+  blocks(path, offsets, steps);
   bool any = false;
   if (hasLogSteps(*result)) {
-    std::vector<long long> offsets, steps;
-    blocks(path, offsets, steps);
-    for (const auto& [set, block] : framesOfLogRows(steps, *result)) any = read(path, set, result) || any;
+    for (const auto& [set, block] : framesOfLogRows(steps, *result))
+      any = readBlock(path, offsets, steps, block, set, result) || any;
     return any;
   }
-  const auto offsets = blockOffsets(path);
-  for (unsigned k = 0; k < offsets.size(); ++k) any = read(path, k, result) || any;
+  for (unsigned k = 0; k < offsets.size(); ++k) any = readBlock(path, offsets, steps, k, k, result) || any;
   return any;
 }
 

@@ -26,6 +26,10 @@ class LammpsDumpReader : public BaseReader {
   bool read(const QString& path, unsigned step, ResultObject* result);
   /// Every block, set after set; true when at least one was stored.
   bool readAll(const QString& path, ResultObject* result);
+  /// Block `block` of the file, whose blocks are at `offsets` with the time steps `steps`, into
+  /// set `set`; true when it was stored.
+  bool readBlock(const QString& path, const std::vector<long long>& offsets, const std::vector<long long>& steps,
+                 std::size_t block, unsigned set, ResultObject* result);
   bool read_TimeStepBlock(std::istream& is, ResultObject* result, unsigned set,
                           long long bytesLeft);
   /// Writes the nodal results of every set into a new file (an existing one is kept).

@@ -577,3 +577,61 @@ TEST(HubExport, CollectionsKeepNonFiniteValues) {
     EXPECT_EQ(py.readAllStandardOutput().toStdString(), c.expected);
   }
 }
+
+// A set that lacks some of the quantities of set 1 is read from the run's files once by the
+// collection export, as a set that holds them all is: each quantity it lacks read the whole set
+// from the files again.
+TEST(HubExport, CollectionExportReadsEachSetOnce) {
+  const auto analysis = static_cast<kvCAE::eAnalysisType>(14);
+  const std::string name = CResultHub::getPalaceAnalysisString(analysis).toStdString();
+  const auto dir = kvRstTest::scratch("hub-export-read-once");
+  std::unique_ptr<kvMsh::FEDisplayMesh> mesh(twoHexes());
+  // The results on file: sets 0 to 3 hold U, sets 1 and 3 four quantities more.
+  const std::vector<std::string> others = {"P", "Q", "R", "S"};
+  {
+    CResultHub source;
+    source.createResultObjectIfNeed(1, RESULT_OBJECT_SOLUTION);
+    source.setResultInitialMesh(1, mesh.get());
+    for (unsigned s = 0; s <= 3; ++s) {
+      std::vector<double> u(12);
+      for (int i = 0; i < 12; ++i) u[static_cast<std::size_t>(i)] = i + 100.0 * s;
+      source.set_nodal_solution(1, s, "U", u, 1);
+      if (s == 1 || s == 3)
+        for (const std::string& other : others) source.set_nodal_solution(1, s, other, u, 1);
+      source.getResultObject(1)->set_log_timefreq(s, double(s));
+    }
+    ASSERT_TRUE(source.exportEntireResults(1, RST_PVD_BINARY, analysis, q(dir), q(dir), QString::fromStdString(name)));
+  }
+  const auto results = dir / name;
+  ASSERT_TRUE(std::filesystem::is_directory(results / "Cycle000002"));
+  ASSERT_TRUE(std::filesystem::is_directory(results / "Cycle000003"));
+
+  CResultHub hub;
+  hub.createResultObjectIfNeed(1, RESULT_OBJECT_SOLUTION);
+  hub.setResultInitialMesh(1, mesh.get());
+  for (unsigned s = 0; s <= 3; ++s) {
+    ASSERT_TRUE(hub.createSetIfNeeded(1, s));
+    hub.getResultObject(1)->set_log_timefreq(s, double(s));
+  }
+  kvRstTest::OpenCounter lacking(results / "Cycle000002"), full(results / "Cycle000003");
+  ASSERT_TRUE(lacking.watching() && full.watching());
+  const auto out = dir / "out";
+  std::filesystem::create_directories(out);
+  ASSERT_TRUE(hub.exportEntireResults(1, RST_PVD_BINARY, analysis, q(results), q(out), "again"));
+  const int lackingOpens = lacking.opens(), fullOpens = full.opens();
+  EXPECT_GT(fullOpens, 0);
+  EXPECT_EQ(lackingOpens, fullOpens);
+
+  // What was exported is what the files hold: U in every set, the others in sets 1 and 3.
+  ResultReader reader;
+  ResultObject back;
+  for (unsigned s : {1u, 2u, 3u}) {
+    SCOPED_TRACE("set " + std::to_string(s));
+    ASSERT_TRUE(reader.read_VTKCollection_result(q(out / "again" / "again.pvd"), s, analysis, &back));
+    const ResultDataEntry* u = back.getDataSetBySetNum(s)->getEntry("EM_EM_U");
+    ASSERT_NE(u, nullptr);
+    EXPECT_EQ(u->data()[5], 5 + 100.0 * s);
+    for (const std::string& other : others)
+      EXPECT_EQ(back.getDataSetBySetNum(s)->getEntry("EM_EM_" + other) != nullptr, s != 2) << other;
+  }
+}

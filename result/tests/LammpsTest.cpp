@@ -1047,3 +1047,47 @@ TEST(Lammps, ALogWithTablesWithoutTheElapsedTimeStandsAtTheSteps) {
     for (std::size_t n = 0; n < rows.size(); ++n) EXPECT_DOUBLE_EQ(got[n], rows[n].at("Step") / span) << n;
   }
 }
+
+// Every frame of a dump, in file order or as the frames of the log's rows, is read with the dump
+// scanned for its blocks once, not once more for each frame.
+TEST(LammpsDump, ReadingEveryFrameScansTheDumpOnce) {
+  const auto dir = kvRstTest::scratch("lammps-read-all");
+  const unsigned frames = 6;
+  std::string text;
+  for (unsigned f = 0; f < frames; ++f) {
+    text += "ITEM: TIMESTEP\n" + std::to_string(10 * f) +
+            "\nITEM: NUMBER OF ATOMS\n3\nITEM: BOX BOUNDS pp pp pp\n0 10\n0 10\n0 10\nITEM: ATOMS id type x y z vx\n";
+    for (int a = 3; a >= 1; --a)
+      text += std::to_string(a) + " 1 " + std::to_string(a + f) + " 0.5 0.25 " + std::to_string(f / 4.0) + "\n";
+  }
+  kvRstTest::writeFile(dir / "dump.lmps", text);
+  struct Case {
+    const char* what;
+    bool logRows;  // rows 1 to 6 of the steps 0, 10, ...: row n takes frame n - 1
+  };
+  for (const Case& c : {Case{"frames in file order", false}, Case{"frames of the log's rows", true}}) {
+    SCOPED_TRACE(c.what);
+    ResultObject o;
+    if (c.logRows)
+      for (unsigned n = 1; n <= frames; ++n) o.set_log_value(n, double(n), "Step", 10.0 * (n - 1));
+    kvRstTest::OpenCounter counter(dir);
+    ASSERT_TRUE(counter.watching());
+    LammpsDumpReader reader;
+    ASSERT_TRUE(reader.readAll(q(dir / "dump.lmps"), &o));
+    EXPECT_LE(counter.opens(), int(frames) + 1);
+    for (unsigned f = 0; f < frames; ++f) {
+      const unsigned set = c.logRows ? f + 1 : f;
+      double* vx = nullptr;
+      double* ids = nullptr;
+      std::uint64_t n = 0;
+      short components = 0;
+      ASSERT_TRUE(o.get_result_set(set, "vx", &vx, n, components)) << set;
+      ASSERT_EQ(n, 3u);
+      ASSERT_TRUE(o.get_result_set(set, "lmp_id", &ids, n, components)) << set;
+      for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(ids[i], double(i + 1)) << set;
+        EXPECT_EQ(vx[i], f / 4.0) << set;
+      }
+    }
+  }
+}

@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 #include "IsolatedRead.h"
 
 namespace kvRstTest {
@@ -30,6 +33,41 @@ inline std::filesystem::path fixture(const std::string& name) {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
   return scratch(name + (info ? std::string("-") + info->test_suite_name() + "." + info->name() : ""));
 }
+
+/// The files opened in a folder while it lives (inotify's open events, by file name).
+class OpenCounter {
+ public:
+  explicit OpenCounter(const std::filesystem::path& folder) : mFd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+    // The closes are watched too: the kernel folds an event into the one before it when the two
+    // are alike and unread, so that opens one after another would count as one.
+    if (mFd >= 0) mWatch = inotify_add_watch(mFd, folder.c_str(), IN_OPEN | IN_CLOSE);
+  }
+  ~OpenCounter() {
+    if (mFd >= 0) ::close(mFd);
+  }
+  OpenCounter(const OpenCounter&) = delete;
+  OpenCounter& operator=(const OpenCounter&) = delete;
+  bool watching() const { return mFd >= 0 && mWatch >= 0; }
+  /// The opens of files (not of the folder itself) since the last call.
+  int opens() {
+    int count = 0;
+    alignas(inotify_event) char buffer[4096];
+    for (;;) {
+      const ssize_t got = ::read(mFd, buffer, sizeof buffer);
+      if (got <= 0) break;
+      for (ssize_t at = 0; at < got;) {
+        const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
+        if ((e->mask & IN_OPEN) && e->len > 0 && e->name[0] != '\0') ++count;
+        at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+      }
+    }
+    return count;
+  }
+
+ private:
+  int mFd;
+  int mWatch = -1;
+};
 
 inline void writeFile(const std::filesystem::path& path, const std::string& text) {
   std::ofstream os(path, std::ios::binary);
