@@ -222,8 +222,10 @@ int KMESHMeshEditor::create_border_mesh(const TIDSortedElemSet& elements, Bnd_Di
       }
   targetEditor.clear_last_generated();
   secondEditor.clear_last_generated();
+  // Only the elements of the source kind are copied: the others got no border either.
   if (copyElements && other)
     for (const KMDataMeshElem* src : sources) {
+      if (src->get_element_type() != sourceType) continue;
       if (const auto* poly = dynamic_cast<const KMDataVolumePolyByNodes*>(src)) {
         tdm->add_poly_volume(mapped(poly->get_nodes_by_faces()), poly->get_quantities());
       } else {

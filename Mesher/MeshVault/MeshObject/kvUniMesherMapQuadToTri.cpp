@@ -261,9 +261,10 @@ bool kvUniMesherMapQuadToTri::run_meshing(KMESHMesh& mesh, const TopoDS_Shape& s
       gp_Vec S;
       const int kind = setup_data(e, P, N, K, C, S);
       if (kind == 0) continue;
+      // The triangles run as the face's mesh does, as the pyramids' sides below do: the volume
+      // mesher turns those of a face meshed against its solid all alike.
       if (kind == 2) {
-        record(e, {reversed ? new KMDataFaceByNodes(K[0], K[2], K[1])
-                            : new KMDataFaceByNodes(K[0], K[1], K[2])});
+        record(e, {new KMDataFaceByNodes(K[0], K[1], K[2])});
         continue;
       }
       if (!reversed) {

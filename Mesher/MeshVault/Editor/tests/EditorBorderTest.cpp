@@ -354,3 +354,39 @@ TEST_F(Border, GroupOfABorderInAnotherMeshHoldsItsOwnMeshsElements) {
     EXPECT_EQ(members, groupInTarget ? 1 : 5);
   }
 }
+
+// Elements of another kind among the given ones get no border and are not copied into the
+// other mesh either: a quadrangle copied as a volume would be a flat tetrahedron there, a
+// hexahedron copied as a face an eight-node quadratic face.
+TEST_F(Border, CopiedElementsAreOnlyThoseOfTheSourceKind) {
+  struct Case {
+    const char* name;
+    KMESHMeshEditor::Bnd_Dimension dimension;
+    bool faceFirst;  // the first given element (the lower id) must be of the source kind
+    int volumes, faces;
+  };
+  for (const Case& c : {Case{"faces from volumes", KMESHMeshEditor::FacesFromVolumes, false, 1, 6},
+                        Case{"edges from faces", KMESHMeshEditor::EdgesFromFaces, true, 0, 1}}) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<KMESHMesh> source(KMESHCreator::get()->generate_mesh(nextMeshId(), 0, true));
+    std::unique_ptr<KMESHMesh> target(KMESHCreator::get()->generate_mesh(nextMeshId(), 0, true));
+    KMESHDataMesh* sd = source->get_data_mesh();
+    KMESHMeshEditor ed(source.get());
+    std::vector<const KMDataMeshNode*> h;
+    for (const MeshVaultTest::P& p : MeshVaultTest::hexCorners()) h.push_back(sd->add_node(p[0], p[1], p[2]));
+    auto quad = [&]() -> const KMDataMeshElem* { return sd->add_face(sd->add_node(5, 0, 0), sd->add_node(6, 0, 0), sd->add_node(6, 1, 0),
+                                          sd->add_node(5, 1, 0)); };
+    auto hex = [&]() -> const KMDataMeshElem* { return sd->add_volume_by_nodes(h); };
+    const KMDataMeshElem* first = c.faceFirst ? quad() : hex();
+    const KMDataMeshElem* second = c.faceFirst ? hex() : quad();
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    ASSERT_LT(first->get_id(), second->get_id());
+    ed.create_border_mesh(TIDSortedElemSet{first, second}, c.dimension, nullptr, target.get(), true, false, false,
+                          false);
+    KMESHDataMesh* td = target->get_data_mesh();
+    EXPECT_EQ(td->get_volumes_count(), c.volumes);
+    EXPECT_EQ(td->get_number_of_faces(), c.faces);
+    for (const KMDataMeshElem* f : elements(td, KMDataElem_Face)) EXPECT_EQ(f->get_number_of_nodes(), 4);
+  }
+}

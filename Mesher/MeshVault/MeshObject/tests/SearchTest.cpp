@@ -974,8 +974,8 @@ TEST(ElementSearcher, PointsOnCurvedFaces) {
 }
 
 namespace {
-/// A box whose six faces hold one quadrangle each on the vertex nodes, outward.
-void quadBox(KMESHMesh& mesh, const TopoDS_Shape& box) {
+/// A box whose six faces hold one quadrangle each on the vertex nodes, outward (or inward).
+void quadBox(KMESHMesh& mesh, const TopoDS_Shape& box, bool outward = true) {
   KMESHDataMesh* dm = mesh.get_data_mesh();
   for (TopExp_Explorer v(box, TopAbs_VERTEX); v.More(); v.Next())
     mesh.get_submesh(v.Current())->calculate_status_engine(KMESHSubmesh::EVENT_DOMESHING);
@@ -989,7 +989,7 @@ void quadBox(KMESHMesh& mesh, const TopoDS_Shape& box) {
     for (const KMDataMeshNode* x : n) c += xyz(x);
     c /= 4;
     const gp_XYZ normal = (xyz(n[1]) - xyz(n[0])) ^ (xyz(n[2]) - xyz(n[0]));
-    if (normal * (c - gp_XYZ(0.5, 0.5, 0.5)) < 0) std::swap(n[1], n[3]);
+    if ((normal * (c - gp_XYZ(0.5, 0.5, 0.5)) < 0) == outward) std::swap(n[1], n[3]);
     dm->set_elem_to_shape(dm->add_face(n[0], n[1], n[2], n[3]), dm->get_index_by_shape(face));
   }
 }
@@ -1054,6 +1054,50 @@ TEST(QuadToTri, MeshWithoutGeometryAndDegenerateQuadrangles) {
     EXPECT_LT((xyz(apex) - gp_XYZ(0.5, 0.5, 0.5)).Modulus(), 0.5) << "inside the cube";
     KMDataCellUtility tool(pyramid);
     EXPECT_GT(tool.get_volume_size(), 0);
+  }
+}
+
+// The triangles that stand in for a face's quadrangles run as the face's mesh does, whichever
+// way the face is meshed (the volume mesher turns those of a face meshed against its solid
+// all alike): a degenerate quadrangle's triangle and the side of the pyramid on the quadrangle
+// next to it run their common edge once each way. On a face meshed inward the degenerate
+// quadrangle's triangle alone was turned over.
+TEST(QuadToTri, TrianglesOfAFaceRunAsItsMeshWhicheverWayItIsMeshed) {
+  for (const bool outward : {true, false}) {
+    SCOPED_TRACE(outward ? "outward quadrangles" : "inward quadrangles");
+    const int study = newStudy();
+    std::unique_ptr<KMESHMesh> mesh(KMESHCreator::get()->generate_mesh(study, 0, true));
+    const TopoDS_Shape box = BRepPrimAPI_MakeBox(1., 1., 1.).Shape();
+    mesh->set_mesh_shape(box);
+    quadBox(*mesh, box, outward);
+    KMESHDataMesh* dm = mesh->get_data_mesh();
+    // Next to the first face's quadrangle, across its first side: a triangle written as a
+    // quadrangle with its last node twice, in the quadrangle's orientation.
+    TopExp_Explorer first(box, TopAbs_FACE);
+    const int faceIndex = dm->get_index_by_shape(first.Current());
+    const KMDataMeshElem* quad = dm->MeshElements(faceIndex)->get_elements()->next();
+    const KMDataMeshNode* a = quad->get_mesh_node(0);
+    const KMDataMeshNode* b = quad->get_mesh_node(1);
+    const gp_XYZ away = 1.5 * (xyz(a) + xyz(b)) - xyz(quad->get_mesh_node(2)) - xyz(quad->get_mesh_node(3));
+    const KMDataMeshNode* p = dm->add_node(away.X(), away.Y(), away.Z());
+    const KMDataMeshElem* degenerate = dm->add_face(b, a, p, p);
+    ASSERT_NE(degenerate, nullptr);
+    dm->set_elem_to_shape(degenerate, faceIndex);
+    kvUniMesherMapQuadToTri adaptor;
+    adaptor.run_meshing(*mesh, box);
+    ASSERT_EQ(adaptor.get_pyramids().count(quad), 1u);
+    int ab = 0, ba = 0;
+    for (const KMDataMeshElem* f : {quad, degenerate}) {
+      const std::list<const KMDataFaceByNodes*>* t = adaptor.GetTriangles(f);
+      ASSERT_NE(t, nullptr);
+      for (const KMDataFaceByNodes* tri : *t)
+        for (int i = 0; i < 3; ++i) {
+          ab += tri->get_mesh_node(i) == a && tri->get_mesh_node((i + 1) % 3) == b;
+          ba += tri->get_mesh_node(i) == b && tri->get_mesh_node((i + 1) % 3) == a;
+        }
+    }
+    EXPECT_EQ(ab, 1);
+    EXPECT_EQ(ba, 1);
   }
 }
 
