@@ -2823,6 +2823,50 @@ TEST(CalculiX, DataFileLinesOfNoNodeNumberAreLeftOut) {
   EXPECT_EQ(u[3], 4.0);
 }
 
+// Two lines of a displacement block run together (a lost line end) made one line of eight
+// pieces: the first node was taken and the second left without values and without a word. Such
+// a line is left out and reported; a heading of all of a node's degrees of freedom prints more
+// than three values a line, and those lines are still read, their translations first.
+TEST(CalculiX, DataFileLinesOfMoreThanANodeAreLeftOutAndReported) {
+  const auto dir = kvRstTest::scratch("datlonglines");
+  struct Case {
+    const char* heading;
+    const char* line;
+    bool leftOut;
+  };
+  const Case cases[] = {
+      {" displacements (vx,vy,vz) for set NALL and time  0.1000000E+01\n\n",
+       "         2  2.0E+00  0.0E+00  0.0E+00         3  3.0E+00  0.0E+00  0.0E+00\n", true},
+      {" displacements (vx,vy,vz) for set NALL and time  0.1000000E+01\n\n",
+       "         2  2.0E+00  0.0E+00  0 .5E+00\n", true},
+      {" displacements (v(i),i=1..ndof) for set NALL and time  0.1000000E+01\n\n",
+       "         2  2.0E+00  0.0E+00  0.5E+00  7.0E+00  8.0E+00\n", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    kvRstTest::writeFile(dir / "a.dat", std::string("\n") + c.heading + "         1  1.0E+00  0.0E+00  0.0E+00\n" +
+                                            c.line + "         4  4.0E+00  0.0E+00  0.0E+00\n\n");
+    CalculiXDatReader reader;
+    ResultObject o;
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(reader.read(q(dir / "a.dat"), 1, &o));
+    const std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(said.find("hold 1 line of more than a node and its three values, left out") != std::string::npos,
+              c.leftOut)
+        << said;
+    std::uint64_t n = 0;
+    const double* u = values(o, 1, "U", n);
+    const double* w = values(o, 1, "W", n);
+    ASSERT_TRUE(u && w);
+    ASSERT_EQ(n, 4u);
+    EXPECT_EQ(u[0], 1.0);
+    EXPECT_EQ(u[3], 4.0);
+    EXPECT_TRUE(std::isnan(u[2]));
+    EXPECT_EQ(std::isnan(u[1]), c.leftOut);
+    if (!c.leftOut) EXPECT_EQ(w[1], 0.5);
+  }
+}
+
 TEST(CalculiX, StatusFileLayout) {
   const auto dir = kvRstTest::scratch("sta");
   const std::string head =
