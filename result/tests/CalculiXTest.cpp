@@ -3114,6 +3114,58 @@ TEST(CalculiX, AResultFileCutByAStoppedRunNamesItsIncompleteBlock) {
   }
 }
 
+// A node block that names a node again, its record written twice or the record of node 6
+// damaged to name node 5, gave the node two places in the set: the list of the set's node ids
+// held it twice and its second place held no value, the values of every later node one place
+// on. Each node's first record stands and the reading says so; a damaged node 6 is left out as
+// a node outside the block.
+TEST(CalculiX, ANodeThatTheNodeBlockNamesAgainKeepsOnePlace) {
+  const auto dir = runCcx("static");
+  const std::string text = kvRstTest::readFile(dir / "calculix_korvan.frd");
+  const std::size_t nodes = text.find("    2C");
+  const std::size_t record = text.find("\n -1         5", nodes);
+  const std::size_t next = text.find('\n', record + 1);
+  ASSERT_TRUE(nodes != std::string::npos && record != std::string::npos && next != std::string::npos);
+  CalculiXFrdReader frd;
+  ResultObject whole;
+  ASSERT_TRUE(frd.read(q(dir / "calculix_korvan.frd"), 1, &whole));
+  std::uint64_t m = 0;
+  const double* u0 = values(whole, 1, "U", m);
+  ASSERT_TRUE(u0);
+  ASSERT_EQ(m, 12u);
+  for (const bool twice : {true, false}) {
+    SCOPED_TRACE(twice ? "written twice" : "node 6 damaged");
+    std::string damaged = text;
+    if (twice) {
+      damaged.insert(next, text.substr(record, next - record));
+    } else {
+      const std::size_t six = damaged.find("\n -1         6", nodes);
+      ASSERT_NE(six, std::string::npos);
+      damaged[six + 13] = '5';
+    }
+    const auto folder = kvRstTest::scratch(twice ? "frdnodetwice" : "frdnodedamaged");
+    kvRstTest::writeFile(folder / "calculix_korvan.frd", damaged);
+    ResultObject o;
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(frd.read(q(folder / "calculix_korvan.frd"), 1, &o));
+    const std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_NE(said.find("names 1 node again (the first node 5)"), std::string::npos) << said;
+    std::uint64_t n = 0;
+    const double* u = values(o, 1, "U", n);
+    ASSERT_TRUE(u);
+    const std::size_t count = o.get_node_count();
+    ASSERT_EQ(n, count);
+    unsigned* ids = nullptr;
+    o.get_node_ids(&ids);
+    ASSERT_TRUE(ids);
+    std::vector<unsigned> listed(ids, ids + count), expected;
+    for (unsigned id = 1; id <= 12; ++id)
+      if (twice || id != 6) expected.push_back(id);
+    EXPECT_EQ(listed, expected);
+    for (std::size_t i = 0; i < count; ++i) EXPECT_EQ(u[i], u0[listed[i] - 1]) << listed[i];
+  }
+}
+
 // A damaged copy whose record of node 6 names node 5 gave node 5 the values of node 6, without
 // a word: which of the two records is node 5's cannot be told, so both nodes hold no value and
 // the reading says so; the other nodes stand. A node that ccx itself writes twice (a node set
