@@ -12,6 +12,18 @@ namespace kvCAE {
 
 CAEBC::CAEBC() = default;
 
+int CAEBC::entityKindOf(const std::vector<std::string>& names) {
+  int kind = 0;
+  for (const std::string& name : names) {
+    const std::string prefix = name.substr(0, 4);
+    const int k = prefix == "Body" ? 4 : prefix == "Face" ? 3 : prefix == "Edge" ? 2 : prefix == "Vert" ? 1 : 0;
+    if (k == 0) continue;
+    if (k != 3) return k;
+    kind = k;
+  }
+  return kind;
+}
+
 CAEBC::CAEBC(unsigned objectId) : id(objectId) {}
 
 CAEBC::CAEBC(unsigned objectId, const char* label, BCType kind, int combo)

@@ -40,6 +40,11 @@ class CAEBC {
                kvGph::LoadStepValueType valType);
   BCEntry* getBCEntry(unsigned step) const;
   unsigned getNumEntries() const { return static_cast<unsigned>(steps.size()); }
+  /// The kind of shape entity a selection of names ("Face1", "Edge3", ...) is scoped to: 4 a
+  /// whole body, 3 faces, 2 edges, 1 vertices, 0 none known. A selection that mixes faces with
+  /// another kind takes the kind of its first other entry, so that it counts as faces only when
+  /// it holds faces alone.
+  static int entityKindOf(const std::vector<std::string>& names);
   const std::map<int, BCEntry*>& getSteps() const { return steps; }
 
   bool IsFreeColumn(unsigned column) const;

@@ -103,13 +103,8 @@ bool FemBoundaryCondition::getBCValues(kvCAE::CAEBC* record) {
     default: break;
   }
   auto& console = Viraz::MsgConsoleSingleton::Instance();
-  if (getScopingMethod() == 1) {
-    const std::string kind = getScopingType();
-    if (kind == "Body") record->entityKind = 4;
-    else if (kind == "Face") record->entityKind = 3;
-    else if (kind == "Edge") record->entityKind = 2;
-    else if (kind == "Vert") record->entityKind = 1;
-  }
+  // The kind of the whole selection: one of faces and an edge is no selection of faces alone.
+  if (getScopingMethod() == 1) record->entityKind = kvCAE::CAEBC::entityKindOf(Geometry.names);
   record->onShellBody = IsOnShellBody();
   const char* label = Label.get_value();
   const unsigned id = getObjectId();

@@ -175,13 +175,7 @@ bool MdBoundaryCondition::getBCValues(kvCAE::CAEBC* record) {
     case 1: case 23: case 40: case 41: case 47: case 50: case 56: case 66: case 88: case 89: return true;
     default: break;
   }
-  if (getScopingMethod() == 1 && !Geometry.names.empty()) {
-    const std::string prefix = Geometry.names.front().substr(0, 4);
-    if (prefix == "Body") record->entityKind = 4;
-    else if (prefix == "Face") record->entityKind = 3;
-    else if (prefix == "Edge") record->entityKind = 2;
-    else if (prefix == "Vert") record->entityKind = 1;
-  }
+  if (getScopingMethod() == 1 && !Geometry.names.empty()) record->entityKind = kvCAE::CAEBC::entityKindOf(Geometry.names);
   record->onShellBody = IsOnShellBody();
   const int rows = mTableData ? mTableData->rowCount() : 0;
   auto entry = [&](int row, double divisor, bool withSubType, std::vector<double>& values) -> kvCAE::BCEntry* {

@@ -7857,18 +7857,28 @@ TEST_F(ShellPlateStudyTest, AnOpenRadiossPressureOnAnEdgeIsRefusedByName) {
   Fem::FemPart* plate = meshedPlate(false);
   ASSERT_FALSE(HasFailure());
   plateOnRollers(plate);
-  auto* press = addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Edge press", plate, edgeAt(plate, 0, L));
+  const std::string edge = edgeAt(plate, 0, L);
+  auto* press = addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Edge press", plate, edge);
   press->NormalPressure.set_value(1000.0);
-  markReady();
-  console.errors.clear();
   const fs::path folder = studyFolder() / "radioss-edge-pressure";
-  EXPECT_FALSE(solution->exportOpenRadiossScripts(QString::fromStdString(folder.string())));
-  EXPECT_NE(errors().find("\"Edge press\") acts on an edge"), std::string::npos) << errors();
-  press->Geometry.set_values_no_event({plate}, {"Body1"});
-  markReady();
-  console.errors.clear();
-  EXPECT_FALSE(solution->exportOpenRadiossScripts(QString::fromStdString(folder.string())));
-  EXPECT_NE(errors().find("\"Edge press\") acts on the whole body"), std::string::npos) << errors();
+  // The face and the edge together: the edge's share went out of the deck without a word, the
+  // selection taken for one of faces by its first entry.
+  const struct {
+    std::vector<std::string> names;
+    const char* said;
+  } refused[] = {
+      {{edge}, "\"Edge press\") acts on an edge"},
+      {{"Body1"}, "\"Edge press\") acts on the whole body"},
+      {{"Face1", edge}, "\"Edge press\") acts on an edge"},
+  };
+  for (const auto& r : refused) {
+    SCOPED_TRACE(r.names.back());
+    press->Geometry.set_values_no_event(std::vector<Obj::ProjectObject*>(r.names.size(), plate), r.names);
+    markReady();
+    console.errors.clear();
+    EXPECT_FALSE(solution->exportOpenRadiossScripts(QString::fromStdString(folder.string())));
+    EXPECT_NE(errors().find(r.said), std::string::npos) << errors();
+  }
 
   press->Geometry.set_values_no_event({plate}, {"Face1"});
   markReady();

@@ -84,6 +84,11 @@ struct DatBlock {
   std::vector<double> x, y, z;
   bool cut = false;  // the file ends inside the block, in a line without its line end
   std::size_t partLines = 0;  // whole lines of fewer than a node and its three values, or of no node number
+  // A heading of the three translations ("(vx,vy,vz)") prints a node and three values a line;
+  // one of all the degrees of freedom of a node ("(v(i),i=1..ndof)") prints more, the
+  // translations first.
+  bool threeValues = false;
+  std::size_t longLines = 0;  // whole lines of more than a node and its three values under such a heading
 };
 
 /// Whether every piece is a number.
@@ -213,6 +218,7 @@ bool scan(std::istream& is, std::vector<DatBlock>& blocks, bool keepValues, std:
       DatBlock b;
       b.keyword = k;
       b.step = step;
+      b.threeValues = line.find("(vx,vy,vz)") != std::string::npos;
       if (auto t = line.find(" time "); t != std::string::npos) {
         std::size_t used = 0;
         std::string text = line.substr(t + 6);
@@ -269,6 +275,13 @@ bool scan(std::istream& is, std::vector<DatBlock>& blocks, bool keepValues, std:
     if (p.size() < 4 || cut || !nodeNumber) {
       open->cut = open->cut || cut;
       if (!cut) ++open->partLines;
+      continue;
+    }
+    // More than a node and its three translations: two lines run together (a lost line end), or
+    // a value broken in two. Which numbers are whose cannot be told, and the node a second
+    // record names would be missing without a word: the line is left out and reported.
+    if (open->threeValues && p.size() > 4) {
+      ++open->longLines;
       continue;
     }
     open->nodes.push_back(static_cast<unsigned>(std::strtoull(p[0].c_str(), nullptr, 10)));
@@ -384,12 +397,14 @@ bool CalculiXDatReader::read(const QString& path, unsigned step, ResultObject* r
   DatBlock all = *chosen;
   const DatBlock* cutBlock = chosen->cut ? chosen : nullptr;
   std::size_t shortLines = chosen->partLines;
+  std::size_t longLines = chosen->longLines;
   {
     std::unordered_set<unsigned> seen(all.nodes.begin(), all.nodes.end());
     for (const DatBlock& b : blocks) {
       if (&b == chosen || b.keyword != "displacements" || b.printing != chosen->printing) continue;
       if (b.cut) cutBlock = &b;
       shortLines += b.partLines;
+      longLines += b.longLines;
       for (std::size_t i = 0; i < b.nodes.size(); ++i) {
         if (!seen.insert(b.nodes[i]).second) continue;
         all.nodes.push_back(b.nodes[i]);
@@ -465,6 +480,10 @@ bool CalculiXDatReader::read(const QString& path, unsigned step, ResultObject* r
     std::cout << "CalculiX dat reader: the displacements of set " << step << " in " << path.toStdString()
               << " hold " << shortLines << " line" << (shortLines > 1 ? "s" : "")
               << " of fewer than a node and its three values, left out" << std::endl;
+  if (longLines)
+    std::cout << "CalculiX dat reader: the displacements of set " << step << " in " << path.toStdString()
+              << " hold " << longLines << " line" << (longLines > 1 ? "s" : "")
+              << " of more than a node and its three values, left out" << std::endl;
   // A stopped run leaves the file cut inside a line: the displacements of the nodes printed
   // from there on are missing, and the set does not hold them.
   if (cutBlock)

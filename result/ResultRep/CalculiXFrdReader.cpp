@@ -845,6 +845,26 @@ bool CalculiXFrdReader::read(const QString& path, unsigned step, ResultObject* r
       selected.erase(it);
     }
   }
+  // ccx writes each node of the mesh once: a node block that names a node again (a damaged
+  // record, or one written twice) would give the node two places in the set, the second without
+  // values, and the list of the set's node ids would hold it twice. Its first record stands.
+  {
+    std::unordered_set<unsigned> seen;
+    seen.reserve(nodeIds.size());
+    std::size_t kept = 0, again = 0;
+    unsigned firstAgain = 0;
+    for (unsigned id : nodeIds) {
+      if (seen.insert(id).second) {
+        nodeIds[kept++] = id;
+      } else if (again++ == 0) {
+        firstAgain = id;
+      }
+    }
+    nodeIds.resize(kept);
+    if (again)
+      report("the node block of " + file + " names " + std::to_string(again) + " node" + (again > 1 ? "s" : "") +
+             " again (the first node " + std::to_string(firstAgain) + "): each node's first record stands");
+  }
   const std::size_t fileNodes = nodeIds.size();  // the node block's records
   // Shells and beams come on ccx's expanded nodes: they go back onto the mesh's nodes.
   foldExpandedNodes(expansionOf(file), nodeIds, selected);

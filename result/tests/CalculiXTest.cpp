@@ -2823,6 +2823,50 @@ TEST(CalculiX, DataFileLinesOfNoNodeNumberAreLeftOut) {
   EXPECT_EQ(u[3], 4.0);
 }
 
+// Two lines of a displacement block run together (a lost line end) made one line of eight
+// pieces: the first node was taken and the second left without values and without a word. Such
+// a line is left out and reported; a heading of all of a node's degrees of freedom prints more
+// than three values a line, and those lines are still read, their translations first.
+TEST(CalculiX, DataFileLinesOfMoreThanANodeAreLeftOutAndReported) {
+  const auto dir = kvRstTest::scratch("datlonglines");
+  struct Case {
+    const char* heading;
+    const char* line;
+    bool leftOut;
+  };
+  const Case cases[] = {
+      {" displacements (vx,vy,vz) for set NALL and time  0.1000000E+01\n\n",
+       "         2  2.0E+00  0.0E+00  0.0E+00         3  3.0E+00  0.0E+00  0.0E+00\n", true},
+      {" displacements (vx,vy,vz) for set NALL and time  0.1000000E+01\n\n",
+       "         2  2.0E+00  0.0E+00  0 .5E+00\n", true},
+      {" displacements (v(i),i=1..ndof) for set NALL and time  0.1000000E+01\n\n",
+       "         2  2.0E+00  0.0E+00  0.5E+00  7.0E+00  8.0E+00\n", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    kvRstTest::writeFile(dir / "a.dat", std::string("\n") + c.heading + "         1  1.0E+00  0.0E+00  0.0E+00\n" +
+                                            c.line + "         4  4.0E+00  0.0E+00  0.0E+00\n\n");
+    CalculiXDatReader reader;
+    ResultObject o;
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(reader.read(q(dir / "a.dat"), 1, &o));
+    const std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(said.find("hold 1 line of more than a node and its three values, left out") != std::string::npos,
+              c.leftOut)
+        << said;
+    std::uint64_t n = 0;
+    const double* u = values(o, 1, "U", n);
+    const double* w = values(o, 1, "W", n);
+    ASSERT_TRUE(u && w);
+    ASSERT_EQ(n, 4u);
+    EXPECT_EQ(u[0], 1.0);
+    EXPECT_EQ(u[3], 4.0);
+    EXPECT_TRUE(std::isnan(u[2]));
+    EXPECT_EQ(std::isnan(u[1]), c.leftOut);
+    if (!c.leftOut) EXPECT_EQ(w[1], 0.5);
+  }
+}
+
 TEST(CalculiX, StatusFileLayout) {
   const auto dir = kvRstTest::scratch("sta");
   const std::string head =
@@ -3067,6 +3111,58 @@ TEST(CalculiX, AResultFileCutByAStoppedRunNamesItsIncompleteBlock) {
         EXPECT_EQ(got[id - 1], full[id - 1]) << id;
       }
     }
+  }
+}
+
+// A node block that names a node again, its record written twice or the record of node 6
+// damaged to name node 5, gave the node two places in the set: the list of the set's node ids
+// held it twice and its second place held no value, the values of every later node one place
+// on. Each node's first record stands and the reading says so; a damaged node 6 is left out as
+// a node outside the block.
+TEST(CalculiX, ANodeThatTheNodeBlockNamesAgainKeepsOnePlace) {
+  const auto dir = runCcx("static");
+  const std::string text = kvRstTest::readFile(dir / "calculix_korvan.frd");
+  const std::size_t nodes = text.find("    2C");
+  const std::size_t record = text.find("\n -1         5", nodes);
+  const std::size_t next = text.find('\n', record + 1);
+  ASSERT_TRUE(nodes != std::string::npos && record != std::string::npos && next != std::string::npos);
+  CalculiXFrdReader frd;
+  ResultObject whole;
+  ASSERT_TRUE(frd.read(q(dir / "calculix_korvan.frd"), 1, &whole));
+  std::uint64_t m = 0;
+  const double* u0 = values(whole, 1, "U", m);
+  ASSERT_TRUE(u0);
+  ASSERT_EQ(m, 12u);
+  for (const bool twice : {true, false}) {
+    SCOPED_TRACE(twice ? "written twice" : "node 6 damaged");
+    std::string damaged = text;
+    if (twice) {
+      damaged.insert(next, text.substr(record, next - record));
+    } else {
+      const std::size_t six = damaged.find("\n -1         6", nodes);
+      ASSERT_NE(six, std::string::npos);
+      damaged[six + 13] = '5';
+    }
+    const auto folder = kvRstTest::scratch(twice ? "frdnodetwice" : "frdnodedamaged");
+    kvRstTest::writeFile(folder / "calculix_korvan.frd", damaged);
+    ResultObject o;
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(frd.read(q(folder / "calculix_korvan.frd"), 1, &o));
+    const std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_NE(said.find("names 1 node again (the first node 5)"), std::string::npos) << said;
+    std::uint64_t n = 0;
+    const double* u = values(o, 1, "U", n);
+    ASSERT_TRUE(u);
+    const std::size_t count = o.get_node_count();
+    ASSERT_EQ(n, count);
+    unsigned* ids = nullptr;
+    o.get_node_ids(&ids);
+    ASSERT_TRUE(ids);
+    std::vector<unsigned> listed(ids, ids + count), expected;
+    for (unsigned id = 1; id <= 12; ++id)
+      if (twice || id != 6) expected.push_back(id);
+    EXPECT_EQ(listed, expected);
+    for (std::size_t i = 0; i < count; ++i) EXPECT_EQ(u[i], u0[listed[i] - 1]) << listed[i];
   }
 }
 

@@ -169,7 +169,18 @@ TransferFemMesh::Status DriverCGNS_Read::executeRead() {
       run.message(src.get_error());
       continue;
     }
-    Zone& zone = table[zoneName];
+    // Names are unique among the zones of a base; a file that repeats one would put two zones
+    // in one entry: the later one's interfaces would find itself for the earlier one, and the
+    // earlier one's elements would be left out of the zones' groups. The later zone takes an
+    // entry, and its group a name, of its own; a donor of the name is the earlier zone.
+    std::string key = zoneName;
+    if (table.count(key)) {
+      for (int k = z; table.count(key); ++k) key = std::string(zoneName) + "_" + std::to_string(k);
+      run.message("Zone " + std::to_string(z) + " has the name '" + std::string(zoneName) +
+                  "' of an earlier zone: it is read as '" + key + "', and interfaces naming '" + zoneName +
+                  "' are taken for the earlier zone");
+    }
+    Zone& zone = table[key];
     zone.index = z;
     // The zone's ids follow the highest ones of the mesh: a mesh with gaps in its numbering has
     // ids above its counts taken.

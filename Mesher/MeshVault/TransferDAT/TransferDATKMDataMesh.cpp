@@ -178,6 +178,9 @@ TransferFemMesh::Status TransferDATKMDataReadMesh::Execute(bool) {
   // Records of a code the reader builds no element of (pyramids, polygons, polyhedra, the
   // 27-node hexahedron), by code.
   std::map<int, long long> unbuilt;
+  // Quadratic records built as the linear elements of their corners, by code: their mid-side
+  // nodes stay in the mesh as nodes of no element.
+  std::map<int, long long> linearised;
   for (const Node& n : nodeRecords)
     if (!myMesh->add_node_and_id(n.x, n.y, n.z, n.id)) ++refusedNodes;
   std::printf("%d nodes\n", myMesh->get_number_of_nodes());
@@ -200,6 +203,7 @@ TransferFemMesh::Status TransferDATKMDataReadMesh::Execute(bool) {
       default: ++unbuilt[e.code]; continue;
     }
     if (!made) ++refusedElements;
+    else if (made->get_number_of_nodes() < e.code % 100) ++linearised[e.code];
   }
   std::string lost;
   if (refusedNodes > 0 || refusedElements > 0)
@@ -214,6 +218,16 @@ TransferFemMesh::Status TransferDATKMDataReadMesh::Execute(bool) {
     }
     lost += (lost.empty() ? "" : "; ") + std::to_string(count) + " element record(s) of no kind the import builds (" +
             codes + ") were not read";
+  }
+  if (!linearised.empty()) {
+    std::string codes;
+    long long count = 0;
+    for (const auto& [code, n] : linearised) {
+      codes += (codes.empty() ? "" : ", ") + std::to_string(n) + " of code " + std::to_string(code);
+      count += n;
+    }
+    lost += (lost.empty() ? "" : "; ") + std::to_string(count) + " quadratic element record(s) (" + codes +
+            ") were read as the linear elements of their corners, their mid-side nodes left as nodes of no element";
   }
   if (!lost.empty()) return add_mesh_message("DAT import of " + myFile + ": " + lost, false);
   return TRANSFER_OK;

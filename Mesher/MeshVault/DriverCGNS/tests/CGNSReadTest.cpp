@@ -14,6 +14,8 @@
 #include <cgnslib.h>
 #include <hdf5.h>
 
+#include <cstring>
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -632,6 +634,69 @@ TEST(CGNSReader, AMeshWithGapsInItsIdsKeepsItsNodesAndTakesEveryZone) {
         EXPECT_EQ(groups.byName().at(bc)->get_size(), 4) << bc;
       }
   }
+}
+
+// Zone names are unique in a base, and the library writes no two alike, but a file may hold them
+// (the name of a zone's node is an attribute of its own). Two zones of one name shared one entry:
+// the earlier zone's element was left out of the zones' groups without a word. Each zone now has
+// a group, the later one under a name of its own, and the reading says so.
+TEST(CGNSReader, ZonesOfOneNameKeepAGroupEach) {
+  const std::string file = path("zones-of-one-name.cgns");
+  ::unlink(file.c_str());
+  int fn = 0, B = 0, Z = 0, S = 0;
+  ASSERT_EQ(cg_open(file.c_str(), CG_MODE_WRITE, &fn), 0);
+  ASSERT_EQ(cg_base_write(fn, "b", 3, 3, &B), 0);
+  const cgsize_t tet[4] = {1, 2, 3, 4};
+  for (int z = 0; z < 2; ++z) {
+    writeTetCornerZone(fn, B, z, 1, Z);
+    ASSERT_EQ(cg_section_write(fn, B, Z, "tet", CGNS_ENUMV(TETRA_4), 1, 1, 0, tet, &S), 0);
+  }
+  cg_close(fn);
+  {
+    // The zone "second" takes the name "first".
+    const hid_t f = H5Fopen(file.c_str(), H5F_ACC_RDWR, H5P_DEFAULT);
+    ASSERT_GE(f, 0);
+    const hid_t g = H5Gopen2(f, "/b/second", H5P_DEFAULT);
+    ASSERT_GE(g, 0);
+    const hid_t a = H5Aopen(g, "name", H5P_DEFAULT);
+    ASSERT_GE(a, 0);
+    const hid_t type = H5Tcopy(H5Aget_type(a));
+    H5Aclose(a);
+    ASSERT_GE(H5Adelete(g, "name"), 0);
+    const char* name = "first";
+    H5Tset_size(type, std::strlen(name));
+    const hid_t space = H5Screate(H5S_SCALAR);
+    const hid_t renamed = H5Acreate2(g, "name", type, space, H5P_DEFAULT, H5P_DEFAULT);
+    ASSERT_GE(renamed, 0);
+    EXPECT_GE(H5Awrite(renamed, type, name), 0);
+    H5Aclose(renamed);
+    H5Sclose(space);
+    H5Tclose(type);
+    H5Gclose(g);
+    H5Fclose(f);
+  }
+  KMESHDataMesh mesh(3, true);
+  OwnedGroups groups(mesh);
+  std::string comment;
+  EXPECT_EQ(readInto(mesh, file, 0, &comment), TRANSFER_WARN_SKIPPED) << comment;
+  EXPECT_NE(comment.find("Zone 2 has the name 'first' of an earlier zone: it is read as 'first_2'"), std::string::npos)
+      << comment;
+  EXPECT_EQ(mesh.get_number_of_nodes(), 8);
+  ASSERT_EQ(mesh.get_volumes_count(), 2);
+  const auto byName = groups.byName();
+  for (const char* zone : {"first", "first_2"}) {
+    ASSERT_TRUE(byName.count(zone)) << zone;
+    EXPECT_EQ(byName.at(zone)->get_size(), 1) << zone;
+  }
+  std::set<double> lowest;
+  for (const char* zone : {"first", "first_2"})
+    for (KMDataElemIteratorPtr it = byName.at(zone)->get_elements(); it->more();) {
+      const KMDataMeshElem* e = it->next();
+      double x = 1e300;
+      for (int k = 0; k < e->get_number_of_nodes(); ++k) x = std::min(x, e->get_mesh_node(k)->X());
+      lowest.insert(x);
+    }
+  EXPECT_EQ(lowest, (std::set<double>{0.0, 10.0}));
 }
 
 // A mesh whose group ids have gaps (groups 0 and 2: one in between was deleted) holds an id at

@@ -213,3 +213,40 @@ TEST(DATDriver, RecordsTheMeshRefusesAreCountedInAWarning) {
   EXPECT_EQ(mesh.get_num_elements(), 1);
   EXPECT_TRUE(mesh.look_for_element(1));
 }
+
+// A quadratic record (103, 206, 208, 310, 315, 320) is read as the linear element of its corners,
+// and its mid-side nodes stay as nodes of no element: that went without a word and the file
+// counted as read whole. The import now names those records in a warning; a file of linear
+// records alone reads as before.
+TEST(DATDriver, QuadraticRecordsReadAsLinearAreNamed) {
+  const std::string nodes =
+      "1 0 0 0\n2 1 0 0\n3 0 1 0\n4 0 0 1\n5 0.5 0 0\n6 0.5 0.5 0\n7 0 0.5 0\n8 0 0 0.5\n9 0.5 0 0.5\n10 0 0.5 0.5\n";
+  const struct {
+    const char* elements;
+    int count;
+    const char* said;  // empty: read whole, no warning
+  } cases[] = {
+      {"1 304 1 2 3 4 \n2 203 1 2 3 \n3 102 1 2 \n", 3, ""},
+      {"1 310 1 2 3 4 5 6 7 8 9 10 \n2 206 1 2 3 5 6 7 \n3 103 1 2 5 \n4 102 1 3 \n", 4,
+       "3 quadratic element record(s) (1 of code 103, 1 of code 206, 1 of code 310) were read as the linear elements "
+       "of their corners"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.elements);
+    writeFile(path("quadratic.dat"), "10 " + std::to_string(c.count) + "\n" + nodes + c.elements);
+    KMESHDataMesh mesh(2, true);
+    TransferDATKMDataReadMesh reader;
+    reader.set_file_name(path("quadratic.dat"));
+    reader.set_mesh(&mesh);
+    const bool quiet = std::string(c.said).empty();
+    EXPECT_EQ(reader.Execute(false), quiet ? TRANSFER_OK : TRANSFER_WARN_SKIPPED);
+    if (!quiet) {
+      const std::string why = reader.get_mesh_error()->comment;
+      EXPECT_NE(why.find(c.said), std::string::npos) << why;
+    }
+    EXPECT_EQ(mesh.get_number_of_nodes(), 10);
+    EXPECT_EQ(mesh.get_num_elements(), c.count);
+    ASSERT_TRUE(mesh.look_for_element(1));
+    EXPECT_EQ(mesh.look_for_element(1)->get_number_of_nodes(), 4);
+  }
+}
