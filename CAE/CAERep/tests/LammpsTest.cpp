@@ -1923,3 +1923,46 @@ TEST(LammpsDeck, LengthsWithoutALengthUnitAreRefused) {
     }
   }
 }
+
+
+// The granular pair styles of spheres run in LAMMPS. Those of the classic contact models take
+// their normal stiffness, normal damping, friction and damping flag on the pair_style line. The
+// general "granular" style takes its contact models on pair_coeff lines, which the study gives in
+// its extra commands: the classic style's arguments went out on its pair_style line with an empty
+// pair_coeff line after it, where LAMMPS stopped ("must specify normal or tangential contact
+// model") before the extra commands that set the style up.
+TEST(LammpsDeck, EveryGranularPairStyleRunsInLammps) {
+  const struct {
+    const char* name;
+    int pairStyle;
+    const char* extra;       // the study's extra commands
+    const char* pairLine;    // the pair_style line of the input
+  } cases[] = {
+      {"granular", 92, "pair_style granular\\npair_coeff * * hooke 1000 50 tangential linear_nohistory 1.0 0.5",
+       nullptr},
+      {"hertz", 93, "", "pair_style      gran/hertz/history 1000 NULL 50 NULL 0.5 1\n"},
+      {"hooke", 94, "", "pair_style      gran/hooke 1000 NULL 50 NULL 0.5 1\n"},
+      {"hooke-history", 95, "", "pair_style      gran/hooke/history 1000 NULL 50 NULL 0.5 1\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path dir = ownFolder("lammps-granular") / c.name;
+    fs::remove_all(dir);
+    CAERep repository;
+    CAESet* set = latticeCase(false);
+    set->systemPart->atomStyle = 21;  // sphere
+    set->solvePart->pairStyle = MdPairStyle(c.pairStyle);
+    set->solvePart->pairCoefficients = {1000.0, 50.0, 0.5, 1.0};
+    set->solvePart->extraCommands = c.extra;
+    LammpsControl writer;
+    ASSERT_TRUE(writeOneStep(repository, set, dir, writer)) << writer.error();
+    const std::string input = readFile(dir / "lammps_korvan.in");
+    if (c.pairLine) {
+      EXPECT_NE(input.find(c.pairLine), std::string::npos) << input;
+    } else {
+      EXPECT_EQ(input.find("pair_style      granular"), std::string::npos) << input;
+    }
+    const std::string log = lmpLog(dir);
+    EXPECT_NE(log.find("Loop time"), std::string::npos) << log;
+  }
+}
