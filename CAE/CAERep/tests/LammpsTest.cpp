@@ -1966,3 +1966,55 @@ TEST(LammpsDeck, EveryGranularPairStyleRunsInLammps) {
     EXPECT_NE(log.find("Loop time"), std::string::npos) << log;
   }
 }
+
+// A granular wall goes out only as the fix wall/gran of a classic contact model, with its four
+// numbers: one of the general granular style (whose fix takes contact-model words the case does
+// not hold), of a style that is no granular one, or with a number missing or left blank, wrote no
+// fix at all, and the atoms ran through where the study walls them in. Such a wall is refused,
+// named; a wall of gran/hooke stays and runs in lmp.
+TEST(LammpsDeck, AGranularWallTheInputCannotHoldIsRefused) {
+  const double blank = kvUnit::invalidValue();
+  const struct {
+    const char* name;
+    int wallStyle;
+    std::vector<double> coefficients;
+    const char* why;  // part of the refusal; null where the wall is written
+  } cases[] = {
+      {"general granular", 92, {1000, 50, 0.5, 1}, "granular"},
+      {"lj/cut", 134, {1000, 50, 0.5, 1}, "lj/cut"},
+      {"three numbers", 94, {1000, 50, 0.5}, "four"},
+      {"blank damping", 94, {1000, blank, 0.5, 1}, "four"},
+      {"not a number", 94, {1000, 50, std::nan(""), 1}, "four"},
+      {"hooke", 94, {1000, 50, 0.5, 1}, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path dir = ownFolder("lammps-wall") / c.name;
+    fs::remove_all(dir);
+    CAERep repository;
+    CAESet* set = latticeCase(false);
+    set->systemPart->atomStyle = 21;  // sphere
+    set->systemPart->globalBoundary[2] = MD_BOUNDARY_S;  // a wall stands in no periodic direction
+    set->solvePart->pairStyle = MdPairStyle(94);
+    set->solvePart->pairCoefficients = {1000.0, 50.0, 0.5, 1.0};
+    auto* wall = new CAEBC(6, "Floor", BC_EULER_WALL, 1);
+    std::vector<double> coefficients = c.coefficients, bounds{blank, 10.0};
+    std::vector<std::string> styles{"zplane"};
+    wall->setWallData(MdPairStyle(c.wallStyle), coefficients, styles, bounds);
+    set->bcSet->addBC(wall);
+    LammpsControl writer;
+    const bool written = writeOneStep(repository, set, dir, writer);
+    if (c.why) {
+      EXPECT_FALSE(written);
+      EXPECT_NE(writer.error().find("\"Floor\""), std::string::npos) << writer.error();
+      EXPECT_NE(writer.error().find(c.why), std::string::npos) << writer.error();
+      EXPECT_FALSE(fs::exists(dir / "lammps_korvan.in"));
+      continue;
+    }
+    ASSERT_TRUE(written) << writer.error();
+    EXPECT_NE(readFile(dir / "lammps_korvan.in").find("fix          6 all wall/gran hooke 1000 NULL 50 NULL 0.5 1 zplane NULL 10"),
+              std::string::npos)
+        << readFile(dir / "lammps_korvan.in");
+    EXPECT_NE(lmpLog(dir).find("Loop time"), std::string::npos);
+  }
+}
