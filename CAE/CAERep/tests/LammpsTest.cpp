@@ -2018,3 +2018,25 @@ TEST(LammpsDeck, AGranularWallTheInputCannotHoldIsRefused) {
     EXPECT_NE(lmpLog(dir).find("Loop time"), std::string::npos);
   }
 }
+
+// A hybrid pair style goes out with its sub-styles as the study gives them, and takes their
+// pair_coeff lines from the extra commands: the Lennard-Jones crystal overlaid with a soft
+// potential of no strength is bound as the crystal alone is.
+TEST(LammpsDeck, AHybridPairStyleRunsWithTheCoefficientsOfTheExtraCommands) {
+  const fs::path dir = ownFolder("lammps-hybrid");
+  fs::remove_all(dir);
+  CAERep repository;
+  CAESet* set = latticeCase(false);
+  set->solvePart->pairStyle = MdPairStyle(3);  // hybrid/overlay
+  set->solvePart->hybridSubStyles = "lj/cut 2.5 soft 1.0";
+  set->solvePart->pairCoefficients.clear();
+  set->solvePart->extraCommands = "pair_coeff * * lj/cut 1.0 1.0\\npair_coeff * * soft 0.0";
+  LammpsControl writer;
+  ASSERT_TRUE(writeOneStep(repository, set, dir, writer)) << writer.error();
+  const std::string input = readFile(dir / "lammps_korvan.in");
+  EXPECT_NE(input.find("pair_style      hybrid/overlay lj/cut 2.5 soft 1.0\n"), std::string::npos) << input;
+  const std::string log = lmpLog(dir);
+  std::smatch first;
+  ASSERT_TRUE(std::regex_search(log, first, std::regex("\n +0 +\\S+ +\\S+ +(\\S+) "))) << log;
+  EXPECT_LT(std::stod(first[1]), -5.0) << log;
+}
