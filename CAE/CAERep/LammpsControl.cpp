@@ -16,6 +16,7 @@
 #include "DeckRules.h"
 #include "ExceptionHandler.h"
 #include "LammpsWords.h"
+#include "kvUnitSentinel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -81,6 +82,27 @@ std::string conditionFault(const CAESet& set) {
     if (bc && bc->type != BC_FORCE && bc->type != BC_EULER_WALL && bc->type != BC_UNDEFINED)
       return named("the boundary condition", bc->name) + " is of a kind (" + std::to_string(bc->type) +
              ") that has no LAMMPS command here; remove it from the case";
+  // A granular wall is the fix wall/gran of a classic contact model with its four numbers: the
+  // general granular style's fix takes contact-model words the case does not hold, and a wall the
+  // input cannot hold would be left out, the atoms running through it.
+  for (const auto& [id, bc] : set.bcSet->getBCs()) {
+    if (!bc || bc->type != BC_EULER_WALL) continue;
+    const int style = bc->wallStyle;
+    if (style == 92)
+      return named("the wall", bc->name) +
+             " is of the general granular pair style, whose fix wall/gran takes contact models the case does not "
+             "give: give the wall in the extra commands, or take gran/hooke, gran/hooke/history or gran/hertz/history";
+    if (style < 93 || style > 95)
+      return named("the wall", bc->name) + " takes the contact model of a granular pair style, and its pair style is \"" +
+             CAEToolsMd::getPairStyleString_Lammps(bc->wallStyle) +
+             "\": take gran/hooke, gran/hooke/history or gran/hertz/history";
+    const std::vector<double>& c = bc->wallCoefficients;
+    if (c.size() != 4 ||
+        std::any_of(c.begin(), c.end(), [](double v) { return !std::isfinite(v) || kvUnit::isInvalidValue(v); }))
+      return named("the wall", bc->name) +
+             " needs its four numbers (normal stiffness, normal damping, friction and damping flag), and one is "
+             "missing, left blank or not a number";
+  }
   // Displacements, indenters, walls and velocities in box units are the case's lengths, which
   // reach LAMMPS through the length unit of the case.
   const double lengthFactor = set.getLammpsLengthFactor();

@@ -550,7 +550,7 @@ bool CAESolve::writeToLammps(std::ofstream& deck) {
   // The parameters of the styles written here are numbers LAMMPS takes as they are: a blank one
   // went out as the blank's stand-in, about 1e-30, which made a Lennard-Jones cut-off, depth and
   // size of nothing and the atoms an ideal gas.
-  const bool written = pairStyle == 29 || (pairStyle >= 92 && pairStyle <= 95) || pairStyle == 134 ||
+  const bool written = pairStyle == 29 || (pairStyle >= 93 && pairStyle <= 95) || pairStyle == 134 ||
                        (pairStyle >= 224 && pairStyle <= 227);
   if (written)
     for (const std::vector<double>* values : {&pairCoefficients, &peridynamicsValues})
@@ -576,7 +576,10 @@ bool CAESolve::writeToLammps(std::ofstream& deck) {
       if (c.size() != 3) return false;  // spring constant, cutoff and damping are needed
       line(deck, style);
       line(deck, "pair_coeff\t     * * " + joined(c, 0, 3));
-    } else if (pairStyle >= 92 && pairStyle <= 95) {
+    } else if (pairStyle >= 93 && pairStyle <= 95) {
+      // The classic contact models (gran/hertz/history, gran/hooke, gran/hooke/history). The
+      // general "granular" style takes no such arguments: its contact models go on pair_coeff
+      // lines, which the user gives, as for the styles below.
       if (c.size() != 4) return false;
       line(deck, style + " " + number(c[0]) + " NULL " + number(c[1]) + " NULL " + number(c[2]) + " " + number(c[3]));
       line(deck, "pair_coeff\t     * *");

@@ -1923,3 +1923,120 @@ TEST(LammpsDeck, LengthsWithoutALengthUnitAreRefused) {
     }
   }
 }
+
+
+// The granular pair styles of spheres run in LAMMPS. Those of the classic contact models take
+// their normal stiffness, normal damping, friction and damping flag on the pair_style line. The
+// general "granular" style takes its contact models on pair_coeff lines, which the study gives in
+// its extra commands: the classic style's arguments went out on its pair_style line with an empty
+// pair_coeff line after it, where LAMMPS stopped ("must specify normal or tangential contact
+// model") before the extra commands that set the style up.
+TEST(LammpsDeck, EveryGranularPairStyleRunsInLammps) {
+  const struct {
+    const char* name;
+    int pairStyle;
+    const char* extra;       // the study's extra commands
+    const char* pairLine;    // the pair_style line of the input
+  } cases[] = {
+      {"granular", 92, "pair_style granular\\npair_coeff * * hooke 1000 50 tangential linear_nohistory 1.0 0.5",
+       nullptr},
+      {"hertz", 93, "", "pair_style      gran/hertz/history 1000 NULL 50 NULL 0.5 1\n"},
+      {"hooke", 94, "", "pair_style      gran/hooke 1000 NULL 50 NULL 0.5 1\n"},
+      {"hooke-history", 95, "", "pair_style      gran/hooke/history 1000 NULL 50 NULL 0.5 1\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path dir = ownFolder("lammps-granular") / c.name;
+    fs::remove_all(dir);
+    CAERep repository;
+    CAESet* set = latticeCase(false);
+    set->systemPart->atomStyle = 21;  // sphere
+    set->solvePart->pairStyle = MdPairStyle(c.pairStyle);
+    set->solvePart->pairCoefficients = {1000.0, 50.0, 0.5, 1.0};
+    set->solvePart->extraCommands = c.extra;
+    LammpsControl writer;
+    ASSERT_TRUE(writeOneStep(repository, set, dir, writer)) << writer.error();
+    const std::string input = readFile(dir / "lammps_korvan.in");
+    if (c.pairLine) {
+      EXPECT_NE(input.find(c.pairLine), std::string::npos) << input;
+    } else {
+      EXPECT_EQ(input.find("pair_style      granular"), std::string::npos) << input;
+    }
+    const std::string log = lmpLog(dir);
+    EXPECT_NE(log.find("Loop time"), std::string::npos) << log;
+  }
+}
+
+// A granular wall goes out only as the fix wall/gran of a classic contact model, with its four
+// numbers: one of the general granular style (whose fix takes contact-model words the case does
+// not hold), of a style that is no granular one, or with a number missing or left blank, wrote no
+// fix at all, and the atoms ran through where the study walls them in. Such a wall is refused,
+// named; a wall of gran/hooke stays and runs in lmp.
+TEST(LammpsDeck, AGranularWallTheInputCannotHoldIsRefused) {
+  const double blank = kvUnit::invalidValue();
+  const struct {
+    const char* name;
+    int wallStyle;
+    std::vector<double> coefficients;
+    const char* why;  // part of the refusal; null where the wall is written
+  } cases[] = {
+      {"general granular", 92, {1000, 50, 0.5, 1}, "granular"},
+      {"lj/cut", 134, {1000, 50, 0.5, 1}, "lj/cut"},
+      {"three numbers", 94, {1000, 50, 0.5}, "four"},
+      {"blank damping", 94, {1000, blank, 0.5, 1}, "four"},
+      {"not a number", 94, {1000, 50, std::nan(""), 1}, "four"},
+      {"hooke", 94, {1000, 50, 0.5, 1}, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path dir = ownFolder("lammps-wall") / c.name;
+    fs::remove_all(dir);
+    CAERep repository;
+    CAESet* set = latticeCase(false);
+    set->systemPart->atomStyle = 21;  // sphere
+    set->systemPart->globalBoundary[2] = MD_BOUNDARY_S;  // a wall stands in no periodic direction
+    set->solvePart->pairStyle = MdPairStyle(94);
+    set->solvePart->pairCoefficients = {1000.0, 50.0, 0.5, 1.0};
+    auto* wall = new CAEBC(6, "Floor", BC_EULER_WALL, 1);
+    std::vector<double> coefficients = c.coefficients, bounds{blank, 10.0};
+    std::vector<std::string> styles{"zplane"};
+    wall->setWallData(MdPairStyle(c.wallStyle), coefficients, styles, bounds);
+    set->bcSet->addBC(wall);
+    LammpsControl writer;
+    const bool written = writeOneStep(repository, set, dir, writer);
+    if (c.why) {
+      EXPECT_FALSE(written);
+      EXPECT_NE(writer.error().find("\"Floor\""), std::string::npos) << writer.error();
+      EXPECT_NE(writer.error().find(c.why), std::string::npos) << writer.error();
+      EXPECT_FALSE(fs::exists(dir / "lammps_korvan.in"));
+      continue;
+    }
+    ASSERT_TRUE(written) << writer.error();
+    EXPECT_NE(readFile(dir / "lammps_korvan.in").find("fix          6 all wall/gran hooke 1000 NULL 50 NULL 0.5 1 zplane NULL 10"),
+              std::string::npos)
+        << readFile(dir / "lammps_korvan.in");
+    EXPECT_NE(lmpLog(dir).find("Loop time"), std::string::npos);
+  }
+}
+
+// A hybrid pair style goes out with its sub-styles as the study gives them, and takes their
+// pair_coeff lines from the extra commands: the Lennard-Jones crystal overlaid with a soft
+// potential of no strength is bound as the crystal alone is.
+TEST(LammpsDeck, AHybridPairStyleRunsWithTheCoefficientsOfTheExtraCommands) {
+  const fs::path dir = ownFolder("lammps-hybrid");
+  fs::remove_all(dir);
+  CAERep repository;
+  CAESet* set = latticeCase(false);
+  set->solvePart->pairStyle = MdPairStyle(3);  // hybrid/overlay
+  set->solvePart->hybridSubStyles = "lj/cut 2.5 soft 1.0";
+  set->solvePart->pairCoefficients.clear();
+  set->solvePart->extraCommands = "pair_coeff * * lj/cut 1.0 1.0\\npair_coeff * * soft 0.0";
+  LammpsControl writer;
+  ASSERT_TRUE(writeOneStep(repository, set, dir, writer)) << writer.error();
+  const std::string input = readFile(dir / "lammps_korvan.in");
+  EXPECT_NE(input.find("pair_style      hybrid/overlay lj/cut 2.5 soft 1.0\n"), std::string::npos) << input;
+  const std::string log = lmpLog(dir);
+  std::smatch first;
+  ASSERT_TRUE(std::regex_search(log, first, std::regex("\n +0 +\\S+ +\\S+ +(\\S+) "))) << log;
+  EXPECT_LT(std::stod(first[1]), -5.0) << log;
+}
