@@ -26,6 +26,7 @@
 
 #include "LammpsReaders.h"
 #include "ResultObject.h"
+#include "../support/ScratchFolder.h"
 
 extern char** environ;
 
@@ -84,19 +85,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: lammps-dump [cells per side >= 1] [frames >= 1] [folder] [listing]\n");
     return 2;
   }
-  const bool ownFolder = argc < 4;
-  char tmpl[] = "lammps-dump-XXXXXX";
-  const char* made = ownFolder ? ::mkdtemp(tmpl) : nullptr;
-  if (ownFolder && !made) {
-    std::perror("lammps-dump: a scratch folder in the current one");
-    return 1;
-  }
-  const std::filesystem::path dir = ownFolder ? std::filesystem::current_path() / made : std::filesystem::path(argv[3]);
-  std::filesystem::create_directories(dir);
-  auto finish = [&](int status) {
-    if (ownFolder) std::filesystem::remove_all(dir);
-    return status;
-  };
+  const bench::ScratchFolder scratch("lammps-dump", argc > 3 ? argv[3] : nullptr);
+  if (!scratch.ok()) return 1;
+  const std::filesystem::path& dir = scratch.path();
   const int every = 10;
   {
     std::ofstream in(dir / "in.lammps");
@@ -109,7 +100,7 @@ int main(int argc, char** argv) {
   if (run(dir, {"lmp", "-in", "in.lammps", "-log", "none", "-screen", "none"}, dir / "lmp.txt") != 0 ||
       !std::filesystem::exists(dir / "dump.lmps")) {
     std::printf("lmp did not write the dump\n");
-    return finish(1);
+    return 1;
   }
   const auto bytes = std::filesystem::file_size(dir / "dump.lmps");
   std::printf("dump of %d frames, %.1f MB\n", frames, double(bytes) / 1e6);
@@ -150,9 +141,9 @@ int main(int argc, char** argv) {
                      std::fabs(vx - peerVx) <= 1e-9 * (1.0 + std::fabs(vx));
   if (!agree) {
     std::printf("the readings do not agree: no ratio\n");
-    return finish(1);
+    return 1;
   }
   std::printf("ours: %.3f s (%.4f s per frame); python line reader: %.3f s; ratio ours / python: %.2f\n", ours,
               ours / frames, peer, ours / peer);
-  return finish(0);
+  return 0;
 }

@@ -25,6 +25,7 @@
 #include "CResultHub.h"
 #include "FEDisplayMesh.h"
 #include "ResultObject.h"
+#include "../support/ScratchFolder.h"
 
 namespace {
 
@@ -56,19 +57,9 @@ kvMsh::FEDisplayMesh* cube(int n) {
 int main(int argc, char** argv) {
   const int n = argc > 1 ? std::atoi(argv[1]) : 40;
   const unsigned sets = argc > 2 ? static_cast<unsigned>(std::atoi(argv[2])) : 20;
-  const bool ownFolder = argc < 4;
-  char tmpl[] = "result-collection-export-XXXXXX";
-  const char* made = ownFolder ? ::mkdtemp(tmpl) : nullptr;
-  if (ownFolder && !made) {
-    std::perror("result-collection-export: a scratch folder in the current one");
-    return 1;
-  }
-  const std::filesystem::path dir = ownFolder ? std::filesystem::current_path() / made : std::filesystem::path(argv[3]);
-  std::filesystem::create_directories(dir);
-  auto finish = [&](int status) {
-    if (ownFolder) std::filesystem::remove_all(dir);
-    return status;
-  };
+  const bench::ScratchFolder scratch("result-collection-export", argc > 3 ? argv[3] : nullptr);
+  if (!scratch.ok()) return 1;
+  const std::filesystem::path& dir = scratch.path();
   auto q = [](const std::filesystem::path& p) { return QString::fromStdString(p.string()); };
   // A collection named after a driven study, as the result hub names it.
   const auto analysis = static_cast<kvCAE::eAnalysisType>(14);
@@ -91,7 +82,7 @@ int main(int argc, char** argv) {
     }
     if (!source.exportEntireResults(1, kvRst::RST_PVD_BINARY, analysis, q(dir), q(dir), QString::fromStdString(name))) {
       std::printf("the results on file could not be written\n");
-      return finish(1);
+      return 1;
     }
   }
   const std::filesystem::path results = dir / name;
@@ -143,10 +134,10 @@ int main(int argc, char** argv) {
   if (!whole || !peerRead) {
     std::printf("the hub's export (%s) or VTK's reading (%s) is not whole: no ratio\n", whole ? "whole" : "not whole",
                 peerRead ? "whole" : "not whole");
-    return finish(1);
+    return 1;
   }
   std::printf("ours (result hub export):  %.3f s, %.4f s per set\n", ours, ours / double(sets + 1));
   std::printf("VTK read + write per set:  %.3f s\n", peer);
   std::printf("ratio ours / VTK: %.2f\n", ours / peer);
-  return finish(0);
+  return 0;
 }
