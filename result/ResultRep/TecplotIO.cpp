@@ -50,6 +50,7 @@ bool corners(const kvMsh::FEDisplayElement* e, std::string& zone, std::vector<un
       return true;
     case 5:
     case 17:
+    case 12:  // the 20- and 27-node hexahedra by their corners
       zone = "BRICK";
       ids = {id(0), id(1), id(2), id(3), id(4), id(5), id(6), id(7)};
       return true;

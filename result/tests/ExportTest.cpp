@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <functional>
 #include <limits>
 #include <map>
@@ -25,7 +26,10 @@
 #include <vtkWeakPointer.h>
 
 #include "CResultHub.h"
+#include "FEDisplayHex.h"
 #include "FEDisplayMesh.h"
+#include "FEDisplayPrism.h"
+#include "FEDisplayPyramid.h"
 #include "IsolatedRead.h"
 #include "../../Base/tests/FullDisk.h"
 #include "DocumentInfo.h"
@@ -648,6 +652,89 @@ TEST(ResultExport, HigherOrderNodesStandWhereVtksCellsPutThem) {
     }
   }
   EXPECT_EQ(seen, (std::set<int>{17, 11, 16, 9, 8}));
+}
+
+// Wedges, pyramids and 27-node hexahedra in gmsh's order go out as VTK's cells of those kinds
+// with the exact volume (a mirrored wedge or pyramid reads back with a negative one, a face
+// centre put on another face off its place), and into Tecplot's bricks (a wedge's and a pyramid's
+// with corners repeated, a 27-node hexahedron's of its corners), which VTK's Tecplot reader
+// reads back with the same volumes.
+TEST(ResultExport, WedgesPyramidsAndTriquadraticHexahedra) {
+  const auto dir = kvRstTest::scratch("exportwedges");
+  using Corners = std::vector<std::array<double, 3>>;
+  using Middles = std::vector<std::vector<int>>;
+  const Middles hex27 = {{0, 1}, {0, 3}, {0, 4}, {1, 2}, {1, 5}, {2, 3}, {2, 6}, {3, 7}, {4, 5}, {4, 7},
+                         {5, 6}, {6, 7}, {0, 1, 2, 3}, {0, 1, 5, 4}, {0, 3, 7, 4}, {1, 2, 6, 5}, {2, 3, 7, 6},
+                         {4, 5, 6, 7}, {0, 1, 2, 3, 4, 5, 6, 7}};
+  const struct Kind {
+    int msh, vtk;
+    double volume;
+    Corners corners;
+    Middles middles;  // gmsh's higher-order nodes by the corners they lie amid
+  } kinds[] = {
+      {6, 13, 1.5, {{0, 0, 0}, {2, 0, 0}, {0, 1, 0}, {0, 0, 1.5}, {2, 0, 1.5}, {0, 1, 1.5}}, {}},
+      {7, 14, 4.0, {{4, 0, 0}, {6, 0, 0}, {6, 2, 0}, {4, 2, 0}, {5, 1, 3}}, {}},
+      {12, 29, 2.0, {{7, 0, 0}, {8, 0, 0}, {8, 2, 0}, {7, 2, 0}, {7, 0, 1}, {8, 0, 1}, {8, 2, 1}, {7, 2, 1}}, hex27},
+  };
+  kvMsh::FEDisplayMesh mesh;
+  unsigned id = 0, element = 0;
+  for (const Kind& k : kinds) {
+    std::vector<unsigned> nodes;
+    for (const auto& c : k.corners) {
+      mesh.addNode(id, c[0], c[1], c[2]);
+      nodes.push_back(id++);
+    }
+    for (const auto& m : k.middles) {
+      std::array<double, 3> p{0, 0, 0};
+      for (int c : m)
+        for (int d = 0; d < 3; ++d) p[d] += k.corners[std::size_t(c)][std::size_t(d)] / double(m.size());
+      mesh.addNode(id, p[0], p[1], p[2]);
+      nodes.push_back(id++);
+    }
+    // The mesh makes none of these from a type number; the mesh manager hands them in made.
+    kvMsh::VecFEDisplayNodes vertices;
+    for (unsigned n : nodes) vertices.push_back(mesh.getNodes()[n]);
+    auto add = [&](auto* e) {
+      ASSERT_TRUE(e->setNodes(vertices)) << k.msh;
+      e->setTypeNumber(k.msh);
+      mesh.addElement(kvMsh::kvElemVolume, e);
+    };
+    if (k.msh == 6) add(new kvMsh::FEDisplayPrism(element++, 0));
+    else if (k.msh == 7) add(new kvMsh::FEDisplayPyramid(element++, 0));
+    else add(new kvMsh::FEDisplayHex27(element++, 0));
+  }
+  ResultDataSet set(1);
+  std::vector<double> u(id);
+  for (unsigned k = 0; k < id; ++k) u[k] = 0.5 * k;
+  set.add("U", u, 1);
+  QJsonObject all = vtkFilesOfU(dir, mesh, set);
+  for (const char* file : {"r.vtk", "r.vtu", "r.pvtu"}) {
+    SCOPED_TRACE(file);
+    const QJsonObject o = all[q(dir / file)].toObject();
+    const QJsonArray cells = o["cells"].toArray(), misplaced = o["misplaced"].toArray(), sizes = o["sizes"].toArray();
+    ASSERT_EQ(cells.size(), int(std::size(kinds)));
+    for (int c = 0; c < cells.size(); ++c) {
+      EXPECT_EQ(cells[c].toInt(), kinds[c].vtk) << "cell " << c;
+      EXPECT_EQ(misplaced[c].toInt(), 0) << "cell " << c;
+      // VTK 9.1 measures no 27-node hexahedron (its size filter gives 0): its nodes' places
+      // are checked, its volume in the Tecplot file.
+      if (kinds[c].vtk != 29) EXPECT_NEAR(sizes[c].toDouble(), kinds[c].volume, 1e-12) << "cell " << c;
+    }
+    const QJsonArray ru = o["arrays"].toObject()["U"].toArray();
+    ASSERT_EQ(ru.size(), int(id));
+    for (unsigned k = 0; k < id; ++k) EXPECT_NEAR(ru[int(k)].toDouble(), u[k], 1e-12) << k;
+  }
+  ASSERT_TRUE(TecplotIO(false, 0.0, 0).write_nodal_data((dir / "r.tec").string(), {"U"}, &mesh, &set));
+  const QJsonObject t = readBack({dir / "r.tec"})[q(dir / "r.tec")].toObject();
+  const QJsonArray tcells = t["cells"].toArray(), tsizes = t["sizes"].toArray();
+  ASSERT_EQ(tcells.size(), int(std::size(kinds))) << kvRstTest::readFile(dir / "r.tec");
+  std::multiset<double> volumes, expected;
+  for (int c = 0; c < tcells.size(); ++c) {
+    EXPECT_EQ(tcells[c].toInt(), 12) << "cell " << c;
+    volumes.insert(std::round(tsizes[c].toDouble() * 1e9) / 1e9);
+  }
+  for (const Kind& k : kinds) expected.insert(k.volume);
+  EXPECT_EQ(volumes, expected) << kvRstTest::readFile(dir / "r.tec");
 }
 
 // Not-a-number and infinite values read back by VTK's readers and meshio: the files hold them in

@@ -26,6 +26,19 @@ using namespace KMDataNodeOrder;
 
 namespace {
 
+// The section card's kind of a part of that topology ("SOLID" for "*SOLID SECTION"); none for a
+// kind that has no section card in the deck.
+const char* sectionKindOf(kvMsh::MeshTopoType topo) {
+  switch (topo) {
+    case kvMsh::MeshTopoSolid: case kvMsh::MeshTopoStl3d: case kvMsh::MeshTopoFluid3d: case kvMsh::MeshTopoFluid2d:
+      return "SOLID";
+    case kvMsh::MeshTopoShell: case kvMsh::MeshTopoStlShell: return "SHELL";
+    case kvMsh::MeshTopoBeam: case kvMsh::MeshTopoTruss: return "BEAM";
+    case kvMsh::MeshTopoFluid1d: return "FLUID";
+    default: return nullptr;
+  }
+}
+
 std::vector<std::uint64_t> sortedNodeIds(const KMESHDataGroupBase* g) {
   std::set<std::uint64_t> ids;
   KMDataElemIteratorPtr it = MeshVaultUtils::elements_by_id(g);
@@ -249,6 +262,14 @@ TransferFemMesh::Status DriverAbaqusKMDataWriteMesh::Execute(bool) {
   for (const KMESHDataGroupBase* g : myMatGroups) {
     if (!g || g->get_group_type() != GUIGroupMaterial || members.count(g)) continue;
     const kvMsh::MeshTopoType topo = g->getMeshTopoType();
+    // A part of a kind that has no section card here (a layered shell) would get a section
+    // line without its kind, which ccx cannot read, and its elements no section.
+    if (!sectionKindOf(topo) && !memberIds(g).empty())
+      return add_mesh_message(std::string("Abaqus export: cannot write the deck: the ") +
+                                  (topo == kvMsh::MeshTopoMlShell ? "layered shell part \"" : "part \"") +
+                                  g->get_internal_name() + "\" is of a kind (" + std::to_string(int(topo)) +
+                                  ") that the deck has no section for",
+                              true);
     if (topo != kvMsh::MeshTopoBeam && topo != kvMsh::MeshTopoTruss) continue;
     const char* kind = topo == kvMsh::MeshTopoBeam ? "beam" : "truss";
     double direction[3] = {0, 0, 1};
@@ -364,11 +385,8 @@ TransferFemMesh::Status DriverAbaqusKMDataWriteMesh::Execute(bool) {
         r.material_id = g->get_material_id();
         r.element_ids = memberIds(g);
         r.node_ids = sortedNodeIds(g);
+        if (const char* kind = sectionKindOf(g->getMeshTopoType())) r.section_type = kind;
         switch (g->getMeshTopoType()) {
-          case kvMsh::MeshTopoSolid: case kvMsh::MeshTopoStl3d: case kvMsh::MeshTopoFluid3d: case kvMsh::MeshTopoFluid2d:
-            r.section_type = "SOLID";
-            break;
-          case kvMsh::MeshTopoShell: case kvMsh::MeshTopoStlShell: r.section_type = "SHELL"; break;
           case kvMsh::MeshTopoBeam: case kvMsh::MeshTopoTruss: {
             const auto m = members.find(g);
             if (m == members.end() || !m->second.lacks.empty()) {
@@ -380,7 +398,6 @@ TransferFemMesh::Status DriverAbaqusKMDataWriteMesh::Execute(bool) {
             r.section_lines = m->second.lines;
             break;
           }
-          case kvMsh::MeshTopoFluid1d: r.section_type = "FLUID"; break;
           default: break;
         }
         if (r.section_type == "SHELL") {

@@ -213,7 +213,8 @@ TransferFemMesh::Status DriverApdlKMDataWriteMesh::Execute(bool) {
     for (Part& p : parts) {
       text += "ET," + std::to_string(p.type) + "," + p.element + "\n";
       const kvMsh::MeshTopoType topo = p.group->getMeshTopoType();
-      if (topo == kvMsh::MeshTopoShell || topo == kvMsh::MeshTopoMlShell) {
+      // A part meshed from a surface mesh is a shell as well, and its elements need the section.
+      if (topo == kvMsh::MeshTopoShell || topo == kvMsh::MeshTopoMlShell || topo == kvMsh::MeshTopoStlShell) {
         int kind = 0;
         unsigned points = 0;
         std::vector<double> thickness;

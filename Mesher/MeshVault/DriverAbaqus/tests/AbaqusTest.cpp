@@ -1075,3 +1075,52 @@ TEST(AbaqusDriver, AFrameAlongEachAxisOfARoundOrSquareSectionBendsInCalculix) {
           << dat.substr(0, 400);
   }
 }
+
+// A part of a kind that has no section card in the deck (a layered shell) refuses the deck, and
+// the file on disk stays as it was: written, its section line had no kind ("* SECTION"), which
+// ccx cannot read, leaving the part's shells without a thickness. The kinds that have a card
+// still write it, for ccx to solve.
+TEST(AbaqusDriver, APartOfAKindWithoutASectionRefusesTheDeck) {
+  const struct {
+    kvMsh::MeshTopoType topo;
+    const char* card;  // empty: refused
+  } cases[] = {
+      {kvMsh::MeshTopoMlShell, ""},
+      {kvMsh::MeshTopoShell, "*SHELL SECTION, ELSET=ID_1, MATERIAL=ID_2\n"},
+      {kvMsh::MeshTopoStlShell, "*SHELL SECTION, ELSET=ID_1, MATERIAL=ID_2\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.topo));
+    KMESHDataMesh mesh(1, true);
+    const double xyz[4][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+    for (int i = 0; i < 4; ++i) mesh.add_node_and_id(xyz[i][0], xyz[i][1], xyz[i][2], i + 1);
+    mesh.add_face_and_id(1, 2, 3, 4, 1);
+    makeSolid(mesh);
+    KMESHDataGroup part(1, &mesh, KMDataElem_Face);
+    part.add_id(1);
+    part.setPartTopoMatInfo(GUIGroupMaterial, 1, KMDataElem_Face, c.topo, 2);
+    part.set_shell_properties(0, {0.01}, 5);
+    writeFile(path("layered.inp"), "earlier\n");
+    DriverAbaqusKMDataWriteMesh writer;
+    writer.set_file_name(path("layered.inp"));
+    writer.set_mesh(&mesh);
+    writer.add_mesh_mat_group(&part);
+    const auto status = writer.Execute(false);
+    const std::string text = readFile(path("layered.inp"));
+    if (!*c.card) {
+      EXPECT_NE(status, TRANSFER_OK);
+      EXPECT_EQ(text, "earlier\n");
+      std::string messages;
+      for (const std::string& m : writer.get_messages()) messages += m + "\n";
+      EXPECT_NE(messages.find("layered shell part"), std::string::npos) << messages;
+      continue;
+    }
+    EXPECT_EQ(status, TRANSFER_OK);
+    EXPECT_NE(text.find(c.card), std::string::npos) << text;
+    EXPECT_EQ(text.find("* SECTION"), std::string::npos) << text;
+    const std::string dat = ccx("layered-run", "*INCLUDE, INPUT=layered.inp\n*MATERIAL, NAME=ID_2\n*ELASTIC\n2.1e11, 0.3\n"
+                                           "*STEP\n*STATIC\n*BOUNDARY\n1, 1, 6\n4, 1, 6\n*CLOAD\n2, 3, 1.\n"
+                                           "*NODE PRINT, NSET=Nall\nU\n*END STEP\n");
+    EXPECT_NE(dat.find("displacements"), std::string::npos) << dat;
+  }
+}

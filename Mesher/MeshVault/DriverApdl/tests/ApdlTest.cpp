@@ -427,3 +427,32 @@ TEST(ApdlDriver, MeshesWithoutPartsAreWrittenAndElementsOutsideThePartsReported)
     for (const std::string& line : k.absent) EXPECT_EQ(text.find("\n" + line), std::string::npos) << line << text;
   }
 }
+
+// Every shell kind of part (a shell, a layered one, one meshed from a surface mesh) takes its
+// section: without it its SHELL181 elements went out under "SECNUM," with no section, which
+// APDL refuses to solve.
+TEST(ApdlDriver, EveryShellKindTakesItsSection) {
+  for (const kvMsh::MeshTopoType topo : {kvMsh::MeshTopoShell, kvMsh::MeshTopoMlShell, kvMsh::MeshTopoStlShell}) {
+    SCOPED_TRACE(int(topo));
+    KMESHDataMesh mesh(1, true);
+    const double c[4][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+    for (int k = 0; k < 4; ++k) mesh.add_node_and_id(c[k][0], c[k][1], c[k][2], k + 1);
+    mesh.add_face_and_id(1, 2, 3, 4, 1);
+    makePrimary(mesh);
+    KMESHDataGroup skin(1, &mesh, KMDataElem_Face);
+    skin.add_id(1);
+    skin.set_internal_name("Skin");
+    skin.setMeshTopoType(topo);
+    skin.set_shell_properties(0, {2.5}, 5);
+    DriverApdlKMDataWriteMesh writer;
+    writer.set_file_name(path("shell-kinds.dat"));
+    writer.set_mesh(&mesh);
+    writer.add_mesh_mat_group(&skin);
+    ASSERT_EQ(writer.Execute(false), TRANSFER_OK);
+    const std::string text = readFile(path("shell-kinds.dat"));
+    EXPECT_NE(text.find("ET,1,SHELL181\nSECTYPE,1,SHELL\nSECDATA,2.5\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("TYPE,1\nMAT,"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nSECNUM,1\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("\nSECNUM,\n"), std::string::npos) << text;
+  }
+}
