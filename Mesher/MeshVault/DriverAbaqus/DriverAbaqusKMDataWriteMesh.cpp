@@ -262,11 +262,11 @@ TransferFemMesh::Status DriverAbaqusKMDataWriteMesh::Execute(bool) {
   for (const KMESHDataGroupBase* g : myMatGroups) {
     if (!g || g->get_group_type() != GUIGroupMaterial || members.count(g)) continue;
     const kvMsh::MeshTopoType topo = g->getMeshTopoType();
-    // A part of a kind that has no section card here (a layered shell) would get a section
-    // line without its kind, which ccx cannot read, and its elements no section.
-    if (!sectionKindOf(topo) && !memberIds(g).empty())
-      return add_mesh_message(std::string("Abaqus export: cannot write the deck: the ") +
-                                  (topo == kvMsh::MeshTopoMlShell ? "layered shell part \"" : "part \"") +
+    // A layered shell part has no section card here: it would get a section line without its
+    // kind, which ccx cannot read, and its elements no section. (A part of no kind, as an
+    // imported mesh may hold, is written as before.)
+    if (topo == kvMsh::MeshTopoMlShell && !memberIds(g).empty())
+      return add_mesh_message("Abaqus export: cannot write the deck: the layered shell part \"" +
                                   g->get_internal_name() + "\" is of a kind (" + std::to_string(int(topo)) +
                                   ") that the deck has no section for",
                               true);
