@@ -13148,3 +13148,49 @@ TEST_F(StudySolveTest, ACompressibleSu2StudyNeedsAFreeStreamField) {
   EXPECT_TRUE(console.anyErrorContains(refusal)) << errors();
   for (const char* deck : {"su2_korvan.cfg", "mesh_korvan.su2"}) EXPECT_FALSE(fs::exists(studyFolder() / deck)) << deck;
 }
+
+// The input scripts of the study's own solver, written on request into a folder of the user's:
+// each solver's deck and nothing run; a solver that cannot take the study writes nothing, says
+// so, and leaves the scripts of the last export in the folder as they were.
+TEST_F(StudySolveTest, TheInputScriptsOfTheStudysSolverAreWrittenOnRequest) {
+  useSystem(1);
+  Fem::FemBCPressure* pressure = pressedBoxOnRollers(1.0, 2.0);
+  ASSERT_NE(pressure, nullptr);
+  pressure->NormalPressure.set_value(10e6);
+  const fs::path target = femtest::freshFolder("input scripts, of the study");
+  struct Case {
+    long solver;
+    std::vector<const char*> files;
+    bool written;
+  };
+  const Case cases[] = {
+      {3, {"hecmw_ctrl.dat", "fstr_korvan.cnt"}, true},  // FrontISTR
+      {2, {"elmer_korvan.sif"}, false},                  // Elmer has no pressure card
+      {1, {"calculix_korvan.inp", "mesh_korvan.inp"}, true},
+      {6, {"su2_korvan.cfg"}, false},      // SU2 takes no structural study
+      {5, {"palace_korvan.json"}, false},  // nor does Palace
+  };
+  std::set<std::string> before;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.solver);
+    settings->Solver.set_value(c.solver);
+    markReady();
+    console.errors.clear();
+    console.logs.clear();
+    const bool done = solution->exportInputScripts(QString::fromStdString(target.string()));
+    EXPECT_EQ(done, c.written) << errors();
+    std::set<std::string> now;
+    for (const auto& entry : fs::directory_iterator(target)) now.insert(entry.path().filename().string());
+    bool logged = false;
+    for (const std::string& line : console.logs)
+      logged = logged || line == "Input scripts are successfully generated at " + target.string() + ".\n";
+    EXPECT_EQ(logged, c.written);
+    for (const char* file : c.files) EXPECT_EQ(now.count(file), c.written ? 1u : 0u) << file;
+    if (!c.written) {
+      EXPECT_TRUE(console.anyErrorContains("Error: failed to generate input scripts.\n")) << errors();
+      EXPECT_EQ(now, before);
+    }
+    EXPECT_EQ(solution->getSolvedState(), 0);
+    before = now;
+  }
+}
