@@ -840,7 +840,10 @@ void FemMeshGroupHelper::exportMesh(const QString& path, const QString& format) 
   for (const auto& [position, shell] : shells) setShellSection(data, position, *shell);
   if (kvUnit::UnitsHub::_pcSingleton)
     data.temperatureUnit = static_cast<int>(kvUnit::UnitsHub::_pcSingleton->getDefaultUnitType(kvUnit::kvQuantity(8)));
-  kvMsh::GetMeshHub()->exportMesh(mComponents, data, meshFormat, false, path);
+  // A format the hub writes no file of (a legacy VTK file), or a write that failed, leaves nothing
+  // at the path: the user is told, not left to look for a file that was never written.
+  if (!kvMsh::GetMeshHub()->exportMesh(mComponents, data, meshFormat, false, path))
+    console().Error("Error: The mesh is not exported to %s.\n", path.toUtf8().constData());
 }
 
 bool FemMeshGroupHelper::writeSolverMesh(const QString& path, int format, const void* input,

@@ -534,7 +534,10 @@ void MdMeshGroupHelper::exportMesh(const QString& file, const QString& format) {
   }
   kvMsh::FrontMeshInputData data(static_cast<unsigned int>(project->getDimension()), 0u, ids, topologies, boxes,
                                  particles, particleTypes);
-  kvMsh::GetMeshHub()->exportMesh(mComponents, data, meshFormat, false, file);
+  // A format the hub writes no file of (a legacy VTK file), or a write that failed, leaves nothing
+  // at the path: the user is told.
+  if (!kvMsh::GetMeshHub()->exportMesh(mComponents, data, meshFormat, false, file))
+    console().Error("Error: The mesh is not exported to %s.\n", file.toUtf8().constData());
 }
 
 }  // namespace Md

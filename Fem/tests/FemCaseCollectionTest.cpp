@@ -688,6 +688,8 @@ TEST_F(CaseCollectionTest, SolveSettingsFollowPhysicsAndSolver) {
         kvUnit::ElementaryCharge},
        false},
       {"structural, Elmer", 0, 0, 2, {kvUnit::StandardGravity}, false},
+      {"steady thermal, Elmer", 1, 0, 2, {kvUnit::StefanBoltzmannConstant}, false},
+      {"fluid, Elmer", 3, 0, 2, {kvUnit::MolarGasConstant}, false},
   };
   auto* solution = dynamic_cast<Fem::FemSolution*>(project->getSolution());
   solution->MonitorTransientResults.set_value(true);

@@ -660,6 +660,33 @@ TEST_F(ConditionMeshTest, CcxHeatFlowOnACoarseRoundEndDeliversItsTotal) {
   EXPECT_LT(Q * meshArea / exact, 0.99 * Q);
 }
 
+// A body force is spread over the volume of its bodies' mesh, whatever the mesh is made of: one
+// cell of each volume kind, written by meshio in VTK's node order and imported as the part's mesh,
+// holds its exact volume (a sheared, stretched cell with straight edges: corners or mid-edge nodes
+// taken in another order curve or twist it and change its volume).
+TEST_F(ConditionMeshTest, TheVolumeOfABodyForceIsThatOfEachKindOfCell) {
+  Fem::FemPart* a = box(2, 2, 2, "A");
+  mesh(1.0);
+  auto* force = dynamic_cast<Fem::FemBodyForce*>(project->add_object("Fem::FemBodyForce", "Weight"));
+  force->setParent(study);
+  study->Member.add_value(force);
+  force->Geometry.set_values_no_event(std::vector<Obj::ProjectObject*>{a}, {"Body1"});
+  const std::string meshFile = file("Mesh" + std::to_string(a->getObjectId()) + ".vtu");
+  for (const char* kind : {"tetra", "tetra10", "pyramid", "pyramid13", "wedge", "wedge15", "hexahedron",
+                           "hexahedron20", "hexahedron27"}) {
+    SCOPED_TRACE(kind);
+    const QJsonObject written = femtest::runPythonJson("one_cell.py", {QString::fromStdString(meshFile), kind});
+    ASSERT_EQ(written[kind].toInt(), 1);
+    const double exact = written["volume"].toDouble();
+    ASSERT_GT(exact, 1.0);
+    femtest::ConsoleCapture console;
+    group->importFEMesh(folder());
+    ASSERT_TRUE(console.errors.empty()) << console.transcript();
+    ASSERT_EQ(group->getKMeshByPartId(a->getObjectId())->get_data_mesh()->get_volumes_count(), 1);
+    EXPECT_NEAR(force->calScopedMeshVolume(), exact, 1e-9 * exact);
+  }
+}
+
 }  // namespace
 
 TEST_F(ConditionMeshTest, CcxLoadOnTheEndFacesOfQuadraticHexahedraAndPrismsReachesTheSupport) {

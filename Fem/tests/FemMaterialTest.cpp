@@ -26,6 +26,7 @@
 #include "Fem/ProjectMaterial.h"
 #include "FemBCSupport.h"
 #include "FemProjectSupport.h"
+#include "UnitsHub.h"
 #include "IsolatedRead.h"
 #include "MatPropDensity.h"
 #include "MatPropIsotropicElasticity.h"
@@ -318,6 +319,32 @@ TEST_F(FemMaterialTest, ExportsAnswerByTheirSuffixAndTheWritersStatus) {
   }
   femtest::ConsoleCapture console;
   EXPECT_FALSE(library->exportToFile(QString::fromStdString(folder + "/missing/folder/lib.xml")));
+}
+
+// The solver decks of a library's materials by the file's suffix: each in its own solver's syntax,
+// the steel's modulus in the deck.
+TEST_F(FemMaterialTest, TheMaterialDecksGoByTheirSuffix) {
+  kvUnit::UnitsHub& hub = *kvUnit::UnitsHub::_pcSingleton;
+  const kvUnit::UnitSystemsDS saved = hub.systems;
+  hub.systems.system = kvUnit::UnitSystemType(1);  // SI
+  Fem::MaterialObject* steel = addMaterial("Steel", {});
+  femtest::giveSteel(*steel->getMyMaterial(), 2.1e11, 0.3, 7850.0, 50.0, 460.0);
+  const std::string folder = scratch("material decks");
+  const struct {
+    const char* file;
+    const char* card;  // the card of the solver's syntax that carries the elasticity (any case)
+  } cases[] = {{"steel.inp", "*ELASTIC"}, {"steel.cnt", "!ELASTIC"}, {"STEEL.RAD", "/MAT/"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string path = folder + "/" + c.file;
+    femtest::ConsoleCapture console;
+    EXPECT_TRUE(library->exportToFile(QString::fromStdString(path))) << console.transcript();
+    std::string text = femtest::fileText(path);
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char ch) { return char(std::toupper(ch)); });
+    EXPECT_NE(text.find(c.card), std::string::npos) << text;
+    EXPECT_TRUE(text.find("2.1E+11") != std::string::npos || text.find("210000000000") != std::string::npos) << text;
+  }
+  hub.systems = saved;
 }
 
 TEST_F(FemMaterialTest, CheckerPassesActivePartsWithTheirMaterials) {

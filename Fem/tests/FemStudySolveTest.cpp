@@ -54,6 +54,7 @@
 #include "CResultHub.h"
 #include "DeckSyntax.h"
 #include "Fem/FemBCFlow.h"
+#include "Fem/FemFieldConditions.h"
 #include "Fem/FemBCRemote.h"
 #include "Fem/FemBCStructural.h"
 #include "Fem/FemBCThermal.h"
@@ -13109,4 +13110,97 @@ TEST_F(StudySolveTest, ABeamSectionInALengthUnitOtherThanTheModelsBendsByItsOwnS
             std::string::npos)
       << errors();
   EXPECT_FALSE(fs::exists(folder / "mesh_korvan.inp"));
+}
+
+// An SU2 study of a compressible flow (Euler, Navier-Stokes, RANS) needs a free-stream field for
+// its far-field state: without one unsuppressed, the solve is refused before its deck is written;
+// an incompressible one needs none.
+TEST_F(StudySolveTest, ACompressibleSu2StudyNeedsAFreeStreamField) {
+  project->PhysicsType.set_value(3L);  // fluid
+  useSystem(1);
+  Fem::FemPart* box = meshedBox(0.05, 0.05, 0.1, 0.025);
+  ASSERT_FALSE(HasFailure());
+  auto* inlet = addCondition<Fem::FemBCVelocity>("Fem::FemBCVelocity", "In", box, faceAt(box, 2, 0.0));
+  for (Obj::PropertyBCVelocity* v : {&inlet->VelocityX, &inlet->VelocityY, &inlet->VelocityZ}) {
+    v->setLoadValueType_NoEvent(kvGph::Constant);
+    v->set_value(0.0);
+  }
+  settings->Solver.set_value(6L);  // SU2
+  kvCAE::eSolverType type;
+  ASSERT_TRUE(study->getSolverType(type));
+  ASSERT_EQ(type, kvCAE::SOLVER_SU2);
+  const char* refusal = "Compressible CFD analysis requires at least one Free Stream Field";
+  auto refused = [&] {
+    markReady();
+    group->setObjectState(Interface::Valid);
+    console.errors.clear();
+    solution->checkSanity();
+    return console.anyErrorContains(refusal);
+  };
+  for (long equation = 0; equation <= 5; ++equation) {
+    SCOPED_TRACE(equation);
+    settings->GoverningEquation.set_value(equation);
+    EXPECT_EQ(refused(), equation >= 3) << errors();
+  }
+  // Euler: a free stream lets it pass, a suppressed one does not.
+  settings->GoverningEquation.set_value(3L);
+  auto* stream = addToStudy<Fem::FemFieldFreeStream>("Fem::FemFieldFreeStream", "Stream");
+  ASSERT_NE(stream, nullptr);
+  EXPECT_FALSE(refused()) << errors();
+  stream->suppress();
+  EXPECT_TRUE(refused()) << errors();
+  // The solve stops there, writing no deck.
+  markReady();
+  group->setObjectState(Interface::Valid);
+  console.errors.clear();
+  solution->solve();
+  EXPECT_EQ(solution->getSolvedState(), 0);
+  EXPECT_TRUE(console.anyErrorContains(refusal)) << errors();
+  for (const char* deck : {"su2_korvan.cfg", "mesh_korvan.su2"}) EXPECT_FALSE(fs::exists(studyFolder() / deck)) << deck;
+}
+
+// The input scripts of the study's own solver, written on request into a folder of the user's:
+// each solver's deck and nothing run; a solver that cannot take the study writes nothing, says
+// so, and leaves the scripts of the last export in the folder as they were.
+TEST_F(StudySolveTest, TheInputScriptsOfTheStudysSolverAreWrittenOnRequest) {
+  useSystem(1);
+  Fem::FemBCPressure* pressure = pressedBoxOnRollers(1.0, 2.0);
+  ASSERT_NE(pressure, nullptr);
+  pressure->NormalPressure.set_value(10e6);
+  const fs::path target = femtest::freshFolder("input scripts, of the study");
+  struct Case {
+    long solver;
+    std::vector<const char*> files;
+    bool written;
+  };
+  const Case cases[] = {
+      {3, {"hecmw_ctrl.dat", "fstr_korvan.cnt"}, true},  // FrontISTR
+      {2, {"elmer_korvan.sif"}, false},                  // Elmer has no pressure card
+      {1, {"calculix_korvan.inp", "mesh_korvan.inp"}, true},
+      {6, {"su2_korvan.cfg"}, false},      // SU2 takes no structural study
+      {5, {"palace_korvan.json"}, false},  // nor does Palace
+  };
+  std::set<std::string> before;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.solver);
+    settings->Solver.set_value(c.solver);
+    markReady();
+    console.errors.clear();
+    console.logs.clear();
+    const bool done = solution->exportInputScripts(QString::fromStdString(target.string()));
+    EXPECT_EQ(done, c.written) << errors();
+    std::set<std::string> now;
+    for (const auto& entry : fs::directory_iterator(target)) now.insert(entry.path().filename().string());
+    bool logged = false;
+    for (const std::string& line : console.logs)
+      logged = logged || line == "Input scripts are successfully generated at " + target.string() + ".\n";
+    EXPECT_EQ(logged, c.written);
+    for (const char* file : c.files) EXPECT_EQ(now.count(file), c.written ? 1u : 0u) << file;
+    if (!c.written) {
+      EXPECT_TRUE(console.anyErrorContains("Error: failed to generate input scripts.\n")) << errors();
+      EXPECT_EQ(now, before);
+    }
+    EXPECT_EQ(solution->getSolvedState(), 0);
+    before = now;
+  }
 }

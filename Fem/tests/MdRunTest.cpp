@@ -1928,6 +1928,14 @@ TEST_F(MdRunTest, MesherRunWritesScriptAndGeometryOfEachUnmeshedPartAndReadsTheM
   group->exportMesh(unv, "ALL");
   ASSERT_TRUE(QFileInfo(unv).isFile()) << (exporting.errors.empty() ? "" : exporting.errors.front());
   EXPECT_EQ(gmshNodeCount(unv), group->Nodes.get_value());
+  // A legacy VTK file is no format the export writes: it says so, where it wrote nothing
+  // without a word.
+  const QString vtk = QString::fromStdString(root + "/whole.vtk");
+  exporting.errors.clear();
+  group->exportMesh(vtk, "ALL");
+  EXPECT_FALSE(QFileInfo::exists(vtk));
+  EXPECT_TRUE(exporting.anyErrorContains("Error: The mesh is not exported to " + vtk.toStdString() + ".\n"))
+      << exporting.transcript();
 
   // Saved and reopened, the meshes are read back from the project folder.
   const long nodes = group->Nodes.get_value();

@@ -1,4 +1,5 @@
-// A mesh group's plain mesh export of a shell part, in the formats that carry a shell section.
+// A mesh group's plain mesh export: of a shell part, in the formats that carry a shell section,
+// and of a solid part in the formats meshio reads.
 
 #include <gtest/gtest.h>
 
@@ -102,4 +103,52 @@ TEST_F(MeshGroupTest, AnExportedShellPartHasItsOwnThickness) {
   EXPECT_EQ(points.front(), points.back()) << "both files hold the plate's nodes";
   // ccx expands the Abaqus file's shells by their thickness: the plate's volume, 4 x 0.004.
   EXPECT_NEAR(ccxVolume(folderPath(), "plate.inp", "ID_" + std::to_string(steel->getObjectId())), 0.016, 1e-9);
+}
+
+// The mesh export of a solid part, in each format meshio reads: the tetrahedra of the group's
+// mesh, linear or quadratic, each of positive volume, filling the box. The legacy VTK format is
+// one the export does not write: it says so, where it wrote nothing without a word.
+TEST_F(MeshGroupTest, AnExportedSolidPartHoldsItsTetrahedraInEveryFormat) {
+  Fem::FemPart* box = addBox(project, 1, 2, 3, "Box");
+  ASSERT_NE(box, nullptr);
+  // The Nastran file takes a part of a material only.
+  kvMat::MaterialHub::initialize(0);
+  auto* library = newProject<Fem::ProjectMaterial>("Materials");
+  auto* steel = dynamic_cast<Fem::MaterialObject*>(library->add_object("Fem::MaterialObject", "Steel"));
+  ASSERT_NE(steel, nullptr);
+  box->Material.set_valueId_no_event(steel->getObjectId());
+  group->MaximumSize.set_value(1.0);
+  for (const bool quadratic : {false, true}) {
+    SCOPED_TRACE(quadratic ? "quadratic" : "linear");
+    group->Quadratic.set_value(quadratic);
+    femtest::ConsoleCapture console;
+    group->run_global_mesh();
+    ASSERT_TRUE(group->isPartMeshed(box->getObjectId())) << console.transcript();
+    const long elements = group->Elements.get_value();
+    ASSERT_GT(elements, 0);
+    struct Case {
+      const char* suffix;
+      bool written;
+    };
+    for (const Case& c : {Case{"inp", true}, Case{"bdf", true}, Case{"msh", true}, Case{"vtu", true},
+                          Case{"vtk", false}}) {
+      SCOPED_TRACE(c.suffix);
+      const std::string path = file(std::string("solid-") + (quadratic ? "2." : "1.") + c.suffix);
+      console.errors.clear();
+      group->exportMesh(QString::fromStdString(path), "ALL");
+      if (!c.written) {
+        EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(path)));
+        EXPECT_TRUE(console.anyErrorContains("Error: The mesh is not exported to " + path + ".\n"))
+            << console.transcript();
+        continue;
+      }
+      ASSERT_TRUE(QFileInfo(QString::fromStdString(path)).isFile()) << console.transcript();
+      EXPECT_TRUE(console.errors.empty()) << console.transcript();
+      const QJsonObject read = femtest::runPythonJson("tet_volumes.py", {QString::fromStdString(path)});
+      EXPECT_EQ(read["tetra"].toInt(), elements);
+      EXPECT_NEAR(read["volume"].toDouble(), 6.0, 1e-9);
+      EXPECT_GT(read["min_volume"].toDouble(), 0.0);
+      EXPECT_GE(read["points"].toInt(), group->Nodes.get_value());
+    }
+  }
 }
