@@ -1213,3 +1213,28 @@ TEST_F(HubTest, AValueThatFitsTheDecksUnitGoesOutThoughTheShownUnitCannotHoldIt)
     EXPECT_NEAR(std::stod(text.substr(at + head.size())) / c.expected, 1.0, 1e-10) << text;
   }
 }
+
+TEST_F(HubTest, FrontIstrOrthotropicExpansionPerDegreeOfTheDeck) {
+  // Each direction keeps its own unit; the block gives all three per kelvin (per degree Celsius),
+  // a coefficient per degree Fahrenheit 1.8 times larger.
+  const kvUnit::UnitType perK = kvUnit::UnitType(35), perC = kvUnit::UnitType(36), perF = kvUnit::UnitType(38),
+                         kelvin = kvUnit::UnitType(31);
+  const std::function<MyMaterialProperty*()> makes[] = {
+      [=] { return new OrthotropicThermalExpansion(1e-5, perF, 2e-5, perK, 3e-5, perC, 293.15, kelvin); },
+      [=] { return new OrthotropicInstantaneousThermalExpansion(1e-5, perF, 2e-5, perK, 3e-5, perC); },
+  };
+  const MatPropertyType kinds[] = {MatPropertyType::OrthotropicThermalExpansion,
+                                   MatPropertyType::OrthotropicInstantaneousThermalExpansion};
+  for (int k = 0; k < 2; ++k)
+    for (unsigned system : {SI, NMMTON}) {
+      std::unique_ptr<MyMaterial> m(kvMatTest::steel());
+      m->addMatProperty(kinds[k], makes[k]());
+      bool ok = false;
+      const std::string text = written([&](std::ofstream& out) {
+        return m->writeToFrontISTR(out, kvCAE::PHYSICS_STRUCTURAL, 1, system);
+      }, &ok);
+      EXPECT_TRUE(ok) << k << ' ' << system;
+      EXPECT_NE(text.find("!EXPANSION_COEFF, TYPE=ORTHOTROPIC\n 1.8e-05, 2e-05, 3e-05\n"), std::string::npos)
+          << k << ' ' << system << '\n' << text;
+    }
+}
