@@ -1238,3 +1238,38 @@ TEST_F(HubTest, FrontIstrOrthotropicExpansionPerDegreeOfTheDeck) {
           << k << ' ' << system << '\n' << text;
     }
 }
+
+TEST_F(HubTest, FrontIstrHyperelasticBlockCarriesTheDensityInTheDecksUnit) {
+  // The density belongs to the block whatever the structural model, a constant or a table by
+  // temperature, in the deck's units (t/mm³ and kelvin in N-mm-t).
+  const kvUnit::UnitType kgM3 = kvUnit::UnitType(10), celsius = kvUnit::UnitType(32);
+  {
+    std::unique_ptr<MyMaterial> m(neoHookean(2.0, 0.001));
+    m->addMatProperty(MatPropertyType::Density, new Density(1100.0, kgM3));
+    bool ok = false;
+    const std::string text = written([&](std::ofstream& out) {
+      return m->writeToFrontISTR(out, kvCAE::PHYSICS_STRUCTURAL, 4, NMMTON);
+    }, &ok);
+    EXPECT_TRUE(ok) << text;
+    // mu = 2 Pa and D1 = 0.001 1/Pa are 2e-6 MPa (half of it written) and 1000 1/MPa.
+    EXPECT_EQ(text, "!MATERIAL, NAME=ID_4\n!HYPERELASTIC, TYPE=NEOHOOKE\n 1e-06, 1000\n!DENSITY\n 1.1e-09\n");
+  }
+  {
+    std::unique_ptr<MyMaterial> m(neoHookean(2.0, 0.001));
+    auto* d = new Density;
+    d->setTable({20.0, 100.0}, celsius, {1100.0, 1050.0}, kgM3);
+    m->addMatProperty(MatPropertyType::Density, d);
+    bool ok = false;
+    const std::string text = written([&](std::ofstream& out) {
+      return m->writeToFrontISTR(out, kvCAE::PHYSICS_STRUCTURAL, 4, SI);
+    }, &ok);
+    EXPECT_TRUE(ok) << text;
+    EXPECT_NE(text.find("!DENSITY, DEPENDENCIES=1\n 1100, 293.15\n 1050, 373.15\n"), std::string::npos) << text;
+    // A table whose temperatures do not rise is refused, as beside an elasticity.
+    d->setTable({100.0, 20.0}, celsius, {1100.0, 1050.0}, kgM3);
+    const std::string refused = written([&](std::ofstream& out) {
+      return m->writeToFrontISTR(out, kvCAE::PHYSICS_STRUCTURAL, 4, SI);
+    }, &ok);
+    EXPECT_FALSE(ok) << refused;
+  }
+}
