@@ -1213,3 +1213,63 @@ TEST_F(HubTest, AValueThatFitsTheDecksUnitGoesOutThoughTheShownUnitCannotHoldIt)
     EXPECT_NEAR(std::stod(text.substr(at + head.size())) / c.expected, 1.0, 1e-10) << text;
   }
 }
+
+TEST_F(HubTest, FrontIstrOrthotropicExpansionPerDegreeOfTheDeck) {
+  // Each direction keeps its own unit; the block gives all three per kelvin (per degree Celsius),
+  // a coefficient per degree Fahrenheit 1.8 times larger.
+  const kvUnit::UnitType perK = kvUnit::UnitType(35), perC = kvUnit::UnitType(36), perF = kvUnit::UnitType(38),
+                         kelvin = kvUnit::UnitType(31);
+  const std::function<MyMaterialProperty*()> makes[] = {
+      [=] { return new OrthotropicThermalExpansion(1e-5, perF, 2e-5, perK, 3e-5, perC, 293.15, kelvin); },
+      [=] { return new OrthotropicInstantaneousThermalExpansion(1e-5, perF, 2e-5, perK, 3e-5, perC); },
+  };
+  const MatPropertyType kinds[] = {MatPropertyType::OrthotropicThermalExpansion,
+                                   MatPropertyType::OrthotropicInstantaneousThermalExpansion};
+  for (int k = 0; k < 2; ++k)
+    for (unsigned system : {SI, NMMTON}) {
+      std::unique_ptr<MyMaterial> m(kvMatTest::steel());
+      m->addMatProperty(kinds[k], makes[k]());
+      bool ok = false;
+      const std::string text = written([&](std::ofstream& out) {
+        return m->writeToFrontISTR(out, kvCAE::PHYSICS_STRUCTURAL, 1, system);
+      }, &ok);
+      EXPECT_TRUE(ok) << k << ' ' << system;
+      EXPECT_NE(text.find("!EXPANSION_COEFF, TYPE=ORTHOTROPIC\n 1.8e-05, 2e-05, 3e-05\n"), std::string::npos)
+          << k << ' ' << system << '\n' << text;
+    }
+}
+
+TEST_F(HubTest, FrontIstrHyperelasticBlockCarriesTheDensityInTheDecksUnit) {
+  // The density belongs to the block whatever the structural model, a constant or a table by
+  // temperature, in the deck's units (t/mm³ and kelvin in N-mm-t).
+  const kvUnit::UnitType kgM3 = kvUnit::UnitType(10), celsius = kvUnit::UnitType(32);
+  {
+    std::unique_ptr<MyMaterial> m(neoHookean(2.0, 0.001));
+    m->addMatProperty(MatPropertyType::Density, new Density(1100.0, kgM3));
+    bool ok = false;
+    const std::string text = written([&](std::ofstream& out) {
+      return m->writeToFrontISTR(out, kvCAE::PHYSICS_STRUCTURAL, 4, NMMTON);
+    }, &ok);
+    EXPECT_TRUE(ok) << text;
+    // mu = 2 Pa and D1 = 0.001 1/Pa are 2e-6 MPa (half of it written) and 1000 1/MPa.
+    EXPECT_EQ(text, "!MATERIAL, NAME=ID_4\n!HYPERELASTIC, TYPE=NEOHOOKE\n 1e-06, 1000\n!DENSITY\n 1.1e-09\n");
+  }
+  {
+    std::unique_ptr<MyMaterial> m(neoHookean(2.0, 0.001));
+    auto* d = new Density;
+    d->setTable({20.0, 100.0}, celsius, {1100.0, 1050.0}, kgM3);
+    m->addMatProperty(MatPropertyType::Density, d);
+    bool ok = false;
+    const std::string text = written([&](std::ofstream& out) {
+      return m->writeToFrontISTR(out, kvCAE::PHYSICS_STRUCTURAL, 4, SI);
+    }, &ok);
+    EXPECT_TRUE(ok) << text;
+    EXPECT_NE(text.find("!DENSITY, DEPENDENCIES=1\n 1100, 293.15\n 1050, 373.15\n"), std::string::npos) << text;
+    // A table whose temperatures do not rise is refused, as beside an elasticity.
+    d->setTable({100.0, 20.0}, celsius, {1100.0, 1050.0}, kgM3);
+    const std::string refused = written([&](std::ofstream& out) {
+      return m->writeToFrontISTR(out, kvCAE::PHYSICS_STRUCTURAL, 4, SI);
+    }, &ok);
+    EXPECT_FALSE(ok) << refused;
+  }
+}
