@@ -101,6 +101,26 @@ QJsonObject vtkFilesOfU(const std::filesystem::path& dir, const kvMsh::FEDisplay
   return readBack({dir / "r.vtk", dir / "r.vtu", dir / "r.pvtu"});
 }
 
+/// Adds a cell's corners, then a node amid the corners each entry of `middles` names (gmsh's
+/// higher-order nodes), numbered on from `id`; their ids in that order.
+std::vector<unsigned> addCellNodes(kvMsh::FEDisplayMesh& mesh, unsigned& id,
+                                   const std::vector<std::array<double, 3>>& corners,
+                                   const std::vector<std::vector<int>>& middles) {
+  std::vector<unsigned> nodes;
+  for (const auto& c : corners) {
+    mesh.addNode(id, c[0], c[1], c[2]);
+    nodes.push_back(id++);
+  }
+  for (const auto& m : middles) {
+    std::array<double, 3> p{0, 0, 0};
+    for (int c : m)
+      for (int d = 0; d < 3; ++d) p[d] += corners[std::size_t(c)][std::size_t(d)] / double(m.size());
+    mesh.addNode(id, p[0], p[1], p[2]);
+    nodes.push_back(id++);
+  }
+  return nodes;
+}
+
 }  // namespace
 
 TEST(ResultExport, VtkFilesReadBackByVtkWithPositiveCells) {
@@ -578,18 +598,7 @@ TEST(ResultExport, HigherOrderNodesStandWhereVtksCellsPutThem) {
   kvMsh::FEDisplayMesh mesh;
   unsigned id = 0, element = 0;
   for (const Kind& k : kinds) {
-    std::vector<unsigned> nodes;
-    for (const auto& c : k.corners) {
-      mesh.addNode(id, c[0], c[1], c[2]);
-      nodes.push_back(id++);
-    }
-    for (const auto& m : k.middles) {
-      std::array<double, 3> p{0, 0, 0};
-      for (int c : m)
-        for (int d = 0; d < 3; ++d) p[d] += k.corners[std::size_t(c)][std::size_t(d)] / double(m.size());
-      mesh.addNode(id, p[0], p[1], p[2]);
-      nodes.push_back(id++);
-    }
+    const std::vector<unsigned> nodes = addCellNodes(mesh, id, k.corners, k.middles);
     ASSERT_NE(mesh.addElement(k.msh, element++, nodes, 1), nullptr) << k.msh;
   }
   ResultDataSet set(1);
@@ -679,18 +688,7 @@ TEST(ResultExport, WedgesPyramidsAndTriquadraticHexahedra) {
   kvMsh::FEDisplayMesh mesh;
   unsigned id = 0, element = 0;
   for (const Kind& k : kinds) {
-    std::vector<unsigned> nodes;
-    for (const auto& c : k.corners) {
-      mesh.addNode(id, c[0], c[1], c[2]);
-      nodes.push_back(id++);
-    }
-    for (const auto& m : k.middles) {
-      std::array<double, 3> p{0, 0, 0};
-      for (int c : m)
-        for (int d = 0; d < 3; ++d) p[d] += k.corners[std::size_t(c)][std::size_t(d)] / double(m.size());
-      mesh.addNode(id, p[0], p[1], p[2]);
-      nodes.push_back(id++);
-    }
+    const std::vector<unsigned> nodes = addCellNodes(mesh, id, k.corners, k.middles);
     // The mesh makes none of these from a type number; the mesh manager hands them in made.
     kvMsh::VecFEDisplayNodes vertices;
     for (unsigned n : nodes) vertices.push_back(mesh.getNodes()[n]);
