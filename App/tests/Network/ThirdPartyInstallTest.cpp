@@ -245,6 +245,33 @@ TEST_F(InstallTest, HostileTarArchivesAreRefusedAndNothingLeavesThePackage) {
   EXPECT_EQ(listTree(work + "/deep"), QStringList{"er"});
 }
 
+// A link is checked against the unpacked archive alone, but it lands in the package folder
+// beside what an earlier install left there: a path through a folder the archive lacks must not
+// be read as text, since that folder may stand in the package folder and lead the link out.
+TEST_F(InstallTest, ALinkThroughAFolderTheArchiveLacksIsRefused) {
+  writeFile(work + "/pkg/bin/ElmerSolver", "x", true);
+  writeFile(work + "/pkg/share/doc.txt", "doc");
+  ASSERT_TRUE(install(serve("elmer.tar.gz", tarGz({"pkg"}))).message.isEmpty());
+  const QString package = root + "/elmerfem";
+  ASSERT_TRUE(QFileInfo(package + "/share").isDir());
+
+  QDir(work + "/pkg/share").removeRecursively();
+  QFile::link(".", work + "/pkg/here");
+  QFile::link("share/../here/..", work + "/pkg/out");  // in the package folder: the install root
+  const TPI::Outcome outcome = install(serve("elmer.tar.gz", tarGz({"pkg"})));
+  EXPECT_EQ(outcome.message,
+            "Elmer FEM: the archive was refused (the member out is a link that leads outside the package).");
+  EXPECT_TRUE(outcome.executable.isEmpty());
+  EXPECT_FALSE(QFileInfo(package + "/out").isSymLink());
+  EXPECT_FALSE(QFileInfo(package + "/here").isSymLink());
+
+  // A link through a folder the archive lacks that climbs no further stays allowed.
+  QFile::remove(work + "/pkg/out");
+  QFile::link("share/doc.txt", work + "/pkg/out");
+  EXPECT_TRUE(install(serve("elmer.tar.gz", tarGz({"pkg"}))).message.isEmpty());
+  EXPECT_EQ(readFile(package + "/out"), "doc");
+}
+
 TEST_F(InstallTest, TarFailuresAndTimeOutsEndTheInstall) {
   TPI::Outcome outcome = install(serve("broken.tar.gz", "this is no gzip data"));
   EXPECT_TRUE(outcome.downloaded);
