@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace NetTest;
 namespace TPI = Obj::ThirdPartyInstall;
@@ -243,6 +244,22 @@ TEST_F(InstallTest, HostileTarArchivesAreRefusedAndNothingLeavesThePackage) {
     EXPECT_EQ(readFile(work + "/victim.txt"), "outside") << c.what;
   }
   EXPECT_EQ(listTree(work + "/deep"), QStringList{"er"});
+}
+
+// Hard links between the archive's own files (toolchains ship them) are let in and keep their
+// contents, with the top folder taken off both names.
+TEST_F(InstallTest, HardLinksWithinTheArchiveAreKept) {
+  writeFile(work + "/pkg/bin/ElmerSolver", "solver", true);
+  QDir().mkpath(work + "/pkg/lib");
+  ASSERT_EQ(::link(QFile::encodeName(work + "/pkg/bin/ElmerSolver").constData(),
+                   QFile::encodeName(work + "/pkg/lib/ElmerSolver.copy").constData()),
+            0);
+  const TPI::Outcome outcome = install(serve("elmer.tar.gz", tarGz({"pkg"})));
+  const QString package = root + "/elmerfem";
+  EXPECT_TRUE(outcome.message.isEmpty()) << outcome.message.toStdString();
+  EXPECT_EQ(outcome.executable, package + "/bin/ElmerSolver");
+  EXPECT_EQ(listTree(package), (QStringList{"bin", "bin/ElmerSolver", "lib", "lib/ElmerSolver.copy"}));
+  EXPECT_EQ(readFile(package + "/lib/ElmerSolver.copy"), "solver");
 }
 
 // A link is checked against the unpacked archive alone, but it lands in the package folder
