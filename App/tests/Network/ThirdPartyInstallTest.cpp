@@ -262,6 +262,34 @@ TEST_F(InstallTest, HardLinksWithinTheArchiveAreKept) {
   EXPECT_EQ(readFile(package + "/lib/ElmerSolver.copy"), "solver");
 }
 
+// A reinstall puts each member in place of what the earlier install left under its name, a
+// folder for a link, a link for a folder, a folder for a file, and never writes through a link.
+TEST_F(InstallTest, AReinstallReplacesWhatStandsInItsWayButNotThroughALink) {
+  writeFile(work + "/pkg/bin/ElmerSolver", "x", true);
+  writeFile(work + "/pkg/doc/guide.txt", "guide");
+  QFile::link("doc", work + "/pkg/share");     // becomes a folder
+  writeFile(work + "/pkg/lib/libelmer.so", "lib");  // the folder becomes a link
+  writeFile(work + "/pkg/examples", "a file");      // becomes a folder
+  ASSERT_TRUE(install(serve("elmer.tar.gz", tarGz({"pkg"}))).message.isEmpty());
+  const QString package = root + "/elmerfem";
+  ASSERT_TRUE(QFileInfo(package + "/share").isSymLink());
+
+  QFile::remove(work + "/pkg/share");
+  writeFile(work + "/pkg/share/new.txt", "new");
+  QDir(work + "/pkg/lib").removeRecursively();
+  QFile::link("doc", work + "/pkg/lib");
+  QFile::remove(work + "/pkg/examples");
+  writeFile(work + "/pkg/examples/one.sif", "one");
+  const TPI::Outcome outcome = install(serve("elmer.tar.gz", tarGz({"pkg"})));
+  EXPECT_TRUE(outcome.message.isEmpty()) << outcome.message.toStdString();
+  EXPECT_EQ(listTree(package), (QStringList{"bin", "bin/ElmerSolver", "doc", "doc/guide.txt", "examples",
+                                            "examples/one.sif", "lib", "share", "share/new.txt"}));
+  EXPECT_FALSE(QFileInfo(package + "/share").isSymLink());
+  EXPECT_TRUE(QFileInfo(package + "/lib").isSymLink());
+  EXPECT_EQ(readFile(package + "/share/new.txt"), "new");
+  EXPECT_EQ(readFile(package + "/examples/one.sif"), "one");
+}
+
 // A link is checked against the unpacked archive alone, but it lands in the package folder
 // beside what an earlier install left there: a path through a folder the archive lacks must not
 // be read as text, since that folder may stand in the package folder and lead the link out.
