@@ -439,6 +439,18 @@ TEST_F(InstallTest, AStartedInstallerGetsTheEnvironmentTheProcessStartedWith) {
   EXPECT_EQ(QString::fromUtf8(readFile(root + "/setup/setup.run.ran")), "env:" + original);
 }
 
+// A download named .zip that is none is reported and kept, so that the user can look at it.
+TEST_F(InstallTest, AZipDownloadThatIsNoZipIsReportedAndKept) {
+  const QByteArray bytes = "<html>no archive here</html>";
+  const TPI::Outcome outcome = install(serve("tool.zip", bytes), "Tool", {"bin/tool"});
+  const QString saved = root + "/tool/tool.zip";
+  EXPECT_TRUE(outcome.downloaded);
+  EXPECT_TRUE(outcome.executable.isEmpty());
+  EXPECT_EQ(outcome.message, "Tool: " + saved + " is not a readable zip file.");
+  EXPECT_EQ(listTree(root + "/tool"), QStringList{"tool.zip"});
+  EXPECT_EQ(readFile(saved), bytes);
+}
+
 TEST_F(InstallTest, ZipArchivesAreUnpackedWithoutTheirTopFolder) {
   auto makeZip = [&](bool withTop) {
     const QString path = work + "/made.zip";
