@@ -598,6 +598,19 @@ TEST_F(InstallTest, AFailedDownloadLeavesTheEarlierFileOfItsName) {
   }
 }
 
+// A package folder that cannot be made (a file stands in its place) ends the install before
+// anything is fetched, and the file stays.
+TEST_F(InstallTest, APackageFolderThatCannotBeMadeEndsTheInstall) {
+  writeFile(root + "/elmerfem", "a file of the user");
+  const TPI::Outcome outcome = install(serve("elmer.tar.gz", "bytes"));
+  EXPECT_FALSE(outcome.downloaded);
+  EXPECT_EQ(outcome.message, "Elmer FEM: the download failed (no temporary folder could be made in " + root +
+                                 "/elmerfem).");
+  EXPECT_FALSE(requestedFiles());
+  EXPECT_EQ(listTree(root), QStringList{"elmerfem"});
+  EXPECT_EQ(readFile(root + "/elmerfem"), "a file of the user");
+}
+
 // A display name without a letter or digit names no package folder: nothing is fetched and the
 // install root keeps what it holds.
 TEST_F(InstallTest, ANameWithoutLettersOrDigitsIsRefused) {
