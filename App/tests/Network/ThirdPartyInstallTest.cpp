@@ -439,6 +439,32 @@ TEST_F(InstallTest, AStartedInstallerGetsTheEnvironmentTheProcessStartedWith) {
   EXPECT_EQ(QString::fromUtf8(readFile(root + "/setup/setup.run.ran")), "env:" + original);
 }
 
+// A ZIP member whose folder is a link that an earlier install left in the package folder is
+// not written through it: the unpacking stops and says why, and the link's target keeps what
+// it holds.
+TEST_F(InstallTest, AZipMemberIsNeverWrittenThroughALinkInThePackageFolder) {
+  const QString package = root + "/tool";
+  writeFile(work + "/outside/keep.txt", "kept");
+  QDir().mkpath(package);
+  ASSERT_TRUE(QFile::link(work + "/outside", package + "/doc"));
+  const QString path = work + "/made.zip";
+  {
+    Viraz::ZipWriter zip;
+    ASSERT_TRUE(zip.open(path));
+    ASSERT_TRUE(zip.addData("Tool-1.0/bin/tool", "tool", QDateTime::currentDateTime(), 6));
+    ASSERT_TRUE(zip.addData("Tool-1.0/doc/keep.txt", "replaced", QDateTime::currentDateTime(), 6));
+    ASSERT_TRUE(zip.finish());
+  }
+  const TPI::Outcome outcome = install(serve("tool.zip", readFile(path)), "Tool", {"bin/tool"});
+  EXPECT_TRUE(outcome.executable.isEmpty());
+  EXPECT_TRUE(outcome.message.startsWith("Tool: unpacking failed (") &&
+              outcome.message.contains("symbolic link"))
+      << outcome.message.toStdString();
+  EXPECT_EQ(readFile(work + "/outside/keep.txt"), "kept");
+  EXPECT_EQ(listTree(work + "/outside"), QStringList{"keep.txt"});
+  EXPECT_FALSE(QFileInfo::exists(package + "/tool.zip"));
+}
+
 // A download named .zip that is none is reported and kept, so that the user can look at it.
 TEST_F(InstallTest, AZipDownloadThatIsNoZipIsReportedAndKept) {
   const QByteArray bytes = "<html>no archive here</html>";
