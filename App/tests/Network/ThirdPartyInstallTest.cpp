@@ -407,6 +407,16 @@ TEST_F(InstallTest, AnInstallerStartsOnlyWhenNamedAndAgreed) {
   EXPECT_TRUE(logged.contains("Elmer FEM: starting the official installer ..."));
   ASSERT_TRUE(waitForFile(marker, 5000));
   EXPECT_EQ(readFile(marker), "from-the-start");
+
+  // Named and agreed, but no program the system can start: kept, and not said to be started.
+  source = serve("setup.run", "plain text, neither a script nor a program\n");
+  source.linuxInstaller = true;
+  outcome = install(source);
+  EXPECT_TRUE(outcome.downloaded);
+  EXPECT_EQ(outcome.message, "Elmer FEM: the official installer was saved to\n" + saved +
+                                 "\nRun it to finish the installation.");
+  EXPECT_FALSE(logged.contains("Elmer FEM: starting the official installer ..."));
+  EXPECT_EQ(readFile(saved), "plain text, neither a script nor a program\n");
 }
 
 TEST_F(InstallTest, AStartedInstallerGetsTheEnvironmentTheProcessStartedWith) {
