@@ -135,8 +135,11 @@ bool verifyFile(const QString& path, const Verification& verification, QString* 
     QString fetchError;
     const QByteArray list = DownloadInstall::fetchUrl(verification.checksumListUrl, false, &fetchError,
                                                       kFetchTimeoutMs, verification.userAgent, kListLimit);
+    // An answer without a transport error can still be empty: say so rather than nothing.
+    const QString arrivedEmpty = tr("it arrived empty");
     if (list.isEmpty())
-      return fail(tr("the checksum list could not be fetched (%1)").arg(fetchError));
+      return fail(tr("the checksum list could not be fetched (%1)")
+                      .arg(fetchError.isEmpty() ? arrivedEmpty : fetchError));
     // The signature lies beside the list: its name is the list's with the suffix, so the suffix
     // joins the path, never a query or fragment the list's address may carry.
     QUrl signatureUrl = verification.signatureUrl;
@@ -148,7 +151,8 @@ bool verifyFile(const QString& path, const Verification& verification, QString* 
                                                            kFetchTimeoutMs, verification.userAgent,
                                                            kSignatureLimit);
     if (signature.isEmpty())
-      return fail(tr("the signature of the checksum list could not be fetched (%1)").arg(fetchError));
+      return fail(tr("the signature of the checksum list could not be fetched (%1)")
+                      .arg(fetchError.isEmpty() ? arrivedEmpty : fetchError));
     if (!verifySignature(list, signature, settings.trustedKeys))
       return fail(tr("the signature of the checksum list does not verify"));
     const QString listed = verification.listedName.isEmpty() ? fileName : verification.listedName;

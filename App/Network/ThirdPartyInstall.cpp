@@ -67,7 +67,8 @@ bool readLink(const QString& path, QString* target) {
 
 // True when the symbolic link at `root`/`linkParts` resolves inside `root`, following the links
 // it passes through (those too must stay inside); a part that does not exist ends the lookup of
-// links, and the rest of the path is taken as written.
+// links, and the rest of the path is taken as written, except that it may not climb: what that
+// missing part stands for in the folder the tree is merged into is not known here.
 bool linkStaysInside(const QString& root, const QStringList& linkParts) {
   QStringList current = linkParts.mid(0, linkParts.size() - 1);
   QString text;
@@ -81,7 +82,7 @@ bool linkStaysInside(const QString& root, const QStringList& linkParts) {
     const QString part = pending.takeFirst();
     if (part == QLatin1String(".")) continue;
     if (part == QLatin1String("..")) {
-      if (current.isEmpty()) return false;
+      if (!existing || current.isEmpty()) return false;
       current.removeLast();
       continue;
     }

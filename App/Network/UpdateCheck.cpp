@@ -195,6 +195,12 @@ bool isSameOrBelow(const QString& path, const QString& folder) {
          path.startsWith(folder + QLatin1Char('/'), Qt::CaseInsensitive);
 }
 
+// The path with every link resolved; the path itself when it cannot be resolved.
+QString realPath(const QString& path) {
+  const QString real = QFileInfo(path).canonicalFilePath();
+  return real.isEmpty() ? path : real;
+}
+
 void warnUser(QWidget* parent, const InstallOptions& options, const QString& text) {
   if (options.warn)
     options.warn(text);
@@ -414,6 +420,9 @@ bool cleanOldVersions(QString* log, const QStringList& roots, const QProcessEnvi
   static const QRegularExpression versionFolder(QStringLiteral("^v([0-9]+)$"));
   const QString exeDir =
       QDir::cleanPath(QFileInfo(NetworkSettings::instance().runningExecutable()).absolutePath());
+  // The running folder may be reached by another path than the roots' (a root or a version
+  // folder that is a link), so the folders are also compared with their links resolved.
+  const QString exeReal = realPath(exeDir);
 
   // The running version: this build's, or what its version folder's digits stand for when the
   // executable lies in a version folder whose digits are not this build's.
@@ -425,8 +434,14 @@ bool cleanOldVersions(QString* log, const QStringList& roots, const QProcessEnvi
   QStringList cleanRoots;
   for (const QString& root : roots) cleanRoots << QDir::cleanPath(root);
   for (const QString& root : cleanRoots) {
-    if (!isSameOrBelow(exeDir, root) || exeDir.size() <= root.size()) continue;
-    const QString first = exeDir.mid(root.size() + 1).section(QLatin1Char('/'), 0, 0);
+    const QString realRoot = realPath(root);
+    QString first;
+    if (isSameOrBelow(exeDir, root) && exeDir.size() > root.size())
+      first = exeDir.mid(root.size() + 1).section(QLatin1Char('/'), 0, 0);
+    else if (isSameOrBelow(exeReal, realRoot) && exeReal.size() > realRoot.size())
+      first = exeReal.mid(realRoot.size() + 1).section(QLatin1Char('/'), 0, 0);
+    else
+      continue;
     const QRegularExpressionMatch match = versionFolder.match(first);
     if (match.hasMatch() && match.captured(1) != buildDigits) running = folderVersions(match.captured(1), parts);
   }
@@ -445,7 +460,7 @@ bool cleanOldVersions(QString* log, const QStringList& roots, const QProcessEnvi
       const QRegularExpressionMatch match = versionFolder.match(name);
       if (!match.hasMatch()) continue;
       const QString path = QDir::cleanPath(dir.absoluteFilePath(name));
-      if (isSameOrBelow(exeDir, path)) continue;
+      if (isSameOrBelow(exeDir, path) || isSameOrBelow(exeReal, realPath(path))) continue;
       if (!isOlderFolder(match.captured(1), running, parts)) continue;
       const QString tool = path + QStringLiteral("/MaintenanceTool");
       const QFileInfo toolInfo(tool);

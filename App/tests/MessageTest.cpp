@@ -325,6 +325,32 @@ TEST(Message, StepsHoldNestedChildrenAndCloseThemWithTheirResult)
   EXPECT_EQ(step.addStep("late", "app", "k", false), nullptr);
 }
 
+// A step added after a closed sub-step opens beside it, in the innermost step still open, and
+// takes the messages that follow.
+TEST(Message, AStepAfterAClosedSubStepOpensBesideIt)
+{
+  StepAdapter step("Import", "app", "k", nullptr, nullptr);
+  Step* inner = step.addStep("a", "app", "k");
+  Step* closed = step.addStep("b", "app", "k");
+  ASSERT_NE(closed, nullptr);
+  EXPECT_EQ(closed->getStringId(), "1.1.1");
+  EXPECT_TRUE(closed->finalize(kvMessage::Success));
+
+  Step* next = step.addStep("c", "app", "k");
+  ASSERT_NE(next, nullptr);
+  EXPECT_EQ(next->getStringId(), "1.1.2");
+  EXPECT_EQ(step.addMessage("m", "app", "k")->getStringId(), "1.1.2.1");
+  ASSERT_EQ(inner->size(), 2u);
+  EXPECT_EQ((*inner)[1], next);
+
+  EXPECT_TRUE(inner->finalize(kvMessage::Success));
+  Step* last = step.addStep("d", "app", "k");
+  ASSERT_NE(last, nullptr);
+  EXPECT_EQ(last->getStringId(), "1.2");
+  EXPECT_EQ(step.addMessage("n", "app", "k")->getStringId(), "1.2.1");
+  EXPECT_EQ(step.size(), 2u);
+}
+
 TEST(Message, FinalizingAStepWithoutResultMeansSuccess)
 {
   StepAdapter step("Import", "app", "k", nullptr, nullptr);

@@ -164,6 +164,25 @@ TEST_F(PlugInModules, UnsafeModuleFilesAreRefused)
   EXPECT_EQ(moduleNames(), std::vector<std::string>{"Application"});
 }
 
+// Without a plug-in folder, or with one that is gone, no module file is acceptable, even one
+// that was acceptable in it.
+TEST_F(PlugInModules, NoModuleLoadsWithoutAnExistingPlugInFolder)
+{
+  const std::string good = install("GoodModule", "GoodModule.so");
+  for (const std::string& folder : {std::string(), mFolder + "/gone"})
+  {
+    PlugInManagerServicesImp::setPlugInDirectory(folder);
+    std::map<std::string, std::string> ids;
+    EXPECT_EQ(manager().addModule(good, nullptr, ids), nullptr) << folder;
+    DynamicModuleImp module;
+    EXPECT_FALSE(module.load(good)) << folder;
+    EXPECT_FALSE(module.isLoaded()) << folder;
+  }
+  PlugInManagerServicesImp::setPlugInDirectory(mFolder);
+  DynamicModuleImp module;
+  EXPECT_TRUE(module.load(good));
+}
+
 namespace
 {
 // The texts of the "PlugInError" messages that the session's log holds.

@@ -197,6 +197,39 @@ TEST_F(DownloadTest, RedirectsAreFollowedOnlyToAllowedAddresses) {
   EXPECT_FALSE(QFileInfo::exists(folder + "/bad"));
 }
 
+// Servers send a page with a redirect ("Moved"); it is read and dropped, and only the target's
+// bytes make the answer or the file, also when the redirect is refused.
+TEST_F(DownloadTest, TheBodyOfARedirectNeverReachesTheAnswer) {
+  server.serve("/target", "arrived");
+  auto movedTo = [](const QByteArray& location, const QByteArray& page) {
+    Route r;
+    r.status = 302;
+    r.body = page;
+    r.headers.append({"Location", location});
+    return r;
+  };
+  server.route("/moved", movedTo("/target", "<html>" + QByteArray(100000, 'm') + "</html>"));
+  server.route("/refused", movedTo("http://192.0.2.1/x", "<html>moved away</html>"));
+  const QString folder = scratch("redirect-bodies");
+  DI::Sink quiet;
+  quiet.onProgress = [](int, qint64, qint64) {};
+
+  QString error;
+  EXPECT_EQ(DI::fetchUrl(QUrl(server.url("/moved")), false, &error, 10000, "A"), "arrived");
+  EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+  EXPECT_TRUE(DI::downloadFile(QUrl(server.url("/moved")), folder + "/moved", quiet, &error))
+      << error.toStdString();
+  EXPECT_EQ(readFile(folder + "/moved"), "arrived");
+
+  error.clear();
+  EXPECT_TRUE(DI::fetchUrl(QUrl(server.url("/refused")), false, &error, 10000, "A").isEmpty());
+  EXPECT_EQ(error, "the server redirected to http://192.0.2.1/x, which is refused");
+  error.clear();
+  EXPECT_FALSE(DI::downloadFile(QUrl(server.url("/refused")), folder + "/refused", quiet, &error));
+  EXPECT_EQ(error, "the server redirected to http://192.0.2.1/x, which is refused");
+  EXPECT_FALSE(QFileInfo::exists(folder + "/refused"));
+}
+
 TEST_F(DownloadTest, RedirectChainsArriveAndLoopsOrStrayAnswersFail) {
   server.serve("/target", "arrived");
   server.redirect("/c1", "/c2", 301);

@@ -71,6 +71,9 @@ TEST(PackageCheck, FilesAreCheckedAgainstAPinnedDigestOrASignedList) {
   server.serve("/elsewhere.sig", key.sign(list).toBase64());
   server.serve("/SHA256SUMS?release=v3.5", list);
   server.serve("/SHA256SUMS.sig?release=v3.5", key.sign(list));
+  server.serve("/empty/SHA256SUMS", "");
+  server.serve("/empty/SHA256SUMS.sig", key.sign(""));
+  server.serve("/empty.sig", "");
 
   struct Case {
     const char* what;
@@ -90,6 +93,11 @@ TEST(PackageCheck, FilesAreCheckedAgainstAPinnedDigestOrASignedList) {
       {"list address with a query", "", server.url("/SHA256SUMS?release=v3.5"), "", "", true, ""},
       {"list signed by a stranger", "", server.url("/forged/SHA256SUMS"), "", "", false, "does not verify"},
       {"missing signature", "", server.url("/SHA256SUMS"), server.url("/none.sig"), "", false, "could not be fetched"},
+      {"missing list", "", server.url("/none/SHA256SUMS"), "", "", false, "the checksum list could not be fetched (Error"},
+      {"empty list", "", server.url("/empty/SHA256SUMS"), "", "", false,
+       "the checksum list could not be fetched (it arrived empty)"},
+      {"empty signature", "", server.url("/SHA256SUMS"), server.url("/empty.sig"), "", false,
+       "the signature of the checksum list could not be fetched (it arrived empty)"},
       {"list without the file", "", server.url("/SHA256SUMS"), "", "absent.tgz", false, "does not name absent.tgz"},
       {"list names another digest", "", server.url("/SHA256SUMS"), "", "other.zip", false, "does not match the published"},
       {"both, digest wrong", QString(64, 'e'), server.url("/SHA256SUMS"), "", "", false, "pinned"},

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace NetTest;
 namespace TPI = Obj::ThirdPartyInstall;
@@ -245,6 +246,77 @@ TEST_F(InstallTest, HostileTarArchivesAreRefusedAndNothingLeavesThePackage) {
   EXPECT_EQ(listTree(work + "/deep"), QStringList{"er"});
 }
 
+// Hard links between the archive's own files (toolchains ship them) are let in and keep their
+// contents, with the top folder taken off both names.
+TEST_F(InstallTest, HardLinksWithinTheArchiveAreKept) {
+  writeFile(work + "/pkg/bin/ElmerSolver", "solver", true);
+  QDir().mkpath(work + "/pkg/lib");
+  ASSERT_EQ(::link(QFile::encodeName(work + "/pkg/bin/ElmerSolver").constData(),
+                   QFile::encodeName(work + "/pkg/lib/ElmerSolver.copy").constData()),
+            0);
+  const TPI::Outcome outcome = install(serve("elmer.tar.gz", tarGz({"pkg"})));
+  const QString package = root + "/elmerfem";
+  EXPECT_TRUE(outcome.message.isEmpty()) << outcome.message.toStdString();
+  EXPECT_EQ(outcome.executable, package + "/bin/ElmerSolver");
+  EXPECT_EQ(listTree(package), (QStringList{"bin", "bin/ElmerSolver", "lib", "lib/ElmerSolver.copy"}));
+  EXPECT_EQ(readFile(package + "/lib/ElmerSolver.copy"), "solver");
+}
+
+// A reinstall puts each member in place of what the earlier install left under its name, a
+// folder for a link, a link for a folder, a folder for a file, and never writes through a link.
+TEST_F(InstallTest, AReinstallReplacesWhatStandsInItsWayButNotThroughALink) {
+  writeFile(work + "/pkg/bin/ElmerSolver", "x", true);
+  writeFile(work + "/pkg/doc/guide.txt", "guide");
+  QFile::link("doc", work + "/pkg/share");     // becomes a folder
+  writeFile(work + "/pkg/lib/libelmer.so", "lib");  // the folder becomes a link
+  writeFile(work + "/pkg/examples", "a file");      // becomes a folder
+  ASSERT_TRUE(install(serve("elmer.tar.gz", tarGz({"pkg"}))).message.isEmpty());
+  const QString package = root + "/elmerfem";
+  ASSERT_TRUE(QFileInfo(package + "/share").isSymLink());
+
+  QFile::remove(work + "/pkg/share");
+  writeFile(work + "/pkg/share/new.txt", "new");
+  QDir(work + "/pkg/lib").removeRecursively();
+  QFile::link("doc", work + "/pkg/lib");
+  QFile::remove(work + "/pkg/examples");
+  writeFile(work + "/pkg/examples/one.sif", "one");
+  const TPI::Outcome outcome = install(serve("elmer.tar.gz", tarGz({"pkg"})));
+  EXPECT_TRUE(outcome.message.isEmpty()) << outcome.message.toStdString();
+  EXPECT_EQ(listTree(package), (QStringList{"bin", "bin/ElmerSolver", "doc", "doc/guide.txt", "examples",
+                                            "examples/one.sif", "lib", "share", "share/new.txt"}));
+  EXPECT_FALSE(QFileInfo(package + "/share").isSymLink());
+  EXPECT_TRUE(QFileInfo(package + "/lib").isSymLink());
+  EXPECT_EQ(readFile(package + "/share/new.txt"), "new");
+  EXPECT_EQ(readFile(package + "/examples/one.sif"), "one");
+}
+
+// A link is checked against the unpacked archive alone, but it lands in the package folder
+// beside what an earlier install left there: a path through a folder the archive lacks must not
+// be read as text, since that folder may stand in the package folder and lead the link out.
+TEST_F(InstallTest, ALinkThroughAFolderTheArchiveLacksIsRefused) {
+  writeFile(work + "/pkg/bin/ElmerSolver", "x", true);
+  writeFile(work + "/pkg/share/doc.txt", "doc");
+  ASSERT_TRUE(install(serve("elmer.tar.gz", tarGz({"pkg"}))).message.isEmpty());
+  const QString package = root + "/elmerfem";
+  ASSERT_TRUE(QFileInfo(package + "/share").isDir());
+
+  QDir(work + "/pkg/share").removeRecursively();
+  QFile::link(".", work + "/pkg/here");
+  QFile::link("share/../here/..", work + "/pkg/out");  // in the package folder: the install root
+  const TPI::Outcome outcome = install(serve("elmer.tar.gz", tarGz({"pkg"})));
+  EXPECT_EQ(outcome.message,
+            "Elmer FEM: the archive was refused (the member out is a link that leads outside the package).");
+  EXPECT_TRUE(outcome.executable.isEmpty());
+  EXPECT_FALSE(QFileInfo(package + "/out").isSymLink());
+  EXPECT_FALSE(QFileInfo(package + "/here").isSymLink());
+
+  // A link through a folder the archive lacks that climbs no further stays allowed.
+  QFile::remove(work + "/pkg/out");
+  QFile::link("share/doc.txt", work + "/pkg/out");
+  EXPECT_TRUE(install(serve("elmer.tar.gz", tarGz({"pkg"}))).message.isEmpty());
+  EXPECT_EQ(readFile(package + "/out"), "doc");
+}
+
 TEST_F(InstallTest, TarFailuresAndTimeOutsEndTheInstall) {
   TPI::Outcome outcome = install(serve("broken.tar.gz", "this is no gzip data"));
   EXPECT_TRUE(outcome.downloaded);
@@ -335,6 +407,16 @@ TEST_F(InstallTest, AnInstallerStartsOnlyWhenNamedAndAgreed) {
   EXPECT_TRUE(logged.contains("Elmer FEM: starting the official installer ..."));
   ASSERT_TRUE(waitForFile(marker, 5000));
   EXPECT_EQ(readFile(marker), "from-the-start");
+
+  // Named and agreed, but no program the system can start: kept, and not said to be started.
+  source = serve("setup.run", "plain text, neither a script nor a program\n");
+  source.linuxInstaller = true;
+  outcome = install(source);
+  EXPECT_TRUE(outcome.downloaded);
+  EXPECT_EQ(outcome.message, "Elmer FEM: the official installer was saved to\n" + saved +
+                                 "\nRun it to finish the installation.");
+  EXPECT_FALSE(logged.contains("Elmer FEM: starting the official installer ..."));
+  EXPECT_EQ(readFile(saved), "plain text, neither a script nor a program\n");
 }
 
 TEST_F(InstallTest, AStartedInstallerGetsTheEnvironmentTheProcessStartedWith) {
@@ -365,6 +447,44 @@ TEST_F(InstallTest, AStartedInstallerGetsTheEnvironmentTheProcessStartedWith) {
   ASSERT_TRUE(outcome.message.contains("and started")) << outcome.message.toStdString();
   ASSERT_TRUE(waitForFile(root + "/setup/setup.run.ran", 5000));
   EXPECT_EQ(QString::fromUtf8(readFile(root + "/setup/setup.run.ran")), "env:" + original);
+}
+
+// A ZIP member whose folder is a link that an earlier install left in the package folder is
+// not written through it: the unpacking stops and says why, and the link's target keeps what
+// it holds.
+TEST_F(InstallTest, AZipMemberIsNeverWrittenThroughALinkInThePackageFolder) {
+  const QString package = root + "/tool";
+  writeFile(work + "/outside/keep.txt", "kept");
+  QDir().mkpath(package);
+  ASSERT_TRUE(QFile::link(work + "/outside", package + "/doc"));
+  const QString path = work + "/made.zip";
+  {
+    Viraz::ZipWriter zip;
+    ASSERT_TRUE(zip.open(path));
+    ASSERT_TRUE(zip.addData("Tool-1.0/bin/tool", "tool", QDateTime::currentDateTime(), 6));
+    ASSERT_TRUE(zip.addData("Tool-1.0/doc/keep.txt", "replaced", QDateTime::currentDateTime(), 6));
+    ASSERT_TRUE(zip.finish());
+  }
+  const TPI::Outcome outcome = install(serve("tool.zip", readFile(path)), "Tool", {"bin/tool"});
+  EXPECT_TRUE(outcome.executable.isEmpty());
+  EXPECT_TRUE(outcome.message.startsWith("Tool: unpacking failed (") &&
+              outcome.message.contains("symbolic link"))
+      << outcome.message.toStdString();
+  EXPECT_EQ(readFile(work + "/outside/keep.txt"), "kept");
+  EXPECT_EQ(listTree(work + "/outside"), QStringList{"keep.txt"});
+  EXPECT_FALSE(QFileInfo::exists(package + "/tool.zip"));
+}
+
+// A download named .zip that is none is reported and kept, so that the user can look at it.
+TEST_F(InstallTest, AZipDownloadThatIsNoZipIsReportedAndKept) {
+  const QByteArray bytes = "<html>no archive here</html>";
+  const TPI::Outcome outcome = install(serve("tool.zip", bytes), "Tool", {"bin/tool"});
+  const QString saved = root + "/tool/tool.zip";
+  EXPECT_TRUE(outcome.downloaded);
+  EXPECT_TRUE(outcome.executable.isEmpty());
+  EXPECT_EQ(outcome.message, "Tool: " + saved + " is not a readable zip file.");
+  EXPECT_EQ(listTree(root + "/tool"), QStringList{"tool.zip"});
+  EXPECT_EQ(readFile(saved), bytes);
 }
 
 TEST_F(InstallTest, ZipArchivesAreUnpackedWithoutTheirTopFolder) {
@@ -512,6 +632,19 @@ TEST_F(InstallTest, AFailedDownloadLeavesTheEarlierFileOfItsName) {
     EXPECT_EQ(readFile(saved), first) << c.why;
     EXPECT_EQ(listTree(root + "/elmerfem"), QStringList{"setup.run"}) << c.why;
   }
+}
+
+// A package folder that cannot be made (a file stands in its place) ends the install before
+// anything is fetched, and the file stays.
+TEST_F(InstallTest, APackageFolderThatCannotBeMadeEndsTheInstall) {
+  writeFile(root + "/elmerfem", "a file of the user");
+  const TPI::Outcome outcome = install(serve("elmer.tar.gz", "bytes"));
+  EXPECT_FALSE(outcome.downloaded);
+  EXPECT_EQ(outcome.message, "Elmer FEM: the download failed (no temporary folder could be made in " + root +
+                                 "/elmerfem).");
+  EXPECT_FALSE(requestedFiles());
+  EXPECT_EQ(listTree(root), QStringList{"elmerfem"});
+  EXPECT_EQ(readFile(root + "/elmerfem"), "a file of the user");
 }
 
 // A display name without a letter or digit names no package folder: nothing is fetched and the

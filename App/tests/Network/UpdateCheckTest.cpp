@@ -510,6 +510,48 @@ TEST_F(UpdateTest, VersionFoldersAreComparedByTheirNumbers) {
     EXPECT_EQ(QFileInfo::exists(ran + "/" + c.folder), c.purged) << c.folder << "\n" << log.toStdString();
 }
 
+// The running installation is never purged, whatever path leads to its folder: an older
+// version's name that is a link to it, or a root reached through a link while the running
+// build lies in a folder of older digits (an update installed over the version it replaced).
+TEST_F(UpdateTest, TheRunningFolderIsKeptWhateverPathLeadsToIt) {
+  const QString real = home + "/linked/real";
+  const QString ran = home + "/linked/ran";
+  QDir().mkpath(ran);
+  auto tool = [&](const QString& folder, const QString& mark) {
+    writeFile(folder + "/MaintenanceTool", QString("#!/bin/sh\ntouch \"%1/%2\"\n").arg(ran, mark).toUtf8(), true);
+  };
+  struct Case {
+    const char* what;
+    const char* running;  // the folder of the running executable, below `real`
+    const char* older;    // a folder of an older version, purged
+    const char* alias;    // an older version's name, a link to the running folder; or none
+    bool throughLink;     // the root is given as a link to `real`
+  } cases[] = {
+      {"an older name linked to the running folder", "v34", "v32", "v33", false},
+      {"a root reached through a link", "v33", "v32", nullptr, true},
+  };
+  for (const Case& c : cases) {
+    QDir(real).removeRecursively();
+    QDir(ran).removeRecursively();
+    QDir().mkpath(ran);
+    tool(real + "/" + c.running, "running");
+    tool(real + "/" + c.older, "older");
+    writeFile(real + "/" + c.running + "/bin/Korvan", "exe", true);
+    if (c.alias) ASSERT_TRUE(QFile::link(c.running, real + "/" + c.alias));
+    QString root = real;
+    if (c.throughLink) {
+      root = home + "/linked/alias";
+      QFile::remove(root);
+      ASSERT_TRUE(QFile::link(real, root));
+    }
+    Obj::NetworkSettings::instance().executablePath = real + "/" + c.running + "/bin/Korvan";
+    QString log;
+    UC::cleanOldVersions(&log, {root}, QProcessEnvironment());
+    EXPECT_EQ(listTree(ran), QStringList{"older"}) << c.what << "\n" << log.toStdString();
+    EXPECT_EQ(log, QString(c.older) + " (exit 0)\n") << c.what;
+  }
+}
+
 // The signed checksum list vouches for names only: a release may install only an installer whose
 // name carries the version it announces (or no version at all), and no version older than the
 // running 3.4.
