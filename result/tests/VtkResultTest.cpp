@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 
 #include <omp.h>
 
@@ -17,6 +18,7 @@
 #include "CAESet.h"
 #include "CResultHub.h"
 #include "FEDisplayMesh.h"
+#include "MeshEnums.h"
 #include "ResultObject.h"
 #include "ResultReader.h"
 #include "TestFiles.h"
@@ -626,4 +628,78 @@ TEST(VtkResults, CollectionStepsOfPartitionedFilesReadWithTheirPieces) {
     }
     std::filesystem::remove_all(dir);
   }
+}
+
+// Shell and beam results: lines, triangles and quadrangles (linear, quadratic and a Lagrange
+// triangle) and a Lagrange tetrahedron from a file become elements of the kinds the display mesh
+// files them under, with the nodes in gmsh's order (corners, then the mid nodes edge by edge).
+TEST(VtkResults, VisualMeshOfShellsAndLines) {
+  const auto dir = kvRstTest::scratch("vtk-shells");
+  // Points i + 3j at (i, j, 0) for i, j = 0..2, then (0,0,2), (0,0,1), (1,0,1), (0,1,1).
+  std::string points;
+  for (int k = 0; k < 9; ++k) points += std::to_string(k % 3) + " " + std::to_string(k / 3) + " 0\n";
+  points += "0 0 2\n0 0 1\n1 0 1\n0 1 1\n";
+  struct Cell {
+    int vtkType;
+    std::vector<int> vtkNodes;
+    int mshType;
+    std::vector<unsigned> gmshNodes;
+    kvMsh::kvElementType kind;
+  };
+  const std::vector<Cell> cells = {
+      {VTK_LINE, {0, 2}, 1, {0, 2}, kvMsh::kvElemLine},
+      {VTK_QUADRATIC_EDGE, {0, 2, 1}, 8, {0, 2, 1}, kvMsh::kvElemLine},
+      {VTK_TRIANGLE, {0, 2, 6}, 2, {0, 2, 6}, kvMsh::kvElemShell},
+      {VTK_QUADRATIC_TRIANGLE, {0, 2, 6, 1, 4, 3}, 9, {0, 2, 6, 1, 4, 3}, kvMsh::kvElemShell},
+      {VTK_QUAD, {0, 2, 8, 6}, 3, {0, 2, 8, 6}, kvMsh::kvElemShell},
+      {VTK_QUADRATIC_QUAD, {0, 2, 8, 6, 1, 5, 7, 3}, 16, {0, 2, 8, 6, 1, 5, 7, 3}, kvMsh::kvElemShell},
+      {VTK_LAGRANGE_TRIANGLE, {0, 2, 6, 1, 4, 3}, 2, {0, 2, 6}, kvMsh::kvElemShell},
+      {VTK_LAGRANGE_TETRAHEDRON, {0, 2, 6, 9, 1, 4, 3, 10, 11, 12}, 4, {0, 2, 6, 9}, kvMsh::kvElemVolume},
+  };
+  std::string list, types;
+  std::size_t size = 0;
+  for (const Cell& c : cells) {
+    list += std::to_string(c.vtkNodes.size());
+    for (int n : c.vtkNodes) list += " " + std::to_string(n);
+    list += "\n";
+    types += std::to_string(c.vtkType) + "\n";
+    size += 1 + c.vtkNodes.size();
+  }
+  const std::string n = std::to_string(cells.size());
+  kvRstTest::writeFile(dir / "shells.vtk", "# vtk DataFile Version 3.0\nshells\nASCII\nDATASET UNSTRUCTURED_GRID\n"
+                                               "POINTS 13 double\n" + points + "CELLS " + n + " " + std::to_string(size) +
+                                               "\n" + list + "CELL_TYPES " + n + "\n" + types +
+                                               "POINT_DATA 13\nSCALARS t double 1\nLOOKUP_TABLE default\n"
+                                               "0 1 2 3 4 5 6 7 8 9 10 11 12\n");
+  ResultReader reader;
+  ResultDataSet set(1);
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(reader.read_vtk_visual(q(dir / "shells.vtk"), &set));
+  const std::string said = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(said.find("Warning"), std::string::npos) << said;
+  kvMsh::FEDisplayMesh* mesh = nullptr;
+  ASSERT_TRUE(set.getResultMesh(&mesh));
+  ASSERT_EQ(mesh->getNodes().size(), 13u);
+  std::map<unsigned, const kvMsh::FEDisplayElement*> byId;
+  for (kvMsh::kvElementType kind : {kvMsh::kvElemLine, kvMsh::kvElemShell, kvMsh::kvElemVolume}) {
+    kvMsh::VecFEDisplayElems elements;
+    mesh->getElementsByType(kind, elements);
+    for (const auto* e : elements) {
+      ASSERT_LT(e->getId(), cells.size());
+      EXPECT_EQ(cells[e->getId()].kind, kind) << "cell " << e->getId();
+      byId[e->getId()] = e;
+    }
+  }
+  ASSERT_EQ(byId.size(), cells.size());
+  for (std::size_t c = 0; c < cells.size(); ++c) {
+    const auto* e = byId[static_cast<unsigned>(c)];
+    EXPECT_EQ(e->getTypeNumber(), cells[c].mshType) << "cell " << c;
+    std::vector<unsigned> nodes;
+    for (const auto* node : e->getNodes()) nodes.push_back(node->getId());
+    EXPECT_EQ(nodes, cells[c].gmshNodes) << "cell " << c;
+  }
+  const ResultDataEntry* t = set.getEntry("t");
+  ASSERT_NE(t, nullptr);
+  ASSERT_EQ(t->getSize(), 13u);
+  EXPECT_EQ(t->data()[12], 12.0);
 }
