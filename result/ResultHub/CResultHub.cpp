@@ -310,11 +310,14 @@ bool CResultHub::fetch_result_mesh(unsigned id, unsigned set, ResultFormat forma
                                    kvMsh::FEDisplayMesh** mesh) {
   if (mRepository->get_result_mesh(id, set, mesh)) return true;
   // A dump's set 0 is its first frame, read as any other; elsewhere set 0 is the state before
-  // the first result, which stands on the mesh of set 1.
+  // the first result, which stands on the mesh of set 1: the zeroed copy of set 1 that the
+  // reading files as set 0 holds no mesh of its own.
   if (set == 0 && format != RST_LAMMPS_DUMP) {
     kvMsh::FEDisplayMesh* m1 = nullptr;
-    if (!fetch_result_mesh(id, 1, format, analysis, folder, &m1)) return false;
-    return mRepository->get_result_mesh(id, 0, mesh);
+    if (!fetch_result_mesh(id, 1, format, analysis, folder, &m1) || !m1) return false;
+    if (mRepository->get_result_mesh(id, 0, mesh)) return true;
+    *mesh = m1;
+    return true;
   }
   QString name;
   if (!fileNameFor(folder, set, format, analysis, name)) return false;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -21,6 +22,7 @@
 #include "MeshEnums.h"
 #include "ResultObject.h"
 #include "ResultReader.h"
+#include "ResultRepository.h"
 #include "TestFiles.h"
 
 using namespace kvRst;
@@ -702,4 +704,47 @@ TEST(VtkResults, VisualMeshOfShellsAndLines) {
   ASSERT_NE(t, nullptr);
   ASSERT_EQ(t->getSize(), 13u);
   EXPECT_EQ(t->data()[12], 12.0);
+}
+
+// Set 0 of a collection is the state before the first result: the mesh it is shown on is set
+// 1's, whether set 1 was read before or is read for it, and its values are zero. A set 0 of its
+// own mesh keeps it.
+TEST(VtkResults, TheInitialSetOfACollectionStandsOnTheMeshOfSetOne) {
+  const auto& dir = vtkFiles();
+  const auto pal = kvRstTest::scratch("palace-initial");
+  std::filesystem::copy_file(dir / "run.pvd", pal / "driven.pvd");
+  std::filesystem::create_directories(pal / "steps");
+  for (const char* s : {"s0.vtu", "s1.vtu", "s2.vtu"})
+    std::filesystem::copy_file(dir / "steps" / s, pal / "steps" / s);
+  const auto driven = static_cast<kvCAE::eAnalysisType>(14);
+  for (bool setOneFirst : {false, true}) {
+    SCOPED_TRACE(setOneFirst);
+    CResultHub hub;
+    kvMsh::FEDisplayMesh* one = nullptr;
+    if (setOneFirst) ASSERT_TRUE(hub.fetch_result_mesh(3, 1, RST_PVD_ASCII, driven, q(pal), &one));
+    kvMsh::FEDisplayMesh* zero = nullptr;
+    ASSERT_TRUE(hub.fetch_result_mesh(3, 0, RST_PVD_ASCII, driven, q(pal), &zero));
+    ASSERT_NE(zero, nullptr);
+    EXPECT_EQ(zero->getNodes().size(), 30u);
+    ASSERT_TRUE(hub.fetch_result_mesh(3, 1, RST_PVD_ASCII, driven, q(pal), &one));
+    EXPECT_EQ(zero, one);
+    double* v = nullptr;
+    std::size_t n = 0;
+    short c = 0;
+    ASSERT_TRUE(hub.get_nodal_solution(3, 0, "EM_pd", &v, n, c));
+    ASSERT_EQ(n, 30u);
+    EXPECT_EQ(*std::max_element(v, v + n), 0.0);
+    EXPECT_EQ(*std::min_element(v, v + n), 0.0);
+  }
+  // A set 0 that holds a mesh of its own is given that one.
+  CResultHub hub;
+  ResultObject* o = hub.getRepository()->fetchResultObjectById(4);
+  ResultReader reader;
+  ASSERT_TRUE(reader.read_VTKCollection_visual(q(pal / "driven.pvd"), 0, kvCAE::ANALYSIS_STATIC, o));
+  kvMsh::FEDisplayMesh* own = nullptr;
+  ASSERT_TRUE(o->getResultMesh(0, &own));
+  kvMsh::FEDisplayMesh* zero = nullptr;
+  ASSERT_TRUE(hub.fetch_result_mesh(4, 0, RST_PVD_ASCII, driven, q(pal), &zero));
+  EXPECT_EQ(zero, own);
+  EXPECT_FALSE(o->has_result_mesh(1));
 }
