@@ -748,3 +748,59 @@ TEST(VtkResults, TheInitialSetOfACollectionStandsOnTheMeshOfSetOne) {
   EXPECT_EQ(zero, own);
   EXPECT_FALSE(o->has_result_mesh(1));
 }
+
+// An electrostatic run's collection holds one step per terminal, the first of them set 1: set
+// 0, which the log files beside them, is the state before it, set 1's fields with zeros. Its
+// values are fetched without a step before the first, and an export of every set writes it.
+TEST(VtkResults, TheInitialSetOfAnElectrostaticRunIsSetOneZeroed) {
+  const auto& dir = vtkFiles();
+  const auto pal = kvRstTest::scratch("palace-electrostatic");
+  std::filesystem::copy_file(dir / "run.pvd", pal / "electrostatic.pvd");
+  std::filesystem::create_directories(pal / "steps");
+  for (const char* s : {"s0.vtu", "s1.vtu", "s2.vtu"})
+    std::filesystem::copy_file(dir / "steps" / s, pal / "steps" / s);
+  kvRstTest::writeFile(pal / "palace.json", "{\"ElapsedTime\": {\"Durations\": {\"Total\": 2.0}},"
+                                            " \"Problem\": {\"DegreesOfFreedom\": 30, \"MeshElements\": 4}}");
+  kvRstTest::writeFile(pal / "error-indicators.csv", "Norm, Minimum, Maximum, Mean\n0.5, 0.1, 0.9, 0.3\n");
+  kvRstTest::writeFile(pal / "domain-E.csv", "i, E_elec (J), E_mag (J), E_cap (J), E_ind (J)\n"
+                                             "1, 1e-3, 0, 0, 0\n2, 3e-3, 0, 0, 0\n3, 5e-3, 0, 0, 0\n");
+  const auto electrostatic = kvCAE::ANALYSIS_ELECTROSTATIC;
+  auto makeHub = [&](CResultHub& hub) {
+    hub.createResultObjectIfNeed(9, RESULT_OBJECT_SOLUTION);
+    kvCAE::CAESet caseSet(1, kvCAE::DOC_FEM);
+    caseSet.setPhysicsType(kvCAE::PHYSICS_ELECTROMAGNETICS);
+    caseSet.setAnalysisType(electrostatic);
+    ASSERT_TRUE(hub.read_log_file(LOG_PALACE, 9, &caseSet, q(pal)));
+  };
+  {
+    CResultHub hub;
+    makeHub(hub);
+    double* v = nullptr;
+    std::size_t n = 0;
+    short c = 0;
+    std::pair<double, double> range;
+    bool read = false;
+    ASSERT_TRUE(hub.fetch_nodal_solution(9, 0, "EM_pd", RST_PVD_BINARY, electrostatic, q(pal), read, &v, n, c, range));
+    ASSERT_EQ(n, 30u);
+    for (std::size_t i = 0; i < n; ++i) EXPECT_EQ(v[i], 0.0) << i;
+    EXPECT_EQ(range, std::make_pair(0.0, 0.0));
+    // Set 1 is the collection's first step.
+    ASSERT_TRUE(hub.fetch_nodal_solution(9, 1, "EM_pd", RST_PVD_BINARY, electrostatic, q(pal), read, &v, n, c, range));
+    expectGridValues(hub.getResultObject(9)->getDataSetBySetNum(1), "EM_", 0);
+  }
+  CResultHub hub;
+  makeHub(hub);
+  // The run's mesh, the collection's grid.
+  ResultDataSet grid(1);
+  ASSERT_TRUE(ResultReader().read_vtk_visual(q(dir / "grid.vtk"), &grid));
+  kvMsh::FEDisplayMesh* initial = nullptr;
+  ASSERT_TRUE(grid.getResultMesh(&initial));
+  hub.setResultInitialMesh(9, initial);
+  const auto out = kvRstTest::scratch("palace-electrostatic-out");
+  testing::internal::CaptureStdout();
+  const bool exported = hub.exportEntireResults(9, RST_VTK_LEGACY, RST_PVD_BINARY, electrostatic, q(pal), q(out), "es");
+  const std::string said = testing::internal::GetCapturedStdout();
+  EXPECT_TRUE(exported) << said;
+  for (const char* f : {"es_00000.vtk", "es_00001.vtk", "es_00003.vtk"})
+    EXPECT_TRUE(std::filesystem::exists(out / f)) << f;
+}
