@@ -752,10 +752,14 @@ TEST(VtkResults, TheInitialSetOfACollectionStandsOnTheMeshOfSetOne) {
 // An electrostatic run's collection holds one step per terminal, the first of them set 1: set
 // 0, which the log files beside them, is the state before it, set 1's fields with zeros. Its
 // values are fetched without a step before the first, and an export of every set writes it.
-TEST(VtkResults, TheInitialSetOfAnElectrostaticRunIsSetOneZeroed) {
+namespace {
+
+void checkInitialSetOfAStaticFieldRun(kvCAE::eAnalysisType electrostatic) {
+  SCOPED_TRACE(static_cast<int>(electrostatic));
   const auto& dir = vtkFiles();
-  const auto pal = kvRstTest::scratch("palace-electrostatic");
-  std::filesystem::copy_file(dir / "run.pvd", pal / "electrostatic.pvd");
+  const std::string word = CResultHub::getPalaceAnalysisString(electrostatic).toStdString();
+  const auto pal = kvRstTest::scratch("palace-" + word);
+  std::filesystem::copy_file(dir / "run.pvd", pal / (word + ".pvd"));
   std::filesystem::create_directories(pal / "steps");
   for (const char* s : {"s0.vtu", "s1.vtu", "s2.vtu"})
     std::filesystem::copy_file(dir / "steps" / s, pal / "steps" / s);
@@ -764,7 +768,6 @@ TEST(VtkResults, TheInitialSetOfAnElectrostaticRunIsSetOneZeroed) {
   kvRstTest::writeFile(pal / "error-indicators.csv", "Norm, Minimum, Maximum, Mean\n0.5, 0.1, 0.9, 0.3\n");
   kvRstTest::writeFile(pal / "domain-E.csv", "i, E_elec (J), E_mag (J), E_cap (J), E_ind (J)\n"
                                              "1, 1e-3, 0, 0, 0\n2, 3e-3, 0, 0, 0\n3, 5e-3, 0, 0, 0\n");
-  const auto electrostatic = kvCAE::ANALYSIS_ELECTROSTATIC;
   auto makeHub = [&](CResultHub& hub) {
     hub.createResultObjectIfNeed(9, RESULT_OBJECT_SOLUTION);
     kvCAE::CAESet caseSet(1, kvCAE::DOC_FEM);
@@ -796,11 +799,18 @@ TEST(VtkResults, TheInitialSetOfAnElectrostaticRunIsSetOneZeroed) {
   kvMsh::FEDisplayMesh* initial = nullptr;
   ASSERT_TRUE(grid.getResultMesh(&initial));
   hub.setResultInitialMesh(9, initial);
-  const auto out = kvRstTest::scratch("palace-electrostatic-out");
+  const auto out = kvRstTest::scratch("palace-" + word + "-out");
   testing::internal::CaptureStdout();
   const bool exported = hub.exportEntireResults(9, RST_VTK_LEGACY, RST_PVD_BINARY, electrostatic, q(pal), q(out), "es");
   const std::string said = testing::internal::GetCapturedStdout();
   EXPECT_TRUE(exported) << said;
   for (const char* f : {"es_00000.vtk", "es_00001.vtk", "es_00003.vtk"})
     EXPECT_TRUE(std::filesystem::exists(out / f)) << f;
+}
+
+}  // namespace
+
+TEST(VtkResults, TheInitialSetOfAnElectrostaticRunIsSetOneZeroed) {
+  for (const auto analysis : {kvCAE::ANALYSIS_ELECTROSTATIC, kvCAE::ANALYSIS_MAGNETOSTATIC})
+    checkInitialSetOfAStaticFieldRun(analysis);
 }
