@@ -228,6 +228,16 @@ bool CResultHub::read_result_from_file(unsigned id, ResultFormat format, const Q
     case RST_PVTU:
     case RST_PVD_BINARY:
     case RST_PVD_ASCII: {
+      // The collection of an electrostatic or magnetostatic run starts at set 1 (one step per
+      // terminal): set 0, the state before it, is set 1's fields with zeros.
+      const int kind = static_cast<int>(analysis);
+      if (set == 0 && (format == RST_PVD_BINARY || format == RST_PVD_ASCII) && (kind == 8 || kind == 10)) {
+        if (!object->has_any_results(1) && !read_result_from_file(id, format, path, 1, analysis)) return false;
+        object->createInitialDataSetByDuplication(1);
+        if (!object->has_any_results(0)) return false;
+        object->updateLogFromRst(0);
+        return true;
+      }
       bool ok = false;
       if (format == RST_VTK_LEGACY) ok = mReader->read_vtk_result(path, set, object);
       else if (format == RST_PVTU) ok = mReader->read_pvtu_result(path, set, object);
@@ -310,11 +320,14 @@ bool CResultHub::fetch_result_mesh(unsigned id, unsigned set, ResultFormat forma
                                    kvMsh::FEDisplayMesh** mesh) {
   if (mRepository->get_result_mesh(id, set, mesh)) return true;
   // A dump's set 0 is its first frame, read as any other; elsewhere set 0 is the state before
-  // the first result, which stands on the mesh of set 1.
+  // the first result, which stands on the mesh of set 1: the zeroed copy of set 1 that the
+  // reading files as set 0 holds no mesh of its own.
   if (set == 0 && format != RST_LAMMPS_DUMP) {
     kvMsh::FEDisplayMesh* m1 = nullptr;
-    if (!fetch_result_mesh(id, 1, format, analysis, folder, &m1)) return false;
-    return mRepository->get_result_mesh(id, 0, mesh);
+    if (!fetch_result_mesh(id, 1, format, analysis, folder, &m1) || !m1) return false;
+    if (mRepository->get_result_mesh(id, 0, mesh)) return true;
+    *mesh = m1;
+    return true;
   }
   QString name;
   if (!fileNameFor(folder, set, format, analysis, name)) return false;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 
 #include <omp.h>
 
@@ -17,8 +19,10 @@
 #include "CAESet.h"
 #include "CResultHub.h"
 #include "FEDisplayMesh.h"
+#include "MeshEnums.h"
 #include "ResultObject.h"
 #include "ResultReader.h"
+#include "ResultRepository.h"
 #include "TestFiles.h"
 
 using namespace kvRst;
@@ -626,4 +630,187 @@ TEST(VtkResults, CollectionStepsOfPartitionedFilesReadWithTheirPieces) {
     }
     std::filesystem::remove_all(dir);
   }
+}
+
+// Shell and beam results: lines, triangles and quadrangles (linear, quadratic and a Lagrange
+// triangle) and a Lagrange tetrahedron from a file become elements of the kinds the display mesh
+// files them under, with the nodes in gmsh's order (corners, then the mid nodes edge by edge).
+TEST(VtkResults, VisualMeshOfShellsAndLines) {
+  const auto dir = kvRstTest::scratch("vtk-shells");
+  // Points i + 3j at (i, j, 0) for i, j = 0..2, then (0,0,2), (0,0,1), (1,0,1), (0,1,1).
+  std::string points;
+  for (int k = 0; k < 9; ++k) points += std::to_string(k % 3) + " " + std::to_string(k / 3) + " 0\n";
+  points += "0 0 2\n0 0 1\n1 0 1\n0 1 1\n";
+  struct Cell {
+    int vtkType;
+    std::vector<int> vtkNodes;
+    int mshType;
+    std::vector<unsigned> gmshNodes;
+    kvMsh::kvElementType kind;
+  };
+  const std::vector<Cell> cells = {
+      {VTK_LINE, {0, 2}, 1, {0, 2}, kvMsh::kvElemLine},
+      {VTK_QUADRATIC_EDGE, {0, 2, 1}, 8, {0, 2, 1}, kvMsh::kvElemLine},
+      {VTK_TRIANGLE, {0, 2, 6}, 2, {0, 2, 6}, kvMsh::kvElemShell},
+      {VTK_QUADRATIC_TRIANGLE, {0, 2, 6, 1, 4, 3}, 9, {0, 2, 6, 1, 4, 3}, kvMsh::kvElemShell},
+      {VTK_QUAD, {0, 2, 8, 6}, 3, {0, 2, 8, 6}, kvMsh::kvElemShell},
+      {VTK_QUADRATIC_QUAD, {0, 2, 8, 6, 1, 5, 7, 3}, 16, {0, 2, 8, 6, 1, 5, 7, 3}, kvMsh::kvElemShell},
+      {VTK_LAGRANGE_TRIANGLE, {0, 2, 6, 1, 4, 3}, 2, {0, 2, 6}, kvMsh::kvElemShell},
+      {VTK_LAGRANGE_TETRAHEDRON, {0, 2, 6, 9, 1, 4, 3, 10, 11, 12}, 4, {0, 2, 6, 9}, kvMsh::kvElemVolume},
+  };
+  std::string list, types;
+  std::size_t size = 0;
+  for (const Cell& c : cells) {
+    list += std::to_string(c.vtkNodes.size());
+    for (int n : c.vtkNodes) list += " " + std::to_string(n);
+    list += "\n";
+    types += std::to_string(c.vtkType) + "\n";
+    size += 1 + c.vtkNodes.size();
+  }
+  const std::string n = std::to_string(cells.size());
+  kvRstTest::writeFile(dir / "shells.vtk", "# vtk DataFile Version 3.0\nshells\nASCII\nDATASET UNSTRUCTURED_GRID\n"
+                                               "POINTS 13 double\n" + points + "CELLS " + n + " " + std::to_string(size) +
+                                               "\n" + list + "CELL_TYPES " + n + "\n" + types +
+                                               "POINT_DATA 13\nSCALARS t double 1\nLOOKUP_TABLE default\n"
+                                               "0 1 2 3 4 5 6 7 8 9 10 11 12\n");
+  ResultReader reader;
+  ResultDataSet set(1);
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(reader.read_vtk_visual(q(dir / "shells.vtk"), &set));
+  const std::string said = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(said.find("Warning"), std::string::npos) << said;
+  kvMsh::FEDisplayMesh* mesh = nullptr;
+  ASSERT_TRUE(set.getResultMesh(&mesh));
+  ASSERT_EQ(mesh->getNodes().size(), 13u);
+  std::map<unsigned, const kvMsh::FEDisplayElement*> byId;
+  for (kvMsh::kvElementType kind : {kvMsh::kvElemLine, kvMsh::kvElemShell, kvMsh::kvElemVolume}) {
+    kvMsh::VecFEDisplayElems elements;
+    mesh->getElementsByType(kind, elements);
+    for (const auto* e : elements) {
+      ASSERT_LT(e->getId(), cells.size());
+      EXPECT_EQ(cells[e->getId()].kind, kind) << "cell " << e->getId();
+      byId[e->getId()] = e;
+    }
+  }
+  ASSERT_EQ(byId.size(), cells.size());
+  for (std::size_t c = 0; c < cells.size(); ++c) {
+    const auto* e = byId[static_cast<unsigned>(c)];
+    EXPECT_EQ(e->getTypeNumber(), cells[c].mshType) << "cell " << c;
+    std::vector<unsigned> nodes;
+    for (const auto* node : e->getNodes()) nodes.push_back(node->getId());
+    EXPECT_EQ(nodes, cells[c].gmshNodes) << "cell " << c;
+  }
+  const ResultDataEntry* t = set.getEntry("t");
+  ASSERT_NE(t, nullptr);
+  ASSERT_EQ(t->getSize(), 13u);
+  EXPECT_EQ(t->data()[12], 12.0);
+}
+
+// Set 0 of a collection is the state before the first result: the mesh it is shown on is set
+// 1's, whether set 1 was read before or is read for it, and its values are zero. A set 0 of its
+// own mesh keeps it.
+TEST(VtkResults, TheInitialSetOfACollectionStandsOnTheMeshOfSetOne) {
+  const auto& dir = vtkFiles();
+  const auto pal = kvRstTest::scratch("palace-initial");
+  std::filesystem::copy_file(dir / "run.pvd", pal / "driven.pvd");
+  std::filesystem::create_directories(pal / "steps");
+  for (const char* s : {"s0.vtu", "s1.vtu", "s2.vtu"})
+    std::filesystem::copy_file(dir / "steps" / s, pal / "steps" / s);
+  const auto driven = static_cast<kvCAE::eAnalysisType>(14);
+  for (bool setOneFirst : {false, true}) {
+    SCOPED_TRACE(setOneFirst);
+    CResultHub hub;
+    kvMsh::FEDisplayMesh* one = nullptr;
+    if (setOneFirst) ASSERT_TRUE(hub.fetch_result_mesh(3, 1, RST_PVD_ASCII, driven, q(pal), &one));
+    kvMsh::FEDisplayMesh* zero = nullptr;
+    ASSERT_TRUE(hub.fetch_result_mesh(3, 0, RST_PVD_ASCII, driven, q(pal), &zero));
+    ASSERT_NE(zero, nullptr);
+    EXPECT_EQ(zero->getNodes().size(), 30u);
+    ASSERT_TRUE(hub.fetch_result_mesh(3, 1, RST_PVD_ASCII, driven, q(pal), &one));
+    EXPECT_EQ(zero, one);
+    double* v = nullptr;
+    std::size_t n = 0;
+    short c = 0;
+    ASSERT_TRUE(hub.get_nodal_solution(3, 0, "EM_pd", &v, n, c));
+    ASSERT_EQ(n, 30u);
+    EXPECT_EQ(*std::max_element(v, v + n), 0.0);
+    EXPECT_EQ(*std::min_element(v, v + n), 0.0);
+  }
+  // A set 0 that holds a mesh of its own is given that one.
+  CResultHub hub;
+  ResultObject* o = hub.getRepository()->fetchResultObjectById(4);
+  ResultReader reader;
+  ASSERT_TRUE(reader.read_VTKCollection_visual(q(pal / "driven.pvd"), 0, kvCAE::ANALYSIS_STATIC, o));
+  kvMsh::FEDisplayMesh* own = nullptr;
+  ASSERT_TRUE(o->getResultMesh(0, &own));
+  kvMsh::FEDisplayMesh* zero = nullptr;
+  ASSERT_TRUE(hub.fetch_result_mesh(4, 0, RST_PVD_ASCII, driven, q(pal), &zero));
+  EXPECT_EQ(zero, own);
+  EXPECT_FALSE(o->has_result_mesh(1));
+}
+
+// An electrostatic run's collection holds one step per terminal, the first of them set 1: set
+// 0, which the log files beside them, is the state before it, set 1's fields with zeros. Its
+// values are fetched without a step before the first, and an export of every set writes it.
+namespace {
+
+void checkInitialSetOfAStaticFieldRun(kvCAE::eAnalysisType electrostatic) {
+  SCOPED_TRACE(static_cast<int>(electrostatic));
+  const auto& dir = vtkFiles();
+  const std::string word = CResultHub::getPalaceAnalysisString(electrostatic).toStdString();
+  const auto pal = kvRstTest::scratch("palace-" + word);
+  std::filesystem::copy_file(dir / "run.pvd", pal / (word + ".pvd"));
+  std::filesystem::create_directories(pal / "steps");
+  for (const char* s : {"s0.vtu", "s1.vtu", "s2.vtu"})
+    std::filesystem::copy_file(dir / "steps" / s, pal / "steps" / s);
+  kvRstTest::writeFile(pal / "palace.json", "{\"ElapsedTime\": {\"Durations\": {\"Total\": 2.0}},"
+                                            " \"Problem\": {\"DegreesOfFreedom\": 30, \"MeshElements\": 4}}");
+  kvRstTest::writeFile(pal / "error-indicators.csv", "Norm, Minimum, Maximum, Mean\n0.5, 0.1, 0.9, 0.3\n");
+  kvRstTest::writeFile(pal / "domain-E.csv", "i, E_elec (J), E_mag (J), E_cap (J), E_ind (J)\n"
+                                             "1, 1e-3, 0, 0, 0\n2, 3e-3, 0, 0, 0\n3, 5e-3, 0, 0, 0\n");
+  auto makeHub = [&](CResultHub& hub) {
+    hub.createResultObjectIfNeed(9, RESULT_OBJECT_SOLUTION);
+    kvCAE::CAESet caseSet(1, kvCAE::DOC_FEM);
+    caseSet.setPhysicsType(kvCAE::PHYSICS_ELECTROMAGNETICS);
+    caseSet.setAnalysisType(electrostatic);
+    ASSERT_TRUE(hub.read_log_file(LOG_PALACE, 9, &caseSet, q(pal)));
+  };
+  {
+    CResultHub hub;
+    makeHub(hub);
+    double* v = nullptr;
+    std::size_t n = 0;
+    short c = 0;
+    std::pair<double, double> range;
+    bool read = false;
+    ASSERT_TRUE(hub.fetch_nodal_solution(9, 0, "EM_pd", RST_PVD_BINARY, electrostatic, q(pal), read, &v, n, c, range));
+    ASSERT_EQ(n, 30u);
+    for (std::size_t i = 0; i < n; ++i) EXPECT_EQ(v[i], 0.0) << i;
+    EXPECT_EQ(range, std::make_pair(0.0, 0.0));
+    // Set 1 is the collection's first step.
+    ASSERT_TRUE(hub.fetch_nodal_solution(9, 1, "EM_pd", RST_PVD_BINARY, electrostatic, q(pal), read, &v, n, c, range));
+    expectGridValues(hub.getResultObject(9)->getDataSetBySetNum(1), "EM_", 0);
+  }
+  CResultHub hub;
+  makeHub(hub);
+  // The run's mesh, the collection's grid.
+  ResultDataSet grid(1);
+  ASSERT_TRUE(ResultReader().read_vtk_visual(q(dir / "grid.vtk"), &grid));
+  kvMsh::FEDisplayMesh* initial = nullptr;
+  ASSERT_TRUE(grid.getResultMesh(&initial));
+  hub.setResultInitialMesh(9, initial);
+  const auto out = kvRstTest::scratch("palace-" + word + "-out");
+  testing::internal::CaptureStdout();
+  const bool exported = hub.exportEntireResults(9, RST_VTK_LEGACY, RST_PVD_BINARY, electrostatic, q(pal), q(out), "es");
+  const std::string said = testing::internal::GetCapturedStdout();
+  EXPECT_TRUE(exported) << said;
+  for (const char* f : {"es_00000.vtk", "es_00001.vtk", "es_00003.vtk"})
+    EXPECT_TRUE(std::filesystem::exists(out / f)) << f;
+}
+
+}  // namespace
+
+TEST(VtkResults, TheInitialSetOfAnElectrostaticRunIsSetOneZeroed) {
+  for (const auto analysis : {kvCAE::ANALYSIS_ELECTROSTATIC, kvCAE::ANALYSIS_MAGNETOSTATIC})
+    checkInitialSetOfAStaticFieldRun(analysis);
 }
