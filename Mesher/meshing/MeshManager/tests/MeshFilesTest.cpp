@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "../../../MeshRep/tests/MeshRepTestSupport.h"
+#include "Console.h"
 #include "KMDataMeshElem.h"
 #include "KMDataMeshNode.h"
 #include "KMESHDataMesh.h"
@@ -67,6 +68,30 @@ void expectBounds(const double (&box)[6], const double (&low)[3], const double (
     EXPECT_NEAR(box[3 + a], high[a], 1e-12);
   }
 }
+
+// The errors posted on the message console while it lives.
+class ConsoleErrors {
+ public:
+  ConsoleErrors() : observer(new Observer(this)) { Viraz::MsgConsoleSingleton::Instance().connect_observer(observer); }
+  ~ConsoleErrors() {
+    Viraz::MsgConsoleSingleton::Instance().disconnect_observer(observer);
+    delete observer;
+  }
+  ConsoleErrors(const ConsoleErrors&) = delete;
+  ConsoleErrors& operator=(const ConsoleErrors&) = delete;
+  std::string text;
+
+ private:
+  struct Observer : Viraz::MsgConsoleObserver {
+    explicit Observer(ConsoleErrors* c) : owner(c) {}
+    void Warning(const char*) override {}
+    void Message(const char*) override {}
+    void Error(const char* t) override { owner->text += t; }
+    const char* Name() override { return "ConsoleErrors"; }
+    ConsoleErrors* owner;
+  };
+  Observer* observer;
+};
 
 }  // namespace
 
@@ -251,9 +276,14 @@ TEST(PartMeshFiles, WrittenFilesReadBack) {
                                               c.format, c.binary));
     EXPECT_FALSE(std::filesystem::exists(dir + "/Mesh99." + suffix));
 
-    // The mesh database reads no PVTU files: the application takes them as unreadable.
+    // The mesh database reads no PVTU files: the application refuses them, saying why.
     if (c.format == MeshFilePvtu) {
+      ConsoleErrors errors;
       EXPECT_EQ(KvMeshFileReader().ReadMeshFiles(QString::fromStdString(dir), "s2m.h5"), 6);
+      EXPECT_NE(errors.text.find("Error: The mesh file " + dir + "/Mesh4.pvtu is in the format \"pvtu\", which the mesh "
+                                 "files are not read in"),
+                std::string::npos)
+          << errors.text;
     } else {
       kvMsg::Message_ProgressBarIndicator progress;
       std::vector<double> shown;
@@ -596,7 +626,8 @@ TEST(PartMeshFiles, ReaderStatuses) {
   }
   // Broken, empty or foreign shape-to-mesh files, and part files that do not read.
   // A part file that is there in a format the reader does not read ("UNV" is not "unv", CGNS is
-  // written but never read) refuses the files, where it was passed over and the run read as whole.
+  // written but never read, nor is PVTU) refuses the files, where it was passed over and the run
+  // read as whole.
   Shape2MeshAssembly noGroup(3, 0, "unv", false), noRegion(3, 5, "unv", false),
       upper(3, 5, "UNV", false), pvtu(3, 5, "pvtu", false), cgns(3, 5, "cgns", false);
   for (Shape2MeshAssembly* a : {&upper, &pvtu, &noGroup, &cgns}) {
@@ -620,7 +651,7 @@ TEST(PartMeshFiles, ReaderStatuses) {
   for (const Case& c : {Case{"missing.h5", 16, 0}, Case{"broken.h5", 16, 0},
                         Case{"s2m.txt", 16, 0}, Case{"nogroup.json", 17, 0},
                         Case{"noregion.json", 18, 0}, Case{"upper.json", 6, 0}, Case{"cgns.json", 6, 0},
-                        Case{"pvtu.json", 6, 1}}) {
+                        Case{"pvtu.json", 6, 0}}) {
     KvMeshFileReader reader;
     EXPECT_EQ(reader.ReadMeshFiles(QString::fromStdString(dir), c.file), c.expected) << c.file;
     EXPECT_EQ(reader.getPartMeshes().size(), c.parts) << c.file;
