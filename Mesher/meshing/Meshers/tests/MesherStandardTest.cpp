@@ -707,6 +707,14 @@ TEST(MesherStandardBatch, StlRegionsTakeOnlyStlFiles) {
   // The STL path reads triangles and closes them into a volume; any other file (a BREP body
   // above all, which the library would read as a model by its suffix) is refused.
   writeTextStl("cube.stl", true);
+  // The library reads only ".stl" and ".STL" as STL: another spelling is meshed through a link
+  // in a temporary folder of its own, which goes with the run.
+  writeTextStl("cube.Stl", true);
+  const std::filesystem::path temporary = scratch() / "temporary folders";
+  std::filesystem::create_directories(temporary);
+  const char* earlier = std::getenv("KORVAN_TMP_DIR");
+  const std::string kept = earlier ? earlier : "";
+  ::setenv("KORVAN_TMP_DIR", temporary.c_str(), 1);
   writeBrep(box(8, 6, 4), "stlbody.brep");
   writeBrep(box(8, 6, 4), "brepbody.stl");
   std::ofstream(scratch() / "empty.stl").flush();
@@ -718,6 +726,8 @@ TEST(MesherStandardBatch, StlRegionsTakeOnlyStlFiles) {
     bool volumes;
   } cases[] = {{"cube.stl", kvMsh::MeshTopoStl3d, 1, true},
                {"cube.stl", kvMsh::MeshTopoStlShell, 1, false},
+               {"cube.Stl", kvMsh::MeshTopoStl3d, 1, true},
+               {"cube.Stl", kvMsh::MeshTopoStlShell, 1, false},
                {"stlbody.brep", kvMsh::MeshTopoStl3d, 7, false},
                {"stlbody.brep", kvMsh::MeshTopoStlShell, 7, false},
                {"brepbody.stl", kvMsh::MeshTopoStl3d, 7, false},
@@ -751,6 +761,11 @@ TEST(MesherStandardBatch, StlRegionsTakeOnlyStlFiles) {
       EXPECT_NEAR(s.volume, 1000, 1e-6) << c.file;
     }
   }
+  if (earlier)
+    ::setenv("KORVAN_TMP_DIR", kept.c_str(), 1);
+  else
+    ::unsetenv("KORVAN_TMP_DIR");
+  EXPECT_TRUE(std::filesystem::is_empty(temporary));
 }
 
 TEST(MesherStandardBatch, StlSolidsFaceOutwardsWhicheverWayTheFileTurnsItsFacets) {
