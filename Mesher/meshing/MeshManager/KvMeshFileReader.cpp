@@ -81,10 +81,11 @@ int KvMeshFileReader::ReadMeshFiles(const QString& dir, const QString& s2mFileNa
     }
     // A part file of a format this reader does not read (a mesher run asked for CGNS, say) is
     // there and cannot be read: passed over, the run read as meshed with that part left bare.
-    if (format != "unv" && format != "vtu" && format != "pvtu") {
+    // The mesh database reads no PVTU files either: such a part file failed without a word.
+    if (format != "unv" && format != "vtu") {
       Viraz::MsgConsoleSingleton::Instance().Error(
-          "Error: The mesh file %s is in the format \"%s\", which the mesh files are not read in (only \"unv\", "
-          "\"vtu\" and \"pvtu\" are), so the mesh files are not read.\n",
+          "Error: The mesh file %s is in the format \"%s\", which the mesh files are not read in (only \"unv\" "
+          "and \"vtu\" are), so the mesh files are not read.\n",
           path.toUtf8().constData(), format.c_str());
       return 6;
     }
@@ -103,10 +104,8 @@ int KvMeshFileReader::ReadMeshFiles(const QString& dir, const QString& s2mFileNa
         read = 0;
       else if (format == "unv")
         read = readWholePartFile(*mesh->kmesh, file);  // part UNV files are text
-      else if (format == "vtu")
-        read = mesh->kmesh->read_vtu_mesh(file.c_str(), binary);
       else
-        read = mesh->kmesh->read_pvtu_mesh(file.c_str(), binary);
+        read = mesh->kmesh->read_vtu_mesh(file.c_str(), binary);
     } catch (const std::exception&) {
       read = 0;
     }

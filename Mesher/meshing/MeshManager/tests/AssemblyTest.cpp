@@ -995,3 +995,44 @@ TEST(SolverMeshAssembly, TheGeneralAssemblyTakesTheDeckLengthFactor) {
     EXPECT_FALSE(std::filesystem::exists(refused));
   }
 }
+
+// Beam and truss parts in the CalculiX deck: a bar of four 3-node edges of length 4, with a
+// 0.1 x 0.2 rectangle (area 0.02) as its section, pulled by 0.01 along its axis at one end and
+// held at the other. The deck carries the part's section, and ccx solves it with the axial
+// reaction E A d / L. ccx expands 3-node beams and trusses into solids, which are stiff and soft
+// by themselves: the beam's reaction comes within 1 %, the truss's within 8 % (a deck of the
+// bar by hand gives ccx's same figures).
+TEST(SolverMeshAssembly, BeamAndTrussPartsGiveTheCalculixDeckTheirSection) {
+  const double E = 210000.0, d = 0.01, L = 4.0, B = 0.1, H = 0.2;
+  const std::string scratch = freshScratch();
+  for (MeshTopoType topo : {MeshTopoBeam, MeshTopoTruss}) {
+    SCOPED_TRACE(int(topo));
+    const std::string dir = scratch + "/topo" + std::to_string(int(topo));
+    std::filesystem::create_directories(dir);
+    MeshComponents components;
+    components.add_smesh(4, mm_test::quadraticBeam(4, 4));
+    FrontMeshInputData input(3, {4}, {1}, {"Bar"}, {"steel"}, {}, {topo}, {{}}, {}, {});
+    input.setBeamCrossSectionInfo(0, {0, 0, 1, 0.02, B * H * H * H / 12, H * B * B * B / 12, 1e-5});
+    MeshHub hub;
+    const std::string deck = dir + "/bar.inp";
+    ASSERT_TRUE(hub.writeFrontMesh(&components, QString::fromStdString(deck), input));
+    const std::string text = readFile(deck);
+    ASSERT_NE(text.find(topo == MeshTopoBeam ? "*ELEMENT, TYPE=B32," : "*ELEMENT, TYPE=T3D3,"), std::string::npos)
+        << text;
+    EXPECT_NE(text.find(topo == MeshTopoBeam ? "*BEAM SECTION, ELSET=ID_4, MATERIAL=ID_1, SECTION=RECT\n"
+                                             : "*SOLID SECTION, ELSET=ID_4, MATERIAL=ID_1\n0.02\n"),
+              std::string::npos)
+        << text;
+    const std::map<std::string, std::vector<long>> sets{{"FIXED", {1}}, {"PULLED", {9}}};
+    std::ostringstream step;
+    step << "*BOUNDARY\nFIXED,1,3,0\n";
+    if (topo == MeshTopoBeam) step << "FIXED,4,6,0\n";
+    step << "PULLED,1,1," << d << "\n*NODE PRINT, NSET=PULLED, TOTALS=ONLY\nRF\n";
+    std::string dat;
+    ASSERT_NO_FATAL_FAILURE(solveWithCcx(dir, deck, sets, E, 0.0, step.str(), dat));
+    const std::vector<double> reaction = totalForce(dat, "PULLED");
+    ASSERT_EQ(reaction.size(), 3u) << dat;
+    const double exact = E * B * H * d / L;
+    EXPECT_NEAR(reaction[0], exact, (topo == MeshTopoBeam ? 0.01 : 0.08) * exact);
+  }
+}

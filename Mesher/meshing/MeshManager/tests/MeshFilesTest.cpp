@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "../../../MeshRep/tests/MeshRepTestSupport.h"
+#include "Console.h"
 #include "KMDataMeshElem.h"
 #include "KMDataMeshNode.h"
 #include "KMESHDataMesh.h"
@@ -67,6 +68,30 @@ void expectBounds(const double (&box)[6], const double (&low)[3], const double (
     EXPECT_NEAR(box[3 + a], high[a], 1e-12);
   }
 }
+
+// The errors posted on the message console while it lives.
+class ConsoleErrors {
+ public:
+  ConsoleErrors() : observer(new Observer(this)) { Viraz::MsgConsoleSingleton::Instance().connect_observer(observer); }
+  ~ConsoleErrors() {
+    Viraz::MsgConsoleSingleton::Instance().disconnect_observer(observer);
+    delete observer;
+  }
+  ConsoleErrors(const ConsoleErrors&) = delete;
+  ConsoleErrors& operator=(const ConsoleErrors&) = delete;
+  std::string text;
+
+ private:
+  struct Observer : Viraz::MsgConsoleObserver {
+    explicit Observer(ConsoleErrors* c) : owner(c) {}
+    void Warning(const char*) override {}
+    void Message(const char*) override {}
+    void Error(const char* t) override { owner->text += t; }
+    const char* Name() override { return "ConsoleErrors"; }
+    ConsoleErrors* owner;
+  };
+  Observer* observer;
+};
 
 }  // namespace
 
@@ -230,8 +255,10 @@ TEST(PartMeshFiles, WrittenFilesReadBack) {
   };
   for (const Case& c : {Case{MeshFileUnv, true, false}, Case{MeshFileUnv, false, false}, Case{MeshFileUnv, true, true},
                         Case{MeshFileVtu, true, false}, Case{MeshFileVtu, false, false},
-                        Case{MeshFileVtu, true, true}}) {
+                        Case{MeshFileVtu, true, true}, Case{MeshFilePvtu, true, false},
+                        Case{MeshFilePvtu, false, false}, Case{MeshFilePvtu, true, true}}) {
     SCOPED_TRACE(std::to_string(int(c.format)) + (c.binary ? " binary" : " text") + (c.quadratic ? " tet10" : " tet4"));
+    const std::string suffix = c.format == MeshFileUnv ? "unv" : c.format == MeshFileVtu ? "vtu" : "pvtu";
     const std::string dir = freshScratch() + "/run" + std::to_string(int(c.format)) +
                             (c.binary ? "b" : "t") + (c.quadratic ? "q" : "l");
     std::filesystem::create_directories(dir);
@@ -247,39 +274,51 @@ TEST(PartMeshFiles, WrittenFilesReadBack) {
     ASSERT_EQ(hub.writeSeperatedSMesh(group, dir, {12, 4, 99}, c.format, c.binary), FEM_MESH_OK);
     ASSERT_TRUE(hub.writeShape2MeshConnection(3, group, dir + "/s2m.h5", {12, 4}, {"Bar", "Box"},
                                               c.format, c.binary));
-    EXPECT_FALSE(std::filesystem::exists(dir + "/Mesh99." + std::string(c.format == MeshFileUnv ? "unv" : "vtu")));
+    EXPECT_FALSE(std::filesystem::exists(dir + "/Mesh99." + suffix));
 
-    kvMsg::Message_ProgressBarIndicator progress;
-    std::vector<double> shown;
-    progress.setDisplay([&](double v) { shown.push_back(v); });
-    KvMeshFileReader reader;
-    reader.SetProgress(&progress);
-    ASSERT_EQ(reader.ReadMeshFiles(QString::fromStdString(dir), "s2m.h5"), 1);
-    // Two regions: 10, 20, then 50 and 80 (step 30); the closing 80 does not move the bar.
-    ASSERT_EQ(shown.size(), 4u);
-    const double expected[4] = {0.1, 0.2, 0.5, 0.8};
-    for (int i = 0; i < 4; ++i) EXPECT_DOUBLE_EQ(shown[std::size_t(i)], expected[i]);
-    MeshComponents components;
-    std::vector<unsigned int> ids{77};
-    EXPECT_EQ(reader.TransferMeshData(group + 1, ids, &components), 20);
-    EXPECT_TRUE(ids.empty());
-    EXPECT_EQ(reader.TransferMeshData(group, ids, nullptr), 23);
-    ASSERT_EQ(reader.TransferMeshData(group, ids, &components), 1);
-    EXPECT_EQ(ids, (std::vector<unsigned int>{4, 12}));
-    KorvanMesh* readBar = components.get_kmesh(12);
-    KorvanMesh* readBox = components.get_kmesh(4);
-    ASSERT_TRUE(readBar && readBox);
-    EXPECT_EQ(readBar->partName, "Bar");
-    EXPECT_EQ(readBar->materialName, "unknownMatName");
-    EXPECT_EQ(readBar->matObjId, 0u);
-    EXPECT_EQ(readBar->topoType, MeshTopoSolid);
-    EXPECT_EQ(readBar->kmesh->get_data_mesh()->get_number_of_nodes(), barNodes);
-    EXPECT_EQ(readBar->kmesh->get_data_mesh()->get_num_elements(), barElems);
-    EXPECT_EQ(readBox->kmesh->get_data_mesh()->get_number_of_faces(), boxFaces);
-    EXPECT_EQ(components.getMeshTopoByRegionId(12), MeshTopoSolid);
+    // The mesh database reads no PVTU files: the application refuses them, saying why.
+    if (c.format == MeshFilePvtu) {
+      ConsoleErrors errors;
+      EXPECT_EQ(KvMeshFileReader().ReadMeshFiles(QString::fromStdString(dir), "s2m.h5"), 6);
+      EXPECT_NE(errors.text.find("Error: The mesh file " + dir + "/Mesh4.pvtu is in the format \"pvtu\", which the mesh "
+                                 "files are not read in"),
+                std::string::npos)
+          << errors.text;
+    } else {
+      kvMsg::Message_ProgressBarIndicator progress;
+      std::vector<double> shown;
+      progress.setDisplay([&](double v) { shown.push_back(v); });
+      KvMeshFileReader reader;
+      reader.SetProgress(&progress);
+      ASSERT_EQ(reader.ReadMeshFiles(QString::fromStdString(dir), "s2m.h5"), 1);
+      // Two regions: 10, 20, then 50 and 80 (step 30); the closing 80 does not move the bar.
+      ASSERT_EQ(shown.size(), 4u);
+      const double expected[4] = {0.1, 0.2, 0.5, 0.8};
+      for (int i = 0; i < 4; ++i) EXPECT_DOUBLE_EQ(shown[std::size_t(i)], expected[i]);
+      MeshComponents components;
+      std::vector<unsigned int> ids{77};
+      EXPECT_EQ(reader.TransferMeshData(group + 1, ids, &components), 20);
+      EXPECT_TRUE(ids.empty());
+      EXPECT_EQ(reader.TransferMeshData(group, ids, nullptr), 23);
+      ASSERT_EQ(reader.TransferMeshData(group, ids, &components), 1);
+      EXPECT_EQ(ids, (std::vector<unsigned int>{4, 12}));
+      KorvanMesh* readBar = components.get_kmesh(12);
+      KorvanMesh* readBox = components.get_kmesh(4);
+      ASSERT_TRUE(readBar && readBox);
+      EXPECT_EQ(readBar->partName, "Bar");
+      EXPECT_EQ(readBar->materialName, "unknownMatName");
+      EXPECT_EQ(readBar->matObjId, 0u);
+      EXPECT_EQ(readBar->topoType, MeshTopoSolid);
+      EXPECT_EQ(readBar->kmesh->get_data_mesh()->get_number_of_nodes(), barNodes);
+      EXPECT_EQ(readBar->kmesh->get_data_mesh()->get_num_elements(), barElems);
+      EXPECT_EQ(readBox->kmesh->get_data_mesh()->get_number_of_faces(), boxFaces);
+      EXPECT_EQ(components.getMeshTopoByRegionId(12), MeshTopoSolid);
+    }
 
-    // The format's own readers (VTK's and meshio for VTU, gmsh for UNV) find each part's nodes,
-    // its tetrahedra and its boundary triangles, and measure them against the exact solids: the
+    // The format's own readers (VTK's and meshio for VTU, VTK's for PVTU, gmsh for UNV) find each
+    // part's nodes, its tetrahedra and its boundary triangles, and measure them against the exact
+    // solids (the pieces of a PVTU file share their boundary nodes, and their ghost cells are left
+    // out): the
     // 2 x 1 x 1 bar in 4 x 2 x 2 grid cells, each cell six right-handed tetrahedra, and the unit
     // box at x = 5 as a surface; the triangles face outward and enclose the solid.
     const std::string code =
@@ -307,6 +346,17 @@ TEST(PartMeshFiles, WrittenFilesReadBack) {
         "    m = meshio.read(sys.argv[1])\n"
         "    report(m.points, [t for b in m.cells if b.type in ('tetra', 'tetra10') for t in b.data],\n"
         "           [t for b in m.cells if b.type in ('triangle', 'triangle6') for t in b.data])\n"
+        "elif sys.argv[2] == 'pvtu':\n"
+        "    import vtk\n"
+        "    r = vtk.vtkXMLPUnstructuredGridReader(); r.SetFileName(sys.argv[1]); r.Update()\n"
+        "    g = r.GetOutput()\n"
+        "    ghosts = g.GetCellData().GetArray('vtkGhostType')\n"
+        "    def cells(types, k):\n"
+        "        return [[g.GetCell(c).GetPointId(i) for i in range(k)] for c in range(g.GetNumberOfCells())\n"
+        "                if g.GetCellType(c) in types and not (ghosts and ghosts.GetValue(c))]\n"
+        "    report([g.GetPoint(i) for i in range(g.GetNumberOfPoints())],\n"
+        "           cells((vtk.VTK_TETRA, vtk.VTK_QUADRATIC_TETRA), 4),\n"
+        "           cells((vtk.VTK_TRIANGLE, vtk.VTK_QUADRATIC_TRIANGLE), 3))\n"
         "else:\n"
         "    import gmsh\n"
         "    gmsh.initialize(['peer', '-v', '0'])\n"
@@ -330,9 +380,8 @@ TEST(PartMeshFiles, WrittenFilesReadBack) {
                             {4, -1, 0, boxFaces, 0.0, 1.0, 6.0, {5, 0, 0}, {6, 1, 1}}};
     for (const Solid& solid : solids) {
       SCOPED_TRACE("part " + std::to_string(solid.part));
-      const std::string file =
-          dir + "/Mesh" + std::to_string(solid.part) + "." + std::string(c.format == MeshFileUnv ? "unv" : "vtu");
-      const auto out = runPeer({KORVAN_PYTHON3, "-c", code, file, c.format == MeshFileUnv ? "unv" : "vtu"});
+      const std::string file = dir + "/Mesh" + std::to_string(solid.part) + "." + suffix;
+      const auto out = runPeer({KORVAN_PYTHON3, "-c", code, file, suffix});
       ASSERT_EQ(out.exitCode, 0) << out.output;
       std::istringstream in(out.output);
       for (int reader = 0; reader < (c.format == MeshFileVtu ? 2 : 1); ++reader) {
@@ -342,7 +391,7 @@ TEST(PartMeshFiles, WrittenFilesReadBack) {
         in >> points >> tets >> smallest >> largest >> total >> triangles >> smallestArea >> area >> enclosed;
         for (double& b : box) in >> b;
         ASSERT_FALSE(in.fail()) << out.output;
-        if (solid.nodes >= 0) {
+        if (solid.nodes >= 0 && c.format != MeshFilePvtu) {
           EXPECT_EQ(points, solid.nodes);
         }
         EXPECT_EQ(tets, solid.tets);
@@ -577,7 +626,8 @@ TEST(PartMeshFiles, ReaderStatuses) {
   }
   // Broken, empty or foreign shape-to-mesh files, and part files that do not read.
   // A part file that is there in a format the reader does not read ("UNV" is not "unv", CGNS is
-  // written but never read) refuses the files, where it was passed over and the run read as whole.
+  // written but never read, nor is PVTU) refuses the files, where it was passed over and the run
+  // read as whole.
   Shape2MeshAssembly noGroup(3, 0, "unv", false), noRegion(3, 5, "unv", false),
       upper(3, 5, "UNV", false), pvtu(3, 5, "pvtu", false), cgns(3, 5, "cgns", false);
   for (Shape2MeshAssembly* a : {&upper, &pvtu, &noGroup, &cgns}) {
@@ -601,7 +651,7 @@ TEST(PartMeshFiles, ReaderStatuses) {
   for (const Case& c : {Case{"missing.h5", 16, 0}, Case{"broken.h5", 16, 0},
                         Case{"s2m.txt", 16, 0}, Case{"nogroup.json", 17, 0},
                         Case{"noregion.json", 18, 0}, Case{"upper.json", 6, 0}, Case{"cgns.json", 6, 0},
-                        Case{"pvtu.json", 6, 1}}) {
+                        Case{"pvtu.json", 6, 0}}) {
     KvMeshFileReader reader;
     EXPECT_EQ(reader.ReadMeshFiles(QString::fromStdString(dir), c.file), c.expected) << c.file;
     EXPECT_EQ(reader.getPartMeshes().size(), c.parts) << c.file;

@@ -10,6 +10,7 @@
 #include <map>
 
 #include <BRepAdaptor_Curve.hxx>
+#include <BRepAlgoAPI_Cut.hxx>
 #include <TopoDS.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
@@ -29,6 +30,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <regex>
 #include <iostream>
 #include <sstream>
 
@@ -707,6 +709,14 @@ TEST(MesherStandardBatch, StlRegionsTakeOnlyStlFiles) {
   // The STL path reads triangles and closes them into a volume; any other file (a BREP body
   // above all, which the library would read as a model by its suffix) is refused.
   writeTextStl("cube.stl", true);
+  // The library reads only ".stl" and ".STL" as STL: another spelling is meshed through a link
+  // in a temporary folder of its own, which goes with the run.
+  writeTextStl("cube.Stl", true);
+  const std::filesystem::path temporary = scratch() / "temporary folders";
+  std::filesystem::create_directories(temporary);
+  const char* earlier = std::getenv("KORVAN_TMP_DIR");
+  const std::string kept = earlier ? earlier : "";
+  ::setenv("KORVAN_TMP_DIR", temporary.c_str(), 1);
   writeBrep(box(8, 6, 4), "stlbody.brep");
   writeBrep(box(8, 6, 4), "brepbody.stl");
   std::ofstream(scratch() / "empty.stl").flush();
@@ -718,6 +728,8 @@ TEST(MesherStandardBatch, StlRegionsTakeOnlyStlFiles) {
     bool volumes;
   } cases[] = {{"cube.stl", kvMsh::MeshTopoStl3d, 1, true},
                {"cube.stl", kvMsh::MeshTopoStlShell, 1, false},
+               {"cube.Stl", kvMsh::MeshTopoStl3d, 1, true},
+               {"cube.Stl", kvMsh::MeshTopoStlShell, 1, false},
                {"stlbody.brep", kvMsh::MeshTopoStl3d, 7, false},
                {"stlbody.brep", kvMsh::MeshTopoStlShell, 7, false},
                {"brepbody.stl", kvMsh::MeshTopoStl3d, 7, false},
@@ -751,6 +763,11 @@ TEST(MesherStandardBatch, StlRegionsTakeOnlyStlFiles) {
       EXPECT_NEAR(s.volume, 1000, 1e-6) << c.file;
     }
   }
+  if (earlier)
+    ::setenv("KORVAN_TMP_DIR", kept.c_str(), 1);
+  else
+    ::unsetenv("KORVAN_TMP_DIR");
+  EXPECT_TRUE(std::filesystem::is_empty(temporary));
 }
 
 TEST(MesherStandardBatch, StlSolidsFaceOutwardsWhicheverWayTheFileTurnsItsFacets) {
@@ -1216,4 +1233,102 @@ TEST(MesherStandardUtilities, OptionsFileGivesTheRegionsMeshBack) {
   EXPECT_EQ(size, 3);
   EXPECT_EQ(tets, ours.tets);
   EXPECT_EQ(points, r.mesh->get_number_of_nodes());
+}
+
+namespace {
+
+// The smallest Jacobian determinant of a 10-node tetrahedron of the database (corners, then the
+// mid-nodes of edges 0-1, 1-2, 2-0, 0-3, 1-3, 2-3) at its corners, edge midpoints, face and body
+// centroids and the points of the 4-point rule, relative to that of its straight tetrahedron:
+// positive when the element does not fold there.
+double smallestRelativeJacobian(const KMDataMeshElem& e) {
+  double x[10][3];
+  for (int i = 0; i < 10; ++i) {
+    const KMDataMeshNode* n = e.get_mesh_node(i);
+    x[i][0] = n->X(), x[i][1] = n->Y(), x[i][2] = n->Z();
+  }
+  static const int edge[6][2] = {{0, 1}, {1, 2}, {2, 0}, {0, 3}, {1, 3}, {2, 3}};
+  // d(L0..L3)/d(u, v, w) for L0 = 1 - u - v - w, L1 = u, L2 = v, L3 = w.
+  static const double dL[4][3] = {{-1, -1, -1}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  auto det = [&](const double L[4], bool straight) {
+    double J[3][3] = {};
+    for (int k = 0; k < 3; ++k)
+      for (int c = 0; c < 4; ++c) {
+        const double dN = straight ? dL[c][k] : (4 * L[c] - 1) * dL[c][k];
+        for (int a = 0; a < 3; ++a) J[a][k] += dN * x[c][a];
+      }
+    if (!straight)
+      for (int m = 0; m < 6; ++m) {
+        const int i = edge[m][0], j = edge[m][1];
+        for (int k = 0; k < 3; ++k) {
+          const double dN = 4 * (dL[i][k] * L[j] + L[i] * dL[j][k]);
+          for (int a = 0; a < 3; ++a) J[a][k] += dN * x[4 + m][a];
+        }
+      }
+    return J[0][0] * (J[1][1] * J[2][2] - J[1][2] * J[2][1]) - J[0][1] * (J[1][0] * J[2][2] - J[1][2] * J[2][0]) +
+           J[0][2] * (J[1][0] * J[2][1] - J[1][1] * J[2][0]);
+  };
+  std::vector<std::array<double, 4>> points;
+  for (int c = 0; c < 4; ++c) {
+    std::array<double, 4> p{0, 0, 0, 0};
+    p[c] = 1;
+    points.push_back(p);
+    std::array<double, 4> face{1.0 / 3, 1.0 / 3, 1.0 / 3, 1.0 / 3};
+    face[c] = 0;
+    points.push_back(face);
+    std::array<double, 4> gauss{0.1381966011250105, 0.1381966011250105, 0.1381966011250105, 0.1381966011250105};
+    gauss[c] = 0.5854101966249685;
+    points.push_back(gauss);
+  }
+  for (const auto& m : edge) {
+    std::array<double, 4> p{0, 0, 0, 0};
+    p[m[0]] = p[m[1]] = 0.5;
+    points.push_back(p);
+  }
+  points.push_back({0.25, 0.25, 0.25, 0.25});
+  const double reference = det(points.front().data(), true);
+  double smallest = 1e300;
+  for (const auto& p : points) smallest = std::min(smallest, det(p.data(), false) / reference);
+  return smallest;
+}
+
+}  // namespace
+
+// A tube of a thin wall meshed at a size above its wall: gmsh puts the quadratic tetrahedra's
+// mid-nodes on the curved walls and folds a good part of them. The run has gmsh's high-order
+// optimisation mend them, says so, and hands on a mesh whose every 10-node tetrahedron keeps a
+// positive Jacobian all through it, its corner tetrahedra facing forward.
+TEST(MesherStandardBatch, QuadraticTetrahedraThatGmshFoldsAreMendedByItsOptimisation) {
+  const TopoDS_Shape tube = BRepAlgoAPI_Cut(BRepPrimAPI_MakeCylinder(10, 5).Shape(),
+                                            BRepPrimAPI_MakeCylinder(9.7, 5).Shape()).Shape();
+  writeBrep(tube, "thin-tube.brep");
+  kvMsh::MeshInputEntry e = entryFor("thin-tube.brep", 8, true);
+  std::unique_ptr<KMESHMesh> mesh(newMesh());
+  MesherStandard m;
+  testing::internal::CaptureStdout();
+  const int result = m.meshEntry(1, scratch().string(), false, 3, kvMsh::MeshFileVtu, 1, "", e, mesh.get());
+  const std::string out = testing::internal::GetCapturedStdout();
+  ASSERT_EQ(result, 1) << out;
+  const std::regex said("Part 1: ([0-9]+) of ([0-9]+) quadratic elements have a non-positive Jacobian after meshing, "
+                        "0 after the high-order optimisation");
+  std::smatch found;
+  ASSERT_TRUE(std::regex_search(out, found, said)) << out;
+  EXPECT_GT(std::stoi(found[1].str()), 0);
+  ASSERT_EQ(mesh->get_volumes_count(), std::stoi(found[2].str()));
+  EXPECT_GT(volumeStats(*mesh).minVolume, 0.0);
+  double smallest = 1e300;
+  int tets = 0;
+  for (KMDataVolumeIteratorPtr it = mesh->get_data_mesh()->get_volumes_iterator(false); it->more();) {
+    const KMDataMeshElem* v = it->next();
+    ASSERT_EQ(v->get_number_of_nodes(), 10);
+    smallest = std::min(smallest, smallestRelativeJacobian(*v));
+    ++tets;
+  }
+  EXPECT_GT(tets, 0);
+  EXPECT_GT(smallest, 0.0);
+  // The measure finds a fold: the mid-node of edge 0-1 of an element moved onto corner 2.
+  const KMDataMeshElem* v = mesh->get_data_mesh()->get_volumes_iterator(false)->next();
+  const KMDataMeshNode* corner = v->get_mesh_node(2);
+  mesh->get_data_mesh()->move_node(v->get_mesh_node(4), corner->X(), corner->Y(), corner->Z());
+  EXPECT_LT(smallestRelativeJacobian(*v), 0.0);
 }
