@@ -44,6 +44,22 @@ const std::filesystem::path& vtkFiles() {
   return dir;
 }
 
+/// Copies the collection of the VTK files into `to` under the name `collection`, with its steps.
+void copyCollection(const std::filesystem::path& to, const std::string& collection) {
+  const auto& dir = vtkFiles();
+  std::filesystem::copy_file(dir / "run.pvd", to / collection);
+  std::filesystem::create_directories(to / "steps");
+  for (const char* s : {"s0.vtu", "s1.vtu", "s2.vtu"})
+    std::filesystem::copy_file(dir / "steps" / s, to / "steps" / s);
+}
+
+/// The run's summary and error indicators that Palace leaves beside its collection.
+void writeRunSummary(const std::filesystem::path& to) {
+  kvRstTest::writeFile(to / "palace.json", "{\"ElapsedTime\": {\"Durations\": {\"Total\": 2.0}},"
+                                           " \"Problem\": {\"DegreesOfFreedom\": 30, \"MeshElements\": 4}}");
+  kvRstTest::writeFile(to / "error-indicators.csv", "Norm, Minimum, Maximum, Mean\n0.5, 0.1, 0.9, 0.3\n");
+}
+
 void expectArray(const ResultDataSet* set, const std::string& name, std::size_t n,
                  double (*value)(std::size_t)) {
   const ResultDataEntry* e = set->getEntry(name);
@@ -465,10 +481,7 @@ TEST(VtkResults, HubCompletesSetsAndChoosesByListSuffix) {
 
   kvMsh::FEDisplayMesh* mesh = nullptr;
   const auto pal = kvRstTest::scratch("palace");
-  std::filesystem::copy_file(dir / "run.pvd", pal / "driven.pvd");
-  std::filesystem::create_directories(pal / "steps");
-  for (const char* s : {"s0.vtu", "s1.vtu", "s2.vtu"})
-    std::filesystem::copy_file(dir / "steps" / s, pal / "steps" / s);
+  copyCollection(pal, "driven.pvd");
   ASSERT_TRUE(hub.fetch_result_mesh(8, 2, RST_PVD_BINARY, static_cast<kvCAE::eAnalysisType>(14),
                                     q(pal), &mesh));
   EXPECT_EQ(mesh->getNodes().size(), 30u);
@@ -479,15 +492,9 @@ TEST(VtkResults, HubCompletesSetsAndChoosesByListSuffix) {
 // the log takes step k of the collection, and set 0's zeroing takes nothing that the run had
 // computed.
 TEST(VtkResults, APalaceTransientRunsSetsAreTheStepsOfItsCollection) {
-  const auto& dir = vtkFiles();
   const auto pal = kvRstTest::scratch("palace-transient");
-  std::filesystem::copy_file(dir / "run.pvd", pal / "transient.pvd");  // steps at 0, 0.5 and 1 ns
-  std::filesystem::create_directories(pal / "steps");
-  for (const char* s : {"s0.vtu", "s1.vtu", "s2.vtu"})
-    std::filesystem::copy_file(dir / "steps" / s, pal / "steps" / s);
-  kvRstTest::writeFile(pal / "palace.json", "{\"ElapsedTime\": {\"Durations\": {\"Total\": 2.0}},"
-                                            " \"Problem\": {\"DegreesOfFreedom\": 30, \"MeshElements\": 4}}");
-  kvRstTest::writeFile(pal / "error-indicators.csv", "Norm, Minimum, Maximum, Mean\n0.5, 0.1, 0.9, 0.3\n");
+  copyCollection(pal, "transient.pvd");  // steps at 0, 0.5 and 1 ns
+  writeRunSummary(pal);
   kvRstTest::writeFile(pal / "domain-E.csv", "t (ns), E_elec (J), E_mag (J), E_cap (J), E_ind (J)\n"
                                              "0.0, 0, 0, 0, 0\n0.5, 1e-3, 2e-3, 0, 0\n1.0, 3e-3, 4e-3, 0, 0\n");
   kvRstTest::writeFile(pal / "port-I.csv", "");
@@ -710,18 +717,16 @@ TEST(VtkResults, VisualMeshOfShellsAndLines) {
 // 1's, whether set 1 was read before or is read for it, and its values are zero. A set 0 of its
 // own mesh keeps it.
 TEST(VtkResults, TheInitialSetOfACollectionStandsOnTheMeshOfSetOne) {
-  const auto& dir = vtkFiles();
   const auto pal = kvRstTest::scratch("palace-initial");
-  std::filesystem::copy_file(dir / "run.pvd", pal / "driven.pvd");
-  std::filesystem::create_directories(pal / "steps");
-  for (const char* s : {"s0.vtu", "s1.vtu", "s2.vtu"})
-    std::filesystem::copy_file(dir / "steps" / s, pal / "steps" / s);
+  copyCollection(pal, "driven.pvd");
   const auto driven = static_cast<kvCAE::eAnalysisType>(14);
   for (bool setOneFirst : {false, true}) {
     SCOPED_TRACE(setOneFirst);
     CResultHub hub;
     kvMsh::FEDisplayMesh* one = nullptr;
-    if (setOneFirst) ASSERT_TRUE(hub.fetch_result_mesh(3, 1, RST_PVD_ASCII, driven, q(pal), &one));
+    if (setOneFirst) {
+      ASSERT_TRUE(hub.fetch_result_mesh(3, 1, RST_PVD_ASCII, driven, q(pal), &one));
+    }
     kvMsh::FEDisplayMesh* zero = nullptr;
     ASSERT_TRUE(hub.fetch_result_mesh(3, 0, RST_PVD_ASCII, driven, q(pal), &zero));
     ASSERT_NE(zero, nullptr);
@@ -759,13 +764,8 @@ void checkInitialSetOfAStaticFieldRun(kvCAE::eAnalysisType electrostatic) {
   const auto& dir = vtkFiles();
   const std::string word = CResultHub::getPalaceAnalysisString(electrostatic).toStdString();
   const auto pal = kvRstTest::scratch("palace-" + word);
-  std::filesystem::copy_file(dir / "run.pvd", pal / (word + ".pvd"));
-  std::filesystem::create_directories(pal / "steps");
-  for (const char* s : {"s0.vtu", "s1.vtu", "s2.vtu"})
-    std::filesystem::copy_file(dir / "steps" / s, pal / "steps" / s);
-  kvRstTest::writeFile(pal / "palace.json", "{\"ElapsedTime\": {\"Durations\": {\"Total\": 2.0}},"
-                                            " \"Problem\": {\"DegreesOfFreedom\": 30, \"MeshElements\": 4}}");
-  kvRstTest::writeFile(pal / "error-indicators.csv", "Norm, Minimum, Maximum, Mean\n0.5, 0.1, 0.9, 0.3\n");
+  copyCollection(pal, word + ".pvd");
+  writeRunSummary(pal);
   kvRstTest::writeFile(pal / "domain-E.csv", "i, E_elec (J), E_mag (J), E_cap (J), E_ind (J)\n"
                                              "1, 1e-3, 0, 0, 0\n2, 3e-3, 0, 0, 0\n3, 5e-3, 0, 0, 0\n");
   auto makeHub = [&](CResultHub& hub) {
