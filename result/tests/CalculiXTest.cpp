@@ -2863,7 +2863,9 @@ TEST(CalculiX, DataFileLinesOfMoreThanANodeAreLeftOutAndReported) {
     EXPECT_EQ(u[3], 4.0);
     EXPECT_TRUE(std::isnan(u[2]));
     EXPECT_EQ(std::isnan(u[1]), c.leftOut);
-    if (!c.leftOut) EXPECT_EQ(w[1], 0.5);
+    if (!c.leftOut) {
+      EXPECT_EQ(w[1], 0.5);
+    }
   }
 }
 

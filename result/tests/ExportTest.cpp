@@ -716,7 +716,9 @@ TEST(ResultExport, WedgesPyramidsAndTriquadraticHexahedra) {
       EXPECT_EQ(misplaced[c].toInt(), 0) << "cell " << c;
       // VTK 9.1 measures no 27-node hexahedron (its size filter gives 0): its nodes' places
       // are checked, its volume in the Tecplot file.
-      if (kinds[c].vtk != 29) EXPECT_NEAR(sizes[c].toDouble(), kinds[c].volume, 1e-12) << "cell " << c;
+      if (kinds[c].vtk != 29) {
+        EXPECT_NEAR(sizes[c].toDouble(), kinds[c].volume, 1e-12) << "cell " << c;
+      }
     }
     const QJsonArray ru = o["arrays"].toObject()["U"].toArray();
     ASSERT_EQ(ru.size(), int(id));

@@ -537,7 +537,9 @@ TEST_F(UpdateTest, TheRunningFolderIsKeptWhateverPathLeadsToIt) {
     tool(real + "/" + c.running, "running");
     tool(real + "/" + c.older, "older");
     writeFile(real + "/" + c.running + "/bin/Korvan", "exe", true);
-    if (c.alias) ASSERT_TRUE(QFile::link(c.running, real + "/" + c.alias));
+    if (c.alias) {
+      ASSERT_TRUE(QFile::link(c.running, real + "/" + c.alias));
+    }
     QString root = real;
     if (c.throughLink) {
       root = home + "/linked/alias";
