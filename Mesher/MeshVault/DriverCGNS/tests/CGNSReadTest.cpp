@@ -653,14 +653,20 @@ TEST(CGNSReader, ZonesOfOneNameKeepAGroupEach) {
   }
   cg_close(fn);
   {
-    // The zone "second" takes the name "first".
-    const hid_t f = H5Fopen(file.c_str(), H5F_ACC_RDWR, H5P_DEFAULT);
+    // The zone "second" takes the name "first". The file is closed strongly and flushed first,
+    // so that the reading child, another process, finds the new name on disk.
+    const hid_t access = H5Pcreate(H5P_FILE_ACCESS);
+    H5Pset_fclose_degree(access, H5F_CLOSE_STRONG);
+    const hid_t f = H5Fopen(file.c_str(), H5F_ACC_RDWR, access);
+    H5Pclose(access);
     ASSERT_GE(f, 0);
     const hid_t g = H5Gopen2(f, "/b/second", H5P_DEFAULT);
     ASSERT_GE(g, 0);
     const hid_t a = H5Aopen(g, "name", H5P_DEFAULT);
     ASSERT_GE(a, 0);
-    const hid_t type = H5Tcopy(H5Aget_type(a));
+    const hid_t stored = H5Aget_type(a);
+    const hid_t type = H5Tcopy(stored);
+    H5Tclose(stored);
     H5Aclose(a);
     ASSERT_GE(H5Adelete(g, "name"), 0);
     const char* name = "first";
@@ -673,7 +679,8 @@ TEST(CGNSReader, ZonesOfOneNameKeepAGroupEach) {
     H5Sclose(space);
     H5Tclose(type);
     H5Gclose(g);
-    H5Fclose(f);
+    ASSERT_GE(H5Fflush(f, H5F_SCOPE_GLOBAL), 0);
+    ASSERT_GE(H5Fclose(f), 0);
   }
   KMESHDataMesh mesh(3, true);
   OwnedGroups groups(mesh);
