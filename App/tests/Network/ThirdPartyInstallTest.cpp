@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <random>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -315,6 +316,63 @@ TEST_F(InstallTest, ALinkThroughAFolderTheArchiveLacksIsRefused) {
   QFile::link("share/doc.txt", work + "/pkg/out");
   EXPECT_TRUE(install(serve("elmer.tar.gz", tarGz({"pkg"}))).message.isEmpty());
   EXPECT_EQ(readFile(package + "/out"), "doc");
+}
+
+// Damaged copies of a small package (its tar headers and contents changed at random places, or
+// cut short, then compressed again, so that tar reads them) are each unpacked or refused: the
+// install comes back, leaves no staging folder, writes nothing outside the package folder, and
+// no link it leaves there leads out of it.
+TEST_F(InstallTest, DamagedTarPackagesAreUnpackedInsideOrRefused) {
+  Obj::NetworkSettings::instance().tarTimeoutMs = 10000;
+  writeFile(work + "/victim.txt", "outside");
+  writeFile(work + "/pkg/bin/ElmerSolver", "x", true);
+  writeFile(work + "/pkg/share/doc.txt", "doc");
+  QFile::link("ElmerSolver", work + "/pkg/bin/run");
+  QFile::link("../share/doc.txt", work + "/pkg/bin/doc");
+  const QString plain = work + "/plain.tar";
+  ASSERT_TRUE(tar(work, {"-cf", plain, "pkg"}));
+  const QByteArray original = readFile(plain);
+  ASSERT_GT(original.size(), 2048);
+  const QString outside = QFileInfo(root).canonicalFilePath();
+  std::mt19937 random(20270103);
+  int unpacked = 0;
+  for (int copy = 0; copy < 200; ++copy) {
+    QByteArray bytes = original;
+    if (copy % 10 == 9) {
+      bytes.truncate(int(random() % unsigned(bytes.size())));
+    } else {
+      // Most changes fall into the headers (names, link targets, types, sizes, checksums).
+      const int changes = 1 + int(random() % 8);
+      for (int k = 0; k < changes; ++k) {
+        const int at = int(random() % unsigned(random() % 2 ? 2048 : bytes.size()));
+        bytes[at] = char(random() % 256);
+      }
+    }
+    writeFile(plain, bytes);
+    QProcess gzip;
+    gzip.setStandardInputFile(plain);
+    gzip.start(QStringLiteral("gzip"), {"-c", "-n"});
+    ASSERT_TRUE(gzip.waitForFinished(30000));
+    const QByteArray packed = gzip.readAllStandardOutput();
+    QDir(root).removeRecursively();
+    const TPI::Outcome outcome = install(serve("elmer.tar.gz", packed));
+    SCOPED_TRACE(copy);
+    if (outcome.message.isEmpty()) ++unpacked;
+    EXPECT_EQ(readFile(work + "/victim.txt"), "outside");
+    const QString package = root + "/elmerfem";
+    const QString inside = QFileInfo(package).canonicalFilePath();
+    for (const QString& entry : listTree(root)) {
+      EXPECT_TRUE(entry == "elmerfem" || entry.startsWith("elmerfem/")) << entry.toStdString();
+      EXPECT_FALSE(entry.contains("/.unpack-")) << entry.toStdString();
+      const QFileInfo info(root + "/" + entry);
+      if (!info.isSymLink()) continue;
+      const QString target = info.canonicalFilePath();  // empty for a link leading nowhere
+      EXPECT_TRUE(target.isEmpty() || target == inside || target.startsWith(inside + "/"))
+          << entry.toStdString() << " -> " << target.toStdString() << " (install root " << outside.toStdString()
+          << ")";
+    }
+  }
+  EXPECT_GT(unpacked, 0);  // the damage leaves some copies whole enough to unpack
 }
 
 TEST_F(InstallTest, TarFailuresAndTimeOutsEndTheInstall) {
