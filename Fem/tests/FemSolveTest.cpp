@@ -489,6 +489,41 @@ TEST_F(SolveTest, TheFrontIstrRunTakesTheSameRules) {
       << errors();
 }
 
+// A project saved under a relative file name (a batch client's "model.kvdb", or one starting with
+// a dash) has its study folder named by the absolute path: the programs run in that folder, and
+// the folder or the files they are given on the command line, resolved from there, are the
+// study's own, never another path below it, and never a word a program could read as an option.
+TEST_F(SolveTest, AProjectSavedUnderARelativeNameGivesItsProgramsTheStudysOwnPaths) {
+  struct Cwd {
+    fs::path before = fs::current_path();
+    ~Cwd() { fs::current_path(before); }
+  } cwd;
+  const fs::path base = scratch("relative name");
+  fs::current_path(base);
+  ASSERT_TRUE(saveAs("-model.kvdb"));
+  studyFolder = fem->getProjectFolder().toStdString();
+  ASSERT_TRUE(fs::equivalent(base / ("-model/proj" + std::to_string(fem->getProjectId())), studyFolder)) << studyFolder;
+  settings->Solver.set_value(3L);  // FrontISTR
+  markReady();
+  Fem::FemModelHelperBase::setFrontSolverProgram(QStringLiteral(KORVAN_STANDIN));
+  useStandIn({"write 0.log"});
+  solution->solve();
+  Record r = readRecord(fs::path(studyFolder) / "standin.txt");
+  ASSERT_EQ(r.args.size(), 2u) << errors();
+  std::error_code ec;
+  EXPECT_TRUE(fs::equivalent(fs::path(r.cwd) / r.args[1], studyFolder, ec)) << r.cwd << " " << r.args[1];
+  EXPECT_EQ(r.args[1].front(), '/') << r.args[1];
+  // The solvers run by a program of their own, given their input's path.
+  GetCaeHub()->setCAE(fem->getProjectId(), makeCase());
+  prefs->set(Viraz::KV_SETTING::KV_SOLVER_SU2_FILE, QStringLiteral(KORVAN_STANDIN));
+  fs::remove(fs::path(studyFolder) / "standin.txt");
+  solution->getHelper()->runSolverSu2(QString::fromStdString(studyFolder));
+  r = readRecord(fs::path(studyFolder) / "standin.txt");
+  ASSERT_FALSE(r.args.empty()) << errors();
+  EXPECT_EQ(r.args.back().front(), '/') << r.args.back();
+  EXPECT_TRUE(fs::equivalent((fs::path(r.cwd) / r.args.back()).parent_path(), studyFolder, ec)) << r.args.back();
+}
+
 // A batch host has no Qt application object, whose folder the solver programs lie in: they are
 // then those beside the running program, never a program of that name in the current folder.
 TEST(SolverProgram, WithoutAnApplicationObjectItIsBesideTheRunningProgram) {
