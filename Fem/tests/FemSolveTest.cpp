@@ -885,6 +885,32 @@ TEST_F(SolveTest, AFolderWithABlankIsRefusedBeforeAnythingChanges) {
   EXPECT_FALSE(fs::exists(fs::path(fem->getProjectFolder().toStdString()) / "calculix_korvan.inp"));
 }
 
+// ccx runs in the study folder and is given only names relative to it: a folder whose path holds
+// a comma, a semicolon, quotes, a backslash, a leading dash, letters beyond ASCII, a name of 200
+// characters or more than 1000 characters in all solves, and its results are read back.
+TEST_F(SolveTest, CcxSolvesInFoldersOfUnusualNames) {
+  const std::string base = scratch("names");
+  std::string deep = base + "/deep";
+  while (deep.size() < 1000) deep += "/" + std::string(180, 'd');
+  const std::vector<std::string> folders = {base + "/a,b;c", base + "/Anna's_\"best\"", base + "/back\\slash",
+                                            base + "/-leading-dash", base + "/Br\xc3\xbc" "cke_\xe6\x97\xa5\xe6\x9c\xac",
+                                            base + "/" + std::string(200, 'n'), deep};
+  for (const std::string& folder : folders) {
+    fs::create_directories(folder);
+    ASSERT_TRUE(saveAs(folder + "/model.kvdb")) << folder;
+    studyFolder = fem->getProjectFolder().toStdString();
+    markReady();
+    console.errors.clear();
+    solution->solve();
+    ASSERT_EQ(solution->getSolvedState(), SOLVED_CALCULIX) << folder << "\n" << errors();
+    const auto blocks = ccxTest::readFrd(fs::path(studyFolder) / "calculix_korvan.frd");
+    const ccxTest::FrdBlock* disp = ccxTest::lastBlock(blocks, "DISP");
+    ASSERT_NE(disp, nullptr) << folder;
+    const double expected = -10e6 * L / E;
+    for (unsigned node : ccxTest::layerNodes(n)) EXPECT_NEAR(disp->values.at(node)[2], expected, 1e-4 * std::abs(expected));
+  }
+}
+
 TEST_F(SolveTest, ResultFilesAreReadWhereTheyAreAndTheFolderStays) {
   const std::string elsewhere = scratch("results");
   std::ofstream(fs::path(elsewhere) / "calculix_korvan.sta")
