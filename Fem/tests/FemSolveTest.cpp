@@ -1612,6 +1612,41 @@ TEST_F(SolveTest, EverySolverRunGetsItsArgumentsTheStudyFolderAndACleanedEnviron
   prefs->set(Viraz::KV_SETTING::KV_SOLVER_USE_MAX_THREADS, true);
 }
 
+// The installation folders of Elmer and OpenRadioss go into their runs' program and library search
+// paths, whose entries a colon separates: a folder whose name holds one would make other folders
+// of it there (its part before the colon, a folder the run was never given). Such a folder is
+// refused before anything runs, saying why.
+TEST_F(SolveTest, AnInstallationFolderWithAColonIsRefusedBeforeItsRunStarts) {
+  GetCaeHub()->setCAE(fem->getProjectId(), makeCase());
+  Fem::FemSolutionHelper* helper = solution->getHelper();
+  const QString study = QString::fromStdString(studyFolder);
+  fs::create_directories(studyFolder);
+  const fs::path root = fs::path(folder) / "solvers:2024";
+  const fs::path radioss = installation(root / "radioss", {"exec/starter_linux64_gf", "exec/engine_linux64_gf"});
+  const fs::path elmer = installation(root / "elmer", {"bin/ElmerSolver"});
+  struct Case {
+    const char* name;
+    Viraz::KV_SETTING key;
+    fs::path home;
+    std::function<bool()> run;
+  };
+  const std::vector<Case> cases = {
+      {"OpenRadioss", Viraz::KV_SETTING::KV_SOLVER_OPENRADIOSS_DIR, radioss,
+       [&] { return helper->runSolverRadioss_Starter(study); }},
+      {"Elmer", Viraz::KV_SETTING::KV_SOLVER_ELMER_HOME, elmer, [&] { return helper->runSolverElmer(study); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    prefs->set(c.key, QString::fromStdString(c.home.string()));
+    fs::remove(fs::path(studyFolder) / "standin.txt");
+    console.errors.clear();
+    EXPECT_FALSE(c.run());
+    EXPECT_FALSE(fs::exists(fs::path(studyFolder) / "standin.txt")) << text(fs::path(studyFolder) / "standin.txt");
+    EXPECT_TRUE(console.anyErrorContains("holds a colon")) << errors();
+    EXPECT_TRUE(console.anyErrorContains(c.home.string())) << errors();
+  }
+}
+
 // An installation folder that lacks a program of its solver (Elmer's "bin/ElmerSolver", the
 // OpenRadioss engine beside its starter) stops the solve before anything changes: the last
 // run's results and state stay, and no stage of the solver runs.
