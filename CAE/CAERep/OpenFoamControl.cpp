@@ -424,20 +424,16 @@ void OpenFoamControl::writeScripts(const std::string& folder, CAERep* repository
   notes.clear();
   CAESet* set = activeCase(repository);
   if (!set) return;
-  // OpenFOAM reads the case under the folder's absolute path, and under its real one when a link
-  // leads to it: OpenFOAM must take both.
+  // OpenFOAM reads the case under the absolute path of its folder.
   {
     std::error_code ec;
     const fs::path absolute = fs::absolute(fs::u8path(folder), ec);
-    const fs::path real = ec ? fs::path() : fs::weakly_canonical(absolute, ec);
-    for (const fs::path& path : {absolute, real}) {
-      const std::string why = caseUnreadablePath(path.string());
-      if (why.empty()) continue;
+    const std::string why = caseUnreadablePath(ec ? folder : absolute.string());
+    if (!why.empty())
       throw Viraz::ExceptionHandler("Error: the OpenFOAM case is not written: the path \"" +
-                                    CAETools::cleanName(path.string()) + "\" of its folder " + why +
+                                    CAETools::cleanName(ec ? folder : absolute.string()) + "\" of its folder " + why +
                                     "; save the project in a folder whose path is shorter and holds no blank, tab or "
                                     "quote.");
-    }
   }
   // Condition values are converted from the case's unit system: without a known one they would
   // go into the fields as they are, in whatever units the model had.

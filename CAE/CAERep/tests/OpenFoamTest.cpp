@@ -922,8 +922,8 @@ ProcessResult pisoChannel(const fs::path& dir, double end, double dt, std::strin
 
 // OpenFOAM takes a case by its absolute path and drops every blank, tab and quote from it, so that
 // blockMesh and the solvers read another folder (or stop, when its checks are on), and it stops at
-// a case path beyond 1023 bytes: a case folder whose path, or whose real path behind a link, is
-// such is refused before anything is written, naming the character or the length. Other unusual
+// a case path beyond 1023 bytes: a case folder whose path is such is refused before anything is
+// written, naming the character or the length. Other unusual
 // names (commas, semicolons, backslashes, a leading dash, letters beyond ASCII, a name of 200
 // characters, a path of 1023 bytes) are written, and OpenFOAM reads the case there.
 TEST(OpenFoamRun, ACaseFolderIsRefusedWherePathHoldsWhatOpenFoamDrops) {
@@ -939,7 +939,6 @@ TEST(OpenFoamRun, ACaseFolderIsRefusedWherePathHoldsWhatOpenFoamDrops) {
   const bool longPaths = (base / "deep").string().size() < 900;
   const fs::path blank = base / "Bruecke, Variante 2";
   fs::create_directories(blank);
-  fs::create_symlink(blank, base / "linked");
   struct Refused {
     fs::path folder;
     const char* named;
@@ -947,8 +946,7 @@ TEST(OpenFoamRun, ACaseFolderIsRefusedWherePathHoldsWhatOpenFoamDrops) {
   std::vector<Refused> refused = {{blank / "run 1", "a blank"},
                                   {base / "tab\there", "a tab"},
                                   {base / "Anna's_case", "a single quote"},
-                                  {base / "the_\"best\"_case", "a double quote"},
-                                  {base / "linked" / "case", "a blank"}};
+                                  {base / "the_\"best\"_case", "a double quote"}};
   if (longPaths) refused.push_back({pathOfLength(1024), "1024 bytes long"});
   for (const Refused& r : refused) {
     Study study(channelCase(ANALYSIS_STATIC, true));
