@@ -188,7 +188,7 @@ TEST(ResultExport, PvtuNamesItsPieceWhateverTheFileName) {
   set.add("U", u, 1);
   VTKIO io;
   const std::vector<std::string> stems = {"a&b", "say \"hi\"", "it's", "x<y>z", "tab\there", "Br\xc3\xbc" "cke, Variante 2",
-                                          "-lead;semi\\back", "&amp;"};
+                                          "-lead;semi\\back", "&amp;", "100%d_%s"};
   std::vector<std::filesystem::path> files;
   for (const std::string& stem : stems) files.push_back(dir / (stem + ".pvtu"));
   // A backslash in the folder is a letter of its name too: the piece goes beside its summary,
