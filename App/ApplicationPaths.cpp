@@ -172,7 +172,18 @@ const char* Application::get_executable_file_name() const { return mConfigMap["E
 
 const char* Application::getApplicationFile() const { return mConfigMap["SolutionFile"].c_str(); }
 
-void Application::setApplicationFile(const char* file) { mConfigMap["SolutionFile"] = file ? file : ""; }
+void Application::setApplicationFile(const char* file) {
+  // The project folders are named after the file, and the solvers and meshers run in them, given
+  // their folder and files by path: a relative name would be taken again from the folder a
+  // program runs in, naming another one, and one that starts with a dash could read as an option.
+  std::string name = file ? file : "";
+  if (!name.empty() && name.front() != '/') {
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(name, ec);
+    if (!ec) name = absolute.string();
+  }
+  mConfigMap["SolutionFile"] = name;
+}
 
 std::string Application::stripFileSuffix(const std::string& file) {
   const std::size_t slash = file.find_last_of('/');

@@ -285,9 +285,13 @@ bool unpackTar(Run& run, const QString& archive, const QString& packageFolder) {
     return false;
   }
 
+  // tar takes an archive name with a colon and no slash before it for a file on another host,
+  // which it reaches through a remote shell: the archive goes by its absolute path, which starts
+  // with one.
+  const QString archivePath = QFileInfo(archive).absoluteFilePath();
   // List first: no member may be absolute or climb out.
   const ChildProcess::Result listing =
-      ChildProcess::run(tar, {QStringLiteral("-tzf"), archive}, run.options.environment, timeout);
+      ChildProcess::run(tar, {QStringLiteral("-tzf"), archivePath}, run.options.environment, timeout);
   if (!listing.succeeded()) {
     QFile::remove(archive);
     run.note(tr("%1: listing the archive failed (%2)").arg(run.name, describe(listing)));
@@ -314,7 +318,7 @@ bool unpackTar(Run& run, const QString& archive, const QString& packageFolder) {
     run.outcome.message = failed;
     return false;
   }
-  QStringList arguments{QStringLiteral("-xzf"), archive, QStringLiteral("-C"), staging,
+  QStringList arguments{QStringLiteral("-xzf"), archivePath, QStringLiteral("-C"), staging,
                         QStringLiteral("--no-same-owner"), QStringLiteral("--no-same-permissions")};
   if (!top.isEmpty()) arguments << QStringLiteral("--strip-components=1");
   const ChildProcess::Result unpacking = ChildProcess::run(tar, arguments, run.options.environment, timeout);

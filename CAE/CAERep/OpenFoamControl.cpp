@@ -54,6 +54,30 @@ std::string trimCopy(const std::string& text) {
   return text.substr(begin, end - begin);
 }
 
+/// Why OpenFOAM cannot take `path` as the path of a case, for a message, or empty. It takes a case
+/// by its absolute path and drops every white-space character and quote from it, so that a case in
+/// such a folder is read from another folder (or refused at its first run); and it reads the path
+/// as a string of at most 1023 bytes.
+std::string caseUnreadablePath(const std::string& path) {
+  if (path.size() > 1023)
+    return "is " + std::to_string(path.size()) + " bytes long, and OpenFOAM takes a case path of at most 1023";
+  const std::string dropped = ", which OpenFOAM drops from the path of a case, so that it would read another folder";
+  for (unsigned char c : path) {
+    switch (c) {
+      case ' ': return "holds a blank" + dropped;
+      case '\t': return "holds a tab" + dropped;
+      case '\n':
+      case '\r': return "holds a line break" + dropped;
+      case '\v':
+      case '\f': return "holds a white-space character" + dropped;
+      case '\'': return "holds a single quote (')" + dropped;
+      case '"': return "holds a double quote (\")" + dropped;
+      default: break;
+    }
+  }
+  return {};
+}
+
 std::string number(double v) {
   std::ostringstream s;
   s.imbue(std::locale::classic());
@@ -400,6 +424,17 @@ void OpenFoamControl::writeScripts(const std::string& folder, CAERep* repository
   notes.clear();
   CAESet* set = activeCase(repository);
   if (!set) return;
+  // OpenFOAM reads the case under the absolute path of its folder.
+  {
+    std::error_code ec;
+    const fs::path absolute = fs::absolute(fs::u8path(folder), ec);
+    const std::string why = caseUnreadablePath(ec ? folder : absolute.string());
+    if (!why.empty())
+      throw Viraz::ExceptionHandler("Error: the OpenFOAM case is not written: the path \"" +
+                                    CAETools::cleanName(ec ? folder : absolute.string()) + "\" of its folder " + why +
+                                    "; save the project in a folder whose path is shorter and holds no blank, tab or "
+                                    "quote.");
+  }
   // Condition values are converted from the case's unit system: without a known one they would
   // go into the fields as they are, in whatever units the model had.
   DeckUnitSystem known;

@@ -370,6 +370,14 @@ bool FemSolutionHelper::checkExecutable(kvCAE::eSolverType type, const QString& 
         console.Error("Error: Cannot allocate solver folder at %s.\n", where.constData());
         return false;
       }
+      // The folder goes into the run's program and library search paths, whose entries a colon
+      // separates: one in its path would make other folders of it there, never this one.
+      if (location.contains(QLatin1Char(':'))) {
+        console.Error("Error: the solver folder %s holds a colon, which the program and library search paths of its "
+                      "run cannot name; install the solver in a folder whose path has none.\n",
+                      where.constData());
+        return false;
+      }
       return true;
     }
     case kvCAE::SOLVER_SU2:

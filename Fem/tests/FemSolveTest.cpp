@@ -489,6 +489,41 @@ TEST_F(SolveTest, TheFrontIstrRunTakesTheSameRules) {
       << errors();
 }
 
+// A project saved under a relative file name (a batch client's "model.kvdb", or one starting with
+// a dash) has its study folder named by the absolute path: the programs run in that folder, and
+// the folder or the files they are given on the command line, resolved from there, are the
+// study's own, never another path below it, and never a word a program could read as an option.
+TEST_F(SolveTest, AProjectSavedUnderARelativeNameGivesItsProgramsTheStudysOwnPaths) {
+  struct Cwd {
+    fs::path before = fs::current_path();
+    ~Cwd() { fs::current_path(before); }
+  } cwd;
+  const fs::path base = scratch("relative name");
+  fs::current_path(base);
+  ASSERT_TRUE(saveAs("-model.kvdb"));
+  studyFolder = fem->getProjectFolder().toStdString();
+  ASSERT_TRUE(fs::equivalent(base / ("-model/proj" + std::to_string(fem->getProjectId())), studyFolder)) << studyFolder;
+  settings->Solver.set_value(3L);  // FrontISTR
+  markReady();
+  Fem::FemModelHelperBase::setFrontSolverProgram(QStringLiteral(KORVAN_STANDIN));
+  useStandIn({"write 0.log"});
+  solution->solve();
+  Record r = readRecord(fs::path(studyFolder) / "standin.txt");
+  ASSERT_EQ(r.args.size(), 2u) << errors();
+  std::error_code ec;
+  EXPECT_TRUE(fs::equivalent(fs::path(r.cwd) / r.args[1], studyFolder, ec)) << r.cwd << " " << r.args[1];
+  EXPECT_EQ(r.args[1].front(), '/') << r.args[1];
+  // The solvers run by a program of their own, given their input's path.
+  GetCaeHub()->setCAE(fem->getProjectId(), makeCase());
+  prefs->set(Viraz::KV_SETTING::KV_SOLVER_SU2_FILE, QStringLiteral(KORVAN_STANDIN));
+  fs::remove(fs::path(studyFolder) / "standin.txt");
+  solution->getHelper()->runSolverSu2(QString::fromStdString(studyFolder));
+  r = readRecord(fs::path(studyFolder) / "standin.txt");
+  ASSERT_FALSE(r.args.empty()) << errors();
+  EXPECT_EQ(r.args.back().front(), '/') << r.args.back();
+  EXPECT_TRUE(fs::equivalent((fs::path(r.cwd) / r.args.back()).parent_path(), studyFolder, ec)) << r.args.back();
+}
+
 // A batch host has no Qt application object, whose folder the solver programs lie in: they are
 // then those beside the running program, never a program of that name in the current folder.
 TEST(SolverProgram, WithoutAnApplicationObjectItIsBesideTheRunningProgram) {
@@ -848,6 +883,32 @@ TEST_F(SolveTest, AFolderWithABlankIsRefusedBeforeAnythingChanges) {
   solution->solve();
   EXPECT_TRUE(console.anyErrorContains("Mesh file path containing spaces"));
   EXPECT_FALSE(fs::exists(fs::path(fem->getProjectFolder().toStdString()) / "calculix_korvan.inp"));
+}
+
+// ccx runs in the study folder and is given only names relative to it: a folder whose path holds
+// a comma, a semicolon, quotes, a backslash, a leading dash, letters beyond ASCII, a name of 200
+// characters or more than 1000 characters in all solves, and its results are read back.
+TEST_F(SolveTest, CcxSolvesInFoldersOfUnusualNames) {
+  const std::string base = scratch("names");
+  std::string deep = base + "/deep";
+  while (deep.size() < 1000) deep += "/" + std::string(180, 'd');
+  const std::vector<std::string> folders = {base + "/a,b;c", base + "/Anna's_\"best\"", base + "/back\\slash",
+                                            base + "/-leading-dash", base + "/Br\xc3\xbc" "cke_\xe6\x97\xa5\xe6\x9c\xac",
+                                            base + "/" + std::string(200, 'n'), deep};
+  for (const std::string& folder : folders) {
+    fs::create_directories(folder);
+    ASSERT_TRUE(saveAs(folder + "/model.kvdb")) << folder;
+    studyFolder = fem->getProjectFolder().toStdString();
+    markReady();
+    console.errors.clear();
+    solution->solve();
+    ASSERT_EQ(solution->getSolvedState(), SOLVED_CALCULIX) << folder << "\n" << errors();
+    const auto blocks = ccxTest::readFrd(fs::path(studyFolder) / "calculix_korvan.frd");
+    const ccxTest::FrdBlock* disp = ccxTest::lastBlock(blocks, "DISP");
+    ASSERT_NE(disp, nullptr) << folder;
+    const double expected = -10e6 * L / E;
+    for (unsigned node : ccxTest::layerNodes(n)) EXPECT_NEAR(disp->values.at(node)[2], expected, 1e-4 * std::abs(expected));
+  }
 }
 
 TEST_F(SolveTest, ResultFilesAreReadWhereTheyAreAndTheFolderStays) {
@@ -1549,6 +1610,41 @@ TEST_F(SolveTest, EverySolverRunGetsItsArgumentsTheStudyFolderAndACleanedEnviron
     EXPECT_TRUE(console.anyErrorContains("did not write") || std::string(c.name) == "OpenRadioss starter") << c.name;
   }
   prefs->set(Viraz::KV_SETTING::KV_SOLVER_USE_MAX_THREADS, true);
+}
+
+// The installation folders of Elmer and OpenRadioss go into their runs' program and library search
+// paths, whose entries a colon separates: a folder whose name holds one would make other folders
+// of it there (its part before the colon, a folder the run was never given). Such a folder is
+// refused before anything runs, saying why.
+TEST_F(SolveTest, AnInstallationFolderWithAColonIsRefusedBeforeItsRunStarts) {
+  GetCaeHub()->setCAE(fem->getProjectId(), makeCase());
+  Fem::FemSolutionHelper* helper = solution->getHelper();
+  const QString study = QString::fromStdString(studyFolder);
+  fs::create_directories(studyFolder);
+  const fs::path root = fs::path(folder) / "solvers:2024";
+  const fs::path radioss = installation(root / "radioss", {"exec/starter_linux64_gf", "exec/engine_linux64_gf"});
+  const fs::path elmer = installation(root / "elmer", {"bin/ElmerSolver"});
+  struct Case {
+    const char* name;
+    Viraz::KV_SETTING key;
+    fs::path home;
+    std::function<bool()> run;
+  };
+  const std::vector<Case> cases = {
+      {"OpenRadioss", Viraz::KV_SETTING::KV_SOLVER_OPENRADIOSS_DIR, radioss,
+       [&] { return helper->runSolverRadioss_Starter(study); }},
+      {"Elmer", Viraz::KV_SETTING::KV_SOLVER_ELMER_HOME, elmer, [&] { return helper->runSolverElmer(study); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    prefs->set(c.key, QString::fromStdString(c.home.string()));
+    fs::remove(fs::path(studyFolder) / "standin.txt");
+    console.errors.clear();
+    EXPECT_FALSE(c.run());
+    EXPECT_FALSE(fs::exists(fs::path(studyFolder) / "standin.txt")) << text(fs::path(studyFolder) / "standin.txt");
+    EXPECT_TRUE(console.anyErrorContains("holds a colon")) << errors();
+    EXPECT_TRUE(console.anyErrorContains(c.home.string())) << errors();
+  }
 }
 
 // An installation folder that lacks a program of its solver (Elmer's "bin/ElmerSolver", the

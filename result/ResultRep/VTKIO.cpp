@@ -417,6 +417,16 @@ void VTKIO::write_nodal_vtu(const std::string& path, const std::vector<std::stri
 void VTKIO::write_nodal_pvtu(const std::string& path, const std::vector<std::string>& names,
                              const kvMsh::FEDisplayMesh* mesh, ResultDataSet* set) {
   build(path, ".pvtu", "write_nodal_pvtu", names, mesh, set);
+  // The piece is named after the file ("r_0.vtu" beside "r.pvtu"), and the summary names it: XML
+  // carries no control character but tabs and line breaks, not even as a reference.
+  const std::filesystem::path target(path);
+  const std::string file = target.filename().string();
+  const std::string pieceName = file.substr(0, file.size() - 5) + "_0.vtu";
+  for (unsigned char c : file)
+    if (c < 0x20 && c != '\t' && c != '\n' && c != '\r')
+      throw std::runtime_error("The PVTU file name of " + path +
+                               " holds a control character, which its summary cannot name its piece by.");
+  const std::string piecePath = (target.parent_path() / pieceName).string();
   requireReplaceable(path, "PVTU");
   auto w = vtkSmartPointer<PieceTextWriter>::New();
   w->SetNumberOfPieces(1);
@@ -424,8 +434,12 @@ void VTKIO::write_nodal_pvtu(const std::string& path, const std::vector<std::str
   w->SetEndPiece(0);
   w->SetGhostLevel(1);
   w->SetInputData(mGrid);
-  // The name places the pieces and names them in the summary; nothing is written to it.
-  w->SetFileName(path.c_str());
+  // VTK's writer takes a backslash in the name for a folder separator, making a folder of what
+  // stands before it and placing the piece there, and writes the piece's name into the summary
+  // unescaped: it gets a plain name of no folder, and the pieces' text and the summary's name of
+  // them are placed here. Nothing is written to that name.
+  const char* const plain = "piece.pvtu";
+  w->SetFileName(plain);
   w->WriteToOutputStringOn();
   // Binary data for non-finite values, as in write_nodal_vtu.
   if (holdsNonFinite(mGrid)) w->SetDataModeToBinary();
@@ -442,10 +456,14 @@ void VTKIO::write_nodal_pvtu(const std::string& path, const std::vector<std::str
   for (const auto& piece : w->pieces)
     if (piece->GetFileName()) pieces.push_back(piece);
   if (!written || pieces.size() != 1) throw std::runtime_error("Cannot write the PVTU file " + path + ".");
-  // The pieces (their data as text) take their places first, the summary that names them last.
-  for (vtkXMLWriter* piece : pieces)
-    saveText(piece->GetFileName(), readableNonFinite(piece->GetOutputString()), "VTU");
-  saveText(path, w->GetOutputString(), "PVTU");
+  std::string summary = w->GetOutputString();
+  const std::string raw = "Source=\"piece_0.vtu\"";
+  const std::size_t at = summary.find(raw);
+  if (at == std::string::npos) throw std::runtime_error("Cannot write the PVTU file " + path + ".");
+  summary.replace(at, raw.size(), "Source=\"" + ResultTools::xmlAttribute(pieceName) + "\"");
+  // The piece (its data as text) takes its place first, the summary that names it last.
+  saveText(piecePath, readableNonFinite(pieces.front()->GetOutputString()), "VTU");
+  saveText(path, summary, "PVTU");
 }
 
 }  // namespace kvRst

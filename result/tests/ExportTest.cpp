@@ -174,6 +174,47 @@ TEST(ResultExport, VtkFilesReadBackByVtkWithPositiveCells) {
   for (const auto& s : t["sizes"].toArray()) EXPECT_GT(s.toDouble(), 0.0);
 }
 
+// The partitioned file names its piece after its own name, which may hold what XML must escape
+// ('&', '<', '>', quotes), a tab or a backslash (which VTK's own writer takes for a folder
+// separator): VTK's reader finds the piece beside the file and reads the whole grid whatever the
+// name. A name with another control character, which XML cannot carry, is refused and writes
+// nothing.
+TEST(ResultExport, PvtuNamesItsPieceWhateverTheFileName) {
+  const auto dir = kvRstTest::scratch("exportpvtunames");
+  std::unique_ptr<kvMsh::FEDisplayMesh> mesh(mixedMesh());
+  ResultDataSet set(1, 0.5);
+  std::vector<double> u(25);
+  for (int i = 0; i < 25; ++i) u[static_cast<std::size_t>(i)] = i + 0.5;
+  set.add("U", u, 1);
+  VTKIO io;
+  const std::vector<std::string> stems = {"a&b", "say \"hi\"", "it's", "x<y>z", "tab\there", "Br\xc3\xbc" "cke, Variante 2",
+                                          "-lead;semi\\back", "&amp;", "100%d_%s"};
+  std::vector<std::filesystem::path> files;
+  for (const std::string& stem : stems) files.push_back(dir / (stem + ".pvtu"));
+  // A backslash in the folder is a letter of its name too: the piece goes beside its summary,
+  // into no folder of the name before the backslash.
+  std::filesystem::create_directories(dir / "one\\two");
+  files.push_back(dir / "one\\two" / "r.pvtu");
+  for (const auto& file : files) io.write_nodal_pvtu(file.string(), {"U"}, mesh.get(), &set);
+  EXPECT_TRUE(std::filesystem::is_regular_file(dir / "one\\two" / "r_0.vtu"));
+  EXPECT_TRUE(std::filesystem::is_regular_file(dir / "-lead;semi\\back_0.vtu"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "one"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "-lead;semi"));
+  const QJsonObject all = readBack(files);
+  for (const auto& file : files) {
+    const QJsonObject o = all[q(file)].toObject();
+    EXPECT_EQ(o["points"].toInt(), 25) << file;
+    EXPECT_EQ(o["cells"].toArray().size(), 4) << file;
+    const QJsonArray ru = o["arrays"].toObject()["U"].toArray();
+    ASSERT_EQ(ru.size(), 25) << file;
+    EXPECT_EQ(ru[24].toDouble(), 24.5) << file;
+  }
+  const auto bell = dir / "bell\a.pvtu";
+  EXPECT_THROW(io.write_nodal_pvtu(bell.string(), {"U"}, mesh.get(), &set), std::runtime_error);
+  EXPECT_FALSE(std::filesystem::exists(bell));
+  EXPECT_FALSE(std::filesystem::exists(dir / "bell\a_0.vtu"));
+}
+
 // A field of three components per node (an electric field read from a collection) goes out with
 // each node's own three values: as one array of three components in the VTK files, as one
 // variable per component in Tecplot's; a scalar beside it keeps its values.

@@ -157,6 +157,23 @@ TEST_F(InstallTest, ATarArchiveIsUnpackedWithoutItsTopFolderAndTheProgramFound) 
   EXPECT_FALSE(QFileInfo::exists(package + "/elmer-9.0.tar.gz"));
 }
 
+// An install folder given relative to the current folder, whose name holds a colon: tar takes
+// such an archive name for one on another host, reached through a remote shell (and failed to
+// find the host "tools"); the archive is unpacked from the local file.
+TEST_F(InstallTest, AnArchiveInAFolderNamedWithAColonIsUnpackedFromTheLocalFile) {
+  writeFile(work + "/ElmerFEM-9.0/bin/ElmerSolver", "#!/bin/sh\n", true);
+  const TPI::Source source = serve("elmer-9.0.tar.gz", tarGz({"ElmerFEM-9.0"}));
+  const QString before = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(work));
+  logged.clear();
+  const TPI::Outcome outcome =
+      TPI::installOne(nullptr, "Elmer FEM", source, "tools:2024", {"bin/ElmerSolver"}, "https://www.example.org/elmer",
+                      [this](const QString& line) { logged << line; }, options);
+  QDir::setCurrent(before);
+  EXPECT_TRUE(outcome.message.isEmpty()) << outcome.message.toStdString() << logged.join("\n").toStdString();
+  EXPECT_TRUE(QFileInfo(work + "/tools:2024/elmerfem/bin/ElmerSolver").isExecutable()) << logged.join("\n").toStdString();
+}
+
 TEST_F(InstallTest, TarTopFolderStaysWithAStrayFileAndTheSearchFollowsTheNames) {
   writeFile(work + "/tool/bin/runner", "x", true);
   writeFile(work + "/README", "read me");

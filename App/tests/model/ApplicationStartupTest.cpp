@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include <QDir>
 #include <QFileInfo>
@@ -228,7 +229,6 @@ TEST(ApplicationPaths, FoldersDerivedFromTheProjectFile) {
       {"/work/run/model.kvdb", "/work/run/model", "/work/run/model/proj3"},
       // A dot in a folder name is no extension: nothing outside the file's folder is named.
       {"/work/v1.2/model", "/work/v1.2/model", "/work/v1.2/model/proj3"},
-      {"model.kvdb", "model", "model/proj3"},
       {"", "", ""},
   };
   for (const auto& c : cases) {
@@ -236,6 +236,14 @@ TEST(ApplicationPaths, FoldersDerivedFromTheProjectFile) {
     EXPECT_EQ(application->getApplicationFolder(), c.folder) << c.file;
     EXPECT_EQ(application->getProjectDirectory(3), c.project3) << c.file;
   }
+  // A relative name is the file's in the current folder: programs that run in a project folder
+  // are given its paths, which they must not take from their own folder again.
+  const std::string here = std::filesystem::current_path().string();
+  application->setApplicationFile("model.kvdb");
+  EXPECT_EQ(application->getApplicationFolder(), here + "/model");
+  EXPECT_EQ(application->getProjectDirectory(3), here + "/model/proj3");
+  application->setApplicationFile("-run/model.kvdb");
+  EXPECT_EQ(application->getProjectDirectory(3), here + "/-run/model/proj3");
   application->setApplicationFile("/work/run/model.kvdb");
   EXPECT_EQ(application->getMaterialDirectory(), "/work/run/model/MAT");
   EXPECT_EQ(application->getProjectDirectory(0), "/work/run/model/proj0");

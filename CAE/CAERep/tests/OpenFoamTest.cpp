@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <regex>
@@ -69,6 +70,12 @@ std::string warningsOf(const fs::path& dir, CAESet* set) {
 }
 
 bool haveFoam() { return fs::exists(foamBashrc); }
+
+/// `text` with its blanks as dashes, a name for a case folder: OpenFOAM takes no blank in a case's path.
+std::string plainName(std::string text) {
+  std::replace(text.begin(), text.end(), ' ', '-');
+  return text;
+}
 
 /// Runs an OpenFOAM command line in the case folder with the tools' environment.
 ProcessResult foam(const fs::path& folder, const std::string& command, int timeoutMs = 120000) {
@@ -265,7 +272,7 @@ TEST(OpenFoamCase, PatchesConditionsAndRetyping) {
 }
 
 TEST(OpenFoamCase, TransientControlsUnitsAndFallbackPatch) {
-  const fs::path dir = ownFolder("openfoam") / "new case";
+  const fs::path dir = ownFolder("openfoam") / "new-case";
   fs::remove_all(dir);
   auto* set = channelCase(ANALYSIS_TRANSIENT, false);
   ASSERT_TRUE(set->solvePart->setStepEndTimes(2, {0.5, 2.0}));
@@ -333,7 +340,7 @@ TEST(OpenFoamCase, TransientTimesGoOutInSeconds) {
     substeps.defineBy = 1;
     substeps.initialTimeStep = 10.0;
     ASSERT_TRUE(set->solvePart->setSubstepSettings(substeps));
-    const std::string control = controlDictOf(ownFolder("openfoam-times") / c.what, set);
+    const std::string control = controlDictOf(ownFolder("openfoam-times") / plainName(c.what), set);
     EXPECT_NE(control.find(c.times), std::string::npos) << control;
   }
 }
@@ -360,7 +367,7 @@ TEST(OpenFoamCase, TheEndTimeKeepsTheDigitsOfTheStudy) {
     substeps.defineBy = 1;
     substeps.initialTimeStep = 0.0001234567;
     ASSERT_TRUE(set->solvePart->setSubstepSettings(substeps));
-    const fs::path dir = ownFolder("openfoam-digits") / c.what;
+    const fs::path dir = ownFolder("openfoam-digits") / plainName(c.what);
     const std::string control = controlDictOf(dir, set);
     EXPECT_NE(control.find(c.lines), std::string::npos) << control;
     if (c.analysis == ANALYSIS_STATIC) {
@@ -412,7 +419,7 @@ TEST(OpenFoamCase, EveryLoadStepIsSteppedAsFinelyAsItAsks) {
     auto* set = channelCase(ANALYSIS_TRANSIENT, true);
     ASSERT_TRUE(set->solvePart->setStepEndTimes(unsigned(c.ends.size()), c.ends));
     ASSERT_TRUE(set->solvePart->setStepSubsteps(c.steps));
-    const std::string control = controlDictOf(ownFolder("openfoam-step-times") / c.what, set);
+    const std::string control = controlDictOf(ownFolder("openfoam-step-times") / plainName(c.what), set);
     EXPECT_NE(control.find(c.times), std::string::npos) << control;
   }
   // pisoFoam steps the short second step ten times, as the study asks.
@@ -470,7 +477,7 @@ TEST(OpenFoamCase, ASteadyFlowRunsTheStudysNumberOfIterations) {
     auto* set = channelCase(c.analysis, true);
     set->systemPart->physicsType = c.physics;
     set->solvePart->cfdControls.iterationCount = c.iterations;
-    const std::string control = controlDictOf(ownFolder("openfoam-iterations") / c.what, set);
+    const std::string control = controlDictOf(ownFolder("openfoam-iterations") / plainName(c.what), set);
     EXPECT_NE(control.find(c.times), std::string::npos) << control;
     EXPECT_NE(control.find(c.writes), std::string::npos) << control;
   }
@@ -705,7 +712,7 @@ TEST(OpenFoamCase, AConditionThatChangesAfterLoadStepOneRefusesTheCase) {
 }
 
 TEST(OpenFoamCase, HubWritesTheCase) {
-  const fs::path dir = ownFolder("openfoam") / "hub case";
+  const fs::path dir = ownFolder("openfoam") / "hub-case";
   fs::remove_all(dir);
   CCaeHub hub;
   hub.setCAE(1, channelCase(ANALYSIS_STATIC, true));
@@ -742,7 +749,7 @@ TEST(OpenFoamCase, BlankComponentsAreZeroNeverTheMarker) {
       {"pressure outlet, blank", BC_OUTLET, 6, {true}, {unset}, "p", "        value           uniform 0;"},
   };
   for (const Case& c : table) {
-    const fs::path dir = ownFolder("openfoam") / c.what;
+    const fs::path dir = ownFolder("openfoam") / plainName(c.what);
     fs::remove_all(dir);
     fs::create_directories(dir / "constant/polyMesh");
     writeFile(dir / "constant/polyMesh/boundary",
@@ -786,7 +793,7 @@ TEST(OpenFoamCase, TheMeshNoteNamesTheModelLengthUnit) {
                {6, "cm"}, {11, "cm"}, {16, "cm"}, {8, "um"}, {13, "um"}, {4, "in or ft"}, {15, "in or ft"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.system);
-    const fs::path dir = ownFolder("openfoam") / ("unit word " + std::to_string(c.system));
+    const fs::path dir = ownFolder("openfoam") / ("unit-word-" + std::to_string(c.system));
     fs::remove_all(dir);
     auto* set = channelCase(ANALYSIS_STATIC, true);
     set->systemPart->unitSystem = c.system;
@@ -802,7 +809,7 @@ TEST(OpenFoamCase, TheMeshNoteNamesTheModelLengthUnit) {
 // is not known is refused before any folder or file is made, as every other deck does.
 TEST(OpenFoamCase, UnknownUnitSystemIsRefused) {
   for (int system : {0, 18, -1}) {
-    const fs::path dir = ownFolder("openfoam") / ("units " + std::to_string(system));
+    const fs::path dir = ownFolder("openfoam") / ("units-" + std::to_string(system));
     fs::remove_all(dir);
     auto* set = channelCase(ANALYSIS_STATIC, true, 2.5);
     set->systemPart->unitSystem = system;
@@ -833,7 +840,7 @@ TEST(OpenFoamCase, AnAnalysisNeitherSteadyNorTransientIsRefused) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(int(c.analysis));
-    const fs::path dir = ownFolder("openfoam") / ("analysis " + std::to_string(int(c.analysis)));
+    const fs::path dir = ownFolder("openfoam") / ("analysis-" + std::to_string(int(c.analysis)));
     fs::remove_all(dir);
     Study study(channelCase(c.analysis, true));
     const std::string message = refusalOf([&] { OpenFoamControl().writeScripts(dir.string(), &study.repository); });
@@ -911,6 +918,62 @@ ProcessResult pisoChannel(const fs::path& dir, double end, double dt, std::strin
   }
   control = readFile(dir / "system/controlDict");
   return foam(dir, "pisoFoam", 300000);
+}
+
+// OpenFOAM takes a case by its absolute path and drops every blank, tab and quote from it, so that
+// blockMesh and the solvers read another folder (or stop, when its checks are on), and it stops at
+// a case path beyond 1023 bytes: a case folder whose path is such is refused before anything is
+// written, naming the character or the length. Other unusual
+// names (commas, semicolons, backslashes, a leading dash, letters beyond ASCII, a name of 200
+// characters, a path of 1023 bytes) are written, and OpenFOAM reads the case there.
+TEST(OpenFoamRun, ACaseFolderIsRefusedWherePathHoldsWhatOpenFoamDrops) {
+  // Its real path: the lengths below are those OpenFOAM sees.
+  fs::remove_all(ownFolder("openfoam-names"));
+  const fs::path base = fs::canonical(ownFolder("openfoam-names"));
+  // A path below the base of exactly `length` bytes, in names of at most 201 bytes.
+  const auto pathOfLength = [&](std::size_t length) {
+    std::string path = (base / "deep").string();
+    while (length - path.size() > 202) path += "/" + std::string(200, 'd');
+    return fs::path(path + "/" + std::string(length - path.size() - 1, 'd'));
+  };
+  const bool longPaths = (base / "deep").string().size() < 900;
+  const fs::path blank = base / "Bruecke, Variante 2";
+  fs::create_directories(blank);
+  struct Refused {
+    fs::path folder;
+    const char* named;
+  };
+  std::vector<Refused> refused = {{blank / "run 1", "a blank"},
+                                  {base / "tab\there", "a tab"},
+                                  {base / "Anna's_case", "a single quote"},
+                                  {base / "the_\"best\"_case", "a double quote"}};
+  if (longPaths) refused.push_back({pathOfLength(1024), "1024 bytes long"});
+  for (const Refused& r : refused) {
+    Study study(channelCase(ANALYSIS_STATIC, true));
+    const std::string why = refusalOf([&] { OpenFoamControl().writeScripts(r.folder.string(), &study.repository); });
+    EXPECT_NE(why.find(r.named), std::string::npos) << r.folder << ": " << why;
+    EXPECT_NE(why.find("OpenFOAM"), std::string::npos) << why;
+    EXPECT_FALSE(fs::exists(r.folder)) << r.folder;
+  }
+
+  std::vector<fs::path> written = {base / "a,b;c", base / "back\\slash", base / "-leading-dash",
+                                   base / "Br\xc3\xbc" "cke_\xe6\x97\xa5\xe6\x9c\xac", base / std::string(200, 'n')};
+  if (longPaths) written.push_back(pathOfLength(1023));
+  for (const fs::path& dir : written) {
+    Study study(channelCase(ANALYSIS_STATIC, true));
+    if (haveFoam()) {
+      writeChannelMesh(dir);
+      ASSERT_EQ(foam(dir, "blockMesh").exitCode, 0) << dir;
+    }
+    EXPECT_EQ(refusalOf([&] { OpenFoamControl().writeScripts(dir.string(), &study.repository); }), "") << dir;
+    EXPECT_TRUE(fs::exists(dir / "0/U")) << dir;
+    if (!haveFoam()) continue;
+    const ProcessResult check = foam(dir, "checkMesh");
+    EXPECT_NE(check.output.find("Mesh OK."), std::string::npos) << dir << "\n" << check.output;
+    const ProcessResult parsed = foam(dir, "foamDictionary -keywords 0/U");
+    EXPECT_EQ(parsed.exitCode, 0) << dir << "\n" << parsed.output;
+    EXPECT_NE(parsed.output.find("boundaryField"), std::string::npos) << parsed.output;
+  }
 }
 
 // A mesh whose boundary holds constraint patches beyond the plain ones (a slipping cyclic pair,

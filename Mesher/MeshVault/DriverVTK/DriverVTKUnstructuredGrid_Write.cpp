@@ -236,10 +236,17 @@ bool mayReplace(const std::string& written, const std::string& target) {
   return S_ISDIR(t.st_mode);
 }
 
-// VTK's parallel writer names the pieces in the summary as they are, so that a name holding an
-// ampersand, a quote or an angle bracket makes the summary XML that no reader takes: those
-// characters are written as entities, which the readers turn back into the name.
-bool escapePieceNames(const std::string& summary, const std::string& stem, unsigned pieces) {
+// The name VTK's parallel writer gets for the summary, in the temporary folder: it takes a
+// backslash in a name for a folder separator (making a folder of what stands before it and
+// placing the pieces there), and names the pieces in the summary as they are, so that a name
+// holding an ampersand, a quote or an angle bracket made XML that no reader takes.
+const char* const kPlainStem = "korvan-set";
+
+// The summary `base` and its pieces "<stem>_<k>.vtu" in `folder` from the plain names VTK wrote
+// them under, the summary naming the pieces with XML's entities where the name needs them (the
+// readers turn them back into the name); false with the reason otherwise.
+bool namePieces(const std::string& folder, const std::string& base, const std::string& stem, unsigned pieces,
+                std::string& why) {
   std::string escaped;
   for (char c : stem) {
     switch (c) {
@@ -247,24 +254,44 @@ bool escapePieceNames(const std::string& summary, const std::string& stem, unsig
       case '"': escaped += "&quot;"; break;
       case '<': escaped += "&lt;"; break;
       case '>': escaped += "&gt;"; break;
-      default: escaped += c;
+      // A reader takes a tab or a line break in an attribute for a blank: as references they stay.
+      case '\t': escaped += "&#9;"; break;
+      case '\n': escaped += "&#10;"; break;
+      case '\r': escaped += "&#13;"; break;
+      default:
+        if (static_cast<unsigned char>(c) < 0x20) {
+          why = "the file name holds a control character, which the summary cannot name its pieces by";
+          return false;
+        }
+        escaped += c;
     }
   }
-  if (escaped == stem) return true;
+  const std::string summary = folder + "/" + base;
+  if (::rename((folder + "/" + kPlainStem + ".pvtu").c_str(), summary.c_str()) != 0) {
+    why = std::string("the summary could not be named: ") + std::strerror(errno);
+    return false;
+  }
   std::string text;
   {
     std::ifstream in(summary, std::ios::binary);
-    if (!in) return false;
+    if (!in) {
+      why = "the summary could not be read back";
+      return false;
+    }
     std::ostringstream all;
     all << in.rdbuf();
     text = all.str();
   }
   for (unsigned k = 0; k < pieces; ++k) {
-    const std::string piece = "_" + std::to_string(k) + ".vtu\"";
-    const std::string raw = "Source=\"" + stem + piece;
+    const std::string piece = "_" + std::to_string(k) + ".vtu";
+    const std::string raw = "Source=\"" + std::string(kPlainStem) + piece + "\"";
     const std::size_t at = text.find(raw);
-    if (at == std::string::npos) return false;
-    text.replace(at, raw.size(), "Source=\"" + escaped + piece);
+    if (at == std::string::npos ||
+        ::rename((folder + "/" + kPlainStem + piece).c_str(), (folder + "/" + stem + piece).c_str()) != 0) {
+      why = "piece " + std::to_string(k) + " could not be named";
+      return false;
+    }
+    text.replace(at, raw.size(), "Source=\"" + escaped + piece + "\"");
   }
   std::ofstream out(summary, std::ios::binary | std::ios::trunc);
   out << text;
@@ -318,11 +345,28 @@ int DriverVTKUnstructuredGrid_Write::write_nodal_data(const std::string& path, u
   kvMsh::VtkWriteRequest request;
   request.grid = &myGrid;
   request.file = temp + "/" + base;
+  // A set goes into the temporary folder under a plain name, by a path of the folder that holds
+  // no backslash (its own descriptor's), and is named after the file once written.
+  struct Folder {
+    int fd = -1;
+    ~Folder() {
+      if (fd >= 0) ::close(fd);
+    }
+  } folder;
+  if (parallel) {
+    folder.fd = ::open(temp.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder.fd < 0) {
+      myWriteError = std::string("its temporary folder cannot be opened: ") + std::strerror(errno);
+      return 0;
+    }
+    request.file = "/proc/self/fd/" + std::to_string(folder.fd) + "/" + kPlainStem + ".pvtu";
+  }
   request.parallel = parallel;
   request.pieces = pieces;
   request.compress = myCompression;
   int ok = vtk->write(request, grid) ? 1 : 0;
-  if (ok == 1 && parallel && !escapePieceNames(request.file, base.substr(0, base.size() - ext.size()), pieces)) ok = 0;
+  if (ok == 1 && parallel && !namePieces(temp, base, base.substr(0, base.size() - ext.size()), pieces, myWriteError))
+    ok = 0;
   // Nothing moves unless every file is whole and every target may be replaced.
   std::vector<std::string> names = entriesOf(temp);
   if (ok == 1 && !completeFiles(temp)) ok = 0;

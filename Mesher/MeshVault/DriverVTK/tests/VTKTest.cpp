@@ -214,18 +214,25 @@ TEST(VTKDriver, ParallelSetsAndRefusals) {
 }
 
 // A parallel set whose name holds characters that XML writes as entities (an ampersand, a quote,
-// angle brackets): the summary still names its pieces so that VTK's reader finds them.
+// angle brackets, a tab), or a backslash in its name or its folder's (which VTK's own writer takes
+// for a folder separator, placing the pieces in a folder of what stands before it): the pieces lie
+// beside the summary, which names them so that VTK's reader finds them.
 TEST(VTKDriver, ParallelSetsOfNamesWithXmlCharactersRead) {
   KMESHDataMesh mesh(3, true);
   const std::vector<FixtureElement> all = buildAllKinds(mesh, false);
-  for (const std::string name : {"R&D", "a \"b\"", "<c> & 'd'"}) {
+  const std::string backslashed = path("one\\two");
+  std::filesystem::create_directories(backslashed);
+  for (const std::string name : {"R&D", "a \"b\"", "<c> & 'd'", "tab\there", "back\\slash", "one\\two/set"}) {
     SCOPED_TRACE(name);
     DriverVTKUnstructuredGrid_Write writer;
     writer.set_file_name(path(name + ".pvtu"));
     writer.set_mesh(&mesh);
     writer.number_of_pieces = 2;
     ASSERT_EQ(writer.Execute(false), TRANSFER_OK) << writer.get_mesh_error()->comment;
+    EXPECT_TRUE(fileExists(path(name + "_0.vtu")));
     EXPECT_TRUE(fileExists(path(name + "_1.vtu")));
+    EXPECT_FALSE(std::filesystem::exists(path("back"))) << "a folder of the name before the backslash";
+    EXPECT_FALSE(std::filesystem::exists(path("one")));
     const DriverTest::Run r = peer({"vtk", path(name + ".pvtu")});
     ASSERT_TRUE(r.ok) << r.err;
     EXPECT_EQ(comparePeer(all, parsePeerElements(r.out), false), "") << readFile(path(name + ".pvtu"));
