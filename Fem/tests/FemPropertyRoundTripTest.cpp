@@ -1,9 +1,10 @@
 // Every object kind of the FEM model with every property set to a telling value (doubles that
 // need 17 digits, a subnormal, minus zero, 1e300, texts with quotes, separators, a line break
 // and non-ASCII letters, booleans turned over, choices at the first or at the last entry of
-// their lists, links to the last object offered), saved, read back and saved again: each value
-// comes back as it was set, and the second file is the first. Every cell of every step table
-// likewise. The object kinds of the molecular-dynamics model the same way in an MD project.
+// their lists, links to the last object offered, number lists of one and of many entries,
+// vectors with free components, constraint flags and placements), saved, read back and saved
+// again: each value comes back as it was set, and the second file is the first. Every cell of
+// every step table likewise. The object kinds of the molecular-dynamics model the same way in an MD project.
 
 #include <gtest/gtest.h>
 
@@ -22,13 +23,16 @@
 #include "Fem/MdNeighborCondition.h"
 #include "FemProjectSupport.h"
 #include "MdProjectSupport.h"
+#include "PropertyArray.h"
 #include "PropertyBCQuantity.h"
 #include "PropertyBoolean.h"
 #include "PropertyCouple.h"
 #include "PropertyDecimal.h"
+#include "PropertyInputBC.h"
 #include "PropertyInteger.h"
 #include "PropertyQuantity.h"
 #include "PropertySelection.h"
+#include "PropertySpaceLocation.h"
 #include "PropertyString.h"
 #include "PropertyVector.h"
 #include "TypeInfo.h"
@@ -66,6 +70,30 @@ std::string valueOf(const Obj::Property* property) {
   }
   if (const auto* p = dynamic_cast<const Obj::PropertyCouple*>(property))
     return p->get_value() ? "->" + std::to_string(p->get_value()->getObjectId()) : "->none";
+  if (const auto* p = dynamic_cast<const Obj::PropertyDecimalArray*>(property)) {
+    std::string text = "{";
+    for (double value : p->get_values()) text += " " + hex(value);
+    return text + " }";
+  }
+  if (const auto* p = dynamic_cast<const Obj::PropertyIntegerArray*>(property)) {
+    std::string text = "{";
+    for (int value : p->get_values()) text += " " + std::to_string(value);
+    return text + " }";
+  }
+  if (const auto* p = dynamic_cast<const Obj::PropertyVectorBool*>(property))
+    return std::string("flags ") + (p->get_value().x ? "1" : "0") + (p->get_value().y ? "1" : "0") +
+           (p->get_value().z ? "1" : "0");
+  if (const auto* p = dynamic_cast<const Obj::PropertyInputBC*>(property)) {
+    std::string text = "(";
+    for (const auto& [given, value] : p->getBCValues()) text += std::string(given ? " " : " free ") + hex(value);
+    return text + " )";
+  }
+  if (const auto* p = dynamic_cast<const Obj::PropertySpaceLocation*>(property)) {
+    const Viraz::SpaceLocation& at = p->get_value();
+    std::string text = "at " + hex(at.getPosition().x) + " " + hex(at.getPosition().y) + " " + hex(at.getPosition().z);
+    for (int i = 0; i < 4; ++i) text += " " + hex(at.getRotation().getValue()[i]);
+    return text;
+  }
   return "";
 }
 
@@ -177,6 +205,24 @@ void setEverything(Obj::ProjectObject& object, Obj::ProjectObject* part, bool fi
     } else if (auto* p = dynamic_cast<Obj::PropertySelection*>(property)) {
       const bool body = p->getSelectionType() == Obj::SelectionVolume;
       p->set_value(part, body ? "Body1" : "Face2");
+    } else if (auto* p = dynamic_cast<Obj::PropertyDecimalArray*>(property)) {
+      // A list of one and a list of many.
+      std::vector<double> values(first ? 1 : std::size(kDoubles));
+      for (std::size_t i = 0; i < values.size(); ++i) values[i] = kDoubles[(k + i) % std::size(kDoubles)];
+      p->set_values(values);
+    } else if (auto* p = dynamic_cast<Obj::PropertyIntegerArray*>(property)) {
+      p->set_values(first ? std::vector<int>{-7} : std::vector<int>{4, 0, -1, 2147483647, 9});
+    } else if (auto* p = dynamic_cast<Obj::PropertyVectorBool*>(property)) {
+      p->set_value(!first, first, !first);
+    } else if (auto* p = dynamic_cast<Obj::PropertyInputBC*>(property)) {
+      std::vector<Obj::PropertyInputBC::Component> components;
+      for (std::size_t i = 0; i < 3; ++i)
+        components.emplace_back((i + first) % 2 == 0, kDoubles[(k + i + first) % std::size(kDoubles)]);
+      p->setBCValues(components);
+    } else if (auto* p = dynamic_cast<Obj::PropertySpaceLocation*>(property)) {
+      const double s = first ? 0.6 : 0.8, c = first ? 0.8 : 0.6;
+      p->set_value(Viraz::SpaceLocation(Viraz::Vector3d(kDoubles[k % std::size(kDoubles)], -2.5, 1e-5),
+                                        Viraz::SpaceRotation(0.0, s, 0.0, c)));
     }
   }
 }
