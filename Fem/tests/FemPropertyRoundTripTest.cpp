@@ -1,10 +1,11 @@
-// Every object kind of the FEM model with every property set to a telling value (doubles that
-// need 17 digits, a subnormal, minus zero, 1e300, texts with quotes, separators, a line break
-// and non-ASCII letters, booleans turned over, choices at the first or at the last entry of
-// their lists, links to the last object offered, number lists of one and of many entries,
-// vectors with free components, constraint flags and placements), saved, read back and saved
-// again: each value comes back as it was set, and the second file is the first. Every cell of
-// every step table likewise. The object kinds of the molecular-dynamics model the same way in an MD project.
+// Every object kind of the FEM model, and the shapes, meshes and annotations a FEM project holds
+// beside them, with every property set to a telling value (doubles that need 17 digits, a
+// subnormal, minus zero, 1e300, texts with quotes, separators, a line break and non-ASCII
+// letters, booleans turned over, choices at the first or at the last entry of their lists, links
+// to the last object offered, number lists of one and of many entries, vectors with free
+// components, constraint flags and placements), saved, read back and saved again: each value
+// comes back as it was set, and the second file is the first. Every cell of every step table
+// likewise. The object kinds of the molecular-dynamics model the same way in an MD project.
 
 #include <gtest/gtest.h>
 
@@ -273,8 +274,12 @@ TEST_P(FemPropertyRoundTripTest, EveryPropertyOfEveryObjectKindReadsBackAsSet) {
   std::map<unsigned int, std::map<std::string, std::string>> before;
   for (const Viraz::TypeInfo& type : types) {
     const std::string name = type.get_name();
-    // The solution information is kept for the session only.
-    if (name.rfind("Fem::", 0) != 0 || name == "Fem::FemSolutionInformation") continue;
+    // The model's objects and the shapes, meshes, annotations and groups a FEM project holds
+    // beside them. The solution information and a distance measurement are kept for the
+    // session only.
+    const bool held = name.rfind("Fem::", 0) == 0 || name.rfind("Geom::", 0) == 0 || name.rfind("Mesh::", 0) == 0 ||
+                      name.rfind("Obj::", 0) == 0;
+    if (!held || name == "Fem::FemSolutionInformation" || name == "Obj::MeasureDistance") continue;
     Obj::ProjectObject* object = nullptr;
     try {
       object = fem->add_object(name.c_str(), "Object");
@@ -284,7 +289,7 @@ TEST_P(FemPropertyRoundTripTest, EveryPropertyOfEveryObjectKindReadsBackAsSet) {
     if (!object) continue;
     kinds[object->getObjectId()] = name;
   }
-  ASSERT_GT(kinds.size(), 100u);
+  ASSERT_GT(kinds.size(), 130u);
   // Every object is there before any is set, so that links find what they may name.
   for (const auto& [id, kind] : kinds)
     if (Obj::ProjectObject* object = fem->get_object(id)) setEverything(*object, part, first);
