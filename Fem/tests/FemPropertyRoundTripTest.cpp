@@ -100,7 +100,7 @@ std::string valueOf(const Obj::Property* property) {
 
 /// False for what the model works out itself or keeps for the views (drawing scales and
 /// normals, animation state, refresh triggers): no user sets those.
-bool isUsersValue(const Obj::ProjectObject& object, const Obj::Property* property) {
+bool isUsersValue(const Obj::PropertyDS& object, const Obj::Property* property) {
   const char* name = object.get_property_name(property);
   if (!name || std::string(name) == "IsChild" || std::string(name) == "RefreshShapes") return false;
   return !object.is_read_only(property) &&
@@ -108,7 +108,7 @@ bool isUsersValue(const Obj::ProjectObject& object, const Obj::Property* propert
 }
 
 /// Every comparable property of an object by name.
-std::map<std::string, std::string> stateOf(const Obj::ProjectObject& object) {
+std::map<std::string, std::string> stateOf(const Obj::PropertyDS& object) {
   std::vector<Obj::Property*> properties;
   object.get_property_array(properties);
   std::map<std::string, std::string> state;
@@ -171,7 +171,7 @@ double withinRange(const Obj::Property* property, double value) {
 /// Sets every property of the object that this test knows how to set, each to a telling
 /// value that differs from the one before it; choices go to their last entry, or to their
 /// first with `first`.
-void setEverything(Obj::ProjectObject& object, Obj::ProjectObject* part, bool first) {
+void setEverything(Obj::PropertyDS& object, Obj::ProjectObject* part, bool first) {
   std::vector<Obj::Property*> properties;
   object.get_property_array(properties);
   std::size_t k = 0;
@@ -312,6 +312,39 @@ TEST_P(FemPropertyRoundTripTest, EveryPropertyOfEveryObjectKindReadsBackAsSet) {
   EXPECT_EQ(firstDifference(dumps[0], dumps[1]), "");
 }
 
+/// The settings of a project by name, without the metadata every project carries hidden from
+/// its editor (author, company, comment, licence), which no project file holds.
+std::map<std::string, std::string> settingsOf(const Obj::PropertyDS& project) {
+  std::map<std::string, std::string> state = stateOf(project);
+  for (const char* name : {"Created By", "Last Modified BY", "Company", "Comment", "License", "LincenseURL"})
+    state.erase(name);
+  return state;
+}
+
+/// The settings of a project itself, one line each where they differ ("property: set …, read …").
+std::string lostSettings(const std::map<std::string, std::string>& before, const std::map<std::string, std::string>& after) {
+  std::ostringstream lost;
+  for (const auto& [property, value] : before) {
+    const auto found = after.find(property);
+    const std::string back = found == after.end() ? "(none)" : found->second;
+    if (back != value) lost << property << ": set " << value << ", read " << back << "\n";
+  }
+  return lost.str();
+}
+
+TEST_P(FemPropertyRoundTripTest, EverySettingOfTheProjectItselfReadsBackAsSet) {
+  const bool first = GetParam();
+  setEverything(*fem, nullptr, first);
+  const auto before = settingsOf(*fem);
+  ASSERT_GE(before.size(), 5u);
+  const std::string file = scratch("file") + "/model.kvdb";
+  ASSERT_TRUE(saveAs(file));
+  ASSERT_TRUE(reopen(file));
+  auto* again = dynamic_cast<Fem::ProjectFem*>(Obj::Application::_pcSingleton->get_project("Fem"));
+  ASSERT_TRUE(again);
+  EXPECT_EQ(lostSettings(before, settingsOf(*again)), "");
+}
+
 /// Every cell of an object's table: its imposed mark ("!" when not imposed) and value, column
 /// by column.
 std::string tableOf(Obj::ProjectObject& object) {
@@ -440,6 +473,22 @@ TEST_P(MdPropertyRoundTripTest, EveryPropertyOfEveryObjectKindReadsBackAsSetAndS
   EXPECT_EQ(firstDifference(femstand::h5dump({QString::fromStdString(file)}),
                             femstand::h5dump({QString::fromStdString(second)})),
             "");
+}
+
+TEST_P(MdPropertyRoundTripTest, EverySettingOfTheProjectItselfReadsBackAsSet) {
+  const bool first = GetParam();
+  setEverything(*md, nullptr, first);
+  const auto before = settingsOf(*md);
+  ASSERT_GT(before.size(), 20u);
+  const unsigned int projectId = md->getProjectId();
+  const std::string file = scratch("file") + "/model.kvdb";
+  ASSERT_TRUE(saveAs(file));
+  ASSERT_TRUE(reopen(file));
+  Md::ProjectMd* again = nullptr;
+  for (Obj::Project* project : Obj::Application::_pcSingleton->get_projects(kvCAE::DOC_MD))
+    if (auto* p = dynamic_cast<Md::ProjectMd*>(project); p && p->getProjectId() == projectId) again = p;
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(lostSettings(before, settingsOf(*again)), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(ChoicesAtBothEnds, MdPropertyRoundTripTest, ::testing::Values(false, true),
