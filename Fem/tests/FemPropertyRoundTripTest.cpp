@@ -2,10 +2,11 @@
 // beside them, with every property set to a telling value (doubles that need 17 digits, a
 // subnormal, minus zero, 1e300, texts with quotes, separators, a line break and non-ASCII
 // letters, booleans turned over, choices at the first or at the last entry of their lists, links
-// to the last object offered, number lists of one and of many entries, vectors with free
-// components, constraint flags and placements), saved, read back and saved again: each value
-// comes back as it was set, and the second file is the first. Every cell of every step table
-// likewise. The object kinds of the molecular-dynamics model the same way in an MD project.
+// to the last object offered, selections of one entry and of several over two parts, number
+// lists of one and of many entries, vectors with free components, constraint flags and
+// placements), saved, read back and saved again: each value comes back as it was set, and the
+// second file is the first. Every cell of every step table likewise. The object kinds of the
+// molecular-dynamics model the same way in an MD project.
 
 #include <gtest/gtest.h>
 
@@ -171,7 +172,7 @@ double withinRange(const Obj::Property* property, double value) {
 /// Sets every property of the object that this test knows how to set, each to a telling
 /// value that differs from the one before it; choices go to their last entry, or to their
 /// first with `first`.
-void setEverything(Obj::PropertyDS& object, Obj::ProjectObject* part, bool first) {
+void setEverything(Obj::PropertyDS& object, Obj::ProjectObject* part, bool first, Obj::ProjectObject* other = nullptr) {
   std::vector<Obj::Property*> properties;
   object.get_property_array(properties);
   std::size_t k = 0;
@@ -205,7 +206,13 @@ void setEverything(Obj::PropertyDS& object, Obj::ProjectObject* part, bool first
                    kDoubles[(k + first + 2) % std::size(kDoubles)]);
     } else if (auto* p = dynamic_cast<Obj::PropertySelection*>(property)) {
       const bool body = p->getSelectionType() == Obj::SelectionVolume;
-      p->set_value(part, body ? "Body1" : "Face2");
+      // Several entries over two parts, or one.
+      if (!first || !other)
+        p->set_value(part, body ? "Body1" : "Face2");
+      else if (body)
+        p->set_values({part, other}, {"Body1", "Body1"});
+      else
+        p->set_values({part, other, part}, {"Face5", "Face1", "Face2"});
     } else if (auto* p = dynamic_cast<Obj::PropertyDecimalArray*>(property)) {
       // A list of one and a list of many.
       std::vector<double> values(first ? 1 : std::size(kDoubles));
@@ -268,6 +275,7 @@ class FemPropertyRoundTripTest : public FemTest, public ::testing::WithParamInte
 TEST_P(FemPropertyRoundTripTest, EveryPropertyOfEveryObjectKindReadsBackAsSet) {
   const bool first = GetParam();
   Fem::FemPart* part = addBox(fem, 1, 2, 3, "Box");
+  Fem::FemPart* other = addBox(fem, 4, 5, 6, "Other");
   std::vector<Viraz::TypeInfo> types;
   Viraz::TypeInfo::get_all_inherited_from(Viraz::TypeInfo::get_type_from_name("Obj::ProjectObject"), types);
   std::map<unsigned int, std::string> kinds;
@@ -292,7 +300,7 @@ TEST_P(FemPropertyRoundTripTest, EveryPropertyOfEveryObjectKindReadsBackAsSet) {
   ASSERT_GT(kinds.size(), 130u);
   // Every object is there before any is set, so that links find what they may name.
   for (const auto& [id, kind] : kinds)
-    if (Obj::ProjectObject* object = fem->get_object(id)) setEverything(*object, part, first);
+    if (Obj::ProjectObject* object = fem->get_object(id)) setEverything(*object, part, first, other);
   for (const auto& [id, kind] : kinds)
     if (const Obj::ProjectObject* object = fem->get_object(id)) before[id] = stateOf(*object);
   const std::string file = scratch("file") + "/model.kvdb";
