@@ -21,6 +21,7 @@
 
 #include "EditorCoreData.h"
 #include "Fem/FemConditionBase.h"
+#include "Fem/FemFieldConditions.h"
 #include "Fem/FemPropertyTypes.h"
 #include "Fem/MdNeighborCondition.h"
 #include "FemProjectSupport.h"
@@ -194,7 +195,13 @@ void setEverything(Obj::PropertyDS& object, Obj::ProjectObject* part, bool first
         value = std::clamp(value, r->get_ranges()->LowerBound, r->get_ranges()->UpperBound);
       p->set_value(value);
     } else if (auto* p = dynamic_cast<Obj::PropertyBCQuantity*>(property)) {
-      p->setBCData(kvGph::Constant, withinRange(property, kDoubles[(k + first) % std::size(kDoubles)]));
+      // Each kind of load value: a constant, the step table, or free. The free stream and the
+      // adaptive mesh region give the case their numbers whatever the kind, and keep only them.
+      static const kvGph::LoadValueType kinds[] = {kvGph::Constant, kvGph::Tabular, kvGph::Free};
+      const bool constantsOnly = dynamic_cast<Fem::FemFieldFreeStream*>(&object) ||
+                                 dynamic_cast<Fem::FemAdaptiveMeshRegion*>(&object);
+      const auto kind = constantsOnly ? kvGph::Constant : kinds[(k + first) % std::size(kinds)];
+      p->setBCData(kind, withinRange(property, kDoubles[(k + first) % std::size(kDoubles)]));
     } else if (auto* p = dynamic_cast<Obj::PropertyDecimal*>(property)) {
       p->set_value(withinRange(property, kDoubles[(k + first) % std::size(kDoubles)]));
     } else if (auto* p = dynamic_cast<Obj::PropertyFloatScientific*>(property)) {
