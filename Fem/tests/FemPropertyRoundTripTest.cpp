@@ -5,8 +5,8 @@
 // to the last object offered, selections of one entry and of several over two parts, number
 // lists of one and of many entries, vectors with free components, constraint flags and
 // placements), saved, read back and saved again: each value comes back as it was set, and the
-// second file is the first. Every cell of every step table likewise. The object kinds of the
-// molecular-dynamics model the same way in an MD project.
+// second file is the first. Every cell of every step table likewise, over several steps. The
+// object kinds of the molecular-dynamics model the same way in an MD project.
 
 #include <gtest/gtest.h>
 
@@ -23,6 +23,7 @@
 #include "Fem/FemConditionBase.h"
 #include "Fem/FemFieldConditions.h"
 #include "Fem/FemPropertyTypes.h"
+#include "Fem/FemStudySettings.h"
 #include "Fem/MdNeighborCondition.h"
 #include "FemProjectSupport.h"
 #include "MdProjectSupport.h"
@@ -378,7 +379,45 @@ std::string tableOf(Obj::ProjectObject& object) {
   return text;
 }
 
+/// Fills the object's step table, if it has one: the first column holds the step times, which
+/// come from the study; the others are the user's, each cell with a value of its own and every
+/// other one not imposed. False for an object without a table.
+bool fillTable(Obj::ProjectObject& object) {
+  kvGph::EditorCoreData* table = object.getCoreTableData();
+  if (!table || !table->getTable()) return false;
+  for (int row = 0; row < table->rowCount(); ++row)
+    for (int column = 1; column < table->columnCount(); ++column)
+      table->setValueByRowColumn(row, column, (row + column) % 2 == 0,
+                                 kDoubles[(row * 5 + column) % std::size(kDoubles)], kvGph::TableStepValue);
+  return true;
+}
+
+/// The tables of the objects `kinds` of a reopened project that do not read back as they were
+/// before saving (`before`, by id); empty where all do.
+std::string lostTables(const Obj::Project& again, const std::map<unsigned int, std::string>& kinds,
+                       std::map<unsigned int, std::string>& before) {
+  std::ostringstream lost;
+  for (const auto& [id, kind] : kinds) {
+    if (!before.count(id)) continue;
+    Obj::ProjectObject* object = again.get_object(id);
+    const std::string after = object ? tableOf(*object) : "not read back";
+    // Columns whose storage keeps no marks (plain rows, the first vector of an inlet) read back
+    // imposed in every cell: their values are compared without marks.
+    std::istringstream a(after), b(before[id]);
+    std::string expected, lineA, lineB;
+    while (std::getline(b, lineB)) {
+      if (!std::getline(a, lineA)) lineA.clear();
+      if (lineA.find('!') == std::string::npos) lineB.erase(std::remove(lineB.begin(), lineB.end(), '!'), lineB.end());
+      expected += lineB + "\n";
+    }
+    if (after != expected) lost << kind << ":\nset\n" << expected << "read\n" << after;
+  }
+  return lost.str();
+}
+
 TEST_F(FemPropertyRoundTripTest, EveryTableCellOfEveryObjectKindReadsBackAsSet) {
+  // Several steps: every table holds many rows.
+  study->getSettings()->NumberOfSteps.set_value(4L);
   std::vector<Viraz::TypeInfo> types;
   Viraz::TypeInfo::get_all_inherited_from(Viraz::TypeInfo::get_type_from_name("Obj::ProjectObject"), types);
   std::map<unsigned int, std::string> kinds, before;
@@ -396,14 +435,7 @@ TEST_F(FemPropertyRoundTripTest, EveryTableCellOfEveryObjectKindReadsBackAsSet) 
     } catch (...) {
       continue;
     }
-    kvGph::EditorCoreData* table = object ? object->getCoreTableData() : nullptr;
-    if (!table || !table->getTable()) continue;
-    // The first column holds the step times, which come from the study; the others are the
-    // user's, each cell with a value of its own and every other one not imposed.
-    for (int row = 0; row < table->rowCount(); ++row)
-      for (int column = 1; column < table->columnCount(); ++column)
-        table->setValueByRowColumn(row, column, (row + column) % 2 == 0,
-                                   kDoubles[(row * 5 + column) % std::size(kDoubles)], kvGph::TableStepValue);
+    if (!object || !fillTable(*object)) continue;
     kinds[object->getObjectId()] = name;
   }
   ASSERT_GT(kinds.size(), 20u);
@@ -414,23 +446,7 @@ TEST_F(FemPropertyRoundTripTest, EveryTableCellOfEveryObjectKindReadsBackAsSet) 
   ASSERT_TRUE(reopen(file));
   auto* again = dynamic_cast<Fem::ProjectFem*>(Obj::Application::_pcSingleton->get_project("Fem"));
   ASSERT_TRUE(again);
-  std::ostringstream lost;
-  for (const auto& [id, kind] : kinds) {
-    if (!before.count(id)) continue;
-    Obj::ProjectObject* object = again->get_object(id);
-    const std::string after = object ? tableOf(*object) : "not read back";
-    // Columns whose storage keeps no marks (plain rows, the first vector of an inlet) read back
-    // imposed in every cell: their values are compared without marks.
-    std::istringstream a(after), b(before[id]);
-    std::string expected, lineA, lineB;
-    while (std::getline(b, lineB)) {
-      if (!std::getline(a, lineA)) lineA.clear();
-      if (lineA.find('!') == std::string::npos) lineB.erase(std::remove(lineB.begin(), lineB.end(), '!'), lineB.end());
-      expected += lineB + "\n";
-    }
-    if (after != expected) lost << kind << ":\nset\n" << expected << "read\n" << after;
-  }
-  EXPECT_EQ(lost.str(), "");
+  EXPECT_EQ(lostTables(*again, kinds, before), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(ChoicesAtBothEnds, FemPropertyRoundTripTest, ::testing::Values(false, true),
@@ -504,6 +520,37 @@ TEST_P(MdPropertyRoundTripTest, EverySettingOfTheProjectItselfReadsBackAsSet) {
     if (auto* p = dynamic_cast<Md::ProjectMd*>(project); p && p->getProjectId() == projectId) again = p;
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(lostSettings(before, settingsOf(*again)), "");
+}
+
+TEST_F(MdPropertyRoundTripTest, EveryTableCellOfEveryObjectKindReadsBackAsSet) {
+  std::vector<Viraz::TypeInfo> types;
+  Viraz::TypeInfo::get_all_inherited_from(Viraz::TypeInfo::get_type_from_name("Obj::ProjectObject"), types);
+  std::map<unsigned int, std::string> kinds, before;
+  for (const Viraz::TypeInfo& type : types) {
+    const std::string name = type.get_name();
+    // The gravity's table the model fills itself from its direction.
+    if (name.rfind("Md::", 0) != 0 || name == "Md::MdDCGravity") continue;
+    Obj::ProjectObject* object = nullptr;
+    try {
+      object = md->add_object(name.c_str(), "Object");
+    } catch (...) {
+      continue;
+    }
+    if (!object) continue;
+    if (dynamic_cast<Fem::FemConditionBase*>(object)) study->addMember(object);
+    if (fillTable(*object)) kinds[object->getObjectId()] = name;
+  }
+  ASSERT_FALSE(kinds.empty());
+  for (const auto& [id, kind] : kinds) before[id] = tableOf(*md->get_object(id));
+  const unsigned int projectId = md->getProjectId();
+  const std::string file = scratch("file") + "/model.kvdb";
+  ASSERT_TRUE(saveAs(file));
+  ASSERT_TRUE(reopen(file));
+  Md::ProjectMd* again = nullptr;
+  for (Obj::Project* project : Obj::Application::_pcSingleton->get_projects(kvCAE::DOC_MD))
+    if (auto* p = dynamic_cast<Md::ProjectMd*>(project); p && p->getProjectId() == projectId) again = p;
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(lostTables(*again, kinds, before), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(ChoicesAtBothEnds, MdPropertyRoundTripTest, ::testing::Values(false, true),
