@@ -1,12 +1,13 @@
 // Every object kind of the FEM model, and the shapes, meshes and annotations a FEM project holds
 // beside them, with every property set to a telling value (doubles that need 17 digits, a
-// subnormal, minus zero, 1e300, texts with quotes, separators, a line break and non-ASCII
-// letters, booleans turned over, choices at the first or at the last entry of their lists, links
-// to the last object offered, selections of one entry and of several over two parts, number
-// lists of one and of many entries, vectors with free components, constraint flags and
-// placements), saved, read back and saved again: each value comes back as it was set, and the
-// second file is the first. Every cell of every step table likewise, over several steps. The
-// object kinds of the molecular-dynamics model the same way in an MD project.
+// subnormal, minus zero, 1e300, or a number no other property holds, texts with quotes,
+// separators, a line break and non-ASCII letters, every other boolean turned over, choices at
+// the first or at the last entry of their lists, links to the last object offered, selections
+// of one entry and of several over two parts, number lists of one and of many entries, vectors
+// with free components, constraint flags and placements), saved, read back and saved again:
+// each value comes back as it was set, and the second file is the first. Every cell of every
+// step table likewise, over several steps. The object kinds of the molecular-dynamics model the
+// same way in an MD project.
 
 #include <gtest/gtest.h>
 
@@ -154,6 +155,12 @@ std::string lostProperties(const Obj::Project& again, const std::map<unsigned in
 const double kDoubles[] = {0.1 + 0.2, 1e-310, -0.0, 1e300, 2.0 / 3.0, -1234.5678901234567};
 const char* const kTexts[] = {"Träger ×2", "say \"hi\", then; stop", "two\nlines", "'single' & <tag>"};
 
+/// A telling number of its own for the k-th property: one of the telling values where `first`,
+/// else a value no other property takes.
+double telling(std::size_t k, bool first) {
+  return first ? kDoubles[(k + 1) % std::size(kDoubles)] : (0.1 + 0.2) * static_cast<double>(k + 1) + 1.0 / 3.0;
+}
+
 /// The value, or one inside the range record that the editor would hold it to.
 template <class Range>
 double within(double value, const Range* range) {
@@ -183,7 +190,7 @@ void setEverything(Obj::PropertyDS& object, Obj::ProjectObject* part, bool first
     if (!isUsersValue(object, property)) continue;
     const std::string name = object.get_property_name(property);
     if (auto* p = dynamic_cast<Obj::PropertyBoolean*>(property)) {
-      p->set_value(!p->get_value());
+      p->set_value(k % 2 == first ? !p->get_value() : p->get_value());
     } else if (auto* p = dynamic_cast<Fem::PropertyAdvEnum3*>(property)) {
       if (!p->get_enum_ids().empty()) p->set_valueId(first ? p->get_enum_ids().front() : p->get_enum_ids().back());
     } else if (auto* p = dynamic_cast<Obj::PropertyEnumType*>(property)) {
@@ -191,7 +198,7 @@ void setEverything(Obj::PropertyDS& object, Obj::ProjectObject* part, bool first
     } else if (typeid(*property) == typeid(Obj::PropertyInteger) ||
                typeid(*property) == typeid(Obj::PropertyIntegerRange)) {
       auto* p = static_cast<Obj::PropertyInteger*>(property);
-      long value = p->get_value() + (first ? 3 : 5);
+      long value = p->get_value() + static_cast<long>(k) + (first ? 3 : 5);
       if (const auto* r = dynamic_cast<Obj::PropertyIntegerRange*>(property); r && r->get_ranges())
         value = std::clamp(value, r->get_ranges()->LowerBound, r->get_ranges()->UpperBound);
       p->set_value(value);
@@ -202,15 +209,15 @@ void setEverything(Obj::PropertyDS& object, Obj::ProjectObject* part, bool first
       const bool constantsOnly = dynamic_cast<Fem::FemFieldFreeStream*>(&object) ||
                                  dynamic_cast<Fem::FemAdaptiveMeshRegion*>(&object);
       const auto kind = constantsOnly ? kvGph::Constant : kinds[(k + first) % std::size(kinds)];
-      p->setBCData(kind, withinRange(property, kDoubles[(k + first) % std::size(kDoubles)]));
+      p->setBCData(kind, withinRange(property, telling(k, first)));
     } else if (auto* p = dynamic_cast<Obj::PropertyDecimal*>(property)) {
-      p->set_value(withinRange(property, kDoubles[(k + first) % std::size(kDoubles)]));
+      p->set_value(withinRange(property, telling(k, first)));
     } else if (auto* p = dynamic_cast<Obj::PropertyFloatScientific*>(property)) {
-      p->set_value(withinRange(property, kDoubles[(k + first) % std::size(kDoubles)]));
+      p->set_value(withinRange(property, telling(k, first)));
     } else if (auto* p = dynamic_cast<Obj::PropertyString*>(property)) {
       p->set_value(std::string(kTexts[(k + first) % std::size(kTexts)]) + " " + name);
     } else if (auto* p = dynamic_cast<Obj::PropertyVector*>(property)) {
-      p->set_value(kDoubles[(k + first) % std::size(kDoubles)], kDoubles[(k + first + 1) % std::size(kDoubles)],
+      p->set_value(telling(k, first), kDoubles[(k + first + 1) % std::size(kDoubles)],
                    kDoubles[(k + first + 2) % std::size(kDoubles)]);
     } else if (auto* p = dynamic_cast<Obj::PropertySelection*>(property)) {
       const bool body = p->getSelectionType() == Obj::SelectionVolume;
