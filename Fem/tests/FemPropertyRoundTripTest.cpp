@@ -2,7 +2,7 @@
 // beside them, with every property set to a telling value (doubles that need 17 digits, a
 // subnormal, minus zero, 1e300, or a number no other property holds, texts with quotes,
 // separators, a line break and non-ASCII letters, every other boolean turned over, choices at
-// the first or at the last entry of their lists, links to the last object offered, selections
+// the first, the last or an inner entry of their lists, links to the last object offered, selections
 // of one entry and of several over two parts, number lists of one and of many entries, vectors
 // with free components, constraint flags and placements), saved, read back and saved again:
 // each value comes back as it was set, and the second file is the first. Every cell of every
@@ -194,7 +194,9 @@ void setEverything(Obj::PropertyDS& object, Obj::ProjectObject* part, bool first
     } else if (auto* p = dynamic_cast<Fem::PropertyAdvEnum3*>(property)) {
       if (!p->get_enum_ids().empty()) p->set_valueId(first ? p->get_enum_ids().front() : p->get_enum_ids().back());
     } else if (auto* p = dynamic_cast<Obj::PropertyEnumType*>(property)) {
-      if (p->get_enum_count() > 1) p->set_value(first ? 0L : static_cast<long>(p->get_enum_count() - 1));
+      // The first choice, or the last and one inside the list in turn.
+      const long count = p->get_enum_count();
+      if (count > 1) p->set_value(first ? 0L : k % 2 == 0 || count < 3 ? count - 1 : count / 2);
     } else if (typeid(*property) == typeid(Obj::PropertyInteger) ||
                typeid(*property) == typeid(Obj::PropertyIntegerRange)) {
       auto* p = static_cast<Obj::PropertyInteger*>(property);
