@@ -1,6 +1,6 @@
 // Every object kind of the FEM model, and the shapes, meshes and annotations a FEM project holds
 // beside them, with every property set to a telling value (doubles that need 17 digits, a
-// subnormal, minus zero, 1e300, or a number no other property holds, texts with quotes,
+// subnormal, minus zero, 1e300, or a number no other property holds, empty texts and texts with quotes,
 // separators, a line break and non-ASCII letters, every other boolean turned over, choices at
 // the first, the last or an inner entry of their lists, links to the last object offered, selections
 // of one entry and of several over two parts, number lists of one and of many entries, vectors
@@ -217,7 +217,8 @@ void setEverything(Obj::PropertyDS& object, Obj::ProjectObject* part, bool first
     } else if (auto* p = dynamic_cast<Obj::PropertyFloatScientific*>(property)) {
       p->set_value(withinRange(property, telling(k, first)));
     } else if (auto* p = dynamic_cast<Obj::PropertyString*>(property)) {
-      p->set_value(std::string(kTexts[(k + first) % std::size(kTexts)]) + " " + name);
+      // A telling text, or in turn none at all.
+      p->set_value(!first && k % 2 == 0 ? std::string() : std::string(kTexts[(k + first) % std::size(kTexts)]) + " " + name);
     } else if (auto* p = dynamic_cast<Obj::PropertyVector*>(property)) {
       p->set_value(telling(k, first), kDoubles[(k + first + 1) % std::size(kDoubles)],
                    kDoubles[(k + first + 2) % std::size(kDoubles)]);
