@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -41,6 +42,7 @@
 #include "PropertyString.h"
 #include "PropertyVector.h"
 #include "TypeInfo.h"
+#include "UnitsHub.h"
 
 using femstand::FemTest;
 
@@ -288,10 +290,33 @@ std::string withoutAttribute(const std::string& dump, const std::string& name) {
   return out.str();
 }
 
-class FemPropertyRoundTripTest : public FemTest, public ::testing::WithParamInterface<bool> {};
+class FemPropertyRoundTripTest : public FemTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  void TearDown() override {
+    if (units) kvUnit::UnitsHub::_pcSingleton->systems = *units;
+    FemTest::TearDown();
+  }
+  /// The session (and its open projects) goes over to millimetres, radians and Celsius.
+  void useMillimetresRadiansAndCelsius() {
+    kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+    units = hub->systems;
+    hub->setSystemUnits(QString("MMKS"));
+    hub->setAngleUnits(QString("Radians"));
+    hub->setTemperatureUnits(QString("Celsius"));
+    for (Obj::Project* project : Obj::Application::_pcSingleton->get_projects()) project->onUnitsChanged(hub->systems);
+  }
+  void everyKindRoundTrip(bool first);
+  std::optional<kvUnit::UnitSystemsDS> units;
+};
 
-TEST_P(FemPropertyRoundTripTest, EveryPropertyOfEveryObjectKindReadsBackAsSet) {
-  const bool first = GetParam();
+TEST_P(FemPropertyRoundTripTest, EveryPropertyOfEveryObjectKindReadsBackAsSet) { everyKindRoundTrip(GetParam()); }
+
+TEST_P(FemPropertyRoundTripTest, EveryPropertyOfEveryObjectKindReadsBackAsSetInMillimetresRadiansAndCelsius) {
+  useMillimetresRadiansAndCelsius();
+  everyKindRoundTrip(GetParam());
+}
+
+void FemPropertyRoundTripTest::everyKindRoundTrip(bool first) {
   Fem::FemPart* part = addBox(fem, 1, 2, 3, "Box");
   Fem::FemPart* other = addBox(fem, 4, 5, 6, "Other");
   std::vector<Viraz::TypeInfo> types;
