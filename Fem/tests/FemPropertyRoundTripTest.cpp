@@ -2,7 +2,8 @@
 // beside them, with every property set to a telling value (doubles that need 17 digits, a
 // subnormal, minus zero, 1e300, or a number no other property holds, empty texts and texts with quotes,
 // separators, a line break and non-ASCII letters, every other boolean turned over, choices at
-// the first, the last or an inner entry of their lists, links to the last object offered, selections
+// the first, the last or an inner entry of their lists, links to the last object offered (a
+// material and a section of the libraries too), selections
 // of one entry and of several over two parts, number lists of one and of many entries, vectors
 // with free components, constraint flags and placements), saved, read back and saved again:
 // each value comes back as it was set, and the second file is the first. Every cell of every
@@ -26,9 +27,12 @@
 #include "Fem/FemFieldConditions.h"
 #include "Fem/FemPropertyTypes.h"
 #include "Fem/FemStudySettings.h"
+#include "Fem/ProjectCrossSection.h"
+#include "Fem/ProjectMaterial.h"
 #include "Fem/MdNeighborCondition.h"
 #include "FemProjectSupport.h"
 #include "MdProjectSupport.h"
+#include "PropertyAdvEnum.h"
 #include "PropertyArray.h"
 #include "PropertyBCQuantity.h"
 #include "PropertyBoolean.h"
@@ -59,6 +63,7 @@ std::string hex(double value) {
 std::string valueOf(const Obj::Property* property) {
   if (const auto* p = dynamic_cast<const Obj::PropertyBoolean*>(property)) return p->get_value() ? "true" : "false";
   if (const auto* p = dynamic_cast<const Fem::PropertyAdvEnum3*>(property)) return "id " + std::to_string(p->get_valueId());
+  if (const auto* p = dynamic_cast<const Obj::PropertyAdvEnumBase*>(property)) return "id " + std::to_string(p->get_valueId());
   if (const auto* p = dynamic_cast<const Obj::PropertyInteger*>(property)) return std::to_string(p->get_value());
   if (const auto* p = dynamic_cast<const Obj::PropertyBCQuantity*>(property))
     return hex(p->get_value()) + " kind " + std::to_string(static_cast<int>(p->getLoadValueType()));
@@ -195,6 +200,10 @@ void setEverything(Obj::PropertyDS& object, Obj::ProjectObject* part, bool first
       p->set_value(k % 2 == first ? !p->get_value() : p->get_value());
     } else if (auto* p = dynamic_cast<Fem::PropertyAdvEnum3*>(property)) {
       if (!p->get_enum_ids().empty()) p->set_valueId(first ? p->get_enum_ids().front() : p->get_enum_ids().back());
+    } else if (auto* p = dynamic_cast<Obj::PropertyAdvEnumBase*>(property)) {
+      // A material or a section of the libraries.
+      p->get_objects_of_type_name();
+      if (!p->get_enum_ids().empty()) p->set_valueId(first ? p->get_enum_ids().front() : p->get_enum_ids().back());
     } else if (auto* p = dynamic_cast<Obj::PropertyEnumType*>(property)) {
       // The first choice, or the last and one inside the list in turn.
       const long count = p->get_enum_count();
@@ -317,6 +326,11 @@ TEST_P(FemPropertyRoundTripTest, EveryPropertyOfEveryObjectKindReadsBackAsSetInM
 }
 
 void FemPropertyRoundTripTest::everyKindRoundTrip(bool first) {
+  // Libraries of two materials and two sections, for the parts to choose from.
+  auto* materials = newProject<Fem::ProjectMaterial>("Materials");
+  auto* sections = newProject<Fem::ProjectCrossSection>("Sections");
+  for (const char* name : {"Steel", "Glass"}) materials->add_object("Fem::MaterialObject", name);
+  for (const char* name : {"Rod", "Tube"}) sections->add_object("Fem::CrossSectionObject", name);
   Fem::FemPart* part = addBox(fem, 1, 2, 3, "Box");
   Fem::FemPart* other = addBox(fem, 4, 5, 6, "Other");
   std::vector<Viraz::TypeInfo> types;
