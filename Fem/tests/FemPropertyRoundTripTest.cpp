@@ -1,14 +1,14 @@
 // Every object kind of the FEM model, and the shapes, meshes and annotations a FEM project holds
 // beside them, with every property set to a telling value (doubles that need 17 digits, a
-// subnormal, minus zero, 1e300, or a number no other property holds, empty texts and texts with quotes,
-// separators, a line break and non-ASCII letters, every other boolean turned over, choices at
-// the first, the last or an inner entry of their lists, links to the last object offered (a
-// material and a section of the libraries too), selections
-// of one entry and of several over two parts, number lists of one and of many entries, vectors
-// with free components, constraint flags and placements), saved, read back and saved again:
-// each value comes back as it was set, and the second file is the first. Every cell of every
-// step table likewise, over several steps. The object kinds of the molecular-dynamics model the
-// same way in an MD project.
+// subnormal, minus zero, 1e300, or a number no other property holds, empty texts and texts
+// with quotes, separators, a line break and non-ASCII letters, every other boolean turned over,
+// choices at the first, the last or an inner entry of their lists, links to the last object
+// offered (a material and a section of the libraries too), selections of one entry and of
+// several over two parts, number lists of one and of many entries, vectors with free
+// components, constraint flags and placements), saved, read back and saved again: each value
+// comes back as it was set, and the second file is the first; the same in a session of other
+// units. Every cell of every step table likewise, over several steps. The project's own
+// settings, and the object kinds of the molecular-dynamics model in an MD project, the same way.
 
 #include <gtest/gtest.h>
 
