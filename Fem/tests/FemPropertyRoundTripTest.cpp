@@ -12,9 +12,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QProcess>
+#include <QtCore/QProcessEnvironment>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <set>
@@ -315,6 +321,8 @@ class FemPropertyRoundTripTest : public FemTest, public ::testing::WithParamInte
     for (Obj::Project* project : Obj::Application::_pcSingleton->get_projects()) project->onUnitsChanged(hub->systems);
   }
   void everyKindRoundTrip(bool first);
+  /// Makes one object of every kind and sets every property of each; the kinds by id.
+  void setEveryKind(bool first, std::map<unsigned int, std::string>& kinds);
   std::optional<kvUnit::UnitSystemsDS> units;
 };
 
@@ -325,7 +333,7 @@ TEST_P(FemPropertyRoundTripTest, EveryPropertyOfEveryObjectKindReadsBackAsSetInM
   everyKindRoundTrip(GetParam());
 }
 
-void FemPropertyRoundTripTest::everyKindRoundTrip(bool first) {
+void FemPropertyRoundTripTest::setEveryKind(bool first, std::map<unsigned int, std::string>& kinds) {
   // Libraries of two materials and two sections, for the parts to choose from.
   auto* materials = newProject<Fem::ProjectMaterial>("Materials");
   auto* sections = newProject<Fem::ProjectCrossSection>("Sections");
@@ -335,8 +343,6 @@ void FemPropertyRoundTripTest::everyKindRoundTrip(bool first) {
   Fem::FemPart* other = addBox(fem, 4, 5, 6, "Other");
   std::vector<Viraz::TypeInfo> types;
   Viraz::TypeInfo::get_all_inherited_from(Viraz::TypeInfo::get_type_from_name("Obj::ProjectObject"), types);
-  std::map<unsigned int, std::string> kinds;
-  std::map<unsigned int, std::map<std::string, std::string>> before;
   for (const Viraz::TypeInfo& type : types) {
     const std::string name = type.get_name();
     // The model's objects and the shapes, meshes, annotations and groups a FEM project holds
@@ -358,6 +364,13 @@ void FemPropertyRoundTripTest::everyKindRoundTrip(bool first) {
   // Every object is there before any is set, so that links find what they may name.
   for (const auto& [id, kind] : kinds)
     if (Obj::ProjectObject* object = fem->get_object(id)) setEverything(*object, part, first, other);
+}
+
+void FemPropertyRoundTripTest::everyKindRoundTrip(bool first) {
+  std::map<unsigned int, std::string> kinds;
+  setEveryKind(first, kinds);
+  if (HasFatalFailure()) return;
+  std::map<unsigned int, std::map<std::string, std::string>> before;
   for (const auto& [id, kind] : kinds)
     if (const Obj::ProjectObject* object = fem->get_object(id)) before[id] = stateOf(*object);
   const std::string file = scratch("file") + "/model.kvdb";
@@ -375,6 +388,63 @@ void FemPropertyRoundTripTest::everyKindRoundTrip(bool first) {
     for (std::string& dump : dumps) dump = withoutAttribute(withoutAttribute(dump, "GeometryObjects"), "GeometryEntities");
   }
   EXPECT_EQ(firstDifference(dumps[0], dumps[1]), "");
+}
+
+/// The state of every object of a project, one line per property ("id kind.property value"),
+/// line breaks in values written as "\\n".
+std::string stateLines(const Obj::Project& project, const std::map<unsigned int, std::string>& kinds) {
+  std::ostringstream out;
+  for (const auto& [id, kind] : kinds) {
+    const Obj::ProjectObject* object = project.get_object(id);
+    if (!object) {
+      out << id << " " << kind << ": not read back\n";
+      continue;
+    }
+    for (auto [property, value] : stateOf(*object)) {
+      for (std::size_t at = value.find('\n'); at != std::string::npos; at = value.find('\n', at + 2))
+        value.replace(at, 1, "\\n");
+      out << id << " " << kind << "." << property << " " << value << "\n";
+    }
+  }
+  return out.str();
+}
+
+// The same sweep, the project opened by a second run of this test program: nothing the first
+// process still holds (class tables, caches, the units of its session) can stand in for what
+// the file lacks.
+TEST_P(FemPropertyRoundTripTest, EveryPropertyOfEveryObjectKindReadsBackAsSetInAFreshProcess) {
+  const bool first = GetParam();
+  std::map<unsigned int, std::string> kinds;
+  const QByteArray open = qgetenv("KV_ROUNDTRIP_OPEN"), record = qgetenv("KV_ROUNDTRIP_RECORD");
+  if (!open.isEmpty()) {
+    // The second run: the kinds as the first run made them, the file opened, every state written.
+    setEveryKind(first, kinds);
+    ASSERT_TRUE(reopen(open.toStdString()));
+    auto* again = dynamic_cast<Fem::ProjectFem*>(Obj::Application::_pcSingleton->get_project("Fem"));
+    ASSERT_TRUE(again);
+    std::ofstream(record.toStdString(), std::ios::binary) << stateLines(*again, kinds);
+    return;
+  }
+  setEveryKind(first, kinds);
+  ASSERT_FALSE(HasFatalFailure());
+  const std::string before = stateLines(*fem, kinds);
+  const std::string folder = scratch("fresh"), file = folder + "/model.kvdb", lines = folder + "/state.txt";
+  ASSERT_TRUE(saveAs(file));
+  const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  QProcess child;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("KV_ROUNDTRIP_OPEN", QString::fromStdString(file));
+  environment.insert("KV_ROUNDTRIP_RECORD", QString::fromStdString(lines));
+  child.setProcessEnvironment(environment);
+  child.setProcessChannelMode(QProcess::MergedChannels);
+  child.start(QString::fromStdString(std::filesystem::read_symlink("/proc/self/exe").string()),
+              {QString("--gtest_filter=") + info->test_suite_name() + "." + info->name()});
+  ASSERT_TRUE(child.waitForFinished(300000));
+  const QByteArray output = child.readAll();
+  ASSERT_EQ(child.exitCode(), 0) << output.toStdString();
+  std::ifstream in(lines, std::ios::binary);
+  const std::string after((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(firstDifference("\n" + before, "\n" + after), "");
 }
 
 /// The settings of a project by name, without the metadata every project carries hidden from
