@@ -3,12 +3,13 @@
 // subnormal, minus zero, 1e300, or a number no other property holds, empty texts and texts
 // with quotes, separators, a line break and non-ASCII letters, every other boolean turned over,
 // choices at the first, the last or an inner entry of their lists, links to the last object
-// offered (a material and a section of the libraries too), selections of one entry and of
-// several over two parts, number lists of one and of many entries, vectors with free
-// components, constraint flags and placements), saved, read back and saved again: each value
-// comes back as it was set, and the second file is the first; the same in a session of other
-// units. Every cell of every step table likewise, over several steps. The project's own
-// settings, and the object kinds of the molecular-dynamics model in an MD project, the same way.
+// offered (a material and a section of the libraries, the operands of booleans too),
+// selections of one entry and of several over two parts, number lists of one and of many
+// entries, vectors with free components, constraint flags and placements), saved, read back
+// (in this process and in a second one) and saved again: each value comes back as it was set,
+// and the second file is the first; the same in a session of other units. Every cell of every
+// step table likewise, over several steps. The project's own settings, and the object kinds of
+// the molecular-dynamics model in an MD project, the same way.
 
 #include <gtest/gtest.h>
 
@@ -248,6 +249,11 @@ void setEverything(Obj::PropertyDS& object, Obj::ProjectObject* part, bool first
         p->set_values({part, other}, {"Body1", "Body1"});
       else
         p->set_values({part, other, part}, {"Face5", "Face1", "Face2"});
+    } else if (auto* p = dynamic_cast<Obj::PropertyCouple*>(property);
+               p && part && &object != part && &object != other && !property->testStatus(Obj::Property::Hidden)) {
+      // A link that the editor shows (the operands of a boolean) to one of the parts; a hidden
+      // one (a result's mesh) the model sets itself.
+      p->set_value(!other || (k % 2 == 0) == first ? part : other);
     } else if (auto* p = dynamic_cast<Obj::PropertyDecimalArray*>(property)) {
       // A list of one and a list of many.
       std::vector<double> values(first ? 1 : std::size(kDoubles));
