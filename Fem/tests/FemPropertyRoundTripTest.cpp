@@ -5,7 +5,8 @@
 // choices at the first, the last or an inner entry of their lists, links to the last object
 // offered (a material and a section of the libraries, the operands of booleans too),
 // selections of one entry and of several over two parts, number lists of one and of many
-// entries, vectors with free components, constraint flags and placements), saved, read back
+// entries, vectors with free components, constraint flags and placements; every object named
+// with such a text), saved, read back
 // (in this process and in a second one) and saved again: each value comes back as it was set,
 // and the second file is the first; the same in a session of other units. Every cell of every
 // step table likewise, over several steps. The project's own settings, and the object kinds of
@@ -140,6 +141,7 @@ std::map<std::string, std::string> stateOf(const Obj::PropertyDS& object) {
     const std::string value = valueOf(property);
     if (name && !value.empty()) state[name] = value;
   }
+  if (const auto* named = dynamic_cast<const Obj::ProjectObject*>(&object)) state["(name)"] = named->Label.get_value();
   return state;
 }
 
@@ -370,6 +372,10 @@ void FemPropertyRoundTripTest::setEveryKind(bool first, std::map<unsigned int, s
   // Every object is there before any is set, so that links find what they may name.
   for (const auto& [id, kind] : kinds)
     if (Obj::ProjectObject* object = fem->get_object(id)) setEverything(*object, part, first, other);
+  // The names the user gives the objects in the tree.
+  for (const auto& [id, kind] : kinds)
+    if (Obj::ProjectObject* object = fem->get_object(id); object && object != part && object != other)
+      object->Label.set_value(std::string(kTexts[id % std::size(kTexts)]) + " " + std::to_string(id));
 }
 
 void FemPropertyRoundTripTest::everyKindRoundTrip(bool first) {
