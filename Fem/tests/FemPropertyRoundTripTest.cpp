@@ -6,11 +6,10 @@
 // offered (a material and a section of the libraries, the operands of booleans too),
 // selections of one entry and of several over two parts, number lists of one and of many
 // entries, vectors with free components, constraint flags and placements; every object named
-// with such a text), saved, read back
-// (in this process and in a second one) and saved again: each value comes back as it was set,
-// and the second file is the first; the same in a session of other units. Every cell of every
-// step table likewise, over several steps. The project's own settings, and the object kinds of
-// the molecular-dynamics model in an MD project, the same way.
+// with such a text), saved, read back (in this process and in a second one) and saved again:
+// each value comes back as it was set, and the second file is the first; the same in a session
+// of other units. Every cell of every step table likewise, over several steps. The project's own
+// settings, and the object kinds of the molecular-dynamics model in an MD project, the same way.
 
 #include <gtest/gtest.h>
 
@@ -421,6 +420,26 @@ std::string stateLines(const Obj::Project& project, const std::map<unsigned int,
   return out.str();
 }
 
+/// What a second run of the running test writes to `lines` once it has opened `file` (the run
+/// is told both through KV_ROUNDTRIP_OPEN and KV_ROUNDTRIP_RECORD); empty with a test failure
+/// when it does not end well.
+std::string stateInASecondRun(const std::string& file, const std::string& lines) {
+  const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  QProcess child;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("KV_ROUNDTRIP_OPEN", QString::fromStdString(file));
+  environment.insert("KV_ROUNDTRIP_RECORD", QString::fromStdString(lines));
+  child.setProcessEnvironment(environment);
+  child.setProcessChannelMode(QProcess::MergedChannels);
+  child.start(QString::fromStdString(std::filesystem::read_symlink("/proc/self/exe").string()),
+              {QString("--gtest_filter=") + info->test_suite_name() + "." + info->name()});
+  const bool ended = child.waitForFinished(300000);
+  const std::string output = child.readAll().toStdString();
+  EXPECT_TRUE(ended && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0) << output;
+  std::ifstream in(lines, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
 // The same sweep, the project opened by a second run of this test program: nothing the first
 // process still holds (class tables, caches, the units of its session) can stand in for what
 // the file lacks.
@@ -442,21 +461,7 @@ TEST_P(FemPropertyRoundTripTest, EveryPropertyOfEveryObjectKindReadsBackAsSetInA
   const std::string before = stateLines(*fem, kinds);
   const std::string folder = scratch("fresh"), file = folder + "/model.kvdb", lines = folder + "/state.txt";
   ASSERT_TRUE(saveAs(file));
-  const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  QProcess child;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert("KV_ROUNDTRIP_OPEN", QString::fromStdString(file));
-  environment.insert("KV_ROUNDTRIP_RECORD", QString::fromStdString(lines));
-  child.setProcessEnvironment(environment);
-  child.setProcessChannelMode(QProcess::MergedChannels);
-  child.start(QString::fromStdString(std::filesystem::read_symlink("/proc/self/exe").string()),
-              {QString("--gtest_filter=") + info->test_suite_name() + "." + info->name()});
-  ASSERT_TRUE(child.waitForFinished(300000));
-  const QByteArray output = child.readAll();
-  ASSERT_EQ(child.exitCode(), 0) << output.toStdString();
-  std::ifstream in(lines, std::ios::binary);
-  const std::string after((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(firstDifference("\n" + before, "\n" + after), "");
+  EXPECT_EQ(firstDifference("\n" + before, "\n" + stateInASecondRun(file, lines)), "");
 }
 
 /// The settings of a project by name, without the metadata every project carries hidden from
@@ -583,39 +588,18 @@ TEST_F(FemPropertyRoundTripTest, EveryTableCellOfEveryObjectKindReadsBackAsSet) 
 INSTANTIATE_TEST_SUITE_P(ChoicesAtBothEnds, FemPropertyRoundTripTest, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "First" : "Last"; });
 
-class MdPropertyRoundTripTest : public mdstand::MdTest, public ::testing::WithParamInterface<bool> {};
+class MdPropertyRoundTripTest : public mdstand::MdTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  /// The key objects and one object of every kind, every property of each set; the kinds by id.
+  void setEveryKind(bool first, std::map<unsigned int, std::string>& kinds);
+};
 
 TEST_P(MdPropertyRoundTripTest, EveryPropertyOfEveryObjectKindReadsBackAsSetAndSavesTheSameFile) {
   const bool first = GetParam();
-  std::vector<Viraz::TypeInfo> types;
-  Viraz::TypeInfo::get_all_inherited_from(Viraz::TypeInfo::get_type_from_name("Obj::ProjectObject"), types);
-  // The key objects of the new project, and one object of every kind; conditions are the
-  // study's members, as the commands that make them add them.
-  std::map<unsigned int, std::string> kinds = {{study->getObjectId(), "study"},
-                                               {settings->getObjectId(), "study settings"},
-                                               {geometry->getObjectId(), "geometry group"}};
-  for (const Viraz::TypeInfo& type : types) {
-    const std::string name = type.get_name();
-    if (name.rfind("Md::", 0) != 0) continue;
-    Obj::ProjectObject* object = nullptr;
-    try {
-      object = md->add_object(name.c_str(), "Object");
-    } catch (...) {
-      continue;
-    }
-    if (!object) continue;
-    if (dynamic_cast<Fem::FemConditionBase*>(object)) study->addMember(object);
-    kinds[object->getObjectId()] = name;
-  }
-  ASSERT_GT(kinds.size(), 20u);
+  std::map<unsigned int, std::string> kinds;
+  setEveryKind(first, kinds);
+  if (HasFatalFailure()) return;
   std::map<unsigned int, std::map<std::string, std::string>> before;
-  for (const auto& [id, kind] : kinds) {
-    Obj::ProjectObject* object = md->get_object(id);
-    ASSERT_NE(object, nullptr) << kind;
-    setEverything(*object, nullptr, first);
-    // A neighbour condition is not scoped: its scoping is hidden, but saved and read back as set.
-    if (auto* neighbor = dynamic_cast<Md::MdNeighborCondition*>(object)) neighbor->ScopingMethod.set_value(first ? 0L : 1L);
-  }
   // No part is selected here: the empty selections show or hide with the objects' choices.
   for (const auto& [id, kind] : kinds) {
     before[id] = stateOf(*md->get_object(id));
@@ -635,6 +619,69 @@ TEST_P(MdPropertyRoundTripTest, EveryPropertyOfEveryObjectKindReadsBackAsSetAndS
   EXPECT_EQ(firstDifference(femstand::h5dump({QString::fromStdString(file)}),
                             femstand::h5dump({QString::fromStdString(second)})),
             "");
+}
+
+// The same sweep, the project opened by a second run of this test program.
+TEST_P(MdPropertyRoundTripTest, EveryPropertyOfEveryObjectKindReadsBackAsSetInAFreshProcess) {
+  const bool first = GetParam();
+  std::map<unsigned int, std::string> kinds;
+  setEveryKind(first, kinds);
+  ASSERT_FALSE(HasFatalFailure());
+  auto mdProject = [] {
+    const std::vector<Obj::Project*> projects = Obj::Application::_pcSingleton->get_projects(kvCAE::DOC_MD);
+    return projects.size() == 1 ? dynamic_cast<Md::ProjectMd*>(projects.front()) : nullptr;
+  };
+  // No part is selected here: the empty selections show or hide with the objects' choices.
+  auto withoutEmptySelections = [](const std::string& lines) {
+    std::istringstream in(lines);
+    std::string line, kept;
+    while (std::getline(in, line))
+      if (line.size() < 3 || line.compare(line.size() - 3, 3, " []") != 0) kept += line + "\n";
+    return kept;
+  };
+  const QByteArray open = qgetenv("KV_ROUNDTRIP_OPEN"), record = qgetenv("KV_ROUNDTRIP_RECORD");
+  if (!open.isEmpty()) {
+    ASSERT_TRUE(reopen(open.toStdString()));
+    Md::ProjectMd* again = mdProject();
+    ASSERT_NE(again, nullptr);
+    std::ofstream(record.toStdString(), std::ios::binary) << withoutEmptySelections(stateLines(*again, kinds));
+    return;
+  }
+  const std::string before = withoutEmptySelections(stateLines(*md, kinds));
+  const std::string folder = scratch("fresh"), file = folder + "/model.kvdb", lines = folder + "/state.txt";
+  ASSERT_TRUE(saveAs(file));
+  EXPECT_EQ(firstDifference("\n" + before, "\n" + stateInASecondRun(file, lines)), "");
+}
+
+void MdPropertyRoundTripTest::setEveryKind(bool first, std::map<unsigned int, std::string>& kinds) {
+  std::vector<Viraz::TypeInfo> types;
+  Viraz::TypeInfo::get_all_inherited_from(Viraz::TypeInfo::get_type_from_name("Obj::ProjectObject"), types);
+  // The key objects of the new project, and one object of every kind; conditions are the
+  // study's members, as the commands that make them add them.
+  kinds = {{study->getObjectId(), "study"},
+           {settings->getObjectId(), "study settings"},
+           {geometry->getObjectId(), "geometry group"}};
+  for (const Viraz::TypeInfo& type : types) {
+    const std::string name = type.get_name();
+    if (name.rfind("Md::", 0) != 0) continue;
+    Obj::ProjectObject* object = nullptr;
+    try {
+      object = md->add_object(name.c_str(), "Object");
+    } catch (...) {
+      continue;
+    }
+    if (!object) continue;
+    if (dynamic_cast<Fem::FemConditionBase*>(object)) study->addMember(object);
+    kinds[object->getObjectId()] = name;
+  }
+  ASSERT_GT(kinds.size(), 20u);
+  for (const auto& [id, kind] : kinds) {
+    Obj::ProjectObject* object = md->get_object(id);
+    ASSERT_NE(object, nullptr) << kind;
+    setEverything(*object, nullptr, first);
+    // A neighbour condition is not scoped: its scoping is hidden, but saved and read back as set.
+    if (auto* neighbor = dynamic_cast<Md::MdNeighborCondition*>(object)) neighbor->ScopingMethod.set_value(first ? 0L : 1L);
+  }
 }
 
 TEST_P(MdPropertyRoundTripTest, EverySettingOfTheProjectItselfReadsBackAsSet) {
