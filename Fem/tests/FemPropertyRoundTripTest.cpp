@@ -6,7 +6,9 @@
 // offered (a material and a section of the libraries, the operands of booleans too),
 // selections of one entry and of several over two parts, number lists of one and of many
 // entries, vectors with free components, constraint flags and placements; every object named
-// with such a text), saved, read back (in this process and in a second one) and saved again:
+// with such a text; or each inside the object that holds it in the model: conditions in the
+// study, results and probes in the solution, contacts in a connections folder, mesh controls in
+// a mesh group), saved, read back (in this process and in a second one) and saved again:
 // each value comes back as it was set, and the second file is the first; the same in a session
 // of other units. Every cell of every step table likewise, over several steps. The project's own
 // settings, and the object kinds of the molecular-dynamics model in an MD project, the same way.
@@ -31,6 +33,10 @@
 
 #include "EditorCoreData.h"
 #include "Fem/FemConditionBase.h"
+#include "Fem/FemContact.h"
+#include "Fem/FemMeshGroup.h"
+#include "Fem/FemProbeObject.h"
+#include "Fem/FemResultObject.h"
 #include "Fem/FemFieldConditions.h"
 #include "Fem/FemPropertyTypes.h"
 #include "Fem/FemStudySettings.h"
@@ -328,19 +334,28 @@ class FemPropertyRoundTripTest : public FemTest, public ::testing::WithParamInte
     for (Obj::Project* project : Obj::Application::_pcSingleton->get_projects()) project->onUnitsChanged(hub->systems);
   }
   void everyKindRoundTrip(bool first);
-  /// Makes one object of every kind and sets every property of each; the kinds by id.
-  void setEveryKind(bool first, std::map<unsigned int, std::string>& kinds);
+  /// Makes one object of every kind and sets every property of each; the kinds by id. With
+  /// `owned`, each object the model keeps inside another goes there: conditions into the study,
+  /// results and probes into the solution, contacts into a connections folder, mesh controls
+  /// into a mesh group.
+  void setEveryKind(bool first, std::map<unsigned int, std::string>& kinds, bool owned = false);
+  bool owned = false;
   std::optional<kvUnit::UnitSystemsDS> units;
 };
 
 TEST_P(FemPropertyRoundTripTest, EveryPropertyOfEveryObjectKindReadsBackAsSet) { everyKindRoundTrip(GetParam()); }
+
+TEST_P(FemPropertyRoundTripTest, EveryPropertyOfEveryObjectKindReadsBackAsSetInsideItsOwner) {
+  owned = true;
+  everyKindRoundTrip(GetParam());
+}
 
 TEST_P(FemPropertyRoundTripTest, EveryPropertyOfEveryObjectKindReadsBackAsSetInMillimetresRadiansAndCelsius) {
   useMillimetresRadiansAndCelsius();
   everyKindRoundTrip(GetParam());
 }
 
-void FemPropertyRoundTripTest::setEveryKind(bool first, std::map<unsigned int, std::string>& kinds) {
+void FemPropertyRoundTripTest::setEveryKind(bool first, std::map<unsigned int, std::string>& kinds, bool owned) {
   // Libraries of two materials and two sections, for the parts to choose from.
   auto* materials = newProject<Fem::ProjectMaterial>("Materials");
   auto* sections = newProject<Fem::ProjectCrossSection>("Sections");
@@ -369,6 +384,25 @@ void FemPropertyRoundTripTest::setEveryKind(bool first, std::map<unsigned int, s
   }
   ASSERT_GT(kinds.size(), 130u);
   // Every object is there before any is set, so that links find what they may name.
+  if (owned) {
+    Obj::ProjectObject *meshGroup = nullptr, *connections = nullptr;
+    for (const auto& [id, kind] : kinds) {
+      if (kind == "Fem::FemMeshGroup") meshGroup = fem->get_object(id);
+      if (kind == "Fem::FemConnections") connections = fem->get_object(id);
+    }
+    ASSERT_TRUE(meshGroup && connections);
+    for (const auto& [id, kind] : kinds) {
+      Obj::ProjectObject* object = fem->get_object(id);
+      Obj::ProjectObject* owner = nullptr;
+      if (Fem::FemMeshGroup::isMemberClass(object)) owner = meshGroup;
+      else if (dynamic_cast<Fem::FemContact*>(object)) owner = connections;
+      else if (dynamic_cast<Fem::FemConditionBase*>(object)) owner = study;
+      else if (dynamic_cast<Fem::FemResultObject*>(object) || dynamic_cast<Fem::FemProbeObject*>(object)) owner = solution;
+      if (!owner) continue;
+      dynamic_cast<Obj::PropertyCoupleArray*>(owner->get_property_by_name("Member"))->add_value(object);
+      object->setParent(owner);
+    }
+  }
   for (const auto& [id, kind] : kinds)
     if (Obj::ProjectObject* object = fem->get_object(id)) setEverything(*object, part, first, other);
   // The names the user gives the objects in the tree.
@@ -379,7 +413,7 @@ void FemPropertyRoundTripTest::setEveryKind(bool first, std::map<unsigned int, s
 
 void FemPropertyRoundTripTest::everyKindRoundTrip(bool first) {
   std::map<unsigned int, std::string> kinds;
-  setEveryKind(first, kinds);
+  setEveryKind(first, kinds, owned);
   if (HasFatalFailure()) return;
   std::map<unsigned int, std::map<std::string, std::string>> before;
   for (const auto& [id, kind] : kinds)
