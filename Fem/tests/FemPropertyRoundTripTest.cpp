@@ -1,16 +1,31 @@
-// Every object kind of the FEM model with every property set to a telling value (doubles that
-// need 17 digits, a subnormal, minus zero, 1e300, texts with quotes, separators, a line break
-// and non-ASCII letters, booleans turned over, choices at the first or at the last entry of
-// their lists, links to the last object offered), saved, read back and saved again: each value
-// comes back as it was set, and the second file is the first. Every cell of every step table
-// likewise. The object kinds of the molecular-dynamics model the same way in an MD project.
+// Every object kind of the FEM model, and the shapes, meshes and annotations a FEM project holds
+// beside them, with every property set to a telling value (doubles that need 17 digits, a
+// subnormal, minus zero, 1e300, or a number no other property holds, empty texts and texts
+// with quotes, separators, a line break and non-ASCII letters, every other boolean turned over,
+// choices at the first, the last or an inner entry of their lists, links to the last object
+// offered (a material and a section of the libraries, the operands of booleans too),
+// selections of one entry and of several over two parts, number lists of one and of many
+// entries, vectors with free components, constraint flags and placements; every object named
+// with such a text; or each inside the object that holds it in the model: conditions in the
+// study, results and probes in the solution, contacts in a connections folder, mesh controls in
+// a mesh group), saved, read back (in this process and in a second one) and saved again:
+// each value comes back as it was set, and the second file is the first; the same in a session
+// of other units. Every cell of every step table likewise, over several steps. The project's own
+// settings, and the object kinds of the molecular-dynamics model in an MD project, the same way.
 
 #include <gtest/gtest.h>
+
+#include <QtCore/QProcess>
+#include <QtCore/QProcessEnvironment>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -18,20 +33,33 @@
 
 #include "EditorCoreData.h"
 #include "Fem/FemConditionBase.h"
+#include "Fem/FemContact.h"
+#include "Fem/FemMeshGroup.h"
+#include "Fem/FemProbeObject.h"
+#include "Fem/FemResultObject.h"
+#include "Fem/FemFieldConditions.h"
 #include "Fem/FemPropertyTypes.h"
+#include "Fem/FemStudySettings.h"
+#include "Fem/ProjectCrossSection.h"
+#include "Fem/ProjectMaterial.h"
 #include "Fem/MdNeighborCondition.h"
 #include "FemProjectSupport.h"
 #include "MdProjectSupport.h"
+#include "PropertyAdvEnum.h"
+#include "PropertyArray.h"
 #include "PropertyBCQuantity.h"
 #include "PropertyBoolean.h"
 #include "PropertyCouple.h"
 #include "PropertyDecimal.h"
+#include "PropertyInputBC.h"
 #include "PropertyInteger.h"
 #include "PropertyQuantity.h"
 #include "PropertySelection.h"
+#include "PropertySpaceLocation.h"
 #include "PropertyString.h"
 #include "PropertyVector.h"
 #include "TypeInfo.h"
+#include "UnitsHub.h"
 
 using femstand::FemTest;
 
@@ -48,6 +76,7 @@ std::string hex(double value) {
 std::string valueOf(const Obj::Property* property) {
   if (const auto* p = dynamic_cast<const Obj::PropertyBoolean*>(property)) return p->get_value() ? "true" : "false";
   if (const auto* p = dynamic_cast<const Fem::PropertyAdvEnum3*>(property)) return "id " + std::to_string(p->get_valueId());
+  if (const auto* p = dynamic_cast<const Obj::PropertyAdvEnumBase*>(property)) return "id " + std::to_string(p->get_valueId());
   if (const auto* p = dynamic_cast<const Obj::PropertyInteger*>(property)) return std::to_string(p->get_value());
   if (const auto* p = dynamic_cast<const Obj::PropertyBCQuantity*>(property))
     return hex(p->get_value()) + " kind " + std::to_string(static_cast<int>(p->getLoadValueType()));
@@ -66,12 +95,36 @@ std::string valueOf(const Obj::Property* property) {
   }
   if (const auto* p = dynamic_cast<const Obj::PropertyCouple*>(property))
     return p->get_value() ? "->" + std::to_string(p->get_value()->getObjectId()) : "->none";
+  if (const auto* p = dynamic_cast<const Obj::PropertyDecimalArray*>(property)) {
+    std::string text = "{";
+    for (double value : p->get_values()) text += " " + hex(value);
+    return text + " }";
+  }
+  if (const auto* p = dynamic_cast<const Obj::PropertyIntegerArray*>(property)) {
+    std::string text = "{";
+    for (int value : p->get_values()) text += " " + std::to_string(value);
+    return text + " }";
+  }
+  if (const auto* p = dynamic_cast<const Obj::PropertyVectorBool*>(property))
+    return std::string("flags ") + (p->get_value().x ? "1" : "0") + (p->get_value().y ? "1" : "0") +
+           (p->get_value().z ? "1" : "0");
+  if (const auto* p = dynamic_cast<const Obj::PropertyInputBC*>(property)) {
+    std::string text = "(";
+    for (const auto& [given, value] : p->getBCValues()) text += std::string(given ? " " : " free ") + hex(value);
+    return text + " )";
+  }
+  if (const auto* p = dynamic_cast<const Obj::PropertySpaceLocation*>(property)) {
+    const Viraz::SpaceLocation& at = p->get_value();
+    std::string text = "at " + hex(at.getPosition().x) + " " + hex(at.getPosition().y) + " " + hex(at.getPosition().z);
+    for (int i = 0; i < 4; ++i) text += " " + hex(at.getRotation().getValue()[i]);
+    return text;
+  }
   return "";
 }
 
 /// False for what the model works out itself or keeps for the views (drawing scales and
 /// normals, animation state, refresh triggers): no user sets those.
-bool isUsersValue(const Obj::ProjectObject& object, const Obj::Property* property) {
+bool isUsersValue(const Obj::PropertyDS& object, const Obj::Property* property) {
   const char* name = object.get_property_name(property);
   if (!name || std::string(name) == "IsChild" || std::string(name) == "RefreshShapes") return false;
   return !object.is_read_only(property) &&
@@ -79,7 +132,7 @@ bool isUsersValue(const Obj::ProjectObject& object, const Obj::Property* propert
 }
 
 /// Every comparable property of an object by name.
-std::map<std::string, std::string> stateOf(const Obj::ProjectObject& object) {
+std::map<std::string, std::string> stateOf(const Obj::PropertyDS& object) {
   std::vector<Obj::Property*> properties;
   object.get_property_array(properties);
   std::map<std::string, std::string> state;
@@ -93,6 +146,7 @@ std::map<std::string, std::string> stateOf(const Obj::ProjectObject& object) {
     const std::string value = valueOf(property);
     if (name && !value.empty()) state[name] = value;
   }
+  if (const auto* named = dynamic_cast<const Obj::ProjectObject*>(&object)) state["(name)"] = named->Label.get_value();
   return state;
 }
 
@@ -122,6 +176,12 @@ std::string lostProperties(const Obj::Project& again, const std::map<unsigned in
 const double kDoubles[] = {0.1 + 0.2, 1e-310, -0.0, 1e300, 2.0 / 3.0, -1234.5678901234567};
 const char* const kTexts[] = {"Träger ×2", "say \"hi\", then; stop", "two\nlines", "'single' & <tag>"};
 
+/// A telling number of its own for the k-th property: one of the telling values where `first`,
+/// else a value no other property takes.
+double telling(std::size_t k, bool first) {
+  return first ? kDoubles[(k + 1) % std::size(kDoubles)] : (0.1 + 0.2) * static_cast<double>(k + 1) + 1.0 / 3.0;
+}
+
 /// The value, or one inside the range record that the editor would hold it to.
 template <class Range>
 double within(double value, const Range* range) {
@@ -142,7 +202,7 @@ double withinRange(const Obj::Property* property, double value) {
 /// Sets every property of the object that this test knows how to set, each to a telling
 /// value that differs from the one before it; choices go to their last entry, or to their
 /// first with `first`.
-void setEverything(Obj::ProjectObject& object, Obj::ProjectObject* part, bool first) {
+void setEverything(Obj::PropertyDS& object, Obj::ProjectObject* part, bool first, Obj::ProjectObject* other = nullptr) {
   std::vector<Obj::Property*> properties;
   object.get_property_array(properties);
   std::size_t k = 0;
@@ -151,32 +211,74 @@ void setEverything(Obj::ProjectObject& object, Obj::ProjectObject* part, bool fi
     if (!isUsersValue(object, property)) continue;
     const std::string name = object.get_property_name(property);
     if (auto* p = dynamic_cast<Obj::PropertyBoolean*>(property)) {
-      p->set_value(!p->get_value());
+      p->set_value(k % 2 == first ? !p->get_value() : p->get_value());
     } else if (auto* p = dynamic_cast<Fem::PropertyAdvEnum3*>(property)) {
       if (!p->get_enum_ids().empty()) p->set_valueId(first ? p->get_enum_ids().front() : p->get_enum_ids().back());
+    } else if (auto* p = dynamic_cast<Obj::PropertyAdvEnumBase*>(property)) {
+      // A material or a section of the libraries.
+      p->get_objects_of_type_name();
+      if (!p->get_enum_ids().empty()) p->set_valueId(first ? p->get_enum_ids().front() : p->get_enum_ids().back());
     } else if (auto* p = dynamic_cast<Obj::PropertyEnumType*>(property)) {
-      if (p->get_enum_count() > 1) p->set_value(first ? 0L : static_cast<long>(p->get_enum_count() - 1));
+      // The first choice, or the last and one inside the list in turn.
+      const long count = p->get_enum_count();
+      if (count > 1) p->set_value(first ? 0L : k % 2 == 0 || count < 3 ? count - 1 : count / 2);
     } else if (typeid(*property) == typeid(Obj::PropertyInteger) ||
                typeid(*property) == typeid(Obj::PropertyIntegerRange)) {
       auto* p = static_cast<Obj::PropertyInteger*>(property);
-      long value = p->get_value() + (first ? 3 : 5);
+      long value = p->get_value() + static_cast<long>(k) + (first ? 3 : 5);
       if (const auto* r = dynamic_cast<Obj::PropertyIntegerRange*>(property); r && r->get_ranges())
         value = std::clamp(value, r->get_ranges()->LowerBound, r->get_ranges()->UpperBound);
       p->set_value(value);
     } else if (auto* p = dynamic_cast<Obj::PropertyBCQuantity*>(property)) {
-      p->setBCData(kvGph::Constant, withinRange(property, kDoubles[(k + first) % std::size(kDoubles)]));
+      // Each kind of load value: a constant, the step table, or free. The free stream and the
+      // adaptive mesh region give the case their numbers whatever the kind, and keep only them.
+      static const kvGph::LoadValueType kinds[] = {kvGph::Constant, kvGph::Tabular, kvGph::Free};
+      const bool constantsOnly = dynamic_cast<Fem::FemFieldFreeStream*>(&object) ||
+                                 dynamic_cast<Fem::FemAdaptiveMeshRegion*>(&object);
+      const auto kind = constantsOnly ? kvGph::Constant : kinds[(k + first) % std::size(kinds)];
+      p->setBCData(kind, withinRange(property, telling(k, first)));
     } else if (auto* p = dynamic_cast<Obj::PropertyDecimal*>(property)) {
-      p->set_value(withinRange(property, kDoubles[(k + first) % std::size(kDoubles)]));
+      p->set_value(withinRange(property, telling(k, first)));
     } else if (auto* p = dynamic_cast<Obj::PropertyFloatScientific*>(property)) {
-      p->set_value(withinRange(property, kDoubles[(k + first) % std::size(kDoubles)]));
+      p->set_value(withinRange(property, telling(k, first)));
     } else if (auto* p = dynamic_cast<Obj::PropertyString*>(property)) {
-      p->set_value(std::string(kTexts[(k + first) % std::size(kTexts)]) + " " + name);
+      // A telling text, or in turn none at all.
+      p->set_value(!first && k % 2 == 0 ? std::string() : std::string(kTexts[(k + first) % std::size(kTexts)]) + " " + name);
     } else if (auto* p = dynamic_cast<Obj::PropertyVector*>(property)) {
-      p->set_value(kDoubles[(k + first) % std::size(kDoubles)], kDoubles[(k + first + 1) % std::size(kDoubles)],
+      p->set_value(telling(k, first), kDoubles[(k + first + 1) % std::size(kDoubles)],
                    kDoubles[(k + first + 2) % std::size(kDoubles)]);
     } else if (auto* p = dynamic_cast<Obj::PropertySelection*>(property)) {
       const bool body = p->getSelectionType() == Obj::SelectionVolume;
-      p->set_value(part, body ? "Body1" : "Face2");
+      // Several entries over two parts, or one.
+      if (!first || !other)
+        p->set_value(part, body ? "Body1" : "Face2");
+      else if (body)
+        p->set_values({part, other}, {"Body1", "Body1"});
+      else
+        p->set_values({part, other, part}, {"Face5", "Face1", "Face2"});
+    } else if (auto* p = dynamic_cast<Obj::PropertyCouple*>(property);
+               p && part && &object != part && &object != other && !property->testStatus(Obj::Property::Hidden)) {
+      // A link that the editor shows (the operands of a boolean) to one of the parts; a hidden
+      // one (a result's mesh) the model sets itself.
+      p->set_value(!other || (k % 2 == 0) == first ? part : other);
+    } else if (auto* p = dynamic_cast<Obj::PropertyDecimalArray*>(property)) {
+      // A list of one and a list of many.
+      std::vector<double> values(first ? 1 : std::size(kDoubles));
+      for (std::size_t i = 0; i < values.size(); ++i) values[i] = kDoubles[(k + i) % std::size(kDoubles)];
+      p->set_values(values);
+    } else if (auto* p = dynamic_cast<Obj::PropertyIntegerArray*>(property)) {
+      p->set_values(first ? std::vector<int>{-7} : std::vector<int>{4, 0, -1, 2147483647, 9});
+    } else if (auto* p = dynamic_cast<Obj::PropertyVectorBool*>(property)) {
+      p->set_value(!first, first, !first);
+    } else if (auto* p = dynamic_cast<Obj::PropertyInputBC*>(property)) {
+      std::vector<Obj::PropertyInputBC::Component> components;
+      for (std::size_t i = 0; i < 3; ++i)
+        components.emplace_back((i + first) % 2 == 0, kDoubles[(k + i + first) % std::size(kDoubles)]);
+      p->setBCValues(components);
+    } else if (auto* p = dynamic_cast<Obj::PropertySpaceLocation*>(property)) {
+      const double s = first ? 0.6 : 0.8, c = first ? 0.8 : 0.6;
+      p->set_value(Viraz::SpaceLocation(Viraz::Vector3d(kDoubles[k % std::size(kDoubles)], -2.5, 1e-5),
+                                        Viraz::SpaceRotation(0.0, s, 0.0, c)));
     }
   }
 }
@@ -216,19 +318,61 @@ std::string withoutAttribute(const std::string& dump, const std::string& name) {
   return out.str();
 }
 
-class FemPropertyRoundTripTest : public FemTest, public ::testing::WithParamInterface<bool> {};
+class FemPropertyRoundTripTest : public FemTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  void TearDown() override {
+    if (units) kvUnit::UnitsHub::_pcSingleton->systems = *units;
+    FemTest::TearDown();
+  }
+  /// The session (and its open projects) goes over to millimetres, radians and Celsius.
+  void useMillimetresRadiansAndCelsius() {
+    kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+    units = hub->systems;
+    hub->setSystemUnits(QString("MMKS"));
+    hub->setAngleUnits(QString("Radians"));
+    hub->setTemperatureUnits(QString("Celsius"));
+    for (Obj::Project* project : Obj::Application::_pcSingleton->get_projects()) project->onUnitsChanged(hub->systems);
+  }
+  void everyKindRoundTrip(bool first);
+  /// Makes one object of every kind and sets every property of each; the kinds by id. With
+  /// `owned`, each object the model keeps inside another goes there: conditions into the study,
+  /// results and probes into the solution, contacts into a connections folder, mesh controls
+  /// into a mesh group.
+  void setEveryKind(bool first, std::map<unsigned int, std::string>& kinds, bool owned = false);
+  bool owned = false;
+  std::optional<kvUnit::UnitSystemsDS> units;
+};
 
-TEST_P(FemPropertyRoundTripTest, EveryPropertyOfEveryObjectKindReadsBackAsSet) {
-  const bool first = GetParam();
+TEST_P(FemPropertyRoundTripTest, EveryPropertyOfEveryObjectKindReadsBackAsSet) { everyKindRoundTrip(GetParam()); }
+
+TEST_P(FemPropertyRoundTripTest, EveryPropertyOfEveryObjectKindReadsBackAsSetInsideItsOwner) {
+  owned = true;
+  everyKindRoundTrip(GetParam());
+}
+
+TEST_P(FemPropertyRoundTripTest, EveryPropertyOfEveryObjectKindReadsBackAsSetInMillimetresRadiansAndCelsius) {
+  useMillimetresRadiansAndCelsius();
+  everyKindRoundTrip(GetParam());
+}
+
+void FemPropertyRoundTripTest::setEveryKind(bool first, std::map<unsigned int, std::string>& kinds, bool owned) {
+  // Libraries of two materials and two sections, for the parts to choose from.
+  auto* materials = newProject<Fem::ProjectMaterial>("Materials");
+  auto* sections = newProject<Fem::ProjectCrossSection>("Sections");
+  for (const char* name : {"Steel", "Glass"}) materials->add_object("Fem::MaterialObject", name);
+  for (const char* name : {"Rod", "Tube"}) sections->add_object("Fem::CrossSectionObject", name);
   Fem::FemPart* part = addBox(fem, 1, 2, 3, "Box");
+  Fem::FemPart* other = addBox(fem, 4, 5, 6, "Other");
   std::vector<Viraz::TypeInfo> types;
   Viraz::TypeInfo::get_all_inherited_from(Viraz::TypeInfo::get_type_from_name("Obj::ProjectObject"), types);
-  std::map<unsigned int, std::string> kinds;
-  std::map<unsigned int, std::map<std::string, std::string>> before;
   for (const Viraz::TypeInfo& type : types) {
     const std::string name = type.get_name();
-    // The solution information is kept for the session only.
-    if (name.rfind("Fem::", 0) != 0 || name == "Fem::FemSolutionInformation") continue;
+    // The model's objects and the shapes, meshes, annotations and groups a FEM project holds
+    // beside them. The solution information and a distance measurement are kept for the
+    // session only.
+    const bool held = name.rfind("Fem::", 0) == 0 || name.rfind("Geom::", 0) == 0 || name.rfind("Mesh::", 0) == 0 ||
+                      name.rfind("Obj::", 0) == 0;
+    if (!held || name == "Fem::FemSolutionInformation" || name == "Obj::MeasureDistance") continue;
     Obj::ProjectObject* object = nullptr;
     try {
       object = fem->add_object(name.c_str(), "Object");
@@ -238,10 +382,40 @@ TEST_P(FemPropertyRoundTripTest, EveryPropertyOfEveryObjectKindReadsBackAsSet) {
     if (!object) continue;
     kinds[object->getObjectId()] = name;
   }
-  ASSERT_GT(kinds.size(), 100u);
+  ASSERT_GT(kinds.size(), 130u);
   // Every object is there before any is set, so that links find what they may name.
+  if (owned) {
+    Obj::ProjectObject *meshGroup = nullptr, *connections = nullptr;
+    for (const auto& [id, kind] : kinds) {
+      if (kind == "Fem::FemMeshGroup") meshGroup = fem->get_object(id);
+      if (kind == "Fem::FemConnections") connections = fem->get_object(id);
+    }
+    ASSERT_TRUE(meshGroup && connections);
+    for (const auto& [id, kind] : kinds) {
+      Obj::ProjectObject* object = fem->get_object(id);
+      Obj::ProjectObject* owner = nullptr;
+      if (Fem::FemMeshGroup::isMemberClass(object)) owner = meshGroup;
+      else if (dynamic_cast<Fem::FemContact*>(object)) owner = connections;
+      else if (dynamic_cast<Fem::FemConditionBase*>(object)) owner = study;
+      else if (dynamic_cast<Fem::FemResultObject*>(object) || dynamic_cast<Fem::FemProbeObject*>(object)) owner = solution;
+      if (!owner) continue;
+      dynamic_cast<Obj::PropertyCoupleArray*>(owner->get_property_by_name("Member"))->add_value(object);
+      object->setParent(owner);
+    }
+  }
   for (const auto& [id, kind] : kinds)
-    if (Obj::ProjectObject* object = fem->get_object(id)) setEverything(*object, part, first);
+    if (Obj::ProjectObject* object = fem->get_object(id)) setEverything(*object, part, first, other);
+  // The names the user gives the objects in the tree.
+  for (const auto& [id, kind] : kinds)
+    if (Obj::ProjectObject* object = fem->get_object(id); object && object != part && object != other)
+      object->Label.set_value(std::string(kTexts[id % std::size(kTexts)]) + " " + std::to_string(id));
+}
+
+void FemPropertyRoundTripTest::everyKindRoundTrip(bool first) {
+  std::map<unsigned int, std::string> kinds;
+  setEveryKind(first, kinds, owned);
+  if (HasFatalFailure()) return;
+  std::map<unsigned int, std::map<std::string, std::string>> before;
   for (const auto& [id, kind] : kinds)
     if (const Obj::ProjectObject* object = fem->get_object(id)) before[id] = stateOf(*object);
   const std::string file = scratch("file") + "/model.kvdb";
@@ -259,6 +433,102 @@ TEST_P(FemPropertyRoundTripTest, EveryPropertyOfEveryObjectKindReadsBackAsSet) {
     for (std::string& dump : dumps) dump = withoutAttribute(withoutAttribute(dump, "GeometryObjects"), "GeometryEntities");
   }
   EXPECT_EQ(firstDifference(dumps[0], dumps[1]), "");
+}
+
+/// The state of every object of a project, one line per property ("id kind.property value"),
+/// line breaks in values written as "\\n".
+std::string stateLines(const Obj::Project& project, const std::map<unsigned int, std::string>& kinds) {
+  std::ostringstream out;
+  for (const auto& [id, kind] : kinds) {
+    const Obj::ProjectObject* object = project.get_object(id);
+    if (!object) {
+      out << id << " " << kind << ": not read back\n";
+      continue;
+    }
+    for (auto [property, value] : stateOf(*object)) {
+      for (std::size_t at = value.find('\n'); at != std::string::npos; at = value.find('\n', at + 2))
+        value.replace(at, 1, "\\n");
+      out << id << " " << kind << "." << property << " " << value << "\n";
+    }
+  }
+  return out.str();
+}
+
+/// What a second run of the running test writes to `lines` once it has opened `file` (the run
+/// is told both through KV_ROUNDTRIP_OPEN and KV_ROUNDTRIP_RECORD); empty with a test failure
+/// when it does not end well.
+std::string stateInASecondRun(const std::string& file, const std::string& lines) {
+  const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  QProcess child;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("KV_ROUNDTRIP_OPEN", QString::fromStdString(file));
+  environment.insert("KV_ROUNDTRIP_RECORD", QString::fromStdString(lines));
+  child.setProcessEnvironment(environment);
+  child.setProcessChannelMode(QProcess::MergedChannels);
+  child.start(QString::fromStdString(std::filesystem::read_symlink("/proc/self/exe").string()),
+              {QString("--gtest_filter=") + info->test_suite_name() + "." + info->name()});
+  const bool ended = child.waitForFinished(300000);
+  const std::string output = child.readAll().toStdString();
+  EXPECT_TRUE(ended && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0) << output;
+  std::ifstream in(lines, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The same sweep, the project opened by a second run of this test program: nothing the first
+// process still holds (class tables, caches, the units of its session) can stand in for what
+// the file lacks.
+TEST_P(FemPropertyRoundTripTest, EveryPropertyOfEveryObjectKindReadsBackAsSetInAFreshProcess) {
+  const bool first = GetParam();
+  std::map<unsigned int, std::string> kinds;
+  const QByteArray open = qgetenv("KV_ROUNDTRIP_OPEN"), record = qgetenv("KV_ROUNDTRIP_RECORD");
+  if (!open.isEmpty()) {
+    // The second run: the kinds as the first run made them, the file opened, every state written.
+    setEveryKind(first, kinds);
+    ASSERT_TRUE(reopen(open.toStdString()));
+    auto* again = dynamic_cast<Fem::ProjectFem*>(Obj::Application::_pcSingleton->get_project("Fem"));
+    ASSERT_TRUE(again);
+    std::ofstream(record.toStdString(), std::ios::binary) << stateLines(*again, kinds);
+    return;
+  }
+  setEveryKind(first, kinds);
+  ASSERT_FALSE(HasFatalFailure());
+  const std::string before = stateLines(*fem, kinds);
+  const std::string folder = scratch("fresh"), file = folder + "/model.kvdb", lines = folder + "/state.txt";
+  ASSERT_TRUE(saveAs(file));
+  EXPECT_EQ(firstDifference("\n" + before, "\n" + stateInASecondRun(file, lines)), "");
+}
+
+/// The settings of a project by name, without the metadata every project carries hidden from
+/// its editor (author, company, comment, licence), which no project file holds.
+std::map<std::string, std::string> settingsOf(const Obj::PropertyDS& project) {
+  std::map<std::string, std::string> state = stateOf(project);
+  for (const char* name : {"Created By", "Last Modified BY", "Company", "Comment", "License", "LincenseURL"})
+    state.erase(name);
+  return state;
+}
+
+/// The settings of a project itself, one line each where they differ ("property: set …, read …").
+std::string lostSettings(const std::map<std::string, std::string>& before, const std::map<std::string, std::string>& after) {
+  std::ostringstream lost;
+  for (const auto& [property, value] : before) {
+    const auto found = after.find(property);
+    const std::string back = found == after.end() ? "(none)" : found->second;
+    if (back != value) lost << property << ": set " << value << ", read " << back << "\n";
+  }
+  return lost.str();
+}
+
+TEST_P(FemPropertyRoundTripTest, EverySettingOfTheProjectItselfReadsBackAsSet) {
+  const bool first = GetParam();
+  setEverything(*fem, nullptr, first);
+  const auto before = settingsOf(*fem);
+  ASSERT_GE(before.size(), 5u);
+  const std::string file = scratch("file") + "/model.kvdb";
+  ASSERT_TRUE(saveAs(file));
+  ASSERT_TRUE(reopen(file));
+  auto* again = dynamic_cast<Fem::ProjectFem*>(Obj::Application::_pcSingleton->get_project("Fem"));
+  ASSERT_TRUE(again);
+  EXPECT_EQ(lostSettings(before, settingsOf(*again)), "");
 }
 
 /// Every cell of an object's table: its imposed mark ("!" when not imposed) and value, column
@@ -279,7 +549,45 @@ std::string tableOf(Obj::ProjectObject& object) {
   return text;
 }
 
+/// Fills the object's step table, if it has one: the first column holds the step times, which
+/// come from the study; the others are the user's, each cell with a value of its own and every
+/// other one not imposed. False for an object without a table.
+bool fillTable(Obj::ProjectObject& object) {
+  kvGph::EditorCoreData* table = object.getCoreTableData();
+  if (!table || !table->getTable()) return false;
+  for (int row = 0; row < table->rowCount(); ++row)
+    for (int column = 1; column < table->columnCount(); ++column)
+      table->setValueByRowColumn(row, column, (row + column) % 2 == 0,
+                                 kDoubles[(row * 5 + column) % std::size(kDoubles)], kvGph::TableStepValue);
+  return true;
+}
+
+/// The tables of the objects `kinds` of a reopened project that do not read back as they were
+/// before saving (`before`, by id); empty where all do.
+std::string lostTables(const Obj::Project& again, const std::map<unsigned int, std::string>& kinds,
+                       std::map<unsigned int, std::string>& before) {
+  std::ostringstream lost;
+  for (const auto& [id, kind] : kinds) {
+    if (!before.count(id)) continue;
+    Obj::ProjectObject* object = again.get_object(id);
+    const std::string after = object ? tableOf(*object) : "not read back";
+    // Columns whose storage keeps no marks (plain rows, the first vector of an inlet) read back
+    // imposed in every cell: their values are compared without marks.
+    std::istringstream a(after), b(before[id]);
+    std::string expected, lineA, lineB;
+    while (std::getline(b, lineB)) {
+      if (!std::getline(a, lineA)) lineA.clear();
+      if (lineA.find('!') == std::string::npos) lineB.erase(std::remove(lineB.begin(), lineB.end(), '!'), lineB.end());
+      expected += lineB + "\n";
+    }
+    if (after != expected) lost << kind << ":\nset\n" << expected << "read\n" << after;
+  }
+  return lost.str();
+}
+
 TEST_F(FemPropertyRoundTripTest, EveryTableCellOfEveryObjectKindReadsBackAsSet) {
+  // Several steps: every table holds many rows.
+  study->getSettings()->NumberOfSteps.set_value(4L);
   std::vector<Viraz::TypeInfo> types;
   Viraz::TypeInfo::get_all_inherited_from(Viraz::TypeInfo::get_type_from_name("Obj::ProjectObject"), types);
   std::map<unsigned int, std::string> kinds, before;
@@ -297,14 +605,7 @@ TEST_F(FemPropertyRoundTripTest, EveryTableCellOfEveryObjectKindReadsBackAsSet) 
     } catch (...) {
       continue;
     }
-    kvGph::EditorCoreData* table = object ? object->getCoreTableData() : nullptr;
-    if (!table || !table->getTable()) continue;
-    // The first column holds the step times, which come from the study; the others are the
-    // user's, each cell with a value of its own and every other one not imposed.
-    for (int row = 0; row < table->rowCount(); ++row)
-      for (int column = 1; column < table->columnCount(); ++column)
-        table->setValueByRowColumn(row, column, (row + column) % 2 == 0,
-                                   kDoubles[(row * 5 + column) % std::size(kDoubles)], kvGph::TableStepValue);
+    if (!object || !fillTable(*object)) continue;
     kinds[object->getObjectId()] = name;
   }
   ASSERT_GT(kinds.size(), 20u);
@@ -315,61 +616,24 @@ TEST_F(FemPropertyRoundTripTest, EveryTableCellOfEveryObjectKindReadsBackAsSet) 
   ASSERT_TRUE(reopen(file));
   auto* again = dynamic_cast<Fem::ProjectFem*>(Obj::Application::_pcSingleton->get_project("Fem"));
   ASSERT_TRUE(again);
-  std::ostringstream lost;
-  for (const auto& [id, kind] : kinds) {
-    if (!before.count(id)) continue;
-    Obj::ProjectObject* object = again->get_object(id);
-    const std::string after = object ? tableOf(*object) : "not read back";
-    // Columns whose storage keeps no marks (plain rows, the first vector of an inlet) read back
-    // imposed in every cell: their values are compared without marks.
-    std::istringstream a(after), b(before[id]);
-    std::string expected, lineA, lineB;
-    while (std::getline(b, lineB)) {
-      if (!std::getline(a, lineA)) lineA.clear();
-      if (lineA.find('!') == std::string::npos) lineB.erase(std::remove(lineB.begin(), lineB.end(), '!'), lineB.end());
-      expected += lineB + "\n";
-    }
-    if (after != expected) lost << kind << ":\nset\n" << expected << "read\n" << after;
-  }
-  EXPECT_EQ(lost.str(), "");
+  EXPECT_EQ(lostTables(*again, kinds, before), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(ChoicesAtBothEnds, FemPropertyRoundTripTest, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "First" : "Last"; });
 
-class MdPropertyRoundTripTest : public mdstand::MdTest, public ::testing::WithParamInterface<bool> {};
+class MdPropertyRoundTripTest : public mdstand::MdTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  /// The key objects and one object of every kind, every property of each set; the kinds by id.
+  void setEveryKind(bool first, std::map<unsigned int, std::string>& kinds);
+};
 
 TEST_P(MdPropertyRoundTripTest, EveryPropertyOfEveryObjectKindReadsBackAsSetAndSavesTheSameFile) {
   const bool first = GetParam();
-  std::vector<Viraz::TypeInfo> types;
-  Viraz::TypeInfo::get_all_inherited_from(Viraz::TypeInfo::get_type_from_name("Obj::ProjectObject"), types);
-  // The key objects of the new project, and one object of every kind; conditions are the
-  // study's members, as the commands that make them add them.
-  std::map<unsigned int, std::string> kinds = {{study->getObjectId(), "study"},
-                                               {settings->getObjectId(), "study settings"},
-                                               {geometry->getObjectId(), "geometry group"}};
-  for (const Viraz::TypeInfo& type : types) {
-    const std::string name = type.get_name();
-    if (name.rfind("Md::", 0) != 0) continue;
-    Obj::ProjectObject* object = nullptr;
-    try {
-      object = md->add_object(name.c_str(), "Object");
-    } catch (...) {
-      continue;
-    }
-    if (!object) continue;
-    if (dynamic_cast<Fem::FemConditionBase*>(object)) study->addMember(object);
-    kinds[object->getObjectId()] = name;
-  }
-  ASSERT_GT(kinds.size(), 20u);
+  std::map<unsigned int, std::string> kinds;
+  setEveryKind(first, kinds);
+  if (HasFatalFailure()) return;
   std::map<unsigned int, std::map<std::string, std::string>> before;
-  for (const auto& [id, kind] : kinds) {
-    Obj::ProjectObject* object = md->get_object(id);
-    ASSERT_NE(object, nullptr) << kind;
-    setEverything(*object, nullptr, first);
-    // A neighbour condition is not scoped: its scoping is hidden, but saved and read back as set.
-    if (auto* neighbor = dynamic_cast<Md::MdNeighborCondition*>(object)) neighbor->ScopingMethod.set_value(first ? 0L : 1L);
-  }
   // No part is selected here: the empty selections show or hide with the objects' choices.
   for (const auto& [id, kind] : kinds) {
     before[id] = stateOf(*md->get_object(id));
@@ -389,6 +653,116 @@ TEST_P(MdPropertyRoundTripTest, EveryPropertyOfEveryObjectKindReadsBackAsSetAndS
   EXPECT_EQ(firstDifference(femstand::h5dump({QString::fromStdString(file)}),
                             femstand::h5dump({QString::fromStdString(second)})),
             "");
+}
+
+// The same sweep, the project opened by a second run of this test program.
+TEST_P(MdPropertyRoundTripTest, EveryPropertyOfEveryObjectKindReadsBackAsSetInAFreshProcess) {
+  const bool first = GetParam();
+  std::map<unsigned int, std::string> kinds;
+  setEveryKind(first, kinds);
+  ASSERT_FALSE(HasFatalFailure());
+  auto mdProject = [] {
+    const std::vector<Obj::Project*> projects = Obj::Application::_pcSingleton->get_projects(kvCAE::DOC_MD);
+    return projects.size() == 1 ? dynamic_cast<Md::ProjectMd*>(projects.front()) : nullptr;
+  };
+  // No part is selected here: the empty selections show or hide with the objects' choices.
+  auto withoutEmptySelections = [](const std::string& lines) {
+    std::istringstream in(lines);
+    std::string line, kept;
+    while (std::getline(in, line))
+      if (line.size() < 3 || line.compare(line.size() - 3, 3, " []") != 0) kept += line + "\n";
+    return kept;
+  };
+  const QByteArray open = qgetenv("KV_ROUNDTRIP_OPEN"), record = qgetenv("KV_ROUNDTRIP_RECORD");
+  if (!open.isEmpty()) {
+    ASSERT_TRUE(reopen(open.toStdString()));
+    Md::ProjectMd* again = mdProject();
+    ASSERT_NE(again, nullptr);
+    std::ofstream(record.toStdString(), std::ios::binary) << withoutEmptySelections(stateLines(*again, kinds));
+    return;
+  }
+  const std::string before = withoutEmptySelections(stateLines(*md, kinds));
+  const std::string folder = scratch("fresh"), file = folder + "/model.kvdb", lines = folder + "/state.txt";
+  ASSERT_TRUE(saveAs(file));
+  EXPECT_EQ(firstDifference("\n" + before, "\n" + stateInASecondRun(file, lines)), "");
+}
+
+void MdPropertyRoundTripTest::setEveryKind(bool first, std::map<unsigned int, std::string>& kinds) {
+  std::vector<Viraz::TypeInfo> types;
+  Viraz::TypeInfo::get_all_inherited_from(Viraz::TypeInfo::get_type_from_name("Obj::ProjectObject"), types);
+  // The key objects of the new project, and one object of every kind; conditions are the
+  // study's members, as the commands that make them add them.
+  kinds = {{study->getObjectId(), "study"},
+           {settings->getObjectId(), "study settings"},
+           {geometry->getObjectId(), "geometry group"}};
+  for (const Viraz::TypeInfo& type : types) {
+    const std::string name = type.get_name();
+    if (name.rfind("Md::", 0) != 0) continue;
+    Obj::ProjectObject* object = nullptr;
+    try {
+      object = md->add_object(name.c_str(), "Object");
+    } catch (...) {
+      continue;
+    }
+    if (!object) continue;
+    if (dynamic_cast<Fem::FemConditionBase*>(object)) study->addMember(object);
+    kinds[object->getObjectId()] = name;
+  }
+  ASSERT_GT(kinds.size(), 20u);
+  for (const auto& [id, kind] : kinds) {
+    Obj::ProjectObject* object = md->get_object(id);
+    ASSERT_NE(object, nullptr) << kind;
+    setEverything(*object, nullptr, first);
+    // A neighbour condition is not scoped: its scoping is hidden, but saved and read back as set.
+    if (auto* neighbor = dynamic_cast<Md::MdNeighborCondition*>(object)) neighbor->ScopingMethod.set_value(first ? 0L : 1L);
+  }
+}
+
+TEST_P(MdPropertyRoundTripTest, EverySettingOfTheProjectItselfReadsBackAsSet) {
+  const bool first = GetParam();
+  setEverything(*md, nullptr, first);
+  const auto before = settingsOf(*md);
+  ASSERT_GT(before.size(), 20u);
+  const unsigned int projectId = md->getProjectId();
+  const std::string file = scratch("file") + "/model.kvdb";
+  ASSERT_TRUE(saveAs(file));
+  ASSERT_TRUE(reopen(file));
+  Md::ProjectMd* again = nullptr;
+  for (Obj::Project* project : Obj::Application::_pcSingleton->get_projects(kvCAE::DOC_MD))
+    if (auto* p = dynamic_cast<Md::ProjectMd*>(project); p && p->getProjectId() == projectId) again = p;
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(lostSettings(before, settingsOf(*again)), "");
+}
+
+TEST_F(MdPropertyRoundTripTest, EveryTableCellOfEveryObjectKindReadsBackAsSet) {
+  std::vector<Viraz::TypeInfo> types;
+  Viraz::TypeInfo::get_all_inherited_from(Viraz::TypeInfo::get_type_from_name("Obj::ProjectObject"), types);
+  std::map<unsigned int, std::string> kinds, before;
+  for (const Viraz::TypeInfo& type : types) {
+    const std::string name = type.get_name();
+    // The gravity's table the model fills itself from its direction.
+    if (name.rfind("Md::", 0) != 0 || name == "Md::MdDCGravity") continue;
+    Obj::ProjectObject* object = nullptr;
+    try {
+      object = md->add_object(name.c_str(), "Object");
+    } catch (...) {
+      continue;
+    }
+    if (!object) continue;
+    if (dynamic_cast<Fem::FemConditionBase*>(object)) study->addMember(object);
+    if (fillTable(*object)) kinds[object->getObjectId()] = name;
+  }
+  ASSERT_FALSE(kinds.empty());
+  for (const auto& [id, kind] : kinds) before[id] = tableOf(*md->get_object(id));
+  const unsigned int projectId = md->getProjectId();
+  const std::string file = scratch("file") + "/model.kvdb";
+  ASSERT_TRUE(saveAs(file));
+  ASSERT_TRUE(reopen(file));
+  Md::ProjectMd* again = nullptr;
+  for (Obj::Project* project : Obj::Application::_pcSingleton->get_projects(kvCAE::DOC_MD))
+    if (auto* p = dynamic_cast<Md::ProjectMd*>(project); p && p->getProjectId() == projectId) again = p;
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(lostTables(*again, kinds, before), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(ChoicesAtBothEnds, MdPropertyRoundTripTest, ::testing::Values(false, true),

@@ -1,7 +1,8 @@
 // A library material holding one property of every kind the factory makes, every value of it
 // set to a telling number (17 digits, a subnormal, minus zero, 1e300), every unit selector
-// on its last unit and every flag turned over: written to a material database file and read
-// back, each value is the one set, and the file written again is the same file.
+// on its last unit, every choice on its last entry, every number raised and every flag turned
+// over: written to a material database file and read back, each value is the one set, a copy
+// of the material holds them all, and the file written again is the same file.
 
 #include <gtest/gtest.h>
 
@@ -83,6 +84,13 @@ void setEverything(MyMaterialProperty& property) {
     else if (auto* b = dynamic_cast<matApp::PropertyBool*>(p)) b->setValue(!b->getValue());
     else if (auto* v = dynamic_cast<matApp::PropertySeparatorVariant*>(p); v && property.getSeparatorCellType() == 0)
       v->setValue(kDoubles[k % std::size(kDoubles)]);
+    else if (auto* e = dynamic_cast<matApp::PropertyEnumeration*>(p)) {
+      const long count = static_cast<long>(e->getEnumVector().size());
+      if (count > 1) e->setValue(count - 1);
+    } else if (auto* i = dynamic_cast<matApp::PropertyInteger*>(p); i && i->getCellType() != Table)
+      i->setValue(i->getValue() + 3);  // a table's row holds its table, not a number
+    else if (auto* s = dynamic_cast<matApp::PropertyString*>(p))
+      s->setValue(std::string("Tr\xC3\xA4ger \"q\" <a> & b ") + std::to_string(k));
   }
 }
 
@@ -134,6 +142,26 @@ TEST_F(HubTest, EveryPropertyKindReadsBackAsSetFromTheDatabaseFile) {
     }
   }
   EXPECT_EQ(lost.str(), "");
+  // A copy of the material (as the library's copy into a project makes) holds the same values.
+  {
+    const MyMaterial copy(*material);
+    std::ostringstream uncopied;
+    for (const auto& [kind, state] : before) {
+      MyMaterialProperty* property = copy.getMatProperty(static_cast<MatPropertyType>(kind));
+      if (!property) {
+        uncopied << kind << ": not copied\n";
+        continue;
+      }
+      const auto after = stateOf(*property);
+      for (const auto& [name, value] : state) {
+        const auto found = after.find(name);
+        const std::string got = found == after.end() ? "(none)" : found->second;
+        if (got != value)
+          uncopied << kind << " " << property->getName() << "." << name << ": set " << value << ", copied " << got << "\n";
+      }
+    }
+    EXPECT_EQ(uncopied.str(), "");
+  }
   {
     MatXmlManager manager("Korvan");
     ASSERT_TRUE(manager.writeXml(QString::fromStdString(second), back));
