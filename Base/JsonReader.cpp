@@ -17,11 +17,7 @@ JsonReader::JsonReader(std::istream& in, int version)
 
 JsonReader::~JsonReader() = default;
 
-namespace {
-
-/// A reason of the parser without the tag it starts with ("[json.exception.parse_error.101] "),
-/// which names the library's exception class and tells a user nothing.
-std::string reasonOf(const std::exception& e) {
+std::string jsonErrorText(const std::exception& e) {
   std::string text = e.what();
   const std::string tag = "[json.exception.";
   if (text.compare(0, tag.size(), tag) == 0) {
@@ -30,6 +26,10 @@ std::string reasonOf(const std::exception& e) {
   }
   return text;
 }
+
+namespace {
+
+std::string reasonOf(const std::exception& e) { return jsonErrorText(e); }
 
 /// Builds the JSON library's value from the events of a reader that takes numbers in the C
 /// form.
