@@ -351,8 +351,13 @@ bool ApplicationDPImporter::resume_hdf5DB(const std::string& path) {
         },
         Viraz::IsolatedLimits::forFile(sizeError ? 0 : size));
     using O = Viraz::IsolatedOutcome;
-    if (trial.kind == O::Crashed || trial.kind == O::TimedOut || trial.kind == O::Ended || trial.kind == O::TooLarge)
-      return fail("The project file " + path + " cannot be read: the HDF5 library " + trial.describe() + ".");
+    // The outcome's own words take the file as their subject; here the library is, which is
+    // what went wrong on the file.
+    const std::string library = "The project file " + path + " cannot be read: the HDF5 library ";
+    if (trial.kind == O::TimedOut) return fail(library + "did not read it within the time allowed.");
+    if (trial.kind == O::Ended && trial.code == 5) return fail(library + "ended the reading process.");
+    if (trial.kind == O::Crashed || trial.kind == O::Ended || trial.kind == O::TooLarge)
+      return fail(library + trial.describe() + ".");
     if (trial.kind == O::Refused)
       return fail(trial.data == kNotOpened ? notProjectFile
                                            : "The project file " + path + " cannot be read: " + trial.data + ".");

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <exception>
 #include <limits>
 #include <string>
 #include <vector>
@@ -16,7 +17,19 @@ JsonReader::JsonReader(std::istream& in, int version)
 
 JsonReader::~JsonReader() = default;
 
+std::string jsonErrorText(const std::exception& e) {
+  std::string text = e.what();
+  const std::string tag = "[json.exception.";
+  if (text.compare(0, tag.size(), tag) == 0) {
+    const std::size_t end = text.find("] ");
+    if (end != std::string::npos) text.erase(0, end + 2);
+  }
+  return text;
+}
+
 namespace {
+
+std::string reasonOf(const std::exception& e) { return jsonErrorText(e); }
 
 /// Builds the JSON library's value from the events of a reader that takes numbers in the C
 /// form.
@@ -45,7 +58,7 @@ class DocumentBuilder {
   bool start_array(std::size_t) { return open(Json::arrayValue); }
   bool end_array() { return close(); }
   bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) {
-    error = e.what();
+    error = reasonOf(e);
     return false;
   }
 
@@ -104,7 +117,7 @@ bool parseJson(const std::string& text, Json::Value& root, std::string& error, c
     ok = nlohmann::json::sax_parse(text.begin(), text.end(), &builder, nlohmann::json::input_format_t::json,
                                    /*strict=*/options.failIfExtra, /*ignore_comments=*/options.allowComments);
   } catch (const std::exception& e) {
-    error = e.what();
+    error = reasonOf(e);
     ok = false;
   }
   if (!ok) {

@@ -3,6 +3,7 @@
 #include <json/value.h>
 
 #include <cstddef>
+#include <exception>
 #include <istream>
 #include <string>
 
@@ -27,6 +28,11 @@ struct JsonParseOptions {
 /// under de_DE. Texts must be UTF-8, as JSON's are.
 bool parseJson(const std::string& text, Json::Value& root, std::string& error,
                const JsonParseOptions& options = {});
+
+/// The text of an exception of the JSON library without the tag it starts with
+/// ("[json.exception.parse_error.101] "), which names the library's exception class and tells a
+/// user nothing; any other exception's text as it stands.
+std::string jsonErrorText(const std::exception& e);
 
 /// An input stream over another stream's buffer that also carries a document version:
 /// reading from either consumes the same bytes.

@@ -124,6 +124,14 @@ int EngineHost::initialize(int mode, int /*argc*/, const char* const* /*argv*/) 
     set_last_error(std::string("engine initialize: ") + e.what());
     releaseFailedStart();
     return 6;
+  } catch (const Viraz::ExceptionHandler& e) {
+    // The model's own exceptions say what stopped the start (a user folder that cannot be
+    // made, a configuration that cannot be read): the caller is told that, not "unknown".
+    const char* what = e.what();
+    set_last_error(std::string("engine initialize: ") +
+                   (what && *what ? what : "unknown exception"));
+    releaseFailedStart();
+    return 6;
   } catch (const std::string& text) {
     set_last_error("engine initialize: " + text);
     releaseFailedStart();

@@ -120,13 +120,14 @@ TEST(JsonLocale, ParseOptions) {
     const char* error;  // the start of the reason; null where the text reads
   } cases[] = {
       {"// a note\n{\"a\": [[1.5]]} /* end */", options(true, true, 1000), nullptr},
-      {"// a note\n{\"a\": [[1.5]]}", options(false, false, 1000), "[json.exception.parse_error"},
+      // The parser's reasons name the place, without the tag of the library's exception class.
+      {"// a note\n{\"a\": [[1.5]]}", options(false, false, 1000), "parse error at line 1, column 1: "},
       {"{\"a\": [[1.5]]} {}", options(true, false, 1000), nullptr},
-      {"{\"a\": [[1.5]]} {}", options(true, true, 1000), "[json.exception.parse_error"},
+      {"{\"a\": [[1.5]]} {}", options(true, true, 1000), "parse error at line 1, column 16: "},
       {"{\"a\": [[1.5]]}", options(true, true, 3), nullptr},
       {"{\"a\": [[1.5]]}", options(true, true, 2), "the values of the table are nested more than 2 deep"},
-      {"", options(true, false, 1000), "[json.exception.parse_error"},
-      {"{\"a\": 1e400}", options(true, false, 1000), "[json.exception.out_of_range"},
+      {"", options(true, false, 1000), "parse error at line 1, column 1: "},
+      {"{\"a\": 1e400}", options(true, false, 1000), "number overflow parsing '1e400'"},
       // The parser ends the text at a NUL byte: where nothing may follow the document, a text
       // holding one is refused, so that what follows it cannot go unread.
       {std::string("{\"a\": [[1.5]]}\0{}", 16), options(true, true, 1000), "it holds a NUL byte at offset 14"},

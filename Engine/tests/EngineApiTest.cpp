@@ -246,7 +246,9 @@ TEST(EngineEntryPoints, AStartAfterAFailedOneRegistersEachTypeOnce) {
     setenv("XDG_DATA_HOME", (blocker + "/data").c_str(), 1);
     setenv("TMPDIR", home.c_str(), 1);
     EXPECT_EQ(KvEngine_init(1, 0, nullptr), 6);
-    EXPECT_EQ(std::string(KvEngine_last_error()).rfind("engine initialize: ", 0), 0u) << KvEngine_last_error();
+    // The failure says what stopped the start, not only that something did.
+    EXPECT_EQ(std::string(KvEngine_last_error()),
+              "engine initialize: Could not create directories. Failed with: Not a directory");
     EXPECT_EQ(call("doc.list").rc, 5);
 
     setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);

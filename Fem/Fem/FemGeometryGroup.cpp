@@ -231,7 +231,20 @@ bool FemGeometryGroup::prepareDirectory(const QString& directory) const {
 
 void FemGeometryGroup::writeStl(const QString& path, unsigned int id) const {
   Obj::ProjectObject* member = memberById(id);
-  if (auto* mesh = dynamic_cast<Mesh::MeshFeature*>(member)) mesh->exportSTLFile(path);
+  if (auto* mesh = dynamic_cast<Mesh::MeshFeature*>(member)) {
+    mesh->exportSTLFile(path);
+    return;
+  }
+  // Only the surface-mesh parts are written as STL: the file of any other id is not made, and
+  // the export says so rather than leave the caller looking for it.
+  const QByteArray where = path.toUtf8();
+  if (member)
+    Viraz::MsgConsoleSingleton::Instance().Warning(
+        "Warning: the part \"%s\" (ID %u) is no surface-mesh part; %s is not written.\n", member->getObjectName(), id,
+        where.constData());
+  else
+    Viraz::MsgConsoleSingleton::Instance().Warning("Warning: the geometry has no part of ID %u; %s is not written.\n",
+                                                   id, where.constData());
 }
 
 void FemGeometryGroup::exportSTLFile(const QString& directory, unsigned int id, const QString& fileName) {

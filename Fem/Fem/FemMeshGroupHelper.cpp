@@ -507,9 +507,10 @@ unsigned int FemMeshGroupHelper::runIPCMesher(const QString& directory, MeshSett
       return 23;
     }
   }
-  console().Log("Meshed successfully.\n");
-  // Files that do not read leave the group with its meshes: the run failed.
+  // Files that do not read leave the group with its meshes: the run failed, and is not told
+  // as a success before the reason.
   if (!mGroup->updateAfterMesh()) return 16;
+  console().Log("Meshed successfully.\n");
   return 1;
 }
 

@@ -310,9 +310,10 @@ unsigned int MdMeshGroupHelper::runIPCMesher(const QString& folder, MdMeshSettin
       return 23;
     }
   }
-  console().Log("Meshed successfully.\n");
-  // Files that do not read leave the group with its meshes: the run failed.
+  // Files that do not read leave the group with its meshes: the run failed, and is not told
+  // as a success before the reason.
   if (!owner->updateAfterMesh()) return 16;
+  console().Log("Meshed successfully.\n");
   return 1;
 }
 

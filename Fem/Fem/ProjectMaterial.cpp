@@ -190,7 +190,16 @@ bool ProjectMaterial::exportToFile(const QString& path) {
   const std::vector<kvMat::MyMaterial*> held = materials();
   if (suffix == "xml") {
     kvMat::MatXmlManager writer("Korvan");
-    return writer.createXml(path) && writer.writeXml(path, held);
+    // The writer refuses a folder that is missing or that its user may not write without
+    // saying so; its own failures to write the file it reports itself.
+    if (!writer.createXml(path)) {
+      Viraz::MsgConsoleSingleton::Instance().Error(
+          "Error: the material database \"%s\" could not be written: the folder %s is missing or cannot be "
+          "written.\n",
+          path.toUtf8().constData(), QFileInfo(path).absolutePath().toUtf8().constData());
+      return false;
+    }
+    return writer.writeXml(path, held);
   }
   const std::pair<const char*, kvCAE::eSolverType> decks[] = {
       {"rad", static_cast<kvCAE::eSolverType>(4)},

@@ -317,8 +317,15 @@ TEST_F(FemMaterialTest, ExportsAnswerByTheirSuffixAndTheWritersStatus) {
     EXPECT_FALSE(library->exportToFile(QString::fromStdString(folder + "/lib.json")));
     EXPECT_TRUE(console.anyErrorContains("invalid suffix"));
   }
-  femtest::ConsoleCapture console;
-  EXPECT_FALSE(library->exportToFile(QString::fromStdString(folder + "/missing/folder/lib.xml")));
+  // A file that cannot be written in its folder fails with a word that names it, whatever its
+  // format.
+  for (const char* name : {"lib.xml", "lib.inp"}) {
+    SCOPED_TRACE(name);
+    femtest::ConsoleCapture console;
+    const std::string path = folder + "/missing/folder/" + name;
+    EXPECT_FALSE(library->exportToFile(QString::fromStdString(path)));
+    EXPECT_TRUE(console.anyErrorContains("\"" + path + "\"")) << console.transcript();
+  }
 }
 
 // The solver decks of a library's materials by the file's suffix: each in its own solver's syntax,

@@ -460,10 +460,22 @@ TEST_F(FemTest, SurfaceMeshPartsAreExportedAsStlFiles) {
   const QString folder = QString::fromStdString(scratch("stl")) + "/deeper";
   geometry->exportSTLFile(folder, ids, QString());
   for (unsigned int id : ids) EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/Geom%1.stl").arg(id)));
-  geometry->exportSTLFile(folder, std::vector<unsigned int>{ids[0], 999, ids[1]}, "mesh.stl");
+  // An id of no part and a part that is no surface mesh get no file, and the export says so.
+  auto* solid = dynamic_cast<Fem::FemPart*>(fem->add_object("Fem::FemPart", "Solid"));
+  ASSERT_NE(solid, nullptr);
+  geometry->addObject(solid);
+  femtest::ConsoleCapture console;
+  geometry->exportSTLFile(folder, std::vector<unsigned int>{ids[0], 999, ids[1], solid->getObjectId()}, "mesh.stl");
   EXPECT_TRUE(QFileInfo::exists(folder + "/mesh.stl"));
   EXPECT_FALSE(QFileInfo::exists(folder + "/mesh2.stl"));
   EXPECT_TRUE(QFileInfo::exists(folder + "/mesh3.stl"));
+  EXPECT_FALSE(QFileInfo::exists(folder + "/mesh4.stl"));
+  ASSERT_EQ(console.warnings.size(), 2u) << console.transcript();
+  EXPECT_EQ(console.warnings[0],
+            "Warning: the geometry has no part of ID 999; " + (folder + "/mesh2.stl").toStdString() + " is not written.\n");
+  EXPECT_EQ(console.warnings[1], "Warning: the part \"Solid\" (ID " + std::to_string(solid->getObjectId()) +
+                                     ") is no surface-mesh part; " + (folder + "/mesh4.stl").toStdString() +
+                                     " is not written.\n");
   const femtest::ToolResult gmsh =
       femtest::runTool("/usr/bin/gmsh", {folder + "/mesh3.stl", "-0", "-o", folder + "/check.msh"});
   EXPECT_EQ(gmsh.exitCode, 0) << gmsh.err;

@@ -166,6 +166,12 @@ bool ConsoleCapture::anyErrorContains(const std::string& part) const {
   return false;
 }
 
+bool ConsoleCapture::anyLogContains(const std::string& part) const {
+  for (const std::string& text : logs)
+    if (text.find(part) != std::string::npos) return true;
+  return false;
+}
+
 std::string ConsoleCapture::transcript() const {
   std::string text = "errors:\n";
   for (const std::string& line : errors) text += line;

@@ -76,6 +76,7 @@ class ConsoleCapture : public Viraz::MsgConsoleObserver {
   const char* Name() override { return "FemTestCapture"; }
 
   bool anyErrorContains(const std::string& part) const;
+  bool anyLogContains(const std::string& part) const;
   /// The errors, then the log (a child program's output among it), for a failed assertion.
   std::string transcript() const;
   std::vector<std::string> warnings, messages, errors, logs;

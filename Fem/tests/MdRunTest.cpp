@@ -2311,6 +2311,7 @@ TEST_F(MdRunTest, AFailedRemeshLeavesTheLastRunsFiles) {
     femtest::ConsoleCapture console;
     EXPECT_NE(group->run_global_mesh(), 1u);
     EXPECT_TRUE(console.anyErrorContains(c.message)) << console.transcript();
+    EXPECT_FALSE(console.anyLogContains("Meshed successfully.")) << console.transcript();
     EXPECT_EQ(femtest::changedPaths(lastRun, files()), "");
     EXPECT_TRUE(group->isPartMeshed(first->getObjectId()));
     EXPECT_EQ(group->Nodes.get_value(), nodes);
@@ -2321,6 +2322,7 @@ TEST_F(MdRunTest, AFailedRemeshLeavesTheLastRunsFiles) {
   femtest::ConsoleCapture console;
   ASSERT_EQ(group->run_global_mesh(), 1u) << console.transcript();
   EXPECT_TRUE(group->isMeshed());
+  EXPECT_TRUE(console.anyLogContains("Meshed successfully.")) << console.transcript();
   const std::map<std::string, std::string> now = files();
   EXPECT_TRUE(now.count(addedFile));
   for (const auto& [path, content] : now) EXPECT_EQ(path.find(".last-run"), std::string::npos) << path;

@@ -285,7 +285,11 @@ TEST_F(MeshGroupTest, TheBlockWithAHoleIsMeshedNearItsVolume) {
 TEST_F(MeshGroupTest, AFailedRunKeepsThePreviousMeshesAndCounts) {
   Fem::FemPart* part = addBox(project, 5, 5, 5, "Box");
   group->MaximumSize.set_value(2.0);
-  group->run_global_mesh();
+  {
+    femtest::ConsoleCapture console;
+    group->run_global_mesh();
+    EXPECT_TRUE(console.anyLogContains("Meshed successfully.")) << console.transcript();
+  }
   const long nodes = group->Nodes.get_value();
   const long elements = group->Elements.get_value();
   ASSERT_GT(elements, 0);
@@ -309,6 +313,8 @@ TEST_F(MeshGroupTest, AFailedRunKeepsThePreviousMeshesAndCounts) {
     femtest::ConsoleCapture console;
     group->run_global_mesh();
     EXPECT_TRUE(console.anyErrorContains(c.message));
+    // A failed run is not told as a success, also where the mesher itself ended well.
+    EXPECT_FALSE(console.anyLogContains("Meshed successfully.")) << console.transcript();
     EXPECT_EQ(group->Nodes.get_value(), nodes);
     EXPECT_EQ(group->Elements.get_value(), elements);
     EXPECT_EQ(group->getKMeshByPartId(part->getObjectId()), mesh);

@@ -430,7 +430,10 @@ bool Shape2MeshAssembly::ReadS2MHdf5(const char* path) {
       },
       Viraz::IsolatedLimits::forFile(size));
   if (!got.ok()) {
-    reportError(std::string("The shape-to-mesh file ") + path + " cannot be read: " + got.describe());
+    // A reason the reading gave stands alone; the outcome's own words take the file as their
+    // subject ("was not read within the time allowed").
+    reportError(std::string("The shape-to-mesh file ") + path + " cannot be read: " +
+                (got.kind == Viraz::IsolatedOutcome::Refused ? "" : "it ") + got.describe());
     return false;
   }
   Shape2MeshAssembly read;

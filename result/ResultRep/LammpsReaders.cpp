@@ -6,12 +6,14 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
 #include <limits>
 #include <map>
 #include <numeric>
 #include <sstream>
 
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include "FEDisplayMesh.h"
@@ -221,6 +223,12 @@ std::map<unsigned, std::size_t> LammpsDumpReader::framesOfLogRows(const std::vec
 
 bool LammpsDumpReader::read(const QString& path, unsigned step, ResultObject* result) {
   if (!pathExists(path) || !result) return false;
+  // A folder, or a file this process may not read, holds no blocks the scan could find: it is
+  // refused as what it is, not as a dump without the block asked for.
+  if (!QFileInfo(path).isFile() || !std::ifstream(path.toUtf8().constData(), std::ios::binary).good()) {
+    std::cout << "Error: cannot open the LAMMPS dump " << path.toStdString() << std::endl;
+    return false;
+  }
   std::vector<long long> offsets, steps;
   blocks(path, offsets, steps);
   // Where the object holds the thermo rows of the run, set n is the row n of the log: the frame

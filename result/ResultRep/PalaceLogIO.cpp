@@ -16,6 +16,7 @@
 #include "CsvReader.h"
 #include "ResultObject.h"
 #include "DocumentInfo.h"
+#include "JsonReader.h"
 #include "ThreadCLocale.h"
 
 namespace kvRst {
@@ -139,7 +140,7 @@ bool PalaceLogIO::read(const QString& qdir, kvCAE::ePhysicsType physics, kvCAE::
     dofs = count(doc.at("Problem").at("DegreesOfFreedom"), "DegreesOfFreedom");
     elements = count(doc.at("Problem").at("MeshElements"), "MeshElements");
   } catch (const std::exception& e) {
-    std::cout << "Error: cannot read " << dir << "/palace.json: " << e.what() << std::endl;
+    std::cout << "Error: cannot read " << dir << "/palace.json: " << Viraz::jsonErrorText(e) << std::endl;
     return false;
   }
   std::string error;

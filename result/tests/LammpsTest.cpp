@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <sstream>
 #include <tuple>
@@ -531,6 +532,20 @@ TEST(Lammps, DamagedDumpBlocksNameTheDumpAndTheBlock) {
     EXPECT_EQ(o.getDataSetBySetNum(0)->getEntry("lmp_id")->getSize(), 1u);
     EXPECT_EQ(o.getDataSetBySetNum(1), nullptr);
   }
+}
+
+// A dump path that names a folder is refused as one that cannot be opened, not as a dump that
+// lacks the block asked for.
+TEST(Lammps, ADumpThatCannotBeOpenedIsRefusedSayingSo) {
+  const auto path = kvRstTest::scratch("lammps dump folder") / "korvan_dump.lmps";
+  std::filesystem::create_directories(path);
+  LammpsDumpReader reader;
+  ResultObject o;
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(reader.read(q(path), 0, &o));
+  const std::string said = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(said, "Error: cannot open the LAMMPS dump " + path.string() + "\n");
+  EXPECT_EQ(o.getNumSteps(), 0);
 }
 
 // A box that lmp ran without atoms: every block of its dump counts 0 atoms. Such a block is

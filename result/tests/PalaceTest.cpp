@@ -125,6 +125,8 @@ TEST(Palace, DamagedOutputsAreRefused) {
        "{\"ElapsedTime\": {\"Durations\": {\"Total\": 1e300}}, \"Problem\": {\"DegreesOfFreedom\": 1, \"MeshElements\": 1}}",
        "\"Total\" is not a time"},
       {"binary-json", "palace.json", std::string("\x00\xff\x01", 3), "cannot read"},
+      {"cut-json", "palace.json", json + "1, \"MeshElements\"", "palace.json: parse error at line 1, column "},
+      {"no-durations", "palace.json", "{\"ElapsedTime\": {}}", "palace.json: key 'Durations' not found"},
       {"huge-mode", "eig.csv", "m, Re{f} (GHz), Im{f} (GHz), Q\n1e20, 2.5, 0.01, 100\n", "out of the range of mode numbers"},
       {"negative-mode", "eig.csv", "m, Re{f} (GHz), Im{f} (GHz), Q\n-1, 2.5, 0.01, 100\n", "out of the range of mode numbers"},
       {"cut-row", "domain-E.csv", "  m, E_elec (J), extra, E_mag (J), E_cap (J), E_ind (J)\n  1.0, 1e-3, 9, 2e", "is not a number"},
@@ -162,6 +164,8 @@ TEST(Palace, DamagedOutputsAreRefused) {
     EXPECT_FALSE(io.read(q(dir), kvCAE::PHYSICS_ELECTROMAGNETICS, static_cast<kvCAE::eAnalysisType>(13), &o));
     const std::string said = testing::internal::GetCapturedStdout();
     EXPECT_NE(said.find(c.said), std::string::npos) << said;
+    // The JSON library's tag of its exception class is no reason.
+    EXPECT_EQ(said.find("[json.exception"), std::string::npos) << said;
     EXPECT_EQ(o.getNumSteps(), 1);
     EXPECT_EQ(o.get_object_log_value("nDofs"), 7.0);
   }

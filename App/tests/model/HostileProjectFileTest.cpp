@@ -121,13 +121,13 @@ TEST_F(HostileFile, RefusedFilesCreateNothing) {
          std::filesystem::copy_file(KORVAN_TEST_DATA "/crash_global_heap_word_2408.h5", f,
                                     std::filesystem::copy_options::overwrite_existing);
        },
-       "Error: "},
+       "cannot be read: the HDF5 library stopped the reading process on signal "},
       {"global heap that loops",
        [](const std::string& f) {
          std::filesystem::copy_file(KORVAN_TEST_DATA "/hang_global_heap_word_2457.h5", f,
                                     std::filesystem::copy_options::overwrite_existing);
        },
-       "Error: "},
+       "cannot be read: the HDF5 library did not read it within the time allowed."},
       {"loop of groups",
        [](const std::string& f) {
          modeltest::editHdf5(f, [](hid_t h) {

@@ -587,11 +587,18 @@ std::string readS2MOutcome(const std::string& file) {
 // The samples' global heaps (where variable-length string attributes live) were damaged: HDF5
 // itself crashed on one and looped on the other while reading an attribute.
 TEST(Shape2Mesh, DamagedGlobalHeapsAreRefusedWithAMessage) {
-  for (const char* name : {"crash_global_heap_word_2408.h5", "hang_global_heap_word_2457.h5"}) {
-    const std::string file = std::string(KORVAN_MESHREP_TEST_DATA) + "/" + name;
+  const struct {
+    const char* name;
+    const char* why;
+  } samples[] = {{"crash_global_heap_word_2408.h5", "it stopped the reading process on signal "},
+                 {"hang_global_heap_word_2457.h5", "it was not read within the time allowed"}};
+  for (const auto& sample : samples) {
+    const std::string file = std::string(KORVAN_MESHREP_TEST_DATA) + "/" + sample.name;
     MessageCatcher messages;
-    EXPECT_EQ(readS2MOutcome(file), "refused") << name;
-    EXPECT_EQ(messages.count(file), 1) << name;
+    EXPECT_EQ(readS2MOutcome(file), "refused") << sample.name;
+    EXPECT_EQ(messages.count(file), 1) << sample.name;
+    EXPECT_EQ(messages.count("The shape-to-mesh file " + file + " cannot be read: " + sample.why), 1)
+        << (messages.errors().empty() ? std::string() : messages.errors().front());
   }
 }
 

@@ -59,6 +59,9 @@ TEST(kvMesherCommandLine, OptionsAndTheirErrors) {
   // A working directory that is a file: the message says so, not that the script is missing.
   const std::string plainFile = freshFolder("options-plain-file") + "/plain.txt";
   std::ofstream(plainFile) << "no folder\n";
+  // A script that is no JSON text: the reason gives the place, in words of its own.
+  const std::string emptyScript = freshFolder("options-empty-script");
+  std::ofstream(emptyScript + "/minput.json") << "";
   struct Case {
     std::vector<std::string> args;
     int exitCode;
@@ -101,6 +104,12 @@ TEST(kvMesherCommandLine, OptionsAndTheirErrors) {
        {"Working directory was set to " + plainFile + "\n", "Reading mesh input scripts...\n",
         "Failed to read mesh input script.\n"},
        "Error: Failed to read mesh input script. (code 6): " + plainFile + " is not a folder.\n"},
+      {{"-d", emptyScript},
+       1,
+       {"Reading mesh input scripts...\n", "Failed to read mesh input script.\n"},
+       "Error: Failed to read mesh input script. (code 6): it is no JSON document: parse error at "
+       "line 1, column 1: syntax error while parsing value - unexpected end of input; expected '[', "
+       "'{', or a literal.\n"},
   };
   for (const Case& c : cases) {
     std::string line;

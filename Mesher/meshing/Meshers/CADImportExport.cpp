@@ -124,7 +124,13 @@ bool readStep(const char* fileName, bool attributes, Handle(TDocStd_Document) & 
   reader.SetColorMode(attributes);
   reader.SetNameMode(attributes);
   reader.SetLayerMode(attributes);
-  if (reader.ReadFile(fileName) != IFSelect_RetDone) return false;
+  if (reader.ReadFile(fileName) != IFSelect_RetDone) {
+    // The reader tells neither which file it could not read nor why.
+    const bool opens = std::filesystem::is_regular_file(fileName) && std::ifstream(fileName).good();
+    why = std::string("the STEP file ") + fileName +
+          (opens ? " holds no STEP data that can be read" : " cannot be opened");
+    return false;
+  }
   // A file whose data section holds no record is a whole file without shapes, though the reader
   // notes a failure for it as for one whose records it could not make out.
   const Handle(Interface_InterfaceModel) model = reader.ChangeReader().Model();

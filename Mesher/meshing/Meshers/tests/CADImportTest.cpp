@@ -144,7 +144,14 @@ TEST(CADImport, UnreadableFilesAreErrors) {
                            "text.stp", "folder.step"}) {
     Shapes s;
     const std::string path = (scratch() / name).string();
-    EXPECT_THROW(kvMsh::importer(path.c_str(), s.list), Viraz::ExceptionHandler) << name;
+    std::string message = "no error";
+    try {
+      kvMsh::importer(path.c_str(), s.list);
+    } catch (const Viraz::ExceptionHandler& e) {
+      message = e.what();
+    }
+    // The reason names the file.
+    EXPECT_NE(message.find(name), std::string::npos) << name << ": " << message;
     EXPECT_TRUE(s.list.empty()) << name;
   }
 }
