@@ -5032,13 +5032,14 @@ TEST_F(StudySolveTest, AHeatedBeamGrowsByAlphaDeltaTLOrHeldAtBothEndsCarriesEAAl
 }
 
 // A shell part of no thickness (0 or less) would go into the CalculiX and Abaqus mesh with the
-// thickness 1 of the deck's length, a plate of a metre solved and shown as the model's: the solve
-// and both decks are refused, naming the part and its thickness, and nothing is written.
+// thickness 1 of the deck's length, a plate of a metre solved and shown as the model's, and one of
+// an infinite thickness as "inf": the solve and both decks are refused, naming the part and its
+// thickness, and nothing is written.
 TEST_F(StudySolveTest, AShellPartOfNoThicknessIsRefusedByTheCalculiXSolveAndDecks) {
   Fem::FemPart* plate = nullptr;
   Fem::FemBCPressure* press = pressedShellPlate(plate);
   ASSERT_NE(press, nullptr);
-  for (const double thickness : {0.0, -0.01}) {
+  for (const double thickness : {0.0, -0.01, std::numeric_limits<double>::infinity()}) {
     SCOPED_TRACE(thickness);
     plate->Thickness.set_value(thickness);
     char value[32];
@@ -5065,14 +5066,15 @@ TEST_F(StudySolveTest, AShellPartOfNoThicknessIsRefusedByTheCalculiXSolveAndDeck
 }
 
 // The APDL mesh gave a shell part of no thickness the section thickness 1, and the FrontISTR mesh
-// and the OpenRadioss starter deck its 0, each deck reported written: every deck that writes a
-// shell section is refused, naming the part and its thickness, before anything is written.
+// and the OpenRadioss starter deck its 0, each deck reported written, and an infinite thickness
+// went into the FrontISTR mesh as "inf": every deck that writes a shell section is refused,
+// naming the part and its thickness, before anything is written.
 TEST_F(StudySolveTest, AShellPartOfNoThicknessIsRefusedByEveryShellDeck) {
   Fem::FemPart* plate = nullptr;
   Fem::FemBCPressure* press = pressedShellPlate(plate);
   ASSERT_NE(press, nullptr);
   const char* const decks[] = {"APDL", "FrontISTR", "Nastran", "Code_Aster", "OpenRadioss"};
-  for (const double thickness : {0.0, -0.01, std::nan("")}) {
+  for (const double thickness : {0.0, -0.01, std::nan(""), std::numeric_limits<double>::infinity()}) {
     SCOPED_TRACE(thickness);
     plate->Thickness.set_value(thickness);
     char value[32];
