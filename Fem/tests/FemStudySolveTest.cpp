@@ -1591,6 +1591,72 @@ TEST_F(StudySolveTest, AShellStripHeatedOrCooledOverItsFaceEndsAsAFinDoes) {
   EXPECT_NEAR(low, celsius(0.5 * (below + above) - 273.15), 2e-3 * 80.0);
 }
 
+// A temperature below absolute zero (an edge held at -300 degC, a film or a radiation towards
+// -300 degC, a start from -300 degC) went into the decks as it was, and ccx solved a radiation
+// towards an ambient of -27 K as one towards +27 K and reported the run solved: each is refused
+// by the solve and by the CalculiX deck, naming the condition and its value, in kelvin, degrees
+// Celsius and degrees Fahrenheit; absolute zero itself is taken.
+TEST_F(StudySolveTest, ATemperatureBelowAbsoluteZeroIsRefusedByTheSolveAndTheDeck) {
+  project->PhysicsType.set_value(1L);  // thermal
+  project->AnalysisType.set_value(1L);  // transient
+  settings->Solver.set_value(1L);
+  settings->StudyType.set_value(7L);  // CalculiX's step: heat transfer
+  useSystem(1);
+  const double L = 1.0, t = 0.01;
+  Fem::FemPart* strip = meshedShellPlate("Strip", L, L / 10, t, true, L / 20);
+  ASSERT_FALSE(HasFailure());
+  auto* edge = addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Edge", strip, edgeAt(strip, 0, 0.0));
+  auto* film = addCondition<Fem::FemBCHeatConvection>("Fem::FemBCHeatConvection", "Film", strip, "Face1");
+  auto* rad = addCondition<Fem::FemBCHeatRadiation>("Fem::FemBCHeatRadiation", "Rad", strip, "Face1");
+  auto* start = addToStudy<Fem::FemInitialTemperature>("Fem::FemInitialTemperature", "Start");
+  ASSERT_TRUE(edge && film && rad && start);
+  start->Geometry.set_values_no_event(std::vector<Obj::ProjectObject*>{strip}, {"Body1"});
+  struct Held {
+    const char* condition;
+    Obj::PropertyDecimal* temperature;
+    const char* what;
+    double ordinary;  // degC
+  };
+  const Held held[] = {{"Edge", &edge->Temperature, "temperature", 100.0},
+                       {"Film", &film->AmbientTemperature, "ambient temperature", 20.0},
+                       {"Rad", &rad->AmbientTemperature, "ambient temperature", 20.0},
+                       {"Start", &start->InitialTemperature, "initial temperature", 20.0}};
+  film->FilmCoefficient.set_value(2.0);
+  rad->Emissivity.set_value(0.5);
+  for (const NamedSystem& system : {kEverySystem[0], kEverySystem[1], kEverySystem[2]}) {
+    SCOPED_TRACE(system.what);
+    useSystem(system.system);
+    for (const Held& h : held) h.temperature->set_value(celsius(h.ordinary));
+    for (const Held& h : held) {
+      SCOPED_TRACE(h.condition);
+      h.temperature->set_value(celsius(-300.0));
+      const std::string refusal =
+          std::string("the ") + h.what + " of the condition \"" + h.condition + "\" is ";
+      markReady();
+      console.errors.clear();
+      solution->solve();
+      EXPECT_NE(solution->getSolvedState(), 28);
+      EXPECT_NE(errors().find(refusal), std::string::npos) << errors();
+      EXPECT_NE(errors().find("below absolute zero"), std::string::npos) << errors();
+      const fs::path folder = studyFolder() / "below-zero" / system.what / h.condition;
+      markReady();
+      console.errors.clear();
+      EXPECT_FALSE(exportDeck("CalculiX", folder));
+      EXPECT_NE(errors().find(refusal), std::string::npos) << errors();
+      EXPECT_TRUE(!fs::exists(folder / "calculix_korvan.inp"));
+      // Absolute zero itself, as the unit converts it, is a temperature.
+      h.temperature->set_value(celsius(-273.15));
+      markReady();
+      console.errors.clear();
+      EXPECT_TRUE(exportDeck("CalculiX", folder)) << errors();
+      h.temperature->set_value(celsius(h.ordinary));
+    }
+  }
+  useSystem(1);
+  for (const Held& h : held) h.temperature->set_value(celsius(h.ordinary));
+  EXPECT_FALSE(solveAndRead().empty()) << errors();
+}
+
 // A soft box pulled hard (a suction of 2.5 E) in one large-deformation increment: ccx cuts the
 // first increment back, converges in smaller ones and ends the step at time 1. The run is
 // solved, its status file's attempts after a cut-back ("1U") are read, the step's time is the
