@@ -16,6 +16,7 @@
 #include "CCaeHub.h"
 #include "Console.h"
 #include "ExceptionHandler.h"
+#include "Fem/FemBCThermal.h"
 #include "Fem/FemBoundaryCondition.h"
 #include "Fem/FemConditionFamilies.h"
 #include "Fem/FemConnections.h"
@@ -898,6 +899,16 @@ bool ProjectFemHelper::collect_frontend_bc(kvCAE::CAESet* set) {
     }
     const int kind = condition->getConditionType();
     if (!temperaturesAboveAbsoluteZero(*record, kind, condition->Label.get_value())) return false;
+    // The condition's own check finds an emissivity outside (0, 1] in error, which only the solve
+    // heeds: the decks wrote it as it was.
+    if (const auto* radiation = dynamic_cast<const FemBCHeatRadiation*>(condition)) {
+      const double e = radiation->Emissivity.get_value();
+      if (!(e > 0.0 && e <= 1.0)) {
+        console().Error("Error: the emissivity of the radiation \"%s\" is %g; it must lie above 0 and at most 1.\n",
+                        condition->Label.get_value(), e);
+        return false;
+      }
+    }
     if (kind == kvCAE::BC_REMOTE_DISPLACEMENT || kind == kvCAE::BC_REMOTE_FORCE) {
       FemMeshGroup* meshGroup = meshGroupOf(*mProject);
       if (!meshGroup) return false;

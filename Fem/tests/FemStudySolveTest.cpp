@@ -1595,8 +1595,9 @@ TEST_F(StudySolveTest, AShellStripHeatedOrCooledOverItsFaceEndsAsAFinDoes) {
 // -300 degC, a start from -300 degC) went into the decks as it was, and ccx solved a radiation
 // towards an ambient of -27 K as one towards +27 K and reported the run solved: each is refused
 // by the solve and by the CalculiX deck, naming the condition and its value, in kelvin, degrees
-// Celsius and degrees Fahrenheit; absolute zero itself is taken.
-TEST_F(StudySolveTest, ATemperatureBelowAbsoluteZeroIsRefusedByTheSolveAndTheDeck) {
+// Celsius and degrees Fahrenheit; absolute zero itself is taken. So is an emissivity outside
+// (0, 1], which the radiation's own check finds in error and the deck took as it was.
+TEST_F(StudySolveTest, ATemperatureBelowAbsoluteZeroOrAnEmissivityOutsideZeroToOneIsRefusedByTheSolveAndTheDeck) {
   project->PhysicsType.set_value(1L);  // thermal
   project->AnalysisType.set_value(1L);  // transient
   settings->Solver.set_value(1L);
@@ -1654,6 +1655,26 @@ TEST_F(StudySolveTest, ATemperatureBelowAbsoluteZeroIsRefusedByTheSolveAndTheDec
   }
   useSystem(1);
   for (const Held& h : held) h.temperature->set_value(celsius(h.ordinary));
+  // The radiation's own check finds an emissivity outside (0, 1] in error, yet the deck took it.
+  const double emissivities[] = {0.0, -0.2, 1.5, 1e308};
+  for (std::size_t k = 0; k < std::size(emissivities); ++k) {
+    SCOPED_TRACE(emissivities[k]);
+    rad->Emissivity.set_value(emissivities[k]);
+    const fs::path folder = studyFolder() / "emissivity" / std::to_string(k);
+    for (bool solve : {true, false}) {
+      markReady();
+      console.errors.clear();
+      if (solve) {
+        solution->solve();
+        EXPECT_NE(solution->getSolvedState(), 28);
+      } else {
+        EXPECT_FALSE(exportDeck("CalculiX", folder));
+        EXPECT_TRUE(!fs::exists(folder / "calculix_korvan.inp"));
+      }
+      EXPECT_NE(errors().find("the emissivity of the radiation \"Rad\" is "), std::string::npos) << errors();
+    }
+  }
+  rad->Emissivity.set_value(1.0);
   EXPECT_FALSE(solveAndRead().empty()) << errors();
 }
 
