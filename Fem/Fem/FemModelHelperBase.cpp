@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <chrono>
 #include <ctime>
 #include <memory>
@@ -245,7 +246,10 @@ bool FemModelHelperBase::takesNoLayeredShells(ProjectFem* project, const char* d
 
 bool FemModelHelperBase::shellHasThickness(Obj::ProjectObject* object, const char* solver) {
   const auto* part = dynamic_cast<Geom::ShapeFeature*>(object);
-  if (!part || part->getStructureType() != kvMsh::MeshTopoShell || part->Thickness.get_value() > 0.0) return true;
+  if (!part || part->getStructureType() != kvMsh::MeshTopoShell) return true;
+  // An infinite thickness is none either: the mesh writers would put "inf" on the section.
+  const double thickness = part->Thickness.get_value();
+  if (thickness > 0.0 && std::isfinite(thickness)) return true;
   Viraz::MsgConsoleSingleton::Instance().Error(
       "Error: cannot write the %s deck: the shell part \"%s\" has no thickness (%g).\n", solver, part->Label.get_value(),
       part->Thickness.get_value());

@@ -167,7 +167,7 @@ class FemModelHelperBase {
   /// plain shell of its "Thickness" and one material, whatever its plies hold.
   static bool takesNoLayeredShells(ProjectFem* project, const char* deck);
   /// False, naming the part and its thickness on the console, when `object` is a shell part whose
-  /// "Thickness" is not above 0 (or is NaN): the mesh writers would give its section a thickness
+  /// "Thickness" is not above 0 or not finite: the mesh writers would give its section a thickness
   /// of their own (1, or the 0 a solver divides by), and the `solver` deck would be solved as a
   /// plate the model never had.
   static bool shellHasThickness(Obj::ProjectObject* object, const char* solver);

@@ -775,6 +775,11 @@ int MdStudySettings::check_input() {
   if (getCommunicationMode() == kvCAE::COMM_MODE_MULTI && CommunicationCutOff.get_value() > 0.0)
     return refuse("\"Multiple\" communication takes no single \"Communication Cut Off\" (LAMMPS: use cutoff/multi "
                   "to set cutoff in multi mode); set it to 0.");
+  // LAMMPS stops on a cut-off below 0 or one that is no number ("inf"); the input left out one
+  // below 0 or NaN without a word, which the run then did without.
+  const double communication = CommunicationCutOff.get_value();
+  if (!std::isfinite(communication) || communication < 0.0)
+    return refuse("\"Communication Cut Off\" must be a finite number, 0 or above.");
   const double skin = NeighborSkinDistance.get_value();
   if (!std::isfinite(skin) || skin < 0.0) return refuse("\"Neighbor Skin Distance\" must not be negative.");
   // Atom styles that the input cannot give LAMMPS as it needs them: the body style takes a body
@@ -848,6 +853,12 @@ int MdStudySettings::check_input() {
     if (!blank.empty())
       return refuse("the pair style needs every one of its parameters, and " + blank +
                     (blank.find(',') == std::string::npos ? " is" : " are") + " left blank or no finite number.");
+    // LAMMPS takes a cut-off or a zero-crossing distance of 0 or below and runs the atoms without
+    // any pair force between them.
+    for (const Obj::PropertyFloatScientific* p : inputs)
+      if ((p == &CutOff || p == &ZeroCrossingDistance) && !(p->get_value() > 0.0))
+        return refuse("\"" + std::string(get_property_name(p)) + "\" of the pair style must be above 0, or the atoms "
+                      "feel no pair force.");
   }
   // A pair style chosen whose commands these settings do not write (hybrid without its
   // sub-styles, the styles without parameters here) must come from the extra commands: without

@@ -16,6 +16,7 @@
 #include "CCaeHub.h"
 #include "Console.h"
 #include "ExceptionHandler.h"
+#include "Fem/FemBCThermal.h"
 #include "Fem/FemBoundaryCondition.h"
 #include "Fem/FemConditionFamilies.h"
 #include "Fem/FemConnections.h"
@@ -703,6 +704,40 @@ bool ProjectFemHelper::collect_frontend_dc(kvCAE::CAESet* set) {
 
 namespace {
 
+/// Whether the temperature `value` of a condition lies at or above absolute zero in the model's
+/// unit of temperature; false, naming the condition and the value on the console, otherwise. The
+/// decks take every temperature as it comes (ccx radiates towards an ambient of -27 K as towards
+/// +27 K). A value that is blank or no number is left to the deck writers, which refuse it.
+bool aboveAbsoluteZero(double value, const char* what, const char* label, int step = -1) {
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  if (!hub || !std::isfinite(value) || kvUnit::isInvalidValue(value)) return true;
+  const double zero = hub->getZeroRefTemp();
+  // Absolute zero given in another unit may come back a rounding below it.
+  if (value >= zero - 1e-9 * (1.0 + std::fabs(zero))) return true;
+  const std::string inStep = step > 0 ? " in load step " + std::to_string(step) : std::string();
+  Viraz::MsgConsoleSingleton::Instance().Error(
+      "Error: the %s of the condition \"%s\" is %g%s, below absolute zero (%g in the model's unit of "
+      "temperature).\n",
+      what, label, value, inStep.c_str(), zero);
+  return false;
+}
+
+/// Whether every temperature the record of a temperature, convection or radiation condition
+/// prescribes, in each of its load steps, lies at or above absolute zero.
+bool temperaturesAboveAbsoluteZero(const kvCAE::CAEBC& record, int kind, const char* label) {
+  if (kind != kvCAE::BC_TEMPERATURE && kind != kvCAE::BC_CONVECTION && kind != kvCAE::BC_RADIATION) return true;
+  const std::size_t column = kind == kvCAE::BC_TEMPERATURE ? 0 : 1;
+  const char* what = kind == kvCAE::BC_TEMPERATURE ? "temperature" : "ambient temperature";
+  for (const auto& [step, entry] : record.getSteps()) {
+    // The row of the time 0 holds the study's initial temperature, the initial condition's own.
+    if (step == 0 || !entry || column >= entry->values.size()) continue;
+    // A temperature left free prescribes nothing.
+    if (kind == kvCAE::BC_TEMPERATURE && !entry->isImposed(0)) continue;
+    if (!aboveAbsoluteZero(entry->values[column], what, label, step)) return false;
+  }
+  return true;
+}
+
 /// Whether the solver mesh adds a reference node for the remote displacement: it does for the
 /// faces and edges with mesh elements that it selects on a meshed part which is not itself a
 /// rigid body (the group of a rigid part holds that part's own rigid-body node). A vertex or a
@@ -863,6 +898,17 @@ bool ProjectFemHelper::collect_frontend_bc(kvCAE::CAESet* set) {
       return false;
     }
     const int kind = condition->getConditionType();
+    if (!temperaturesAboveAbsoluteZero(*record, kind, condition->Label.get_value())) return false;
+    // The condition's own check finds an emissivity outside (0, 1] in error, which only the solve
+    // heeds: the decks wrote it as it was.
+    if (const auto* radiation = dynamic_cast<const FemBCHeatRadiation*>(condition)) {
+      const double e = radiation->Emissivity.get_value();
+      if (!(e > 0.0 && e <= 1.0)) {
+        console().Error("Error: the emissivity of the radiation \"%s\" is %g; it must lie above 0 and at most 1.\n",
+                        condition->Label.get_value(), e);
+        return false;
+      }
+    }
     if (kind == kvCAE::BC_REMOTE_DISPLACEMENT || kind == kvCAE::BC_REMOTE_FORCE) {
       FemMeshGroup* meshGroup = meshGroupOf(*mProject);
       if (!meshGroup) return false;
@@ -933,8 +979,10 @@ bool ProjectFemHelper::collect_frontend_ic(kvCAE::CAESet* set) {
     std::vector<double> values;
     const int kind = condition->getConditionType();
     if (auto* temperature = dynamic_cast<FemInitialTemperature*>(condition);
-        temperature && kind == 302)
+        temperature && kind == 302) {
       values = {temperature->InitialTemperature.get_value()};
+      if (!aboveAbsoluteZero(values[0], "initial temperature", condition->Label.get_value())) return false;
+    }
     else if (auto* velocity = dynamic_cast<FemInitialVelocity*>(condition); velocity && kind == 303)
       values = velocity->getVelocity();
     else if (auto* acceleration = dynamic_cast<FemInitialAcc*>(condition);

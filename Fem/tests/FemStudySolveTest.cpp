@@ -1591,6 +1591,93 @@ TEST_F(StudySolveTest, AShellStripHeatedOrCooledOverItsFaceEndsAsAFinDoes) {
   EXPECT_NEAR(low, celsius(0.5 * (below + above) - 273.15), 2e-3 * 80.0);
 }
 
+// A temperature below absolute zero (an edge held at -300 degC, a film or a radiation towards
+// -300 degC, a start from -300 degC) went into the decks as it was, and ccx solved a radiation
+// towards an ambient of -27 K as one towards +27 K and reported the run solved: each is refused
+// by the solve and by the CalculiX deck, naming the condition and its value, in kelvin, degrees
+// Celsius and degrees Fahrenheit; absolute zero itself is taken. So is an emissivity outside
+// (0, 1], which the radiation's own check finds in error and the deck took as it was.
+TEST_F(StudySolveTest, ATemperatureBelowAbsoluteZeroOrAnEmissivityOutsideZeroToOneIsRefusedByTheSolveAndTheDeck) {
+  project->PhysicsType.set_value(1L);  // thermal
+  project->AnalysisType.set_value(1L);  // transient
+  settings->Solver.set_value(1L);
+  settings->StudyType.set_value(7L);  // CalculiX's step: heat transfer
+  useSystem(1);
+  const double L = 1.0, t = 0.01;
+  Fem::FemPart* strip = meshedShellPlate("Strip", L, L / 10, t, true, L / 20);
+  ASSERT_FALSE(HasFailure());
+  auto* edge = addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Edge", strip, edgeAt(strip, 0, 0.0));
+  auto* film = addCondition<Fem::FemBCHeatConvection>("Fem::FemBCHeatConvection", "Film", strip, "Face1");
+  auto* rad = addCondition<Fem::FemBCHeatRadiation>("Fem::FemBCHeatRadiation", "Rad", strip, "Face1");
+  auto* start = addToStudy<Fem::FemInitialTemperature>("Fem::FemInitialTemperature", "Start");
+  ASSERT_TRUE(edge && film && rad && start);
+  start->Geometry.set_values_no_event(std::vector<Obj::ProjectObject*>{strip}, {"Body1"});
+  struct Held {
+    const char* condition;
+    Obj::PropertyDecimal* temperature;
+    const char* what;
+    double ordinary;  // degC
+  };
+  const Held held[] = {{"Edge", &edge->Temperature, "temperature", 100.0},
+                       {"Film", &film->AmbientTemperature, "ambient temperature", 20.0},
+                       {"Rad", &rad->AmbientTemperature, "ambient temperature", 20.0},
+                       {"Start", &start->InitialTemperature, "initial temperature", 20.0}};
+  film->FilmCoefficient.set_value(2.0);
+  rad->Emissivity.set_value(0.5);
+  for (const NamedSystem& system : {kEverySystem[0], kEverySystem[1], kEverySystem[2]}) {
+    SCOPED_TRACE(system.what);
+    useSystem(system.system);
+    for (const Held& h : held) h.temperature->set_value(celsius(h.ordinary));
+    for (const Held& h : held) {
+      SCOPED_TRACE(h.condition);
+      h.temperature->set_value(celsius(-300.0));
+      const std::string refusal =
+          std::string("the ") + h.what + " of the condition \"" + h.condition + "\" is ";
+      markReady();
+      console.errors.clear();
+      solution->solve();
+      EXPECT_NE(solution->getSolvedState(), 28);
+      EXPECT_NE(errors().find(refusal), std::string::npos) << errors();
+      EXPECT_NE(errors().find("below absolute zero"), std::string::npos) << errors();
+      const fs::path folder = studyFolder() / "below-zero" / system.what / h.condition;
+      markReady();
+      console.errors.clear();
+      EXPECT_FALSE(exportDeck("CalculiX", folder));
+      EXPECT_NE(errors().find(refusal), std::string::npos) << errors();
+      EXPECT_TRUE(!fs::exists(folder / "calculix_korvan.inp"));
+      // Absolute zero itself, as the unit converts it, is a temperature.
+      h.temperature->set_value(celsius(-273.15));
+      markReady();
+      console.errors.clear();
+      EXPECT_TRUE(exportDeck("CalculiX", folder)) << errors();
+      h.temperature->set_value(celsius(h.ordinary));
+    }
+  }
+  useSystem(1);
+  for (const Held& h : held) h.temperature->set_value(celsius(h.ordinary));
+  // The radiation's own check finds an emissivity outside (0, 1] in error, yet the deck took it.
+  const double emissivities[] = {0.0, -0.2, 1.5, 1e308};
+  for (std::size_t k = 0; k < std::size(emissivities); ++k) {
+    SCOPED_TRACE(emissivities[k]);
+    rad->Emissivity.set_value(emissivities[k]);
+    const fs::path folder = studyFolder() / "emissivity" / std::to_string(k);
+    for (bool solve : {true, false}) {
+      markReady();
+      console.errors.clear();
+      if (solve) {
+        solution->solve();
+        EXPECT_NE(solution->getSolvedState(), 28);
+      } else {
+        EXPECT_FALSE(exportDeck("CalculiX", folder));
+        EXPECT_TRUE(!fs::exists(folder / "calculix_korvan.inp"));
+      }
+      EXPECT_NE(errors().find("the emissivity of the radiation \"Rad\" is "), std::string::npos) << errors();
+    }
+  }
+  rad->Emissivity.set_value(1.0);
+  EXPECT_FALSE(solveAndRead().empty()) << errors();
+}
+
 // A soft box pulled hard (a suction of 2.5 E) in one large-deformation increment: ccx cuts the
 // first increment back, converges in smaller ones and ends the step at time 1. The run is
 // solved, its status file's attempts after a cut-back ("1U") are read, the step's time is the
@@ -5032,13 +5119,14 @@ TEST_F(StudySolveTest, AHeatedBeamGrowsByAlphaDeltaTLOrHeldAtBothEndsCarriesEAAl
 }
 
 // A shell part of no thickness (0 or less) would go into the CalculiX and Abaqus mesh with the
-// thickness 1 of the deck's length, a plate of a metre solved and shown as the model's: the solve
-// and both decks are refused, naming the part and its thickness, and nothing is written.
+// thickness 1 of the deck's length, a plate of a metre solved and shown as the model's, and one of
+// an infinite thickness as "inf": the solve and both decks are refused, naming the part and its
+// thickness, and nothing is written.
 TEST_F(StudySolveTest, AShellPartOfNoThicknessIsRefusedByTheCalculiXSolveAndDecks) {
   Fem::FemPart* plate = nullptr;
   Fem::FemBCPressure* press = pressedShellPlate(plate);
   ASSERT_NE(press, nullptr);
-  for (const double thickness : {0.0, -0.01}) {
+  for (const double thickness : {0.0, -0.01, std::numeric_limits<double>::infinity()}) {
     SCOPED_TRACE(thickness);
     plate->Thickness.set_value(thickness);
     char value[32];
@@ -5065,14 +5153,15 @@ TEST_F(StudySolveTest, AShellPartOfNoThicknessIsRefusedByTheCalculiXSolveAndDeck
 }
 
 // The APDL mesh gave a shell part of no thickness the section thickness 1, and the FrontISTR mesh
-// and the OpenRadioss starter deck its 0, each deck reported written: every deck that writes a
-// shell section is refused, naming the part and its thickness, before anything is written.
+// and the OpenRadioss starter deck its 0, each deck reported written, and an infinite thickness
+// went into the FrontISTR mesh as "inf": every deck that writes a shell section is refused,
+// naming the part and its thickness, before anything is written.
 TEST_F(StudySolveTest, AShellPartOfNoThicknessIsRefusedByEveryShellDeck) {
   Fem::FemPart* plate = nullptr;
   Fem::FemBCPressure* press = pressedShellPlate(plate);
   ASSERT_NE(press, nullptr);
   const char* const decks[] = {"APDL", "FrontISTR", "Nastran", "Code_Aster", "OpenRadioss"};
-  for (const double thickness : {0.0, -0.01, std::nan("")}) {
+  for (const double thickness : {0.0, -0.01, std::nan(""), std::numeric_limits<double>::infinity()}) {
     SCOPED_TRACE(thickness);
     plate->Thickness.set_value(thickness);
     char value[32];

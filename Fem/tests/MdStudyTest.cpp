@@ -213,6 +213,35 @@ TEST_F(MdTest, LammpsStopsAtTheseSettingsSoTheCheckRefusesThem) {
        "control character"},
       {"a tab in the sub-styles", [&] { settings->HybridSubStyles.set_value("lj/cut\t2.5"); }, "control character"},
       {"a negative skin", [&] { settings->NeighborSkinDistance.set_value(-0.1); }, "Neighbor Skin Distance"},
+      // LAMMPS stops on an infinite or a negative communication cut-off; the input left out one
+      // below 0 or NaN, and wrote an infinite one as "inf".
+      {"an infinite communication cut off",
+       [&] { settings->CommunicationCutOff.set_value(std::numeric_limits<double>::infinity()); },
+       "\"Communication Cut Off\" must be a finite number"},
+      {"a negative communication cut off", [&] { settings->CommunicationCutOff.set_value(-1.0); },
+       "\"Communication Cut Off\" must be a finite number"},
+      {"a communication cut off of no number", [&] { settings->CommunicationCutOff.set_value(std::nan("")); },
+       "\"Communication Cut Off\" must be a finite number"},
+      // A Lennard-Jones pair cut off at 0 or below, or of a zero-crossing distance of 0, gives
+      // LAMMPS atoms without any pair force (E_pair 0), a run it reports as done.
+      {"a Lennard-Jones cut off of 0",
+       [&] {
+         settings->PairStyle.set_value(12L);
+         settings->CutOff.set_value(0.0);
+       },
+       "\"Cut Off\" of the pair style must be above 0"},
+      {"a negative Lennard-Jones cut off",
+       [&] {
+         settings->PairStyle.set_value(12L);
+         settings->CutOff.set_value(-2.5);
+       },
+       "\"Cut Off\" of the pair style must be above 0"},
+      {"a Lennard-Jones zero-crossing distance of 0",
+       [&] {
+         settings->PairStyle.set_value(12L);
+         settings->ZeroCrossingDistance.set_value(0.0);
+       },
+       "\"Zero-Crossing Distance\" of the pair style must be above 0"},
       {"no substeps",
        [&] {
          settings->AutoTimeStepping.set_value(2L);
@@ -269,6 +298,9 @@ TEST_F(MdTest, LammpsStopsAtTheseSettingsSoTheCheckRefusesThem) {
     settings->CommunicationMode.set_value(0L);
     settings->NeighborStyle.set_value(0L);
     settings->CommunicationCutOff.set_value(0.0);
+    settings->CutOff.set_value(2.5);
+    settings->PotentialDepth.set_value(1.0);
+    settings->ZeroCrossingDistance.set_value(1.0);
     settings->HybridSubStyles.set_value("");
     settings->NeighborSkinDistance.set_value(0.1);
     settings->AutoTimeStepping.set_value(0L);
