@@ -6605,6 +6605,101 @@ TEST_F(HeatStudyTest, ASmallCubeInAFilmCoolsExponentially) {
   }
 }
 
+// A small steel cube (10 mm, at 100 degC) in a transient heat study of ten fixed steps of 6 s,
+// under a load of constant value that holds from the step's start: cooled on all its faces by a
+// film of 100 W/(m^2 K) to 20 degC it cools as one lumped body, 20 + 80 exp(-t / tau), no further
+// than backward-Euler steps lag behind (as above); heated through its top by 10 kW/m^2, the rest
+// insulated, it warms by q t / (rho c L) on average, its top above its base by the conduction's
+// parabola (q L / k) (z^2 / (2 L^2) - 1/6) once the 7 s of its diffusion time have passed;
+// generating 1 MW/m^3 throughout, insulated, it warms by g t / (rho c) everywhere. Solved by ccx
+// and by our FrontISTR program, read at the step's end (60 s). Our FrontISTR program's amplitudes
+// ran every such load up from 0 (the film's ambient from the cube's start) over the step: the
+// film left the cube at 75 degC where the lumped body is at 49.5, the flux and the source gave
+// half the rise.
+TEST_F(HeatStudyTest, ATransientCubesFilmFluxOrHeatSourceActsFromTheStepsStartByCcxAndByOurFrontIstrProgram) {
+  const double side = 0.01, h = 100.0, q = 1e4, g = 1e6, t = 60.0, dt = 6.0;
+  const double tau = kRho * kSpecificHeat * side / (6 * h), rhoC = kRho * kSpecificHeat;
+  project->AnalysisType.set_value(1L);  // transient
+  settings->CurrentEndTime.set_value(t);
+  settings->AutoTimeStepping.set_value(2L);  // off: fixed steps
+  settings->DefinedBy.set_value(1L);         // by time
+  for (Obj::PropertyTime* step : {&settings->TimeStep, &settings->InitialTimeStep, &settings->MinimumTimeStep,
+                                   &settings->MaximumTimeStep})
+    step->set_value(dt);
+  useSystem(1);
+  enum Load { Film, Flux, Source };
+  for (const Load load : {Film, Flux, Source}) {
+    SCOPED_TRACE(load == Film ? "film" : load == Flux ? "flux" : "heat source");
+    Fem::FemPart* cube = meshedBox(side, side, side, side / 2);
+    ASSERT_TRUE(group->isPartMeshed(cube->getObjectId()));
+    const double start = load == Film ? 100.0 : 20.0;  // degC
+    startOnAllBodies()->InitialTemperature.set_value(celsius(start));
+    if (load == Film) {
+      auto* film = addCondition<Fem::FemBCHeatConvection>("Fem::FemBCHeatConvection", "Air", cube, faceAt(cube, 2, 0.0));
+      std::vector<std::string> faces;
+      for (int axis = 0; axis < 3; ++axis)
+        for (double level : {0.0, side}) faces.push_back(faceAt(cube, axis, level));
+      film->Geometry.set_values_no_event(std::vector<Obj::ProjectObject*>(6, cube), faces);
+      film->FilmCoefficient.set_value(h);
+      film->AmbientTemperature.set_value(celsius(20.0));
+    } else if (load == Flux) {
+      addCondition<Fem::FemBCHeatFlux>("Fem::FemBCHeatFlux", "Sun", cube, faceAt(cube, 2, side))->HeatFlux.set_value(q);
+    } else {
+      addCondition<Fem::FemInternalHeatGeneration>("Fem::FemInternalHeatGeneration", "Source", cube, "Body1")
+          ->HeatGeneration.set_value(g);
+    }
+    // The temperature in degC that each load gives the node at height z at the step's end, and
+    // the tolerance.
+    const auto expected = [&](double z) -> std::pair<double, double> {
+      if (load == Film) {
+        const double exact = 20.0 + 80.0 * std::exp(-t / tau), stepped = 20.0 + 80.0 * std::pow(1 + dt / tau, -t / dt);
+        return {(exact + stepped) / 2, (stepped - exact) / 2 + 0.6};
+      }
+      if (load == Flux)
+        return {start + q * t / (rhoC * side) + q * side / kConductivity * (z * z / (2 * side * side) - 1.0 / 6.0), 0.3};
+      return {start + g * t / rhoC, 2e-3};  // ccx's result file holds six digits
+    };
+    for (const bool frontIstr : {false, true}) {
+      SCOPED_TRACE(frontIstr ? "FrontISTR" : "ccx");
+      kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+      std::map<unsigned, std::vector<double>> nodes;
+      // ccx's result file holds the step's end; our program's run has a set and a file at each
+      // increment.
+      unsigned set = 1;
+      if (!frontIstr) {
+        nodes = solveHeat(1);
+      } else {
+        settings->Solver.set_value(3L);
+        markReady();
+        console.errors.clear();
+        solution->solve();
+        ASSERT_EQ(solution->getSolvedState(), kvCAE::SOLVED_FRONTISTR_THERMAL_TRANSIENT) << errors();
+        set = unsigned(std::lround(t / dt));
+        const fs::path last = studyFolder() / ("file_rst.0." + std::to_string(set));
+        ASSERT_TRUE(solution->read_result_from_file(kvRst::RST_FRONT_ASCII, QString::fromStdString(last.string()), set));
+        nodes = meshNodes(studyFolder() / "fstr_korvan.avs");
+      }
+      ASSERT_FALSE(nodes.empty());
+      kvRst::ResultObject* result = kvRst::GetResultHub().getResultObject(solution->getObjectId());
+      ASSERT_NE(result, nullptr);
+      double time = 0.0;
+      ASSERT_TRUE(result->getTimeFreq(set, time));
+      EXPECT_NEAR(time, t, 1e-9 * t);
+      const std::vector<double> temperatures = nodal(set, "TEMP");
+      ASSERT_EQ(temperatures.size(), nodes.size());
+      std::size_t i = 0;
+      for (const auto& [id, xyz] : nodes) {
+        const auto [value, tolerance] = expected(xyz[2]);
+        EXPECT_NEAR(shownCelsius(temperatures[i]), value, tolerance) << "node " << id << " at z " << xyz[2];
+        ++i;
+      }
+    }
+    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+    clearStudy();
+    cube->suppress();
+  }
+}
+
 }  // namespace
 
 namespace {
