@@ -4974,6 +4974,80 @@ TEST_F(StudySolveTest, ABeamOrARoundBarClampedAtItsRootSagsUnderItsWeightOrStret
   }
 }
 
+// A rectangle beam B x H, L long along x, clamped at its root and pushed across its tip by P:
+// along its length the bending stress at its outer fibres is 6 P (L - x) / (H B^2) when pushed
+// along z (about the section's weak axis) and 6 P (L - x) / (B H^2) along y, as the nodal stress
+// along x and the von Mises stress of the beam's nodes and the table of the normal stress along
+// x show it, in linear and quadratic beams, by ccx. A beam's node shows the stress of the most
+// stressed of the nodes ccx expands it into: their mean is about 0 in bending.
+TEST_F(StudySolveTest, ABeamPushedAcrossItsTipShowsTheBendingStressOfItsOuterFibres) {
+  auto* library = newProject<Fem::ProjectCrossSection>("Sections");
+  auto* section = dynamic_cast<Fem::CrossSectionObject*>(library->add_object("Fem::CrossSectionObject", "Bar"));
+  ASSERT_NE(section, nullptr);
+  const double L = 1.0, B = 0.02, H = 0.04, P = 100.0;
+  useSystem(1);
+  group->Mesher.set_value(1L);  // the standard mesher meshes lines
+  const struct {
+    const char* what;
+    bool quadratic;
+    int load;        // 1 y, 2 z
+    double modulus;  // the section modulus about the bending axis
+  } cases[] = {{"linear, weak axis", false, 2, H * B * B / 6},
+               {"quadratic, weak axis", true, 2, H * B * B / 6},
+               {"linear, strong axis", false, 1, B * H * H / 6},
+               {"quadratic, strong axis", true, 1, B * H * H / 6}};
+  section->initMyCrossSection(kvNum::BEAM_RECTANGLE, "m");
+  section->getMyCrossSection()->setDimensionData({B / 2, B, H / 2, H, B, B / 2, B / 4});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    group->Quadratic.set_value(c.quadratic);
+    Fem::FemPart* member = memberAlongX(L, *section);
+    meshAll(L / 20);
+    ASSERT_TRUE(group->isPartMeshed(member->getObjectId())) << errors();
+    ASSERT_TRUE(clampedAtTheOrigin(member));
+    auto* tip = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Tip", member, vertexAt(member, L, 0, 0));
+    ASSERT_NE(tip, nullptr);
+    Obj::PropertyBCForce* force[] = {&tip->ForceX, &tip->ForceY, &tip->ForceZ};
+    for (Obj::PropertyBCForce* f : force) {
+      f->setLoadValueType_NoEvent(kvGph::Constant);
+      f->set_value(0.0);
+    }
+    force[c.load]->set_value(P);
+    const std::map<unsigned, std::vector<double>> nodes = solveAndRead();
+    ASSERT_FALSE(nodes.empty());
+    const std::vector<double> sxx = nodal(1, "SIG00"), vm = nodal(1, "SIGVM");
+    ASSERT_EQ(sxx.size(), nodes.size());
+    ASSERT_EQ(vm.size(), nodes.size());
+    // Away from the root's element, where the clamp of ccx's expanded section holds its
+    // Poisson contraction, and from the tip's.
+    const double root = P * L / c.modulus;
+    std::size_t i = 0, checked = 0;
+    for (const auto& [id, xyz] : nodes) {
+      const double expected = P * (L - xyz[0]) / c.modulus;
+      if (xyz[0] > 0.099 * L && xyz[0] < 0.9 * L) {
+        EXPECT_NEAR(std::abs(sxx[i]), expected, 0.02 * root) << "node " << id << " at x " << xyz[0];
+        EXPECT_NEAR(vm[i], expected, 0.02 * root) << "node " << id << " at x " << xyz[0];
+        ++checked;
+      }
+      ++i;
+    }
+    EXPECT_GE(checked, 10u);
+    auto* shown = dynamic_cast<Fem::FemResultObject*>(project->add_object("Fem::FemResultStress", "Result"));
+    ASSERT_NE(shown, nullptr);
+    solution->Member.add_value(shown);
+    shown->setParent(solution);
+    shown->Type.set_value(0L);
+    kvGph::EditorCoreData* table = femstand::reloadedTable(*shown);
+    ASSERT_TRUE(table && table->rowCount() == 2);
+    // The root's stress, within the 3 % by which the clamp and ccx's extrapolation move it.
+    EXPECT_NEAR(std::max(std::abs(table->getDblValByRowColumn(1, 2)), std::abs(table->getDblValByRowColumn(1, 3))), root,
+                0.03 * root);
+    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+    clearStudy();
+    member->suppress();
+  }
+}
+
 // A quadratic rectangle beam clamped at its root, started at 20 degC and brought to 120 degC
 // throughout: free at its tip it grows by alpha dT L; held along its axis at the tip too, it
 // cannot grow and its tip's support carries E A alpha dT, within the 2.5 % of ccx's expanded
