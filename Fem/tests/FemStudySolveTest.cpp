@@ -6685,11 +6685,13 @@ TEST_F(HeatStudyTest, ASmallCubeInAFilmCoolsExponentially) {
 // than backward-Euler steps lag behind (as above); heated through its top by 10 kW/m^2, the rest
 // insulated, it warms by q t / (rho c L) on average, its top above its base by the conduction's
 // parabola (q L / k) (z^2 / (2 L^2) - 1/6) once the 7 s of its diffusion time have passed;
-// generating 1 MW/m^3 throughout, insulated, it warms by g t / (rho c) everywhere. Solved by ccx
-// and by our FrontISTR program, read at the step's end (60 s). Our FrontISTR program's amplitudes
-// ran every such load up from 0 (the film's ambient from the cube's start) over the step: the
+// generating 1 MW/m^3 throughout, insulated, it warms by g t / (rho c) everywhere; radiating from
+// 700 degC (emissivity 0.8) to 20 degC it cools as the lumped body's dT/dt = -6 e sigma (T^4 -
+// Ta^4) / (rho c L), within the lag of backward-Euler steps. Solved by ccx and by our FrontISTR
+// program, read at the step's end (60 s). Our FrontISTR program's amplitudes ran every such load
+// up from 0 (the film's and the radiation's ambient from the cube's start) over the step: the
 // film left the cube at 75 degC where the lumped body is at 49.5, the flux and the source gave
-// half the rise.
+// half the rise, the radiating cube stood at 518 degC for 475.
 TEST_F(HeatStudyTest, ATransientCubesFilmFluxOrHeatSourceActsFromTheStepsStartByCcxAndByOurFrontIstrProgram) {
   const double side = 0.01, h = 100.0, q = 1e4, g = 1e6, t = 60.0, dt = 6.0;
   const double tau = kRho * kSpecificHeat * side / (6 * h), rhoC = kRho * kSpecificHeat;
@@ -6701,21 +6703,40 @@ TEST_F(HeatStudyTest, ATransientCubesFilmFluxOrHeatSourceActsFromTheStepsStartBy
                                    &settings->MaximumTimeStep})
     step->set_value(dt);
   useSystem(1);
-  enum Load { Film, Flux, Source };
-  for (const Load load : {Film, Flux, Source}) {
-    SCOPED_TRACE(load == Film ? "film" : load == Flux ? "flux" : "heat source");
+  // The lumped cube radiating (emissivity 0.8, from 700 degC to 20 degC) by backward-Euler steps
+  // of dt and by steps of dt / 1000, in kelvin: dT/dt = -6 e sigma (T^4 - Ta^4) / (rho c L).
+  const double emissivity = 0.8, sigma = 5.670374419e-8, hot = 973.15, air = 293.15;
+  const auto radiated = [&](double step) {
+    const double k = 6 * emissivity * sigma / (rhoC * side);
+    double T = hot;
+    for (int n = 0; n < int(std::lround(t / step)); ++n) {
+      double next = T;
+      for (int i = 0; i < 50; ++i)
+        next -= (next - T + step * k * (std::pow(next, 4) - std::pow(air, 4))) / (1 + 4 * step * k * std::pow(next, 3));
+      T = next;
+    }
+    return T - 273.15;
+  };
+  enum Load { Film, Flux, Source, Radiation };
+  for (const Load load : {Film, Flux, Source, Radiation}) {
+    SCOPED_TRACE(load == Film ? "film" : load == Flux ? "flux" : load == Source ? "heat source" : "radiation");
     Fem::FemPart* cube = meshedBox(side, side, side, side / 2);
     ASSERT_TRUE(group->isPartMeshed(cube->getObjectId()));
-    const double start = load == Film ? 100.0 : 20.0;  // degC
+    const double start = load == Film ? 100.0 : load == Radiation ? 700.0 : 20.0;  // degC
     startOnAllBodies()->InitialTemperature.set_value(celsius(start));
+    std::vector<std::string> faces;
+    for (int axis = 0; axis < 3; ++axis)
+      for (double level : {0.0, side}) faces.push_back(faceAt(cube, axis, level));
     if (load == Film) {
-      auto* film = addCondition<Fem::FemBCHeatConvection>("Fem::FemBCHeatConvection", "Air", cube, faceAt(cube, 2, 0.0));
-      std::vector<std::string> faces;
-      for (int axis = 0; axis < 3; ++axis)
-        for (double level : {0.0, side}) faces.push_back(faceAt(cube, axis, level));
+      auto* film = addCondition<Fem::FemBCHeatConvection>("Fem::FemBCHeatConvection", "Air", cube, faces[0]);
       film->Geometry.set_values_no_event(std::vector<Obj::ProjectObject*>(6, cube), faces);
       film->FilmCoefficient.set_value(h);
       film->AmbientTemperature.set_value(celsius(20.0));
+    } else if (load == Radiation) {
+      auto* glow = addCondition<Fem::FemBCHeatRadiation>("Fem::FemBCHeatRadiation", "Glow", cube, faces[0]);
+      glow->Geometry.set_values_no_event(std::vector<Obj::ProjectObject*>(6, cube), faces);
+      glow->Emissivity.set_value(emissivity);
+      glow->AmbientTemperature.set_value(celsius(20.0));
     } else if (load == Flux) {
       addCondition<Fem::FemBCHeatFlux>("Fem::FemBCHeatFlux", "Sun", cube, faceAt(cube, 2, side))->HeatFlux.set_value(q);
     } else {
@@ -6728,6 +6749,10 @@ TEST_F(HeatStudyTest, ATransientCubesFilmFluxOrHeatSourceActsFromTheStepsStartBy
       if (load == Film) {
         const double exact = 20.0 + 80.0 * std::exp(-t / tau), stepped = 20.0 + 80.0 * std::pow(1 + dt / tau, -t / dt);
         return {(exact + stepped) / 2, (stepped - exact) / 2 + 0.6};
+      }
+      if (load == Radiation) {
+        const double exact = radiated(dt / 1000), stepped = radiated(dt);
+        return {(exact + stepped) / 2, std::abs(stepped - exact) / 2 + 2.0};
       }
       if (load == Flux)
         return {start + q * t / (rhoC * side) + q * side / kConductivity * (z * z / (2 * side * side) - 1.0 / 6.0), 0.3};
