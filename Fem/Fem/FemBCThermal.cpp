@@ -240,7 +240,8 @@ bool FemBCHeatRadiation::getAmplitudes(std::vector<kvMsh::KMESHBoundaryCondition
   // A point left blank is 0, as for the other conditions: the deck refuses a blank value.
   for (double& v : ambient)
     if (kvUnit::isInvalidValue(v)) v = 0.0;
-  ambient[0] = timeZeroValue(0, ambient[0]);
+  if (ambient.size() > 1 && heldFromTheStart(0)) ambient[0] = ambient[1];
+  else ambient[0] = timeZeroValue(0, ambient[0]);
   const std::vector<double> times = mTableData->getValuesByColumn(mTableData->getXAxisColumn());
   const std::string id = std::to_string(getObjectId());
   records.push_back(new kvMsh::KMESHBoundaryCondition(static_cast<int>(getObjectId()), 0, "AMP_" + id + "_0",

@@ -339,6 +339,10 @@ bool FemInternalHeatGeneration::getAmplitudes(std::vector<kvMsh::KMESHBodyCondit
   // A point left blank is 0: the deck refuses a blank value of a step.
   for (double& v : values)
     if (isBlank(v)) v = 0.0;
+  // A constant source acts with its value over the whole step, as the CalculiX deck applies it:
+  // the time-0 row's 0, taken as the first point, would run it up from nothing over the first
+  // step. A table of the user's own keeps its time-0 value.
+  if (values.size() > 1 && HeatGeneration.getLoadValueType() == kvGph::Constant) values[0] = values[1];
   const std::vector<double> times = mTableData->getValuesByColumn(mTableData->getXAxisColumn());
   const std::string name = "AMP_" + std::to_string(getObjectId()) + "_0";
   records.push_back(new kvMsh::KMESHBodyCondition(static_cast<int>(getObjectId()), 0, name, values, times));

@@ -287,7 +287,8 @@ bool FemBoundaryCondition::getAmplitudes(std::vector<kvMsh::KMESHBoundaryConditi
         if (!kvUnit::isInvalidValue(v)) v = angleToRadians(v);
     for (double& v : values)
       v = kvUnit::isInvalidValue(v) ? 0.0 : v / divisor;
-    if (!values.empty()) values[0] = timeZeroValue(i, values[0]);
+    if (values.size() > 1 && heldFromTheStart(i)) values[0] = values[1];
+    else if (!values.empty()) values[0] = timeZeroValue(i, values[0]);
     const std::string name = "AMP_" + std::to_string(getObjectId()) + "_" + std::to_string(i);
     records.push_back(new kvMsh::KMESHBoundaryCondition(static_cast<int>(getObjectId()), i, name, values, times));
   }
@@ -461,6 +462,24 @@ double FemBoundaryCondition::timeZeroValue(int column, double stored) const {
       if (o && !o->isSuppressed() && std::find(parts.begin(), parts.end(), o->getObjectId()) == parts.end())
         parts.push_back(o->getObjectId());
   return study->getInitialTemperatureValue(parts);
+}
+
+bool FemBoundaryCondition::heldFromTheStart(int column) const {
+  // The time-0 row of such a load holds 0 (its ambient temperature the study's start): taken as
+  // the amplitude's first point, the load would run up from nothing over the first step.
+  const char* name = nullptr;
+  switch (mConditionType) {
+    case 22: name = column == 0 ? "Film Coefficient" : column == 1 ? "Ambient Temperature" : nullptr; break;
+    case 23: name = column == 0 ? "Ambient Temperature" : nullptr; break;
+    case 24: name = column == 0 ? "Heat Flow" : nullptr; break;
+    case 26: name = column == 0 ? "Heat Flux" : nullptr; break;
+    case 27: name = column == 0 ? "Nodal Heat Flux" : nullptr; break;
+    default: break;
+  }
+  if (!name) return false;
+  // A table of the user's own keeps its time-0 value.
+  const auto* quantity = dynamic_cast<const Obj::PropertyBCQuantity*>(get_property_by_name(name));
+  return quantity && quantity->getLoadValueType() == kvGph::Constant;
 }
 
 double FemBoundaryCondition::calScopedMeshArea() const {

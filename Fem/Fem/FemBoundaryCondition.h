@@ -81,6 +81,11 @@ class FemBoundaryCondition : public FemConditionBase {
   /// temperature: it is that temperature as the study holds it now, also when the row was
   /// written before the initial temperature was set or changed. Any other value is `stored`.
   double timeZeroValue(int column, double stored) const;
+  /// Whether the amplitude of value column `column` holds the first load step's value from time
+  /// 0 on: a constant film (its coefficient and its ambient temperature), a radiation's ambient
+  /// temperature and a heat flux, flow or nodal flux act with their value over the whole step, as
+  /// the CalculiX deck applies them, where a wall temperature runs from the initial temperature.
+  bool heldFromTheStart(int column) const;
 };
 
 }  // namespace Fem

@@ -278,10 +278,12 @@ TEST_F(BCThermalTest, CaseRowsOfEachLeaf) {
 }
 
 // A temperature or ambient temperature entered before the study has its initial temperature,
-// or before that changes, hands the case and the amplitudes the study's initial temperature at
-// time 0, as it would entered after it: the time-0 row is where a transient step's ramp starts.
-// The case took the row as written at the entry, 0 without an initial temperature (0 K in a
-// kelvin system). A tabular column keeps the time-0 value of its own table.
+// or before that changes, hands the case the study's initial temperature at time 0, as it would
+// entered after it: the time-0 row is where a transient step's ramp of a wall starts, and the
+// wall's amplitude starts there too. The case took the row as written at the entry, 0 without an
+// initial temperature (0 K in a kelvin system). The amplitudes of a film's and a radiation's
+// ambient temperature hold the first step's value from time 0, as the CalculiX deck holds them
+// over the step. A tabular column keeps the time-0 value of its own table.
 TEST_F(BCThermalTest, TheTimeZeroRowsTakeTheInitialTemperatureGivenAfterTheValues) {
   setSteps(2);
   Fem::FemPart* box = addBox(fem, 1, 1, 1, "Box");
@@ -318,7 +320,8 @@ TEST_F(BCThermalTest, TheTimeZeroRowsTakeTheInitialTemperatureGivenAfterTheValue
     EXPECT_TRUE(c.bc->getAmplitudes(amplitudes));
     const std::size_t which = c.type == 21 ? 0 : 1;
     ASSERT_GT(amplitudes.size(), which);
-    EXPECT_EQ(amplitudes[which]->amplitudes, (std::vector<double>{20, c.rows[1].values[c.ambientColumn],
+    const double start = c.type == 21 ? 20 : c.rows[1].values[c.ambientColumn];
+    EXPECT_EQ(amplitudes[which]->amplitudes, (std::vector<double>{start, c.rows[1].values[c.ambientColumn],
                                                                   c.rows[2].values[c.ambientColumn]}));
     for (kvMsh::KMESHBoundaryCondition* a : amplitudes) delete a;
   }

@@ -660,7 +660,8 @@ TEST_F(ConditionGroupsTest, FrontIstrAmplitudeTimesGoOutInSeconds) {
 
 // A heat flow goes to FrontISTR's flux card (!SFLUX, 1.0 times its amplitude), as the static card
 // takes the flow over the area of its faces: the amplitude carries that flux in the deck's units,
-// not the total flow. Face1 of a 1 x 1 x 2 box has the area 2.
+// not the total flow, from time 0 on (a constant flow acts over the whole step). Face1 of a
+// 1 x 1 x 2 box has the area 2.
 TEST_F(ConditionGroupsTest, FrontIstrHeatFlowAmplitudeCarriesTheFluxOverItsFaces) {
   kvUnit::UnitsHub* units = kvUnit::UnitsHub::_pcSingleton;
   ASSERT_NE(units, nullptr);
@@ -672,7 +673,7 @@ TEST_F(ConditionGroupsTest, FrontIstrHeatFlowAmplitudeCarriesTheFluxOverItsFaces
   project->Explicit.set_value_no_event(false);
   struct Case {
     kvUnit::UnitSystemType system;
-    double last;  // the step-1 point of the amplitude
+    double last;  // the points of the amplitude at time 0 and at step 1
   };
   // SI: 10 W over 2 m^2 is 5 W/m^2; CGS: 10 W over 2 cm^2 is 5 W/cm^2, 5e4 W/m^2 in the SI deck.
   const Case cases[] = {{kvUnit::UnitSystemType(1), 5.0}, {kvUnit::CGS_STANDARD, 5.0e4}};
@@ -685,7 +686,7 @@ TEST_F(ConditionGroupsTest, FrontIstrHeatFlowAmplitudeCarriesTheFluxOverItsFaces
     const kvMsh::KMESHBoundaryCondition* record = hub->getMeshBCs()->getBoundaryCondition(flow->getObjectId(), 0);
     ASSERT_NE(record, nullptr);
     ASSERT_EQ(record->amplitudes.size(), 2u);
-    EXPECT_NEAR(record->amplitudes[0], 0.0, 1e-12);
+    EXPECT_NEAR(record->amplitudes[0], c.last, 1e-9 * c.last);
     EXPECT_NEAR(record->amplitudes[1], c.last, 1e-9 * c.last);
   }
   units->systems = saved;

@@ -5061,6 +5061,80 @@ TEST_F(StudySolveTest, ABeamOrARoundBarClampedAtItsRootSagsUnderItsWeightOrStret
   }
 }
 
+// A rectangle beam B x H, L long along x, clamped at its root and pushed across its tip by P:
+// along its length the bending stress at its outer fibres is 6 P (L - x) / (H B^2) when pushed
+// along z (about the section's weak axis) and 6 P (L - x) / (B H^2) along y, as the nodal stress
+// along x and the von Mises stress of the beam's nodes and the table of the normal stress along
+// x show it, in linear and quadratic beams, by ccx. A beam's node shows the stress of the most
+// stressed of the nodes ccx expands it into: their mean is about 0 in bending.
+TEST_F(StudySolveTest, ABeamPushedAcrossItsTipShowsTheBendingStressOfItsOuterFibres) {
+  auto* library = newProject<Fem::ProjectCrossSection>("Sections");
+  auto* section = dynamic_cast<Fem::CrossSectionObject*>(library->add_object("Fem::CrossSectionObject", "Bar"));
+  ASSERT_NE(section, nullptr);
+  const double L = 1.0, B = 0.02, H = 0.04, P = 100.0;
+  useSystem(1);
+  group->Mesher.set_value(1L);  // the standard mesher meshes lines
+  const struct {
+    const char* what;
+    bool quadratic;
+    int load;        // 1 y, 2 z
+    double modulus;  // the section modulus about the bending axis
+  } cases[] = {{"linear, weak axis", false, 2, H * B * B / 6},
+               {"quadratic, weak axis", true, 2, H * B * B / 6},
+               {"linear, strong axis", false, 1, B * H * H / 6},
+               {"quadratic, strong axis", true, 1, B * H * H / 6}};
+  section->initMyCrossSection(kvNum::BEAM_RECTANGLE, "m");
+  section->getMyCrossSection()->setDimensionData({B / 2, B, H / 2, H, B, B / 2, B / 4});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    group->Quadratic.set_value(c.quadratic);
+    Fem::FemPart* member = memberAlongX(L, *section);
+    meshAll(L / 20);
+    ASSERT_TRUE(group->isPartMeshed(member->getObjectId())) << errors();
+    ASSERT_TRUE(clampedAtTheOrigin(member));
+    auto* tip = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Tip", member, vertexAt(member, L, 0, 0));
+    ASSERT_NE(tip, nullptr);
+    Obj::PropertyBCForce* force[] = {&tip->ForceX, &tip->ForceY, &tip->ForceZ};
+    for (Obj::PropertyBCForce* f : force) {
+      f->setLoadValueType_NoEvent(kvGph::Constant);
+      f->set_value(0.0);
+    }
+    force[c.load]->set_value(P);
+    const std::map<unsigned, std::vector<double>> nodes = solveAndRead();
+    ASSERT_FALSE(nodes.empty());
+    const std::vector<double> sxx = nodal(1, "SIG00"), vm = nodal(1, "SIGVM");
+    ASSERT_EQ(sxx.size(), nodes.size());
+    ASSERT_EQ(vm.size(), nodes.size());
+    // Away from the root's element, where the clamp of ccx's expanded section holds its
+    // Poisson contraction, and from the tip's.
+    const double root = P * L / c.modulus;
+    std::size_t i = 0, checked = 0;
+    for (const auto& [id, xyz] : nodes) {
+      const double expected = P * (L - xyz[0]) / c.modulus;
+      if (xyz[0] > 0.099 * L && xyz[0] < 0.9 * L) {
+        EXPECT_NEAR(std::abs(sxx[i]), expected, 0.02 * root) << "node " << id << " at x " << xyz[0];
+        EXPECT_NEAR(vm[i], expected, 0.02 * root) << "node " << id << " at x " << xyz[0];
+        ++checked;
+      }
+      ++i;
+    }
+    EXPECT_GE(checked, 10u);
+    auto* shown = dynamic_cast<Fem::FemResultObject*>(project->add_object("Fem::FemResultStress", "Result"));
+    ASSERT_NE(shown, nullptr);
+    solution->Member.add_value(shown);
+    shown->setParent(solution);
+    shown->Type.set_value(0L);
+    kvGph::EditorCoreData* table = femstand::reloadedTable(*shown);
+    ASSERT_TRUE(table && table->rowCount() == 2);
+    // The root's stress, within the 3 % by which the clamp and ccx's extrapolation move it.
+    EXPECT_NEAR(std::max(std::abs(table->getDblValByRowColumn(1, 2)), std::abs(table->getDblValByRowColumn(1, 3))), root,
+                0.03 * root);
+    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+    clearStudy();
+    member->suppress();
+  }
+}
+
 // A quadratic rectangle beam clamped at its root, started at 20 degC and brought to 120 degC
 // throughout: free at its tip it grows by alpha dT L; held along its axis at the tip too, it
 // cannot grow and its tip's support carries E A alpha dT, within the 2.5 % of ccx's expanded
@@ -6687,6 +6761,126 @@ TEST_F(HeatStudyTest, ASmallCubeInAFilmCoolsExponentially) {
     for (double v : temperatures) {
       EXPECT_GE(shownTemperature(v), exact - 0.6);
       EXPECT_LE(shownTemperature(v), stepped + 0.6);
+    }
+    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+    clearStudy();
+    cube->suppress();
+  }
+}
+
+// A small steel cube (10 mm, at 100 degC) in a transient heat study of ten fixed steps of 6 s,
+// under a load of constant value that holds from the step's start: cooled on all its faces by a
+// film of 100 W/(m^2 K) to 20 degC it cools as one lumped body, 20 + 80 exp(-t / tau), no further
+// than backward-Euler steps lag behind (as above); heated through its top by 10 kW/m^2, the rest
+// insulated, it warms by q t / (rho c L) on average, its top above its base by the conduction's
+// parabola (q L / k) (z^2 / (2 L^2) - 1/6) once the 7 s of its diffusion time have passed;
+// generating 1 MW/m^3 throughout, insulated, it warms by g t / (rho c) everywhere; radiating from
+// 700 degC (emissivity 0.8) to 20 degC it cools as the lumped body's dT/dt = -6 e sigma (T^4 -
+// Ta^4) / (rho c L), within the lag of backward-Euler steps. Solved by ccx and by our FrontISTR
+// program, read at the step's end (60 s). Our FrontISTR program's amplitudes ran every such load
+// up from 0 (the film's and the radiation's ambient from the cube's start) over the step: the
+// film left the cube at 75 degC where the lumped body is at 49.5, the flux and the source gave
+// half the rise, the radiating cube stood at 518 degC for 475.
+TEST_F(HeatStudyTest, ATransientCubesFilmFluxOrHeatSourceActsFromTheStepsStartByCcxAndByOurFrontIstrProgram) {
+  const double side = 0.01, h = 100.0, q = 1e4, g = 1e6, t = 60.0, dt = 6.0;
+  const double tau = kRho * kSpecificHeat * side / (6 * h), rhoC = kRho * kSpecificHeat;
+  project->AnalysisType.set_value(1L);  // transient
+  settings->CurrentEndTime.set_value(t);
+  settings->AutoTimeStepping.set_value(2L);  // off: fixed steps
+  settings->DefinedBy.set_value(1L);         // by time
+  for (Obj::PropertyTime* step : {&settings->TimeStep, &settings->InitialTimeStep, &settings->MinimumTimeStep,
+                                   &settings->MaximumTimeStep})
+    step->set_value(dt);
+  useSystem(1);
+  // The lumped cube radiating (emissivity 0.8, from 700 degC to 20 degC) by backward-Euler steps
+  // of dt and by steps of dt / 1000, in kelvin: dT/dt = -6 e sigma (T^4 - Ta^4) / (rho c L).
+  const double emissivity = 0.8, sigma = 5.670374419e-8, hot = 973.15, air = 293.15;
+  const auto radiated = [&](double step) {
+    const double k = 6 * emissivity * sigma / (rhoC * side);
+    double T = hot;
+    for (int n = 0; n < int(std::lround(t / step)); ++n) {
+      double next = T;
+      for (int i = 0; i < 50; ++i)
+        next -= (next - T + step * k * (std::pow(next, 4) - std::pow(air, 4))) / (1 + 4 * step * k * std::pow(next, 3));
+      T = next;
+    }
+    return T - 273.15;
+  };
+  enum Load { Film, Flux, Source, Radiation };
+  for (const Load load : {Film, Flux, Source, Radiation}) {
+    SCOPED_TRACE(load == Film ? "film" : load == Flux ? "flux" : load == Source ? "heat source" : "radiation");
+    Fem::FemPart* cube = meshedBox(side, side, side, side / 2);
+    ASSERT_TRUE(group->isPartMeshed(cube->getObjectId()));
+    const double start = load == Film ? 100.0 : load == Radiation ? 700.0 : 20.0;  // degC
+    startOnAllBodies()->InitialTemperature.set_value(celsius(start));
+    std::vector<std::string> faces;
+    for (int axis = 0; axis < 3; ++axis)
+      for (double level : {0.0, side}) faces.push_back(faceAt(cube, axis, level));
+    if (load == Film) {
+      auto* film = addCondition<Fem::FemBCHeatConvection>("Fem::FemBCHeatConvection", "Air", cube, faces[0]);
+      film->Geometry.set_values_no_event(std::vector<Obj::ProjectObject*>(6, cube), faces);
+      film->FilmCoefficient.set_value(h);
+      film->AmbientTemperature.set_value(celsius(20.0));
+    } else if (load == Radiation) {
+      auto* glow = addCondition<Fem::FemBCHeatRadiation>("Fem::FemBCHeatRadiation", "Glow", cube, faces[0]);
+      glow->Geometry.set_values_no_event(std::vector<Obj::ProjectObject*>(6, cube), faces);
+      glow->Emissivity.set_value(emissivity);
+      glow->AmbientTemperature.set_value(celsius(20.0));
+    } else if (load == Flux) {
+      addCondition<Fem::FemBCHeatFlux>("Fem::FemBCHeatFlux", "Sun", cube, faceAt(cube, 2, side))->HeatFlux.set_value(q);
+    } else {
+      addCondition<Fem::FemInternalHeatGeneration>("Fem::FemInternalHeatGeneration", "Source", cube, "Body1")
+          ->HeatGeneration.set_value(g);
+    }
+    // The temperature in degC that each load gives the node at height z at the step's end, and
+    // the tolerance.
+    const auto expected = [&](double z) -> std::pair<double, double> {
+      if (load == Film) {
+        const double exact = 20.0 + 80.0 * std::exp(-t / tau), stepped = 20.0 + 80.0 * std::pow(1 + dt / tau, -t / dt);
+        return {(exact + stepped) / 2, (stepped - exact) / 2 + 0.6};
+      }
+      if (load == Radiation) {
+        const double exact = radiated(dt / 1000), stepped = radiated(dt);
+        return {(exact + stepped) / 2, std::abs(stepped - exact) / 2 + 2.0};
+      }
+      if (load == Flux)
+        return {start + q * t / (rhoC * side) + q * side / kConductivity * (z * z / (2 * side * side) - 1.0 / 6.0), 0.3};
+      return {start + g * t / rhoC, 2e-3};  // ccx's result file holds six digits
+    };
+    for (const bool frontIstr : {false, true}) {
+      SCOPED_TRACE(frontIstr ? "FrontISTR" : "ccx");
+      kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+      std::map<unsigned, std::vector<double>> nodes;
+      // ccx's result file holds the step's end; our program's run has a set and a file at each
+      // increment.
+      unsigned set = 1;
+      if (!frontIstr) {
+        nodes = solveHeat(1);
+      } else {
+        settings->Solver.set_value(3L);
+        markReady();
+        console.errors.clear();
+        solution->solve();
+        ASSERT_EQ(solution->getSolvedState(), kvCAE::SOLVED_FRONTISTR_THERMAL_TRANSIENT) << errors();
+        set = unsigned(std::lround(t / dt));
+        const fs::path last = studyFolder() / ("file_rst.0." + std::to_string(set));
+        ASSERT_TRUE(solution->read_result_from_file(kvRst::RST_FRONT_ASCII, QString::fromStdString(last.string()), set));
+        nodes = meshNodes(studyFolder() / "fstr_korvan.avs");
+      }
+      ASSERT_FALSE(nodes.empty());
+      kvRst::ResultObject* result = kvRst::GetResultHub().getResultObject(solution->getObjectId());
+      ASSERT_NE(result, nullptr);
+      double time = 0.0;
+      ASSERT_TRUE(result->getTimeFreq(set, time));
+      EXPECT_NEAR(time, t, 1e-9 * t);
+      const std::vector<double> temperatures = nodal(set, "TEMP");
+      ASSERT_EQ(temperatures.size(), nodes.size());
+      std::size_t i = 0;
+      for (const auto& [id, xyz] : nodes) {
+        const auto [value, tolerance] = expected(xyz[2]);
+        EXPECT_NEAR(shownCelsius(temperatures[i]), value, tolerance) << "node " << id << " at z " << xyz[2];
+        ++i;
+      }
     }
     kvRst::GetResultHub().removeByObjId(solution->getObjectId());
     clearStudy();
