@@ -25,6 +25,7 @@
 #include "KMESHGroup.h"
 #include "MeshEnums.h"
 #include "TestSchemes.h"
+#include "tests/ProcessRunner.h"
 
 using namespace MeshObjectTest;
 namespace fs = std::filesystem;
@@ -90,8 +91,7 @@ void buildSlab(KMESHMesh& mesh, int n) {
   group(KMDataElem_Node, "bottom", GUIGroupBoundary, bottom);
 }
 
-/// Every writer of the mesh object that takes groups, into `dir`. The CGNS file is left out: HDF5
-/// stamps its objects with the time of writing.
+/// Every writer of the mesh object that takes groups, into `dir`.
 void writeAll(KMESHMesh& mesh, const fs::path& dir) {
   auto file = [&](const char* name) { return QString::fromStdString((dir / name).string()); };
   const std::vector<std::function<void()>> writes = {
@@ -109,6 +109,7 @@ void writeAll(KMESHMesh& mesh, const fs::path& dir) {
       [&] { mesh.write_lsdyna_mesh(file("m.k")); },
       [&] { mesh.write_elmer_mesh(file("elmer")); },
       [&] { mesh.write_openfoam_mesh(file("foam")); },
+      [&] { mesh.write_cgns_mesh(file("m.cgns")); },
   };
   for (const auto& w : writes) {
     try {
@@ -157,11 +158,24 @@ TEST(GroupOrder, MeshFilesOfOneMeshAreTheSameBytesWhereverItsElementsLieInMemory
   std::map<std::string, int> both;
   for (const auto& [name, bytes] : a) both[name] |= 1;
   for (const auto& [name, bytes] : b) both[name] |= 2;
+  // What h5dump shows of a CGNS file, its first line (the file's name) left out: the CGNS
+  // library stamps the HDF5 objects it makes with the time.
+  auto dumped = [&](const fs::path& file) {
+    const fs::path out = root / (file.parent_path().filename().string() + ".dump");
+    const MeshVaultTest::RunResult r =
+        MeshVaultTest::runProcess({"/usr/bin/h5dump", file.string()}, {}, out.string(), (root / "h5dump.err").string(), 120);
+    const std::string text = r.finished && r.exitCode == 0 ? readAll(out) : std::string();
+    return text.substr(std::min(text.size(), text.find('\n') + 1));
+  };
   for (const auto& [name, where] : both) {
     SCOPED_TRACE(name);
     ASSERT_EQ(where, 3) << "written by one process only";
-    const std::string& x = a.at(name);
-    const std::string& y = b.at(name);
+    const bool cgns = fs::path(name).extension() == ".cgns";
+    const std::string x = cgns ? dumped(mapped / name) : a.at(name);
+    const std::string y = cgns ? dumped(heap / name) : b.at(name);
+    if (cgns) {
+      ASSERT_FALSE(y.empty()) << "h5dump does not read the file";
+    }
     if (x == y) continue;
     // The first line that differs, for the report.
     std::size_t at = 0;
