@@ -262,3 +262,46 @@ TEST(NgSchemes, TheVolumeOfASurfaceDoesNotDependOnWhereItsNodesLieInMemory) {
   }
   EXPECT_TRUE(texts[0] == texts[1]);
 }
+
+namespace {
+
+// The edges and faces of a mesh as text: each by id with its nodes' ids in its own order.
+std::string surfaceText(const KMESHMesh& mesh) {
+  std::ostringstream out;
+  for (auto it = mesh.get_data_mesh()->get_element_iterator(); it->more();) {
+    const KMDataMeshElem* e = it->next();
+    if (e->get_element_type() != KMDataElem_Edge && e->get_element_type() != KMDataElem_Face) continue;
+    out << int(e->get_element_type()) << ' ' << e->get_id();
+    for (int i = 0; i < e->get_number_of_nodes(); ++i) out << ' ' << e->get_mesh_node(i)->get_id();
+    out << '\n';
+  }
+  return out.str();
+}
+
+}  // namespace
+
+// The mesh edges that netgen's surface of a box comes back with are made, and their two nodes
+// ordered, by the nodes' ids: one box gives one mesh wherever its new nodes lie in memory.
+TEST(NgSchemes, TheEdgesOfASurfaceDoNotDependOnWhereItsNodesLieInMemory) {
+  std::string texts[2];
+  for (const bool reversed : {false, true}) {
+    if (reversed) {
+      // Slots the pool hands back last freed first: the meshing's nodes take them from the top
+      // down.
+      std::unique_ptr<KMESHMesh> spare(newMesh(2));
+      std::vector<const KMDataMeshNode*> nodes;
+      for (int n = 0; n < 4000; ++n) nodes.push_back(spare->get_data_mesh()->add_node(n, 0, 0));
+      for (const KMDataMeshNode* n : nodes) spare->get_data_mesh()->delete_node(n);
+    }
+    const int st = newStudy();
+    std::unique_ptr<KMESHMesh> mesh(KMESHCreator::get()->generate_mesh(st, 1, false));
+    const TopoDS_Shape b = box(10, 10, 10);
+    mesh->set_mesh_shape(b);
+    Concrete<NgProxyMeshGeneration2D> surface(1, st, KMESHCreator::get());
+    ASSERT_TRUE(surface.run_meshing(*mesh, b)) << reversed;
+    ASSERT_GE(mesh->get_number_of_faces(), 12) << reversed;
+    texts[reversed] = surfaceText(*mesh);
+  }
+  EXPECT_NE(texts[0].find("\n2 "), std::string::npos) << "no edge:\n" << texts[0];
+  EXPECT_TRUE(texts[0] == texts[1]);
+}
