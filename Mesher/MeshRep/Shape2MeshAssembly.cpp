@@ -226,7 +226,7 @@ bool Shape2MeshAssembly::WriteS2MHdf5(const char* path) const {
       return false;
     }
     Hdf5GroupResource db(
-        H5Gcreate2(save.getFileHandle(), "S2M_DB", H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT));
+        HdfUtilities::createGroup(save.getFileHandle(), "S2M_DB"));
     using HdfUtilities::writeAttribute;
     if (*db < 0 || !writeAttribute(*db, "dim", dim) ||
         !writeAttribute(*db, "idMeshGrp", idMeshGrp) ||
@@ -240,8 +240,7 @@ bool Shape2MeshAssembly::WriteS2MHdf5(const char* path) const {
         reportError(failure + " Region " + std::to_string(id) + " is missing.");
         return false;
       }
-      Hdf5GroupResource g(H5Gcreate2(*db, ("region_" + std::to_string(id)).c_str(), H5P_DEFAULT,
-                                     H5P_DEFAULT, H5P_DEFAULT));
+      Hdf5GroupResource g(HdfUtilities::createGroup(*db, "region_" + std::to_string(id)));
       bool ok = *g >= 0;
       try {
         ok = ok && r->WriteS2MHdf5(*g);

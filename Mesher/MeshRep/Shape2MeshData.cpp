@@ -76,8 +76,7 @@ bool Shape2MeshData::WriteS2MHdf5(hid_t group) const {
   if (_kind != kvShapeSolid && _kind != kvShapeFace && _kind != kvShapeEdge) return false;
   const std::string prefix = MeshTools::GetNameByShapeType(_kind) + "_";
   for (const auto& [index, e] : _entries) {
-    Hdf5GroupResource child(H5Gcreate2(group, (prefix + std::to_string(index)).c_str(), H5P_DEFAULT,
-                                       H5P_DEFAULT, H5P_DEFAULT));
+    Hdf5GroupResource child(HdfUtilities::createGroup(group, prefix + std::to_string(index)));
     if (*child < 0 || !e->WriteS2MHdf5(*child)) return false;
   }
   return true;

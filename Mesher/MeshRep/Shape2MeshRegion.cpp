@@ -107,7 +107,7 @@ bool Shape2MeshRegion::WriteS2MHdf5(hid_t group) const {
   for (int k = 0; k < 4; ++k) {
     if (!data[k]->hasElements()) continue;
     Hdf5GroupResource child(
-        H5Gcreate2(group, kKindNames[k], H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT));
+        HdfUtilities::createGroup(group, kKindNames[k]));
     if (*child < 0 || !data[k]->WriteS2MHdf5(*child)) return false;
   }
   return true;

@@ -1,5 +1,6 @@
 #include "KMESHDataGroupBase.h"
 
+#include <algorithm>
 #include <set>
 #include <stdexcept>
 
@@ -148,8 +149,10 @@ void KMESHDataGroupBase::getNodeIds(std::vector<unsigned>& ids) const {
   ids.clear();
   KMDataElemIteratorPtr it = get_elements();
   if (myType == KMDataElem_Node) {
+    // Ascending, as for the nodes of elements below: the members come in no order of the mesh's.
     while (it && it->more())
       if (const KMDataMeshElem* e = it->next()) ids.push_back(unsigned(e->get_id()));
+    std::sort(ids.begin(), ids.end());
     return;
   }
   if (myType != KMDataElem_Edge && myType != KMDataElem_Face && myType != KMDataElem_Volume) return;

@@ -233,29 +233,51 @@ bool createGroups(const std::string& path, hid_t location, bool all)
   Hdf5ErrorHandlerResource quiet(nullptr, nullptr);
   // New groups keep the order in which their attributes are written, so that a reader (h5dump
   // --sort_by=creation_order) can list them as the objects write them.
-  const hid_t properties = H5Pcreate(H5P_GROUP_CREATE);
-  if (properties >= 0)
-  {
-    H5Pset_attr_creation_order(properties, H5P_CRT_ORDER_TRACKED | H5P_CRT_ORDER_INDEXED);
-  }
   for (const std::string& name : names)
   {
     if (H5Lexists(location, name.c_str(), H5P_DEFAULT) > 0)
     {
       continue;
     }
-    const hid_t group = H5Gcreate2(location, name.c_str(), H5P_DEFAULT,
-                                   properties >= 0 ? properties : H5P_DEFAULT, H5P_DEFAULT);
+    const hid_t group = createGroup(location, name, true);
     if (group >= 0)
     {
       H5Gclose(group);
     }
   }
+  return result;
+}
+
+namespace
+{
+// A creation property list of the class kind whose objects carry no time stamps; negative
+// when it cannot be made.
+hid_t untimedCreation(hid_t kind)
+{
+  const hid_t properties = H5Pcreate(kind);
+  if (properties >= 0 && H5Pset_obj_track_times(properties, false) < 0)
+  {
+    H5Pclose(properties);
+    return -1;
+  }
+  return properties;
+}
+} // namespace
+
+hid_t createGroup(hid_t location, const std::string& name, bool attributeOrder)
+{
+  const hid_t properties = untimedCreation(H5P_GROUP_CREATE);
+  if (properties >= 0 && attributeOrder)
+  {
+    H5Pset_attr_creation_order(properties, H5P_CRT_ORDER_TRACKED | H5P_CRT_ORDER_INDEXED);
+  }
+  const hid_t group =
+    H5Gcreate2(location, name.c_str(), H5P_DEFAULT, properties >= 0 ? properties : H5P_DEFAULT, H5P_DEFAULT);
   if (properties >= 0)
   {
     H5Pclose(properties);
   }
-  return result;
+  return group;
 }
 
 bool getDimensionSizes(hid_t dataSpace, std::vector<unsigned long long>& sizes)
@@ -404,8 +426,14 @@ bool writeDataset(hid_t location, const std::string& name, const T& value)
   return writeObject(
     &value, createHdf5CustomWriter<T>(), 237,
     [&](hid_t fileType, hid_t space) {
-      return Hdf5DataSetResource(
-        H5Dcreate1(location, name.c_str(), fileType, space, H5P_DEFAULT), location, name);
+      const hid_t properties = untimedCreation(H5P_DATASET_CREATE);
+      const hid_t dataset =
+        H5Dcreate1(location, name.c_str(), fileType, space, properties >= 0 ? properties : H5P_DEFAULT);
+      if (properties >= 0)
+      {
+        H5Pclose(properties);
+      }
+      return Hdf5DataSetResource(dataset, location, name);
     },
     [](hid_t dataset, hid_t memoryType, hid_t space, const void* buffer) {
       return H5Dwrite(dataset, memoryType, H5S_ALL, space, H5P_DEFAULT, buffer);

@@ -48,6 +48,13 @@ Hdf5TypeResource getHdf5Type();
 // "string", "IntegerComplex", ...) or one of the constants above. Never fails.
 std::string hdf5TypeToTypeString(hid_t type);
 
+// Creates the group name on location (H5Gcreate2 with the default link and access lists), its
+// attributes kept in creation order when attributeOrder is set. HDF5 would stamp the header of
+// each new object with the time it was made, so that one model written twice gave two
+// different files: the groups and datasets made here carry no times. The group's identifier,
+// negative when it could not be made.
+hid_t createGroup(hid_t location, const std::string& name, bool attributeOrder = false);
+
 // Creates the groups along the absolute path below location; with all false the last
 // component is left out. Existing groups are left alone. True when the path named at least one
 // group to create, whether or not each creation succeeded.

@@ -488,6 +488,13 @@ bool Hdf5FileSave::create()
   // A name of this process that no other save uses; an existing file of that name (left by a
   // crash, say) is never overwritten.
   std::string why; // what kept the folder from taking the file
+  // The root group carries no time stamp, as the groups and datasets of the writers carry
+  // none: one model saved twice is the same file.
+  const hid_t creation = H5Pcreate(H5P_FILE_CREATE);
+  if (creation >= 0)
+  {
+    H5Pset_obj_track_times(creation, false);
+  }
   for (int attempt = 0; attempt < 100 && mHandle < 0; ++attempt)
   {
     const std::string name = stem + ".tmp" + std::to_string(::getpid()) + "-" +
@@ -510,7 +517,7 @@ bool Hdf5FileSave::create()
       continue;
     }
     mHold = fd;
-    mHandle = H5Fcreate(name.c_str(), H5F_ACC_TRUNC, H5P_DEFAULT, access);
+    mHandle = H5Fcreate(name.c_str(), H5F_ACC_TRUNC, creation >= 0 ? creation : H5P_DEFAULT, access);
     if (mHandle < 0)
     {
       std::remove(name.c_str());
@@ -525,6 +532,10 @@ bool Hdf5FileSave::create()
     runningSaves()[name] = RunningSave{mTarget, this};
   }
   H5Pclose(access);
+  if (creation >= 0)
+  {
+    H5Pclose(creation);
+  }
   if (mHandle < 0)
   {
     mError = "Unable to create file: " + mTarget + (why.empty() ? "" : " (" + why + ")");

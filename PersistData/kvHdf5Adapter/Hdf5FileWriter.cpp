@@ -71,7 +71,7 @@ void Hdf5FileWriter::writeKVDBHeader()
   // printed for them.
   Hdf5ErrorHandlerResource quiet(nullptr, nullptr);
   Hdf5GroupResource group(
-    H5Gcreate2(mFileHandle, "KVDBFormatDescriptor", H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT));
+    HdfUtilities::createGroup(mFileHandle, "KVDBFormatDescriptor"));
   if (*group < 0)
   {
     throw internalErrorText();

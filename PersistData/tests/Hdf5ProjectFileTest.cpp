@@ -27,6 +27,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <map>
 #include <string>
@@ -1304,4 +1305,70 @@ TEST(Hdf5ProjectFile, WhatAKilledSaveLeftGoesWithTheNextSave)
   std::sort(names.begin(), names.end());
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(names, expected);
+}
+
+namespace
+{
+// A project file as a save writes it: the header, the units and tree groups, a group of the
+// tree with attributes and datasets.
+void writeSmallProject(const std::string& target)
+{
+  Hdf5FileSave save(target);
+  ASSERT_TRUE(save.create()) << save.getError();
+  {
+    Hdf5FileWriter writer(save.getFileHandle(), kvHdf5Utils::FILE_TYPE_PROJECT);
+    writer.writeKVDBHeader();
+    writer.writeUnitsHeader("");
+    writer.writeTreeHeader("");
+    writer.createGroups("/Tree/Obj7", true);
+    Hdf5GroupResource group(H5Gopen2(save.getFileHandle(), "/Tree/Obj7", H5P_DEFAULT));
+    const hid_t object = *group;
+    ASSERT_GE(object, 0);
+    EXPECT_TRUE(HdfUtilities::writeAttribute(object, "Label", std::string("Bracket")));
+    EXPECT_TRUE(HdfUtilities::writeDataset(object, "values", std::vector<double>{0.5, 1.25, -3.0}));
+    EXPECT_TRUE(HdfUtilities::writeDataset(object, "ids", std::vector<unsigned int>{3, 1, 2}));
+  }
+  ASSERT_TRUE(save.commit()) << save.getError();
+}
+
+herr_t noteTimes(hid_t, const char* name, const H5O_info_t* info, void* data)
+{
+  auto* stamped = static_cast<std::vector<std::string>*>(data);
+  if (info->atime != 0 || info->mtime != 0 || info->ctime != 0 || info->btime != 0)
+  {
+    stamped->push_back(name);
+  }
+  return 0;
+}
+} // namespace
+
+// One model saved twice, a second apart, is the same file byte for byte: no group or dataset
+// carries the time HDF5 would otherwise stamp on each object it makes.
+TEST(Hdf5ProjectFile, AModelSavedTwiceASecondApartIsTheSameFile)
+{
+  const std::string first = scratchFile("first.kvdb"), second = scratchFile("second.kvdb");
+  writeSmallProject(first);
+  // The stamps count seconds: the second save starts in the next one.
+  const std::time_t start = std::time(nullptr);
+  while (std::time(nullptr) == start)
+  {
+    usleep(20000);
+  }
+  writeSmallProject(second);
+  const std::string a = Hdf5Test::fileBytes(first), b = Hdf5Test::fileBytes(second);
+  ASSERT_FALSE(a.empty());
+  EXPECT_TRUE(a == b) << "the two saves differ in " << [&] {
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+    {
+      n += a[i] != b[i];
+    }
+    return n;
+  }() << " bytes (sizes " << a.size() << " and " << b.size() << ")";
+  const hid_t id = H5Fopen(first.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT);
+  ASSERT_GE(id, 0);
+  std::vector<std::string> stamped;
+  EXPECT_GE(H5Ovisit(id, H5_INDEX_NAME, H5_ITER_NATIVE, noteTimes, &stamped), 0);
+  H5Fclose(id);
+  EXPECT_TRUE(stamped.empty()) << "stamped with a time: " << stamped.front();
 }

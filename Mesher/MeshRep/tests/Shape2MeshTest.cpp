@@ -5,7 +5,12 @@
 #include <hdf5.h>
 #include <json/json.h>
 
+#include <chrono>
 #include <cmath>
+#include <ctime>
+#include <fstream>
+#include <iterator>
+#include <thread>
 #include <filesystem>
 #include <limits>
 #include <functional>
@@ -236,6 +241,24 @@ TEST(Shape2Mesh, HdfFileRoundTripAndLayout) {
   EXPECT_EQ(holder.getRegion(3), kept);
   EXPECT_EQ(holder.getRegion(5)->objName, "Bracket");
   EXPECT_NE(holder.getRegion(12), nullptr);
+}
+
+// The table of one assembly written twice, a second apart, is the same file byte for byte: its
+// groups and datasets carry no time stamp (those of HDF5 count seconds).
+TEST(Shape2Mesh, ATableWrittenTwiceASecondApartIsTheSameFile) {
+  const std::string dir = freshScratch();
+  const Shape2MeshAssembly a = sample();
+  ASSERT_TRUE(a.Write((dir + "/first.h5").c_str()));
+  const std::time_t start = std::time(nullptr);
+  while (std::time(nullptr) == start) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_TRUE(a.Write((dir + "/second.h5").c_str()));
+  auto bytes = [](const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  const std::string first = bytes(dir + "/first.h5");
+  ASSERT_FALSE(first.empty());
+  EXPECT_TRUE(first == bytes(dir + "/second.h5"));
 }
 
 TEST(Shape2Mesh, HdfFilesEditedAfterWriting) {

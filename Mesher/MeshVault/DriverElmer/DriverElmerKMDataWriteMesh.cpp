@@ -98,7 +98,7 @@ std::uint64_t sideCentre(const KMDataMeshElem* volume, const KMDataMeshElem* fac
 
 void DriverElmerKMDataWriteMesh::setRecordFaces(const KMESHDataGroupBase* group, std::vector<std::uint64_t>& ids) {
   if (!group) return;
-  for (KMDataElemIteratorPtr it = group->get_elements(); it && it->more();)
+  for (KMDataElemIteratorPtr it = MeshVaultUtils::elements_by_id(group); it && it->more();)
     if (const KMDataMeshElem* e = it->next()) ids.push_back(std::uint64_t(e->get_id()));
 }
 
@@ -240,7 +240,7 @@ TransferFemMesh::Status DriverElmerKMDataWriteMesh::Execute(bool) {
         record.reset(new elmerMesh2417::ElmerRecordData);
         record->name = g->get_internal_name();
         boundaries[unsigned(g->get_id())] = record.get();
-        for (KMDataElemIteratorPtr it = g->get_elements(); it && it->more();) {
+        for (KMDataElemIteratorPtr it = MeshVaultUtils::elements_by_id(g); it && it->more();) {
           const KMDataMeshElem* e = it->next();
           if (!e) continue;
           std::unique_ptr<elmerMesh2417::ElmerBndEntry> b(new elmerMesh2417::ElmerBndEntry);

@@ -36,7 +36,7 @@ namespace MeshVaultUtils {
 
 void SetRecordNodes(const KMESHDataGroupBase* group, std::vector<unsigned long>& ids) {
   if (!group) return;
-  KMDataElemIteratorPtr it = group->get_elements();
+  KMDataElemIteratorPtr it = MeshVaultUtils::elements_by_id(group);
   while (it && it->more()) {
     const KMDataMeshElem* e = it->next();
     if (!e) continue;
@@ -86,7 +86,7 @@ int descriptorOf(const KMDataMeshElem* e, Shape& written, bool& reduced) {
 
 std::vector<std::uint64_t> memberIds(const KMESHDataGroupBase* g) {
   std::vector<std::uint64_t> ids;
-  for (KMDataElemIteratorPtr it = g->get_elements(); it && it->more();)
+  for (KMDataElemIteratorPtr it = MeshVaultUtils::elements_by_id(g); it && it->more();)
     if (const KMDataMeshElem* e = it->next()) ids.push_back(std::uint64_t(e->get_id()));
   return ids;
 }
@@ -449,7 +449,7 @@ TransferFemMesh::Status DriverISTRKMDataWriteMesh::Execute(bool) {
         // Master elements of the first member's kind.
         int masterType = 0;
         {
-          KMDataElemIteratorPtr it = master->get_elements();
+          KMDataElemIteratorPtr it = MeshVaultUtils::elements_by_id(master);
           while (it && it->more())
             if (const KMDataMeshElem* e = it->next()) {
               masterType = getElemTypeByElemNodes(master->get_type(), e->get_number_of_nodes());
@@ -460,7 +460,7 @@ TransferFemMesh::Status DriverISTRKMDataWriteMesh::Execute(bool) {
         sides.masterType = masterType;
         long long otherKinds = 0;
         if (masterType != 0) {
-          for (KMDataElemIteratorPtr it = master->get_elements(); it && it->more();) {
+          for (KMDataElemIteratorPtr it = MeshVaultUtils::elements_by_id(master); it && it->more();) {
             const KMDataMeshElem* e = it->next();
             if (!e) continue;
             if (getElemTypeByElemNodes(master->get_type(), e->get_number_of_nodes()) != masterType) {
@@ -481,7 +481,7 @@ TransferFemMesh::Status DriverISTRKMDataWriteMesh::Execute(bool) {
           warnings.push_back("FrontISTR export: " + std::to_string(otherKinds) + " master element(s) of bonded contact " + name +
                              " differ in kind from the first one and were left out");
         // Tied nodes, each once, without the nodes that the master side holds itself.
-        for (KMDataElemIteratorPtr it = tied->get_elements(); it && it->more();) {
+        for (KMDataElemIteratorPtr it = MeshVaultUtils::elements_by_id(tied); it && it->more();) {
           const KMDataMeshElem* e = it->next();
           if (!e) continue;
           for (int i = 0; i < e->get_number_of_nodes(); ++i) {

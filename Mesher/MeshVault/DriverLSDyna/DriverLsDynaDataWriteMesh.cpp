@@ -196,7 +196,7 @@ TransferFemMesh::Status DriverLsDynaDataWriteMesh::executeAscii() {
       const std::string name = commentName(g->get_internal_name());
       bool any = false;
       long long earlier = 0;  // elements with a card of an earlier part
-      for (KMDataElemIteratorPtr it = g->get_elements(); it && it->more();) {
+      for (KMDataElemIteratorPtr it = MeshVaultUtils::elements_by_id(g); it && it->more();) {
         const KMDataMeshElem* e = it->next();
         if (!e || e->get_element_type() == KMDataElem_Node) continue;
         if (!any && (pid < 1 || std::uint64_t(pid) > kLargestI8))
@@ -299,7 +299,7 @@ TransferFemMesh::Status DriverLsDynaDataWriteMesh::executeAscii() {
     auto segmentSet = [&](long long sid, const std::string& name, const KMESHDataGroupBase* g, const std::string& who) {
       if (g->get_type() != KMDataElem_Face) return;
       std::vector<std::vector<long long>> segments;
-      for (KMDataElemIteratorPtr it = g->get_elements(); it && it->more();) {
+      for (KMDataElemIteratorPtr it = MeshVaultUtils::elements_by_id(g); it && it->more();) {
         const KMDataMeshElem* e = it->next();
         if (!e) continue;
         const Shape linear = SolverMesh::linear_shape(shape_of(e));

@@ -112,7 +112,7 @@ TransferFemMesh::Status DriverMFEMDataWriteMesh::executeAscii() {
       if (boundary.count(g->get_id())) continue;
       std::vector<Item>& list = boundary[g->get_id()];
       names[g->get_id()] = g->get_internal_name();
-      for (KMDataElemIteratorPtr it = g->get_elements(); it && it->more();)
+      for (KMDataElemIteratorPtr it = MeshVaultUtils::elements_by_id(g); it && it->more();)
         if (const KMDataMeshElem* e = it->next()) take(e, list);
     }
     if (!missing.empty())

@@ -100,7 +100,7 @@ TransferFemMesh::Status DriverNastranKMDataWriteMesh::Execute(bool) {
         const KMDataElemType kind = g->get_type();
         r.type = kind == KMDataElem_Volume ? "SOLID" : kind == KMDataElem_Face ? "SHELL" : "";
         long long earlier = 0;  // elements with a card of an earlier part
-        for (KMDataElemIteratorPtr it = g->get_elements(); it && it->more();) {
+        for (KMDataElemIteratorPtr it = MeshVaultUtils::elements_by_id(g); it && it->more();) {
           const KMDataMeshElem* e = it->next();
           if (!e) continue;
           r.elem_ids.push_back(int(e->get_id()));
@@ -244,11 +244,11 @@ TransferFemMesh::Status DriverNastranKMDataWriteMesh::Execute(bool) {
         r.name = g->get_internal_name();
         const KMDataElemType kind = g->get_type();
         if (kind == KMDataElem_Node) {
-          for (KMDataElemIteratorPtr it = g->get_elements(); it && it->more();)
+          for (KMDataElemIteratorPtr it = MeshVaultUtils::elements_by_id(g); it && it->more();)
             if (const KMDataMeshElem* e = it->next()) r.node_ids.push_back(int(e->get_id()));
         } else if ((kind == KMDataElem_Edge || kind == KMDataElem_Face) && g->is_surface) {
           // The nodes of the faces make its constraint set, the solids' faces its pressure set.
-          for (KMDataElemIteratorPtr it = g->get_elements(); it && it->more();)
+          for (KMDataElemIteratorPtr it = MeshVaultUtils::elements_by_id(g); it && it->more();)
             if (const KMDataMeshElem* e = it->next())
               for (int i = 0; i < e->get_number_of_nodes(); ++i) r.node_ids.push_back(int(e->get_mesh_node(i)->get_id()));
           MeshVaultUtils::SetRecordFaces(g, r.elem_ids, r.face_nos, true);
@@ -262,7 +262,7 @@ TransferFemMesh::Status DriverNastranKMDataWriteMesh::Execute(bool) {
             warnings.push_back("Nastran export: " + std::to_string(unmapped) + " face(s) of surface group " + r.name +
                                " are not faces of tetrahedra, pentahedra or hexahedra written: no pressure card");
         } else if (kind == KMDataElem_Edge || kind == KMDataElem_Face) {
-          for (KMDataElemIteratorPtr it = g->get_elements(); it && it->more();) {
+          for (KMDataElemIteratorPtr it = MeshVaultUtils::elements_by_id(g); it && it->more();) {
             const KMDataMeshElem* e = it->next();
             if (!e) continue;
             r.elem_ids.push_back(int(e->get_id()));
@@ -287,7 +287,7 @@ TransferFemMesh::Status DriverNastranKMDataWriteMesh::Execute(bool) {
         nasMeshBodyC::NastranRecordData r;
         r.name = g->get_internal_name();
         if (g->get_type() == KMDataElem_Volume)
-          for (KMDataElemIteratorPtr it = g->get_elements(); it && it->more();)
+          for (KMDataElemIteratorPtr it = MeshVaultUtils::elements_by_id(g); it && it->more();)
             if (const KMDataMeshElem* e = it->next()) r.elem_ids.push_back(int(e->get_id()));
         groups.emplace(g->get_id(), std::move(r));
       }

@@ -111,7 +111,7 @@ std::vector<std::uint32_t> distinctNodes(const KMESHDataGroupBase* g) {
 
 std::vector<int> memberIds(const KMESHDataGroupBase* g) {
   std::vector<int> ids;
-  for (KMDataElemIteratorPtr it = g->get_elements(); it && it->more();)
+  for (KMDataElemIteratorPtr it = MeshVaultUtils::elements_by_id(g); it && it->more();)
     if (const KMDataMeshElem* e = it->next()) ids.push_back(int(e->get_id()));
   return ids;
 }
@@ -187,7 +187,7 @@ TransferFemMesh::Status DriverRadiossDataWriteMesh::executeAscii() {
         p.material_id = g->get_material_id();
         std::map<std::string, std::size_t> blockOf;
         long long earlier = 0;  // elements with a card of an earlier part
-        for (KMDataElemIteratorPtr it = g->get_elements(); it && it->more();) {
+        for (KMDataElemIteratorPtr it = MeshVaultUtils::elements_by_id(g); it && it->more();) {
           const KMDataMeshElem* e = it->next();
           if (!e) continue;
           if (written.count(int(e->get_id()))) {
@@ -295,7 +295,7 @@ TransferFemMesh::Status DriverRadiossDataWriteMesh::executeAscii() {
         } else if ((kind == KMDataElem_Edge || kind == KMDataElem_Face) && surface && !remote) {
           r.kind = 1;
           std::vector<std::uint64_t> shells;  // segments that bound no solid, turned as the shell is
-          for (KMDataElemIteratorPtr it = g->get_elements(); it && it->more();)
+          for (KMDataElemIteratorPtr it = MeshVaultUtils::elements_by_id(g); it && it->more();)
             if (const KMDataMeshElem* e = it->next()) {
               r.elem_ids.push_back(std::uint32_t(e->get_id()));
               r.segments.push_back(cornerIds(*myMesh, e));
@@ -377,7 +377,7 @@ TransferFemMesh::Status DriverRadiossDataWriteMesh::executeAscii() {
             g->getNodeIds(ids);
             r.node_ids.assign(ids.begin(), ids.end());
           } else if (kind != KMDataElem_Node) {
-            for (KMDataElemIteratorPtr it = g->get_elements(); it && it->more();)
+            for (KMDataElemIteratorPtr it = MeshVaultUtils::elements_by_id(g); it && it->more();)
               if (const KMDataMeshElem* e = it->next()) {
                 r.elem_ids.push_back(std::uint32_t(e->get_id()));
                 r.segments.push_back(cornerIds(*myMesh, e));

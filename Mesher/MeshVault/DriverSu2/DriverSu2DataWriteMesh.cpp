@@ -125,7 +125,7 @@ TransferFemMesh::Status DriverSu2DataWriteMesh::executeAscii() {
       }
       markers[g->get_id()].name = g->get_internal_name();
       std::vector<Cell>& list = markerCells[g->get_id()];
-      for (KMDataElemIteratorPtr it = g->get_elements(); it && it->more();)
+      for (KMDataElemIteratorPtr it = MeshVaultUtils::elements_by_id(g); it && it->more();)
         if (const KMDataMeshElem* e = it->next()) take(e, &list, markerCornered);
     }
     if (!missing.empty())

@@ -1,5 +1,6 @@
 #include "MeshAssemblyGroups.h"
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -176,9 +177,11 @@ void copyContactGroups(Flavour flavour, const KMESHMesh* part, KMESHMesh* out,
     if (added.empty()) return;
     // The solver's surfaces of the member faces of this part, appended to those of the parts
     // before: one pair per member face, named by its owner and the owner's side.
+    // By ascending id: the group's members come in no order of the mesh's.
     std::vector<long> members;
     for (KMDataElemIteratorPtr it = src.get_elements(); it && it->more();)
       if (const KMDataMeshElem* m = it->next()) members.push_back(m->get_id());
+    std::sort(members.begin(), members.end());
     const MeshDataExtractor extractor(part);
     std::vector<std::pair<unsigned long, unsigned short>> pairs = t->getContactSurfaceData();
     const int topo = int(src.getMeshTopoType());

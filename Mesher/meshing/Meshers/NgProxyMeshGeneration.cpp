@@ -65,10 +65,12 @@ struct InputTriangle {
   bool reversed;
 };
 
-// A new netgen mesh holding the triangles: their nodes are added in the order of the map and
-// numbered from one (the number goes into the map, the node into nodeOf at that index).
+// A new netgen mesh holding the triangles: their nodes are added in the order of the map (by
+// id: netgen's volume mesh depends on the order of its points, which must not be the nodes'
+// places in memory) and numbered from one (the number goes into the map, the node into nodeOf
+// at that index).
 nglib::Ng_Mesh* surfaceForNetgen(const std::vector<InputTriangle>& triangles,
-                                 std::map<const KMDataMeshNode*, long>& order,
+                                 std::map<const KMDataMeshNode*, long, TIDCompare>& order,
                                  std::vector<const KMDataMeshNode*>& nodeOf) {
   nglib::Ng_Mesh* ngMesh = nglib::Ng_NewMesh();
   for (auto& [node, number] : order) {
@@ -226,7 +228,7 @@ bool NgProxyMeshGeneration3D::run_meshing(KMESHMesh& mesh, const TopoDS_Shape& s
   adaptor.run_meshing(mesh, shape);
 
   std::vector<InputTriangle> triangles;
-  std::map<const KMDataMeshNode*, long> order;
+  std::map<const KMDataMeshNode*, long, TIDCompare> order;
   auto take = [&](const KMDataMeshNode* a, const KMDataMeshNode* b, const KMDataMeshNode* c,
                   bool reversed) {
     triangles.push_back({{a, b, c}, reversed});
@@ -320,7 +322,7 @@ bool NgProxyMeshGeneration3D::run_meshing(KMESHMesh& mesh, KMESHMesherHelper* he
     if (f) faces.emplace(f->get_id(), f);
   }
   std::vector<InputTriangle> triangles;
-  std::map<const KMDataMeshNode*, long> order;
+  std::map<const KMDataMeshNode*, long, TIDCompare> order;
   auto take = [&](const KMDataMeshNode* a, const KMDataMeshNode* b, const KMDataMeshNode* c) {
     triangles.push_back({{a, b, c}, false});
     for (const KMDataMeshNode* n : {a, b, c}) order.emplace(n, 0);

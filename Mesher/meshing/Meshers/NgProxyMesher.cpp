@@ -535,13 +535,22 @@ bool NgProxyMesher::FillSMesh(const NgShapeMaps& maps, void* ngMeshPtr, int star
     if (e.kind == nglib::NG_QUAD8) return e.nodes[static_cast<std::size_t>(quad8[k])];
     return nullptr;
   };
-  std::map<std::pair<const KMDataMeshNode*, const KMDataMeshNode*>, SideInfo> sides;
+  // By the nodes' ids, as the edges are made in this order and run from the node of the lower
+  // id: the places of the nodes in memory would make them differ from one process to the next.
+  struct ByIds {
+    bool operator()(const std::pair<const KMDataMeshNode*, const KMDataMeshNode*>& x,
+                    const std::pair<const KMDataMeshNode*, const KMDataMeshNode*>& y) const {
+      return std::make_pair(x.first->get_id(), x.second->get_id()) <
+             std::make_pair(y.first->get_id(), y.second->get_id());
+    }
+  };
+  std::map<std::pair<const KMDataMeshNode*, const KMDataMeshNode*>, SideInfo, ByIds> sides;
   for (const SurfaceElement& e : surface) {
     const int corners = (e.kind == nglib::NG_QUAD || e.kind == nglib::NG_QUAD8) ? 4 : 3;
     for (int k = 0; k < corners; ++k) {
       const KMDataMeshNode* a = e.nodes[static_cast<std::size_t>(k)];
       const KMDataMeshNode* b = e.nodes[static_cast<std::size_t>((k + 1) % corners)];
-      const auto key = std::minmax(a, b);
+      const auto key = a->get_id() < b->get_id() ? std::make_pair(a, b) : std::make_pair(b, a);
       SideInfo& s = sides[{key.first, key.second}];
       if (!s.a) {
         s.a = key.first;

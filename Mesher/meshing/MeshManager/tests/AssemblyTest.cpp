@@ -1,6 +1,9 @@
 // Assembling part meshes into one solver mesh, and the solver meshes written from it.
 
 #include <gtest/gtest.h>
+#include <malloc.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <QString>
@@ -1035,4 +1038,45 @@ TEST(SolverMeshAssembly, BeamAndTrussPartsGiveTheCalculixDeckTheirSection) {
     const double exact = E * B * H * d / L;
     EXPECT_NEAR(reaction[0], exact, (topo == MeshTopoBeam ? 0.01 : 0.08) * exact);
   }
+}
+
+// The solver's surface of a contact group (each member face as its owner element and side) goes
+// into the FrontISTR mesh in the order of the faces' ids, whatever order the faces lie in in
+// memory: a process whose allocator puts the element pool's chunks in mappings (which grow
+// downwards, as glibc does above its mmap threshold, a threshold that moves with what the
+// process freed before) writes the very file that one putting them on the heap writes.
+TEST(SolverMeshAssembly, ContactSurfacesGoOutInTheSameOrderWhereverTheFacesLieInMemory) {
+  const std::string dir = freshScratch();
+  auto writeInChild = [&](const std::string& path, bool mapped) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      ::alarm(120);
+      // The element pool takes its chunks in blocks of 256 KiB.
+      ::mallopt(M_MMAP_THRESHOLD, mapped ? 64 * 1024 : 16 * 1024 * 1024);
+      MeshComponents components;
+      // Enough faces to fill several of the pool's chunks.
+      KorvanMesh* bar = mm_test::hexBar(3000, 0.0, 3);
+      groupOn(*bar, GUIGroupContactMaster, KMDataElem_Face, -40,
+              facesWhere(*bar, [](const KMDataMeshNode* n) { return std::abs(n->Y()) < 1e-12; }));
+      components.add_smesh(3, bar);
+      faceRegions(components);
+      MeshHub hub;
+      ::_exit(hub.writeFrontMesh(&components, QString::fromStdString(path), fullInput({3})) ? 0 : 3);
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  };
+  const std::string mapped = dir + "/mapped.msh", heap = dir + "/heap.msh";
+  ASSERT_TRUE(writeInChild(mapped, true));
+  ASSERT_TRUE(writeInChild(heap, false));
+  const std::string a = readFile(mapped), b = readFile(heap);
+  std::size_t pairs = 0;
+  EXPECT_EQ(istrSurfaceFaces(b, "MASTER_40", pairs).size(), 3000u);
+  EXPECT_EQ(pairs, 3000u);
+  if (a == b) return;
+  std::size_t at = 0;
+  while (at < a.size() && at < b.size() && a[at] == b[at]) ++at;
+  const std::size_t from = at == 0 ? 0 : b.rfind('\n', at - 1) + 1;
+  ADD_FAILURE() << "the files differ at byte " << at << ", in the line \"" << b.substr(from, b.find('\n', at) - from)
+                << "\" of the heap process's file";
 }

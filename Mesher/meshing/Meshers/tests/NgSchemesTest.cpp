@@ -3,9 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <limits>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
 
+#include "KMDataMeshNode.h"
+#include "KMDataVolume.h"
 #include "KMESHDataMesh.h"
 #include "KMESHMesherHelper.h"
 #include "MeshInputEntry.h"
@@ -163,4 +171,137 @@ TEST(NgSchemes, VolumeOfAMeshWithoutGeometryOfQuadranglesWithTwoCornersAtOnePlac
   EXPECT_EQ(mesh->get_pyramids_count(), 1);
   // The pyramid on the base stands a third of the way to the apex: 16 * (4 / 3) / 3.
   EXPECT_NEAR(v.volume + 16.0 * 4 / 9, 16.0 * 4 / 3, 1e-6);
+}
+
+namespace {
+
+// The closed surface of the cube [0, 4]^3, each side a grid of k x k squares split into two
+// triangles, its nodes numbered from 1 side by side. With `reversedInMemory` the nodes are made
+// in slots the pool freed just before, which it hands back last freed first: node 1 then lies
+// highest in memory and the last node lowest, the other way round from a fresh mesh.
+std::unique_ptr<KMESHMesh> gridCube(int k, bool reversedInMemory) {
+  std::unique_ptr<KMESHMesh> mesh(newMesh());
+  KMESHDataMesh* dm = mesh->get_data_mesh();
+  std::map<std::array<long, 3>, int> ids;
+  std::vector<std::array<double, 3>> points;
+  std::vector<std::array<int, 3>> triangles;
+  auto node = [&](const std::array<long, 3>& p) {
+    auto [it, made] = ids.emplace(p, int(points.size()) + 1);
+    if (made) points.push_back({4.0 * p[0] / k, 4.0 * p[1] / k, 4.0 * p[2] / k});
+    return it->second;
+  };
+  // Each side: the fixed axis, its value and the two axes that run along it (turned so that
+  // the side's normal points out of the cube).
+  for (int axis = 0; axis < 3; ++axis)
+    for (int high = 0; high < 2; ++high) {
+      const int u = (axis + 1) % 3, v = (axis + 2) % 3;
+      for (int i = 0; i < k; ++i)
+        for (int j = 0; j < k; ++j) {
+          auto at = [&](int a, int b) {
+            std::array<long, 3> p{};
+            p[std::size_t(axis)] = high ? k : 0;
+            p[std::size_t(u)] = a;
+            p[std::size_t(v)] = b;
+            return node(p);
+          };
+          const int p00 = at(i, j), p10 = at(i + 1, j), p11 = at(i + 1, j + 1), p01 = at(i, j + 1);
+          if (high) {
+            triangles.push_back({p00, p10, p11});
+            triangles.push_back({p00, p11, p01});
+          } else {
+            triangles.push_back({p00, p11, p10});
+            triangles.push_back({p00, p01, p11});
+          }
+        }
+    }
+  if (reversedInMemory) {
+    std::vector<const KMDataMeshNode*> spare;
+    for (std::size_t n = 0; n < points.size(); ++n) spare.push_back(dm->add_node(9, 9, 9));
+    for (const KMDataMeshNode* n : spare) dm->delete_node(n);
+  }
+  for (std::size_t n = 0; n < points.size(); ++n)
+    dm->add_node_and_id(points[n][0], points[n][1], points[n][2], int(n) + 1);
+  for (const auto& t : triangles)
+    dm->add_face(dm->look_for_node(t[0]), dm->look_for_node(t[1]), dm->look_for_node(t[2]));
+  return mesh;
+}
+
+// The mesh as text: every node by id with its coordinates, every volume by id with its nodes.
+std::string meshText(const KMESHMesh& mesh) {
+  std::ostringstream out;
+  out.precision(17);
+  for (auto it = mesh.get_data_mesh()->get_nodes_iterator(); it->more();) {
+    const KMDataMeshNode* n = it->next();
+    out << "n " << n->get_id() << ' ' << n->X() << ' ' << n->Y() << ' ' << n->Z() << '\n';
+  }
+  for (auto it = mesh.get_data_mesh()->get_volumes_iterator(); it->more();) {
+    const KMDataVolume* v = it->next();
+    out << "v " << v->get_id();
+    for (int i = 0; i < v->get_number_of_nodes(); ++i) out << ' ' << v->get_mesh_node(i)->get_id();
+    out << '\n';
+  }
+  return out.str();
+}
+
+}  // namespace
+
+// netgen's volume mesh depends on the order it is given the surface's points: they go to it by
+// the nodes' ids, so that one surface gives one volume mesh wherever its nodes lie in memory.
+TEST(NgSchemes, TheVolumeOfASurfaceDoesNotDependOnWhereItsNodesLieInMemory) {
+  std::string texts[2];
+  for (const bool reversed : {false, true}) {
+    std::unique_ptr<KMESHMesh> mesh = gridCube(4, reversed);
+    Concrete<NgProxyMeshGeneration3D> volume(2, newStudy(), KMESHCreator::get());
+    KMESHMesherHelper helper(*mesh);
+    ASSERT_TRUE(volume.run_meshing(*mesh, &helper)) << reversed;
+    const VolumeStats v = volumeStats(*mesh);
+    EXPECT_GT(v.tets, 12) << reversed;
+    EXPECT_GT(v.minVolume, 0.0) << reversed;
+    EXPECT_NEAR(v.volume, 64, 1e-6) << reversed;
+    texts[reversed] = meshText(*mesh);
+  }
+  EXPECT_TRUE(texts[0] == texts[1]);
+}
+
+namespace {
+
+// The edges and faces of a mesh as text: each by id with its nodes' ids in its own order.
+std::string surfaceText(const KMESHMesh& mesh) {
+  std::ostringstream out;
+  for (auto it = mesh.get_data_mesh()->get_element_iterator(); it->more();) {
+    const KMDataMeshElem* e = it->next();
+    if (e->get_element_type() != KMDataElem_Edge && e->get_element_type() != KMDataElem_Face) continue;
+    out << int(e->get_element_type()) << ' ' << e->get_id();
+    for (int i = 0; i < e->get_number_of_nodes(); ++i) out << ' ' << e->get_mesh_node(i)->get_id();
+    out << '\n';
+  }
+  return out.str();
+}
+
+}  // namespace
+
+// The mesh edges that netgen's surface of a box comes back with are made, and their two nodes
+// ordered, by the nodes' ids: one box gives one mesh wherever its new nodes lie in memory.
+TEST(NgSchemes, TheEdgesOfASurfaceDoNotDependOnWhereItsNodesLieInMemory) {
+  std::string texts[2];
+  for (const bool reversed : {false, true}) {
+    if (reversed) {
+      // Slots the pool hands back last freed first: the meshing's nodes take them from the top
+      // down.
+      std::unique_ptr<KMESHMesh> spare(newMesh(2));
+      std::vector<const KMDataMeshNode*> nodes;
+      for (int n = 0; n < 4000; ++n) nodes.push_back(spare->get_data_mesh()->add_node(n, 0, 0));
+      for (const KMDataMeshNode* n : nodes) spare->get_data_mesh()->delete_node(n);
+    }
+    const int st = newStudy();
+    std::unique_ptr<KMESHMesh> mesh(KMESHCreator::get()->generate_mesh(st, 1, false));
+    const TopoDS_Shape b = box(10, 10, 10);
+    mesh->set_mesh_shape(b);
+    Concrete<NgProxyMeshGeneration2D> surface(1, st, KMESHCreator::get());
+    ASSERT_TRUE(surface.run_meshing(*mesh, b)) << reversed;
+    ASSERT_GE(mesh->get_number_of_faces(), 12) << reversed;
+    texts[reversed] = surfaceText(*mesh);
+  }
+  EXPECT_NE(texts[0].find("\n2 "), std::string::npos) << "no edge:\n" << texts[0];
+  EXPECT_TRUE(texts[0] == texts[1]);
 }
