@@ -626,6 +626,15 @@ class MdPropertyRoundTripTest : public mdstand::MdTest, public ::testing::WithPa
  protected:
   /// The key objects and one object of every kind, every property of each set; the kinds by id.
   void setEveryKind(bool first, std::map<unsigned int, std::string>& kinds);
+  /// Saves the project to `file`, opens it again and finds it among the open projects.
+  void saveAndReopen(const std::string& file, Md::ProjectMd*& again) {
+    const unsigned int projectId = md->getProjectId();
+    ASSERT_TRUE(saveAs(file));
+    ASSERT_TRUE(reopen(file));
+    for (Obj::Project* project : Obj::Application::_pcSingleton->get_projects(kvCAE::DOC_MD))
+      if (auto* p = dynamic_cast<Md::ProjectMd*>(project); p && p->getProjectId() == projectId) again = p;
+    ASSERT_NE(again, nullptr);
+  }
 };
 
 TEST_P(MdPropertyRoundTripTest, EveryPropertyOfEveryObjectKindReadsBackAsSetAndSavesTheSameFile) {
@@ -639,14 +648,9 @@ TEST_P(MdPropertyRoundTripTest, EveryPropertyOfEveryObjectKindReadsBackAsSetAndS
     before[id] = stateOf(*md->get_object(id));
     std::erase_if(before[id], [](const auto& entry) { return entry.second == "[]"; });
   }
-  const unsigned int projectId = md->getProjectId();
   const std::string file = scratch("file") + "/model.kvdb";
-  ASSERT_TRUE(saveAs(file));
-  ASSERT_TRUE(reopen(file));
   Md::ProjectMd* again = nullptr;
-  for (Obj::Project* project : Obj::Application::_pcSingleton->get_projects(kvCAE::DOC_MD))
-    if (auto* p = dynamic_cast<Md::ProjectMd*>(project); p && p->getProjectId() == projectId) again = p;
-  ASSERT_NE(again, nullptr);
+  ASSERT_NO_FATAL_FAILURE(saveAndReopen(file, again));
   EXPECT_EQ(lostProperties(*again, kinds, before), "");
   const std::string second = scratch("second") + "/model.kvdb";
   ASSERT_TRUE(saveAs(second));
@@ -723,14 +727,9 @@ TEST_P(MdPropertyRoundTripTest, EverySettingOfTheProjectItselfReadsBackAsSet) {
   setEverything(*md, nullptr, first);
   const auto before = settingsOf(*md);
   ASSERT_GT(before.size(), 20u);
-  const unsigned int projectId = md->getProjectId();
   const std::string file = scratch("file") + "/model.kvdb";
-  ASSERT_TRUE(saveAs(file));
-  ASSERT_TRUE(reopen(file));
   Md::ProjectMd* again = nullptr;
-  for (Obj::Project* project : Obj::Application::_pcSingleton->get_projects(kvCAE::DOC_MD))
-    if (auto* p = dynamic_cast<Md::ProjectMd*>(project); p && p->getProjectId() == projectId) again = p;
-  ASSERT_NE(again, nullptr);
+  ASSERT_NO_FATAL_FAILURE(saveAndReopen(file, again));
   EXPECT_EQ(lostSettings(before, settingsOf(*again)), "");
 }
 
@@ -754,14 +753,9 @@ TEST_F(MdPropertyRoundTripTest, EveryTableCellOfEveryObjectKindReadsBackAsSet) {
   }
   ASSERT_FALSE(kinds.empty());
   for (const auto& [id, kind] : kinds) before[id] = tableOf(*md->get_object(id));
-  const unsigned int projectId = md->getProjectId();
   const std::string file = scratch("file") + "/model.kvdb";
-  ASSERT_TRUE(saveAs(file));
-  ASSERT_TRUE(reopen(file));
   Md::ProjectMd* again = nullptr;
-  for (Obj::Project* project : Obj::Application::_pcSingleton->get_projects(kvCAE::DOC_MD))
-    if (auto* p = dynamic_cast<Md::ProjectMd*>(project); p && p->getProjectId() == projectId) again = p;
-  ASSERT_NE(again, nullptr);
+  ASSERT_NO_FATAL_FAILURE(saveAndReopen(file, again));
   EXPECT_EQ(lostTables(*again, kinds, before), "");
 }
 
