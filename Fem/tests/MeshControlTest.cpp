@@ -1092,6 +1092,15 @@ TEST_F(MeshGroupTest, SegmentCountsAreRoundedAndHeldToTheirRange) {
     EXPECT_EQ(part.segPerEdge, c.used);
     EXPECT_EQ(part.segPerRadius, c.used);
   }
+  // The gmsh program's run takes a count that is no number without refusing it: it stays 1.
+  group->Mesher.set_value(3L);
+  ASSERT_EQ(group->getMesherType(), kvMsh::MesherGmsh);
+  mesh->SegmentsPerEdge.set_value(std::nan(""));
+  kvMsh::MeshHypSettings part;
+  std::map<unsigned int, kvMsh::MeshHypSettings*> settings{{1u, &part}};
+  femtest::ConsoleCapture console;
+  ASSERT_TRUE(Fem::applyMeshControls(*group, settings)) << console.transcript();
+  EXPECT_EQ(part.segPerEdge, 1u);
 }
 
 // A density of the mesh settings' own with a growth rate that is no number went into the script
