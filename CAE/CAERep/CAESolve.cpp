@@ -426,6 +426,8 @@ void CAESolve::read(Json::Value& object) {
   double previous = startTime;
   for (double t : times) {
     if (!(t > previous)) throw CaseFileError("the end times of the case's load steps do not increase");
+    if (!std::isnormal(t - previous))
+      throw CaseFileError("a load step of the case is shorter than any time increment a solver can take");
     previous = t;
   }
   std::vector<double> abs = firstOf(getDoubles(s, "nl_abs_tol"));
