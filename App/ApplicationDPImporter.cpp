@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
+#include <type_traits>
 
 #include "Application.h"
 #include "Console.h"
@@ -46,6 +48,28 @@ std::string textOf(const Hdf5Element* element, const std::string& name) {
   const Hdf5Attribute* attribute = element ? element->getAttribute(name) : nullptr;
   const std::string* text = attribute ? attribute->getVariant().getPointerToValue<std::string>() : nullptr;
   return text ? *text : std::string();
+}
+
+/// The format version number `name` of the file's descriptor stored as an integer of any width
+/// or sign (another writer than ours may store it so); none when it is missing, no integer or
+/// below zero.
+std::optional<unsigned long long> storedVersionNumber(const Hdf5Group* root, const char* name) {
+  const Hdf5Element* header = root ? root->getElement("KVDBFormatDescriptor") : nullptr;
+  const Hdf5Attribute* attribute = header ? header->getAttribute(name) : nullptr;
+  if (!attribute) return std::nullopt;
+  const auto& value = attribute->getVariant();
+  std::optional<unsigned long long> number;
+  const auto take = [&](auto kind) {
+    using T = decltype(kind);
+    const T* stored = value.template getPointerToValue<T>();
+    if (!stored || number) return;
+    if constexpr (std::is_signed_v<T>)
+      if (*stored < 0) return;
+    number = static_cast<unsigned long long>(*stored);
+  };
+  take(char{}), take(static_cast<unsigned char>(0)), take(short{}), take(static_cast<unsigned short>(0));
+  take(int{}), take(0u), take(0L);
+  return number;
 }
 
 /// A section of the root ("Units", "Tree"): 0 present with a non-empty text "Msg", 3 the
@@ -382,10 +406,17 @@ bool ApplicationDPImporter::resume_hdf5DB(const std::string& path) {
 
   reader.parseFileHeader();
   const KVDBFormatDescriptor& descriptor = reader.getFormatDescriptor();
-  if (descriptor.isValidKVDBFile() && descriptor.getVersion().mMajor > kFormatMajorVersion) {
-    return fail("The project file " + path + " was written in format " +
-                std::to_string(descriptor.getVersion().mMajor) + "." +
-                std::to_string(descriptor.getVersion().mMinor) +
+  // The descriptor takes its versions as unsigned 32-bit numbers only; a newer format whose
+  // versions are stored as another kind of integer is refused all the same (it was opened
+  // without a word, and saving it back wrote what this program did not read).
+  const std::optional<unsigned long long> major =
+      descriptor.isValidKVDBFile() ? descriptor.getVersion().mMajor : storedVersionNumber(reader.getRootGroup(), "FormatMajorVersion");
+  if (major && *major > kFormatMajorVersion) {
+    const std::optional<unsigned long long> minor = descriptor.isValidKVDBFile()
+                                                        ? descriptor.getVersion().mMinor
+                                                        : storedVersionNumber(reader.getRootGroup(), "FormatMinorVersion");
+    return fail("The project file " + path + " was written in format " + std::to_string(*major) +
+                (minor ? "." + std::to_string(*minor) : std::string()) +
                 ", which is newer than this program can read.");
   }
   const Hdf5Group* root = reader.getRootGroup();

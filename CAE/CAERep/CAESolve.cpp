@@ -42,7 +42,9 @@ bool CAESolve::setStepEndTimes(unsigned count, const std::vector<double>& times)
   if (count != times.size()) return false;
   double previous = startTime;
   for (double t : times) {
-    if (!std::isfinite(t) || !(t > previous)) return false;
+    // A step shorter than the smallest normal number has no increment a solver can take (its
+    // tenth is 0, and ccx stops on it as on a negative one).
+    if (!std::isfinite(t) || !(t > previous) || !std::isnormal(t - previous)) return false;
     previous = t;
   }
   loadStepCount = count;
@@ -424,6 +426,8 @@ void CAESolve::read(Json::Value& object) {
   double previous = startTime;
   for (double t : times) {
     if (!(t > previous)) throw CaseFileError("the end times of the case's load steps do not increase");
+    if (!std::isnormal(t - previous))
+      throw CaseFileError("a load step of the case is shorter than any time increment a solver can take");
     previous = t;
   }
   std::vector<double> abs = firstOf(getDoubles(s, "nl_abs_tol"));

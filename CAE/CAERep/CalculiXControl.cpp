@@ -590,9 +590,16 @@ bool CalculiXControl::WriteControlFile(const std::string& path, const std::strin
       const eCalculixAnalysisType t =
           set->getPhysicsType() == PHYSICS_FLUID ? CCX_CFD : set->solvePart->getAnalysisTypeByStep(s);
       if (t == CCX_FREQUENCY || t == CCX_BUCKLE || t == CCX_COMPLEX_FREQUENCY || t == CCX_HEAT_TRANSFER) continue;
-      return context.refuse("the case writes its results every " + std::to_string(set->resultPart->outputFrequency) +
-                            " increments, and CalculiX writes none of load step " + std::to_string(s) +
+    {
+      // A frequency beyond the case's integers reaches it as the largest one: that is no value
+      // the user gave, so it is not named.
+      const unsigned frequency = set->resultPart->outputFrequency;
+      return context.refuse("the case writes its results " +
+                            (frequency == 0 ? std::string("every 0 increments")
+                                            : std::string("at an interval above 2147483647 increments")) +
+                            ", and CalculiX writes none of load step " + std::to_string(s) +
                             " at that frequency: give an output frequency from 1 to 2147483647");
+    }
     }
   // The deck writes forces, nodal forces, pressures and the body loads; a moment or a remote
   // force would need a reference node and a coupling that the mesh file does not give. Left out,

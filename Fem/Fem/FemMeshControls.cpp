@@ -279,8 +279,10 @@ bool applyMeshControls(const FemMeshGroup& group, std::map<unsigned int, kvMsh::
               mesh->Quadratic.get_value() ? "quadratic" : "linear", mesh->Label.get_value(),
               group.Quadratic.get_value() ? "quadratic" : "linear", group.Label.get_value());
       }
+      // Held to its range before rounding: a count beyond a long's range has no rounding. One
+      // that is no number (the gmsh program's run does not refuse it) is 1, as it was.
       const auto count = [](double value) {
-        return static_cast<unsigned int>(std::clamp(std::lround(value), 1L, 1000000L));
+        return static_cast<unsigned int>(std::lround(value >= 1.0 ? std::min(value, 1000000.0) : 1.0));
       };
       for (auto& [part, s] : settings) {
         if (!s) continue;

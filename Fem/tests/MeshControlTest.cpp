@@ -23,6 +23,7 @@
 #include <json/json.h>
 
 #include "Application.h"
+#include "Fem/FemMeshControls.h"
 #include "Fem/FemMeshEdit.h"
 #include "Fem/FemMeshFace.h"
 #include "Fem/FemMeshInflation.h"
@@ -35,6 +36,7 @@
 #include "Geom/ShapeBox.h"
 #include "KMDataMeshElem.h"
 #include "KMDataMeshNode.h"
+#include "MeshHypSettings.h"
 #include "KMESHDataMesh.h"
 #include "KMESHMesh.h"
 #include "MeshGroupSupport.h"
@@ -1064,6 +1066,41 @@ TEST_F(MeshGroupTest, TheMeshSettingsDensityReachesTheMesher) {
   // netgen leaves its optimisation steps out: another mesh of the same density.
   EXPECT_NE(elements["very coarse, not optimised"], elements["very coarse"]);
   EXPECT_EQ(elements["suppressed"], elements["defaults"]);
+}
+
+// Segment counts of a density of the settings' own are rounded and held to 1 .. 1000000. A count
+// beyond a long's range (1e19) overflowed its rounding and came out as 1 segment, the coarsest
+// mesh for the finest asked.
+TEST_F(MeshGroupTest, SegmentCountsAreRoundedAndHeldToTheirRange) {
+  auto* mesh = dynamic_cast<Fem::FemMeshSettings*>(project->add_object("Fem::FemMeshSettings", "Mesh Settings"));
+  ASSERT_NE(mesh, nullptr);
+  group->addObject(mesh);
+  mesh->MeshDensity.set_value(5L);
+  const struct {
+    double given;
+    unsigned int used;
+  } cases[] = {{0.2, 1u}, {2.5, 3u}, {7.4, 7u}, {999999.6, 1000000u}, {3e9, 1000000u},
+               {1e19, 1000000u}, {1e300, 1000000u}, {-1e19, 1u}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.given);
+    mesh->SegmentsPerEdge.set_value(c.given);
+    mesh->SegmentsPerRadius.set_value(c.given);
+    kvMsh::MeshHypSettings part;
+    std::map<unsigned int, kvMsh::MeshHypSettings*> settings{{1u, &part}};
+    femtest::ConsoleCapture console;
+    ASSERT_TRUE(Fem::applyMeshControls(*group, settings)) << console.transcript();
+    EXPECT_EQ(part.segPerEdge, c.used);
+    EXPECT_EQ(part.segPerRadius, c.used);
+  }
+  // The gmsh program's run takes a count that is no number without refusing it: it stays 1.
+  group->Mesher.set_value(3L);
+  ASSERT_EQ(group->getMesherType(), kvMsh::MesherGmsh);
+  mesh->SegmentsPerEdge.set_value(std::nan(""));
+  kvMsh::MeshHypSettings part;
+  std::map<unsigned int, kvMsh::MeshHypSettings*> settings{{1u, &part}};
+  femtest::ConsoleCapture console;
+  ASSERT_TRUE(Fem::applyMeshControls(*group, settings)) << console.transcript();
+  EXPECT_EQ(part.segPerEdge, 1u);
 }
 
 // A density of the mesh settings' own with a growth rate that is no number went into the script

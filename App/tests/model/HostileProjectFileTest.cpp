@@ -87,6 +87,23 @@ TEST_F(HostileFile, RefusedFilesCreateNothing) {
          modeltest::editHdf5(f, [](hid_t h) { modeltest::replaceStored(h, "/KVDBFormatDescriptor", "FormatMajorVersion", 99u); });
        },
        "newer than this program can read"},
+      // Another writer may store the versions as signed or wider integers (h5py stores 64-bit
+      // ones); the descriptor then does not read and a newer file opened without a word.
+      {"newer format stored as 64-bit signed integers",
+       [](const std::string& f) {
+         modeltest::editHdf5(f, [](hid_t h) {
+           modeltest::replaceStored(h, "/KVDBFormatDescriptor", "FormatMajorVersion", 99L);
+           modeltest::replaceStored(h, "/KVDBFormatDescriptor", "FormatMinorVersion", 7L);
+         });
+       },
+       "was written in format 99.7, which is newer than this program can read"},
+      {"newer major version stored as a 16-bit integer",
+       [](const std::string& f) {
+         modeltest::editHdf5(f, [](hid_t h) {
+           modeltest::replaceStored(h, "/KVDBFormatDescriptor", "FormatMajorVersion", short{4});
+         });
+       },
+       "was written in format 4.4, which is newer than this program can read"},
       {"zero project id",
        [](const std::string& f) { modeltest::editHdf5(f, [](hid_t h) { modeltest::replaceStored(h, "/Tree/Proj1", "ID", 0u); }); },
        "stores an id 0"},
@@ -146,6 +163,19 @@ TEST_F(HostileFile, RefusedFilesCreateNothing) {
     EXPECT_TRUE(console.anyErrorContains(c.error)) << c.name << ": "
                                                     << (console.errors.empty() ? "" : console.errors.front());
   }
+}
+
+// Versions of this program's own format stored as another kind of integer still open.
+TEST_F(HostileFile, OurFormatStoredAsSignedIntegersStillOpens) {
+  const std::string file = goodFile("signed-versions");
+  modeltest::editHdf5(file, [](hid_t h) {
+    modeltest::replaceStored(h, "/KVDBFormatDescriptor", "FormatMajorVersion", 3L);
+    modeltest::replaceStored(h, "/KVDBFormatDescriptor", "FormatMinorVersion", 4);
+  });
+  modeltest::ConsoleCapture console;
+  EXPECT_TRUE(app().resume_from_file(Obj::AppDPHdf5DB, file.c_str()))
+      << (console.errors.empty() ? "" : console.errors.front());
+  EXPECT_NE(app().get_project("M"), nullptr);
 }
 
 TEST_F(HostileFile, NamesAndIdsInUseAreRefusedAndTheOpenProjectsStay) {

@@ -2484,18 +2484,22 @@ TEST(CalculixDeck, AFluidStudysStepsAreCfdStepsThatWriteTheFlow) {
 // no displacements or reactions, exit 0), and beyond 2147483647 it stopped reading the deck
 // ("*ERROR reading *NODE FILE"): such a frequency refuses the deck, naming the step, and the
 // earlier deck stays. A frequency step asks for its modes without a frequency and is written.
+// The largest frequency the case holds is also where the model's larger ones end up: it is not
+// named as if the user had given it.
 TEST(CalculixDeck, AnOutputFrequencyCcxWritesNoResultsAtIsRefused) {
   const struct {
     const char* what;
     int step;
     unsigned frequency;
     bool written;
+    const char* said;
   } table[] = {
-      {"every increment", CCX_STATIC, 1, true},
-      {"the largest frequency ccx reads", CCX_STATIC, 2147483647u, true},
-      {"none", CCX_STATIC, 0, false},
-      {"beyond ccx's integers", CCX_STATIC, 2147483648u, false},
-      {"none in a frequency step", CCX_FREQUENCY, 0, true},
+      {"every increment", CCX_STATIC, 1, true, ""},
+      {"the largest frequency ccx reads", CCX_STATIC, 2147483647u, true, ""},
+      {"none", CCX_STATIC, 0, false, "every 0 increments"},
+      {"beyond ccx's integers", CCX_STATIC, 2147483648u, false, "at an interval above 2147483647 increments"},
+      {"the case's largest", CCX_STATIC, 4294967295u, false, "at an interval above 2147483647 increments"},
+      {"none in a frequency step", CCX_FREQUENCY, 0, true, ""},
   };
   for (const auto& c : table) {
     SCOPED_TRACE(c.what);
@@ -2507,6 +2511,8 @@ TEST(CalculixDeck, AnOutputFrequencyCcxWritesNoResultsAtIsRefused) {
     ASSERT_EQ(d.write(), c.written) << d.writer.error() << d.text();
     if (!c.written) {
       EXPECT_NE(d.writer.error().find("load step 1"), std::string::npos) << d.writer.error();
+      EXPECT_NE(d.writer.error().find(c.said), std::string::npos) << d.writer.error();
+      EXPECT_EQ(d.writer.error().find("4294967295"), std::string::npos) << d.writer.error();
       EXPECT_EQ(d.text(), "old\n");
       continue;
     }

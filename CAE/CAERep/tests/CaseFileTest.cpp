@@ -275,6 +275,9 @@ TEST(CaseFile, StepCountIsBoundedByTheEndTimes) {
       {R"({"n_load_steps":2,"times":[1.0,2.0],"nl_max_its":[7]})", true, 2, 2},
       {R"({"n_load_steps":1,"times":[1.0,2.0]})", true, 1, 1},
       {R"({"n_load_steps":0})", true, 0, 0},
+      // A step shorter than the smallest normal number has no increment a solver can take.
+      {R"({"n_load_steps":1,"times":[5e-324]})", false, 1, 1},
+      {R"({"n_load_steps":2,"times":[1e-310,1.0]})", false, 1, 1},
   };
   for (const auto& c : cases) {
     CAESolve solve;

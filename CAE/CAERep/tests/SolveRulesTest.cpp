@@ -160,6 +160,8 @@ TEST(SolveRules, SettingsThatWouldDivideByZeroAreRefused) {
   EXPECT_FALSE(solve.setStepEndTimes(2, {3.0, 1.0}));
   EXPECT_FALSE(solve.setStepEndTimes(1, {0.0}));            // no duration
   EXPECT_FALSE(solve.setStepEndTimes(1, {std::nan("")}));
+  EXPECT_FALSE(solve.setStepEndTimes(1, {4.9e-324}));      // shorter than any increment
+  EXPECT_FALSE(solve.setStepEndTimes(2, {1e-310, 1.0}));
   EXPECT_EQ(solve.loadStepCount, 1u);
   EXPECT_EQ(solve.endTimes, std::vector<double>{1.0});
   EXPECT_TRUE(solve.setStepEndTimes(0, {}));
