@@ -115,6 +115,22 @@ TYPED_TEST(Vector3BothForms, RotationsAboutTheAxes) {
   v.RotateY(h);  // z -> x
   EXPECT_NEAR(v.x, 1, 1e-7);
   EXPECT_NEAR(v.z, 0, 1e-7);
+  // A vector off the axes turns as a whole: (1, 2, 3) by 30 degrees (cosine c = sqrt(3) / 2,
+  // sine 1 / 2) about x is (1, 2 c - 3 / 2, 1 + 3 c), about y (c + 3 / 2, 2, 3 c - 1 / 2),
+  // about z (c - 1, 1 / 2 + 2 c, 3).
+  const double c = std::sqrt(3.0) / 2;
+  struct Turn {
+    void (V::*rotate)(typename V::num_type);
+    double x, y, z;
+  };
+  for (const Turn& t : {Turn{&V::RotateX, 1, 2 * c - 1.5, 1 + 3 * c}, Turn{&V::RotateY, c + 1.5, 2, 3 * c - 0.5},
+                        Turn{&V::RotateZ, c - 1, 0.5 + 2 * c, 3}}) {
+    V w(1, 2, 3);
+    (w.*t.rotate)(typename V::num_type(std::numbers::pi / 6));
+    EXPECT_NEAR(w.x, t.x, 1e-6);
+    EXPECT_NEAR(w.y, t.y, 1e-6);
+    EXPECT_NEAR(w.z, t.z, 1e-6);
+  }
 }
 
 TYPED_TEST(Vector3BothForms, ProjectionsAndDistances) {
@@ -129,6 +145,13 @@ TYPED_TEST(Vector3BothForms, ProjectionsAndDistances) {
   p.ProjToPlane(V(0, 0, 1), V(0, 0, 2));
   EXPECT_EQ(p.z, 1);
   EXPECT_EQ(p.x, 1);
+  // A normal and a direction of any length.
+  V p4(1, 2, 3);
+  p4.ProjToPlane(V(0, 0, 1), V(0, 0, 4));
+  EXPECT_EQ(p4, V(1, 2, 1));
+  V lp2(5, 5, 5);
+  lp2.line_projection(V(1, 1, 0), V(2, 0, 0));
+  EXPECT_EQ(lp2, V(0, -1, 0));
   EXPECT_EQ(V(1, 2, 3).DistanceToPlane(V(0, 0, 1), V(0, 0, -2)), -2);
   EXPECT_EQ(V(1, 2, 3).DistanceToLine(V(0, 0, 0), V(0, 0, 5)), std::sqrt(typename V::num_type(5)));
   const V foot = V(1, 2, 3).Perpendicular(V(0, 0, 1), V(0, 0, 4));
@@ -141,11 +164,16 @@ TYPED_TEST(Vector3BothForms, ProjectionsAndDistances) {
       {V(5, 1, 0), V(3, 1, 0)},    // beyond the second end: from that end to the point
       {V(1, 2, 0), V(0, -2, 0)},   // over the segment: from the point to its foot
       {V(-1, 0, 0), V(-1, 0, 0)},  // before the first end
+      {V(0.25, 1, 0), V(0, -1, 0)},  // over the segment near its first end
   };
   for (const Case& c : cases) {
     const V d = c.point.DistanceToLineSegment(V(0, 0, 0), V(2, 0, 0));
     EXPECT_EQ(d, c.expected) << c.point.x << " " << c.point.y;
   }
+  // A segment away from the origin: before its first end, from that end to the point.
+  EXPECT_EQ(V(-1, 1, 0).DistanceToLineSegment(V(1, 0, 0), V(3, 0, 0)), V(-2, 1, 0));
+  // and over it, from the point to its foot.
+  EXPECT_EQ(V(2, 2, 0).DistanceToLineSegment(V(1, 1, 0), V(3, 1, 0)), V(0, -1, 0));
 }
 
 TYPED_TEST(Vector3BothForms, TransformToCoordinateSystem) {

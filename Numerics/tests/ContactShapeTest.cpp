@@ -221,6 +221,17 @@ TEST(ContactElementInfo, InsideTestSnapsAndNamesVertices) {
   EXPECT_EQ(elementInfo::isInsideElement(fstr_quad8n, lc, 1e-6), 4);
   lc << 0.2, -1.1;
   EXPECT_EQ(elementInfo::isInsideElement(fstr_quad4n, lc, 1e-6), -1);
+  // A point on an edge between two vertices is inside and at no vertex.
+  struct OnEdge {
+    FstrContactElemType kind;
+    double r, s;
+  };
+  for (const OnEdge& e : {OnEdge{fstr_quad4n, -1, 0}, {fstr_quad4n, 0, 1}, {fstr_quad4n, 1, 0.5}, {fstr_quad4n, -0.5, -1},
+                          {fstr_quad8n, -1, 0.25}, {fstr_quad8n, 0.25, 1}, {fstr_tri3n, 0.5, 0}, {fstr_tri3n, 0, 0.5},
+                          {fstr_tri6n, 0.5, 0.5}}) {
+    lc << e.r, e.s;
+    EXPECT_EQ(elementInfo::isInsideElement(e.kind, lc, 1e-6), 0) << e.kind << " at " << e.r << ", " << e.s;
+  }
 }
 
 TEST(ContactElementInfo, CentresVerticesAndVertexNodes) {
@@ -253,6 +264,11 @@ TEST(ContactElementInfo, CentresVerticesAndVertexNodes) {
     }
   }
   EXPECT_EQ(elementInfo::nodeVertex(fstr_tri6n, 4), 0);
+  // A vertex number beyond the kind's vertices names no node.
+  for (const KindCase& k : kinds()) {
+    const int vertices = k.line ? 2 : k.nodes == 4 || k.nodes == 8 ? 4 : 3;
+    for (int v : {0, vertices + 1, -1}) EXPECT_EQ(elementInfo::vertexNode(k.kind, v), -1) << k.kind << " vertex " << v;
+  }
 }
 
 TEST(ContactElementInfo, InterpolationAddsToTheValue) {

@@ -1371,6 +1371,44 @@ TEST(CalculiX, ShellAndBeamStressesAreThoseOfTheirSurfacesOnTheMeshNodes) {
   }
 }
 
+// A shell pulled or pushed along its length as it bends has surfaces of unequal stress: at
+// mid-span of the cantilever plate 10 P (the axial load P over the section of 1 by 0.1) on both
+// and 3000 (M c / I, M = 5) of opposite signs. A mesh node shows its more stressed surface:
+// 4500 for P = 150, -4500 for P = -150, whichever surface ccx expands first.
+TEST(CalculiX, AShellNodeShowsItsMoreStressedSurface) {
+  for (const char* type : {"S4", "S8"}) {
+    for (double P : {150.0, -150.0}) {
+      SCOPED_TRACE(std::string(type) + " P = " + std::to_string(P));
+      const Cantilever model = cantileverPlate(type);
+      const auto dir = kvRstTest::scratch(std::string("ccx-pulled-") + type + (P > 0 ? "-pulled" : "-pushed"));
+      std::ostringstream axial;
+      axial.precision(12);
+      for (const auto& [id, xyz] : model.nodes)
+        if (xyz[0] == 10.0) axial << id << ", 1, " << P / 3 << "\n";
+      kvRstTest::writeFile(dir / "calculix_korvan.inp",
+                           model.deck + axial.str() + "*NODE FILE, OUTPUT=3D\nU\n*EL FILE\nS\n*END STEP\n");
+      ASSERT_TRUE(ccxIn(dir));
+      ResultObject o;
+      CalculiXFrdReader frd;
+      ASSERT_TRUE(frd.read(q(dir / "calculix_korvan.frd"), 1, &o));
+      std::uint64_t n = 0;
+      const double* sxx = values(o, 1, "SIG00", n);
+      const double* vm = values(o, 1, "SIGVM", n);
+      ASSERT_TRUE(sxx && vm);
+      int checked = 0;
+      for (const auto& [id, xyz] : model.nodes) {
+        if (std::fabs(xyz[0] - 5.0) > 1e-9) continue;
+        std::size_t i = 0;
+        ASSERT_TRUE(o.get_node_position(1, id, i)) << id;
+        EXPECT_NEAR(sxx[i], P > 0 ? 4500.0 : -4500.0, 0.02 * 4500.0) << "node " << id;
+        EXPECT_NEAR(vm[i], 4500.0, 0.02 * 4500.0) << "node " << id;
+        ++checked;
+      }
+      EXPECT_GE(checked, 2);
+    }
+  }
+}
+
 TEST(CalculiX, QuadraticShellNodesTakeTheMeanThroughTheThicknessThatCcxPrints) {
   // A quadratic shell's corner becomes nodes on both faces and one at mid-thickness, through
   // which its values vary as a parabola: what ccx gives the mesh's own node is Simpson's mean of

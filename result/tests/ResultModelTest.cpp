@@ -161,7 +161,7 @@ TEST(DerivedQuantities, LengthsOfHugeAndTinyComponentsMatchAPeer) {
   const std::vector<std::array<double, 3>> finite = {
       {3e200, 0.0, 4e200},   {1e155, 1e155, 1e155}, {-BIG, 0.0, 0.0},     {1e-160, 1e-160, 0.0},
       {3e-200, -4e-200, 0.0}, {1e-310, 0.0, 0.0},   {-2.0, 3.0, 6.0},     {0.1, 0.2, 0.3},
-      {1.0, 1e-170, 0.0},    {0.0, 0.0, 0.0},       {1e300, 1e-300, 2e299}};
+      {1.0, 1e-170, 0.0},    {0.0, 0.0, 0.0},       {1e300, 1e-300, 2e299}, {12.0, -4.0, 3.0}};
   QStringList args;
   for (const auto& v : finite)
     for (double x : v) args << QString::number(x, 'g', 17);

@@ -1151,6 +1151,14 @@ TEST_F(HubTest, ExpansionLinesForEachSolver) {
   EXPECT_DOUBLE_EQ(sec[2], 2e-5);
   const std::vector<double> again = Expansion::instantaneousFromSecant(temps, sec, 0);
   EXPECT_NEAR(again[1], 2e-5, 1e-20);
+  // A secant about 20 degrees taken about 100 degrees, a row of its own: with s(T) = 1e-5 +
+  // 2e-8 T the strain is s(T) (T - 20), whose secants about 100 are 1.16e-5 at 0 and 1.56e-5 at
+  // 200, and at 100 itself its slope there, s(100) + 80 * 2e-8 = 1.36e-5.
+  const std::vector<double> about = Expansion::secantAbout(temps, {1e-5, 1.2e-5, 1.4e-5}, 20, 100);
+  ASSERT_EQ(about.size(), 3u);
+  EXPECT_NEAR(about[0], 1.16e-5, 1e-15);
+  EXPECT_NEAR(about[1], 1.36e-5, 1e-12);
+  EXPECT_NEAR(about[2], 1.56e-5, 1e-15);
 }
 
 // OpenRadioss strains by the integral of its curve of instantaneous coefficients from the initial

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <limits>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -273,6 +275,44 @@ TEST(IsotropicElasticityConversions, AgainstHandValues) {
   for (double r : {E::getBulkModulusFromEv(U, 0.3), E::getShearModulusFromEv(200, U), E::getYoungsFromKG(U, 1),
                    E::getPoissonFromKE(1, U)})
     EXPECT_EQ(bits(r), bits(U));
+
+  struct Case2 {
+    double e, nu;
+  };
+  // Small moduli derive as the large ones do: G = 1, K = 1, and 3 K + G = 1.
+  for (Case2 c : {Case2{2.5, 0.25}, {1.5, 0.25}, {0.5625, 0.125}}) {
+    SCOPED_TRACE(c.e);
+    const double K = c.e / (3.0 * (1.0 - 2.0 * c.nu)), G = c.e / (2.0 * (1.0 + c.nu));
+    EXPECT_NEAR(E::getPoissonFromGE(G, c.e), c.nu, 1e-12);
+    EXPECT_NEAR(E::getBulkModulusFromGE(G, c.e), K, 1e-12 * K);
+    EXPECT_NEAR(E::getPoissonFromKE(K, c.e), c.nu, 1e-12);
+    EXPECT_NEAR(E::getShearModulusFromKE(K, c.e), G, 1e-12 * G);
+    EXPECT_NEAR(E::getPoissonFromKG(K, G), c.nu, 1e-12);
+    EXPECT_NEAR(E::getYoungsFromKG(K, G), c.e, 1e-12 * c.e);
+  }
+  // Unset inputs stay unset, and so do NaN ones, whichever argument it is.
+  using Conversion = double (*)(double, double);
+  const std::pair<const char*, Conversion> conversions[] = {
+      {"K(E, nu)", E::getBulkModulusFromEv},   {"G(E, nu)", E::getShearModulusFromEv},
+      {"E(G, nu)", E::getYoungsFromGv},        {"K(G, nu)", E::getBulkModulusFromGv},
+      {"E(K, nu)", E::getYoungsFromKv},        {"G(K, nu)", E::getShearModulusFromKv},
+      {"nu(G, E)", E::getPoissonFromGE},       {"K(G, E)", E::getBulkModulusFromGE},
+      {"nu(K, E)", E::getPoissonFromKE},       {"G(K, E)", E::getShearModulusFromKE},
+      {"nu(K, G)", E::getPoissonFromKG},       {"E(K, G)", E::getYoungsFromKG},
+  };
+  // A pair of each kind that derives a value, all of nu = 0.25: E = 200, G = 80, K = 400 / 3.
+  const double first[] = {200, 200, 80, 80, 400.0 / 3, 400.0 / 3, 80, 80, 400.0 / 3, 400.0 / 3, 400.0 / 3, 400.0 / 3};
+  const double second[] = {0.25, 0.25, 0.25, 0.25, 0.25, 0.25, 200, 200, 200, 200, 80, 80};
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  for (std::size_t i = 0; i < std::size(conversions); ++i) {
+    const auto& [name, f] = conversions[i];
+    SCOPED_TRACE(name);
+    EXPECT_NE(bits(f(first[i], second[i])), bits(U));
+    for (double bad : {U, nan}) {
+      EXPECT_EQ(bits(f(bad, second[i])), bits(U));
+      EXPECT_EQ(bits(f(first[i], bad)), bits(U));
+    }
+  }
 }
 
 TEST_F(HubTest, IsotropicElasticityModesDeriveTheirPairs) {

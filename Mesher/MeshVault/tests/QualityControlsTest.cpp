@@ -53,6 +53,11 @@ TEST(FaceMeasures, ValuesOfReferenceShapes) {
   const TMeshVector3D straight = pts({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}});
   const TMeshVector3D quadTri =
       pts({{0, 0, 0}, {1, 0.5, 0}, {2, 0, 0}, {1.5, 1, 0}, {1, 2, 0}, {0.5, 1, 0}});
+  // The quadratic rectangles as their nodes come, corners and medium nodes in turn (the
+  // biquadratic one's centre last).
+  const TMeshVector3D rect8 = pts({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {2, 0.5, 0}, {2, 1, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0.5, 0}});
+  const TMeshVector3D rect9 =
+      pts({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {2, 0.5, 0}, {2, 1, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0.5, 0}, {1, 0.5, 0}});
 
   MeshArea area;
   MeshTaper taper;
@@ -60,6 +65,7 @@ TEST(FaceMeasures, ValuesOfReferenceShapes) {
   MeshWarping warping;
   MeshMinAngle minAngle;
   MeshMaxElemSize2D size;
+  MeshAspectRatio aspect;
   struct Case {
     const char* name;
     MeshAlgorFuncPointer* f;
@@ -92,6 +98,17 @@ TEST(FaceMeasures, ValuesOfReferenceShapes) {
       {"straight warping", &warping, &straight, 90, 0},
       {"quadratic triangle size", &size, &quadTri, 2 * std::hypot(0.5, 1.0), 1e-15},
       {"two points area", &area, nullptr, 0, 0},
+      // The aspect ratio of an a by b rectangle is (a^2 + b^2) / (2 a b), of a triangle its
+      // longest side times its perimeter over 4 sqrt(3) times its area: 1 for the square and
+      // the equilateral triangle. The quadratic kinds are measured on their corners.
+      {"square aspect ratio", &aspect, &square, 1, 1e-15},
+      {"rectangle aspect ratio", &aspect, &rect, 1.25, 1e-15},
+      {"quadratic rectangle aspect ratio", &aspect, &rect8, 1.25, 1e-15},
+      {"biquadratic rectangle aspect ratio", &aspect, &rect9, 1.25, 1e-15},
+      {"equilateral aspect ratio", &aspect, &equilateral, 1, 1e-15},
+      {"quadratic triangle aspect ratio", &aspect, &quadTri, (5 + std::sqrt(5.0)) / (4 * std::sqrt(3.0)), 1e-15},
+      {"pinched triangle aspect ratio", &aspect, &pinched, 1e100, 0},  // no area: the worst value
+      {"collapsed aspect ratio", &aspect, &collapsed, 1e100, 0},
   };
   for (const Case& c : cases) {
     const double v = c.f->get_points_value(c.p ? *c.p : pts({{0, 0, 0}, {1, 0, 0}}));
@@ -99,6 +116,22 @@ TEST(FaceMeasures, ValuesOfReferenceShapes) {
   }
   EXPECT_DOUBLE_EQ(minAngle.get_illegal_rate(60, 3), 0);
   EXPECT_DOUBLE_EQ(minAngle.get_illegal_rate(80, 4), 10);
+  // A quadratic hexahedron is measured on its corners: a box's hexahedra of 8, 20 and 27
+  // nodes alike.
+  const std::vector<gp_XYZ> box = {{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {0, 1, 0}, {0, 0, 1}, {2, 0, 1}, {2, 1, 1}, {0, 1, 1}};
+  const int edges[12][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {5, 6}, {6, 7}, {7, 4}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
+  const int faces[6][4] = {{0, 1, 2, 3}, {4, 5, 6, 7}, {0, 1, 5, 4}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}};
+  TMeshVector3D hex8(box.begin(), box.end()), hex20 = hex8;
+  for (const auto& e : edges) hex20.PushBack(0.5 * (box[std::size_t(e[0])] + box[std::size_t(e[1])]));
+  TMeshVector3D hex27 = hex20;
+  for (const auto& f : faces)
+    hex27.PushBack(0.25 * (box[std::size_t(f[0])] + box[std::size_t(f[1])] + box[std::size_t(f[2])] + box[std::size_t(f[3])]));
+  hex27.PushBack(gp_XYZ(1, 0.5, 0.5));
+  MeshAspectRatio3D aspect3d;
+  const double linear = aspect3d.get_points_value2(hex8);
+  EXPECT_GT(linear, 1.0);
+  EXPECT_EQ(aspect3d.get_points_value2(hex20), linear);
+  EXPECT_EQ(aspect3d.get_points_value2(hex27), linear);
   // A corner far out of a small quadrangle's plane still gives an angle, never a NaN.
   const double steep = warping.get_points_value(pts({{0, 0, 0}, {1, 0, 0}, {1, 1, 5}, {0, 1, 0}}));
   EXPECT_FALSE(std::isnan(steep));

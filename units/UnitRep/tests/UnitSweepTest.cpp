@@ -69,6 +69,25 @@ TEST_F(HubTest, EveryUnitReadsBackFromItsFileText) {
   EXPECT_GT(checked, 700);
 }
 
+// A material file holds a value's unit as its place in the quantity's unit list, and the unit
+// choice offers that list: a unit listed twice leaves another unit out of the choice and reads
+// back from either place as the first.
+TEST_F(HubTest, EveryUnitListNamesEachUnitOnce) {
+  int kinds = 0;
+  for (int kind = 0; kind <= 4000; ++kind) {
+    if (!hub->getUnitByQuantity(Q(kind))) continue;
+    ++kinds;
+    const std::vector<UnitType> listed = hub->getUnitTypesByQuantity(Q(kind));
+    std::set<int> seen;
+    for (std::size_t i = 0; i < listed.size(); ++i) {
+      SCOPED_TRACE("kind " + std::to_string(kind) + " unit " + std::to_string(listed[i]));
+      EXPECT_TRUE(seen.insert(listed[i]).second) << "listed twice";
+      EXPECT_EQ(hub->getUnitByQuantity(Q(kind))->GetEnumIndex(listed[i]), static_cast<int>(i));
+    }
+  }
+  EXPECT_GT(kinds, 70);
+}
+
 // The names that stored files already hold keep finding their units, next to the written texts.
 TEST_F(HubTest, StoredAndWrittenNamesBothFindTheUnit) {
   struct Case {
