@@ -117,6 +117,40 @@ struct NamedSystem {
 constexpr NamedSystem kEverySystem[] = {{"SI", 1},  {"mm-t-s", 3},     {"inch-lbf-s", 4},
                                         {"CGS", 6}, {"micrometre", 8}, {"ft-lbf-s", 10}};
 
+/// The result file of the last step that our FrontISTR program wrote in `folder`
+/// ("file_rst.0.<step>"), by its step number: step 10 comes after step 9. Empty without one.
+fs::path lastFrontResult(const fs::path& folder) {
+  static const std::string prefix = "file_rst.0.";
+  fs::path last;
+  long highest = -1;
+  for (const auto& e : fs::directory_iterator(folder)) {
+    const std::string name = e.path().filename().string();
+    if (name.rfind(prefix, 0) != 0 || name.size() == prefix.size() ||
+        name.find_first_not_of("0123456789", prefix.size()) != std::string::npos)
+      continue;
+    const long step = std::stol(name.substr(prefix.size()));
+    if (step > highest) {
+      highest = step;
+      last = e.path();
+    }
+  }
+  return last;
+}
+
+// The tests' pick of the last step's FrontISTR result goes by the step number, not by the name
+// as text: step 10 after step 9, whatever else the folder holds.
+TEST(FrontResultPick, TheLastStepIsTheHighestNumber) {
+  const fs::path folder = femtest::freshFolder("front result pick, 9 and 10");
+  for (const char* name : {"file_rst.0.9", "file_rst.0.10", "file_rst.0.2"}) std::ofstream(folder / name) << "x\n";
+  EXPECT_EQ(lastFrontResult(folder).filename(), fs::path("file_rst.0.10"));
+  // Names that only begin like a step's result are none.
+  for (const char* name : {"file_rst.0.99x", "file_rst.0.", "file_rst.0.9.bak"}) std::ofstream(folder / name) << "x\n";
+  EXPECT_EQ(lastFrontResult(folder).filename(), fs::path("file_rst.0.10"));
+  fs::remove(folder / "file_rst.0.10");
+  fs::remove(folder / "file_rst.0.9");
+  EXPECT_EQ(lastFrontResult(folder).filename(), fs::path("file_rst.0.2"));
+}
+
 /// A further material of the "Materials" project, of modulus E (Pa), Poisson's ratio nu and
 /// density rho (kg/m^3): the second or third material of the studies of several bodies.
 Fem::MaterialObject* addElasticMaterial(const char* label, double E, double nu, double rho) {
@@ -764,9 +798,7 @@ class StudySolveTest : public MeshGroupTest {
     const fs::path folder = studyFolder();
     fs::path results = folder / "calculix_korvan.frd";
     if (frontIstr) {
-      results.clear();
-      for (const auto& e : fs::directory_iterator(folder))
-        if (e.path().filename().string().rfind("file_rst.0.", 0) == 0) results = std::max(results, e.path());
+      results = lastFrontResult(folder);
     }
     if (results.empty() || !fs::exists(results)) {
       ADD_FAILURE() << "no result file in " << folder;
@@ -1411,8 +1443,7 @@ TEST_F(StudySolveTest, ASlabWithAFilmSettlesAt98Point431) {
     } else {
       format = kvRst::RST_FRONT_ASCII;
       mesh = folder / "fstr_korvan.avs";
-      for (const auto& e : fs::directory_iterator(folder))
-        if (e.path().filename().string().rfind("file_rst.0.", 0) == 0) results = std::max(results, e.path());
+      results = lastFrontResult(folder);
       // The material items, each row a value and its temperature: the constant properties
       // hold from 0 to 1e6 degrees.
       const std::string text = femtest::fileText(mesh.string());
@@ -6019,8 +6050,7 @@ class HeatStudyTest : public StudySolveTest {
       results = folder / "calculix_korvan.frd";
     } else {
       format = kvRst::RST_FRONT_ASCII;
-      for (const auto& e : fs::directory_iterator(folder))
-        if (e.path().filename().string().rfind("file_rst.0.", 0) == 0) results = std::max(results, e.path());
+      results = lastFrontResult(folder);
     }
     EXPECT_FALSE(results.empty());
     EXPECT_TRUE(solution->read_result_from_file(format, QString::fromStdString(results.string()), 1));
