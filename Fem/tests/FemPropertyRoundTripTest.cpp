@@ -284,6 +284,25 @@ void setEverything(Obj::PropertyDS& object, Obj::ProjectObject* part, bool first
 }
 
 /// The first line (after the file name line) where two dumps differ; empty when they are the same.
+// Makes one object of every registered kind whose name `wanted` takes, in `project`, and hands
+// each to `made` with its kind's name; kinds the project does not make are passed over.
+template <class Project, class Wanted, class Made>
+void addOneOfEveryKind(Project& project, Wanted wanted, Made made) {
+  std::vector<Viraz::TypeInfo> types;
+  Viraz::TypeInfo::get_all_inherited_from(Viraz::TypeInfo::get_type_from_name("Obj::ProjectObject"), types);
+  for (const Viraz::TypeInfo& type : types) {
+    const std::string name = type.get_name();
+    if (!wanted(name)) continue;
+    Obj::ProjectObject* object = nullptr;
+    try {
+      object = project.add_object(name.c_str(), "Object");
+    } catch (...) {
+      continue;
+    }
+    if (object) made(*object, name);
+  }
+}
+
 std::string firstDifference(const std::string& a, const std::string& b) {
   std::istringstream x(a), y(b);
   std::string lineA, lineB;
@@ -363,25 +382,17 @@ void FemPropertyRoundTripTest::setEveryKind(bool first, std::map<unsigned int, s
   for (const char* name : {"Rod", "Tube"}) sections->add_object("Fem::CrossSectionObject", name);
   Fem::FemPart* part = addBox(fem, 1, 2, 3, "Box");
   Fem::FemPart* other = addBox(fem, 4, 5, 6, "Other");
-  std::vector<Viraz::TypeInfo> types;
-  Viraz::TypeInfo::get_all_inherited_from(Viraz::TypeInfo::get_type_from_name("Obj::ProjectObject"), types);
-  for (const Viraz::TypeInfo& type : types) {
-    const std::string name = type.get_name();
-    // The model's objects and the shapes, meshes, annotations and groups a FEM project holds
-    // beside them. The solution information and a distance measurement are kept for the
-    // session only.
-    const bool held = name.rfind("Fem::", 0) == 0 || name.rfind("Geom::", 0) == 0 || name.rfind("Mesh::", 0) == 0 ||
-                      name.rfind("Obj::", 0) == 0;
-    if (!held || name == "Fem::FemSolutionInformation" || name == "Obj::MeasureDistance") continue;
-    Obj::ProjectObject* object = nullptr;
-    try {
-      object = fem->add_object(name.c_str(), "Object");
-    } catch (...) {
-      continue;
-    }
-    if (!object) continue;
-    kinds[object->getObjectId()] = name;
-  }
+  // The model's objects and the shapes, meshes, annotations and groups a FEM project holds
+  // beside them. The solution information and a distance measurement are kept for the session
+  // only.
+  addOneOfEveryKind(
+      *fem,
+      [](const std::string& name) {
+        const bool held = name.rfind("Fem::", 0) == 0 || name.rfind("Geom::", 0) == 0 ||
+                          name.rfind("Mesh::", 0) == 0 || name.rfind("Obj::", 0) == 0;
+        return held && name != "Fem::FemSolutionInformation" && name != "Obj::MeasureDistance";
+      },
+      [&](Obj::ProjectObject& object, const std::string& name) { kinds[object.getObjectId()] = name; });
   ASSERT_GT(kinds.size(), 130u);
   // Every object is there before any is set, so that links find what they may name.
   if (owned) {
@@ -588,26 +599,17 @@ std::string lostTables(const Obj::Project& again, const std::map<unsigned int, s
 TEST_F(FemPropertyRoundTripTest, EveryTableCellOfEveryObjectKindReadsBackAsSet) {
   // Several steps: every table holds many rows.
   study->getSettings()->NumberOfSteps.set_value(4L);
-  std::vector<Viraz::TypeInfo> types;
-  Viraz::TypeInfo::get_all_inherited_from(Viraz::TypeInfo::get_type_from_name("Obj::ProjectObject"), types);
   std::map<unsigned int, std::string> kinds, before;
-  for (const Viraz::TypeInfo& type : types) {
-    const std::string name = type.get_name();
-    // Tables that the model fills itself: the gravity's from its direction, the probes' from
-    // the results; the symmetry, free stream and current density hold no values of their own.
-    static const std::set<std::string> derived = {"Fem::FemEarthGravity", "Fem::FemBCSymmetry", "Fem::FemFieldFreeStream",
-                                                  "Fem::FemBCCurrentDensity", "Fem::FemProbeReactionForce",
-                                                  "Fem::FemProbeReactionMoment", "Fem::FemSolutionInformation"};
-    if (name.rfind("Fem::", 0) != 0 || derived.count(name)) continue;
-    Obj::ProjectObject* object = nullptr;
-    try {
-      object = fem->add_object(name.c_str(), "Object");
-    } catch (...) {
-      continue;
-    }
-    if (!object || !fillTable(*object)) continue;
-    kinds[object->getObjectId()] = name;
-  }
+  // Tables that the model fills itself: the gravity's from its direction, the probes' from the
+  // results; the symmetry, free stream and current density hold no values of their own.
+  static const std::set<std::string> derived = {"Fem::FemEarthGravity", "Fem::FemBCSymmetry", "Fem::FemFieldFreeStream",
+                                                "Fem::FemBCCurrentDensity", "Fem::FemProbeReactionForce",
+                                                "Fem::FemProbeReactionMoment", "Fem::FemSolutionInformation"};
+  addOneOfEveryKind(
+      *fem, [](const std::string& name) { return name.rfind("Fem::", 0) == 0 && !derived.count(name); },
+      [&](Obj::ProjectObject& object, const std::string& name) {
+        if (fillTable(object)) kinds[object.getObjectId()] = name;
+      });
   ASSERT_GT(kinds.size(), 20u);
   for (const auto& [id, kind] : kinds)
     if (Obj::ProjectObject* object = fem->get_object(id)) before[id] = tableOf(*object);
@@ -692,26 +694,17 @@ TEST_P(MdPropertyRoundTripTest, EveryPropertyOfEveryObjectKindReadsBackAsSetInAF
 }
 
 void MdPropertyRoundTripTest::setEveryKind(bool first, std::map<unsigned int, std::string>& kinds) {
-  std::vector<Viraz::TypeInfo> types;
-  Viraz::TypeInfo::get_all_inherited_from(Viraz::TypeInfo::get_type_from_name("Obj::ProjectObject"), types);
   // The key objects of the new project, and one object of every kind; conditions are the
   // study's members, as the commands that make them add them.
   kinds = {{study->getObjectId(), "study"},
            {settings->getObjectId(), "study settings"},
            {geometry->getObjectId(), "geometry group"}};
-  for (const Viraz::TypeInfo& type : types) {
-    const std::string name = type.get_name();
-    if (name.rfind("Md::", 0) != 0) continue;
-    Obj::ProjectObject* object = nullptr;
-    try {
-      object = md->add_object(name.c_str(), "Object");
-    } catch (...) {
-      continue;
-    }
-    if (!object) continue;
-    if (dynamic_cast<Fem::FemConditionBase*>(object)) study->addMember(object);
-    kinds[object->getObjectId()] = name;
-  }
+  addOneOfEveryKind(
+      *md, [](const std::string& name) { return name.rfind("Md::", 0) == 0; },
+      [&](Obj::ProjectObject& object, const std::string& name) {
+        if (dynamic_cast<Fem::FemConditionBase*>(&object)) study->addMember(&object);
+        kinds[object.getObjectId()] = name;
+      });
   ASSERT_GT(kinds.size(), 20u);
   for (const auto& [id, kind] : kinds) {
     Obj::ProjectObject* object = md->get_object(id);
@@ -734,23 +727,14 @@ TEST_P(MdPropertyRoundTripTest, EverySettingOfTheProjectItselfReadsBackAsSet) {
 }
 
 TEST_F(MdPropertyRoundTripTest, EveryTableCellOfEveryObjectKindReadsBackAsSet) {
-  std::vector<Viraz::TypeInfo> types;
-  Viraz::TypeInfo::get_all_inherited_from(Viraz::TypeInfo::get_type_from_name("Obj::ProjectObject"), types);
   std::map<unsigned int, std::string> kinds, before;
-  for (const Viraz::TypeInfo& type : types) {
-    const std::string name = type.get_name();
-    // The gravity's table the model fills itself from its direction.
-    if (name.rfind("Md::", 0) != 0 || name == "Md::MdDCGravity") continue;
-    Obj::ProjectObject* object = nullptr;
-    try {
-      object = md->add_object(name.c_str(), "Object");
-    } catch (...) {
-      continue;
-    }
-    if (!object) continue;
-    if (dynamic_cast<Fem::FemConditionBase*>(object)) study->addMember(object);
-    if (fillTable(*object)) kinds[object->getObjectId()] = name;
-  }
+  // The gravity's table the model fills itself from its direction.
+  addOneOfEveryKind(
+      *md, [](const std::string& name) { return name.rfind("Md::", 0) == 0 && name != "Md::MdDCGravity"; },
+      [&](Obj::ProjectObject& object, const std::string& name) {
+        if (dynamic_cast<Fem::FemConditionBase*>(&object)) study->addMember(&object);
+        if (fillTable(object)) kinds[object.getObjectId()] = name;
+      });
   ASSERT_FALSE(kinds.empty());
   for (const auto& [id, kind] : kinds) before[id] = tableOf(*md->get_object(id));
   const std::string file = scratch("file") + "/model.kvdb";
