@@ -6918,6 +6918,83 @@ TEST_F(HeatStudyTest, ATransientCubesFilmFluxOrHeatSourceActsFromTheStepsStartBy
   }
 }
 
+// The cube of the test above over two steps of 30 s (fixed steps of 6 s), its top heated by a
+// flux the step table gives as 10 kW/m^2 in step 1 and 30 kW/m^2 in step 2, the rest insulated.
+// Each step's flux holds over its whole step, in ccx (whose heat-transfer step applies a changed
+// load from the step's start) and in our FrontISTR program alike: the cube warms on average by
+// (q1 t1 + q2 (t - t1)) / (rho c L), its top above its base by the conduction's parabola of the
+// flux of the moment, (q L / k) (z^2 / (2 L^2) - 1/6). Our program's amplitude ran the flux from
+// q1 to q2 over step 2: 8.5 K short at its end (60 s), 3.5 K at 42 s, where ccx is within 0.3 K.
+TEST_F(HeatStudyTest, AFluxThatChangesBetweenTransientStepsActsWithItsStepsValueFromTheStepsStart) {
+  const double side = 0.01, t1 = 30.0, t2 = 60.0, dt = 6.0, q[] = {1e4, 1e4, 3e4};
+  const double rhoC = kRho * kSpecificHeat;
+  project->AnalysisType.set_value(1L);  // transient
+  settings->NumberOfSteps.set_value(2L);
+  for (long s = 2; s >= 1; --s) {
+    settings->CurrentStep.set_value(s);
+    settings->CurrentEndTime.set_value(s == 1 ? t1 : t2);
+    settings->StudyType.set_value(7L);         // CalculiX's step: heat transfer
+    settings->AutoTimeStepping.set_value(2L);  // off: fixed steps
+    settings->DefinedBy.set_value(1L);         // by time
+    for (Obj::PropertyTime* step : {&settings->TimeStep, &settings->InitialTimeStep, &settings->MinimumTimeStep,
+                                     &settings->MaximumTimeStep})
+      step->set_value(dt);
+  }
+  settings->CurrentStep.set_value(1L);
+  useSystem(1);
+  Fem::FemPart* cube = meshedBox(side, side, side, side / 2);
+  ASSERT_TRUE(group->isPartMeshed(cube->getObjectId()));
+  startOnAllBodies()->InitialTemperature.set_value(celsius(20.0));
+  auto* sun = addCondition<Fem::FemBCHeatFlux>("Fem::FemBCHeatFlux", "Sun", cube, faceAt(cube, 2, side));
+  sun->HeatFlux.setLoadValueType(kvGph::Tabular);
+  kvGph::EditorCoreData* table = sun->getCoreTableData();
+  ASSERT_TRUE(table && table->rowCount() == 3);
+  for (int row = 0; row < 3; ++row) table->setDataByRowColumn(row, table->getYAxisColumn(0), q[row]);
+  // The temperature in degC of the node at height z at time t, and the tolerance, which the coarse
+  // tetrahedra spread with the flux as in the test above.
+  const auto expected = [&](double t, double z) {
+    const double heat = t <= t1 ? q[1] * t : q[1] * t1 + q[2] * (t - t1), now = t <= t1 ? q[1] : q[2];
+    return 20.0 + heat / (rhoC * side) + now * side / kConductivity * (z * z / (2 * side * side) - 1.0 / 6.0);
+  };
+  for (const bool frontIstr : {false, true}) {
+    SCOPED_TRACE(frontIstr ? "FrontISTR" : "ccx");
+    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+    settings->Solver.set_value(frontIstr ? 3L : 1L);
+    markReady();
+    console.errors.clear();
+    solution->solve();
+    ASSERT_EQ(solution->getSolvedState(), frontIstr ? kvCAE::SOLVED_FRONTISTR_THERMAL_TRANSIENT : 28) << errors();
+    const fs::path folder = studyFolder();
+    const std::map<unsigned, std::vector<double>> nodes =
+        meshNodes(folder / (frontIstr ? "fstr_korvan.avs" : "mesh_korvan.inp"));
+    ASSERT_FALSE(nodes.empty());
+    // ccx's result file holds each step's end; our program's run a set at each increment: the
+    // steps' ends and one within step 2.
+    std::vector<std::pair<unsigned, double>> sets = {{1, t1}, {2, t2}};
+    if (frontIstr) sets = {{5, t1}, {7, t1 + 2 * dt}, {10, t2}};
+    for (const auto& [set, t] : sets) {
+      SCOPED_TRACE("set " + std::to_string(set));
+      const fs::path file = frontIstr ? folder / ("file_rst.0." + std::to_string(set)) : folder / "calculix_korvan.frd";
+      ASSERT_TRUE(solution->read_result_from_file(frontIstr ? kvRst::RST_FRONT_ASCII : kvRst::RST_CALCULIX,
+                                                  QString::fromStdString(file.string()), set));
+      kvRst::ResultObject* result = kvRst::GetResultHub().getResultObject(solution->getObjectId());
+      ASSERT_NE(result, nullptr);
+      double time = 0.0;
+      ASSERT_TRUE(result->getTimeFreq(set, time));
+      EXPECT_NEAR(time, t, 1e-9 * t);
+      const std::vector<double> temperatures = nodal(set, "TEMP");
+      ASSERT_EQ(temperatures.size(), nodes.size());
+      std::size_t i = 0;
+      for (const auto& [id, xyz] : nodes) {
+        EXPECT_NEAR(shownCelsius(temperatures[i]), expected(t, xyz[2]), 0.3 * (t <= t1 ? q[1] : q[2]) / q[1])
+            << "node " << id << " at z " << xyz[2];
+        ++i;
+      }
+    }
+  }
+  kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+}
+
 }  // namespace
 
 namespace {
