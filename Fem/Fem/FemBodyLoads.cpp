@@ -8,6 +8,7 @@
 #include "Console.h"
 #include "EditorCoreData.h"
 #include "EditorCoreTable.h"
+#include "Fem/FemBoundaryCondition.h"
 #include "Fem/FemConditionLeaf.h"
 #include "Fem/FemStudy.h"
 #include "Fem/FemTableDataHelper.h"
@@ -343,7 +344,10 @@ bool FemInternalHeatGeneration::getAmplitudes(std::vector<kvMsh::KMESHBodyCondit
   // the time-0 row's 0, taken as the first point, would run it up from nothing over the first
   // step. A table of the user's own keeps its time-0 value.
   if (values.size() > 1 && HeatGeneration.getLoadValueType() == kvGph::Constant) values[0] = values[1];
-  const std::vector<double> times = mTableData->getValuesByColumn(mTableData->getXAxisColumn());
+  // Each step's value holds from the step's start, as the CalculiX deck's heat-transfer steps
+  // apply it.
+  std::vector<double> times = mTableData->getValuesByColumn(mTableData->getXAxisColumn());
+  FemBoundaryCondition::holdEachStepsValue(values, times);
   const std::string name = "AMP_" + std::to_string(getObjectId()) + "_0";
   records.push_back(new kvMsh::KMESHBodyCondition(static_cast<int>(getObjectId()), 0, name, values, times));
   return true;

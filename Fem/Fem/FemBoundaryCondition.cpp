@@ -289,10 +289,33 @@ bool FemBoundaryCondition::getAmplitudes(std::vector<kvMsh::KMESHBoundaryConditi
       v = kvUnit::isInvalidValue(v) ? 0.0 : v / divisor;
     if (values.size() > 1 && heldFromTheStart(i)) values[0] = values[1];
     else if (!values.empty()) values[0] = timeZeroValue(i, values[0]);
+    // A heat load takes each step's value from the step's start; a wall temperature runs from
+    // one step's value to the next over the later step, as the CalculiX deck ramps it.
+    std::vector<double> points = times;
+    if (mConditionType == 22 || mConditionType == 23 || mConditionType == 24 || mConditionType == 26 ||
+        mConditionType == 27)
+      holdEachStepsValue(values, points);
     const std::string name = "AMP_" + std::to_string(getObjectId()) + "_" + std::to_string(i);
-    records.push_back(new kvMsh::KMESHBoundaryCondition(static_cast<int>(getObjectId()), i, name, values, times));
+    records.push_back(new kvMsh::KMESHBoundaryCondition(static_cast<int>(getObjectId()), i, name, values, points));
   }
   return true;
+}
+
+void FemBoundaryCondition::holdEachStepsValue(std::vector<double>& values, std::vector<double>& times) {
+  const std::size_t n = std::min(values.size(), times.size());
+  std::vector<double> v, t;
+  for (std::size_t j = 0; j < n; ++j) {
+    v.push_back(values[j]);
+    t.push_back(times[j]);
+    // Between step j's end and step j + 1's start the value jumps, a little after the end so
+    // that the times keep rising and the end itself still takes step j's value.
+    if (j >= 1 && j + 1 < n && times[j + 1] > times[j] && values[j + 1] != values[j]) {
+      v.push_back(values[j + 1]);
+      t.push_back(times[j] + 1e-6 * (times[j + 1] - times[j]));
+    }
+  }
+  values = std::move(v);
+  times = std::move(t);
 }
 
 // --- the scoped mesh ------------------------------------------------------------------------

@@ -86,6 +86,15 @@ class FemBoundaryCondition : public FemConditionBase {
   /// temperature and a heat flux, flow or nodal flux act with their value over the whole step, as
   /// the CalculiX deck applies them, where a wall temperature runs from the initial temperature.
   bool heldFromTheStart(int column) const;
+
+ public:
+  /// Makes an amplitude of one point per step end (`times`, from time 0) hold each step's value
+  /// over its whole step: after every step end but the last it adds a point a millionth of the
+  /// next step's length later with the next step's value. A heat load that changes between the
+  /// steps of a transient heat study then changes at the step's start, as the CalculiX deck's
+  /// heat-transfer steps apply it, where straight lines between the step ends would ramp it over
+  /// the later step. The first point is left to the caller.
+  static void holdEachStepsValue(std::vector<double>& values, std::vector<double>& times);
 };
 
 }  // namespace Fem

@@ -6918,6 +6918,150 @@ TEST_F(HeatStudyTest, ATransientCubesFilmFluxOrHeatSourceActsFromTheStepsStartBy
   }
 }
 
+// The cube of the test above over two steps of 30 s (fixed steps of 6 s), under a load whose step
+// table gives step 2 another value than step 1. A heat load takes each step's value from the
+// step's start, in ccx (whose heat-transfer step applies a changed load so) and in our FrontISTR
+// program alike: a flux on the top, the rest insulated, of 10 then 30 kW/m^2 warms the cube on
+// average by the heat let in over rho c L, its top above its base by the conduction's parabola of
+// the flux of the moment, (q L / k) (z^2 / (2 L^2) - 1/6); a source of 1 then 3 MW/m^3 warms it
+// by the heat made over rho c everywhere; a film of 100 W/(m^2 K) on all faces whose air is at
+// 20 then 80 degC takes the cube from 100 degC as a lumped body, T' = (Ta - T) / tau, between the
+// exact and the backward-Euler steps' answer. A wall temperature on the top that goes from 20 to
+// 100 degC runs up over step 2 in both (the CalculiX deck ramps it so): at its end the top is at
+// 100 degC, the insulated base behind it by the ramp's rate r times L^2 / (2 alpha), the profile
+// 100 - (r / alpha) (L s - s^2 / 2) at the distance s from the top. Read at the steps' ends and,
+// in our program, at 42 s. Our program's amplitudes ran the heat loads from the step 1 value to
+// the step 2 value over step 2: at 60 s the flux left the cube 7 K short, the source 6.6 K and
+// the film 8 K.
+TEST_F(HeatStudyTest, AHeatLoadThatChangesBetweenTransientStepsActsWithItsStepsValueFromTheStepsStart) {
+  const double side = 0.01, t1 = 30.0, t2 = 60.0, dt = 6.0, h = 100.0;
+  const double rhoC = kRho * kSpecificHeat, tau = rhoC * side / (6 * h), alpha = kConductivity / rhoC;
+  project->AnalysisType.set_value(1L);  // transient
+  settings->NumberOfSteps.set_value(2L);
+  for (long s = 2; s >= 1; --s) {
+    settings->CurrentStep.set_value(s);
+    settings->CurrentEndTime.set_value(s == 1 ? t1 : t2);
+    settings->StudyType.set_value(7L);         // CalculiX's step: heat transfer
+    settings->AutoTimeStepping.set_value(2L);  // off: fixed steps
+    settings->DefinedBy.set_value(1L);         // by time
+    for (Obj::PropertyTime* step : {&settings->TimeStep, &settings->InitialTimeStep, &settings->MinimumTimeStep,
+                                     &settings->MaximumTimeStep})
+      step->set_value(dt);
+  }
+  settings->CurrentStep.set_value(1L);
+  useSystem(1);
+  // The lumped cube in the film from 100 degC by steps of `step`, the air at 20 degC until t1.
+  const auto filmed = [&](double t, double step) {
+    double T = 100.0;
+    for (int n = 1; n <= int(std::lround(t / step)); ++n) T = (T + step / tau * (n * step <= t1 + 1e-9 ? 20.0 : 80.0)) / (1 + step / tau);
+    return T;
+  };
+  enum Load { Flux, Source, Film, Wall };
+  for (const Load load : {Flux, Source, Film, Wall}) {
+    SCOPED_TRACE(load == Flux ? "flux" : load == Source ? "heat source" : load == Film ? "film" : "wall");
+    Fem::FemPart* cube = meshedBox(side, side, side, side / 2);
+    ASSERT_TRUE(group->isPartMeshed(cube->getObjectId()));
+    startOnAllBodies()->InitialTemperature.set_value(celsius(load == Film ? 100.0 : 20.0));
+    std::vector<std::string> faces;
+    for (int axis = 0; axis < 3; ++axis)
+      for (double level : {0.0, side}) faces.push_back(faceAt(cube, axis, level));
+    // The load's step table: time 0, step 1, step 2.
+    Obj::PropertyBCQuantity* quantity = nullptr;
+    kvGph::EditorCoreData* table = nullptr;
+    int column = 0;
+    std::vector<double> rows;
+    if (load == Flux) {
+      auto* sun = addCondition<Fem::FemBCHeatFlux>("Fem::FemBCHeatFlux", "Sun", cube, faceAt(cube, 2, side));
+      quantity = &sun->HeatFlux;
+      quantity->setLoadValueType(kvGph::Tabular);
+      table = sun->getCoreTableData();
+      rows = {1e4, 1e4, 3e4};
+    } else if (load == Source) {
+      auto* source = addCondition<Fem::FemInternalHeatGeneration>("Fem::FemInternalHeatGeneration", "Source", cube, "Body1");
+      quantity = &source->HeatGeneration;
+      quantity->setLoadValueType(kvGph::Tabular);
+      table = source->getCoreTableData();
+      rows = {1e6, 1e6, 3e6};
+    } else if (load == Film) {
+      auto* film = addCondition<Fem::FemBCHeatConvection>("Fem::FemBCHeatConvection", "Air", cube, faces[0]);
+      film->Geometry.set_values_no_event(std::vector<Obj::ProjectObject*>(6, cube), faces);
+      film->FilmCoefficient.set_value(h);
+      quantity = &film->AmbientTemperature;
+      quantity->setLoadValueType(kvGph::Tabular);
+      table = film->getCoreTableData();
+      column = 1;
+      rows = {celsius(20.0), celsius(20.0), celsius(80.0)};
+    } else {
+      auto* wall = addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Wall", cube, faceAt(cube, 2, side));
+      quantity = &wall->Temperature;
+      quantity->setLoadValueType(kvGph::Tabular);
+      table = wall->getCoreTableData();
+      rows = {celsius(20.0), celsius(20.0), celsius(100.0)};
+    }
+    ASSERT_TRUE(table && table->rowCount() == 3);
+    for (int row = 0; row < 3; ++row) table->setDataByRowColumn(row, table->getYAxisColumn(column), rows[row]);
+    // The temperature in degC of the node at height z at time t, and the tolerance: the coarse
+    // tetrahedra spread the flux's parabola by up to 0.3 K per 10 kW/m^2 (a quarter of its
+    // depth), the wall's by a quarter of its lag at the base (9.6 K, where a step would leave the
+    // cube at 100 degC at 60 s).
+    const auto expected = [&](double t, double z) -> std::pair<double, double> {
+      const double later = t - t1;
+      if (load == Flux) {
+        const double q = t <= t1 ? rows[1] : rows[2], heat = t <= t1 ? q * t : rows[1] * t1 + q * later;
+        return {20.0 + heat / (rhoC * side) + q * side / kConductivity * (z * z / (2 * side * side) - 1.0 / 6.0),
+                0.3 * q / rows[1]};
+      }
+      if (load == Source) return {20.0 + (rows[1] * std::min(t, t1) + rows[2] * std::max(later, 0.0)) / rhoC, 1e-2};
+      if (load == Film) {
+        const double stepped = filmed(t, dt), exact = filmed(t, dt / 1000);
+        return {(exact + stepped) / 2, std::abs(stepped - exact) / 2 + 0.6};
+      }
+      if (t <= t1) return {20.0, 1e-3};
+      const double r = 80.0 / (t2 - t1), s = side - z, lag = r / alpha * (side * s - s * s / 2);
+      return {20.0 + r * later - lag, 0.25 * r * side * side / (2 * alpha)};
+    };
+    for (const bool frontIstr : {false, true}) {
+      SCOPED_TRACE(frontIstr ? "FrontISTR" : "ccx");
+      kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+      settings->Solver.set_value(frontIstr ? 3L : 1L);
+      markReady();
+      console.errors.clear();
+      solution->solve();
+      ASSERT_EQ(solution->getSolvedState(), frontIstr ? kvCAE::SOLVED_FRONTISTR_THERMAL_TRANSIENT : 28) << errors();
+      const fs::path folder = studyFolder();
+      const std::map<unsigned, std::vector<double>> nodes =
+          meshNodes(folder / (frontIstr ? "fstr_korvan.avs" : "mesh_korvan.inp"));
+      ASSERT_FALSE(nodes.empty());
+      // ccx's result file holds each step's end; our program's run a set at each increment: the
+      // steps' ends and one within step 2.
+      std::vector<std::pair<unsigned, double>> sets = {{1, t1}, {2, t2}};
+      if (frontIstr) sets = {{5, t1}, {7, t1 + 2 * dt}, {10, t2}};
+      for (const auto& [set, t] : sets) {
+        SCOPED_TRACE("set " + std::to_string(set));
+        const fs::path file = frontIstr ? folder / ("file_rst.0." + std::to_string(set)) : folder / "calculix_korvan.frd";
+        ASSERT_TRUE(solution->read_result_from_file(frontIstr ? kvRst::RST_FRONT_ASCII : kvRst::RST_CALCULIX,
+                                                    QString::fromStdString(file.string()), set));
+        kvRst::ResultObject* result = kvRst::GetResultHub().getResultObject(solution->getObjectId());
+        ASSERT_NE(result, nullptr);
+        double time = 0.0;
+        ASSERT_TRUE(result->getTimeFreq(set, time));
+        EXPECT_NEAR(time, t, 1e-9 * t);
+        const std::vector<double> temperatures = nodal(set, "TEMP");
+        ASSERT_EQ(temperatures.size(), nodes.size());
+        std::size_t i = 0;
+        for (const auto& [id, xyz] : nodes) {
+          const auto [value, tolerance] = expected(t, xyz[2]);
+          EXPECT_NEAR(shownCelsius(temperatures[i]), value, tolerance) << "node " << id << " at z " << xyz[2];
+          ++i;
+        }
+      }
+    }
+    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+    clearStudy();
+    cube->suppress();
+  }
+}
+
 }  // namespace
 
 namespace {
