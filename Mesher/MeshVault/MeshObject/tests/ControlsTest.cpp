@@ -437,3 +437,112 @@ TEST(ElemSizeMax, ValueStreamsAndMeasure) {
   EXPECT_TRUE(c.set_volume_by_mesh(mesh.get(), box));
   EXPECT_NEAR(c.get_body_max(), 1.0 / 48, 1e-12);
 }
+
+// Irregular volumes, where the sub-tetrahedra and faces of a kind differ from each other, so
+// that a wrong corner in one of them changes the value: each kind's reference corners with one
+// corner moved by one of three offsets (the cases where a different part decides), a pyramid of
+// a long thin base (its base quadrangle decides) and two scalene tetrahedra. The expected
+// values were worked out from the corners alone, outside this code. A quadratic form of each
+// shape, its medium nodes off the middles of its sides, gets the value of its corners.
+TEST(Measures, IrregularVolumeAspectRatios) {
+  using MeshVaultTest::P;
+  typedef std::vector<std::pair<int, int>> Edges;
+  struct Kind {
+    std::vector<P> corners;
+    Edges edges;  // empty: no quadratic form
+  };
+  const Kind kinds[] = {{MeshVaultTest::pyramidCorners(), MeshVaultTest::pyramidEdges()},
+                        {MeshVaultTest::pentaCorners(), MeshVaultTest::pentaEdges()},
+                        {MeshVaultTest::hexCorners(), MeshVaultTest::hexEdges()},
+                        {MeshVaultTest::hexPrismCorners(), {}}};
+  const P offsets[3] = {{0.45, 0.3, -0.2}, {-0.35, 0.2, 0.4}, {0.25, -0.4, 0.3}};
+  struct Case {
+    std::vector<P> corners;
+    Edges edges;
+    double expected;
+    std::string name;
+  };
+  std::vector<Case> cases;
+  auto moved = [&](int kind, int offset, int corner, double expected) {
+    Case c{kinds[kind].corners, kinds[kind].edges, expected, ""};
+    for (int i = 0; i < 3; ++i) c.corners[std::size_t(corner - 1)][std::size_t(i)] += offsets[offset][std::size_t(i)];
+    c.name = std::to_string(c.corners.size()) + " corners, corner " + std::to_string(corner) +
+             " moved by offset " + std::to_string(offset);
+    cases.push_back(c);
+  };
+  // kind (pyramid, pentahedron, hexahedron, hexagonal prism), offset, moved corner, value
+  moved(0, 0, 1, 4.09217706672984);
+  moved(0, 0, 2, 1.855174272577218);
+  moved(0, 1, 1, 2.3882844610205276);
+  moved(0, 1, 5, 1.6251726685996963);
+  moved(1, 0, 3, 1.9659258262890686);
+  moved(1, 0, 4, 5.681482594195817);
+  moved(1, 1, 1, 3.63550127038474);
+  moved(1, 1, 3, 2.694949925701926);
+  moved(1, 2, 1, 1.9659258262890686);
+  moved(1, 2, 2, 3.66512711983341);
+  moved(1, 2, 3, 2.0907317954857474);
+  moved(1, 2, 5, 1.844901045042663);
+  moved(2, 0, 1, 25.73213070279876);
+  moved(2, 0, 2, 3.727675901669244);
+  moved(2, 0, 3, 3.0775105541760923);
+  moved(2, 0, 4, 5.201900256004932);
+  moved(2, 0, 5, 5.681482594195817);
+  moved(2, 0, 6, 5.636831275386505);
+  moved(2, 1, 1, 32.48977535493958);
+  moved(2, 1, 3, 2.6117503087384715);
+  moved(2, 1, 4, 20.027012094461398);
+  moved(2, 1, 5, 3.518494074683572);
+  moved(2, 1, 6, 2.645963851036298);
+  moved(2, 1, 7, 4.921388860438643);
+  moved(2, 1, 8, 2.7767373894096266);
+  moved(2, 2, 1, 3.377968214977465);
+  moved(2, 2, 2, 20.025817556427423);
+  moved(2, 2, 6, 5.500573928096825);
+  moved(2, 2, 8, 2.8356051711751546);
+  moved(3, 0, 1, 3.202900782585443);
+  moved(3, 0, 2, 4.635707517100808);
+  moved(3, 0, 3, 4.405757922771088);
+  moved(3, 0, 6, 3.049042469280603);
+  moved(3, 0, 10, 3.7631896205452935);
+  moved(3, 1, 11, 3.270140443624912);
+  moved(3, 1, 12, 3.481765764360667);
+  moved(3, 2, 4, 8.063283585073545);
+  moved(3, 2, 6, 9.103547419313182);
+  moved(3, 2, 8, 3.009296576306971);
+  moved(3, 2, 9, 3.1506091933988913);
+  moved(3, 2, 10, 4.5996305253979175);
+  cases.push_back({{{0, 0, 0}, {0, 0.25, 0}, {4, 0.3, 0}, {3.5, 0, 0}, {2, 0.15, 2}},
+                   MeshVaultTest::pyramidEdges(), 8.676112644050038, "thin pyramid"});
+  cases.push_back({{{0, 0, 0}, {3, 0.2, 0.1}, {0.5, 1.7, -0.3}, {0.8, 0.4, 2.2}},
+                   MeshVaultTest::tetEdges(), 1.3019959701384667, "scalene tetrahedron"});
+  cases.push_back({{{1, 1, 1}, {1.2, 0.9, 1.05}, {0.2, 3, 0.5}, {2.5, -1, 0.7}},
+                   MeshVaultTest::tetEdges(), 16.91495567105151, "sliver tetrahedron"});
+
+  KMDataMeshHub mesh;
+  MeshAspectRatio3D ar;
+  ar.set_mesh(&mesh);
+  for (const Case& c : cases) {
+    TMeshVector3D pts;
+    for (const P& p : c.corners) pts.PushBack(gp_XYZ(p[0], p[1], p[2]));
+    // A functor that has measured no element yet (a quadratic one recorded as current would
+    // take these corners for a quadratic element's nodes).
+    EXPECT_NEAR(MeshAspectRatio3D().get_points_value(pts), c.expected, 1e-12 * c.expected) << c.name;
+    if (c.corners.size() == 12) continue;  // the data mesh makes no hexagonal prism from nodes
+    const KMDataVolume* linear = mesh.add_volume_by_nodes(MeshVaultTest::addNodes(mesh, c.corners));
+    ASSERT_NE(linear, nullptr) << c.name;
+    EXPECT_NEAR(ar.get_element_value(linear->get_id()), c.expected, 1e-12 * c.expected) << c.name;
+    if (c.edges.empty()) continue;
+    std::vector<P> q = MeshVaultTest::withMediums(c.corners, c.edges);
+    for (std::size_t i = c.corners.size(); i < q.size(); ++i)
+      for (std::size_t k = 0; k < 3; ++k) q[i][k] += 0.03 * double((i + k) % 5) - 0.05;
+    const KMDataVolume* quadratic = mesh.add_volume_by_nodes(MeshVaultTest::addNodes(mesh, q));
+    ASSERT_NE(quadratic, nullptr) << c.name;
+    ASSERT_TRUE(quadratic->is_quadratic_element()) << c.name;
+    EXPECT_NEAR(ar.get_element_value(quadratic->get_id()), c.expected, 1e-12 * c.expected)
+        << "quadratic " << c.name;
+    TMeshVector3D qpts;
+    for (const P& p : q) qpts.PushBack(gp_XYZ(p[0], p[1], p[2]));
+    EXPECT_NEAR(ar.get_points_value2(qpts), c.expected, 1e-12 * c.expected) << "quadratic " << c.name;
+  }
+}
