@@ -6087,6 +6087,25 @@ class HeatStudyTest : public StudySolveTest {
     return hub->convertByUnit(kvUnit::kvqTemperature, shownTemperature(deck), hub->getDefaultUnitType(kvUnit::kvqTemperature),
                               kvUnit::UnitType(32));
   }
+  /// Set `set` of the solution's result, read already, is at time `t`, and each of `nodes` (its
+  /// id and place) shows the temperature in degrees Celsius that `expected` gives at its height,
+  /// within the tolerance it gives.
+  void expectTemperaturesByHeight(unsigned set, double t, const std::map<unsigned, std::vector<double>>& nodes,
+                                  const std::function<std::pair<double, double>(double z)>& expected) const {
+    kvRst::ResultObject* result = kvRst::GetResultHub().getResultObject(solution->getObjectId());
+    ASSERT_NE(result, nullptr);
+    double time = 0.0;
+    ASSERT_TRUE(result->getTimeFreq(set, time));
+    EXPECT_NEAR(time, t, 1e-9 * t);
+    const std::vector<double> temperatures = nodal(set, "TEMP");
+    ASSERT_EQ(temperatures.size(), nodes.size());
+    std::size_t i = 0;
+    for (const auto& [id, xyz] : nodes) {
+      const auto [value, tolerance] = expected(xyz[2]);
+      EXPECT_NEAR(shownCelsius(temperatures[i]), value, tolerance) << "node " << id << " at z " << xyz[2];
+      ++i;
+    }
+  }
   /// A meshed slab of side x side x L, held at 20 degC on its faces z = 0 and z = L and
   /// generating heat throughout: the heat source, whose value the caller sets; null with a
   /// failure.
@@ -6898,19 +6917,7 @@ TEST_F(HeatStudyTest, ATransientCubesFilmFluxOrHeatSourceActsFromTheStepsStartBy
         nodes = meshNodes(studyFolder() / "fstr_korvan.avs");
       }
       ASSERT_FALSE(nodes.empty());
-      kvRst::ResultObject* result = kvRst::GetResultHub().getResultObject(solution->getObjectId());
-      ASSERT_NE(result, nullptr);
-      double time = 0.0;
-      ASSERT_TRUE(result->getTimeFreq(set, time));
-      EXPECT_NEAR(time, t, 1e-9 * t);
-      const std::vector<double> temperatures = nodal(set, "TEMP");
-      ASSERT_EQ(temperatures.size(), nodes.size());
-      std::size_t i = 0;
-      for (const auto& [id, xyz] : nodes) {
-        const auto [value, tolerance] = expected(xyz[2]);
-        EXPECT_NEAR(shownCelsius(temperatures[i]), value, tolerance) << "node " << id << " at z " << xyz[2];
-        ++i;
-      }
+      expectTemperaturesByHeight(set, t, nodes, expected);
     }
     kvRst::GetResultHub().removeByObjId(solution->getObjectId());
     clearStudy();
@@ -7041,19 +7048,7 @@ TEST_F(HeatStudyTest, AHeatLoadThatChangesBetweenTransientStepsActsWithItsStepsV
         const fs::path file = frontIstr ? folder / ("file_rst.0." + std::to_string(set)) : folder / "calculix_korvan.frd";
         ASSERT_TRUE(solution->read_result_from_file(frontIstr ? kvRst::RST_FRONT_ASCII : kvRst::RST_CALCULIX,
                                                     QString::fromStdString(file.string()), set));
-        kvRst::ResultObject* result = kvRst::GetResultHub().getResultObject(solution->getObjectId());
-        ASSERT_NE(result, nullptr);
-        double time = 0.0;
-        ASSERT_TRUE(result->getTimeFreq(set, time));
-        EXPECT_NEAR(time, t, 1e-9 * t);
-        const std::vector<double> temperatures = nodal(set, "TEMP");
-        ASSERT_EQ(temperatures.size(), nodes.size());
-        std::size_t i = 0;
-        for (const auto& [id, xyz] : nodes) {
-          const auto [value, tolerance] = expected(t, xyz[2]);
-          EXPECT_NEAR(shownCelsius(temperatures[i]), value, tolerance) << "node " << id << " at z " << xyz[2];
-          ++i;
-        }
+        expectTemperaturesByHeight(set, t, nodes, [&](double z) { return expected(t, z); });
       }
     }
     kvRst::GetResultHub().removeByObjId(solution->getObjectId());
