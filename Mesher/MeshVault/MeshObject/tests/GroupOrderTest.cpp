@@ -158,24 +158,48 @@ TEST(GroupOrder, MeshFilesOfOneMeshAreTheSameBytesWhereverItsElementsLieInMemory
   std::map<std::string, int> both;
   for (const auto& [name, bytes] : a) both[name] |= 1;
   for (const auto& [name, bytes] : b) both[name] |= 2;
-  // What h5dump shows of a CGNS file, its first line (the file's name) left out: the CGNS
-  // library stamps the HDF5 objects it makes with the time.
-  auto dumped = [&](const fs::path& file) {
-    const fs::path out = root / (file.parent_path().filename().string() + ".dump");
-    const MeshVaultTest::RunResult r =
-        MeshVaultTest::runProcess({"/usr/bin/h5dump", file.string()}, {}, out.string(), (root / "h5dump.err").string(), 120);
-    const std::string text = r.finished && r.exitCode == 0 ? readAll(out) : std::string();
-    return text.substr(std::min(text.size(), text.find('\n') + 1));
+  // Two CGNS files compared by what HDF5 reads of them (every group, dataset and attribute, by
+  // path, with its type, shape and values), not by their bytes: the CGNS library stamps the HDF5
+  // objects it makes with the time. Empty when they hold the same, else the first difference.
+  auto cgnsDifference = [&](const fs::path& x, const fs::path& y) {
+    static const char* const script = R"(import sys, h5py, numpy
+def items(path):
+    out = {}
+    def attrs(name, obj):
+        for key, value in obj.attrs.items():
+            out[name + '@' + key] = numpy.asarray(value)
+    with h5py.File(path, 'r') as f:
+        attrs('/', f)
+        def visit(name, obj):
+            attrs(name, obj)
+            if isinstance(obj, h5py.Dataset):
+                out[name] = obj[()]
+        f.visititems(visit)
+    return out
+a, b = items(sys.argv[1]), items(sys.argv[2])
+for key in sorted(set(a) | set(b)):
+    if key not in a or key not in b:
+        print(key, 'in one file only'); sys.exit(1)
+    u, v = numpy.asarray(a[key]), numpy.asarray(b[key])
+    if u.dtype != v.dtype or u.shape != v.shape or not numpy.array_equal(u, v):
+        print(key, 'differs'); sys.exit(1)
+print('same')
+)";
+    const fs::path out = root / "cgns.compare";
+    const MeshVaultTest::RunResult r = MeshVaultTest::runProcess({"/usr/bin/python3", "-c", script, x.string(), y.string()},
+                                                                 {}, out.string(), (root / "cgns.err").string(), 120);
+    const std::string said = readAll(out);
+    return r.finished && r.exitCode == 0 && said == "same\n" ? std::string() : said + readAll(root / "cgns.err");
   };
   for (const auto& [name, where] : both) {
     SCOPED_TRACE(name);
     ASSERT_EQ(where, 3) << "written by one process only";
-    const bool cgns = fs::path(name).extension() == ".cgns";
-    const std::string x = cgns ? dumped(mapped / name) : a.at(name);
-    const std::string y = cgns ? dumped(heap / name) : b.at(name);
-    if (cgns) {
-      ASSERT_FALSE(y.empty()) << "h5dump does not read the file";
+    if (fs::path(name).extension() == ".cgns") {
+      EXPECT_EQ(cgnsDifference(mapped / name, heap / name), "");
+      continue;
     }
+    const std::string& x = a.at(name);
+    const std::string& y = b.at(name);
     if (x == y) continue;
     // The first line that differs, for the report.
     std::size_t at = 0;
