@@ -242,7 +242,9 @@ bool FemBCHeatRadiation::getAmplitudes(std::vector<kvMsh::KMESHBoundaryCondition
     if (kvUnit::isInvalidValue(v)) v = 0.0;
   if (ambient.size() > 1 && heldFromTheStart(0)) ambient[0] = ambient[1];
   else ambient[0] = timeZeroValue(0, ambient[0]);
-  const std::vector<double> times = mTableData->getValuesByColumn(mTableData->getXAxisColumn());
+  // Each step's ambient temperature holds from the step's start, as a film's does.
+  std::vector<double> times = mTableData->getValuesByColumn(mTableData->getXAxisColumn());
+  holdEachStepsValue(ambient, times);
   const std::string id = std::to_string(getObjectId());
   records.push_back(new kvMsh::KMESHBoundaryCondition(static_cast<int>(getObjectId()), 0, "AMP_" + id + "_0",
                                                       std::vector<double>(ambient.size(), getRadiationCoefficient()),

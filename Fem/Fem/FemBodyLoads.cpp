@@ -340,10 +340,10 @@ bool FemInternalHeatGeneration::getAmplitudes(std::vector<kvMsh::KMESHBodyCondit
   // A point left blank is 0: the deck refuses a blank value of a step.
   for (double& v : values)
     if (isBlank(v)) v = 0.0;
-  // A constant source acts with its value over the whole step, as the CalculiX deck applies it:
-  // the time-0 row's 0, taken as the first point, would run it up from nothing over the first
-  // step. A table of the user's own keeps its time-0 value.
-  if (values.size() > 1 && HeatGeneration.getLoadValueType() == kvGph::Constant) values[0] = values[1];
+  // A source acts with its value over the whole step, as the CalculiX deck applies it: the
+  // time-0 row's 0, taken as the first point, would run it up from nothing over the first step.
+  // A table of the user's own is held so too, as its later steps are.
+  if (values.size() > 1) values[0] = values[1];
   // Each step's value holds from the step's start, as the CalculiX deck's heat-transfer steps
   // apply it.
   std::vector<double> times = mTableData->getValuesByColumn(mTableData->getXAxisColumn());

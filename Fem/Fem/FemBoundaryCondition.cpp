@@ -489,20 +489,14 @@ double FemBoundaryCondition::timeZeroValue(int column, double stored) const {
 
 bool FemBoundaryCondition::heldFromTheStart(int column) const {
   // The time-0 row of such a load holds 0 (its ambient temperature the study's start): taken as
-  // the amplitude's first point, the load would run up from nothing over the first step.
-  const char* name = nullptr;
+  // the amplitude's first point, the load would run up from nothing over the first step. A table
+  // of the user's own is held so too: each later step's value holds from that step's start, and
+  // the CalculiX deck reads no time-0 row of these loads.
   switch (mConditionType) {
-    case 22: name = column == 0 ? "Film Coefficient" : column == 1 ? "Ambient Temperature" : nullptr; break;
-    case 23: name = column == 0 ? "Ambient Temperature" : nullptr; break;
-    case 24: name = column == 0 ? "Heat Flow" : nullptr; break;
-    case 26: name = column == 0 ? "Heat Flux" : nullptr; break;
-    case 27: name = column == 0 ? "Nodal Heat Flux" : nullptr; break;
-    default: break;
+    case 22: return column == 0 || column == 1;
+    case 23: case 24: case 26: case 27: return column == 0;
+    default: return false;
   }
-  if (!name) return false;
-  // A table of the user's own keeps its time-0 value.
-  const auto* quantity = dynamic_cast<const Obj::PropertyBCQuantity*>(get_property_by_name(name));
-  return quantity && quantity->getLoadValueType() == kvGph::Constant;
 }
 
 double FemBoundaryCondition::calScopedMeshArea() const {

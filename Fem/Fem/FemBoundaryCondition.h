@@ -82,9 +82,10 @@ class FemBoundaryCondition : public FemConditionBase {
   /// written before the initial temperature was set or changed. Any other value is `stored`.
   double timeZeroValue(int column, double stored) const;
   /// Whether the amplitude of value column `column` holds the first load step's value from time
-  /// 0 on: a constant film (its coefficient and its ambient temperature), a radiation's ambient
+  /// 0 on: a film (its coefficient and its ambient temperature), a radiation's ambient
   /// temperature and a heat flux, flow or nodal flux act with their value over the whole step, as
-  /// the CalculiX deck applies them, where a wall temperature runs from the initial temperature.
+  /// the CalculiX deck applies them, whether constant or given by a table, where a wall
+  /// temperature runs from the time-0 row.
   bool heldFromTheStart(int column) const;
 
  public:

@@ -6926,20 +6926,24 @@ TEST_F(HeatStudyTest, ATransientCubesFilmFluxOrHeatSourceActsFromTheStepsStartBy
 }
 
 // The cube of the test above over two steps of 30 s (fixed steps of 6 s), under a load whose step
-// table gives step 2 another value than step 1. A heat load takes each step's value from the
-// step's start, in ccx (whose heat-transfer step applies a changed load so) and in our FrontISTR
-// program alike: a flux on the top, the rest insulated, of 10 then 30 kW/m^2 warms the cube on
-// average by the heat let in over rho c L, its top above its base by the conduction's parabola of
-// the flux of the moment, (q L / k) (z^2 / (2 L^2) - 1/6); a source of 1 then 3 MW/m^3 warms it
-// by the heat made over rho c everywhere; a film of 100 W/(m^2 K) on all faces whose air is at
-// 20 then 80 degC takes the cube from 100 degC as a lumped body, T' = (Ta - T) / tau, between the
-// exact and the backward-Euler steps' answer. A wall temperature on the top that goes from 20 to
-// 100 degC runs up over step 2 in both (the CalculiX deck ramps it so): at its end the top is at
-// 100 degC, the insulated base behind it by the ramp's rate r times L^2 / (2 alpha), the profile
-// 100 - (r / alpha) (L s - s^2 / 2) at the distance s from the top. Read at the steps' ends and,
-// in our program, at 42 s. Our program's amplitudes ran the heat loads from the step 1 value to
-// the step 2 value over step 2: at 60 s the flux left the cube 7 K short, the source 6.6 K and
-// the film 8 K.
+// table gives step 2 another value than step 1, and a time-0 row of another value still. A heat
+// load takes each step's value from the step's start, in ccx (whose heat-transfer step applies a
+// changed load so, and reads no time-0 row of it) and in our FrontISTR program alike: a flux on
+// the top, the rest insulated, of 10 then 30 kW/m^2 warms the cube on average by the heat let in
+// over rho c L, its top above its base by the conduction's parabola of the flux of the moment,
+// (q L / k) (z^2 / (2 L^2) - 1/6); a source of 1 then 3 MW/m^3 warms it by the heat made over
+// rho c everywhere; a film of 100 W/(m^2 K) on all faces whose air is at 20 then 80 degC takes
+// the cube from 100 degC as a lumped body, T' = (Ta - T) / tau, between the exact and the
+// backward-Euler steps' answer; so does a radiation (emissivity 0.8) on all faces from air at 20
+// then 500 degC, T' = 6 e sigma (Ta^4 - T^4) / (rho c L), the cube from 20 degC. A wall
+// temperature on the top that goes from 20 to 100 degC runs up over step 2 in both (the CalculiX
+// deck ramps it so): at its end the top is at 100 degC, the insulated base behind it by the
+// ramp's rate r times L^2 / (2 alpha), the profile 100 - (r / alpha) (L s - s^2 / 2) at the
+// distance s from the top. Read at the steps' ends and, in our program, at 42 s. Our program's
+// amplitudes ran the heat loads from the step 1 value to the step 2 value over step 2: at 60 s
+// the flux left the cube 7 K short, the source 6.6 K and the film 8 K; the radiation's still
+// ran so; and a table's time-0 row of a flux, source, film or radiation ran it from that row's
+// value over step 1.
 TEST_F(HeatStudyTest, AHeatLoadThatChangesBetweenTransientStepsActsWithItsStepsValueFromTheStepsStart) {
   const double side = 0.01, t1 = 30.0, t2 = 60.0, dt = 6.0, h = 100.0;
   const double rhoC = kRho * kSpecificHeat, tau = rhoC * side / (6 * h), alpha = kConductivity / rhoC;
@@ -6963,9 +6967,28 @@ TEST_F(HeatStudyTest, AHeatLoadThatChangesBetweenTransientStepsActsWithItsStepsV
     for (int n = 1; n <= int(std::lround(t / step)); ++n) T = (T + step / tau * (n * step <= t1 + 1e-9 ? 20.0 : 80.0)) / (1 + step / tau);
     return T;
   };
-  enum Load { Flux, Source, Film, Wall };
-  for (const Load load : {Flux, Source, Film, Wall}) {
-    SCOPED_TRACE(load == Flux ? "flux" : load == Source ? "heat source" : load == Film ? "film" : "wall");
+  // The lumped cube radiating from 20 degC by backward-Euler steps of `step`, in kelvin, the air
+  // at 20 degC until t1 and at 500 degC after.
+  const double emissivity = 0.8, sigma = 5.670374419e-8;
+  const auto radiated = [&](double t, double step) {
+    const double k = 6 * emissivity * sigma / (rhoC * side);
+    double T = 293.15;
+    for (int n = 1; n <= int(std::lround(t / step)); ++n) {
+      const double air = n * step <= t1 + 1e-9 ? 293.15 : 773.15;
+      double next = T;
+      for (int i = 0; i < 50; ++i)
+        next -= (next - T + step * k * (std::pow(next, 4) - std::pow(air, 4))) / (1 + 4 * step * k * std::pow(next, 3));
+      T = next;
+    }
+    return T - 273.15;
+  };
+  enum Load { Flux, Source, Film, Radiation, Wall };
+  for (const Load load : {Flux, Source, Film, Radiation, Wall}) {
+    SCOPED_TRACE(load == Flux     ? "flux"
+                 : load == Source ? "heat source"
+                 : load == Film   ? "film"
+                 : load == Radiation ? "radiation"
+                                     : "wall");
     Fem::FemPart* cube = meshedBox(side, side, side, side / 2);
     ASSERT_TRUE(group->isPartMeshed(cube->getObjectId()));
     startOnAllBodies()->InitialTemperature.set_value(celsius(load == Film ? 100.0 : 20.0));
@@ -6982,13 +7005,13 @@ TEST_F(HeatStudyTest, AHeatLoadThatChangesBetweenTransientStepsActsWithItsStepsV
       quantity = &sun->HeatFlux;
       quantity->setLoadValueType(kvGph::Tabular);
       table = sun->getCoreTableData();
-      rows = {1e4, 1e4, 3e4};
+      rows = {0.0, 1e4, 3e4};
     } else if (load == Source) {
       auto* source = addCondition<Fem::FemInternalHeatGeneration>("Fem::FemInternalHeatGeneration", "Source", cube, "Body1");
       quantity = &source->HeatGeneration;
       quantity->setLoadValueType(kvGph::Tabular);
       table = source->getCoreTableData();
-      rows = {1e6, 1e6, 3e6};
+      rows = {0.0, 1e6, 3e6};
     } else if (load == Film) {
       auto* film = addCondition<Fem::FemBCHeatConvection>("Fem::FemBCHeatConvection", "Air", cube, faces[0]);
       film->Geometry.set_values_no_event(std::vector<Obj::ProjectObject*>(6, cube), faces);
@@ -6997,7 +7020,15 @@ TEST_F(HeatStudyTest, AHeatLoadThatChangesBetweenTransientStepsActsWithItsStepsV
       quantity->setLoadValueType(kvGph::Tabular);
       table = film->getCoreTableData();
       column = 1;
-      rows = {celsius(20.0), celsius(20.0), celsius(80.0)};
+      rows = {celsius(100.0), celsius(20.0), celsius(80.0)};
+    } else if (load == Radiation) {
+      auto* glow = addCondition<Fem::FemBCHeatRadiation>("Fem::FemBCHeatRadiation", "Glow", cube, faces[0]);
+      glow->Geometry.set_values_no_event(std::vector<Obj::ProjectObject*>(6, cube), faces);
+      glow->Emissivity.set_value(emissivity);
+      quantity = &glow->AmbientTemperature;
+      quantity->setLoadValueType(kvGph::Tabular);
+      table = glow->getCoreTableData();
+      rows = {celsius(500.0), celsius(20.0), celsius(500.0)};
     } else {
       auto* wall = addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Wall", cube, faceAt(cube, 2, side));
       quantity = &wall->Temperature;
@@ -7022,6 +7053,12 @@ TEST_F(HeatStudyTest, AHeatLoadThatChangesBetweenTransientStepsActsWithItsStepsV
       if (load == Film) {
         const double stepped = filmed(t, dt), exact = filmed(t, dt / 1000);
         return {(exact + stepped) / 2, std::abs(stepped - exact) / 2 + 0.6};
+      }
+      // The radiation's flux of up to 16 kW/m^2 on every face spreads the cube's corners from its
+      // mean by up to q L / (2 k) = 1.6 K.
+      if (load == Radiation) {
+        const double stepped = radiated(t, dt), exact = radiated(t, dt / 1000);
+        return {(exact + stepped) / 2, std::abs(stepped - exact) / 2 + 2.5};
       }
       if (t <= t1) return {20.0, 1e-3};
       const double r = 80.0 / (t2 - t1), s = side - z, lag = r / alpha * (side * s - s * s / 2);

@@ -166,6 +166,7 @@ TEST(kvMesherScripts, RefusedScriptsAndUnitsStopBeforeMeshing) {
     int exitCode;
     std::string err;
     std::string geometryCopy = {};  // a copy of the STEP body under this name, when given
+    std::string folder = {};        // a folder of this name in the working folder, when given
   };
   const std::vector<Case> cases{
       {"s2m outside", [](Json::Value& v) { v["s2mfile"] = "../../s2m.h5"; }, 1,
@@ -376,6 +377,10 @@ TEST(kvMesherScripts, RefusedScriptsAndUnitsStopBeforeMeshing) {
       {"no shape-to-mesh file", [](Json::Value& v) { v.removeMember("s2mfile"); }, 4,
        "Error: The shape-to-mesh file  is not written: the script names no shape-to-mesh file "
        "(s2mfile).\n"},
+      // A folder of its name cannot be replaced by the file: found before meshing, where the
+      // run meshed every region and then ended with 3, the part files not written.
+      {"shape-to-mesh file over a folder", [](Json::Value&) {}, 4,
+       "Error: The shape-to-mesh file s2m.h5 is not written: a folder has that name.\n", "", "s2m.h5"},
       // So are part files in a format they are not written in (a deck or another mesh format
       // that scripts name): no region is meshed for files that cannot be written.
       {"part files as Nastran", [](Json::Value& v) { v["outputMesh"] = "bdf"; }, 3, kNoPartFormat},
@@ -411,6 +416,7 @@ TEST(kvMesherScripts, RefusedScriptsAndUnitsStopBeforeMeshing) {
     writeScript(folder, script);
     writeStep(blockWithHole(), folder + "/Geom1.step");
     if (!c.geometryCopy.empty()) fs::copy_file(folder + "/Geom1.step", folder + "/" + c.geometryCopy);
+    if (!c.folder.empty()) fs::create_directory(folder + "/" + c.folder);
     Json::Value root = readJson(folder + "/minput.json");
     c.change(root);
     writeJson(folder + "/minput.json", root);

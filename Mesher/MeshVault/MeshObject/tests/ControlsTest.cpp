@@ -4,6 +4,7 @@
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -297,6 +298,44 @@ TEST(Measures, VolumesAndEdges) {
   EXPECT_EQ(links.get_element_value(inner->get_id()), 2);
   EXPECT_EQ(links.get_element_value(lone->get_id()), 0);
   EXPECT_EQ(count_edge_links(&tri, int(f1->get_id())), 0);
+}
+
+// The largest size of a volume spans its sides (through their middle nodes) and, for a
+// hexahedron, its four space diagonals, and no other pair of corners. Each element of every kind
+// has two of its corners 2 apart and all its other nodes half-way between them: the size is 2
+// when those two corners are joined by a side or a space diagonal and 1 otherwise (any other pair
+// is at most 1 apart, or 1 through a middle node), so a side that named a face diagonal, or a
+// face diagonal taken for a side, tells. In a box the space diagonals hide such a slip.
+TEST(Measures, LargestSizeSpansSidesAndSpaceDiagonalsOnly) {
+  using MeshVaultTest::P;
+  const std::set<std::pair<int, int>> spaceDiagonals = {{0, 6}, {1, 7}, {2, 4}, {3, 5}};
+  for (const MeshVaultTest::RefVolume& kind : MeshVaultTest::referenceVolumes()) {
+    if (kind.corners == 12) continue;  // a hexagonal prism spans all its corners
+    const std::vector<std::pair<int, int>>& sides =
+        kind.corners == 4 ? MeshVaultTest::tetEdges()
+        : kind.corners == 5 ? MeshVaultTest::pyramidEdges()
+        : kind.corners == 6 ? MeshVaultTest::pentaEdges()
+                            : MeshVaultTest::hexEdges();
+    for (int a = 0; a < kind.corners; ++a)
+      for (int b = a + 1; b < kind.corners; ++b) {
+        const bool side = std::find_if(sides.begin(), sides.end(), [&](const std::pair<int, int>& s) {
+                            return (s.first == a && s.second == b) || (s.first == b && s.second == a);
+                          }) != sides.end();
+        const bool spans = side || (kind.corners == 8 && spaceDiagonals.count({a, b}));
+        KMDataMeshHub mesh;
+        std::vector<const KMDataMeshNode*> nodes;
+        for (std::size_t i = 0; i < kind.points.size(); ++i) {
+          const P p = int(i) == a ? P{0, 0, 0} : int(i) == b ? P{2, 0, 0} : P{1, 0, 0};
+          nodes.push_back(mesh.add_node(p[0], p[1], p[2]));
+        }
+        const KMDataVolume* v = mesh.add_volume_by_nodes(nodes);
+        ASSERT_NE(v, nullptr) << kind.name;
+        MeshMaxElemSize3D size;
+        size.set_mesh(&mesh);
+        EXPECT_NEAR(size.get_element_value(v->get_id()), spans ? 2.0 : 1.0, 1e-12)
+            << kind.name << ", corners " << a + 1 << " and " << b + 1 << " 2 apart";
+      }
+  }
 }
 
 // A polyhedron's points are its faces' nodes, one entry per face that uses a node: whatever
