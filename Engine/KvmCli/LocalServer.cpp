@@ -458,10 +458,13 @@ int serve_ipc(const std::string& token, const char* portFilePath) {
   std::vector<std::unique_ptr<Connection>> pending;
   std::unique_ptr<Connection> session;
   bool quit = false;
+  // When the process has no descriptor left for a new peer, the listener stays readable while
+  // the peer waits in the backlog: it is asked again a wait later rather than at once.
+  long long acceptRetryMs = 0;
 
   while (!quit && !gStopSignal) {
     std::vector<pollfd> waits;
-    waits.push_back({listener, POLLIN, 0});
+    waits.push_back({listener, static_cast<short>(acceptRetryMs != 0 ? 0 : POLLIN), 0});
     for (const auto& connection : pending) {
       waits.push_back({connection->fd,
                        static_cast<short>(connection->hasOutput() ? POLLOUT : POLLIN), 0});
@@ -478,10 +481,30 @@ int serve_ipc(const std::string& token, const char* portFilePath) {
     }
     if (session) session->events = ready > 0 ? waits.back().revents : 0;
 
-    if (ready > 0 && (waits[0].revents & POLLIN)) {
+    bool acceptNow = ready > 0 && (waits[0].revents & POLLIN);
+    if (acceptRetryMs != 0 && now >= acceptRetryMs) {
+      acceptRetryMs = 0;
+      acceptNow = true;
+    }
+    if (acceptNow) {
       for (;;) {
         const int fd = accept4(listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-        if (fd < 0) break;
+        if (fd < 0) {
+          const bool noDescriptor = errno == EMFILE || errno == ENFILE;
+          if (noDescriptor || errno == ENOBUFS || errno == ENOMEM) {
+            // The accept fails so also where no peer waits: only a peer that does calls for room.
+            pollfd waiting{listener, POLLIN, 0};
+            const bool peerWaits = poll(&waiting, 1, 0) > 0 && (waiting.revents & POLLIN);
+            // Out of descriptors, the peer that waited longest for its hello makes room, as at
+            // the limit of waiting peers: silent peers must not lock out a client with the token.
+            if (peerWaits && noDescriptor && !pending.empty()) {
+              pending.erase(pending.begin());
+              continue;
+            }
+            if (peerWaits) acceptRetryMs = now + kWaitMs;
+          }
+          break;
+        }
         // The newest connection replaces the oldest of those still waiting for their hello:
         // peers that connect and send nothing never lock out a client that has the token.
         if (pending.size() >= kMaxPending) pending.erase(pending.begin());

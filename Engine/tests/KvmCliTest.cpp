@@ -498,6 +498,35 @@ TEST(KvmCliServer, HostilePeers) {
   EXPECT_EQ(server.finish(), 0) << server.err;
 }
 
+// The server's descriptors run out under it: a peer that waits silently in the last place is
+// closed for a client with the token, which is served at once, not once the silent peer's time
+// for its hello is out; with no place at all the server waits for one without spinning (a wait's
+// worth of CPU at most) and serves its session meanwhile, and the waiting peer is taken in once
+// there is room. The limit is lowered by the peer (prlimit) on the child alone.
+TEST(KvmCliServer, ServingGoesOnWhenDescriptorsRunOut) {
+  ENGINETEST_NEEDS_PROGRAM(KORVAN_PYTHON3);
+  const std::string home = enginetest::freshFolder("descriptors-home");
+  Server server(home, {"--portfile", QString::fromStdString(home + "/p/server.port")});
+  ASSERT_FALSE(server.portFile.empty()) << server.out;
+  const QJsonObject seen = server.peer("descriptors_exhausted");
+  auto ok = [&seen](const char* key, bool hello) {
+    const QJsonObject reply = line(seen, key);
+    return (hello ? reply.value("hello").toObject() : reply).value("ok").toBool();
+  };
+  EXPECT_TRUE(ok("a_hello", true));
+  EXPECT_TRUE(ok("b_hello", true)) << seen.value("b_hello").toString().toStdString();
+  EXPECT_LT(seen.value("b_after").toDouble(), 5.0);
+  EXPECT_TRUE(seen.value("silent_closed").toBool());
+  EXPECT_TRUE(seen.value("a_closed").toBool());
+  EXPECT_LT(seen.value("ticks_while_full").toDouble(), 0.3 * seen.value("ticks_per_second").toDouble())
+      << "the server spun while no descriptor was left";
+  EXPECT_TRUE(ok("b_ping_while_full", false));
+  EXPECT_TRUE(ok("c_hello", true)) << seen.value("c_hello").toString().toStdString();
+  EXPECT_TRUE(ok("c_ping", false));
+  server.peer("quit");
+  EXPECT_EQ(server.finish(), 0) << server.err;
+}
+
 // Each built-in method, with each argument it reads given a value of another JSON type, a number
 // beyond what it becomes, a text with a zero character or a lone surrogate, a long text or an
 // array nested deeper than a parser takes, and requests that are no UTF-8: every request gets

@@ -2,6 +2,7 @@
 # on 127.0.0.1 and prints what it saw as one JSON object.
 import json
 import os
+import resource
 import socket
 import sys
 import time
@@ -136,6 +137,46 @@ elif SCENARIO == "pending_limit":
     out["good_after"] = time.monotonic() - start
     out["good_ping"] = good.request('{"id":1,"method":"engine.ping"}')
     out["closed"] = [w.closed(0.5) for w in waiting]
+elif SCENARIO == "descriptors_exhausted":
+    # The server's descriptor limit lowered under it (as a process holding many files may run
+    # out): a silent peer in the last place must not lock out a client with the token, and with
+    # no place left at all the server waits for one without spinning, serving its session.
+    pid = int(lines[1])
+
+    def lowest_free():
+        used = {int(n) for n in os.listdir("/proc/%d/fd" % pid)}
+        return min(set(range(len(used) + 1)) - used)
+
+    def cpu_ticks():
+        with open("/proc/%d/stat" % pid) as f:
+            fields = f.read().rsplit(")", 1)[1].split()
+        return int(fields[11]) + int(fields[12])
+
+    a = Peer()
+    out["a_hello"] = a.hello()
+    kept = resource.prlimit(pid, resource.RLIMIT_NOFILE)
+    try:
+        resource.prlimit(pid, resource.RLIMIT_NOFILE, (lowest_free() + 1, kept[1]))
+        silent = Peer()
+        time.sleep(0.5)
+        start = time.monotonic()
+        b = Peer()
+        out["b_hello"] = b.hello()
+        out["b_after"] = time.monotonic() - start
+        out["silent_closed"] = silent.closed(1)
+        out["a_closed"] = a.closed(1)
+        resource.prlimit(pid, resource.RLIMIT_NOFILE, (lowest_free(), kept[1]))
+        c = Peer()
+        c.send(json.dumps({"hello": {"token": TOKEN}}) + "\n")
+        before = cpu_ticks()
+        time.sleep(1.0)
+        out["ticks_while_full"] = cpu_ticks() - before
+        out["ticks_per_second"] = os.sysconf("SC_CLK_TCK")
+        out["b_ping_while_full"] = b.request('{"id":1,"method":"engine.ping"}')
+    finally:
+        resource.prlimit(pid, resource.RLIMIT_NOFILE, kept)
+    out["c_hello"] = c.line()
+    out["c_ping"] = c.request('{"id":2,"method":"engine.ping"}')
 elif SCENARIO == "oversized":
     a = Peer()
     a.send(b"x" * 5000)
