@@ -2554,6 +2554,50 @@ const char* kSmallFrd =
     " -4  FORC        4    1\n";
 }  // namespace
 
+// cgx writes the result files it was given in the short form (five-digit node numbers, the set
+// number and time run together in the result header, no ALL component of the displacements,
+// the nodes a block leaves out written with zeros): each step reads as from ccx's own file,
+// the same time and the same values on the nodes ccx wrote.
+TEST(CalculiX, ResultFilesCgxWritesReadAsCcxsOwn) {
+  const auto dir = kvRstTest::scratch("cgx-short");
+  std::filesystem::copy_file(runCcx("static") / "calculix_korvan.frd", dir / "calculix_korvan.frd");
+  kvRstTest::writeFile(dir / "send.fbd", "read calculix_korvan.frd\nsend all frd ds\nquit\n");
+  QProcess cgx;
+  cgx.setWorkingDirectory(q(dir));
+  cgx.start("/usr/bin/cgx", {"-bg", "send.fbd"});
+  ASSERT_TRUE(cgx.waitForFinished(120000));
+  ASSERT_EQ(cgx.exitCode(), 0) << cgx.readAllStandardError().toStdString();
+  const std::string written = kvRstTest::readFile(dir / "all.frd");
+  ASSERT_NE(written.find("\n -1    9"), std::string::npos);  // the short form indeed
+  for (unsigned step : {1u, 2u}) {
+    SCOPED_TRACE(step);
+    ResultObject ours, theirs;
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(CalculiXFrdReader().read(q(dir / "calculix_korvan.frd"), step, &ours));
+    ASSERT_TRUE(CalculiXFrdReader().read(q(dir / "all.frd"), step, &theirs));
+    testing::internal::GetCapturedStdout();
+    double a = -1, b = -2;
+    ours.getTimeFreq(step, a);
+    theirs.getTimeFreq(step, b);
+    EXPECT_EQ(b, a);
+    std::vector<std::string> names, cgxNames;
+    ours.getDataSetBySetNum(step)->get_names_from_rst(names);
+    theirs.getDataSetBySetNum(step)->get_names_from_rst(cgxNames);
+    EXPECT_EQ(cgxNames, names);
+    for (const std::string& name : names) {
+      std::uint64_t n = 0, m = 0;
+      const double* u = values(ours, step, name, n);
+      const double* v = values(theirs, step, name, m);
+      ASSERT_TRUE(u && v) << name;
+      ASSERT_EQ(m, n) << name;
+      for (std::uint64_t k = 0; k < n; ++k)
+        if (!std::isnan(u[k])) {
+          EXPECT_EQ(v[k], u[k]) << name << " " << k;
+        }
+    }
+  }
+}
+
 TEST(CalculiX, FrdRecordsIncrementsAndBlocks) {
   const auto dir = kvRstTest::scratch("frdsmall");
   kvRstTest::writeFile(dir / "a.frd", kSmallFrd);

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 
 using namespace KMDataNodeOrder;
@@ -189,6 +190,11 @@ TransferFemMesh::Status TransferUNVKMDataReadMesh::read(bool gzip) {
   // Records of no element kind, and elements the data mesh refuses (unknown nodes, a taken id),
   // are left out and counted: the import goes on, and says how many elements it lost.
   long long dropped = 0;
+  // Records holding more labels than their descriptor uses (gmsh writes its 9-node quadrangles,
+  // 18-node prisms and 27-node hexahedra under the linear descriptors) give the element of their
+  // first labels; the others name nodes no element takes. Counted by descriptor and labels,
+  // with the labels used.
+  std::map<std::pair<int, std::size_t>, std::pair<long long, std::size_t>> longer;
   for (const unvMesh2412::UNVRecordData& r : elements) {
     const Shape s = shapeOfRecord(r);
     if (s == NoShape) {
@@ -202,7 +208,13 @@ TransferFemMesh::Status TransferUNVKMDataReadMesh::read(bool gzip) {
       continue;
     }
     for (std::size_t k = 0; k < order.size(); ++k) ids[k] = r.node_ids[std::size_t(order[k])];
-    if (!MeshVaultUtils::add_element(myMesh, s, ids, int(r.record_id))) ++dropped;
+    if (!MeshVaultUtils::add_element(myMesh, s, ids, int(r.record_id))) {
+      ++dropped;
+    } else if (r.node_ids.size() > order.size()) {
+      auto& counted = longer[{r.descriptor, r.node_ids.size()}];
+      ++counted.first;
+      counted.second = order.size();
+    }
   }
   std::vector<unvMesh2412::UNVRecordData>().swap(elements);
   bulk.finish();
@@ -258,9 +270,21 @@ TransferFemMesh::Status TransferUNVKMDataReadMesh::read(bool gzip) {
                          " element record(s) of no supported descriptor and node count, or naming unknown nodes "
                          "or a label already taken, were not read",
                      false);
+  if (!longer.empty()) {
+    std::string kinds;
+    for (const auto& [kind, counted] : longer)
+      kinds += (kinds.empty() ? "" : "; ") + std::to_string(counted.first) + " of descriptor " +
+               std::to_string(kind.first) + " with " + std::to_string(kind.second) + " labels, " +
+               std::to_string(counted.second) + " used";
+    add_mesh_message("UNV import of " + myFile +
+                         ": element records holding more node labels than their descriptor uses were read as the "
+                         "elements of their first labels, the other labels taken by no element (" +
+                         kinds + ")",
+                     false);
+  }
   if (strays > 0)
     add_mesh_message("UNV import of " + myFile + ": " + std::to_string(strays) +
                          " group member(s) naming no node or element of the file were left out of their groups",
                      false);
-  return takenNodes > 0 || dropped > 0 || strays > 0 ? TRANSFER_WARN_SKIPPED : TRANSFER_OK;
+  return takenNodes > 0 || dropped > 0 || strays > 0 || !longer.empty() ? TRANSFER_WARN_SKIPPED : TRANSFER_OK;
 }

@@ -238,7 +238,8 @@ TEST(MeshPeers, PeerFilesAreReadByUs) {
       {"meshio-binary.ply", 1e-5f}, {"meshio-ascii.ply", 1e-5f}, {"meshio.off", 1e-5f},
       {"meshio.bdf", 1e-4f},        {"vtk-binary.stl", 1e-5f},   {"vtk-ascii.stl", 1e-4f},
       {"vtk-binary.ply", 1e-5f},    {"vtk-ascii.ply", 1e-4f},    {"vtk.obj", 1e-4f},
-      {"gmsh.stl", 1e-4f},          {"gmsh.bdf", 1e-4f},         {"admesh-ascii.stl", 1e-4f},
+      {"gmsh.stl", 1e-4f},          {"gmsh.bdf", 1e-4f},         {"gmsh-free.bdf", 1e-4f},
+      {"gmsh-large.bdf", 1e-5f},    {"admesh-ascii.stl", 1e-4f},
       {"admesh-binary.stl", 1e-5f}, {"admesh.off", 1e-4f},        {"vtk.iv", 1e-4f}};
   for (const File& f : files) {
     MeshKernel read;

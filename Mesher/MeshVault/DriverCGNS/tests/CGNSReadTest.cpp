@@ -25,6 +25,7 @@
 #include <filesystem>
 #include <limits>
 #include <memory>
+#include <sstream>
 
 using namespace DriverTest;
 
@@ -275,6 +276,66 @@ TEST(CGNSReader, LeftHandedStructuredZonesGiveForwardCellsAndOutwardFaces) {
         EXPECT_GT(normal[0] * out[0] + normal[1] * out[1] + normal[2] * out[2], 0) << name << " face " << f->get_id();
       }
     }
+  }
+}
+
+// Files the CGNS tools write read as the mesh they were given: tetgen_to_cgns's unstructured
+// zone (two tetrahedra and their two marked boundary triangles, each marker a section of its
+// own), the same file as cgnsconvert writes it in ADF, and plot3d_to_cgns's structured block of
+// 3 x 2 x 2 sheared vertices. Every node where the input put it, every solid forward.
+TEST(CGNSReader, FilesOfTheCgnsToolsReadAsTheirInput) {
+  writeFile(path("tools.node"), "5 3 0 0\n1 0 0 0\n2 1 0 0\n3 0 1 0\n4 0 0 1\n5 1 1 1\n");
+  writeFile(path("tools.ele"), "2 4 0\n1 1 2 3 4\n2 2 5 3 4\n");
+  writeFile(path("tools.face"), "2 1\n1 1 3 2 7\n2 2 3 5 8\n");
+  // The tools run in the folder, on names alone: the folder's path may be longer than their
+  // buffers take.
+  const std::string folder = std::filesystem::path(path("tools")).parent_path().string();
+  ASSERT_TRUE(run({"/usr/bin/tetgen_to_cgns", "tools", "tetgen.cgns"}, 120, folder).ok);
+  ASSERT_TRUE(run({"/usr/bin/cgnsconvert", "-a", "tetgen.cgns", "tetgen-adf.cgns"}, 120, folder).ok);
+  ASSERT_NE(readFile(path("tetgen-adf.cgns")).find("ADF"), std::string::npos);  // not HDF5
+  // plot3d's whole-format text: the block's sizes, then all x, all y, all z, i fastest.
+  std::ostringstream grid;
+  grid.precision(17);
+  grid << "1\n3 2 2\n";
+  std::vector<std::array<double, 3>> block;
+  for (int k = 0; k < 2; ++k)
+    for (int j = 0; j < 2; ++j)
+      for (int i = 0; i < 3; ++i) block.push_back({0.5 * i, j + 0.1 * i, 2.0 * k});
+  for (int c = 0; c < 3; ++c) {
+    for (const auto& p : block) grid << p[std::size_t(c)] << " ";
+    grid << "\n";
+  }
+  writeFile(path("block.p3d"), grid.str());
+  ASSERT_TRUE(run({"/usr/bin/plot3d_to_cgns", "-f", "-d", "block.p3d", "plot3d.cgns"}, 120, folder).ok);
+
+  const std::vector<std::array<double, 3>> tetgenNodes = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 1}};
+  const struct {
+    const char* file;
+    const std::vector<std::array<double, 3>>& nodes;
+    int faces, volumes;
+    double volume;
+  } cases[] = {{"tetgen.cgns", tetgenNodes, 2, 2, 0.5}, {"tetgen-adf.cgns", tetgenNodes, 2, 2, 0.5}, {"plot3d.cgns", block, 0, 2, 2.0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    KMESHDataMesh mesh(1, true);
+    OwnedGroups groups(mesh);
+    std::string comment;
+    ASSERT_EQ(readInto(mesh, path(c.file), 0, &comment), TRANSFER_OK) << comment;
+    ASSERT_EQ(mesh.get_number_of_nodes(), int(c.nodes.size()));
+    for (std::size_t k = 0; k < c.nodes.size(); ++k) {
+      const KMDataMeshNode* n = mesh.look_for_node(int(k + 1));
+      ASSERT_TRUE(n) << k + 1;
+      EXPECT_EQ((std::array<double, 3>{n->X(), n->Y(), n->Z()}), c.nodes[k]) << k + 1;
+    }
+    EXPECT_EQ(mesh.get_number_of_faces(), c.faces);
+    EXPECT_EQ(mesh.get_volumes_count(), c.volumes);
+    double total = 0;
+    for (KMDataVolumeIteratorPtr it = mesh.get_volumes_iterator(false); it->more();) {
+      const double v = measureOf(it->next());
+      EXPECT_GT(v, 0);
+      total += v;
+    }
+    EXPECT_NEAR(total, c.volume, 1e-12);
   }
 }
 

@@ -1026,6 +1026,88 @@ TEST(VTKDriver, ElementIdArraysThatNumberNoCellsApartAreNotUsed) {
   }
 }
 
+// VTK's writer keeps a cell array in its own value type: "subdomain_id" and "element_id" of
+// every integer and real type, in text, inline and appended (raw and Base64), plain and zlib
+// and lzma compressed, with 32- and 64-bit block headers, give each cell's element the id and
+// the subdomain that VTK was given, whichever reader (our own, or VTK's for lzma) reads it.
+TEST(VTKDriver, CellArraysOfEveryValueTypeGiveTheIdsAndSubdomainsWritten) {
+  const std::string folder = std::filesystem::path(path("typed/x.vtu")).parent_path().string();
+  std::filesystem::create_directories(folder);
+  const char* script = R"PY(
+import os, sys
+import numpy as np
+import vtk
+from vtk.util import numpy_support
+out = sys.argv[1]
+grid = vtk.vtkUnstructuredGrid()
+points = vtk.vtkPoints()
+points.SetDataTypeToDouble()
+for p in [(0, 0, 0), (1, 0, 0), (0, 1, 0), (0, 0, 1)] + [(2 + x, y, z) for x, y, z in [(0, 0, 0), (1, 0, 0), (1, 1, 0), (0, 1, 0), (0, 0, 1), (1, 0, 1), (1, 1, 1), (0, 1, 1)]] + [(4, 0, 0), (5, 0, 0), (4, 1, 0)]:
+    points.InsertNextPoint(*p)
+grid.SetPoints(points)
+for kind, nodes in ((vtk.VTK_TETRA, range(4)), (vtk.VTK_HEXAHEDRON, range(4, 12)), (vtk.VTK_TRIANGLE, (12, 13, 14)), (vtk.VTK_LINE, (12, 13))):
+    ids = vtk.vtkIdList()
+    for k in nodes:
+        ids.InsertNextId(k)
+    grid.InsertNextCell(kind, ids)
+types = {'Int8': np.int8, 'UInt8': np.uint8, 'Int16': np.int16, 'UInt16': np.uint16, 'Int32': np.int32,
+         'UInt32': np.uint32, 'Int64': np.int64, 'UInt64': np.uint64, 'Float32': np.float32, 'Float64': np.float64}
+modes = (('ascii', 'none', 32), ('binary', 'none', 64), ('binary', 'zlib', 32), ('raw', 'zlib', 64), ('raw', 'lzma', 32),
+         ('base64', 'none', 32), ('base64', 'zlib', 64))
+for name, kind in types.items():
+    g = vtk.vtkUnstructuredGrid()
+    g.DeepCopy(grid)
+    for array, values in (('subdomain_id', [3 if name.startswith('U') else -3, 5, 120, 7]), ('element_id', [3, 0, 2, 1])):
+        a = numpy_support.numpy_to_vtk(np.array(values, dtype=kind), deep=1)
+        a.SetName(array)
+        g.GetCellData().AddArray(a)
+    for mode, compressor, header in modes:
+        file = '%s-%s-%s-%d.vtu' % (name, mode, compressor, header)
+        w = vtk.vtkXMLUnstructuredGridWriter()
+        w.SetFileName(os.path.join(out, file))
+        w.SetInputData(g)
+        if mode == 'ascii':
+            w.SetDataModeToAscii()
+        elif mode == 'binary':
+            w.SetDataModeToBinary()
+        else:
+            w.SetDataModeToAppended()
+            w.SetEncodeAppendedData(mode == 'base64')
+        {'none': w.SetCompressorTypeToNone, 'zlib': w.SetCompressorTypeToZLib, 'lzma': w.SetCompressorTypeToLZMA}[compressor]()
+        w.SetHeaderTypeToUInt64() if header == 64 else w.SetHeaderTypeToUInt32()
+        if not w.Write():
+            sys.exit('cannot write ' + file)
+        print(file)
+)PY";
+  writeFile(folder + "/typed.py", script);
+  const DriverTest::Run r = run({KORVAN_PYTHON3, folder + "/typed.py", folder});
+  ASSERT_TRUE(r.ok) << r.err;
+  std::istringstream lines(r.out);
+  int files = 0;
+  for (std::string name; lines >> name; ++files) {
+    SCOPED_TRACE(name);
+    KMESHDataMesh back(16, true);
+    DriverVTKUnstructuredGrid_Read reader;
+    reader.set_file_name(folder + "/" + name);
+    reader.set_mesh(&back);
+    ASSERT_EQ(reader.Execute(false), TRANSFER_OK) << reader.get_mesh_error()->comment;
+    // Cell c takes the id element_id[c] + 1; its nodes in the mesh's forward order.
+    const int tetSubdomain = name[0] == 'U' ? 3 : -3;
+    const std::map<int, std::tuple<int, std::vector<int>, int>> expected = {
+        {1, {KMDataEntity_Hexahedron, {5, 8, 7, 6, 9, 12, 11, 10}, 5}},
+        {2, {KMDataEntity_Edge, {13, 14}, 7}},
+        {3, {KMDataEntity_Triangle, {13, 14, 15}, 120}},
+        {4, {KMDataEntity_Tetrahedron, {1, 3, 2, 4}, tetSubdomain}}};
+    std::map<int, std::tuple<int, std::vector<int>, int>> read;
+    for (KMDataElemIteratorPtr it = back.get_element_iterator(); it->more();) {
+      const KMDataMeshElem* e = it->next();
+      read[int(e->get_id())] = {int(e->GetEntityType()), nodeIds(e), e->get_subdomain_id()};
+    }
+    EXPECT_EQ(read, expected);
+  }
+  EXPECT_EQ(files, 70);
+}
+
 // The mesh has no 9-node quadrangle: meshio's biquadratic quadrangles are read as the 8-node
 // ones on their corners and side nodes, with a warning that counts them (one alone, and a run
 // long enough to be added in bulk), where they were reduced without a word; the centre nodes

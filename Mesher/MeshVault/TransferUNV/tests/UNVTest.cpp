@@ -378,6 +378,67 @@ gmsh.write(sys.argv[3])
   }
 }
 
+// gmsh's complete second order (its default) gives 9-node quadrangles, 18-node prisms and
+// 27-node hexahedra, which a universal file has no descriptor for: gmsh writes them under the
+// linear descriptors 94, 112 and 115 with all their labels. Such a record is read as the
+// linear element of its first labels, and the import says so, record kind by record kind:
+// the mesh came back linear, its mid-side nodes loose, without a word.
+TEST(UNVDriver, RecordsOfMoreLabelsThanTheirDescriptorUsesAreReadWithAWarning) {
+  const std::string script = path("complete.py");
+  writeFile(script, R"PY(
+import gmsh, sys
+gmsh.initialize(readConfigFiles=False)
+gmsh.option.setNumber('General.Terminal', 0)
+p = [gmsh.model.geo.addPoint(x, y, 0, 0.5) for x, y in ((0, 0), (1, 0), (1, 1), (0, 1))]
+l = [gmsh.model.geo.addLine(p[i], p[(i + 1) % 4]) for i in range(4)]
+s = gmsh.model.geo.addPlaneSurface([gmsh.model.geo.addCurveLoop(l)])
+gmsh.model.geo.mesh.setTransfiniteSurface(s)
+gmsh.model.geo.mesh.setRecombine(2, s)
+gmsh.model.geo.extrude([(2, s)], 0, 0, 0.5, [2], recombine=True)
+q = [gmsh.model.geo.addPoint(x, y, 0, 0.5) for x, y in ((2, 0), (3, 0), (2, 1))]
+m = [gmsh.model.geo.addLine(q[i], q[(i + 1) % 3]) for i in range(3)]
+t = gmsh.model.geo.addPlaneSurface([gmsh.model.geo.addCurveLoop(m)])
+gmsh.model.geo.extrude([(2, t)], 0, 0, 0.5, [2], recombine=True)
+gmsh.model.geo.synchronize()
+gmsh.model.mesh.generate(3)
+gmsh.model.mesh.setOrder(2)
+gmsh.write(sys.argv[1])
+)PY");
+  const DriverTest::Run made = run({KORVAN_PYTHON3, script, path("g-complete.unv")});
+  ASSERT_TRUE(made.ok) << made.err;
+  // What the file holds: the records of each descriptor and label count beyond what the
+  // descriptor uses.
+  std::stringstream text(readFile(path("g-complete.unv")));
+  std::vector<unvMesh2412::UNVRecordData> records;
+  unvMesh2412::read_stream(text, records);
+  const std::map<int, std::size_t> used = {{94, 4}, {112, 6}, {115, 8}};
+  std::map<std::pair<int, std::size_t>, int> longer;
+  for (const auto& r : records)
+    if (used.count(r.descriptor) && r.node_ids.size() > used.at(r.descriptor)) ++longer[{r.descriptor, r.node_ids.size()}];
+  ASSERT_EQ(longer.size(), 3u);  // 94 with 9 labels, 112 with 18, 115 with 27
+
+  KMESHDataMesh mesh(1, true);
+  TransferUNVKMDataReadMesh reader;
+  reader.set_file_name(path("g-complete.unv"));
+  reader.set_mesh(&mesh);
+  ASSERT_EQ(reader.Execute(false), TRANSFER_WARN_SKIPPED);
+  const std::string why = reader.get_mesh_error()->comment;
+  for (const auto& [kind, count] : longer)
+    EXPECT_NE(why.find(std::to_string(count) + " of descriptor " + std::to_string(kind.first) + " with " +
+                       std::to_string(kind.second) + " labels, " + std::to_string(used.at(kind.first)) + " used"),
+              std::string::npos)
+        << why;
+  // Read from their corners, as before: every solid forward, the slab's whole volume.
+  double total = 0;
+  int solids = 0;
+  for (KMDataVolumeIteratorPtr it = mesh.get_volumes_iterator(false); it->more(); ++solids) {
+    const KMDataVolume* v = it->next();
+    EXPECT_GT(measureOf(v), 0) << v->get_id();
+    total += measureOf(v);
+  }
+  EXPECT_EQ(solids, longer.at({112, 18}) + longer.at({115, 27}));
+  EXPECT_NEAR(total, 0.5 + 0.25, 1e-9);
+}
 TEST(UNVDriver, GroupsArriveAsNamedSubGroups) {
   KMESHDataMesh mesh(1, true);
   const std::vector<FixtureElement> all = buildAllKinds(mesh, false);

@@ -199,6 +199,11 @@ def write_all(triangles_file, folder):
         gmsh.option.setNumber("Mesh.SaveAll", 1)
         gmsh.write(folder + "/gmsh.stl")
         gmsh.write(folder + "/gmsh.bdf")
+        # The deck in free fields and in large fields too (small fields above).
+        gmsh.option.setNumber("Mesh.BdfFieldFormat", 0)
+        gmsh.write(folder + "/gmsh-free.bdf")
+        gmsh.option.setNumber("Mesh.BdfFieldFormat", 2)
+        gmsh.write(folder + "/gmsh-large.bdf")
     finally:
         gmsh.finalize()
 
