@@ -1,6 +1,7 @@
 #include "ProjectFemHelper.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <exception>
 #include <limits>
@@ -13,6 +14,7 @@
 #include "Application.h"
 #include "CAEEquation.h"
 #include "CAESet.h"
+#include "CAESolve.h"
 #include "CCaeHub.h"
 #include "Console.h"
 #include "ExceptionHandler.h"
@@ -864,6 +866,147 @@ bool prescriptionsAgree(const Prescribing& family) {
   return true;
 }
 
+/// The rank of the symmetric positive semi-definite 6 x 6 matrix: its pivots, largest first, down
+/// to 1e-12 of the largest diagonal entry.
+int semiDefiniteRank(std::array<std::array<double, 6>, 6> a) {
+  double top = 0.0;
+  for (int i = 0; i < 6; ++i) top = std::max(top, a[i][i]);
+  if (!(top > 0.0) || !std::isfinite(top)) return 0;
+  std::array<bool, 6> used{};
+  int rank = 0;
+  for (int round = 0; round < 6; ++round) {
+    int p = -1;
+    double best = 0.0;
+    for (int i = 0; i < 6; ++i)
+      if (!used[i] && a[i][i] > best) best = a[p = i][i];
+    if (p < 0 || !(best > 1e-12 * top)) break;
+    used[p] = true;
+    ++rank;
+    for (int i = 0; i < 6; ++i)
+      for (int j = 0; j < 6; ++j)
+        if (!used[i] && !used[j]) a[i][j] -= a[i][p] * a[p][j] / best;
+  }
+  return rank;
+}
+
+/// Warns of solid bodies that their fixed supports and displacements hold against some rigid-body
+/// motions only, in a study of static or buckling steps: held at one point they can still turn, along one straight line turn about it, on
+/// one face by its normal alone slide and turn in its plane. The static solve of such a body has no
+/// unique answer: ccx solves it anyway and shows displacements of millions of metres. The motions
+/// left free are those that move no held component of a held node. Bodies held by nothing at all
+/// are named by the solve itself; bodies that a condition of another kind holds (a remote
+/// displacement, a spring, a symmetry) and shells, beams and rigid parts, whose rotations take
+/// supports of their own, are left to the solver.
+void warnRigidMotionsLeftFree(const ProjectFem& project, const kvCAE::CAESet& set, const Prescribing& supports) {
+  if (!project.isStructuralAnalysis() || project.getAnalysisType() != 1 || project.getDimension() != 3) return;
+  // A buckling step solves the static step of its load first.
+  bool staticStep = !set.solvePart || set.solvePart->stepProcedures.empty();
+  for (std::size_t s = 1; set.solvePart && s <= set.solvePart->stepProcedures.size(); ++s) {
+    const kvCAE::eCalculixAnalysisType type = set.solvePart->getAnalysisTypeByStep(unsigned(s));
+    staticStep = staticStep || type == kvCAE::CCX_STATIC || type == kvCAE::CCX_BUCKLE;
+  }
+  FemMeshGroup* meshGroup = meshGroupOf(project);
+  const std::vector<unsigned int> ids = project.getUnsuppressedPartIds();
+  if (!staticStep || !meshGroup || ids.empty()) return;
+  std::map<unsigned int, unsigned int> root;
+  for (unsigned int id : ids) root[id] = id;
+  auto find = [&](unsigned int id) {
+    while (root[id] != id) id = root[id] = root[root[id]];
+    return id;
+  };
+  if (auto* connections = dynamic_cast<FemConnections*>(project.getConnections()))
+    for (Obj::ProjectObject* member : connections->getContacts()) {
+      auto* contact = dynamic_cast<FemContact*>(member);
+      if (!contact || contact->isSuppressed()) continue;
+      for (unsigned int a : contact->MasterGeometry.get_valueIds())
+        for (unsigned int b : contact->TargetGeometry.get_valueIds())
+          if (root.count(a) && root.count(b)) root[find(a)] = find(b);
+    }
+  // Groups with a part the check does not take; a part without a mesh has its solve refused.
+  std::set<unsigned int> leftAlone;
+  for (unsigned int id : ids) {
+    const auto* part = dynamic_cast<const Geom::ShapeFeature*>(project.get_object(id));
+    const KMESHMesh* mesh = meshGroup->getKMeshByPartId(id);
+    const KMESHDataMesh* data = mesh ? mesh->get_data_mesh() : nullptr;
+    if (!part || part->getStructureType() != 1 || part->RigidBody.get_value() || !data || data->get_number_of_nodes() == 0)
+      leftAlone.insert(find(id));
+  }
+  // Forces, pressures and temperatures hold nothing; any other condition may.
+  for (Obj::ProjectObject* object : objectsOf(project, FemBoundaryCondition::getClassTypeId())) {
+    auto* condition = dynamic_cast<FemBoundaryCondition*>(object);
+    if (!condition || condition->isSuppressed()) continue;
+    switch (condition->getConditionType()) {
+      case kvCAE::BC_FORCE: case kvCAE::BC_PRESSURE: case kvCAE::BC_NODAL_FORCE: case kvCAE::BC_REMOTE_FORCE:
+      case kvCAE::BC_TEMPERATURE:
+        continue;
+      case kvCAE::BC_FIXED_SUPPORT: case kvCAE::BC_DISPLACEMENT:
+        if (condition->getScopingMethod() == 1) continue;
+        break;
+      default:
+        break;
+    }
+    if (condition->getScopingMethod() != 1) return;
+    for (unsigned int id : condition->Geometry.get_valueIds())
+      if (root.count(id)) leftAlone.insert(find(id));
+  }
+  // Per group the held node components: (x, y, z, component).
+  std::map<unsigned int, std::vector<std::array<double, 4>>> held;
+  for (const auto& [condition, record] : supports.held) {
+    std::array<bool, 3> components{};
+    for (const auto& [step, row] : record->getSteps())
+      for (unsigned k = 0; step >= 1 && row && k < 3; ++k) components[k] = components[k] || row->isImposed(k);
+    std::map<unsigned int, std::set<unsigned int>> nodes;
+    condition->getScopedNodesByPart(nodes, true);
+    for (const unsigned int id : condition->Geometry.get_valueIds())
+      if (root.count(id)) held[find(id)];  // a group held by a condition that holds nothing
+    for (const auto& [part, list] : nodes) {
+      if (!root.count(part)) continue;
+      const KMESHMesh* mesh = meshGroup->getKMeshByPartId(part);
+      const KMESHDataMesh* data = mesh ? mesh->get_data_mesh() : nullptr;
+      if (!data) continue;
+      std::vector<std::array<double, 4>>& rows = held[find(part)];
+      for (unsigned int n : list)
+        if (const KMDataMeshNode* node = data->get_node_by_id(n))
+          for (unsigned k = 0; k < 3; ++k)
+            if (components[k]) rows.push_back({node->X(), node->Y(), node->Z(), double(k)});
+    }
+  }
+  for (const auto& [group, rows] : held) {
+    if (leftAlone.count(group)) continue;
+    // The rigid motions about the centre of the held nodes, their lengths in units of the
+    // farthest one from it: three translations and three rotations.
+    double c[3] = {0.0, 0.0, 0.0}, reach = 0.0;
+    for (const auto& r : rows)
+      for (int i = 0; i < 3; ++i) c[i] += r[i] / double(rows.size());
+    for (const auto& r : rows) reach = std::max(reach, std::hypot(r[0] - c[0], r[1] - c[1], r[2] - c[2]));
+    std::array<std::array<double, 6>, 6> normal{};
+    for (const auto& r : rows) {
+      const int k = int(r[3]);
+      double x[3] = {0.0, 0.0, 0.0};
+      for (int i = 0; reach > 0.0 && i < 3; ++i) x[i] = (r[i] - c[i]) / reach;
+      // Component k of the translations e_j and of the rotations e_j x (x - c).
+      const double turns[3][3] = {{0.0, -x[2], x[1]}, {x[2], 0.0, -x[0]}, {-x[1], x[0], 0.0}};
+      double motion[6] = {0.0, 0.0, 0.0, turns[0][k], turns[1][k], turns[2][k]};
+      motion[k] = 1.0;
+      for (int i = 0; i < 6; ++i)
+        for (int j = 0; j < 6; ++j) normal[i][j] += motion[i] * motion[j];
+    }
+    const int free = 6 - semiDefiniteRank(normal);
+    if (free == 0) continue;
+    std::string names;
+    for (unsigned int id : ids) {
+      if (find(id) != group) continue;
+      const Obj::ProjectObject* part = project.get_object(id);
+      names += (names.empty() ? "\"" : ", \"") + std::string(part ? part->Label.get_value() : "") + "\"";
+    }
+    console().Warning(
+        "Warning: the supports of the part(s) %s leave %d of their six rigid-body motions free (held at one point "
+        "they still turn, along one straight line they turn about it): the static solve leaves them free to move as "
+        "a rigid body, and their results have no meaning.\n",
+        names.c_str(), free);
+  }
+}
+
 }  // namespace
 
 bool ProjectFemHelper::collect_frontend_bc(kvCAE::CAESet* set) {
@@ -937,6 +1080,7 @@ bool ProjectFemHelper::collect_frontend_bc(kvCAE::CAESet* set) {
     (held->second->type == kvCAE::BC_TEMPERATURE ? temperatures : supports).held.emplace_back(condition, held->second);
   }
   if (!prescriptionsAgree(supports) || !prescriptionsAgree(temperatures)) return false;
+  warnRigidMotionsLeftFree(*mProject, *set, supports);
   // The rigid body of a remote displacement acts through the reference node that the solver
   // mesh adds for its group, past the highest node id of the parts it holds: one per remote
   // displacement that gets one, in ascending order of the conditions' ids. Its index is that

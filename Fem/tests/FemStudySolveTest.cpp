@@ -9957,6 +9957,78 @@ TEST_F(StudySolveTest, AStaticStudyNamesABodyThatNothingHolds) {
   EXPECT_EQ(freeWarnings("\"Upper\""), 0u);
 }
 
+// A box pulled on its top, held by supports that leave it free to turn or to slide: ccx solved it
+// without a word, as it does a body held by nothing, and showed displacements of millions of
+// metres (held at a corner the box turned by 8e6 m), or buckling factors of a static state that
+// has no meaning. A warning names the box and the count of rigid-body motions left free; supports
+// that hold every motion (a clamped base, rollers on three faces) give none. Our FrontISTR program stops on the same boxes, their stiffness not positive
+// definite.
+TEST_F(StudySolveTest, AStaticStudyNamesABodyThatItsSupportsLeaveFreeToTurnOrSlide) {
+  Fem::FemPart* box = meshedBox(0.5, 0.5, 1.0, 0.5);
+  ASSERT_FALSE(HasFailure());
+  auto* pull = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Pull", box, faceAt(box, 2, 1.0));
+  for (Obj::PropertyBCForce* f : {&pull->ForceX, &pull->ForceY, &pull->ForceZ}) {
+    f->setLoadValueType_NoEvent(kvGph::Constant);
+    f->set_value(1000.0);
+  }
+  useSystem(1);
+  const std::string corner = vertexAt(box, 0.0, 0.0, 0.0), edge = edgeAt(box, 0, 0.0), base = faceAt(box, 2, 0.0);
+  ASSERT_FALSE(corner.empty() || edge.empty() || base.empty());
+  const struct Case {
+    const char* what;
+    std::function<void()> hold;
+    int free;  // rigid-body motions left free; 0: no warning
+    bool buckle = false;
+  } cases[] = {
+      {"a fixed corner", [&] { addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Pin", box, corner); }, 3},
+      {"a fixed edge", [&] { addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Hinge", box, edge); }, 1},
+      {"a corner held in x and z only",
+       [&] {
+         auto* pin = addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Pin", box, corner);
+         pin->DisplacementConstraint.set_value(true, false, true);
+       },
+       4},
+      {"a base held along z alone", [&] { roller("Base", box, 2); }, 3},
+      {"a base held along z alone in a buckling step", [&] { roller("Base", box, 2); }, 3, true},
+      {"a displacement holding no component", [&] { hold("Idle", box, base, {}); }, 6},
+      {"rollers on three faces", [&] { onRollers(box); }, 0},
+      {"a clamped base", [&] { addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Clamp", box, base); }, 0},
+      {"a clamped base with a fixed corner",
+       [&] {
+         addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Clamp", box, base);
+         addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Pin", box, corner);
+       },
+       0},
+  };
+  int run = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (Obj::ProjectObject* member : study->Member.get_values())
+      if (member != pull) member->suppress();
+    settings->StudyType.set_value(c.buckle ? 2L : 0L);
+    c.hold();
+    markReady();
+    console.warnings.clear();
+    console.errors.clear();
+    ASSERT_TRUE(solution->exportCalculiXSolverScripts(
+        QString::fromStdString((studyFolder() / ("case" + std::to_string(run++))).string())))
+        << errors();
+    std::vector<std::string> told;
+    for (const std::string& w : console.warnings)
+      if (w.find("rigid-body motions free") != std::string::npos || w.find("held by no support") != std::string::npos)
+        told.push_back(w);
+    if (c.free == 0) {
+      EXPECT_TRUE(told.empty()) << told.front();
+      continue;
+    }
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told.front().find("the part(s) \"Box\" leave " + std::to_string(c.free) + " of their six rigid-body "
+                                "motions free"),
+              std::string::npos)
+        << told.front();
+  }
+}
+
 }  // namespace
 
 namespace {
