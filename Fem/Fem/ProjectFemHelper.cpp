@@ -890,7 +890,7 @@ int semiDefiniteRank(std::array<std::array<double, 6>, 6> a) {
 }
 
 /// Warns of solid bodies that their fixed supports and displacements hold against some rigid-body
-/// motions only, in a study of static or buckling steps: held at one point they can still turn, along one straight line turn about it, on
+/// motions only, in a static or buckling step: held at one point they can still turn, along one straight line turn about it, on
 /// one face by its normal alone slide and turn in its plane. The static solve of such a body has no
 /// unique answer: ccx solves it anyway and shows displacements of millions of metres. The motions
 /// left free are those that move no held component of a held node. Bodies held by nothing at all
@@ -898,7 +898,11 @@ int semiDefiniteRank(std::array<std::array<double, 6>, 6> a) {
 /// displacement, a spring, a symmetry) and shells, beams and rigid parts, whose rotations take
 /// supports of their own, are left to the solver.
 void warnRigidMotionsLeftFree(const ProjectFem& project, const kvCAE::CAESet& set, const Prescribing& supports) {
-  if (!project.isStructuralAnalysis() || project.getAnalysisType() != 1 || project.getDimension() != 3) return;
+  // CalculiX solves the steps of a transient structural study as static steps.
+  const bool staticSteps = project.getAnalysisType() == 1 ||
+                           (project.getAnalysisType() == 2 && set.solvePart &&
+                            set.solvePart->solverType == kvCAE::SOLVER_CALCULIX);
+  if (!project.isStructuralAnalysis() || !staticSteps || project.getDimension() != 3) return;
   // A buckling step solves the static step of its load first.
   bool staticStep = !set.solvePart || set.solvePart->stepProcedures.empty();
   for (std::size_t s = 1; set.solvePart && s <= set.solvePart->stepProcedures.size(); ++s) {

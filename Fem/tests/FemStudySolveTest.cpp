@@ -9961,7 +9961,9 @@ TEST_F(StudySolveTest, AStaticStudyNamesABodyThatNothingHolds) {
 // without a word, as it does a body held by nothing, and showed displacements of millions of
 // metres (held at a corner the box turned by 8e6 m), or buckling factors of a static state that
 // has no meaning. A warning names the box and the count of rigid-body motions left free; supports
-// that hold every motion (a clamped base, rollers on three faces) give none. Our FrontISTR program stops on the same boxes, their stiffness not positive
+// that hold every motion (a clamped base, rollers on three faces) give none. ccx solves the steps
+// of a transient study as static steps: a body held by nothing or by a corner is named there too,
+// not in the dynamic steps of our FrontISTR program, whose inertia holds it. Our FrontISTR program stops on the same boxes, their stiffness not positive
 // definite.
 TEST_F(StudySolveTest, AStaticStudyNamesABodyThatItsSupportsLeaveFreeToTurnOrSlide) {
   Fem::FemPart* box = meshedBox(0.5, 0.5, 1.0, 0.5);
@@ -9979,6 +9981,7 @@ TEST_F(StudySolveTest, AStaticStudyNamesABodyThatItsSupportsLeaveFreeToTurnOrSli
     std::function<void()> hold;
     int free;  // rigid-body motions left free; 0: no warning
     bool buckle = false;
+    long transientSolver = 0;  // a transient study solved by 1 CalculiX or 3 FrontISTR; 0 a static one
   } cases[] = {
       {"a fixed corner", [&] { addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Pin", box, corner); }, 3},
       {"a fixed edge", [&] { addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Hinge", box, edge); }, 1},
@@ -9990,6 +9993,11 @@ TEST_F(StudySolveTest, AStaticStudyNamesABodyThatItsSupportsLeaveFreeToTurnOrSli
        4},
       {"a base held along z alone", [&] { roller("Base", box, 2); }, 3},
       {"a base held along z alone in a buckling step", [&] { roller("Base", box, 2); }, 3, true},
+      {"a fixed corner in a transient study by CalculiX",
+       [&] { addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Pin", box, corner); }, 3, false, 1},
+      {"nothing in a transient study by CalculiX", [] {}, 6, false, 1},
+      {"a fixed corner in a transient study by FrontISTR",
+       [&] { addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Pin", box, corner); }, 0, false, 3},
       {"a displacement holding no component", [&] { hold("Idle", box, base, {}); }, 6},
       {"rollers on three faces", [&] { onRollers(box); }, 0},
       {"a clamped base", [&] { addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Clamp", box, base); }, 0},
@@ -10005,13 +10013,16 @@ TEST_F(StudySolveTest, AStaticStudyNamesABodyThatItsSupportsLeaveFreeToTurnOrSli
     SCOPED_TRACE(c.what);
     for (Obj::ProjectObject* member : study->Member.get_values())
       if (member != pull) member->suppress();
+    project->AnalysisType.set_value(c.transientSolver ? 1L : 0L);
+    settings->Solver.set_value(c.transientSolver == 3 ? 3L : 1L);
     settings->StudyType.set_value(c.buckle ? 2L : 0L);
     c.hold();
     markReady();
     console.warnings.clear();
     console.errors.clear();
-    ASSERT_TRUE(solution->exportCalculiXSolverScripts(
-        QString::fromStdString((studyFolder() / ("case" + std::to_string(run++))).string())))
+    const QString folder = QString::fromStdString((studyFolder() / ("case" + std::to_string(run++))).string());
+    ASSERT_TRUE(c.transientSolver == 3 ? solution->exportFrontISTRScripts(folder)
+                                       : solution->exportCalculiXSolverScripts(folder))
         << errors();
     std::vector<std::string> told;
     for (const std::string& w : console.warnings)
@@ -10022,8 +10033,11 @@ TEST_F(StudySolveTest, AStaticStudyNamesABodyThatItsSupportsLeaveFreeToTurnOrSli
       continue;
     }
     ASSERT_EQ(told.size(), 1u);
-    EXPECT_NE(told.front().find("the part(s) \"Box\" leave " + std::to_string(c.free) + " of their six rigid-body "
-                                "motions free"),
+    // Held by no condition at all, the box is named as a body that nothing holds.
+    const bool none = c.free == 6 && std::string(c.what).rfind("nothing", 0) == 0;
+    EXPECT_NE(told.front().find(none ? std::string("the part(s) \"Box\" are held by no support")
+                                     : "the part(s) \"Box\" leave " + std::to_string(c.free) +
+                                           " of their six rigid-body motions free"),
               std::string::npos)
         << told.front();
   }
