@@ -953,8 +953,18 @@ void warnRigidMotionsLeftFree(const ProjectFem& project, const kvCAE::CAESet& se
     for (unsigned int id : condition->Geometry.get_valueIds())
       if (root.count(id)) leftAlone.insert(find(id));
   }
-  // Per group the held node components: (x, y, z, component).
-  std::map<unsigned int, std::vector<std::array<double, 4>>> held;
+  // Per group the sums over the held node components, by component, of 1, of the node's place
+  // and of the products of its coordinates: enough for the rigid motions that move them, without
+  // a list of the nodes (a whole body held may have millions). The places are taken from the
+  // group's first held node, which keeps the sums of distant parts exact enough.
+  struct Sums {
+    bool started = false;
+    double origin[3] = {0.0, 0.0, 0.0};
+    double count[3] = {0.0, 0.0, 0.0};
+    double first[3][3] = {};
+    double second[3][3][3] = {};
+  };
+  std::map<unsigned int, Sums> held;
   for (const auto& [condition, record] : supports.held) {
     std::array<bool, 3> components{};
     for (const auto& [step, row] : record->getSteps())
@@ -968,33 +978,73 @@ void warnRigidMotionsLeftFree(const ProjectFem& project, const kvCAE::CAESet& se
       const KMESHMesh* mesh = meshGroup->getKMeshByPartId(part);
       const KMESHDataMesh* data = mesh ? mesh->get_data_mesh() : nullptr;
       if (!data) continue;
-      std::vector<std::array<double, 4>>& rows = held[find(part)];
-      for (unsigned int n : list)
-        if (const KMDataMeshNode* node = data->get_node_by_id(n))
-          for (unsigned k = 0; k < 3; ++k)
-            if (components[k]) rows.push_back({node->X(), node->Y(), node->Z(), double(k)});
+      Sums& sums = held[find(part)];
+      for (unsigned int n : list) {
+        const KMDataMeshNode* node = data->get_node_by_id(n);
+        if (!node) continue;
+        const double at[3] = {node->X(), node->Y(), node->Z()};
+        if (!sums.started) {
+          for (int i = 0; i < 3; ++i) sums.origin[i] = at[i];
+          sums.started = true;
+        }
+        const double x[3] = {at[0] - sums.origin[0], at[1] - sums.origin[1], at[2] - sums.origin[2]};
+        for (int k = 0; k < 3; ++k) {
+          if (!components[k]) continue;
+          sums.count[k] += 1.0;
+          for (int i = 0; i < 3; ++i) {
+            sums.first[k][i] += x[i];
+            for (int j = 0; j < 3; ++j) sums.second[k][i][j] += x[i] * x[j];
+          }
+        }
+      }
     }
   }
-  for (const auto& [group, rows] : held) {
+  // Component k of the rotation about the axis j, e_j x y, is the row j of the matrix turn[k]
+  // times y.
+  double turn[3][3][3] = {};
+  for (int k = 0; k < 3; ++k)
+    for (int j = 0; j < 3; ++j)
+      for (int m = 0; m < 3; ++m) {
+        const int a = (j + 1) % 3, b = (j + 2) % 3;  // e_j x e_a = e_b, e_j x e_b = -e_a
+        turn[k][j][m] = (m == a && k == b) ? 1.0 : (m == b && k == a) ? -1.0 : 0.0;
+      }
+  for (const auto& [group, sums] : held) {
     if (leftAlone.count(group)) continue;
-    // The rigid motions about the centre of the held nodes, their lengths in units of the
-    // farthest one from it: three translations and three rotations.
-    double c[3] = {0.0, 0.0, 0.0}, reach = 0.0;
-    for (const auto& r : rows)
-      for (int i = 0; i < 3; ++i) c[i] += r[i] / double(rows.size());
-    for (const auto& r : rows) reach = std::max(reach, std::hypot(r[0] - c[0], r[1] - c[1], r[2] - c[2]));
-    std::array<std::array<double, 6>, 6> normal{};
-    for (const auto& r : rows) {
-      const int k = int(r[3]);
-      double x[3] = {0.0, 0.0, 0.0};
-      for (int i = 0; reach > 0.0 && i < 3; ++i) x[i] = (r[i] - c[i]) / reach;
-      // Component k of the translations e_j and of the rotations e_j x (x - c).
-      const double turns[3][3] = {{0.0, -x[2], x[1]}, {x[2], 0.0, -x[0]}, {-x[1], x[0], 0.0}};
-      double motion[6] = {0.0, 0.0, 0.0, turns[0][k], turns[1][k], turns[2][k]};
-      motion[k] = 1.0;
-      for (int i = 0; i < 6; ++i)
-        for (int j = 0; j < 6; ++j) normal[i][j] += motion[i] * motion[j];
+    // The rigid motions about the centre c of the held components, their lengths y = (x - c) / r
+    // in units of the components' root-mean-square distance r from it: three translations and
+    // three rotations. The normal matrix sums the products of their components at each held one.
+    const double total = sums.count[0] + sums.count[1] + sums.count[2];
+    double c[3] = {0.0, 0.0, 0.0}, spread = 0.0;
+    for (int i = 0; total > 0.0 && i < 3; ++i) {
+      c[i] = (sums.first[0][i] + sums.first[1][i] + sums.first[2][i]) / total;
+      spread += (sums.second[0][i][i] + sums.second[1][i][i] + sums.second[2][i][i]) / total - c[i] * c[i];
     }
+    const double r = spread > 0.0 ? std::sqrt(spread) : 0.0;
+    std::array<std::array<double, 6>, 6> normal{};
+    for (int k = 0; k < 3 && r > 0.0; ++k) {
+      const double n = sums.count[k];
+      double y[3], yy[3][3];
+      for (int i = 0; i < 3; ++i) y[i] = (sums.first[k][i] - n * c[i]) / r;
+      for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+          yy[i][j] = (sums.second[k][i][j] - sums.first[k][i] * c[j] - c[i] * sums.first[k][j] + n * c[i] * c[j]) /
+                     (r * r);
+      normal[k][k] += n;
+      for (int j = 0; j < 3; ++j) {
+        double cross = 0.0;
+        for (int m = 0; m < 3; ++m) cross += turn[k][j][m] * y[m];
+        normal[k][3 + j] += cross;
+        normal[3 + j][k] += cross;
+        for (int l = 0; l < 3; ++l) {
+          double both = 0.0;
+          for (int m = 0; m < 3; ++m)
+            for (int q = 0; q < 3; ++q) both += turn[k][j][m] * yy[m][q] * turn[k][l][q];
+          normal[3 + j][3 + l] += both;
+        }
+      }
+    }
+    // Held at one point only (or at none): the translations it holds, no rotation.
+    for (int k = 0; k < 3 && !(r > 0.0); ++k) normal[k][k] += sums.count[k];
     const int free = 6 - semiDefiniteRank(normal);
     if (free == 0) continue;
     std::string names;
