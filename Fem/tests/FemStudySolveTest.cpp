@@ -10043,6 +10043,42 @@ TEST_F(StudySolveTest, AStaticStudyNamesABodyThatItsSupportsLeaveFreeToTurnOrSli
   }
 }
 
+// The same box some 12 km from the origin, held along one edge: it can still turn about the
+// edge, which sums of the held nodes' places taken about the origin would hide in their rounding.
+TEST_F(StudySolveTest, ABodyFarFromTheOriginHeldAlongAnEdgeIsNamedAsFreeToTurn) {
+  const double far = 12345.678;
+  Fem::FemPart* box = addPart(BRepPrimAPI_MakeBox(gp_Pnt(far, far, far), 0.5, 0.5, 1.0).Shape(), "Box");
+  meshAll(0.5);
+  ASSERT_TRUE(group->isPartMeshed(box->getObjectId())) << errors();
+  auto* pull = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Pull", box, faceAt(box, 2, far + 1.0));
+  for (Obj::PropertyBCForce* f : {&pull->ForceX, &pull->ForceY, &pull->ForceZ}) {
+    f->setLoadValueType_NoEvent(kvGph::Constant);
+    f->set_value(1000.0);
+  }
+  useSystem(1);
+  const std::string edge = edgeAt(box, 0, far), base = faceAt(box, 2, far);
+  ASSERT_FALSE(edge.empty() || base.empty());
+  for (const auto& [where, free] : {std::pair{edge, 1}, std::pair{base, 0}}) {
+    SCOPED_TRACE(where);
+    for (Obj::ProjectObject* member : study->Member.get_values())
+      if (member != pull) member->suppress();
+    addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Held", box, where);
+    markReady();
+    console.warnings.clear();
+    ASSERT_TRUE(solution->exportCalculiXSolverScripts(QString::fromStdString((studyFolder() / where).string())))
+        << errors();
+    std::vector<std::string> told;
+    for (const std::string& w : console.warnings)
+      if (w.find("rigid-body motions free") != std::string::npos) told.push_back(w);
+    if (free == 0) {
+      EXPECT_TRUE(told.empty()) << told.front();
+      continue;
+    }
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told.front().find("the part(s) \"Box\" leave 1 of their six"), std::string::npos) << told.front();
+  }
+}
+
 }  // namespace
 
 namespace {
