@@ -898,10 +898,14 @@ int semiDefiniteRank(std::array<std::array<double, 6>, 6> a) {
 /// displacement, a spring, a symmetry) and shells, beams and rigid parts, whose rotations take
 /// supports of their own, are left to the solver.
 void warnRigidMotionsLeftFree(const ProjectFem& project, const kvCAE::CAESet& set, const Prescribing& supports) {
-  // CalculiX solves the steps of a transient structural study as static steps.
-  const bool staticSteps = project.getAnalysisType() == 1 ||
-                           (project.getAnalysisType() == 2 && set.solvePart &&
-                            set.solvePart->solverType == kvCAE::SOLVER_CALCULIX);
+  // The solver of the deck: the one the condition groups were made for, else the study's.
+  kvCAE::eSolverType solver = set.solvePart ? set.solvePart->solverType : kvCAE::SOLVER_UNDEFINED;
+  if (const auto* study = dynamic_cast<const FemStudy*>(project.getStudy())) study->getGroupsSolver(solver);
+  // An explicit run integrates the motion of a body however it is held; CalculiX solves the
+  // steps of a transient structural study as static steps.
+  const bool staticSteps = solver != kvCAE::SOLVER_OPENRADIOSS && solver != kvCAE::SOLVER_LSDYNA &&
+                           (project.getAnalysisType() == 1 ||
+                            (project.getAnalysisType() == 2 && solver == kvCAE::SOLVER_CALCULIX));
   if (!project.isStructuralAnalysis() || !staticSteps || project.getDimension() != 3) return;
   // A buckling step solves the static step of its load first.
   bool staticStep = !set.solvePart || set.solvePart->stepProcedures.empty();

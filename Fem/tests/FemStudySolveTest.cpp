@@ -9963,7 +9963,8 @@ TEST_F(StudySolveTest, AStaticStudyNamesABodyThatNothingHolds) {
 // has no meaning. A warning names the box and the count of rigid-body motions left free; supports
 // that hold every motion (a clamped base, rollers on three faces) give none. ccx solves the steps
 // of a transient study as static steps: a body held by nothing or by a corner is named there too,
-// not in the dynamic steps of our FrontISTR program, whose inertia holds it. Our FrontISTR program stops on the same boxes, their stiffness not positive
+// not in the dynamic steps of our FrontISTR program nor in an explicit OpenRadioss run, whose
+// inertia holds it. Our FrontISTR program stops on the same boxes, their stiffness not positive
 // definite.
 TEST_F(StudySolveTest, AStaticStudyNamesABodyThatItsSupportsLeaveFreeToTurnOrSlide) {
   Fem::FemPart* box = meshedBox(0.5, 0.5, 1.0, 0.5);
@@ -9981,7 +9982,8 @@ TEST_F(StudySolveTest, AStaticStudyNamesABodyThatItsSupportsLeaveFreeToTurnOrSli
     std::function<void()> hold;
     int free;  // rigid-body motions left free; 0: no warning
     bool buckle = false;
-    long transientSolver = 0;  // a transient study solved by 1 CalculiX or 3 FrontISTR; 0 a static one
+    bool transient = false;
+    long solver = 1;  // 1 CalculiX, 3 FrontISTR, 4 OpenRadioss
   } cases[] = {
       {"a fixed corner", [&] { addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Pin", box, corner); }, 3},
       {"a fixed edge", [&] { addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Hinge", box, edge); }, 1},
@@ -9994,10 +9996,13 @@ TEST_F(StudySolveTest, AStaticStudyNamesABodyThatItsSupportsLeaveFreeToTurnOrSli
       {"a base held along z alone", [&] { roller("Base", box, 2); }, 3},
       {"a base held along z alone in a buckling step", [&] { roller("Base", box, 2); }, 3, true},
       {"a fixed corner in a transient study by CalculiX",
-       [&] { addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Pin", box, corner); }, 3, false, 1},
-      {"nothing in a transient study by CalculiX", [] {}, 6, false, 1},
+       [&] { addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Pin", box, corner); }, 3, false, true},
+      {"nothing in a transient study by CalculiX", [] {}, 6, false, true},
       {"a fixed corner in a transient study by FrontISTR",
-       [&] { addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Pin", box, corner); }, 0, false, 3},
+       [&] { addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Pin", box, corner); }, 0, false, true, 3},
+      {"a fixed corner in a static study by OpenRadioss",
+       [&] { addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Pin", box, corner); }, 0, false, false, 4},
+      {"nothing in a static study by OpenRadioss", [] {}, 0, false, false, 4},
       {"a displacement holding no component", [&] { hold("Idle", box, base, {}); }, 6},
       {"rollers on three faces", [&] { onRollers(box); }, 0},
       {"a clamped base", [&] { addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Clamp", box, base); }, 0},
@@ -10013,16 +10018,17 @@ TEST_F(StudySolveTest, AStaticStudyNamesABodyThatItsSupportsLeaveFreeToTurnOrSli
     SCOPED_TRACE(c.what);
     for (Obj::ProjectObject* member : study->Member.get_values())
       if (member != pull) member->suppress();
-    project->AnalysisType.set_value(c.transientSolver ? 1L : 0L);
-    settings->Solver.set_value(c.transientSolver == 3 ? 3L : 1L);
+    project->AnalysisType.set_value(c.transient ? 1L : 0L);
+    settings->Solver.set_value(c.solver);
     settings->StudyType.set_value(c.buckle ? 2L : 0L);
     c.hold();
     markReady();
     console.warnings.clear();
     console.errors.clear();
     const QString folder = QString::fromStdString((studyFolder() / ("case" + std::to_string(run++))).string());
-    ASSERT_TRUE(c.transientSolver == 3 ? solution->exportFrontISTRScripts(folder)
-                                       : solution->exportCalculiXSolverScripts(folder))
+    ASSERT_TRUE(c.solver == 3   ? solution->exportFrontISTRScripts(folder)
+                : c.solver == 4 ? solution->exportOpenRadiossScripts(folder)
+                                : solution->exportCalculiXSolverScripts(folder))
         << errors();
     std::vector<std::string> told;
     for (const std::string& w : console.warnings)
