@@ -889,14 +889,15 @@ int semiDefiniteRank(std::array<std::array<double, 6>, 6> a) {
   return rank;
 }
 
-/// Warns of solid bodies that their fixed supports and displacements hold against some rigid-body
-/// motions only, in a static or buckling step: held at one point they can still turn, along one straight line turn about it, on
-/// one face by its normal alone slide and turn in its plane. The static solve of such a body has no
-/// unique answer: ccx solves it anyway and shows displacements of millions of metres. The motions
-/// left free are those that move no held component of a held node. Bodies held by nothing at all
-/// are named by the solve itself; bodies that a condition of another kind holds (a remote
-/// displacement, a spring, a symmetry) and shells, beams and rigid parts, whose rotations take
-/// supports of their own, are left to the solver.
+/// Warns of solid, shell and beam bodies that their fixed supports and displacements hold against
+/// some rigid-body motions only, in a static or buckling step: held at one point they can still
+/// turn (unless the point's rotations are held too, on the nodes of shells and beams), along one
+/// straight line turn about it, on one face by its normal alone slide and turn in its plane. The
+/// static solve of such a body has no unique answer: ccx solves it anyway and shows displacements
+/// of millions of metres. The motions left free are those that move no held component of a held
+/// node. Bodies held by nothing at all are named by the solve itself; bodies that a condition of
+/// another kind holds (a remote displacement, a spring, a symmetry), trusses, whose pinned members
+/// have mechanisms of their own, and rigid parts are left to the solver.
 void warnRigidMotionsLeftFree(const ProjectFem& project, const kvCAE::CAESet& set, const Prescribing& supports) {
   // The solver of the deck: the one the condition groups were made for, else the study's.
   kvCAE::eSolverType solver = set.solvePart ? set.solvePart->solverType : kvCAE::SOLVER_UNDEFINED;
@@ -936,7 +937,9 @@ void warnRigidMotionsLeftFree(const ProjectFem& project, const kvCAE::CAESet& se
     const auto* part = dynamic_cast<const Geom::ShapeFeature*>(project.get_object(id));
     const KMESHMesh* mesh = meshGroup->getKMeshByPartId(id);
     const KMESHDataMesh* data = mesh ? mesh->get_data_mesh() : nullptr;
-    if (!part || part->getStructureType() != 1 || part->RigidBody.get_value() || !data || data->get_number_of_nodes() == 0)
+    const int structure = part ? part->getStructureType() : 0;
+    if ((structure != kvMsh::MeshTopoSolid && structure != kvMsh::MeshTopoShell && structure != kvMsh::MeshTopoBeam) ||
+        part->RigidBody.get_value() || !data || data->get_number_of_nodes() == 0)
       leftAlone.insert(find(id));
   }
   // Forces, pressures and temperatures hold nothing; any other condition may.
@@ -965,14 +968,15 @@ void warnRigidMotionsLeftFree(const ProjectFem& project, const kvCAE::CAESet& se
     bool started = false;
     double origin[3] = {0.0, 0.0, 0.0};
     double count[3] = {0.0, 0.0, 0.0};
+    double turned[3] = {0.0, 0.0, 0.0};  // held rotations of the nodes of shells and beams
     double first[3][3] = {};
     double second[3][3][3] = {};
   };
   std::map<unsigned int, Sums> held;
   for (const auto& [condition, record] : supports.held) {
-    std::array<bool, 3> components{};
+    std::array<bool, 6> components{};
     for (const auto& [step, row] : record->getSteps())
-      for (unsigned k = 0; step >= 1 && row && k < 3; ++k) components[k] = components[k] || row->isImposed(k);
+      for (unsigned k = 0; step >= 1 && row && k < 6; ++k) components[k] = components[k] || row->isImposed(k);
     std::map<unsigned int, std::set<unsigned int>> nodes;
     condition->getScopedNodesByPart(nodes, true);
     for (const unsigned int id : condition->Geometry.get_valueIds())
@@ -983,6 +987,10 @@ void warnRigidMotionsLeftFree(const ProjectFem& project, const kvCAE::CAESet& se
       const KMESHDataMesh* data = mesh ? mesh->get_data_mesh() : nullptr;
       if (!data) continue;
       Sums& sums = held[find(part)];
+      // The nodes of solids have no rotations: the deck's rotations of a support hold nothing there.
+      const auto* shape = dynamic_cast<const Geom::ShapeFeature*>(project.get_object(part));
+      const bool rotations = shape && (shape->getStructureType() == kvMsh::MeshTopoShell ||
+                                       shape->getStructureType() == kvMsh::MeshTopoBeam);
       for (unsigned int n : list) {
         const KMDataMeshNode* node = data->get_node_by_id(n);
         if (!node) continue;
@@ -992,6 +1000,8 @@ void warnRigidMotionsLeftFree(const ProjectFem& project, const kvCAE::CAESet& se
           sums.started = true;
         }
         const double x[3] = {at[0] - sums.origin[0], at[1] - sums.origin[1], at[2] - sums.origin[2]};
+        for (int k = 0; k < 3; ++k)
+          if (rotations && components[3 + k]) sums.turned[k] += 1.0;
         for (int k = 0; k < 3; ++k) {
           if (!components[k]) continue;
           sums.count[k] += 1.0;
@@ -1047,8 +1057,10 @@ void warnRigidMotionsLeftFree(const ProjectFem& project, const kvCAE::CAESet& se
         }
       }
     }
-    // Held at one point only (or at none): the translations it holds, no rotation.
+    // Held at one point only (or at none): the translations it holds.
     for (int k = 0; k < 3 && !(r > 0.0); ++k) normal[k][k] += sums.count[k];
+    // A held rotation of a node holds the rigid rotation about its axis, wherever the node lies.
+    for (int k = 0; k < 3; ++k) normal[3 + k][3 + k] += sums.turned[k];
     const int free = 6 - semiDefiniteRank(normal);
     if (free == 0) continue;
     std::string names;

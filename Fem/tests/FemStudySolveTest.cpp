@@ -10085,6 +10085,81 @@ TEST_F(StudySolveTest, ABodyFarFromTheOriginHeldAlongAnEdgeIsNamedAsFreeToTurn) 
   }
 }
 
+// A shell plate and a beam held at a point or along a line: their nodes have rotations, which a
+// support may hold as well. Held at a corner or along the root edge by the translations alone,
+// the plate still turns (ccx turned a plate held so at one node by 4e8 m); with the rotations
+// held too it is clamped there and no warning comes. So the beam at its root.
+TEST_F(StudySolveTest, AShellOrABeamHeldWithoutItsRotationsIsNamedAsFreeToTurn) {
+  useSystem(1);
+  auto* library = newProject<Fem::ProjectCrossSection>("Sections");
+  auto* section = dynamic_cast<Fem::CrossSectionObject*>(library->add_object("Fem::CrossSectionObject", "Bar"));
+  ASSERT_NE(section, nullptr);
+  section->initMyCrossSection(kvNum::BEAM_RECTANGLE, "m");
+  section->getMyCrossSection()->setDimensionData({0.01, 0.02, 0.02, 0.04, 0.02, 0.01, 0.005});
+  Fem::FemPart* plate = addPart(BRepBuilderAPI_MakeFace(gp_Pln(), 0.0, 1.0, 0.0, 0.2).Shape(), "Plate");
+  plate->StructureType.set_value(1L);  // shell
+  plate->Thickness.set_value(0.01);
+  Fem::FemPart* member = addPart(BRepBuilderAPI_MakeEdge(gp_Pnt(0, 1, 0), gp_Pnt(1, 1, 0)).Edge(), "Member");
+  member->StructureType.set_value(3L);  // beam
+  member->CrossSection.set_valueId(section->getObjectId());
+  group->Mesher.set_value(1L);  // the standard mesher meshes lines
+  meshAll(0.1);
+  ASSERT_TRUE(group->isPartMeshed(plate->getObjectId()) && group->isPartMeshed(member->getObjectId())) << errors();
+  for (const auto& [part, where] : {std::pair{plate, edgeAt(plate, 0, 1.0)}, std::pair{member, vertexAt(member, 1, 1, 0)}}) {
+    auto* push = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Push", part, where);
+    for (Obj::PropertyBCForce* f : {&push->ForceX, &push->ForceY, &push->ForceZ}) {
+      f->setLoadValueType_NoEvent(kvGph::Constant);
+      f->set_value(10.0);
+    }
+  }
+  const struct {
+    const char* what;
+    Fem::FemPart* part;
+    std::string where;
+    bool rotations;
+    int free;  // rigid-body motions of the part left free; 0: no warning
+  } cases[] = {
+      {"the plate at a corner", plate, vertexAt(plate, 0, 0, 0), false, 3},
+      {"the plate at a corner, its rotations too", plate, vertexAt(plate, 0, 0, 0), true, 0},
+      {"the plate along its root edge", plate, edgeAt(plate, 0, 0.0), false, 1},
+      {"the plate along its root edge, its rotations too", plate, edgeAt(plate, 0, 0.0), true, 0},
+      {"the beam at its root", member, vertexAt(member, 0, 1, 0), false, 3},
+      {"the beam at its root, its rotations too", member, vertexAt(member, 0, 1, 0), true, 0},
+  };
+  int run = 0;
+  std::vector<Fem::FemBCFixed*> supports;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_FALSE(c.where.empty());
+    for (Fem::FemBCFixed* support : supports) support->suppress();
+    // The other part is clamped wherever this one is held.
+    Fem::FemPart* other = c.part == plate ? member : plate;
+    auto* clamp = addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Held", other,
+                                                other == plate ? edgeAt(plate, 0, 0.0) : vertexAt(member, 0, 1, 0));
+    clamp->RotationConstraint.set_value(true, true, true);
+    auto* held = addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Held", c.part, c.where);
+    held->RotationConstraint.set_value(c.rotations, c.rotations, c.rotations);
+    supports.insert(supports.end(), {clamp, held});
+    markReady();
+    console.warnings.clear();
+    const QString folder = QString::fromStdString((studyFolder() / ("case" + std::to_string(run++))).string());
+    ASSERT_TRUE(solution->exportCalculiXSolverScripts(folder)) << errors();
+    std::vector<std::string> told;
+    for (const std::string& w : console.warnings)
+      if (w.find("rigid-body motions free") != std::string::npos || w.find("held by no support") != std::string::npos)
+        told.push_back(w);
+    if (c.free == 0) {
+      EXPECT_TRUE(told.empty()) << told.front();
+      continue;
+    }
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told.front().find("the part(s) \"" + std::string(c.part->Label.get_value()) + "\" leave " +
+                                std::to_string(c.free) + " of their six"),
+              std::string::npos)
+        << told.front();
+  }
+}
+
 }  // namespace
 
 namespace {
