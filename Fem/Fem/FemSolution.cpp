@@ -80,9 +80,14 @@ kvCAE::CAESet* plainCaseOf(const ProjectFem& project) {
 }
 /// A static structural solve of a body that no support holds and no contact joins to a held
 /// body has no unique answer: ccx then solves it anyway and shows displacements of millions of
-/// metres as a result. Each such group of parts is named in a warning.
-void warnFreeParts(const ProjectFem& project, const FemStudy& study) {
-  if (!project.isStructuralAnalysis() || project.getAnalysisType() != 1) return;
+/// metres as a result. Each such group of parts is named in a warning. CalculiX solves the steps
+/// of a transient study as static steps too; an explicit run (OpenRadioss, LS-DYNA) integrates the
+/// motion of a free body, in a static study as well.
+void warnFreeParts(const ProjectFem& project, const FemStudy& study, kvCAE::eSolverType solver) {
+  const bool staticSteps = solver != kvCAE::SOLVER_OPENRADIOSS && solver != kvCAE::SOLVER_LSDYNA &&
+                           (project.getAnalysisType() == 1 ||
+                            (project.getAnalysisType() == 2 && solver == kvCAE::SOLVER_CALCULIX));
+  if (!project.isStructuralAnalysis() || !staticSteps) return;
   const std::vector<unsigned int> ids = project.getUnsuppressedPartIds();
   if (ids.empty()) return;
   std::map<unsigned int, unsigned int> root;
@@ -385,7 +390,7 @@ bool FemSolution::prepareToSolve(kvCAE::eSolverType type) {
     error("Error: the conditions of the study could not be put into the mesh. Solve abort!\n");
     return false;
   }
-  warnFreeParts(*project, *study);
+  warnFreeParts(*project, *study, type);
   return true;
 }
 

@@ -1,6 +1,7 @@
 #include "ProjectFemHelper.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <exception>
 #include <limits>
@@ -13,6 +14,7 @@
 #include "Application.h"
 #include "CAEEquation.h"
 #include "CAESet.h"
+#include "CAESolve.h"
 #include "CCaeHub.h"
 #include "Console.h"
 #include "ExceptionHandler.h"
@@ -864,6 +866,217 @@ bool prescriptionsAgree(const Prescribing& family) {
   return true;
 }
 
+/// The rank of the symmetric positive semi-definite 6 x 6 matrix: its pivots, largest first, down
+/// to 1e-12 of the largest diagonal entry.
+int semiDefiniteRank(std::array<std::array<double, 6>, 6> a) {
+  double top = 0.0;
+  for (int i = 0; i < 6; ++i) top = std::max(top, a[i][i]);
+  if (!(top > 0.0) || !std::isfinite(top)) return 0;
+  std::array<bool, 6> used{};
+  int rank = 0;
+  for (int round = 0; round < 6; ++round) {
+    int p = -1;
+    double best = 0.0;
+    for (int i = 0; i < 6; ++i)
+      if (!used[i] && a[i][i] > best) best = a[p = i][i];
+    if (p < 0 || !(best > 1e-12 * top)) break;
+    used[p] = true;
+    ++rank;
+    for (int i = 0; i < 6; ++i)
+      for (int j = 0; j < 6; ++j)
+        if (!used[i] && !used[j]) a[i][j] -= a[i][p] * a[p][j] / best;
+  }
+  return rank;
+}
+
+/// Warns of solid, shell and beam bodies that their fixed supports and displacements hold against
+/// some rigid-body motions only, in a static or buckling step: held at one point they can still
+/// turn (unless the point's rotations are held too, on the nodes of shells and beams), along one
+/// straight line turn about it, on one face by its normal alone slide and turn in its plane. The
+/// static solve of such a body has no unique answer: ccx solves it anyway and shows displacements
+/// of millions of metres. The motions left free are those that move no held component of a held
+/// node. Bodies held by nothing at all are named by the solve itself; bodies that a condition of
+/// another kind holds (a remote displacement, a spring, a symmetry), trusses, whose pinned members
+/// have mechanisms of their own, and rigid parts are left to the solver.
+void warnRigidMotionsLeftFree(const ProjectFem& project, const kvCAE::CAESet& set, const Prescribing& supports) {
+  // The solver of the deck: the one the condition groups were made for, else the study's.
+  kvCAE::eSolverType solver = set.solvePart ? set.solvePart->solverType : kvCAE::SOLVER_UNDEFINED;
+  if (const auto* study = dynamic_cast<const FemStudy*>(project.getStudy())) study->getGroupsSolver(solver);
+  // An explicit run integrates the motion of a body however it is held; CalculiX solves the
+  // steps of a transient structural study as static steps.
+  const bool staticSteps = solver != kvCAE::SOLVER_OPENRADIOSS && solver != kvCAE::SOLVER_LSDYNA &&
+                           (project.getAnalysisType() == 1 ||
+                            (project.getAnalysisType() == 2 && solver == kvCAE::SOLVER_CALCULIX));
+  if (!project.isStructuralAnalysis() || !staticSteps || project.getDimension() != 3) return;
+  // A buckling step solves the static step of its load first.
+  bool staticStep = !set.solvePart || set.solvePart->stepProcedures.empty();
+  for (std::size_t s = 1; set.solvePart && s <= set.solvePart->stepProcedures.size(); ++s) {
+    const kvCAE::eCalculixAnalysisType type = set.solvePart->getAnalysisTypeByStep(unsigned(s));
+    staticStep = staticStep || type == kvCAE::CCX_STATIC || type == kvCAE::CCX_BUCKLE;
+  }
+  FemMeshGroup* meshGroup = meshGroupOf(project);
+  const std::vector<unsigned int> ids = project.getUnsuppressedPartIds();
+  if (!staticStep || !meshGroup || ids.empty()) return;
+  std::map<unsigned int, unsigned int> root;
+  for (unsigned int id : ids) root[id] = id;
+  auto find = [&](unsigned int id) {
+    while (root[id] != id) id = root[id] = root[root[id]];
+    return id;
+  };
+  if (auto* connections = dynamic_cast<FemConnections*>(project.getConnections()))
+    for (Obj::ProjectObject* member : connections->getContacts()) {
+      auto* contact = dynamic_cast<FemContact*>(member);
+      if (!contact || contact->isSuppressed()) continue;
+      for (unsigned int a : contact->MasterGeometry.get_valueIds())
+        for (unsigned int b : contact->TargetGeometry.get_valueIds())
+          if (root.count(a) && root.count(b)) root[find(a)] = find(b);
+    }
+  // Groups with a part the check does not take; a part without a mesh has its solve refused.
+  std::set<unsigned int> leftAlone;
+  for (unsigned int id : ids) {
+    const auto* part = dynamic_cast<const Geom::ShapeFeature*>(project.get_object(id));
+    const KMESHMesh* mesh = meshGroup->getKMeshByPartId(id);
+    const KMESHDataMesh* data = mesh ? mesh->get_data_mesh() : nullptr;
+    const int structure = part ? part->getStructureType() : 0;
+    if ((structure != kvMsh::MeshTopoSolid && structure != kvMsh::MeshTopoShell && structure != kvMsh::MeshTopoBeam) ||
+        part->RigidBody.get_value() || !data || data->get_number_of_nodes() == 0)
+      leftAlone.insert(find(id));
+  }
+  // Forces, pressures and temperatures hold nothing; any other condition may.
+  for (Obj::ProjectObject* object : objectsOf(project, FemBoundaryCondition::getClassTypeId())) {
+    auto* condition = dynamic_cast<FemBoundaryCondition*>(object);
+    if (!condition || condition->isSuppressed()) continue;
+    switch (condition->getConditionType()) {
+      case kvCAE::BC_FORCE: case kvCAE::BC_PRESSURE: case kvCAE::BC_NODAL_FORCE: case kvCAE::BC_REMOTE_FORCE:
+      case kvCAE::BC_TEMPERATURE:
+        continue;
+      case kvCAE::BC_FIXED_SUPPORT: case kvCAE::BC_DISPLACEMENT:
+        if (condition->getScopingMethod() == 1) continue;
+        break;
+      default:
+        break;
+    }
+    if (condition->getScopingMethod() != 1) return;
+    for (unsigned int id : condition->Geometry.get_valueIds())
+      if (root.count(id)) leftAlone.insert(find(id));
+  }
+  // Per group the sums over the held node components, by component, of 1, of the node's place
+  // and of the products of its coordinates: enough for the rigid motions that move them, without
+  // a list of the nodes (a whole body held may have millions). The places are taken from the
+  // group's first held node, which keeps the sums of distant parts exact enough.
+  struct Sums {
+    bool started = false;
+    double origin[3] = {0.0, 0.0, 0.0};
+    double count[3] = {0.0, 0.0, 0.0};
+    double turned[3] = {0.0, 0.0, 0.0};  // held rotations of the nodes of shells and beams
+    double first[3][3] = {};
+    double second[3][3][3] = {};
+  };
+  std::map<unsigned int, Sums> held;
+  for (const auto& [condition, record] : supports.held) {
+    std::array<bool, 6> components{};
+    for (const auto& [step, row] : record->getSteps())
+      for (unsigned k = 0; step >= 1 && row && k < 6; ++k) components[k] = components[k] || row->isImposed(k);
+    std::map<unsigned int, std::set<unsigned int>> nodes;
+    condition->getScopedNodesByPart(nodes, true);
+    for (const unsigned int id : condition->Geometry.get_valueIds())
+      if (root.count(id)) held[find(id)];  // a group held by a condition that holds nothing
+    for (const auto& [part, list] : nodes) {
+      if (!root.count(part)) continue;
+      const KMESHMesh* mesh = meshGroup->getKMeshByPartId(part);
+      const KMESHDataMesh* data = mesh ? mesh->get_data_mesh() : nullptr;
+      if (!data) continue;
+      Sums& sums = held[find(part)];
+      // The nodes of solids have no rotations: the deck's rotations of a support hold nothing there.
+      const auto* shape = dynamic_cast<const Geom::ShapeFeature*>(project.get_object(part));
+      const bool rotations = shape && (shape->getStructureType() == kvMsh::MeshTopoShell ||
+                                       shape->getStructureType() == kvMsh::MeshTopoBeam);
+      for (unsigned int n : list) {
+        const KMDataMeshNode* node = data->get_node_by_id(n);
+        if (!node) continue;
+        const double at[3] = {node->X(), node->Y(), node->Z()};
+        if (!sums.started) {
+          for (int i = 0; i < 3; ++i) sums.origin[i] = at[i];
+          sums.started = true;
+        }
+        const double x[3] = {at[0] - sums.origin[0], at[1] - sums.origin[1], at[2] - sums.origin[2]};
+        for (int k = 0; k < 3; ++k)
+          if (rotations && components[3 + k]) sums.turned[k] += 1.0;
+        for (int k = 0; k < 3; ++k) {
+          if (!components[k]) continue;
+          sums.count[k] += 1.0;
+          for (int i = 0; i < 3; ++i) {
+            sums.first[k][i] += x[i];
+            for (int j = 0; j < 3; ++j) sums.second[k][i][j] += x[i] * x[j];
+          }
+        }
+      }
+    }
+  }
+  // Component k of the rotation about the axis j, e_j x y, is the row j of the matrix turn[k]
+  // times y.
+  double turn[3][3][3] = {};
+  for (int k = 0; k < 3; ++k)
+    for (int j = 0; j < 3; ++j)
+      for (int m = 0; m < 3; ++m) {
+        const int a = (j + 1) % 3, b = (j + 2) % 3;  // e_j x e_a = e_b, e_j x e_b = -e_a
+        turn[k][j][m] = (m == a && k == b) ? 1.0 : (m == b && k == a) ? -1.0 : 0.0;
+      }
+  for (const auto& [group, sums] : held) {
+    if (leftAlone.count(group)) continue;
+    // The rigid motions about the centre c of the held components, their lengths y = (x - c) / r
+    // in units of the components' root-mean-square distance r from it: three translations and
+    // three rotations. The normal matrix sums the products of their components at each held one.
+    const double total = sums.count[0] + sums.count[1] + sums.count[2];
+    double c[3] = {0.0, 0.0, 0.0}, spread = 0.0;
+    for (int i = 0; total > 0.0 && i < 3; ++i) {
+      c[i] = (sums.first[0][i] + sums.first[1][i] + sums.first[2][i]) / total;
+      spread += (sums.second[0][i][i] + sums.second[1][i][i] + sums.second[2][i][i]) / total - c[i] * c[i];
+    }
+    const double r = spread > 0.0 ? std::sqrt(spread) : 0.0;
+    std::array<std::array<double, 6>, 6> normal{};
+    for (int k = 0; k < 3 && r > 0.0; ++k) {
+      const double n = sums.count[k];
+      double y[3], yy[3][3];
+      for (int i = 0; i < 3; ++i) y[i] = (sums.first[k][i] - n * c[i]) / r;
+      for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+          yy[i][j] = (sums.second[k][i][j] - sums.first[k][i] * c[j] - c[i] * sums.first[k][j] + n * c[i] * c[j]) /
+                     (r * r);
+      normal[k][k] += n;
+      for (int j = 0; j < 3; ++j) {
+        double cross = 0.0;
+        for (int m = 0; m < 3; ++m) cross += turn[k][j][m] * y[m];
+        normal[k][3 + j] += cross;
+        normal[3 + j][k] += cross;
+        for (int l = 0; l < 3; ++l) {
+          double both = 0.0;
+          for (int m = 0; m < 3; ++m)
+            for (int q = 0; q < 3; ++q) both += turn[k][j][m] * yy[m][q] * turn[k][l][q];
+          normal[3 + j][3 + l] += both;
+        }
+      }
+    }
+    // Held at one point only (or at none): the translations it holds.
+    for (int k = 0; k < 3 && !(r > 0.0); ++k) normal[k][k] += sums.count[k];
+    // A held rotation of a node holds the rigid rotation about its axis, wherever the node lies.
+    for (int k = 0; k < 3; ++k) normal[3 + k][3 + k] += sums.turned[k];
+    const int free = 6 - semiDefiniteRank(normal);
+    if (free == 0) continue;
+    std::string names;
+    for (unsigned int id : ids) {
+      if (find(id) != group) continue;
+      const Obj::ProjectObject* part = project.get_object(id);
+      names += (names.empty() ? "\"" : ", \"") + std::string(part ? part->Label.get_value() : "") + "\"";
+    }
+    console().Warning(
+        "Warning: the supports of the part(s) %s leave %d of their six rigid-body motions free (held at one point "
+        "they still turn, along one straight line they turn about it): the static solve leaves them free to move as "
+        "a rigid body, and their results have no meaning.\n",
+        names.c_str(), free);
+  }
+}
+
 }  // namespace
 
 bool ProjectFemHelper::collect_frontend_bc(kvCAE::CAESet* set) {
@@ -937,6 +1150,7 @@ bool ProjectFemHelper::collect_frontend_bc(kvCAE::CAESet* set) {
     (held->second->type == kvCAE::BC_TEMPERATURE ? temperatures : supports).held.emplace_back(condition, held->second);
   }
   if (!prescriptionsAgree(supports) || !prescriptionsAgree(temperatures)) return false;
+  warnRigidMotionsLeftFree(*mProject, *set, supports);
   // The rigid body of a remote displacement acts through the reference node that the solver
   // mesh adds for its group, past the highest node id of the parts it holds: one per remote
   // displacement that gets one, in ascending order of the conditions' ids. Its index is that

@@ -9994,6 +9994,209 @@ TEST_F(StudySolveTest, AStaticStudyNamesABodyThatNothingHolds) {
   EXPECT_EQ(freeWarnings("\"Upper\""), 0u);
 }
 
+// A box pulled on its top, held by supports that leave it free to turn or to slide: ccx solved it
+// without a word, as it does a body held by nothing, and showed displacements of millions of
+// metres (held at a corner the box turned by 8e6 m), or buckling factors of a static state that
+// has no meaning. A warning names the box and the count of rigid-body motions left free; supports
+// that hold every motion (a clamped base, rollers on three faces) give none. ccx solves the steps
+// of a transient study as static steps: a body held by nothing or by a corner is named there too,
+// not in the dynamic steps of our FrontISTR program nor in an explicit OpenRadioss run, whose
+// inertia holds it. Our FrontISTR program stops on the same boxes, their stiffness not positive
+// definite.
+TEST_F(StudySolveTest, AStaticStudyNamesABodyThatItsSupportsLeaveFreeToTurnOrSlide) {
+  Fem::FemPart* box = meshedBox(0.5, 0.5, 1.0, 0.5);
+  ASSERT_FALSE(HasFailure());
+  auto* pull = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Pull", box, faceAt(box, 2, 1.0));
+  for (Obj::PropertyBCForce* f : {&pull->ForceX, &pull->ForceY, &pull->ForceZ}) {
+    f->setLoadValueType_NoEvent(kvGph::Constant);
+    f->set_value(1000.0);
+  }
+  useSystem(1);
+  const std::string corner = vertexAt(box, 0.0, 0.0, 0.0), edge = edgeAt(box, 0, 0.0), base = faceAt(box, 2, 0.0);
+  ASSERT_FALSE(corner.empty() || edge.empty() || base.empty());
+  const struct Case {
+    const char* what;
+    std::function<void()> hold;
+    int free;  // rigid-body motions left free; 0: no warning
+    bool buckle = false;
+    bool transient = false;
+    long solver = 1;  // 1 CalculiX, 3 FrontISTR, 4 OpenRadioss
+  } cases[] = {
+      {"a fixed corner", [&] { addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Pin", box, corner); }, 3},
+      {"a fixed edge", [&] { addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Hinge", box, edge); }, 1},
+      {"a corner held in x and z only",
+       [&] {
+         auto* pin = addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Pin", box, corner);
+         pin->DisplacementConstraint.set_value(true, false, true);
+       },
+       4},
+      {"a base held along z alone", [&] { roller("Base", box, 2); }, 3},
+      {"a base held along z alone in a buckling step", [&] { roller("Base", box, 2); }, 3, true},
+      {"a fixed corner in a transient study by CalculiX",
+       [&] { addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Pin", box, corner); }, 3, false, true},
+      {"nothing in a transient study by CalculiX", [] {}, 6, false, true},
+      {"a fixed corner in a transient study by FrontISTR",
+       [&] { addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Pin", box, corner); }, 0, false, true, 3},
+      {"a fixed corner in a static study by OpenRadioss",
+       [&] { addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Pin", box, corner); }, 0, false, false, 4},
+      {"nothing in a static study by OpenRadioss", [] {}, 0, false, false, 4},
+      {"a displacement holding no component", [&] { hold("Idle", box, base, {}); }, 6},
+      {"rollers on three faces", [&] { onRollers(box); }, 0},
+      {"a clamped base", [&] { addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Clamp", box, base); }, 0},
+      {"a clamped base with a fixed corner",
+       [&] {
+         addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Clamp", box, base);
+         addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Pin", box, corner);
+       },
+       0},
+  };
+  int run = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (Obj::ProjectObject* member : study->Member.get_values())
+      if (member != pull) member->suppress();
+    project->AnalysisType.set_value(c.transient ? 1L : 0L);
+    settings->Solver.set_value(c.solver);
+    settings->StudyType.set_value(c.buckle ? 2L : 0L);
+    c.hold();
+    markReady();
+    console.warnings.clear();
+    console.errors.clear();
+    const QString folder = QString::fromStdString((studyFolder() / ("case" + std::to_string(run++))).string());
+    ASSERT_TRUE(c.solver == 3   ? solution->exportFrontISTRScripts(folder)
+                : c.solver == 4 ? solution->exportOpenRadiossScripts(folder)
+                                : solution->exportCalculiXSolverScripts(folder))
+        << errors();
+    std::vector<std::string> told;
+    for (const std::string& w : console.warnings)
+      if (w.find("rigid-body motions free") != std::string::npos || w.find("held by no support") != std::string::npos)
+        told.push_back(w);
+    if (c.free == 0) {
+      EXPECT_TRUE(told.empty()) << told.front();
+      continue;
+    }
+    ASSERT_EQ(told.size(), 1u);
+    // Held by no condition at all, the box is named as a body that nothing holds.
+    const bool none = c.free == 6 && std::string(c.what).rfind("nothing", 0) == 0;
+    EXPECT_NE(told.front().find(none ? std::string("the part(s) \"Box\" are held by no support")
+                                     : "the part(s) \"Box\" leave " + std::to_string(c.free) +
+                                           " of their six rigid-body motions free"),
+              std::string::npos)
+        << told.front();
+  }
+}
+
+// The same box some 12 km from the origin, held along one edge: it can still turn about the
+// edge, which sums of the held nodes' places taken about the origin would hide in their rounding.
+TEST_F(StudySolveTest, ABodyFarFromTheOriginHeldAlongAnEdgeIsNamedAsFreeToTurn) {
+  const double far = 12345.678;
+  Fem::FemPart* box = addPart(BRepPrimAPI_MakeBox(gp_Pnt(far, far, far), 0.5, 0.5, 1.0).Shape(), "Box");
+  meshAll(0.5);
+  ASSERT_TRUE(group->isPartMeshed(box->getObjectId())) << errors();
+  auto* pull = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Pull", box, faceAt(box, 2, far + 1.0));
+  for (Obj::PropertyBCForce* f : {&pull->ForceX, &pull->ForceY, &pull->ForceZ}) {
+    f->setLoadValueType_NoEvent(kvGph::Constant);
+    f->set_value(1000.0);
+  }
+  useSystem(1);
+  const std::string edge = edgeAt(box, 0, far), base = faceAt(box, 2, far);
+  ASSERT_FALSE(edge.empty() || base.empty());
+  for (const auto& [where, free] : {std::pair{edge, 1}, std::pair{base, 0}}) {
+    SCOPED_TRACE(where);
+    for (Obj::ProjectObject* member : study->Member.get_values())
+      if (member != pull) member->suppress();
+    addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Held", box, where);
+    markReady();
+    console.warnings.clear();
+    ASSERT_TRUE(solution->exportCalculiXSolverScripts(QString::fromStdString((studyFolder() / where).string())))
+        << errors();
+    std::vector<std::string> told;
+    for (const std::string& w : console.warnings)
+      if (w.find("rigid-body motions free") != std::string::npos) told.push_back(w);
+    if (free == 0) {
+      EXPECT_TRUE(told.empty()) << told.front();
+      continue;
+    }
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told.front().find("the part(s) \"Box\" leave 1 of their six"), std::string::npos) << told.front();
+  }
+}
+
+// A shell plate and a beam held at a point or along a line: their nodes have rotations, which a
+// support may hold as well. Held at a corner or along the root edge by the translations alone,
+// the plate still turns (ccx turned a plate held so at one node by 4e8 m); with the rotations
+// held too it is clamped there and no warning comes. So the beam at its root.
+TEST_F(StudySolveTest, AShellOrABeamHeldWithoutItsRotationsIsNamedAsFreeToTurn) {
+  useSystem(1);
+  auto* library = newProject<Fem::ProjectCrossSection>("Sections");
+  auto* section = dynamic_cast<Fem::CrossSectionObject*>(library->add_object("Fem::CrossSectionObject", "Bar"));
+  ASSERT_NE(section, nullptr);
+  section->initMyCrossSection(kvNum::BEAM_RECTANGLE, "m");
+  section->getMyCrossSection()->setDimensionData({0.01, 0.02, 0.02, 0.04, 0.02, 0.01, 0.005});
+  Fem::FemPart* plate = addPart(BRepBuilderAPI_MakeFace(gp_Pln(), 0.0, 1.0, 0.0, 0.2).Shape(), "Plate");
+  plate->StructureType.set_value(1L);  // shell
+  plate->Thickness.set_value(0.01);
+  Fem::FemPart* member = addPart(BRepBuilderAPI_MakeEdge(gp_Pnt(0, 1, 0), gp_Pnt(1, 1, 0)).Edge(), "Member");
+  member->StructureType.set_value(3L);  // beam
+  member->CrossSection.set_valueId(section->getObjectId());
+  group->Mesher.set_value(1L);  // the standard mesher meshes lines
+  meshAll(0.1);
+  ASSERT_TRUE(group->isPartMeshed(plate->getObjectId()) && group->isPartMeshed(member->getObjectId())) << errors();
+  for (const auto& [part, where] : {std::pair{plate, edgeAt(plate, 0, 1.0)}, std::pair{member, vertexAt(member, 1, 1, 0)}}) {
+    auto* push = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Push", part, where);
+    for (Obj::PropertyBCForce* f : {&push->ForceX, &push->ForceY, &push->ForceZ}) {
+      f->setLoadValueType_NoEvent(kvGph::Constant);
+      f->set_value(10.0);
+    }
+  }
+  const struct {
+    const char* what;
+    Fem::FemPart* part;
+    std::string where;
+    bool rotations;
+    int free;  // rigid-body motions of the part left free; 0: no warning
+  } cases[] = {
+      {"the plate at a corner", plate, vertexAt(plate, 0, 0, 0), false, 3},
+      {"the plate at a corner, its rotations too", plate, vertexAt(plate, 0, 0, 0), true, 0},
+      {"the plate along its root edge", plate, edgeAt(plate, 0, 0.0), false, 1},
+      {"the plate along its root edge, its rotations too", plate, edgeAt(plate, 0, 0.0), true, 0},
+      {"the beam at its root", member, vertexAt(member, 0, 1, 0), false, 3},
+      {"the beam at its root, its rotations too", member, vertexAt(member, 0, 1, 0), true, 0},
+  };
+  int run = 0;
+  std::vector<Fem::FemBCFixed*> supports;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_FALSE(c.where.empty());
+    for (Fem::FemBCFixed* support : supports) support->suppress();
+    // The other part is clamped wherever this one is held.
+    Fem::FemPart* other = c.part == plate ? member : plate;
+    auto* clamp = addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Held", other,
+                                                other == plate ? edgeAt(plate, 0, 0.0) : vertexAt(member, 0, 1, 0));
+    clamp->RotationConstraint.set_value(true, true, true);
+    auto* held = addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Held", c.part, c.where);
+    held->RotationConstraint.set_value(c.rotations, c.rotations, c.rotations);
+    supports.insert(supports.end(), {clamp, held});
+    markReady();
+    console.warnings.clear();
+    const QString folder = QString::fromStdString((studyFolder() / ("case" + std::to_string(run++))).string());
+    ASSERT_TRUE(solution->exportCalculiXSolverScripts(folder)) << errors();
+    std::vector<std::string> told;
+    for (const std::string& w : console.warnings)
+      if (w.find("rigid-body motions free") != std::string::npos || w.find("held by no support") != std::string::npos)
+        told.push_back(w);
+    if (c.free == 0) {
+      EXPECT_TRUE(told.empty()) << told.front();
+      continue;
+    }
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told.front().find("the part(s) \"" + std::string(c.part->Label.get_value()) + "\" leave " +
+                                std::to_string(c.free) + " of their six"),
+              std::string::npos)
+        << told.front();
+  }
+}
+
 }  // namespace
 
 namespace {
