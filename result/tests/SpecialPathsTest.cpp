@@ -23,7 +23,10 @@
 #include "CalculiXFrdReader.h"
 #include "LammpsReaders.h"
 #include "ResultObject.h"
+#include "FEDisplayMesh.h"
+#include "TecplotIO.h"
 #include "TestFiles.h"
+#include "../../Base/tests/SpecialFiles.h"
 
 using namespace kvRst;
 
@@ -168,6 +171,40 @@ TEST(ResultReaderPaths, ReadersCalledDirectlyRefuseWhatIsNoRegularFile) {
     for (const std::filesystem::path& path : {dir / "pipe", std::filesystem::path("/dev/zero")}) {
       SCOPED_TRACE(std::string(reader.name) + " on " + path.string());
       EXPECT_EQ(outcomeInChild([&] { return reader.read(q(path)); }), "refused");
+    }
+  }
+}
+
+// The text exports and log writers save through a new file renamed over the target: a device
+// (the numbers of /dev/null), a named pipe or a socket at the target is refused and stays, where
+// the rename put the export in its place.
+TEST(ResultReaderPaths, TextExportsAndLogsReplaceNoSpecialEntry) {
+  const auto dir = kvRstTest::scratch("special-targets");
+  kvMsh::FEDisplayMesh mesh;
+  mesh.addNode(0, 0, 0, 0);
+  mesh.addNode(1, 1, 0, 0);
+  ResultDataSet set(1);
+  set.add("TEMP", std::vector<double>{1, 2}, 1);
+  const std::vector<std::string> names{"TEMP"};
+  CResultHub hub;
+  hub.createResultObjectIfNeed(1, RESULT_OBJECT_SOLUTION);
+  hub.set_nodal_solution(1, 1, "TEMP", std::vector<double>{1, 2}, 1);
+  for (specialfiles::Kind kind : specialfiles::allKinds()) {
+    if (kind == specialfiles::Kind::Folder) continue;
+    SCOPED_TRACE(specialfiles::name(kind));
+    const std::string stem = (dir / ("target-" + std::to_string(int(kind)))).string();
+    const std::vector<std::pair<std::string, std::function<bool(const std::string&)>>> writers = {
+        {".tec", [&](const std::string& p) { return TecplotIO(true, 0.0, 0).write_nodal_data(p, names, &mesh, &set); }},
+        {".txt", [&](const std::string& p) { return PlainTxtIO(0.0, 0).write(q(p), &names, &set); }},
+        {".log", [&](const std::string& p) { return hub.write_log_file(p, 1, LOG_FRONTISTR); }},
+    };
+    for (const auto& [suffix, write] : writers) {
+      const std::string path = stem + suffix;
+      if (!specialfiles::makeOrNote(path, kind)) continue;
+      testing::internal::CaptureStdout();
+      EXPECT_FALSE(write(path)) << suffix;
+      testing::internal::GetCapturedStdout();
+      EXPECT_TRUE(specialfiles::unchanged(path, kind)) << suffix;
     }
   }
 }
