@@ -416,7 +416,10 @@ unsigned DocumentInfo::save_mode(const std::string& path) {
 
 bool DocumentInfo::commit_save(QSaveFile& file) {
   if (!file.isOpen()) return false;
-  if (!file.flush() || file.error() != QFileDevice::NoError) {
+  // Qt renames its new file over whatever the name holds: a device (/dev/null itself, given as
+  // the target by a user with the right to replace it), a named pipe or a socket would be gone.
+  if (!file.flush() || file.error() != QFileDevice::NoError ||
+      !may_replace_by_save(QFile::encodeName(file.fileName()).toStdString())) {
     file.cancelWriting();
     file.commit();  // discards the new file
     return false;

@@ -92,7 +92,9 @@ class DocumentInfo {
   /// it was, when any of it failed to reach the file. Qt's own commit() answers success and
   /// renames the file over its target when only the write of its buffer, at closing, fails (a
   /// full disk), which leaves a cut-off file in the target's place: every save through a
-  /// QSaveFile commits through this instead.
+  /// QSaveFile commits through this instead. Qt also renames its file over a device, a named
+  /// pipe or a socket at the target: such a target is refused here as may_replace_by_save
+  /// refuses it, and stays.
   static bool commit_save(QSaveFile& file);
 
   std::vector<DocumentInfo> get_directory_stuff() const;

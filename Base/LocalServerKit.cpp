@@ -125,6 +125,21 @@ bool write_private_file(const std::string& path, const std::string& content, std
     return false;
   }
 
+  // What is at the path is replaced only when it is a stale file or a link (never followed): a
+  // folder, a device (/dev/null given as the path), a named pipe or a socket is someone's, and
+  // the rename would put the port file in its place.
+  struct stat present {};
+  if (fstatat(dirFd, name.c_str(), &present, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(present.st_mode) &&
+      !S_ISLNK(present.st_mode)) {
+    const char* what = S_ISDIR(present.st_mode)                                ? "a folder"
+                       : S_ISCHR(present.st_mode) || S_ISBLK(present.st_mode) ? "a device"
+                       : S_ISFIFO(present.st_mode)                             ? "a named pipe"
+                       : S_ISSOCK(present.st_mode)                             ? "a socket"
+                                                                               : "no regular file";
+    error = "cannot write " + path + ": it is " + what + ", which is left as it is";
+    return false;
+  }
+
   std::string suffix;
   if (!random_token(suffix)) {
     error = "no random numbers for a temporary name";

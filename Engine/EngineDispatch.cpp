@@ -426,8 +426,13 @@ int EngineHost::runBuiltIn(const std::string& method, const QJsonObject& args, s
         path[path.size() - suffix.size() - 1] == '/') {
       return reply::error(out, 3, "doc.save: the path must name a \".kvdb\" file: " + path);
     }
+    // A link that leads to a regular file is saved through: the file it names gets the save and
+    // the link stays, as when a project opened through a link is saved in place. A link that
+    // leads nowhere, or in a loop, is refused like anything else that is not a regular file.
     struct stat target {};
-    if (lstat(path.c_str(), &target) == 0 && !S_ISREG(target.st_mode)) {
+    struct stat linked {};
+    if (lstat(path.c_str(), &target) == 0 && !S_ISREG(target.st_mode) &&
+        !(S_ISLNK(target.st_mode) && stat(path.c_str(), &linked) == 0 && S_ISREG(linked.st_mode))) {
       return reply::error(out, 2, "doc.save: the path exists and is not a regular file: " + path);
     }
     ModelConsole console;

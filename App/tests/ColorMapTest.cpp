@@ -15,6 +15,9 @@
 #include <string>
 #include <vector>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "ColorMap.h"
 #include "../../Base/tests/SpecialFiles.h"
 
@@ -403,6 +406,38 @@ TEST(ColorMapTest, SaveNeverReplacesWhatIsNoFile)
     }
     EXPECT_FALSE(map.saveToFile(path)) << specialfiles::name(kind);
     EXPECT_NE(map.lastError().find("is not replaced"), std::string::npos) << map.lastError();
+    EXPECT_TRUE(specialfiles::unchanged(path, kind)) << specialfiles::name(kind);
+  }
+}
+
+// A folder, device, pipe or socket given as a colour-map file is refused and the map stays as
+// it was; a pipe held the reading for ever. Each load runs in a child stopped after 20 s.
+TEST(ColorMapTest, LoadRefusesWhatIsNoFile)
+{
+  for (specialfiles::Kind kind : specialfiles::allKinds())
+  {
+    const std::string path = scratchFile("load-special-" + std::to_string(int(kind)) + ".clu");
+    ::remove(path.c_str());
+    ::rmdir(path.c_str());
+    if (!specialfiles::makeOrNote(path, kind))
+    {
+      continue;
+    }
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+      ::alarm(20);
+      ColorMap map("Kept", ramp(3));
+      const ColorMap before = map;
+      const bool refused = !map.loadFromFile(path) && map == before &&
+                           map.lastError().find("is not read") != std::string::npos;
+      ::_exit(refused ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status)) << specialfiles::name(kind) << ": the load waited or read without end";
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << specialfiles::name(kind) << ": not refused";
     EXPECT_TRUE(specialfiles::unchanged(path, kind)) << specialfiles::name(kind);
   }
 }

@@ -5,8 +5,17 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
 
 #include "LocalServerKit.h"
 #include "TestScratch.h"
@@ -90,6 +99,55 @@ TEST(LocalServerKit, PrivateFileReplacesLinksAndStaleFiles) {
   for (const auto& entry : std::filesystem::directory_iterator(dir + "/a")) {
     EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
   }
+}
+
+// Something at the path that is neither a file nor a link (a device such as /dev/null, a named
+// pipe, a socket, a folder) is someone else's: the write is refused and it stays as it was,
+// where the rename put the port file in its place (as root, /dev/null itself).
+TEST(LocalServerKit, PrivateFileNeverReplacesDevicesPipesOrSockets) {
+  const std::string dir = freshScratch();
+  struct Case {
+    const char* name;
+    mode_t kind;
+  };
+  for (const Case& c : {Case{"null.port", S_IFCHR}, Case{"pipe.port", S_IFIFO}, Case{"socket.port", S_IFSOCK},
+                        Case{"folder.port", S_IFDIR}}) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir + "/" + c.name;
+    if (c.kind == S_IFCHR) {
+      // The device of /dev/null; only the superuser may make one.
+      if (mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) {
+        std::cout << "no device made (" << std::strerror(errno) << "): that case is left out\n";
+        continue;
+      }
+    } else if (c.kind == S_IFIFO) {
+      ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    } else if (c.kind == S_IFDIR) {
+      ASSERT_EQ(mkdir(path.c_str(), 0700), 0);
+    } else {
+      // Bound through the folder's descriptor: a socket's path has room for 107 bytes, which
+      // the scratch folder's own path may pass.
+      const int folder = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      ASSERT_GE(folder, 0);
+      const std::string shortPath = "/proc/self/fd/" + std::to_string(folder) + "/" + c.name;
+      const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+      ASSERT_GE(fd, 0);
+      sockaddr_un address{};
+      address.sun_family = AF_UNIX;
+      std::memcpy(address.sun_path, shortPath.c_str(), shortPath.size());
+      EXPECT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0) << std::strerror(errno);
+      close(fd);
+      close(folder);
+    }
+    std::string error;
+    EXPECT_FALSE(Viraz::ipc::write_private_file(path, "1\n2\n3\ntoken\n", error));
+    EXPECT_NE(error.find(path), std::string::npos) << error;
+    struct stat info {};
+    ASSERT_EQ(lstat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & S_IFMT, c.kind);
+  }
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
 }
 
 // Names up to the longest a folder takes, where the temporary file beside them would be longer.

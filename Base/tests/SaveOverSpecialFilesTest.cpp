@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QSaveFile>
 #include <QSettings>
 #include <sstream>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "Console.h"
 #include "Creator3D.h"
+#include "DocumentInfo.h"
 #include "ExceptionHandler.h"
 #include "JsonWriter.h"
 #include "PreferenceKeys.h"
@@ -81,6 +83,31 @@ TEST(SaveOverSpecialFiles, InventorAndJsonWritersRefuse) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir),
                           std::filesystem::directory_iterator()),
             std::ptrdiff_t(entries.size()));
+}
+
+// Qt's own save renames its new file over a device, a named pipe or a socket at its name (as
+// root, over /dev/null itself): the commit every save through it goes through refuses them, and
+// still writes through a link to a file.
+TEST(SaveOverSpecialFiles, QtSaveFilesCommitOverNoSpecialEntry) {
+  const std::string dir = freshScratch();
+  const auto entries = specialEntries(dir, "qt");
+  auto save = [](const std::string& path) {
+    QSaveFile f(QString::fromStdString(path));
+    return f.open(QIODevice::WriteOnly) && f.write("new\n", 4) == 4 && Viraz::DocumentInfo::commit_save(f);
+  };
+  for (const auto& [kind, path] : entries) {
+    SCOPED_TRACE(specialfiles::name(kind));
+    EXPECT_FALSE(save(path));
+    EXPECT_TRUE(specialfiles::unchanged(path, kind));
+  }
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()),
+            std::ptrdiff_t(entries.size()));
+  writeFile(dir + "/real", "old\n");
+  ASSERT_EQ(::symlink("real", (dir + "/link").c_str()), 0);
+  EXPECT_TRUE(save(dir + "/link"));
+  EXPECT_EQ(readFile(dir + "/real"), "new\n");
+  EXPECT_TRUE(save(dir + "/plain"));
+  EXPECT_EQ(readFile(dir + "/plain"), "new\n");
 }
 
 TEST(SaveOverSpecialFiles, ZipWriterRefusesAndZipReaderKeepsTheEntry) {

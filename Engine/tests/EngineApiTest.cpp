@@ -718,6 +718,9 @@ TEST(EngineDispatch, OpenAndSaveRefuseWhatIsNoProjectFile) {
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   ASSERT_EQ(mkdir((folder + "/dir.kvdb").c_str(), 0700), 0);
   ASSERT_EQ(symlink("elsewhere.kvdb", (folder + "/link.kvdb").c_str()), 0);
+  ASSERT_EQ(symlink("loop-b.kvdb", (folder + "/loop-a.kvdb").c_str()), 0);
+  ASSERT_EQ(symlink("loop-a.kvdb", (folder + "/loop-b.kvdb").c_str()), 0);
+  ASSERT_EQ(symlink("dir.kvdb", (folder + "/to-dir.kvdb").c_str()), 0);
   ASSERT_EQ(call("doc.new", "{\"name\":\"P\"}").rc, 0);
   Obj::Application::_pcSingleton->set_current_project("P");
   struct Case {
@@ -731,7 +734,11 @@ TEST(EngineDispatch, OpenAndSaveRefuseWhatIsNoProjectFile) {
       {"doc.open", folder + "/a\nb.kvdb", 3},
       {"doc.save", fifo, 2},
       {"doc.save", folder + "/dir.kvdb", 2},
-      {"doc.save", folder + "/link.kvdb", 2},
+      {"doc.save", folder + "/link.kvdb", 2},     // leads nowhere
+      {"doc.save", folder + "/loop-a.kvdb", 2},
+      {"doc.save", folder + "/to-dir.kvdb", 2},
+      {"doc.open", folder + "/loop-a.kvdb", 2},
+      {"doc.open", "/dev/zero", 2},               // would read for ever
       {"doc.save", folder + "/plain.txt", 3},
       {"doc.save", folder + "/.kvdb", 3},
       {"doc.save", folder + "/x\tb.kvdb", 3},
@@ -746,6 +753,51 @@ TEST(EngineDispatch, OpenAndSaveRefuseWhatIsNoProjectFile) {
   ASSERT_EQ(lstat((folder + "/link.kvdb").c_str(), &info), 0);
   EXPECT_TRUE(S_ISLNK(info.st_mode));
   EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(folder + "/elsewhere.kvdb")));
+  enginetest::closeAll();
+}
+
+// A project file reached through a symbolic link (a link in a shared folder, a link to the
+// current version) is saved through it: the file the link names gets the save, the link stays a
+// link, and a project opened through the link saves in place.
+TEST(EngineDispatch, SaveThroughALinkWritesTheFileItNames) {
+  enginetest::ensureEngine();
+  enginetest::closeAll();
+  const std::string folder = enginetest::freshFolder("save-through-link");
+  ASSERT_EQ(mkdir((folder + "/store").c_str(), 0700), 0);
+  const std::string real = folder + "/store/real.kvdb";
+  const std::string link = folder + "/current.kvdb";
+  const std::string other = folder + "/other.kvdb";
+  std::ofstream(other) << "not a project\n";
+  ASSERT_EQ(symlink("store/real.kvdb", link.c_str()), 0);
+  ASSERT_EQ(call("doc.new", "{\"name\":\"First\"}").rc, 0);
+  ASSERT_EQ(call("doc.save", ("{\"path\":\"" + real + "\"}").c_str()).rc, 0);
+  enginetest::closeAll();
+
+  const auto isLink = [&] {
+    struct stat info {};
+    return lstat(link.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+  };
+  // Opened through the link, changed, saved in place.
+  enginetest::Call opened = call("doc.open", ("{\"path\":\"" + link + "\"}").c_str());
+  ASSERT_EQ(opened.rc, 0) << opened.text;
+  ASSERT_EQ(call("doc.new", "{\"name\":\"Second\"}").rc, 0);
+  enginetest::Call saved = call("doc.save", "{\"doc\":\"Second\"}");
+  ASSERT_EQ(saved.rc, 0) << saved.text;
+  EXPECT_TRUE(isLink());
+  // Saved under the link's name given as the path.
+  ASSERT_EQ(call("doc.new", "{\"name\":\"Third\"}").rc, 0);
+  saved = call("doc.save", ("{\"doc\":\"Third\",\"path\":\"" + link + "\"}").c_str());
+  ASSERT_EQ(saved.rc, 0) << saved.text;
+  EXPECT_TRUE(isLink());
+  enginetest::closeAll();
+
+  // The file the link names holds every project; nothing else was written.
+  opened = call("doc.open", ("{\"path\":\"" + real + "\"}").c_str());
+  ASSERT_EQ(opened.rc, 0) << opened.text;
+  const QJsonArray docs = opened.reply.value("docs").toArray();
+  for (const char* name : {"First", "Second", "Third"})
+    EXPECT_TRUE(docs.contains(QString::fromLatin1(name))) << name << " missing: " << opened.text;
+  EXPECT_EQ(enginetest::readFile(other), "not a project\n");
   enginetest::closeAll();
 }
 

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -2244,6 +2246,47 @@ TEST_F(SolveTest, ARefusedLaterFileOfTheInputKeepsTheLastSetWhole) {
     console.errors.clear();
   }
   heldOnly = false;
+}
+
+}  // namespace
+
+namespace {
+
+// A folder read as an earlier run's whose log and result files are named pipes (or a device in
+// the log's place) is refused with a message that names it, and the run shown stays: the log
+// and result readers waited for a writer for ever. Each read runs in a child stopped after 20 s.
+TEST_F(SolveTest, AFolderOfNamedPipesIsRefusedAsARun) {
+  const std::vector<std::string> names = {"0.log", "history.csv", "radioss_korvanT01", "calculix_korvan.sta",
+                                          "calculix_korvan.frd", "calculix_korvan.dat", "elmer_korvan.result",
+                                          "flow.vtu", "radioss_korvanA001", "file_rst.0.1"};
+  for (const bool device : {false, true}) {
+    for (long solver = 1; solver <= 6; ++solver) {
+      SCOPED_TRACE(std::string(Fem::FemStudySettings::SolverEnums[solver]) + (device ? ", logs linked to /dev/zero" : ""));
+      const fs::path other = scratch("pipes-" + std::to_string(solver) + (device ? "-device" : ""));
+      for (const std::string& n : names) {
+        if (device) fs::create_symlink("/dev/zero", other / n);
+        else ASSERT_EQ(::mkfifo((other / n).c_str(), 0600), 0);
+      }
+      fs::create_directories(other / "postpro");
+      for (const char* n : {"palace.json", "domain-E.csv", "port-S.csv", "eig.csv", "error-indicators.csv"})
+        ASSERT_EQ(::mkfifo((other / "postpro" / n).c_str(), 0600), 0);
+      settings->Solver.set_value_no_event(solver);
+      const pid_t child = ::fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        ::alarm(20);
+        console.errors.clear();
+        const bool refused = !solution->readResultFiles(QString::fromStdString(other.string())) &&
+                             console.anyErrorContains("Cannot read result files from " + other.string());
+        ::_exit(refused ? 0 : 1);
+      }
+      int status = 0;
+      ASSERT_EQ(::waitpid(child, &status, 0), child);
+      EXPECT_TRUE(WIFEXITED(status)) << "the read waited or read without end";
+      EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << "not refused naming the folder";
+    }
+  }
+  settings->Solver.set_value_no_event(1L);
 }
 
 }  // namespace

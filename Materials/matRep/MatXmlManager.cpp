@@ -137,6 +137,17 @@ bool MatXmlManager::docRead(const QString& path) {
     _sLastError = QString("%1 at line %2, column %3").arg(what, QString::number(line), QString::number(column));
     return false;
   };
+  // A regular file only: opening a named pipe waits for a writer for ever, and a device such as
+  // /dev/zero, whose size reads as 0, never ends.
+  const QFileInfo info(path);
+  if (info.exists() && !info.isFile()) {
+    _sLastError = info.isDir() ? "it is a folder" : "it is no regular file (a named pipe, a device or a socket)";
+    return false;
+  }
+  if (info.isSymLink() && !info.exists()) {
+    _sLastError = "it is a link that leads to nothing that is there";
+    return false;
+  }
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
     _sLastError = "it cannot be opened (" + file.errorString() + ")";

@@ -8,6 +8,8 @@
 #include <ostream>
 #include <vector>
 
+#include "DocumentInfo.h"
+
 namespace fs = std::filesystem;
 
 StagingFolder::StagingFolder(const std::string& directory)
@@ -85,11 +87,20 @@ bool StagingFolder::commit(std::string& why, const std::string& last,
     why = "cannot move " + name + " into " + mTarget.string() + ": " + reason;
     return false;
   };
+  // Where an entry goes: its name in the working directory, or for a file whose name there is a
+  // symbolic link, the file the link leads to, which takes the new contents while the link stays
+  // (as a write through the link would do).
+  auto destination = [&](const std::string& name) -> fs::path {
+    std::error_code e;
+    const fs::path at = mTarget / name;
+    if (fs::is_directory(fs::symlink_status(mPath / name, e))) return at;
+    return fs::path(Viraz::DocumentInfo::save_target(at.string()));
+  };
   // Why the entry cannot replace what its target holds now; empty when it can.
   auto obstacle = [&](const std::string& name) -> std::string {
     std::error_code e;
     const bool folder = fs::is_directory(fs::symlink_status(mPath / name, e));
-    const fs::file_status target = fs::symlink_status(mTarget / name, e);
+    const fs::file_status target = fs::symlink_status(destination(name), e);
     if (e && e != std::errc::no_such_file_or_directory) return e.message();
     if (!fs::exists(target)) return std::string();
     if (folder && !fs::is_directory(target)) return "something other than a folder has that name";
@@ -105,13 +116,18 @@ bool StagingFolder::commit(std::string& why, const std::string& last,
     return false;
   }
 
-  // Moved entries, and whether each replaced something (now in `previous`).
-  std::vector<std::pair<std::string, bool>> moved;
+  // Moved entries, where each went, and whether each replaced something (now in `previous`).
+  struct Moved {
+    std::string name;
+    fs::path to;
+    bool replaced;
+  };
+  std::vector<Moved> moved;
   auto undo = [&] {
     std::error_code ignored;
     for (auto it = moved.rbegin(); it != moved.rend(); ++it) {
-      fs::rename(mTarget / it->first, mPath / it->first, ignored);
-      if (it->second) fs::rename(previous / it->first, mTarget / it->first, ignored);
+      fs::rename(it->to, mPath / it->name, ignored);
+      if (it->replaced) fs::rename(previous / it->name, it->to, ignored);
     }
   };
   for (const std::string& name : names) {
@@ -121,7 +137,7 @@ bool StagingFolder::commit(std::string& why, const std::string& last,
       undo();
       return refused(name, reason);
     }
-    const fs::path from = mPath / name, to = mTarget / name;
+    const fs::path from = mPath / name, to = destination(name);
     bool replaced = false;
     if (fs::is_directory(fs::symlink_status(to, error))) {
       // rename() replaces only an empty folder: the old one is put aside first.
@@ -153,7 +169,7 @@ bool StagingFolder::commit(std::string& why, const std::string& last,
       undo();
       return refused(name, reason);
     }
-    moved.emplace_back(name, replaced);
+    moved.push_back({name, to, replaced});
   }
   return true;
 }

@@ -22,7 +22,9 @@ class StagingFolder {
   std::string finalPath(const std::string& name) const;
 
   /// Moves every entry of the folder into the working directory, replacing entries of the same
-  /// kind and name, in name order with `last` (when there is such an entry) at the end. All or
+  /// kind and name, in name order with `last` (when there is such an entry) at the end. A file
+  /// whose name in the working directory is a symbolic link goes to the file the link leads to,
+  /// and the link stays. All or
   /// nothing: every target is checked before the first move (a folder in the place of a file,
   /// or anything but a folder in the place of a folder, or a special file, is refused), and
   /// when a move fails, the entries already moved go back into the folder and what they

@@ -353,6 +353,13 @@ bool ColorMap::fail(const std::string& reason) const
 
 bool ColorMap::loadFromFile(const std::string& filename)
 {
+  // A regular file only: a named pipe would hold the reading until something wrote into it, and
+  // a device such as /dev/zero never ends.
+  std::string reason;
+  if (!Viraz::DocumentInfo::may_replace_by_save(filename, &reason))
+  {
+    return fail("The colour-map file \"" + filename + "\" is not read (" + reason + ")");
+  }
   QFile file(QString::fromUtf8(filename.c_str()));
   if (!file.open(QIODevice::ReadOnly))
   {

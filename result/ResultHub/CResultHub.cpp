@@ -18,6 +18,7 @@
 #include "FrontLogIO.h"
 #include "LammpsReaders.h"
 #include "PalaceLogIO.h"
+#include "ReaderTools.h"
 #include "RadiossThIO.h"
 #include "ResultReader.h"
 #include "ResultRepository.h"
@@ -28,6 +29,17 @@
 namespace kvRst {
 
 namespace {
+
+// Whether a reader may open `path`: false, with a line that says what is there, for a folder, a
+// named pipe (its reader would wait for a writer for ever), a device (/dev/zero never ends), a
+// socket or a link that leads nowhere. What is missing each reader reports itself.
+bool readable(std::ostream& out, const QString& path, const char* what) {
+  const std::string why = ReaderTools::notARegularFile(path.toUtf8().toStdString());
+  if (why.empty()) return true;
+  out << "Error: the " << what << " " << path.toUtf8().constData() << " " << why << ", not a file to read."
+      << std::endl;
+  return false;
+}
 
 // The deck's unit system of a case and the sets that the log gave, with their times: false when
 // either is not known.
@@ -215,6 +227,7 @@ bool CResultHub::createSetIfNeeded(unsigned id, unsigned set) {
 
 bool CResultHub::read_result_from_file(unsigned id, ResultFormat format, const QString& path,
                                        unsigned set, kvCAE::eAnalysisType analysis) {
+  if (!readable(*mOut, path, "result file")) return false;
   ResultObject* object = mRepository->fetchResultObjectById(id);
   switch (format) {
     case RST_PLAIN_TEXT:
@@ -330,7 +343,7 @@ bool CResultHub::fetch_result_mesh(unsigned id, unsigned set, ResultFormat forma
     return true;
   }
   QString name;
-  if (!fileNameFor(folder, set, format, analysis, name)) return false;
+  if (!fileNameFor(folder, set, format, analysis, name) || !readable(*mOut, name, "result file")) return false;
   ResultObject* object = mRepository->fetchResultObjectById(id);
   if (format == RST_PVD_BINARY || format == RST_PVD_ASCII) {
     if (mReader->read_VTKCollection_visual(name, set, analysis, object))
@@ -345,6 +358,7 @@ bool CResultHub::fetch_result_mesh(unsigned id, unsigned set, ResultFormat forma
 }
 
 bool CResultHub::read_visual_files(const QString& path, ResultFormat format, ResultDataSet* set) {
+  if (!readable(*mOut, path, "result file")) return false;
   switch (format) {
     case RST_AVS:
       return mReader->read_avs_visual(path, set, false);
@@ -365,7 +379,7 @@ bool CResultHub::read_visual_files(const QString& path, ResultFormat format, Res
 
 bool CResultHub::read_visual_files(const QString& path, ResultFormat format, unsigned set,
                                    kvCAE::eAnalysisType analysis, ResultObject* object) {
-  if (!object) return false;
+  if (!object || !readable(*mOut, path, "result file")) return false;
   if (format == RST_PVD_BINARY || format == RST_PVD_ASCII) {
     if (!mReader->read_VTKCollection_visual(path, set, analysis, object)) return false;
     object->updateLogFromRst(set);
@@ -382,12 +396,13 @@ bool CResultHub::read_visual_files(const QString& path, ResultFormat format, uns
 
 bool CResultHub::read_visual_files_to_file(const QString& path, const QString& outPath,
                                            ResultFormat format, unsigned, ResultObject* object) {
-  if (format != RST_LAMMPS_DUMP || !object) return false;
+  if (format != RST_LAMMPS_DUMP || !object || !readable(*mOut, path, "result file")) return false;
   return mReader->read_lammps_dump_to_file(path, object, outPath);
 }
 
 void CResultHub::readVisualFilesToPrint(ResultFormat format, kvCAE::eAnalysisType,
                                         const QString& path) {
+  if (!readable(*mOut, path, "result file")) return;
   if (format == RST_VTK_LEGACY) mReader->read_vtk_to_print(path);
   else if (format == RST_PVTU) mReader->read_pvtu_to_print(path);
   else if (format == RST_SU2_VTU) mReader->read_su2_vtu_to_print(path);
@@ -404,7 +419,7 @@ bool CResultHub::readVisualFiles(unsigned id, kvCAE::eAnalysisType analysis,
   };
   const QString suffix = suffixOf(files.first());
   for (const QString& f : files)
-    if (suffixOf(f) != suffix) return false;
+    if (suffixOf(f) != suffix || !readable(*mOut, f, "result file")) return false;
   if (suffix == "mfem_root") {
     for (const QString& f : files) {
       const unsigned n = ResultTools::getSetNumberByVisualFileName(f, RST_MFEM_VISUAL);
@@ -455,7 +470,8 @@ bool CResultHub::read_log_file(LogFormatType format, unsigned id, kvCAE::CAESet*
                                const QString& path) {
   mLogError.clear();
   ResultObject* object = mRepository->getResultObjectById(id);
-  if (!object) return false;
+  // Palace's log is the folder of its tables, whose reader takes regular files alone.
+  if (!object || (format != LOG_PALACE && !readable(*mOut, path, "log file"))) return false;
   switch (format) {
     case LOG_FRONTISTR: {
       if (!caseSet) return false;

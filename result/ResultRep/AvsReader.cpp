@@ -42,7 +42,8 @@ std::string lineOf(std::istream& is, std::streampos start) {
 
 bool AvsReader::read(const QString& path, ResultDataSet* set, bool reorder) {
   if (!pathExists(path) || !reorder || !set) return false;
-  std::ifstream is(path.toUtf8().constData(), std::ios::binary);
+  std::ifstream is;
+  ReaderTools::openRegular(is, path.toUtf8().constData(), std::ios::binary);
   mFileName = path;
   const bool ok = read_complete_reorder_avs(is, set, fileSize(path));
   if (!ok) std::cout << "Error: cannot read the AVS file " << path.toStdString() << std::endl;

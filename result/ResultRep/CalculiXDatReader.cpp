@@ -296,7 +296,8 @@ bool scan(std::istream& is, std::vector<DatBlock>& blocks, bool keepValues, std:
 
 bool CalculiXDatReader::read(const QString& path, unsigned step, ResultObject* result) {
   if (!result || !pathExists(path)) return false;
-  std::ifstream is(path.toUtf8().constData(), std::ios::binary);
+  std::ifstream is;
+  ReaderTools::openRegular(is, path.toUtf8().constData(), std::ios::binary);
   if (!is.good()) return false;
   std::vector<DatBlock> blocks;
   if (!scan(is, blocks, true)) {
@@ -507,7 +508,8 @@ bool CalculiXDatReader::read(const QString& path, unsigned step, ResultObject* r
 
 bool CalculiXDatReader::readModeFrequencies(const QString& path, ResultObject* result) {
   if (!result || !pathExists(path)) return false;
-  std::ifstream is(path.toUtf8().constData(), std::ios::binary);
+  std::ifstream is;
+  ReaderTools::openRegular(is, path.toUtf8().constData(), std::ios::binary);
   if (!is.good()) return false;
   std::vector<DatBlock> blocks;
   std::vector<ModeTable> tables;
@@ -530,7 +532,8 @@ bool CalculiXDatReader::readModeFrequencies(const QString& path, ResultObject* r
 bool CalculiXDatReader::readStepModes(const QString& path, const std::vector<EigenStep>& steps, unsigned lastStep,
                                       ResultObject* result) {
   if (!result || steps.empty() || !pathExists(path)) return false;
-  std::ifstream is(path.toUtf8().constData(), std::ios::binary);
+  std::ifstream is;
+  ReaderTools::openRegular(is, path.toUtf8().constData(), std::ios::binary);
   if (!is.good()) return false;
   std::vector<DatBlock> blocks;
   std::vector<ModeTable> tables;
@@ -570,7 +573,8 @@ std::vector<CalculiXDatReader::EigenStep> CalculiXDatReader::stepsOfTables(const
                                                                          const std::vector<unsigned>& others) const {
   std::vector<EigenStep> steps;
   if (!pathExists(path)) return steps;
-  std::ifstream is(path.toUtf8().constData(), std::ios::binary);
+  std::ifstream is;
+  ReaderTools::openRegular(is, path.toUtf8().constData(), std::ios::binary);
   if (!is.good()) return steps;
   std::vector<DatBlock> blocks;
   std::vector<ModeTable> tables;
@@ -596,7 +600,8 @@ std::vector<CalculiXDatReader::EigenStep> CalculiXDatReader::stepsOfTables(const
 
 bool CalculiXDatReader::holdsModeTables(const QString& path) const {
   if (!pathExists(path)) return false;
-  std::ifstream is(path.toUtf8().constData(), std::ios::binary);
+  std::ifstream is;
+  ReaderTools::openRegular(is, path.toUtf8().constData(), std::ios::binary);
   if (!is.good()) return false;
   std::vector<DatBlock> blocks;
   std::vector<ModeTable> tables;
@@ -612,7 +617,8 @@ bool CalculiXDatReader::holdsModeTables(const QString& path) const {
 
 void CalculiXDatReader::read_to_print(const QString& path) const {
   if (!pathExists(path)) return;
-  std::ifstream is(path.toUtf8().constData(), std::ios::binary);
+  std::ifstream is;
+  ReaderTools::openRegular(is, path.toUtf8().constData(), std::ios::binary);
   std::vector<DatBlock> blocks;
   if (!scan(is, blocks, true)) return;
   for (const DatBlock& b : blocks) {
@@ -629,7 +635,8 @@ bool CalculiXStaIO::read(const QString& path, ResultObject* result) {
     return false;
   }
   if (!result) return false;
-  std::ifstream is(path.toUtf8().constData(), std::ios::binary);
+  std::ifstream is;
+  ReaderTools::openRegular(is, path.toUtf8().constData(), std::ios::binary);
   if (!is.good()) return false;
   std::string l1, l2;
   if (!std::getline(is, l1) || !std::getline(is, l2)) return false;

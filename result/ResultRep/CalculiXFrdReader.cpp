@@ -221,7 +221,8 @@ std::size_t firstMidThickness(char family, std::size_t nodes) {
 /// The elements of a result file's element block: number to node numbers.
 std::unordered_map<unsigned, std::vector<unsigned>> frdElements(const std::string& file) {
   std::unordered_map<unsigned, std::vector<unsigned>> elements;
-  std::ifstream is(file, std::ios::binary);
+  std::ifstream is;
+  ReaderTools::openRegular(is, file, std::ios::binary);
   bool in = false;
   std::vector<unsigned>* element = nullptr;
   std::string raw;
@@ -254,7 +255,8 @@ Expansion expansionOf(const std::string& frdFile) {
   Expansion expansion;
   std::filesystem::path path = std::filesystem::u8path(frdFile);
   path.replace_extension(".12d");
-  std::ifstream is(path, std::ios::binary);
+  std::ifstream is;
+  ReaderTools::openRegular(is, path, std::ios::binary);
   if (!is.good()) return expansion;
   const auto elements = frdElements(frdFile);
   std::string raw, label;
@@ -435,7 +437,8 @@ bool CalculiXFrdReader::read(const QString& path, unsigned step, ResultObject* r
   if (!result || step == 0) return false;
   mFileName = path;
   const std::string file = path.toUtf8().toStdString();
-  std::ifstream is(file, std::ios::binary);
+  std::ifstream is;
+  ReaderTools::openRegular(is, file, std::ios::binary);
   if (!is.good()) {
     report("cannot open " + file);
     return false;
@@ -996,7 +999,8 @@ bool CalculiXFrdReader::read(const QString& path, unsigned step, ResultObject* r
 
 void CalculiXFrdReader::read_to_print(const QString& path) const {
   const std::string file = path.toUtf8().toStdString();
-  std::ifstream is(file, std::ios::binary);
+  std::ifstream is;
+  ReaderTools::openRegular(is, file, std::ios::binary);
   if (!is.good()) {
     report("cannot open " + file);
     return;
@@ -1017,7 +1021,8 @@ void CalculiXFrdReader::read_to_print(const QString& path) const {
 
 std::vector<unsigned> CalculiXFrdReader::stepsOfNoMode(const QString& path) const {
   std::set<unsigned> steps;
-  std::ifstream is(path.toUtf8().toStdString(), std::ios::binary);
+  std::ifstream is;
+  ReaderTools::openRegular(is, path.toUtf8().toStdString(), std::ios::binary);
   std::string raw;
   unsigned label = 0;
   bool mode = false;  // a mode record follows the last step record

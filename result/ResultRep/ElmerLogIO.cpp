@@ -36,7 +36,8 @@ bool wholeNumber(std::string t, double& v) {
 }  // namespace
 
 bool ElmerLogIO::read_scalar_names(const std::string& path, std::vector<std::string>& names) const {
-  std::ifstream is(path, std::ios::binary);
+  std::ifstream is;
+  ReaderTools::openRegular(is, path, std::ios::binary);
   if (!is) return false;
   bool started = false;
   std::string line;
@@ -67,7 +68,8 @@ bool ElmerLogIO::read(const QString& path, ResultObject* result) {
   // A folder opens as a stream without a line, which would read as a run of one step.
   std::error_code notFile;
   if (!std::filesystem::is_regular_file(file, notFile)) return false;
-  std::ifstream is(file, std::ios::binary);
+  std::ifstream is;
+  ReaderTools::openRegular(is, file, std::ios::binary);
   if (!is) return false;
   // Each saved step: its number, its time and, where the result file names it, the time step of
   // the run it was saved at (0 where none is known).
@@ -160,7 +162,8 @@ bool ElmerLogIO::read(const QString& path, ResultObject* result) {
   }
   std::vector<std::string> names;
   const bool named = read_scalar_names(scalars.string() + ".names", names);
-  std::ifstream ss(scalars, std::ios::binary);
+  std::ifstream ss;
+  ReaderTools::openRegular(ss, scalars, std::ios::binary);
   std::vector<std::vector<double>> rows;
   while (std::getline(ss, line)) {
     // Elmer ends every line with a line end: a last line without one is where a stopped run

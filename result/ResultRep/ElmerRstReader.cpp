@@ -138,7 +138,8 @@ bool ElmerRstReader::read(const QString& path, unsigned step, ResultObject* resu
     std::cout << "Invalid zero step number for Elmer result file " << file << std::endl;
     return false;
   }
-  std::ifstream is(file, std::ios::binary);
+  std::ifstream is;
+  ReaderTools::openRegular(is, file, std::ios::binary);
   if (!is) {
     std::cout << "Cannot open Elmer result file " << file << std::endl;
     return false;

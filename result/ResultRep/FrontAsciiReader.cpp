@@ -41,7 +41,8 @@ bool readReal(std::istream& is, double& out) {
 
 bool FrontAsciiReader::read(const QString& path, ResultObject* result, unsigned step) {
   if (!pathExists(path) || !result) return false;
-  std::ifstream is(path.toUtf8().constData(), std::ios::binary);
+  std::ifstream is;
+  ReaderTools::openRegular(is, path.toUtf8().constData(), std::ios::binary);
   if (!is.good()) {
     std::cout << "Error: cannot open the FrontISTR result file " << path.toStdString()
               << std::endl;

@@ -320,7 +320,8 @@ bool FrontLogIO::read(const QString& path, kvCAE::ePhysicsType physics,
     return false;
   }
   if (!object) return false;
-  std::ifstream is(path.toUtf8().constData(), std::ios::binary);
+  std::ifstream is;
+  ReaderTools::openRegular(is, path.toUtf8().constData(), std::ios::binary);
   if (!is.good()) {
     std::cout << "Error: cannot open the log file " << path.toStdString() << std::endl;
     return false;

@@ -153,7 +153,8 @@ std::vector<long long> LammpsDumpReader::blockOffsets(const QString& path) {
 void LammpsDumpReader::blocks(const QString& path, std::vector<long long>& offsets, std::vector<long long>& steps) {
   offsets.clear();
   steps.clear();
-  std::ifstream is(path.toUtf8().constData(), std::ios::binary);
+  std::ifstream is;
+  ReaderTools::openRegular(is, path.toUtf8().constData(), std::ios::binary);
   std::string line;
   long long pos = 0;
   bool stepNext = false;
@@ -255,7 +256,8 @@ bool LammpsDumpReader::readBlock(const QString& path, const std::vector<long lon
               << set << std::endl;
     return false;
   }
-  std::ifstream is(path.toUtf8().constData(), std::ios::binary);
+  std::ifstream is;
+  ReaderTools::openRegular(is, path.toUtf8().constData(), std::ios::binary);
   is.seekg(offsets[block]);
   std::string line;
   std::getline(is, line);
@@ -472,7 +474,8 @@ bool LammpsLogIO::read(const QString& path, ResultObject* result) {
     return false;
   }
   if (!result) return false;
-  std::ifstream is(path.toUtf8().constData(), std::ios::binary);
+  std::ifstream is;
+  ReaderTools::openRegular(is, path.toUtf8().constData(), std::ios::binary);
   if (!is.good()) return false;
   auto isHeader = [this](const std::string& l) {
     if (l.find("Step") == std::string::npos) return false;

@@ -41,7 +41,8 @@ std::string described(const nlohmann::json& v) {
 
 bool readTable(const std::string& path, const std::vector<std::string>& columns, Table& t,
                std::string& error, std::size_t kept = std::numeric_limits<std::size_t>::max()) {
-  std::ifstream is(path, std::ios::binary);
+  std::ifstream is;
+  ReaderTools::openRegular(is, path, std::ios::binary);
   CsvReader csv(is, ',');
   std::vector<std::string> fields;
   if (!csv.next(fields)) {
@@ -117,7 +118,8 @@ bool PalaceLogIO::read(const QString& qdir, kvCAE::ePhysicsType physics, kvCAE::
   double total = 0.0;
   unsigned dofs = 0, elements = 0;
   try {
-    std::ifstream js(dir + "/palace.json", std::ios::binary);
+    std::ifstream js;
+    ReaderTools::openRegular(js, dir + "/palace.json", std::ios::binary);
     // The JSON reader takes the C library's decimal separator for one byte: under ps_AF (U+066B)
     // it read a total of 0.5 as 0.
     const nlohmann::json doc = [&js] {

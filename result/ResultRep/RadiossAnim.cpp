@@ -1,4 +1,5 @@
 #include "RadiossAnim.h"
+#include "ReaderTools.h"
 
 #include <algorithm>
 #include <cctype>
@@ -152,6 +153,10 @@ float legacyValue(float v) {
 }  // namespace
 
 bool parseRadiossAnim(const char* path, RadiossAnimData& data, std::string& error) {
+  if (const std::string what = ReaderTools::notARegularFile(path ? path : ""); !what.empty()) {
+    error = std::string(path) + " " + what;
+    return false;
+  }
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path, "rb"), &std::fclose);
   if (!file) {
     error = std::string("Can't open input file ") + path;

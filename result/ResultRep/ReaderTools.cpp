@@ -6,9 +6,34 @@
 #include <cstdlib>
 
 #include <locale.h>
+#include <sys/stat.h>
+
+#include <cerrno>
 
 namespace kvRst {
 namespace ReaderTools {
+
+std::string notARegularFile(const std::string& path) {
+  struct stat st {};
+  if (path.empty() || ::lstat(path.c_str(), &st) != 0) return std::string();
+  if (S_ISLNK(st.st_mode) && ::stat(path.c_str(), &st) != 0)
+    return errno == ELOOP ? "is a link in a loop of links" : "is a link that leads to nothing that is there";
+  if (S_ISREG(st.st_mode)) return std::string();
+  if (S_ISDIR(st.st_mode)) return "is a folder";
+  if (S_ISFIFO(st.st_mode)) return "is a named pipe";
+  if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "is a device";
+  if (S_ISSOCK(st.st_mode)) return "is a socket";
+  return "is no regular file";
+}
+
+bool openRegular(std::ifstream& is, const std::string& path, std::ios::openmode mode) {
+  if (!notARegularFile(path).empty()) {
+    is.setstate(std::ios::failbit);
+    return false;
+  }
+  is.open(path, mode);
+  return is.is_open();
+}
 
 bool wholeNumber(std::string_view token, double& value) {
   const char* first = token.data();

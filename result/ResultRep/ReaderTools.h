@@ -1,5 +1,6 @@
 #pragma once
 
+#include <fstream>
 #include <istream>
 #include <string>
 #include <string_view>
@@ -36,6 +37,16 @@ bool fortranNumber(std::string_view token, double& value);
 /// the rest of it stays unread. A file whose tail is a run of zeros without a line end (as a
 /// crash leaves one) is then refused without taking its size in memory.
 bool lineUpTo(std::istream& is, std::string& line, std::size_t limit);
+
+/// Why a reader must not open `path`, as the end of a sentence about it ("is a folder", "is a
+/// named pipe", "is a device", "is a link that leads to nothing that is there"); empty when a
+/// regular file is there (links followed) or nothing is (each reader says what it misses).
+/// Opening a named pipe waits for a writer for ever, and a device such as /dev/zero never ends.
+std::string notARegularFile(const std::string& path);
+
+/// Opens `is` on `path` when a regular file is there (links followed); otherwise leaves it
+/// closed and failed, as for a file that cannot be opened. Whether it opened.
+bool openRegular(std::ifstream& is, const std::string& path, std::ios::openmode mode = std::ios::in);
 
 /// std::strtod in the "C" notation whatever the process's locale (a host that takes the user's
 /// locale would read "1.5" as 1): the same leading blanks, end, errno and results.

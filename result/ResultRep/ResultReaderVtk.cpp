@@ -46,6 +46,7 @@
 #include <vtkXMLPUnstructuredGridReader.h>
 
 #include "BaseReader.h"
+#include "ReaderTools.h"
 #include "DriverVTKUnstructuredGrid_Read.h"
 #include "FEDisplayMesh.h"
 #include "IsolatedRead.h"
@@ -382,7 +383,8 @@ vtkSmartPointer<vtkDataSet> loadIsolated(const std::function<vtkSmartPointer<vtk
 // read.
 std::string legacyCellFault(const std::string& file, int version, vtkIdType cells) {
   long long declared = -1, types = -1;
-  std::ifstream is(file, std::ios::binary);
+  std::ifstream is;
+  ReaderTools::openRegular(is, file, std::ios::binary);
   // The version line and the title (free text) come first.
   for (int k = 0; k < 2; ++k) is.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
   char line[256];
@@ -469,6 +471,8 @@ vtkSmartPointer<vtkDataSet> load_vtk_dataset(const QString& path) {
 // which the reading's limits follow.
 std::string checkPvtu(const QString& path, unsigned long long& bytes) {
   bytes = sizeOf(path);
+  if (const std::string what = ReaderTools::notARegularFile(path.toStdString()); !what.empty())
+    return "the index " + what;
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return "the index cannot be opened";
   QXmlStreamReader xml(&file);
@@ -528,6 +532,10 @@ vtkSmartPointer<vtkDataSet> load_pvtu_dataset(const QString& path) {
 vtkSmartPointer<vtkDataSet> load_collection_step(const QString& path, long long index) {
   if (index < 0) {
     std::cout << "Error: no time step before the first of " << path.toStdString() << std::endl;
+    return nullptr;
+  }
+  if (const std::string what = ReaderTools::notARegularFile(path.toStdString()); !what.empty()) {
+    std::cout << "Error: " << path.toStdString() << " " << what << std::endl;
     return nullptr;
   }
   QFile file(path);

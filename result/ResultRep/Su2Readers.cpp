@@ -66,7 +66,8 @@ bool Su2HistoryIO::read(const QString& path, ResultObject* object) {
     std::cout << "Warning: cannot find the log file." << std::endl;
     return false;
   }
-  std::ifstream is(path.toUtf8().constData(), std::ios::binary);
+  std::ifstream is;
+  ReaderTools::openRegular(is, path.toUtf8().constData(), std::ios::binary);
   std::string headerLine;
   if (!is || !std::getline(is, headerLine)) {
     std::cout << "Error: the SU2 history " << path.toStdString() << " has no header." << std::endl;

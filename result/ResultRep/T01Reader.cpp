@@ -1,4 +1,5 @@
 #include "T01Reader.h"
+#include "ReaderTools.h"
 #include "DocumentInfo.h"
 
 #include <algorithm>
@@ -19,8 +20,8 @@ namespace {
 
 class Records {
  public:
-  explicit Records(const std::string& path) : mIn(path, std::ios::binary) {
-    if (mIn) {
+  explicit Records(const std::string& path) {
+    if (ReaderTools::openRegular(mIn, path, std::ios::binary)) {
       mIn.seekg(0, std::ios::end);
       mLeft = static_cast<unsigned long long>(mIn.tellg());
       mIn.seekg(0);
@@ -328,7 +329,8 @@ int t01ToCsvMain(int argc, const char* const* argv) {
   const std::size_t G = static_cast<std::size_t>(d.globals);
   const auto names1 = d.list1Names(), names4 = d.list4Names(), groupNames = d.groupNames();
   const std::size_t firstGroup = 1 + G + names1.size() + names4.size();
-  std::ifstream tin(titles, std::ios::binary);
+  std::ifstream tin;
+  ReaderTools::openRegular(tin, titles, std::ios::binary);
   std::ostringstream os;
   os.imbue(std::locale::classic());
   // A title between double quotes, a quote inside it doubled: one CSV field whatever it holds.

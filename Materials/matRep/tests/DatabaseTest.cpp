@@ -7,6 +7,11 @@
 #include <set>
 #include <sstream>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "Density.h"
 #include "MatTestSupport.h"
@@ -269,6 +274,47 @@ TEST_F(HubTest, DamagedDatabaseFilesAreRefusedSayingWhereTheyBreak) {
     release(list);
   }
   release(materials);
+}
+
+// A library file is a regular file: a folder, a named pipe (whose reading waited for a writer for
+// ever), a device (/dev/zero read without end) or a link that leads nowhere is refused with the
+// reason, and the caller's materials stay. Each read runs in a child that is stopped after 20 s.
+TEST_F(HubTest, WhatIsNoRegularFileIsRefusedAsALibrary) {
+  const std::string pipe = scratch("library-pipe.kvmat");
+  std::remove(pipe.c_str());
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  const std::string folder = scratch("library-folder.kvmat");
+  std::filesystem::create_directories(folder);
+  const std::string dangling = scratch("library-dangling.kvmat");
+  std::remove(dangling.c_str());
+  std::filesystem::create_symlink("nowhere.kvmat", dangling);
+  struct Case {
+    std::string path;
+    const char* said;
+  };
+  for (const Case& c : {Case{pipe, "no regular file"}, Case{"/dev/zero", "no regular file"},
+                        Case{"/dev/null", "no regular file"}, Case{folder, "a folder"},
+                        Case{dangling, "leads to nothing"}}) {
+    SCOPED_TRACE(c.path);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::alarm(20);
+      const struct rlimit memory = {rlim_t(2) << 30, rlim_t(2) << 30};
+      ::setrlimit(RLIMIT_AS, &memory);
+      std::vector<MyMaterial*> list{kvMatTest::steel(99, "Mine")};
+      kvMatTest::ConsoleCapture console;
+      const bool refused = !read(c.path, list) && list.size() == 1 && list[0]->getId() == 99u &&
+                           console.errors.find(c.path) != std::string::npos &&
+                           console.errors.find(c.said) != std::string::npos;
+      ::_exit(refused ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status)) << "the read waited or read without end (signal "
+                                   << (WIFSIGNALED(status) ? WTERMSIG(status) : 0) << ")";
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << "not refused with the reason";
+  }
 }
 
 // A material's ID is what a project pairs its record with: an ID that is no number (read as 0)

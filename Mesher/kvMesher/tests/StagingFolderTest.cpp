@@ -150,6 +150,38 @@ TEST(StagingFolder, AMoveThatFailsHalfWayPutsBackWhatWasMoved) {
   EXPECT_EQ(staged.at("s2m.h5"), "new s2m");
 }
 
+// A file whose name in the working directory is a symbolic link (to a file kept elsewhere, or
+// to one not made yet) goes to the file the link leads to, and the link stays; a move that fails
+// later puts that file back as it was.
+TEST(StagingFolder, AFileNamedByALinkGoesToTheFileItLeadsTo) {
+  for (const bool failLater : {false, true}) {
+    SCOPED_TRACE(failLater ? "a later move fails" : "every move goes through");
+    StagedRun run(failLater ? "staging-links-undone" : "staging-links");
+    const std::string elsewhere = freshFolder(failLater ? "staging-links-undone-elsewhere" : "staging-links-elsewhere");
+    writeText(elsewhere + "/part.vtu", "linked old part");
+    fs::remove(run.folder + "/Mesh1.vtu");
+    fs::create_symlink(elsewhere + "/part.vtu", run.folder + "/Mesh1.vtu");
+    fs::create_symlink(elsewhere + "/second.vtu", run.folder + "/Mesh2.vtu");  // leads nowhere yet
+    std::string why;
+    const bool done = run.staging.commit(why, "s2m.h5", [&](const std::string& n) {
+      if (failLater && n == "s2m.h5") {
+        fs::remove(run.folder + "/s2m.h5");
+        fs::create_directories(run.folder + "/s2m.h5/in-the-way");
+      }
+    });
+    EXPECT_EQ(done, !failLater) << why;
+    for (const char* link : {"/Mesh1.vtu", "/Mesh2.vtu"})
+      EXPECT_TRUE(fs::is_symlink(fs::symlink_status(run.folder + link))) << link;
+    if (failLater) {
+      EXPECT_EQ(contentsOf(elsewhere), (std::map<std::string, std::string>{{"part.vtu", "linked old part"}}));
+    } else {
+      EXPECT_EQ(contentsOf(elsewhere), (std::map<std::string, std::string>{{"part.vtu", "new part"},
+                                                                          {"second.vtu", "new second part"}}));
+      EXPECT_EQ(readText(run.folder + "/s2m.h5"), "new s2m");
+    }
+  }
+}
+
 TEST(StagingFolder, PrintedLinesNameTheFinalPaths) {
   const std::string folder = freshFolder("staging-output");
   StagingFolder staging(folder);

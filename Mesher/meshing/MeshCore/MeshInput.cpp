@@ -209,6 +209,11 @@ bool MeshInput::LoadAny(const char* fileName) {
   if (!file.exists() || !file.isDocument() || file.isDir())
     throw Viraz::ExceptionFiles("File does not exist", fileName);
   if (!file.isReadable()) throw Viraz::ExceptionFiles("No permission on the file", fileName);
+  // A regular file only (links followed): the stream would wait for ever for a writer of a named
+  // pipe, and read a device such as /dev/zero without end.
+  struct stat st {};
+  if (::stat(fileName, &st) != 0 || !S_ISREG(st.st_mode))
+    throw Viraz::ExceptionFiles("Not a regular file (a named pipe, a device or a socket)", fileName);
   Viraz::kvifstream in(file, std::ios::in | std::ios::binary);
   if (!in) throw Viraz::ExceptionFiles("No permission on the file", fileName);
 

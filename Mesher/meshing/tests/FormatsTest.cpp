@@ -16,6 +16,7 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 
@@ -1245,6 +1246,40 @@ TEST(MeshFormats, DamagedCopiesAreReadWholeOrRefused) {
     const MutationTest::Summary s = MutationTest::runDamagedCopies(bytes, dir + "/damaged" + extension, read, cutsReadShort);
     EXPECT_TRUE(s.failures.empty()) << MutationTest::joined(s.failures);
     EXPECT_GT(s.refused, 0);
+  }
+}
+
+// A surface mesh file is a regular file: a named pipe (whose reading waited for a writer for
+// ever), a link to /dev/zero (read without end) or /dev/null is refused with the mesh kept. Each
+// read runs in a child stopped after 20 s.
+TEST(MeshFormats, WhatIsNoRegularFileIsRefused) {
+  namespace fs = std::filesystem;
+  const std::string dir = meshtest::scratch();
+  ASSERT_EQ(::mkfifo((dir + "/pipe.stl").c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", dir + "/zero.stl");
+  fs::create_symlink("/dev/null", dir + "/null.obj");
+  for (const char* name : {"pipe.stl", "zero.stl", "null.obj"}) {
+    SCOPED_TRACE(name);
+    const std::string file = dir + "/" + name;
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::alarm(20);
+      const struct rlimit memory = {rlim_t(2) << 30, rlim_t(2) << 30};
+      ::setrlimit(RLIMIT_AS, &memory);
+      MeshKernel k = meshtest::box();
+      bool refused = false;
+      try {
+        refused = !MeshInput(k).LoadAny(file.c_str());
+      } catch (const Viraz::ExceptionFiles& e) {
+        refused = std::string(e.what()).find("regular file") != std::string::npos;
+      }
+      ::_exit(refused && k.CountFacets() == 12u ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status)) << "the read waited or read without end";
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << "not refused as no regular file, or the mesh changed";
   }
 }
 
