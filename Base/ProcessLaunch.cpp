@@ -3,7 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -104,34 +104,71 @@ LaunchResult launchProcess(const LaunchRequest& request) {
     r.error = std::string("cannot make a pipe: ") + std::strerror(errno);
     return r;
   }
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-  posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
-  if (!request.workDir.empty()) posix_spawn_file_actions_addchdir_np(&actions, request.workDir.c_str());
-  posix_spawnattr_t attr;
-  posix_spawnattr_init(&attr);
-  sigset_t none, all;
-  sigemptyset(&none);
-  sigfillset(&all);
-  posix_spawnattr_setsigmask(&attr, &none);
-  posix_spawnattr_setsigdefault(&attr, &all);
-  posix_spawnattr_setpgroup(&attr, 0);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-  pid_t pid = -1;
-  const int rc = ::posix_spawn(&pid, args[0], &actions, &attr, args.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attr);
+  // The child tells through this pipe why the program could not be started; it closes unread
+  // when the program starts.
+  int report[2];
+  if (::pipe2(report, O_CLOEXEC) != 0) {
+    r.error = std::string("cannot make a pipe: ") + std::strerror(errno);
+    ::close(fds[0]);
+    ::close(fds[1]);
+    return r;
+  }
+  const char* const dir = request.workDir.empty() ? nullptr : request.workDir.c_str();
+  const pid_t parent = ::getpid();
+  // The program runs in a process group of its own, with every signal at its default and none
+  // blocked. It is ended (SIGKILL) when the thread that started it ends, which waits here until
+  // the program is gone, so that it does not outlive a process that was killed meanwhile. The
+  // child calls only what may be called between a fork and an exec, and no fork handler runs.
+  const pid_t pid = ::_Fork();
+  if (pid == 0) {
+    int failure = 0;
+    if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != parent) ::_exit(127);
+    ::setpgid(0, 0);
+    // A descriptor already in its place keeps it, open across the exec.
+    const auto place = [](int from, int to) {
+      return from == to ? ::fcntl(to, F_SETFD, 0) == 0 : ::dup2(from, to) == to;
+    };
+    const int none = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (none < 0 || !place(none, 0) || !place(fds[1], 1) || !place(fds[1], 2)) failure = errno;
+    if (!failure && dir && ::chdir(dir) != 0) failure = errno;
+    if (!failure) {
+      struct sigaction standard {};
+      standard.sa_handler = SIG_DFL;
+      for (int s = 1; s < NSIG; ++s) ::sigaction(s, &standard, nullptr);
+      sigset_t open;
+      sigemptyset(&open);
+      ::sigprocmask(SIG_SETMASK, &open, nullptr);
+      ::execve(args[0], args.data(), envp.data());
+      failure = errno;
+    }
+    while (::write(report[1], &failure, sizeof failure) < 0 && errno == EINTR) {
+    }
+    ::_exit(127);
+  }
+  const int forkError = pid < 0 ? errno : 0;
   ::close(fds[1]);
+  ::close(report[1]);
+  int rc = forkError;
+  if (pid > 0) {
+    int failure = 0;
+    ssize_t got;
+    while ((got = ::read(report[0], &failure, sizeof failure)) < 0 && errno == EINTR) {
+    }
+    if (got == ssize_t(sizeof failure)) {
+      rc = failure != 0 ? failure : EINVAL;
+      int status = 0;
+      while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+      }
+    }
+  }
+  ::close(report[0]);
   if (rc != 0) {
     ::close(fds[0]);
-    // The spawn fails alike when the program cannot go into its folder: the folder is named then,
+    // The start fails alike when the program cannot go into its folder: the folder is named then,
     // not the program, which is there.
     struct stat st;
-    const char* dir = request.workDir.c_str();
     std::string folderError;
-    if (!request.workDir.empty()) {
+    if (dir) {
       if (::stat(dir, &st) != 0) folderError = std::strerror(errno);
       else if (!S_ISDIR(st.st_mode)) folderError = "not a folder";
       else if (::access(dir, X_OK) != 0) folderError = std::strerror(errno);

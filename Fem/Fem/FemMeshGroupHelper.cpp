@@ -633,6 +633,9 @@ unsigned int FemMeshGroupHelper::readMeshes(const QString& directory, kvMsh::Mes
     console().Error("Error: Invalid directory %s. No mesh is imported.\n", directory.toUtf8().constData());
     return 5;
   }
+  // A mesher run whose process ended before the run did left the meshes the group held aside:
+  // they are the folder's meshes again.
+  FemUtilities::SolutionFilesStash::recoverLeftAside(directory);
   auto components = std::make_unique<kvMsh::MeshComponents>();
   try {
     kvMsh::KvMeshFileReader reader;

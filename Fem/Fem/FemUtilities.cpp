@@ -1,6 +1,9 @@
 #include "FemUtilities.h"
 
+#include <fcntl.h>
 #include <stdlib.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -31,6 +34,7 @@
 #include "MeshComponents.h"
 #include "MeshTools.h"
 #include "PreferenceManager.h"
+#include "TemporaryFiles.h"
 #include "UnitsHub.h"
 
 namespace Fem {
@@ -240,6 +244,10 @@ bool FemUtilities::SolutionFilesStash::stash() {
     return false;
   }
   mStash = QFile::decodeName(name);
+  // Held while it is active: a stash whose process ended before it did is known by the hold that
+  // is gone (recoverLeftAside).
+  bool gone = false;
+  mHold = Viraz::TemporaryFiles::holdNewFolder(name.toStdString(), gone);
   std::string why;
   for (const QFileInfo& info : entries) {
     if (!moved(info.absoluteFilePath(), QDir(mStash).filePath(info.fileName()), why)) {
@@ -280,6 +288,46 @@ void FemUtilities::SolutionFilesStash::moveBack() {
   if (all) QDir().rmdir(mStash);
   mStash.clear();
   mMoved.clear();
+  letGo();
+}
+
+void FemUtilities::SolutionFilesStash::letGo() {
+  if (mHold >= 0) ::close(mHold);
+  mHold = -1;
+}
+
+void FemUtilities::SolutionFilesStash::recoverLeftAside(const QString& folder) {
+  static const QRegularExpression stash(QStringLiteral("^\\.last-run-[A-Za-z0-9]{6}$"));
+  if (folder.isEmpty()) return;
+  const QDir dir(folder);
+  const QFileInfoList found =
+      dir.entryInfoList({QStringLiteral(".last-run-*")}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+  for (const QFileInfo& info : found) {
+    if (!stash.match(info.fileName()).hasMatch() || info.isSymLink()) continue;
+    const QByteArray path = QFile::encodeName(info.absoluteFilePath());
+    const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) continue;
+    // Only a stash that no run holds: an active one's process holds it until it ends.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      ::close(fd);
+      continue;
+    }
+    const QFileInfoList entries = QDir(info.absoluteFilePath())
+                                      .entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    QStringList back;
+    std::string why;
+    for (const QFileInfo& entry : entries) {
+      const QString to = dir.filePath(entry.fileName());
+      if (QFileInfo::exists(to) || QFileInfo(to).isSymLink()) continue;
+      if (moved(entry.absoluteFilePath(), to, why)) back << entry.fileName();
+    }
+    if (!back.isEmpty())
+      Viraz::MsgConsoleSingleton::Instance().Warning(
+          "Warning: a run in %s was ended before it finished; the files it had put aside are back: %s.\n",
+          folder.toUtf8().constData(), back.join(QStringLiteral(", ")).toUtf8().constData());
+    QDir().rmdir(info.absoluteFilePath());  // once empty
+    ::close(fd);
+  }
 }
 
 void FemUtilities::SolutionFilesStash::drop() {
@@ -291,6 +339,7 @@ void FemUtilities::SolutionFilesStash::drop() {
                                                    mStash.toUtf8().constData());
   mStash.clear();
   mMoved.clear();
+  letGo();
 }
 
 void FemUtilities::SolutionFilesStash::dropReplaced() {

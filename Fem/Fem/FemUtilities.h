@@ -95,10 +95,17 @@ class FemUtilities {
     /// For a write that replaces its own files only: deletes the stashed files that the write
     /// wrote anew and moves the others (the results of the last run) back.
     void dropReplaced();
+    /// Puts back into `folder` what runs whose process ended before they did (killed, or
+    /// crashed) left aside there: each entry whose name the folder does not hold again, with
+    /// the folder left aside removed once empty. The folder of a stash that is still active,
+    /// in this process or another, stays as it is.
+    static void recoverLeftAside(const QString& folder);
 
    private:
     /// Moves the stashed files back into the folder, and removes the stash when all went.
     void moveBack();
+    /// Ends the hold of the stash folder.
+    void letGo();
     /// The entries of its kind in the folder, and those of its names.
     QFileInfoList listed() const;
 
@@ -108,6 +115,7 @@ class FemUtilities {
     bool mActive = false;  // stashed, and neither dropped nor restored yet
     QString mStash;        // the stash folder, empty when the folder held no solver file
     QStringList mMoved;    // the names moved into it
+    int mHold = -1;        // the descriptor that holds the stash folder while it is active, or -1
   };
   /// Whether the cleaning keeps a file of that name (the mesher's files).
   static bool isMesherFile(const QString& name);

@@ -399,6 +399,9 @@ unsigned int MdMeshGroupHelper::importFEMesh(const QString& folder) {
     console().Error("Error: Invalid directory %s. No mesh is imported.\n", folder.toUtf8().constData());
     return 5;
   }
+  // A mesher run whose process ended before the run did left the meshes the group held aside:
+  // they are the folder's meshes again.
+  Fem::FemUtilities::SolutionFilesStash::recoverLeftAside(folder);
   auto components = std::make_unique<kvMsh::MeshComponents>();
   std::vector<unsigned int> ids;
   try {

@@ -7,10 +7,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <csignal>
 #include <cmath>
 #include <fstream>
 #include <limits>
 #include <map>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <BRepGProp.hxx>
 #include <BRep_Tool.hxx>
@@ -343,6 +347,75 @@ TEST_F(MeshGroupTest, SaveAndReopenRestoreValuesMembersAndTheMesh) {
   EXPECT_EQ(reread->Elements.get_value(), 0);
   EXPECT_FALSE(reread->IsAnyMeshed());
   EXPECT_EQ(reread->getObjectState(), Interface::Undefined);
+}
+
+// A mesher run puts the group's last meshes aside while it runs. When the process ends before
+// the run does (killed, or crashed), the project reopens with those meshes all the same, as it
+// was saved; an active run's stash is left alone. (They stayed aside, the group reopened without
+// a mesh, and the next solve's cleaning removed them.)
+TEST_F(MeshGroupTest, AProjectReopensWithItsMeshWhenAMesherRunEndedWithItsProcess) {
+  addBox(project, 4, 2, 2, "Box");
+  group->MaximumSize.set_value(1.25);
+  group->run_global_mesh();
+  const long elements = group->Elements.get_value();
+  ASSERT_GT(elements, 0);
+  const unsigned int groupId = group->getObjectId();
+  const std::string model = application + "/killed-run.kvdb";
+  ASSERT_TRUE(saveAs(model));
+  const QString there = project->getProjectFolder();
+  const QStringList meshFiles = QDir(there).entryList({"Mesh*", "s2m.*", "minput.json"}, QDir::Files);
+  ASSERT_TRUE(meshFiles.contains("s2m.h5")) << meshFiles.join(' ').toStdString();
+  const auto contents = [&] {
+    std::map<std::string, std::string> found;
+    for (const QString& name : meshFiles) {
+      QFile f(there + "/" + name);
+      found[name.toStdString()] = f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : std::string("(missing)");
+    }
+    return found;
+  };
+  const std::map<std::string, std::string> saved = contents();
+
+  // A run's stash, in a child killed while the run goes on.
+  const auto killedRun = [&] {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      Fem::FemUtilities::SolutionFilesStash lastRun(there, Fem::FemUtilities::SolutionFilesStash::NamedFiles,
+                                                    meshFiles);
+      if (!lastRun.stash()) ::_exit(3);
+      ::raise(SIGKILL);
+      ::_exit(4);
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL &&
+           !QFileInfo::exists(there + "/s2m.h5");
+  };
+  const auto reopenedMeshed = [&] {
+    femtest::ConsoleCapture console;
+    EXPECT_TRUE(reopen(model));
+    auto* fem = reopened("Meshing");
+    auto* reread = fem ? dynamic_cast<Fem::FemMeshGroup*>(fem->get_object(groupId)) : nullptr;
+    const bool meshed = reread && reread->getIsMeshed() && reread->Elements.get_value() == elements;
+    EXPECT_TRUE(meshed) << console.transcript();
+    return meshed;
+  };
+
+  ASSERT_TRUE(killedRun());
+  EXPECT_TRUE(reopenedMeshed());
+  EXPECT_EQ(contents(), saved);
+  EXPECT_TRUE(QDir(there).entryList({".last-run-*"}, QDir::Dirs | QDir::Hidden).isEmpty());
+
+  // The stash of a run that goes on meanwhile stays as it is.
+  std::ofstream((there + "/other.txt").toStdString()) << "a file of the running one";
+  Fem::FemUtilities::SolutionFilesStash running(there, Fem::FemUtilities::SolutionFilesStash::NamedFiles,
+                                                {QStringLiteral("other.txt")});
+  ASSERT_TRUE(running.stash());
+  ASSERT_TRUE(killedRun());
+  EXPECT_TRUE(reopenedMeshed());
+  EXPECT_EQ(contents(), saved);
+  EXPECT_FALSE(QFileInfo::exists(there + "/other.txt"));
+  running.restore();
+  EXPECT_TRUE(QFileInfo::exists(there + "/other.txt"));
+  EXPECT_TRUE(QDir(there).entryList({".last-run-*"}, QDir::Dirs | QDir::Hidden).isEmpty());
 }
 
 // A solve empties the project folder of the last run's solver files, or puts them aside while

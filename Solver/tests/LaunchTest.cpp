@@ -330,3 +330,35 @@ TEST(Launch, ACallbackThatThrowsEndsTheProgramAndItsGroup) {
     EXPECT_FALSE(left);
   }
 }
+
+// A program does not outlive the process that started it: when that process is killed while it
+// waits (SIGKILL, no handler runs), the program is ended too, and cannot go on writing into the
+// study folder where the next run writes.
+TEST(Launch, AProgramEndsWithTheProcessThatStartedIt) {
+  const std::string dir = makeStudy("launch-orphan");
+  ASSERT_FALSE(dir.empty());
+  const Viraz::LaunchRequest req = standIn(dir, {"--hang"});
+  const pid_t starter = ::fork();
+  ASSERT_GE(starter, 0);
+  if (starter == 0) {
+    Viraz::launchProcess(req);
+    ::_exit(0);
+  }
+  int program = 0;
+  for (int i = 0; i < 1500 && program == 0; ++i) {
+    auto rec = record(dir);
+    if (!rec["pid"].empty()) program = std::stoi(rec["pid"][0]);
+    else std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ::kill(starter, SIGKILL);
+  int status = 0;
+  ::waitpid(starter, &status, 0);
+  ASSERT_NE(program, 0) << "the program did not start";
+  bool ended = false;
+  for (int i = 0; i < 500 && !ended; ++i) {
+    ended = programEnded(program);
+    if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  if (!ended) ::kill(-program, SIGKILL);
+  EXPECT_TRUE(ended) << "the program still runs after the process that started it was killed";
+}

@@ -7,6 +7,7 @@
 #include "KMESHDataMesh.h"
 #include "LocalTraceCollection.h"
 #include "SolverMeshTools.h"
+#include "TemporaryFiles.h"
 
 #include <algorithm>
 #include <atomic>
@@ -149,21 +150,27 @@ SafeFile::SafeFile(const std::string& target) : myTarget(target) {
     myReason = target + " is not replaced: " + why;
     return;
   }
-  // The name is cut where the target's is long, so that it fits the 255-byte limit.
+  // The name is cut where the target's is long, so that it fits the 255-byte limit. The file is
+  // held while it is written: the write of the same target after one that was killed removes
+  // what that one left, and never the file of a write that still runs.
   std::string tmpl = Viraz::DocumentInfo::temporary_beside(myReplaced, ".", ".korvan-XXXXXX");
-  std::vector<char> name(tmpl.begin(), tmpl.end());
-  name.push_back('\0');
-  const int fd = ::mkstemp(name.data());
-  if (fd < 0) return;
-  ::close(fd);
-  myTemp = name.data();
+  tmpl.resize(tmpl.size() - 6);
+  const std::size_t slash = tmpl.rfind('/');
+  const std::string folder = slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : tmpl.substr(0, slash);
+  myTemp = Viraz::TemporaryFiles::makeHeld(folder, tmpl.substr(slash == std::string::npos ? 0 : slash + 1), myHold);
 }
 
 SafeFile::~SafeFile() { discard(); }
 
+void SafeFile::letGo() {
+  if (myHold >= 0) ::close(myHold);
+  myHold = -1;
+}
+
 void SafeFile::discard() {
   if (!myTemp.empty()) ::unlink(myTemp.c_str());
   myTemp.clear();
+  letGo();
 }
 
 bool SafeFile::commit() {
@@ -181,6 +188,7 @@ bool SafeFile::commit() {
     return false;
   }
   myTemp.clear();
+  letGo();
   return true;
 }
 

@@ -60,16 +60,23 @@ public:
   /// Removes the temporary file now.
   void discard();
   /// The temporary file was put in place by other means (replace_together): nothing to remove.
-  void release() { myTemp.clear(); }
+  void release() {
+    myTemp.clear();
+    letGo();
+  }
   /// Why the target is not replaced ("<target> is not replaced: it is a device"); empty when
   /// nothing speaks against it.
   const std::string& reason() const { return myReason; }
 
 private:
+  /// Ends the hold of the temporary file.
+  void letGo();
+
   std::string myTarget;
   std::string myReplaced;  // the target, or the file a symbolic link there leads to
   std::string myTemp;
   std::string myReason;
+  int myHold = -1;  // the descriptor that holds the temporary file while it is written, or -1
 };
 
 /// One written entry (a file, or a folder of pieces) and the path it is to take.

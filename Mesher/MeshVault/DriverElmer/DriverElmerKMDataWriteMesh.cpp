@@ -8,6 +8,7 @@
 #include "MeshVaultUtils.h"
 #include "MeshWriterHelpers.h"
 #include "SolverMeshTools.h"
+#include "TemporaryFiles.h"
 
 #include <QDir>
 
@@ -45,24 +46,40 @@ int elmerType(Shape s) {
 
 std::string location() { return MeshVaultUtils::location(__FILE__, __LINE__); }
 
-// A fresh folder inside `folder` for the files of one export; removed with what it holds.
+// A fresh folder inside `folder` for the files of one export; removed with what it holds. It is
+// held while the export runs: the folders that exports killed meanwhile left there go when the
+// next one is made, never the folder of an export that still runs.
 class Stage {
 public:
   explicit Stage(const std::string& folder) {
-    std::string tmpl = folder + "/.korvan-elmer-XXXXXX";
-    std::vector<char> name(tmpl.begin(), tmpl.end());
-    name.push_back('\0');
-    if (::mkdtemp(name.data())) myPath = name.data();
+    const std::string prefix = ".korvan-elmer-";
+    for (int attempt = 0; attempt < 100 && myPath.empty(); ++attempt) {
+      std::string tmpl = folder + "/" + prefix + "XXXXXX";
+      std::vector<char> name(tmpl.begin(), tmpl.end());
+      name.push_back('\0');
+      if (!::mkdtemp(name.data())) return;
+      bool gone = false;
+      myHold = Viraz::TemporaryFiles::holdNewFolder(name.data(), gone);
+      if (gone) continue;
+      myPath = name.data();
+      Viraz::TemporaryFiles::removeLeftoverFolders(folder, prefix, Viraz::TemporaryFiles::isTemplateRest,
+                                                   myPath.substr(myPath.rfind('/') + 1));
+    }
   }
   ~Stage() {
-    if (myPath.empty()) return;
-    for (const char* f : kFiles) ::unlink((myPath + "/" + f).c_str());
-    ::rmdir(myPath.c_str());
+    if (!myPath.empty()) {
+      for (const char* f : kFiles) ::unlink((myPath + "/" + f).c_str());
+      ::rmdir(myPath.c_str());
+    }
+    if (myHold >= 0) ::close(myHold);
   }
+  Stage(const Stage&) = delete;
+  Stage& operator=(const Stage&) = delete;
   const std::string& path() const { return myPath; }
 
 private:
   std::string myPath;
+  int myHold = -1;
 };
 
 // Turns the nodes of a boundary element in Elmer's layout `type` (corners, then the mid-node of

@@ -7,6 +7,7 @@
 #include "KMESHDataMesh.h"
 #include "MeshVaultUtils.h"
 #include "SolverMeshTools.h"
+#include "TemporaryFiles.h"
 
 #include "VtkDrivers.h"
 
@@ -151,15 +152,29 @@ void DriverVTKUnstructuredGrid_Write::cells(bool parallel) {
 
 namespace {
 
-// A new directory beside `target` for the files of one write; empty on failure.
-std::string tempDirBeside(const std::string& target) {
+const char* const kStagingPrefix = ".korvan-vtk-";
+
+// A new directory beside `target` for the files of one write, held (`hold`, to be closed when
+// the write is done with it) while the write runs; empty on failure. The folders that writes
+// killed meanwhile left there go, never one of a write that still runs.
+std::string tempDirBeside(const std::string& target, int& hold) {
+  hold = -1;
   const std::size_t slash = target.find_last_of('/');
   const std::string dir = slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : target.substr(0, slash);
-  std::string tmpl = dir + "/.korvan-vtk-XXXXXX";
-  std::vector<char> buf(tmpl.begin(), tmpl.end());
-  buf.push_back('\0');
-  if (!::mkdtemp(buf.data())) return std::string();
-  return std::string(buf.data());
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string tmpl = dir + "/" + kStagingPrefix + "XXXXXX";
+    std::vector<char> buf(tmpl.begin(), tmpl.end());
+    buf.push_back('\0');
+    if (!::mkdtemp(buf.data())) return std::string();
+    const std::string made(buf.data());
+    bool gone = false;
+    hold = Viraz::TemporaryFiles::holdNewFolder(made, gone);
+    if (gone) continue;
+    Viraz::TemporaryFiles::removeLeftoverFolders(dir, kStagingPrefix, Viraz::TemporaryFiles::isTemplateRest,
+                                                 made.substr(made.rfind('/') + 1));
+    return made;
+  }
+  return std::string();
 }
 
 void removeDir(const std::string& dir) {
@@ -335,13 +350,18 @@ int DriverVTKUnstructuredGrid_Write::write_nodal_data(const std::string& path, u
   const std::string dir = slash == std::string::npos ? std::string(".") : path.substr(0, slash);
   const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
   if (base.empty()) return 0;
-  const std::string temp = tempDirBeside(path);
+  int hold = -1;
+  const std::string temp = tempDirBeside(path, hold);
   if (temp.empty()) return 0;
   // The folder and whatever is still in it go however the write ends (a thrown error too).
   struct Removal {
     const std::string& dir;
-    ~Removal() { removeDir(dir); }
-  } removal{temp};
+    int hold;
+    ~Removal() {
+      removeDir(dir);
+      if (hold >= 0) ::close(hold);
+    }
+  } removal{temp, hold};
   kvMsh::VtkWriteRequest request;
   request.grid = &myGrid;
   request.file = temp + "/" + base;

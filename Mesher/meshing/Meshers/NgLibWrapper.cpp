@@ -1,4 +1,5 @@
 #include "NgLibWrapper.h"
+#include "TemporaryFiles.h"
 
 #include <ext/stdio_filebuf.h>
 #include <fcntl.h>
@@ -193,11 +194,23 @@ NgPrivateFolder::NgPrivateFolder(const std::string& parent) {
     std::error_code ec;
     base = env && *env && std::filesystem::is_directory(env, ec) ? env : "/tmp";
   }
-  std::vector<char> name(base.begin(), base.end());
-  const std::string tail = "/korvan_ng_XXXXXX";
-  name.insert(name.end(), tail.begin(), tail.end());
-  name.push_back('\0');
-  if (mkdtemp(name.data())) path = name.data();
+  // The folder is held while it exists: a run killed outright (SIGKILL, as a cancel or a
+  // time-out ends the mesher) cannot remove its folders, and the next run's folder of the same
+  // place takes them away, never one of a run that still goes on.
+  const std::string prefix = "korvan_ng_";
+  for (int attempt = 0; attempt < 100 && path.empty(); ++attempt) {
+    std::vector<char> name(base.begin(), base.end());
+    const std::string tail = "/" + prefix + "XXXXXX";
+    name.insert(name.end(), tail.begin(), tail.end());
+    name.push_back('\0');
+    if (!mkdtemp(name.data())) break;
+    bool gone = false;
+    hold = Viraz::TemporaryFiles::holdNewFolder(name.data(), gone);
+    if (gone) continue;
+    path = name.data();
+    Viraz::TemporaryFiles::removeLeftoverFolders(base, prefix, Viraz::TemporaryFiles::isTemplateRest,
+                                                 path.substr(path.rfind('/') + 1));
+  }
   recordFolder(path);
 }
 
@@ -206,6 +219,7 @@ NgPrivateFolder::~NgPrivateFolder() {
   forgetFolder(path);
   std::error_code ec;
   std::filesystem::remove_all(path, ec);
+  if (hold >= 0) ::close(hold);
 }
 
 NETGENPlugin_NetgenLibWrapper::NETGENPlugin_NetgenLibWrapper(const std::string& directory)

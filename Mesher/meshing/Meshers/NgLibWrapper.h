@@ -15,7 +15,8 @@ namespace kvMsh {
 /// A folder made with mkdtemp (mode 0700) that is removed with its contents on destruction, or,
 /// when netgen ends the process with a fatal signal while the folder exists, by the signal's
 /// handler, which also says on standard error which signal ended the run (the process then
-/// ends by that signal, as it would have).
+/// ends by that signal, as it would have). The folders of such a name that runs killed outright
+/// left in the same place go when the next one is made.
 class NgPrivateFolder {
  public:
   /// Under `parent`, or under $KORVAN_TMP_DIR (when it is a folder) or /tmp when empty.
@@ -30,6 +31,7 @@ class NgPrivateFolder {
 
  private:
   std::string path;
+  int hold = -1;  // the descriptor that holds the folder while it exists, or -1
 };
 
 class NETGENPlugin_NetgenLibWrapper {

@@ -5,11 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <map>
+#include <set>
+
+#include <unistd.h>
 
 #include "DriverTestSupport.h"
 #include "WriterTable.h"
+#include "TemporaryFiles.h"
 #include "../../../../Base/tests/FullDisk.h"
 
 using namespace DriverTest;
@@ -68,5 +73,91 @@ TEST(DriverBase, EveryWriterOnAFullDiskFailsAndKeepsTheFileItReplaces) {
     EXPECT_EQ(onFolders.data, "refused") << w.name << ": a folder in the place of its file";
     for (const auto& [name, bytes] : written)
       EXPECT_TRUE(fs::is_directory(dir + "/" + name + "/inside")) << w.name << ": " << name;
+  }
+}
+
+namespace {
+
+// Every entry of a folder (files, folders, hidden ones), by name.
+std::set<std::string> entriesIn(const std::string& dir) {
+  std::set<std::string> names;
+  for (const fs::directory_entry& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
+  return names;
+}
+
+void endAtOnce(int) { std::raise(SIGKILL); }
+
+}  // namespace
+
+// A writer killed part-way (its child ends at a file size limit in the middle of the largest
+// file) keeps the files it was replacing, and the next write of the same files leaves nothing
+// of the killed one behind: a temporary file or folder each killed write left would pile up
+// beside the mesh, unseen, as large as the files written.
+TEST(DriverBase, EveryWriterKilledPartWayKeepsTheEarlierFilesAndTheNextWriteClearsItsRemains) {
+  WriterTable table;
+  for (const WriterTable::Writer& w : table.writers(true)) {
+    SCOPED_TRACE(w.name);
+    const std::string dir = scratch("writers-killed", w.name);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const auto write = [&] {
+      try {
+        return w.write(dir) == TRANSFER_OK;
+      } catch (const std::exception&) {
+        return false;
+      }
+    };
+    const Viraz::IsolatedOutcome whole = fulldisk::saveUnderLimit(RLIM_INFINITY, write);
+    ASSERT_EQ(whole.data, "saved") << whole.describe();
+    const std::set<std::string> names = entriesIn(dir);
+    const std::map<std::string, std::string> written = filesIn(dir);
+    std::size_t largest = 0;
+    for (const auto& [name, bytes] : written) largest = std::max(largest, bytes.size());
+    ASSERT_GT(largest, 8u);
+    // At no byte the child ends at its first write; at half the largest file it ends there,
+    // or, where a writer hands a file to the system in one piece, the writer takes the short
+    // write for a failure. A writer whose files a process of its own writes (VTK's) ends as
+    // that process does, before it can clear up.
+    for (const rlim_t limit : {rlim_t(0), rlim_t(largest / 2)}) {
+      SCOPED_TRACE("files of at most " + std::to_string(limit) + " bytes");
+      const Viraz::IsolatedOutcome killed = fulldisk::killedAtLimit(limit, [&] {
+        std::signal(SIGCHLD, endAtOnce);
+        return write();
+      });
+      if (limit == 0 || killed.kind != Viraz::IsolatedOutcome::Refused) {
+        ASSERT_EQ(killed.kind, Viraz::IsolatedOutcome::Crashed) << killed.describe();
+      }
+      const std::map<std::string, std::string> after = filesIn(dir);
+      for (const auto& [name, bytes] : written) {
+        const auto now = after.find(name);
+        EXPECT_TRUE(now != after.end() && now->second == bytes) << name << " changed under the killed write";
+      }
+    }
+    // What the killed writes left, and beside it a file or folder of the same kind of name that a
+    // write still running holds: that one stays.
+    std::set<std::string> left;
+    for (const std::string& name : entriesIn(dir))
+      if (!names.count(name)) left.insert(name);
+    ASSERT_FALSE(left.empty());
+    const std::string like = dir + "/" + *left.begin();
+    std::string running = like.substr(0, like.size() - 6) + "XXXXXX";
+    int hold = -1;
+    bool gone = false;
+    if (fs::is_directory(like)) {
+      ASSERT_NE(::mkdtemp(running.data()), nullptr);
+      hold = Viraz::TemporaryFiles::holdNewFolder(running, gone);
+    } else {
+      const int fd = ::mkstemp(running.data());
+      ASSERT_GE(fd, 0);
+      ::close(fd);
+      hold = Viraz::TemporaryFiles::holdNew(running, gone);
+    }
+    ASSERT_GE(hold, 0);
+    const Viraz::IsolatedOutcome next = fulldisk::saveUnderLimit(RLIM_INFINITY, write);
+    ::close(hold);
+    ASSERT_EQ(next.data, "saved") << next.describe();
+    std::set<std::string> expected = names;
+    expected.insert(fs::path(running).filename().string());
+    EXPECT_EQ(entriesIn(dir), expected);
   }
 }

@@ -5,6 +5,7 @@
 
 #include "../../Driver/tests/DriverTestSupport.h"
 #include "SolverMeshTestSupport.h"
+#include "../../../../Base/tests/FullDisk.h"
 
 #include "DriverAbaqusKMDataWriteMesh.h"
 #include "DriverApdlKMDataWriteMesh.h"
@@ -51,6 +52,7 @@
 #include <limits>
 #include <locale>
 #include <memory>
+#include <set>
 #include <tuple>
 
 using namespace DriverTest;
@@ -833,4 +835,87 @@ TEST(SolverMeshWriters, ShellsFacingAgainstTheirPatchAreCounted) {
   EXPECT_EQ(SolverMesh::mixed_shell_sides_message("Nastran export", "P", 1, 2),
             "Nastran export: the load \"P\" acts on shells whose normals are mixed: 1 of its 2 shell elements face "
             "against the shells around them, and it acts on those from the other side");
+}
+
+namespace {
+
+// Every entry below `dir` (files and folders, hidden ones too), by its path relative to `dir`.
+std::set<std::string> entriesBelow(const std::string& dir) {
+  std::set<std::string> names;
+  for (const fs::directory_entry& e : fs::recursive_directory_iterator(dir))
+    names.insert(fs::relative(e.path(), dir).string());
+  return names;
+}
+
+void endAtOnce(int) { std::raise(SIGKILL); }
+
+}  // namespace
+
+// An export killed part-way (its child ends at a file size limit, at its first write or in the
+// middle of its largest file) keeps the export it was replacing, and the next export leaves
+// nothing of the killed one behind: what each killed export left beside the files (a temporary
+// file, a staging folder) would pile up there unseen, as large as the files.
+TEST(SolverMeshWriters, AnExportKilledPartWayKeepsTheEarlierOneAndTheNextExportClearsItsRemains) {
+  KMESHDataMesh mesh(1, true);
+  for (int k = 0; k < 300; ++k) {
+    const double x = 0.25 * k;
+    const int n = 4 * k + 1;
+    mesh.add_node_and_id(x, 0, 0.5, n);
+    mesh.add_node_and_id(x, 0.75, 0.5, n + 1);
+    mesh.add_node_and_id(x + 0.125, 0, 0.5, n + 2);
+    mesh.add_node_and_id(x, 0, 1.5, n + 3);
+    const_cast<KMDataVolume*>(mesh.add_volume_and_id(n, n + 1, n + 2, n + 3, k + 1))->setPrimary(true);
+  }
+  KMESHDataGroup part(1, &mesh, KMDataElem_Volume);
+  for (int k = 1; k <= 300; ++k) part.add_id(k);
+  part.setPartTopoMatInfo(GUIGroupMaterial, 1, KMDataElem_Volume, kvMsh::MeshTopoSolid, 1);
+  part.set_internal_name("Block");
+  KMESHDataGroup fixed(2, &mesh, KMDataElem_Node);
+  for (int n : {1, 2, 3}) fixed.add_id(n);
+  fixed.set_group_type(GUIGroupBoundary);
+  fixed.set_internal_name("Fixed");
+
+  for (const WriterRow& row : writers()) {
+    SCOPED_TRACE(row.name);
+    const std::string dir = scratch("writers-killed", row.name);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const auto exportOnce = [&] {
+      try {
+        std::unique_ptr<TransferKMDataMesh> w = row.make(dir + "/" + row.target);
+        w->set_mesh(&mesh);
+        row.addPart(*w, &part);
+        row.addBoundary(*w, &fixed);
+        const TransferStatus s = w->Execute(false);
+        return s == TRANSFER_OK || s == TRANSFER_WARN_SKIPPED;
+      } catch (const std::exception&) {
+        return false;
+      }
+    };
+    const Viraz::IsolatedOutcome whole = fulldisk::saveUnderLimit(RLIM_INFINITY, exportOnce);
+    ASSERT_EQ(whole.data, "saved") << whole.describe();
+    const std::set<std::string> names = entriesBelow(dir);
+    const std::map<std::string, std::string> written = snapshot(dir);
+    std::size_t largest = 0;
+    for (const auto& [file, text] : written) largest = std::max(largest, text.size());
+    ASSERT_GT(largest, 8u);
+    for (const rlim_t limit : {rlim_t(0), rlim_t(largest / 2)}) {
+      SCOPED_TRACE("files of at most " + std::to_string(limit) + " bytes");
+      const Viraz::IsolatedOutcome killed = fulldisk::killedAtLimit(limit, [&] {
+        std::signal(SIGCHLD, endAtOnce);
+        return exportOnce();
+      });
+      if (limit == 0 || killed.kind != Viraz::IsolatedOutcome::Refused) {
+        ASSERT_EQ(killed.kind, Viraz::IsolatedOutcome::Crashed) << killed.describe();
+      }
+      const std::string changes = differences(written, snapshot(dir));
+      EXPECT_TRUE(changes.find("changed ") == std::string::npos && changes.find("lost file ") == std::string::npos)
+          << changes;
+    }
+    ASSERT_NE(entriesBelow(dir), names) << "the killed export left nothing: it was not killed part-way";
+    const Viraz::IsolatedOutcome next = fulldisk::saveUnderLimit(RLIM_INFINITY, exportOnce);
+    ASSERT_EQ(next.data, "saved") << next.describe();
+    EXPECT_EQ(entriesBelow(dir), names);
+    EXPECT_EQ(differences(written, snapshot(dir)), "");
+  }
 }

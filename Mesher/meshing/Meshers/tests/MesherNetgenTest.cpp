@@ -17,6 +17,7 @@
 #include <StlAPI_Writer.hxx>
 #include <iomanip>
 #include <map>
+#include <set>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <GCPnts_AbscissaPoint.hxx>
 #include <gp_Ax2.hxx>
@@ -754,6 +755,58 @@ TEST(NetgenProxy, AFatalSignalInARunRemovesItsFoldersAndSaysSo) {
   }
   ::sigaction(SIGSEGV, nullptr, &after);
   EXPECT_EQ(after.sa_handler, before.sa_handler);
+}
+
+// A run killed outright (SIGKILL: a cancelled or timed-out mesher) cannot remove its folders,
+// its log's in the project folder and its shape's in the temporary folder: the next run's take
+// them away, and leave a folder that a run still going on holds and a folder of another name.
+// (Every killed run left one of each, for good.)
+TEST(NetgenProxy, TheFoldersOfAKilledRunGoWithTheNextRun) {
+  const std::filesystem::path project = scratch() / "killed-project";
+  const std::filesystem::path temporary = scratch() / "killed-tmp";
+  for (const auto& dir : {project, temporary}) {
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+  }
+  std::filesystem::create_directories(project / "korvan_ng_kept");
+  const auto names = [](const std::filesystem::path& dir) {
+    std::set<std::string> found;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) found.insert(e.path().filename().string());
+    return found;
+  };
+  const char* before = std::getenv("KORVAN_TMP_DIR");
+  const std::string previous = before ? before : "";
+  ::setenv("KORVAN_TMP_DIR", temporary.c_str(), 1);
+  {
+    kvMsh::NgPrivateFolder running(project.string());
+    ASSERT_TRUE(running.isValid());
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      kvMsh::NgPrivateFolder log(project.string());
+      kvMsh::NgPrivateFolder shape;
+      std::ofstream(log.getPath() + "/NETGEN_LOG.out") << "SwapImprove\n";
+      std::ofstream(shape.getPath() + "/shape.brep") << "DBRep_DrawableShape\n";
+      ::raise(SIGKILL);
+      ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    ASSERT_EQ(names(project).size(), 3u);
+    ASSERT_EQ(names(temporary).size(), 1u);
+
+    kvMsh::NgPrivateFolder log(project.string());
+    kvMsh::NgPrivateFolder shape;
+    const std::string own = std::filesystem::path(running.getPath()).filename().string();
+    EXPECT_EQ(names(project), (std::set<std::string>{"korvan_ng_kept", own,
+                                                     std::filesystem::path(log.getPath()).filename().string()}));
+    EXPECT_EQ(names(temporary), std::set<std::string>{std::filesystem::path(shape.getPath()).filename().string()});
+  }
+  if (before) ::setenv("KORVAN_TMP_DIR", previous.c_str(), 1);
+  else ::unsetenv("KORVAN_TMP_DIR");
+  EXPECT_EQ(names(project), std::set<std::string>{"korvan_ng_kept"});
+  EXPECT_TRUE(std::filesystem::is_empty(temporary));
 }
 
 // The count that follows the first section keyword of a netgen volume file that begins with
