@@ -171,8 +171,8 @@ bool sizesFitTheGeometry(const kvMsh::MeshInputData& data, std::string& why) {
 
 // Why the shape-to-mesh file of the script cannot be written, known before anything is meshed:
 // it needs a name, which ends in .h5 or .json (the two forms of the file), and it must not take
-// the place of the script itself or of a folder, which the file cannot replace. Empty when it
-// can.
+// the place of the script itself or of a folder (or a link to one), which the file cannot
+// replace. Empty when it can.
 std::string shape2MeshNameProblem(const std::string& name, const std::string& directory,
                                   const std::string& scriptName) {
   if (name.empty()) return "the script names no shape-to-mesh file (s2mfile)";
@@ -184,7 +184,8 @@ std::string shape2MeshNameProblem(const std::string& name, const std::string& di
   const fs::path script = fs::weakly_canonical(fs::path(directory) / scriptName, error);
   if (!error && file == script) return "it would replace the mesh input script";
   std::error_code e;
-  if (fs::is_directory(fs::symlink_status(fs::path(directory) / name, e))) return "a folder has that name";
+  // A link is followed, as the file is written where the link leads.
+  if (fs::is_directory(fs::status(fs::path(directory) / name, e))) return "a folder has that name";
   return std::string();
 }
 

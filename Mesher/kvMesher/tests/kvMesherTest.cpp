@@ -167,6 +167,7 @@ TEST(kvMesherScripts, RefusedScriptsAndUnitsStopBeforeMeshing) {
     std::string err;
     std::string geometryCopy = {};  // a copy of the STEP body under this name, when given
     std::string folder = {};        // a folder of this name in the working folder, when given
+    std::string link = {};          // a symbolic link of this name to that folder, when given
   };
   const std::vector<Case> cases{
       {"s2m outside", [](Json::Value& v) { v["s2mfile"] = "../../s2m.h5"; }, 1,
@@ -381,6 +382,10 @@ TEST(kvMesherScripts, RefusedScriptsAndUnitsStopBeforeMeshing) {
       // run meshed every region and then ended with 3, the part files not written.
       {"shape-to-mesh file over a folder", [](Json::Value&) {}, 4,
        "Error: The shape-to-mesh file s2m.h5 is not written: a folder has that name.\n", "", "s2m.h5"},
+      // So is a link that leads to a folder: the file would go where the link leads.
+      {"shape-to-mesh file as a link to a folder", [](Json::Value& v) { v["s2mfile"] = "linked.h5"; }, 4,
+       "Error: The shape-to-mesh file linked.h5 is not written: a folder has that name.\n", "", "a folder",
+       "linked.h5"},
       // So are part files in a format they are not written in (a deck or another mesh format
       // that scripts name): no region is meshed for files that cannot be written.
       {"part files as Nastran", [](Json::Value& v) { v["outputMesh"] = "bdf"; }, 3, kNoPartFormat},
@@ -417,6 +422,7 @@ TEST(kvMesherScripts, RefusedScriptsAndUnitsStopBeforeMeshing) {
     writeStep(blockWithHole(), folder + "/Geom1.step");
     if (!c.geometryCopy.empty()) fs::copy_file(folder + "/Geom1.step", folder + "/" + c.geometryCopy);
     if (!c.folder.empty()) fs::create_directory(folder + "/" + c.folder);
+    if (!c.link.empty()) fs::create_directory_symlink(c.folder, folder + "/" + c.link);
     Json::Value root = readJson(folder + "/minput.json");
     c.change(root);
     writeJson(folder + "/minput.json", root);
