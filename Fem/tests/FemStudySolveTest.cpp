@@ -43,6 +43,10 @@
 #include <gp_Ax2.hxx>
 #include <gp_Circ.hxx>
 #include <gp_Pln.hxx>
+#include <gp_Cylinder.hxx>
+#include <gp_Sphere.hxx>
+#include <gp_Ax3.hxx>
+#include <BRepGProp_Face.hxx>
 #include <gp_Pnt.hxx>
 
 #include "Application.h"
@@ -8642,6 +8646,101 @@ TEST_F(ShellPlateStudyTest, ASpinningDiskGrowsAsThePlaneStressDisk) {
       ++i;
     }
     kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+  }
+}
+
+// Thin vessels of shells pressed from inside by p, on symmetry rollers at their cuts x = 0,
+// y = 0 and z = 0: a quarter of an open cylinder of radius R (its ends free) carries the hoop
+// stress p R / t and no axial stress, grows by p R^2 / (E t) and shortens along its axis by
+// nu p R / (E t) of its length; an eighth of a sphere carries p R / (2 t) along every tangent
+// and grows by (1 - nu) p R^2 / (2 E t). A pressure pushes against the normal of the face it is
+// on, which the vessel's own surface gives. ccx solves quadratic triangles at R / 8, within
+// 0.7 % of the growth and 2 % of the stress at every node. Our FrontISTR program solves flat
+// linear triangles, whose kinks scatter the growth about its mean node by node: at R / 32 by
+// 7.6 % and the stress by 4.6 % at most (37 % and 8 % at R / 16), the mean growth within 0.1 %.
+TEST_F(ShellPlateStudyTest, AThinCylinderOrSpherePressedFromInsideCarriesItsHoopStressPROverT) {
+  const double R = 1.0, p = 1e5;
+  const gp_Ax3 axis(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1), gp_Dir(1, 0, 0));
+  const struct {
+    const char* what;
+    TopoDS_Shape shape;
+    bool sphere;
+  } vessels[] = {
+      {"cylinder", BRepBuilderAPI_MakeFace(gp_Cylinder(axis, R), 0.0, M_PI / 2, 0.0, R).Shape(), false},
+      {"sphere", BRepBuilderAPI_MakeFace(gp_Sphere(axis, R), 0.0, M_PI / 2, 0.0, M_PI / 2).Shape(), true}};
+  for (const auto& vessel : vessels) {
+    for (bool front : {false, true}) {
+      SCOPED_TRACE(std::string(vessel.what) + (front ? " by our FrontISTR program" : " by ccx"));
+      Fem::FemPart* shell = addPart(vessel.shape, "Vessel");
+      shell->StructureType.set_value(1L);  // shell
+      shell->Thickness.set_value(t);
+      group->Quadratic.set_value(!front);
+      meshAll(front ? R / 32 : R / 8);
+      ASSERT_TRUE(group->isPartMeshed(shell->getObjectId())) << errors();
+      // The cylinder's cuts are straight lines along its axis: held across alone, the quarter
+      // could turn about the axis through (R, R); their turn about the axis is held too.
+      for (Fem::FemBCDisplacement* cut :
+           {hold("CutX", shell, edgeAt(shell, 0, 0.0), {0}), hold("CutY", shell, edgeAt(shell, 1, 0.0), {1})}) {
+        if (vessel.sphere) continue;
+        cut->RotationZ.setLoadValueType_NoEvent(kvGph::Constant);
+        cut->RotationZ.set_value(0.0);
+      }
+      hold("Base", shell, edgeAt(shell, 2, 0.0), {2});
+      // The face's normal at a point of it, against the outward radius there: +1 or -1.
+      const TopoDS_Face face = TopoDS::Face(vessel.shape);
+      BRepGProp_Face surface(face);
+      double u0, u1, v0, v1;
+      surface.Bounds(u0, u1, v0, v1);
+      gp_Pnt at;
+      gp_Vec normal;
+      surface.Normal(0.5 * (u0 + u1), 0.5 * (v0 + v1), at, normal);
+      const gp_Vec radius = vessel.sphere ? gp_Vec(at.X(), at.Y(), at.Z()) : gp_Vec(at.X(), at.Y(), 0.0);
+      const double outward = normal.Dot(radius) > 0 ? 1.0 : -1.0;
+      auto* press = addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Inside", shell, "Face1");
+      ASSERT_NE(press, nullptr);
+      press->NormalPressure.set_value(-outward * p);
+      solveByCcxOrFrontIstr(front);
+      ASSERT_EQ(solution->getSolvedState(), front ? 11 : 28);
+      ASSERT_TRUE(readStudyResults(front)) << errors();
+      const std::map<unsigned, std::vector<double>> nodes =
+          meshNodes(studyFolder() / (front ? "fstr_korvan.avs" : "mesh_korvan.inp"));
+      const std::vector<double> u = nodal(1, "U"), v = nodal(1, "V"), w = nodal(1, "W");
+      const std::vector<double> sxx = nodal(1, "SIG00"), syy = nodal(1, "SIG11"), szz = nodal(1, "SIG22"),
+                                sxy = nodal(1, "SIG01");
+      ASSERT_FALSE(nodes.empty());
+      for (const std::vector<double>* values : {&u, &v, &w, &sxx, &syy, &szz, &sxy})
+        ASSERT_EQ(values->size(), nodes.size());
+      const double hoop = vessel.sphere ? p * R / (2 * t) : p * R / t;
+      const double grown = vessel.sphere ? (1 - kNu) * p * R * R / (2 * kE * t) : p * R * R / (kE * t);
+      const double moved = front ? 0.08 : 0.01, stressed = front ? 0.05 : 0.025;
+      std::size_t i = 0;
+      double mean = 0.0;
+      for (const auto& [id, xyz] : nodes) {
+        const double rho = std::hypot(xyz[0], xyz[1]);
+        const gp_Vec out = vessel.sphere ? gp_Vec(xyz[0], xyz[1], xyz[2]) / R : gp_Vec(xyz[0], xyz[1], 0.0) / rho;
+        const double radial = u[i] * out.X() + v[i] * out.Y() + w[i] * out.Z();
+        mean += radial / double(nodes.size());
+        EXPECT_NEAR(radial, grown, moved * grown) << "node " << id;
+        if (!vessel.sphere) {
+          EXPECT_NEAR(w[i], -kNu * hoop / kE * xyz[2], moved * grown) << "node " << id;
+        }
+        // The stress along the parallel, and the sum of the normal stresses (the stress across
+        // the wall is about 0): twice the hoop stress on the sphere, the hoop stress alone on
+        // the cylinder.
+        if (rho > 0.1 * R) {
+          const double c = xyz[0] / rho, s = xyz[1] / rho;
+          const double along = sxx[i] * s * s - 2 * sxy[i] * s * c + syy[i] * c * c;
+          EXPECT_NEAR(along, hoop, stressed * hoop) << "node " << id;
+        }
+        const double sum = vessel.sphere ? 2 * hoop : hoop;
+        EXPECT_NEAR(sxx[i] + syy[i] + szz[i], sum, stressed * sum) << "node " << id;
+        ++i;
+      }
+      EXPECT_NEAR(mean, grown, 0.01 * grown);
+      kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+      clearStudy();
+      shell->suppress();
+    }
   }
 }
 
