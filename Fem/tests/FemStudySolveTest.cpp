@@ -4574,18 +4574,26 @@ TEST_F(StudySolveTest, AHeatedBoxHeldAtBothEndsCarriesMinusEAlphaDeltaT) {
   auto* start = startOnAllBodies();
   ASSERT_NE(start, nullptr);
   auto* heat = addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Heat", box, "Body1");
+  // By ccx and, in SI and in mm-t-s, by our FrontISTR program.
   const struct {
     int system;
     int temperature;
-  } systems[] = {{1, 32}, {1, 31}, {3, 32}, {4, 32}, {10, 32}};
+    bool front;
+  } systems[] = {{1, 32, false}, {1, 31, false}, {3, 32, false}, {4, 32, false},
+                 {10, 32, false}, {1, 32, true}, {3, 31, true}};
   const double sigma = -kE * alpha * dT;
-  for (const auto& [system, temperature] : systems) {
-    SCOPED_TRACE(std::to_string(system) + ", temperature unit " + std::to_string(temperature));
+  for (const auto& [system, temperature, front] : systems) {
+    SCOPED_TRACE(std::to_string(system) + ", temperature unit " + std::to_string(temperature) +
+                 (front ? ", our FrontISTR program" : ", ccx"));
     useSystem(system);
     kvUnit::UnitsHub::_pcSingleton->systems.temperature = kvUnit::UnitType(temperature);
     start->InitialTemperature.set_value(celsius(20.0));
     heat->Temperature.set_value(celsius(20.0 + dT));
-    const std::map<unsigned, std::vector<double>> nodes = solveAndRead();
+    solveByCcxOrFrontIstr(front);
+    ASSERT_EQ(solution->getSolvedState(), front ? 11 : 28);
+    ASSERT_TRUE(readStudyResults(front)) << errors();
+    const std::map<unsigned, std::vector<double>> nodes =
+        meshNodes(studyFolder() / (front ? "fstr_korvan.avs" : "mesh_korvan.inp"));
     ASSERT_FALSE(nodes.empty());
     const std::vector<double> sxx = nodal(1, "SIG00"), syy = nodal(1, "SIG11"), szz = nodal(1, "SIG22");
     ASSERT_EQ(szz.size(), nodes.size());
