@@ -11970,17 +11970,20 @@ TEST_F(RoundPartStudyTest, AThickCylinderUnderInnerPressureGrowsAsLameSays) {
     int system;
     double pressure;  // 10 MPa in the system's unit
     double modulus;   // E in the system's unit
-  } cases[] = {{"SI", 1, 10e6, kE}, {"millimetres", 3, 10.0, kE * 1e-6}};
+    bool front;       // solved by our FrontISTR program, else by ccx
+  } cases[] = {{"SI", 1, 10e6, kE, false},
+               {"millimetres", 3, 10.0, kE * 1e-6, false},
+               {"SI by our FrontISTR program", 1, 10e6, kE, true},
+               {"millimetres by our FrontISTR program", 3, 10.0, kE * 1e-6, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     useSystem(c.system);
     bore->NormalPressure.set_value(c.pressure);
-    markReady();
-    console.errors.clear();
-    solution->solve();
-    ASSERT_EQ(solution->getSolvedState(), 28) << errors();
-    ASSERT_TRUE(readStudyResults(false));
-    const std::map<unsigned, std::vector<double>> nodes = meshNodes(studyFolder() / "mesh_korvan.inp");
+    solveByCcxOrFrontIstr(c.front);
+    ASSERT_EQ(solution->getSolvedState(), c.front ? 11 : 28);
+    ASSERT_TRUE(readStudyResults(c.front));
+    const std::map<unsigned, std::vector<double>> nodes =
+        meshNodes(studyFolder() / (c.front ? "fstr_korvan.avs" : "mesh_korvan.inp"));
     const std::vector<double> u = nodal(1, "U"), v = nodal(1, "V"), sy = nodal(1, "SIG11"), ry = nodal(1, "RFY");
     ASSERT_EQ(u.size(), nodes.size());
     ASSERT_EQ(v.size(), nodes.size());
