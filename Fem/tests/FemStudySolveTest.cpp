@@ -9181,34 +9181,48 @@ TEST_F(ShellPlateStudyTest, AStripWhoseRootIsTurnedTurnsAsARigidBody) {
 TEST_F(ShellPlateStudyTest, APlateHangingFromItsRootStretchesByRhoGLSquaredOverTwoE) {
   auto* stiff = addElasticMaterial("NoContraction", kE, 0.0, kRho);
   ASSERT_NE(stiff, nullptr);
-  std::swap(steel, stiff);
-  Fem::FemPart* plate = meshedPlate(true);
-  std::swap(steel, stiff);
-  ASSERT_FALSE(HasFailure());
-  plateOnRollers(plate);
   auto* gravity = dynamic_cast<Fem::FemEarthGravity*>(project->add_object("Fem::FemEarthGravity", "Weight"));
   ASSERT_NE(gravity, nullptr);
   gravity->setParent(study);
   study->Member.add_value(gravity);
   gravity->Direction.set_value(0L);  // +X
-  for (const auto& [system, metre] : {std::pair{1, 1.0}, std::pair{3, 1000.0}}) {
-    SCOPED_TRACE(system);
-    switchSystem(system);
-    const double stretch = kRho * 9.807 * (L / metre) * (L / metre) / (2 * kE) * metre;
-    const std::map<unsigned, std::vector<double>> nodes = solveAndRead();
-    ASSERT_FALSE(nodes.empty());
-    const std::vector<double> u = nodal(1, "U");
-    ASSERT_EQ(u.size(), nodes.size());
-    const kvUnit::UnitType length = Fem::FemTableDataHelper::unitOf(kvUnit::kvqLength);
-    std::size_t i = 0;
-    for (const auto& [id, xyz] : nodes) {
-      const double x = xyz[0] / L * (L / metre);  // in metres; the mesh file's lengths are the deck's
-      const double expected = kRho * 9.807 * (L / metre * x - x * x / 2) / kE * metre;
-      EXPECT_NEAR(Fem::deckValueInUnit(solution, kvUnit::kvqLength, length, u[i]), expected, 1e-2 * stretch)
-          << "node " << id;
-      ++i;
+  // By ccx on quadratic triangles and by our FrontISTR program on linear ones.
+  for (bool front : {false, true}) {
+    SCOPED_TRACE(front ? "our FrontISTR program" : "ccx");
+    std::swap(steel, stiff);
+    Fem::FemPart* plate = meshedPlate(!front);
+    std::swap(steel, stiff);
+    ASSERT_FALSE(HasFailure());
+    plateOnRollers(plate);
+    for (const auto& [system, metre] : {std::pair{1, 1.0}, std::pair{3, 1000.0}}) {
+      SCOPED_TRACE(system);
+      switchSystem(system);
+      const double stretch = kRho * 9.807 * (L / metre) * (L / metre) / (2 * kE) * metre;
+      solveByCcxOrFrontIstr(front);
+      ASSERT_EQ(solution->getSolvedState(), front ? 11 : 28);
+      ASSERT_TRUE(readStudyResults(front));
+      const std::map<unsigned, std::vector<double>> nodes =
+          meshNodes(studyFolder() / (front ? "fstr_korvan.avs" : "mesh_korvan.inp"));
+      ASSERT_FALSE(nodes.empty());
+      const std::vector<double> u = nodal(1, "U");
+      ASSERT_EQ(u.size(), nodes.size());
+      const kvUnit::UnitType length = Fem::FemTableDataHelper::unitOf(kvUnit::kvqLength);
+      std::size_t i = 0;
+      for (const auto& [id, xyz] : nodes) {
+        const double x = xyz[0] / L * (L / metre);  // in metres; the mesh file's lengths are the deck's
+        const double expected = kRho * 9.807 * (L / metre * x - x * x / 2) / kE * metre;
+        EXPECT_NEAR(Fem::deckValueInUnit(solution, kvUnit::kvqLength, length, u[i]), expected, 1e-2 * stretch)
+            << "node " << id;
+        ++i;
+      }
+      kvRst::GetResultHub().removeByObjId(solution->getObjectId());
     }
-    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+    for (Obj::ProjectObject* member : study->Member.get_values())
+      if (member != gravity) {
+        study->Member.delete_value(member);
+        member->suppress();
+      }
+    plate->suppress();
   }
 }
 
