@@ -8614,46 +8614,55 @@ TEST_F(ShellPlateStudyTest, ASpinningDiskGrowsAsThePlaneStressDisk) {
                                BRepBuilderAPI_MakeEdge(circle, 0.0, M_PI / 2).Edge(),
                                BRepBuilderAPI_MakeEdge(gp_Pnt(0, R, 0), gp_Pnt(0, 0, 0)).Edge());
   ASSERT_TRUE(wire.IsDone());
-  Fem::FemPart* disk = addPart(BRepBuilderAPI_MakeFace(wire.Wire()).Shape(), "Disk");
-  disk->StructureType.set_value(1L);  // shell
-  disk->Thickness.set_value(t);
-  group->Quadratic.set_value(true);
-  meshAll(R / 8);
-  ASSERT_TRUE(group->isPartMeshed(disk->getObjectId())) << errors();
-  hold("AlongY", disk, edgeAt(disk, 0, 0.0), {0, 2});
-  hold("AlongX", disk, edgeAt(disk, 1, 0.0), {1, 2});
-  auto* spin = addCondition<Fem::FemRotationalVelocity>("Fem::FemRotationalVelocity", "Spin", disk, "Body1");
-  ASSERT_FALSE(HasFailure());
-  ASSERT_FALSE(HasFailure());
-  const struct {
-    int system;
-    double metre;     // a metre in the system's length
-    int angular;      // the unit of angular velocity: 441 rad/s, 448 rpm
-    double spin;      // omega in that unit
-  } cases[] = {{1, 1.0, 441, omega}, {3, 1000.0, 441, omega}, {1, 1.0, 448, omega * 30 / M_PI}};
-  for (const auto& [system, metre, angular, given] : cases) {
-    SCOPED_TRACE(std::to_string(system) + ", unit " + std::to_string(angular));
-    useSystem(system);
-    kvUnit::UnitsHub::_pcSingleton->systems.angularVelocity = kvUnit::UnitType(angular);
-    spin->AngularVelocity.set_value(given);
-    const std::map<unsigned, std::vector<double>> nodes = solveAndRead();
-    ASSERT_FALSE(nodes.empty());
-    const std::vector<double> u = nodal(1, "U"), v = nodal(1, "V");
-    ASSERT_EQ(u.size(), nodes.size());
-    ASSERT_EQ(v.size(), nodes.size());
-    // The disk is R of the system's length: in metres R / metre, its growth in that length.
-    const double Rm = R / metre;
-    const double rim = kRho * omega * omega * Rm * Rm * Rm * (1 - kNu) / (4 * kE) * metre;
-    std::size_t i = 0;
-    for (const auto& [id, xyz] : nodes) {
-      const double r = std::hypot(xyz[0], xyz[1]) / R * Rm;  // the mesh file's lengths are the deck's
-      const double grown = std::hypot(u[i], v[i]);
-      const double expected =
-          kRho * omega * omega * r * (1 - kNu) * ((3 + kNu) * Rm * Rm - (1 + kNu) * r * r) / (8 * kE) * metre;
-      EXPECT_NEAR(grown, expected, 0.01 * rim) << "node " << id << " at r " << r;
-      ++i;
+  // By ccx on quadratic triangles, by our FrontISTR program on linear ones.
+  for (bool front : {false, true}) {
+    SCOPED_TRACE(front ? "our FrontISTR program" : "ccx");
+    Fem::FemPart* disk = addPart(BRepBuilderAPI_MakeFace(wire.Wire()).Shape(), "Disk");
+    disk->StructureType.set_value(1L);  // shell
+    disk->Thickness.set_value(t);
+    group->Quadratic.set_value(!front);
+    meshAll(front ? R / 16 : R / 8);
+    ASSERT_TRUE(group->isPartMeshed(disk->getObjectId())) << errors();
+    hold("AlongY", disk, edgeAt(disk, 0, 0.0), {0, 2});
+    hold("AlongX", disk, edgeAt(disk, 1, 0.0), {1, 2});
+    auto* spin = addCondition<Fem::FemRotationalVelocity>("Fem::FemRotationalVelocity", "Spin", disk, "Body1");
+    ASSERT_NE(spin, nullptr);
+    const struct {
+      int system;
+      double metre;     // a metre in the system's length
+      int angular;      // the unit of angular velocity: 441 rad/s, 448 rpm
+      double spin;      // omega in that unit
+    } cases[] = {{1, 1.0, 441, omega}, {3, 1000.0, 441, omega}, {1, 1.0, 448, omega * 30 / M_PI}};
+    for (const auto& [system, metre, angular, given] : cases) {
+      SCOPED_TRACE(std::to_string(system) + ", unit " + std::to_string(angular));
+      useSystem(system);
+      kvUnit::UnitsHub::_pcSingleton->systems.angularVelocity = kvUnit::UnitType(angular);
+      spin->AngularVelocity.set_value(given);
+      solveByCcxOrFrontIstr(front);
+      ASSERT_EQ(solution->getSolvedState(), front ? 11 : 28);
+      ASSERT_TRUE(readStudyResults(front));
+      const std::map<unsigned, std::vector<double>> nodes =
+          meshNodes(studyFolder() / (front ? "fstr_korvan.avs" : "mesh_korvan.inp"));
+      ASSERT_FALSE(nodes.empty());
+      const std::vector<double> u = nodal(1, "U"), v = nodal(1, "V");
+      ASSERT_EQ(u.size(), nodes.size());
+      ASSERT_EQ(v.size(), nodes.size());
+      // The disk is R of the system's length: in metres R / metre, its growth in that length.
+      const double Rm = R / metre;
+      const double rim = kRho * omega * omega * Rm * Rm * Rm * (1 - kNu) / (4 * kE) * metre;
+      std::size_t i = 0;
+      for (const auto& [id, xyz] : nodes) {
+        const double r = std::hypot(xyz[0], xyz[1]) / R * Rm;  // the mesh file's lengths are the deck's
+        const double grown = std::hypot(u[i], v[i]);
+        const double expected =
+            kRho * omega * omega * r * (1 - kNu) * ((3 + kNu) * Rm * Rm - (1 + kNu) * r * r) / (8 * kE) * metre;
+        EXPECT_NEAR(grown, expected, 0.01 * rim) << "node " << id << " at r " << r;
+        ++i;
+      }
+      kvRst::GetResultHub().removeByObjId(solution->getObjectId());
     }
-    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+    clearStudy();
+    disk->suppress();
   }
 }
 
