@@ -5104,6 +5104,81 @@ TEST_F(StudySolveTest, ABeamOrARoundBarClampedAtItsRootSagsUnderItsWeightOrStret
   }
 }
 
+// A cantilever of beam elements, L long along x, of a rectangle B across z and H = 2 B across y,
+// clamped at its root: its first mode sways it along z at 1.8751^2 / (2 pi L^2) sqrt(E I / (rho
+// A)) with I = H B^3 / 12, its second along y at twice that; pressed along its length by P at
+// its tip, it buckles along z at the factor pi^2 E I / (4 L^2 P), the first mode along y at
+// H^2 / B^2 times that (ccx within 0.6 % of each). ccx solves the expanded section: the
+// section's area and both second moments, the density and their axes all reach the eigenvalue
+// steps.
+TEST_F(StudySolveTest, ABeamElementCantileverVibratesAndBucklesAboutTheAxesOfItsSection) {
+  auto* library = newProject<Fem::ProjectCrossSection>("Sections");
+  auto* section = dynamic_cast<Fem::CrossSectionObject*>(library->add_object("Fem::CrossSectionObject", "Bar"));
+  ASSERT_NE(section, nullptr);
+  const double L = 1.0, B = 0.02, H = 0.04, P = 1000.0;
+  useSystem(1);
+  group->Mesher.set_value(1L);  // the standard mesher meshes lines
+  group->Quadratic.set_value(true);
+  section->initMyCrossSection(kvNum::BEAM_RECTANGLE, "m");
+  section->getMyCrossSection()->setDimensionData({B / 2, B, H / 2, H, B, B / 2, B / 4});
+  const double A = B * H, weak = H * B * B * B / 12, strong = B * H * H * H / 12;
+  const double sway = 1.8751 * 1.8751 / (2 * M_PI * L * L) * std::sqrt(kE * weak / (kRho * A));
+  const double buckle = M_PI * M_PI * kE * weak / (4 * L * L * P);
+  for (long kind : {1L, 2L}) {  // CalculiX's steps: frequency, buckle
+    SCOPED_TRACE(kind == 1 ? "frequency" : "buckle");
+    settings->StudyType.set_value(kind);
+    settings->NumberOfModes.set_value(2L);
+    Fem::FemPart* member = memberAlongX(L, *section);
+    meshAll(L / 20);
+    ASSERT_TRUE(group->isPartMeshed(member->getObjectId())) << errors();
+    ASSERT_TRUE(clampedAtTheOrigin(member));
+    if (kind == 2) {
+      auto* tip = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Tip", member, vertexAt(member, L, 0, 0));
+      ASSERT_NE(tip, nullptr);
+      for (Obj::PropertyBCForce* f : {&tip->ForceX, &tip->ForceY, &tip->ForceZ}) {
+        f->setLoadValueType_NoEvent(kvGph::Constant);
+        f->set_value(0.0);
+      }
+      tip->ForceX.set_value(-P);
+    }
+    markReady();
+    console.errors.clear();
+    solution->solve();
+    ASSERT_EQ(solution->getSolvedState(), 28) << errors();
+    std::vector<unsigned> sets;
+    std::vector<double> values;
+    ASSERT_TRUE(kvRst::GetResultHub().getSetNumbers(solution->getObjectId(), sets, values));
+    ASSERT_EQ(sets, (std::vector<unsigned>{1, 2}));
+    // Mode 1 about the weak axis, mode 2 about the strong one: a frequency in proportion to
+    // sqrt(I), a buckling factor to I.
+    const double first = kind == 1 ? sway : buckle;
+    const double second = kind == 1 ? sway * std::sqrt(strong / weak) : buckle * strong / weak;
+    EXPECT_NEAR(values[0], first, 0.015 * first);
+    EXPECT_NEAR(values[1], second, 0.015 * second);
+    const QString frd = QString::fromStdString((studyFolder() / "calculix_korvan.frd").string());
+    for (unsigned mode : {1u, 2u}) {
+      SCOPED_TRACE(mode);
+      ASSERT_TRUE(solution->read_result_from_file(kvRst::RST_CALCULIX, frd, mode));
+      const std::vector<double> v = nodal(mode, "V"), w = nodal(mode, "W");
+      ASSERT_FALSE(v.empty());
+      ASSERT_EQ(w.size(), v.size());
+      double across = 0.0, along = 0.0;  // the largest sways along z and along y
+      for (std::size_t i = 0; i < v.size(); ++i) {
+        across = std::max(across, std::abs(w[i]));
+        along = std::max(along, std::abs(v[i]));
+      }
+      if (mode == 1) {
+        EXPECT_GT(across, 100 * along);
+      } else {
+        EXPECT_GT(along, 100 * across);
+      }
+    }
+    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+    clearStudy();
+    member->suppress();
+  }
+}
+
 // A rectangle beam B x H, L long along x, clamped at its root and pushed across its tip by P:
 // along its length the bending stress at its outer fibres is 6 P (L - x) / (H B^2) when pushed
 // along z (about the section's weak axis) and 6 P (L - x) / (B H^2) along y, as the nodal stress
