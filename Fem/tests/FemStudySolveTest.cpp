@@ -8790,46 +8790,55 @@ TEST_F(ShellPlateStudyTest, AThinCylinderOrSpherePressedFromInsideCarriesItsHoop
       const double outward = normal.Dot(radius) > 0 ? 1.0 : -1.0;
       auto* press = addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Inside", shell, "Face1");
       ASSERT_NE(press, nullptr);
-      press->NormalPressure.set_value(-outward * p);
-      solveByCcxOrFrontIstr(front);
-      ASSERT_EQ(solution->getSolvedState(), front ? 11 : 28);
-      ASSERT_TRUE(readStudyResults(front)) << errors();
-      const std::map<unsigned, std::vector<double>> nodes =
-          meshNodes(studyFolder() / (front ? "fstr_korvan.avs" : "mesh_korvan.inp"));
-      const std::vector<double> u = nodal(1, "U"), v = nodal(1, "V"), w = nodal(1, "W");
-      const std::vector<double> sxx = nodal(1, "SIG00"), syy = nodal(1, "SIG11"), szz = nodal(1, "SIG22"),
-                                sxy = nodal(1, "SIG01");
-      ASSERT_FALSE(nodes.empty());
-      for (const std::vector<double>* values : {&u, &v, &w, &sxx, &syy, &szz, &sxy})
-        ASSERT_EQ(values->size(), nodes.size());
-      const double hoop = vessel.sphere ? p * R / (2 * t) : p * R / t;
-      const double grown = vessel.sphere ? (1 - kNu) * p * R * R / (2 * kE * t) : p * R * R / (kE * t);
-      const double moved = front ? 0.08 : 0.01, stressed = front ? 0.05 : 0.025;
-      std::size_t i = 0;
-      double mean = 0.0;
-      for (const auto& [id, xyz] : nodes) {
-        const double rho = std::hypot(xyz[0], xyz[1]);
-        const gp_Vec out = vessel.sphere ? gp_Vec(xyz[0], xyz[1], xyz[2]) / R : gp_Vec(xyz[0], xyz[1], 0.0) / rho;
-        const double radial = u[i] * out.X() + v[i] * out.Y() + w[i] * out.Z();
-        mean += radial / double(nodes.size());
-        EXPECT_NEAR(radial, grown, moved * grown) << "node " << id;
-        if (!vessel.sphere) {
-          EXPECT_NEAR(w[i], -kNu * hoop / kE * xyz[2], moved * grown) << "node " << id;
+      // In SI and in mm-t-s, the vessel R of the system's length: the deck's lengths, stresses
+      // and pressures are the system's.
+      for (const auto& [system, metre, pascal] : {std::tuple{1, 1.0, 1.0}, std::tuple{3, 1000.0, 1e-6}}) {
+        SCOPED_TRACE(system);
+        useSystem(system);
+        press->NormalPressure.set_value(-outward * p * pascal);
+        solveByCcxOrFrontIstr(front);
+        ASSERT_EQ(solution->getSolvedState(), front ? 11 : 28);
+        ASSERT_TRUE(readStudyResults(front)) << errors();
+        const std::map<unsigned, std::vector<double>> nodes =
+            meshNodes(studyFolder() / (front ? "fstr_korvan.avs" : "mesh_korvan.inp"));
+        const std::vector<double> u = nodal(1, "U"), v = nodal(1, "V"), w = nodal(1, "W");
+        const std::vector<double> sxx = nodal(1, "SIG00"), syy = nodal(1, "SIG11"), szz = nodal(1, "SIG22"),
+                                  sxy = nodal(1, "SIG01");
+        ASSERT_FALSE(nodes.empty());
+        for (const std::vector<double>* values : {&u, &v, &w, &sxx, &syy, &szz, &sxy})
+          ASSERT_EQ(values->size(), nodes.size());
+        // In the deck's stress and length; R and t in metres are R / metre and t / metre.
+        const double Rm = R / metre, tm = t / metre;
+        const double hoop = (vessel.sphere ? p * Rm / (2 * tm) : p * Rm / tm) * pascal;
+        const double grown =
+            (vessel.sphere ? (1 - kNu) * p * Rm * Rm / (2 * kE * tm) : p * Rm * Rm / (kE * tm)) * metre;
+        const double moved = front ? 0.08 : 0.01, stressed = front ? 0.05 : 0.025;
+        std::size_t i = 0;
+        double mean = 0.0;
+        for (const auto& [id, xyz] : nodes) {
+          const double rho = std::hypot(xyz[0], xyz[1]);
+          const gp_Vec out = vessel.sphere ? gp_Vec(xyz[0], xyz[1], xyz[2]) / R : gp_Vec(xyz[0], xyz[1], 0.0) / rho;
+          const double radial = u[i] * out.X() + v[i] * out.Y() + w[i] * out.Z();
+          mean += radial / double(nodes.size());
+          EXPECT_NEAR(radial, grown, moved * grown) << "node " << id;
+          if (!vessel.sphere) {
+            EXPECT_NEAR(w[i], -kNu * hoop / (kE * pascal) * xyz[2], moved * grown) << "node " << id;
+          }
+          // The stress along the parallel, and the sum of the normal stresses (the stress across
+          // the wall is about 0): twice the hoop stress on the sphere, the hoop stress alone on
+          // the cylinder.
+          if (rho > 0.1 * R) {
+            const double c = xyz[0] / rho, s = xyz[1] / rho;
+            const double along = sxx[i] * s * s - 2 * sxy[i] * s * c + syy[i] * c * c;
+            EXPECT_NEAR(along, hoop, stressed * hoop) << "node " << id;
+          }
+          const double sum = vessel.sphere ? 2 * hoop : hoop;
+          EXPECT_NEAR(sxx[i] + syy[i] + szz[i], sum, stressed * sum) << "node " << id;
+          ++i;
         }
-        // The stress along the parallel, and the sum of the normal stresses (the stress across
-        // the wall is about 0): twice the hoop stress on the sphere, the hoop stress alone on
-        // the cylinder.
-        if (rho > 0.1 * R) {
-          const double c = xyz[0] / rho, s = xyz[1] / rho;
-          const double along = sxx[i] * s * s - 2 * sxy[i] * s * c + syy[i] * c * c;
-          EXPECT_NEAR(along, hoop, stressed * hoop) << "node " << id;
-        }
-        const double sum = vessel.sphere ? 2 * hoop : hoop;
-        EXPECT_NEAR(sxx[i] + syy[i] + szz[i], sum, stressed * sum) << "node " << id;
-        ++i;
+        EXPECT_NEAR(mean, grown, 0.01 * grown);
+        kvRst::GetResultHub().removeByObjId(solution->getObjectId());
       }
-      EXPECT_NEAR(mean, grown, 0.01 * grown);
-      kvRst::GetResultHub().removeByObjId(solution->getObjectId());
       clearStudy();
       shell->suppress();
     }
