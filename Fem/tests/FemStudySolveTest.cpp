@@ -10909,9 +10909,11 @@ TEST_F(ShellPlateStudyTest, APlateWithQuadrangleLayersStretchesByFLOverEBTAndHol
   layers->GrowthRate.set_value(1.2);
   layers->NumberOfLayers.set_value(3);
   std::string rootEdge;
-  for (bool quadratic : {false, true}) {
+  // By ccx on linear and quadratic elements, by our FrontISTR program on linear ones.
+  for (const auto& [quadratic, front] : {std::pair{false, false}, std::pair{true, false}, std::pair{false, true}}) {
     for (bool pressed : {false, true}) {
-      SCOPED_TRACE(std::string(quadratic ? "quadratic" : "linear") + (pressed ? ", pressed" : ", pulled"));
+      SCOPED_TRACE(std::string(quadratic ? "quadratic" : "linear") + (pressed ? ", pressed" : ", pulled") +
+                   (front ? ", our FrontISTR program" : ", ccx"));
       Fem::FemPart* plate = meshedPlate(quadratic);
       ASSERT_FALSE(HasFailure());
       if (rootEdge.empty()) rootEdge = edgeAt(plate, 0, 0.0);
@@ -10926,17 +10928,27 @@ TEST_F(ShellPlateStudyTest, APlateWithQuadrangleLayersStretchesByFLOverEBTAndHol
         pulledOnRollers(plate, F);
       }
       ASSERT_FALSE(HasFailure());
-      const std::map<unsigned, std::vector<double>> nodes = solveAndRead();
+      solveByCcxOrFrontIstr(front);
+      ASSERT_EQ(solution->getSolvedState(), front ? 11 : 28);
+      ASSERT_TRUE(readStudyResults(front));
+      const std::map<unsigned, std::vector<double>> nodes =
+          meshNodes(studyFolder() / (front ? "fstr_korvan.avs" : "mesh_korvan.inp"));
       ASSERT_FALSE(nodes.empty());
       // The element cards of the mesh file: quadrangles of the layers beside the triangles.
-      const std::string mesh = femtest::fileText((studyFolder() / "mesh_korvan.inp").string());
-      const std::size_t all = abaqusIds(mesh, "*ELEMENT").size();
-      const std::size_t tri = abaqusIds(mesh, quadratic ? "*ELEMENT, TYPE=S6," : "*ELEMENT, TYPE=S3,").size();
-      const std::size_t quad = abaqusIds(mesh, quadratic ? "*ELEMENT, TYPE=S8," : "*ELEMENT, TYPE=S4,").size();
-      EXPECT_GT(tri, 0u);
-      EXPECT_GT(quad, 0u);
-      EXPECT_EQ(tri + quad, all);
-      EXPECT_EQ(long(all), group->Elements.get_value());
+      if (!front) {
+        const std::string mesh = femtest::fileText((studyFolder() / "mesh_korvan.inp").string());
+        const std::size_t all = abaqusIds(mesh, "*ELEMENT").size();
+        const std::size_t tri = abaqusIds(mesh, quadratic ? "*ELEMENT, TYPE=S6," : "*ELEMENT, TYPE=S3,").size();
+        const std::size_t quad = abaqusIds(mesh, quadratic ? "*ELEMENT, TYPE=S8," : "*ELEMENT, TYPE=S4,").size();
+        EXPECT_GT(tri, 0u);
+        EXPECT_GT(quad, 0u);
+        EXPECT_EQ(tri + quad, all);
+        EXPECT_EQ(long(all), group->Elements.get_value());
+      } else {
+        const std::string mesh = femtest::fileText((studyFolder() / "fstr_korvan.avs").string());
+        EXPECT_NE(mesh.find("!ELEMENT, TYPE=731"), std::string::npos);
+        EXPECT_NE(mesh.find("!ELEMENT, TYPE=741"), std::string::npos);
+      }
       const std::vector<double> u = nodal(1, "U"), rx = nodal(1, "RFX"), rz = nodal(1, "RFZ"), sx = nodal(1, "SIG00");
       ASSERT_EQ(u.size(), nodes.size());
       ASSERT_EQ(rz.size(), nodes.size());
