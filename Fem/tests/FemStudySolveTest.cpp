@@ -6904,14 +6904,16 @@ TEST_F(HeatStudyTest, ASmallCubeInAFilmCoolsExponentially) {
   }
 }
 
-// A thin plate of shells, t thick, starting at 100 degC and cooled through one of its faces by a
-// film of h towards air at 20 degC, is a lumped body: its heat rho c t per area leaves at
-// h (T - T_air), so it cools with the time constant tau = rho c t / h (72.2 s here). ccx solves
-// the expanded shell in fixed backward-Euler steps, which cool it a little slower than the
-// exponential: every node lies between the two after 60 s, in SI and in mm-t-s.
-TEST_F(HeatStudyTest, AThinShellPlateInAFilmOnOneFaceCoolsWithTheTimeConstantRhoCTOverH) {
-  const double side = 0.1, thickness = 0.002, h = 100.0, t = 60.0, dt = 6.0;
-  const double tau = kRho * kSpecificHeat * thickness / h;
+// A thin plate of shells, t thick, side a, starting at 100 degC, is a lumped body: its heat is
+// rho c t per area. Cooled through one of its faces by a film of h towards air at 20 degC, it
+// cools with the time constant tau = rho c t / h (72.2 s here); heated through that face by a
+// flux q, or by a heat flow Q = q a^2 over it, it warms by q time / (rho c t). ccx solves the
+// expanded shell in fixed backward-Euler steps, which cool it a little slower than the
+// exponential (every node lies between the two after 60 s) and warm it as the line; in SI and in
+// mm-t-s.
+TEST_F(HeatStudyTest, AThinShellPlateCooledOrHeatedThroughOneFaceChangesAsALumpedBody) {
+  const double side = 0.1, thickness = 0.002, h = 100.0, q = 5000.0, t = 60.0, dt = 6.0;
+  const double capacity = kRho * kSpecificHeat * thickness, tau = capacity / h;
   project->AnalysisType.set_value(1L);  // transient
   settings->CurrentEndTime.set_value(t);
   settings->AutoTimeStepping.set_value(2L);  // off: fixed steps
@@ -6919,32 +6921,50 @@ TEST_F(HeatStudyTest, AThinShellPlateInAFilmOnOneFaceCoolsWithTheTimeConstantRho
   for (Obj::PropertyTime* step : {&settings->TimeStep, &settings->InitialTimeStep, &settings->MinimumTimeStep,
                                    &settings->MaximumTimeStep})
     step->set_value(dt);
-  for (const auto& [system, metre] : {std::pair{1, 1.0}, std::pair{3, 1000.0}}) {
-    SCOPED_TRACE(system);
-    useSystem(system);
-    Fem::FemPart* plate = meshedShellPlate("Plate", side * metre, side * metre, thickness * metre, true, side * metre / 4);
-    ASSERT_FALSE(HasFailure());
-    auto* start = startOnAllBodies();
-    ASSERT_NE(start, nullptr);
-    start->InitialTemperature.set_value(celsius(100.0));
-    auto* film = addCondition<Fem::FemBCHeatConvection>("Fem::FemBCHeatConvection", "Air", plate, "Face1");
-    ASSERT_NE(film, nullptr);
-    film->FilmCoefficient.set_value(kvUnit::UnitsHub::_pcSingleton->convertToDefaultUnit(
-        kvUnit::kvqHeatTransferCoefficient, h, kvUnit::UnitType(562)));
-    film->AmbientTemperature.set_value(celsius(20.0));
-    const std::map<unsigned, std::vector<double>> nodes = solveHeat(1);
-    ASSERT_FALSE(nodes.empty());
-    const std::vector<double> temperatures = nodal(1, "TEMP");
-    ASSERT_EQ(temperatures.size(), nodes.size());
-    const double exact = celsius(20.0) + 80.0 * std::exp(-t / tau);
-    const double stepped = celsius(20.0) + 80.0 * std::pow(1 + dt / tau, -t / dt);
-    for (double v : temperatures) {
-      EXPECT_GE(shownTemperature(v), exact - 0.3);
-      EXPECT_LE(shownTemperature(v), stepped + 0.3);
+  enum Load { kFilm, kFlux, kFlow };
+  for (Load load : {kFilm, kFlux, kFlow}) {
+    for (const auto& [system, metre] : {std::pair{1, 1.0}, std::pair{3, 1000.0}}) {
+      SCOPED_TRACE(std::string(load == kFilm ? "film" : load == kFlux ? "flux" : "heat flow") + ", system " +
+                   std::to_string(system));
+      useSystem(system);
+      Fem::FemPart* plate =
+          meshedShellPlate("Plate", side * metre, side * metre, thickness * metre, true, side * metre / 4);
+      ASSERT_FALSE(HasFailure());
+      auto* start = startOnAllBodies();
+      ASSERT_NE(start, nullptr);
+      start->InitialTemperature.set_value(celsius(100.0));
+      kvUnit::UnitsHub& units = *kvUnit::UnitsHub::_pcSingleton;
+      if (load == kFilm) {
+        auto* film = addCondition<Fem::FemBCHeatConvection>("Fem::FemBCHeatConvection", "Air", plate, "Face1");
+        ASSERT_NE(film, nullptr);
+        film->FilmCoefficient.set_value(
+            units.convertToDefaultUnit(kvUnit::kvqHeatTransferCoefficient, h, kvUnit::UnitType(562)));
+        film->AmbientTemperature.set_value(celsius(20.0));
+      } else if (load == kFlux) {
+        auto* flux = addCondition<Fem::FemBCHeatFlux>("Fem::FemBCHeatFlux", "Flux", plate, "Face1");
+        ASSERT_NE(flux, nullptr);
+        flux->HeatFlux.set_value(units.convertToDefaultUnit(kvUnit::kvqHeatFlux, q, kvUnit::UnitType(521)));
+      } else {
+        auto* flow = addCondition<Fem::FemBCHeatFlow>("Fem::FemBCHeatFlow", "Flow", plate, "Face1");
+        ASSERT_NE(flow, nullptr);
+        flow->HeatFlow.set_value(
+            units.convertToDefaultUnit(kvUnit::kvqHeatFlow, q * side * side, kvUnit::UnitType(381)));
+      }
+      const std::map<unsigned, std::vector<double>> nodes = solveHeat(1);
+      ASSERT_FALSE(nodes.empty());
+      const std::vector<double> temperatures = nodal(1, "TEMP");
+      ASSERT_EQ(temperatures.size(), nodes.size());
+      const double exact =
+          load == kFilm ? celsius(20.0) + 80.0 * std::exp(-t / tau) : celsius(100.0 + q * t / capacity);
+      const double stepped = load == kFilm ? celsius(20.0) + 80.0 * std::pow(1 + dt / tau, -t / dt) : exact;
+      for (double v : temperatures) {
+        EXPECT_GE(shownTemperature(v), exact - 0.3);
+        EXPECT_LE(shownTemperature(v), stepped + 0.3);
+      }
+      kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+      clearStudy();
+      plate->suppress();
     }
-    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
-    clearStudy();
-    plate->suppress();
   }
 }
 
