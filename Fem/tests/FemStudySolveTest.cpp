@@ -2852,31 +2852,45 @@ TEST_F(StudySolveTest, ABarSpunAboutItsEndStretchesByRhoOmegaSquaredLCubedOverTh
 // thick, held at its four edges in its translations, vibrates first at (pi / a^2) sqrt(D / (rho t)),
 // D = E t^3 / (12 (1 - nu^2)), within 2 % on the mesher's shells, as its log says.
 TEST_F(StudySolveTest, ASimplySupportedShellPlateVibratesAsPlateTheorySaysThroughFrontIstr) {
-  const double a = 1.0, t = 0.01;
-  Fem::FemPart* plate = meshedShellPlate("Plate", a, a, t, false, a / 16);
-  ASSERT_TRUE(plate && !HasFailure()) << errors();
-  hold("X0", plate, edgeAt(plate, 0, 0.0), {0, 1, 2});
-  hold("X1", plate, edgeAt(plate, 0, a), {0, 1, 2});
-  hold("Y0", plate, edgeAt(plate, 1, 0.0), {0, 1, 2});
-  hold("Y1", plate, edgeAt(plate, 1, a), {0, 1, 2});
-  useSystem(1);
-  project->AnalysisType.set_value(2L);  // modal
-  settings->NumberOfModes.set_value(2L);
-  useFrontIstr();
-  markReady();
-  console.errors.clear();
-  solution->solve();
-  ASSERT_EQ(solution->getSolvedState(), 12) << errors();
-  const std::string log = femtest::fileText((studyFolder() / "0.log").string());
-  const std::size_t table = log.find("NO.  EIGENVALUE");
-  ASSERT_NE(table, std::string::npos) << log;
-  std::istringstream rows(log.substr(log.find("\n", log.find("\n", table) + 1) + 1));
-  int mode = 0;
-  double eigenvalue = 0.0, angular = 0.0, first = 0.0;
-  ASSERT_TRUE(rows >> mode >> eigenvalue >> angular >> first) << log;
+  const double a = 1.0, t = 0.01;  // in metres
   const double D = kE * t * t * t / (12 * (1 - kNu * kNu));
   const double expected = M_PI / (a * a) * std::sqrt(D / (kRho * t));
-  EXPECT_NEAR(first, expected, 0.02 * expected) << log;
+  // In SI and in mm-t-s, the plate of the same size in each: the density in t/mm^3 and the
+  // thickness in millimetres give it the same mass.
+  for (const auto& [system, metre] : {std::pair{1, 1.0}, std::pair{3, 1000.0}}) {
+    SCOPED_TRACE(system);
+    useSystem(system);
+    Fem::FemPart* plate = meshedShellPlate("Plate", a * metre, a * metre, t * metre, false, a * metre / 16);
+    ASSERT_TRUE(plate && !HasFailure()) << errors();
+    hold("X0", plate, edgeAt(plate, 0, 0.0), {0, 1, 2});
+    hold("X1", plate, edgeAt(plate, 0, a * metre), {0, 1, 2});
+    hold("Y0", plate, edgeAt(plate, 1, 0.0), {0, 1, 2});
+    hold("Y1", plate, edgeAt(plate, 1, a * metre), {0, 1, 2});
+    project->AnalysisType.set_value(2L);  // modal
+    settings->NumberOfModes.set_value(2L);
+    useFrontIstr();
+    markReady();
+    console.errors.clear();
+    solution->solve();
+    ASSERT_EQ(solution->getSolvedState(), 12) << errors();
+    const std::string log = femtest::fileText((studyFolder() / "0.log").string());
+    const std::size_t table = log.find("NO.  EIGENVALUE");
+    ASSERT_NE(table, std::string::npos) << log;
+    std::istringstream rows(log.substr(log.find("\n", log.find("\n", table) + 1) + 1));
+    int mode = 0;
+    double eigenvalue = 0.0, angular = 0.0, first = 0.0;
+    ASSERT_TRUE(rows >> mode >> eigenvalue >> angular >> first) << log;
+    EXPECT_NEAR(first, expected, 0.02 * expected) << log;
+    // The frequency the run's sets carry.
+    std::vector<unsigned> sets;
+    std::vector<double> frequencies;
+    ASSERT_TRUE(kvRst::GetResultHub().getSetNumbers(solution->getObjectId(), sets, frequencies));
+    ASSERT_FALSE(frequencies.empty());
+    EXPECT_NEAR(frequencies.front(), first, 1e-6 * first);
+    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+    clearStudy();
+    plate->suppress();
+  }
 }
 
 // Two such columns side by side, apart; a body acceleration, a body force or a rotational
