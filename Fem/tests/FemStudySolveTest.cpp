@@ -11501,13 +11501,16 @@ TEST_F(StudySolveTest, ABoxOnSoftSpringsSwaysAtTheSpringMassFrequency) {
   roller("Base", box, 2);
   roller("SideY", box, 1);
   auto* spring = addCondition<Fem::FemBCSpring>("Fem::FemBCSpring", "Spring", box, faceAt(box, 0, 0.0));
-  useSystem(1);
-  spring->SpringConstant.set_value(k);
   project->AnalysisType.set_value(2L);  // modal
   settings->NumberOfModes.set_value(2L);
-  const double expected = std::sqrt(k / (kRho * a * a * L)) / (2.0 * M_PI);
-  for (const bool frontIstr : {true, false}) {
-    SCOPED_TRACE(frontIstr ? "FrontISTR" : "CalculiX");
+  // In SI and in mm-t-s, the box a, a and L of the system's length, the spring k N/m in N per
+  // that length.
+  for (const auto& [system, metre, frontIstr] : {std::tuple{1, 1.0, true}, std::tuple{1, 1.0, false},
+                                                 std::tuple{3, 1000.0, true}, std::tuple{3, 1000.0, false}}) {
+    SCOPED_TRACE(std::string(frontIstr ? "FrontISTR" : "CalculiX") + ", system " + std::to_string(system));
+    useSystem(system);
+    spring->SpringConstant.set_value(k / metre);
+    const double expected = std::sqrt(k / (kRho * (a / metre) * (a / metre) * (L / metre))) / (2.0 * M_PI);
     if (frontIstr) {
       useFrontIstr();
     } else {
