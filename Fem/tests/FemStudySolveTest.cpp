@@ -12229,10 +12229,14 @@ TEST_F(RoundPartStudyTest, ASpinningSolidDiskAboutAnAxisAwayFromTheOriginGrowsAs
     double deckPascal; // a pascal in the deck's stress
     int angular;       // the unit of angular velocity: 441 rad/s, 448 rpm
     double spin;       // omega in that unit
-  } cases[] = {{"SI", 1, 1.0, 1.0, 1.0, 441, omega},
-               {"mm-t-s", 3, 1000.0, 1000.0, 1e-6, 441, omega},
-               {"centimetres", 6, 100.0, 1.0, 1.0, 441, omega},
-               {"mm-t-s, revolutions per minute", 3, 1000.0, 1000.0, 1e-6, 448, omega * 30 / M_PI}};
+    bool front;        // solved by our FrontISTR program, else by ccx
+  } cases[] = {{"SI", 1, 1.0, 1.0, 1.0, 441, omega, false},
+               {"mm-t-s", 3, 1000.0, 1000.0, 1e-6, 441, omega, false},
+               {"centimetres", 6, 100.0, 1.0, 1.0, 441, omega, false},
+               {"mm-t-s, revolutions per minute", 3, 1000.0, 1000.0, 1e-6, 448, omega * 30 / M_PI, false},
+               {"SI by our FrontISTR program", 1, 1.0, 1.0, 1.0, 441, omega, true},
+               {"mm-t-s, revolutions per minute, by our FrontISTR program", 3, 1000.0, 1000.0, 1e-6, 448,
+                omega * 30 / M_PI, true}};
   for (const auto& k : cases) {
     SCOPED_TRACE(k.what);
     useSystem(k.system);
@@ -12250,12 +12254,11 @@ TEST_F(RoundPartStudyTest, ASpinningSolidDiskAboutAnAxisAwayFromTheOriginGrowsAs
     spin->RotatingOrigin.set_value(c, c, 0.0);
     spin->RotatingAxis.set_value(0.0, 0.0, 3.0);
     spin->AngularVelocity.set_value(k.spin);
-    markReady();
-    console.errors.clear();
-    solution->solve();
-    ASSERT_EQ(solution->getSolvedState(), 28) << errors();
-    ASSERT_TRUE(readStudyResults(false));
-    const std::map<unsigned, std::vector<double>> nodes = meshNodes(studyFolder() / "mesh_korvan.inp");
+    solveByCcxOrFrontIstr(k.front);
+    ASSERT_EQ(solution->getSolvedState(), k.front ? 11 : 28);
+    ASSERT_TRUE(readStudyResults(k.front));
+    const std::map<unsigned, std::vector<double>> nodes =
+        meshNodes(studyFolder() / (k.front ? "fstr_korvan.avs" : "mesh_korvan.inp"));
     const std::vector<double> u = nodal(1, "U"), v = nodal(1, "V");
     const std::vector<double> sxx = nodal(1, "SIG00"), syy = nodal(1, "SIG11"), sxy = nodal(1, "SIG01");
     ASSERT_EQ(u.size(), nodes.size());
