@@ -8882,9 +8882,9 @@ TEST_F(ShellPlateStudyTest, AThinCylinderOrSpherePressedFromInsideCarriesItsHoop
             meshNodes(studyFolder() / (front ? "fstr_korvan.avs" : "mesh_korvan.inp"));
         const std::vector<double> u = nodal(1, "U"), v = nodal(1, "V"), w = nodal(1, "W");
         const std::vector<double> sxx = nodal(1, "SIG00"), syy = nodal(1, "SIG11"), szz = nodal(1, "SIG22"),
-                                  sxy = nodal(1, "SIG01");
+                                  sxy = nodal(1, "SIG01"), vm = nodal(1, "SIGVM");
         ASSERT_FALSE(nodes.empty());
-        for (const std::vector<double>* values : {&u, &v, &w, &sxx, &syy, &szz, &sxy})
+        for (const std::vector<double>* values : {&u, &v, &w, &sxx, &syy, &szz, &sxy, &vm})
           ASSERT_EQ(values->size(), nodes.size());
         // In the deck's stress and length; R and t in metres are R / metre and t / metre.
         const double Rm = R / metre, tm = t / metre;
@@ -8913,6 +8913,9 @@ TEST_F(ShellPlateStudyTest, AThinCylinderOrSpherePressedFromInsideCarriesItsHoop
           }
           const double sum = vessel.sphere ? 2 * hoop : hoop;
           EXPECT_NEAR(sxx[i] + syy[i] + szz[i], sum, stressed * sum) << "node " << id;
+          // The hoop stress alone on the cylinder, two equal ones on the sphere: von Mises is the
+          // hoop stress on both, and the pressure across the wall, up to t / R of it, adds to it.
+          EXPECT_NEAR(vm[i], hoop, (stressed + t / R) * hoop) << "node " << id;
           ++i;
         }
         EXPECT_NEAR(mean, grown, 0.01 * grown);
