@@ -8919,6 +8919,18 @@ TEST_F(ShellPlateStudyTest, AThinCylinderOrSpherePressedFromInsideCarriesItsHoop
           ++i;
         }
         EXPECT_NEAR(mean, grown, 0.01 * grown);
+        // The table of the von Mises stress the user sees spans the hoop stress in the system's
+        // unit.
+        auto* shown = dynamic_cast<Fem::FemResultObject*>(project->add_object("Fem::FemResultStress", "Stress"));
+        ASSERT_NE(shown, nullptr);
+        solution->Member.add_value(shown);
+        shown->setParent(solution);
+        shown->Type.set_value(6L);  // von Mises
+        kvGph::EditorCoreData* table = femstand::reloadedTable(*shown);
+        ASSERT_TRUE(table && table->rowCount() == 2);
+        const double seen = Fem::deckValueInUnit(solution, kvUnit::kvqStress, table->getUnitByColumn(2), hoop);
+        for (int column : {2, 3})
+          EXPECT_NEAR(table->getDblValByRowColumn(1, column), seen, (stressed + t / R) * seen) << column;
         kvRst::GetResultHub().removeByObjId(solution->getObjectId());
       }
       clearStudy();
