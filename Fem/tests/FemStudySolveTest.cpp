@@ -6805,18 +6805,28 @@ TEST_F(StudySolveTest, AClampedColumnBucklesAtEulersLoad) {
   pinSolverToOneThread();
   settings->StudyType.set_value(2L);  // CalculiX's step: buckle
   settings->NumberOfModes.set_value(2L);
-  for (const auto& [system, metre] : {std::pair{1, 1.0}, std::pair{3, 1000.0}}) {
-    SCOPED_TRACE(system);
+  // Pressed by a force on its top face, or by the pressure F / a^2 over it (in the system's
+  // unit: N/m^2 or N/mm^2), in SI and in mm-t-s.
+  for (const auto& [system, metre, pressure] : {std::tuple{1, 1.0, false}, std::tuple{3, 1000.0, false},
+                                                std::tuple{1, 1.0, true}, std::tuple{3, 1000.0, true}}) {
+    SCOPED_TRACE(std::to_string(system) + (pressure ? ", pressure" : ", force"));
     useSystem(system);
     Fem::FemPart* column = meshedBox(a * metre, a * metre, L * metre, a * metre / 2);
     ASSERT_FALSE(HasFailure());
     hold("Base", column, faceAt(column, 2, 0.0), {0, 1, 2});
-    auto* press = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Press", column, faceAt(column, 2, L * metre));
-    for (Obj::PropertyBCForce* f : {&press->ForceX, &press->ForceY, &press->ForceZ}) {
-      f->setLoadValueType_NoEvent(kvGph::Constant);
-      f->set_value(0.0);
+    if (pressure) {
+      auto* press =
+          addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Press", column, faceAt(column, 2, L * metre));
+      ASSERT_NE(press, nullptr);
+      press->NormalPressure.set_value(F / (a * metre * a * metre));
+    } else {
+      auto* press = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Press", column, faceAt(column, 2, L * metre));
+      for (Obj::PropertyBCForce* f : {&press->ForceX, &press->ForceY, &press->ForceZ}) {
+        f->setLoadValueType_NoEvent(kvGph::Constant);
+        f->set_value(0.0);
+      }
+      press->ForceZ.set_value(-F);
     }
-    press->ForceZ.set_value(-F);
     markReady();
     console.errors.clear();
     solution->solve();
@@ -6845,7 +6855,8 @@ TEST_F(StudySolveTest, AClampedColumnBucklesAtEulersLoad) {
     // The run's folder copied elsewhere reads back with both modes and their factors, as after
     // the solve: in this project, and once the case of the solve is gone (a project not solved
     // here), where it read as a run of no set.
-    readBackFromACopy("column run read back, system " + std::to_string(system), [&](bool) {
+    const std::string copy = "column run read back, system " + std::to_string(system) + (pressure ? ", pressure" : "");
+    readBackFromACopy(copy, [&](bool) {
       std::vector<unsigned> sets;
       std::vector<double> factors;
       kvRst::GetResultHub().getSetNumbers(solution->getObjectId(), sets, factors);
