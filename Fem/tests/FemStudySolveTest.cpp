@@ -6797,7 +6797,8 @@ namespace {
 // mm-t-s; each set of the result file read is one buckling mode, its factor and its shape (the
 // loaded state that ccx writes before the modes is none of them). Tolerance: the stiffness of
 // quadratic tetrahedra, two across the column, and the shear of a column ten times as tall as
-// wide (0.6 % softer) keep the factor within 2 % of Euler's (measured: 0.05 % below).
+// wide (0.6 % softer) keep the factor within 2 % of Euler's (measured: 0.05 % below; under its
+// own weight 0.27 % below Greenhill's 7.837 E I / (q L^3)).
 TEST_F(StudySolveTest, AClampedColumnBucklesAtEulersLoad) {
   const double a = 0.1, L = 1.0, F = 1000.0;  // in metres and newtons
   group->Quadratic.set_value(true);
@@ -6806,15 +6807,25 @@ TEST_F(StudySolveTest, AClampedColumnBucklesAtEulersLoad) {
   settings->StudyType.set_value(2L);  // CalculiX's step: buckle
   settings->NumberOfModes.set_value(2L);
   // Pressed by a force on its top face, or by the pressure F / a^2 over it (in the system's
-  // unit: N/m^2 or N/mm^2), in SI and in mm-t-s.
-  for (const auto& [system, metre, pressure] : {std::tuple{1, 1.0, false}, std::tuple{3, 1000.0, false},
-                                                std::tuple{1, 1.0, true}, std::tuple{3, 1000.0, true}}) {
-    SCOPED_TRACE(std::to_string(system) + (pressure ? ", pressure" : ", force"));
+  // unit: N/m^2 or N/mm^2), in SI and in mm-t-s; or by its own weight q = rho g a^2 per length,
+  // under which it buckles at q L^3 = 7.837 E I.
+  enum Load { kForce, kPressure, kWeight };
+  const double weight = kRho * 9.807 * a * a;  // N/m
+  for (const auto& [system, metre, load] :
+       {std::tuple{1, 1.0, kForce}, std::tuple{3, 1000.0, kForce}, std::tuple{1, 1.0, kPressure},
+        std::tuple{3, 1000.0, kPressure}, std::tuple{1, 1.0, kWeight}, std::tuple{3, 1000.0, kWeight}}) {
+    const bool pressure = load == kPressure;
+    SCOPED_TRACE(std::to_string(system) + (pressure ? ", pressure" : load == kWeight ? ", weight" : ", force"));
     useSystem(system);
+    const double expected = load == kWeight ? 7.837 * kE * (a * a * a * a / 12) / (weight * L * L * L) : Pcr / F;
     Fem::FemPart* column = meshedBox(a * metre, a * metre, L * metre, a * metre / 2);
     ASSERT_FALSE(HasFailure());
     hold("Base", column, faceAt(column, 2, 0.0), {0, 1, 2});
-    if (pressure) {
+    if (load == kWeight) {
+      auto* gravity = addToStudy<Fem::FemEarthGravity>("Fem::FemEarthGravity", "Weight");
+      ASSERT_NE(gravity, nullptr);
+      gravity->Direction.set_value(5L);  // -Z
+    } else if (pressure) {
       auto* press =
           addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Press", column, faceAt(column, 2, L * metre));
       ASSERT_NE(press, nullptr);
@@ -6838,7 +6849,7 @@ TEST_F(StudySolveTest, AClampedColumnBucklesAtEulersLoad) {
       std::vector<double> factors;
       ASSERT_TRUE(kvRst::GetResultHub().getSetNumbers(solution->getObjectId(), sets, factors));
       ASSERT_EQ(sets, (std::vector<unsigned>{1, 2}));
-      for (double factor : factors) EXPECT_NEAR(factor, Pcr / F, 0.02 * Pcr / F);
+      for (double factor : factors) EXPECT_NEAR(factor, expected, 0.02 * expected);
     }
     const QString frd = QString::fromStdString((studyFolder() / "calculix_korvan.frd").string());
     for (unsigned mode = 1; mode <= 2; ++mode) {
@@ -6848,20 +6859,21 @@ TEST_F(StudySolveTest, AClampedColumnBucklesAtEulersLoad) {
       ASSERT_NE(result, nullptr);
       double factor = 0.0;
       ASSERT_TRUE(result->getTimeFreq(mode, factor));
-      EXPECT_NEAR(factor, Pcr / F, 0.02 * Pcr / F);
+      EXPECT_NEAR(factor, expected, 0.02 * expected);
       // The mode's shape: the column sways sideways, its base held.
       EXPECT_GT(largestSway(mode), 0.0);
     }
     // The run's folder copied elsewhere reads back with both modes and their factors, as after
     // the solve: in this project, and once the case of the solve is gone (a project not solved
     // here), where it read as a run of no set.
-    const std::string copy = "column run read back, system " + std::to_string(system) + (pressure ? ", pressure" : "");
+    const std::string copy =
+        "column run read back, system " + std::to_string(system) + ", load " + std::to_string(load);
     readBackFromACopy(copy, [&](bool) {
       std::vector<unsigned> sets;
       std::vector<double> factors;
       kvRst::GetResultHub().getSetNumbers(solution->getObjectId(), sets, factors);
       EXPECT_EQ(sets, (std::vector<unsigned>{1, 2}));
-      for (double factor : factors) EXPECT_NEAR(factor, Pcr / F, 0.02 * Pcr / F);
+      for (double factor : factors) EXPECT_NEAR(factor, expected, 0.02 * expected);
       kvRst::ResultObject* result = kvRst::GetResultHub().getResultObject(solution->getObjectId());
       ASSERT_NE(result, nullptr);
       for (unsigned set : sets) EXPECT_EQ(result->getEigenKind(set), kvRst::EIGEN_BUCKLING) << set;
