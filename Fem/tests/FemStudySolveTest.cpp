@@ -7005,6 +7005,56 @@ TEST_F(HeatStudyTest, AThinShellPlateCooledOrHeatedThroughOneFaceChangesAsALumpe
   }
 }
 
+// The thin shell plate heated through one face by a flux q and losing it through the same face,
+// nothing else touching it, settles at one temperature throughout: T_air + q / h under a film of
+// h, or (T_air^4 + q / (eps sigma))^(1/4) radiating with the emissivity eps; in SI and in mm-t-s.
+// The radiating plate starts its iterations from 200 degC: from 20 degC ccx's steady step cuts
+// its increment below the minimum and stops, which the solve reports as failed.
+TEST_F(HeatStudyTest, AThinShellPlateHeatedAndCooledThroughOneFaceSettlesWhereBothBalance) {
+  const double side = 0.1, thickness = 0.002, q = 2000.0, h = 50.0, eps = 0.8, air = 293.15;  // K
+  const double sigma = 5.670374419e-8;
+  for (bool radiating : {false, true}) {
+    for (const auto& [system, metre] : {std::pair{1, 1.0}, std::pair{3, 1000.0}}) {
+      SCOPED_TRACE(std::string(radiating ? "radiation" : "film") + ", system " + std::to_string(system));
+      useSystem(system);
+      Fem::FemPart* plate =
+          meshedShellPlate("Plate", side * metre, side * metre, thickness * metre, true, side * metre / 4);
+      ASSERT_FALSE(HasFailure());
+      kvUnit::UnitsHub& units = *kvUnit::UnitsHub::_pcSingleton;
+      auto* flux = addCondition<Fem::FemBCHeatFlux>("Fem::FemBCHeatFlux", "Flux", plate, "Face1");
+      ASSERT_NE(flux, nullptr);
+      flux->HeatFlux.set_value(units.convertToDefaultUnit(kvUnit::kvqHeatFlux, q, kvUnit::UnitType(521)));
+      if (radiating) {
+        auto* glow = addCondition<Fem::FemBCHeatRadiation>("Fem::FemBCHeatRadiation", "Glow", plate, "Face1");
+        ASSERT_NE(glow, nullptr);
+        glow->Emissivity.set_value(eps);
+        glow->AmbientTemperature.set_value(celsius(air - 273.15));
+        // ccx's steady iterations start from the body's initial temperature: near the balance.
+        auto* start = startOnAllBodies();
+        ASSERT_NE(start, nullptr);
+        start->InitialTemperature.set_value(celsius(200.0));
+      } else {
+        auto* film = addCondition<Fem::FemBCHeatConvection>("Fem::FemBCHeatConvection", "Air", plate, "Face1");
+        ASSERT_NE(film, nullptr);
+        film->FilmCoefficient.set_value(
+            units.convertToDefaultUnit(kvUnit::kvqHeatTransferCoefficient, h, kvUnit::UnitType(562)));
+        film->AmbientTemperature.set_value(celsius(air - 273.15));
+      }
+      const std::map<unsigned, std::vector<double>> nodes = solveHeat(1);
+      ASSERT_FALSE(nodes.empty());
+      const std::vector<double> temperatures = nodal(1, "TEMP");
+      ASSERT_EQ(temperatures.size(), nodes.size());
+      const double kelvin =
+          radiating ? std::pow(air * air * air * air + q / (eps * sigma), 0.25) : air + q / h;  // 476.32 or 333.15
+      for (double v : temperatures) EXPECT_NEAR(shownTemperature(v), celsius(kelvin - 273.15), 0.05);
+      kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+      clearStudy();
+      plate->suppress();
+    }
+  }
+}
+
+
 
 // A small steel cube (10 mm, at 100 degC) in a transient heat study of ten fixed steps of 6 s,
 // under a load of constant value that holds from the step's start: cooled on all its faces by a
