@@ -43,6 +43,10 @@
 #include <gp_Ax2.hxx>
 #include <gp_Circ.hxx>
 #include <gp_Pln.hxx>
+#include <gp_Cylinder.hxx>
+#include <gp_Sphere.hxx>
+#include <gp_Ax3.hxx>
+#include <BRepGProp_Face.hxx>
 #include <gp_Pnt.hxx>
 
 #include "Application.h"
@@ -2848,31 +2852,45 @@ TEST_F(StudySolveTest, ABarSpunAboutItsEndStretchesByRhoOmegaSquaredLCubedOverTh
 // thick, held at its four edges in its translations, vibrates first at (pi / a^2) sqrt(D / (rho t)),
 // D = E t^3 / (12 (1 - nu^2)), within 2 % on the mesher's shells, as its log says.
 TEST_F(StudySolveTest, ASimplySupportedShellPlateVibratesAsPlateTheorySaysThroughFrontIstr) {
-  const double a = 1.0, t = 0.01;
-  Fem::FemPart* plate = meshedShellPlate("Plate", a, a, t, false, a / 16);
-  ASSERT_TRUE(plate && !HasFailure()) << errors();
-  hold("X0", plate, edgeAt(plate, 0, 0.0), {0, 1, 2});
-  hold("X1", plate, edgeAt(plate, 0, a), {0, 1, 2});
-  hold("Y0", plate, edgeAt(plate, 1, 0.0), {0, 1, 2});
-  hold("Y1", plate, edgeAt(plate, 1, a), {0, 1, 2});
-  useSystem(1);
-  project->AnalysisType.set_value(2L);  // modal
-  settings->NumberOfModes.set_value(2L);
-  useFrontIstr();
-  markReady();
-  console.errors.clear();
-  solution->solve();
-  ASSERT_EQ(solution->getSolvedState(), 12) << errors();
-  const std::string log = femtest::fileText((studyFolder() / "0.log").string());
-  const std::size_t table = log.find("NO.  EIGENVALUE");
-  ASSERT_NE(table, std::string::npos) << log;
-  std::istringstream rows(log.substr(log.find("\n", log.find("\n", table) + 1) + 1));
-  int mode = 0;
-  double eigenvalue = 0.0, angular = 0.0, first = 0.0;
-  ASSERT_TRUE(rows >> mode >> eigenvalue >> angular >> first) << log;
+  const double a = 1.0, t = 0.01;  // in metres
   const double D = kE * t * t * t / (12 * (1 - kNu * kNu));
   const double expected = M_PI / (a * a) * std::sqrt(D / (kRho * t));
-  EXPECT_NEAR(first, expected, 0.02 * expected) << log;
+  // In SI and in mm-t-s, the plate of the same size in each: the density in t/mm^3 and the
+  // thickness in millimetres give it the same mass.
+  for (const auto& [system, metre] : {std::pair{1, 1.0}, std::pair{3, 1000.0}}) {
+    SCOPED_TRACE(system);
+    useSystem(system);
+    Fem::FemPart* plate = meshedShellPlate("Plate", a * metre, a * metre, t * metre, false, a * metre / 16);
+    ASSERT_TRUE(plate && !HasFailure()) << errors();
+    hold("X0", plate, edgeAt(plate, 0, 0.0), {0, 1, 2});
+    hold("X1", plate, edgeAt(plate, 0, a * metre), {0, 1, 2});
+    hold("Y0", plate, edgeAt(plate, 1, 0.0), {0, 1, 2});
+    hold("Y1", plate, edgeAt(plate, 1, a * metre), {0, 1, 2});
+    project->AnalysisType.set_value(2L);  // modal
+    settings->NumberOfModes.set_value(2L);
+    useFrontIstr();
+    markReady();
+    console.errors.clear();
+    solution->solve();
+    ASSERT_EQ(solution->getSolvedState(), 12) << errors();
+    const std::string log = femtest::fileText((studyFolder() / "0.log").string());
+    const std::size_t table = log.find("NO.  EIGENVALUE");
+    ASSERT_NE(table, std::string::npos) << log;
+    std::istringstream rows(log.substr(log.find("\n", log.find("\n", table) + 1) + 1));
+    int mode = 0;
+    double eigenvalue = 0.0, angular = 0.0, first = 0.0;
+    ASSERT_TRUE(rows >> mode >> eigenvalue >> angular >> first) << log;
+    EXPECT_NEAR(first, expected, 0.02 * expected) << log;
+    // The frequency the run's sets carry.
+    std::vector<unsigned> sets;
+    std::vector<double> frequencies;
+    ASSERT_TRUE(kvRst::GetResultHub().getSetNumbers(solution->getObjectId(), sets, frequencies));
+    ASSERT_FALSE(frequencies.empty());
+    EXPECT_NEAR(frequencies.front(), first, 1e-6 * first);
+    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+    clearStudy();
+    plate->suppress();
+  }
 }
 
 // Two such columns side by side, apart; a body acceleration, a body force or a rotational
@@ -4570,18 +4588,26 @@ TEST_F(StudySolveTest, AHeatedBoxHeldAtBothEndsCarriesMinusEAlphaDeltaT) {
   auto* start = startOnAllBodies();
   ASSERT_NE(start, nullptr);
   auto* heat = addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Heat", box, "Body1");
+  // By ccx and, in SI and in mm-t-s, by our FrontISTR program.
   const struct {
     int system;
     int temperature;
-  } systems[] = {{1, 32}, {1, 31}, {3, 32}, {4, 32}, {10, 32}};
+    bool front;
+  } systems[] = {{1, 32, false}, {1, 31, false}, {3, 32, false}, {4, 32, false},
+                 {10, 32, false}, {1, 32, true}, {3, 31, true}};
   const double sigma = -kE * alpha * dT;
-  for (const auto& [system, temperature] : systems) {
-    SCOPED_TRACE(std::to_string(system) + ", temperature unit " + std::to_string(temperature));
+  for (const auto& [system, temperature, front] : systems) {
+    SCOPED_TRACE(std::to_string(system) + ", temperature unit " + std::to_string(temperature) +
+                 (front ? ", our FrontISTR program" : ", ccx"));
     useSystem(system);
     kvUnit::UnitsHub::_pcSingleton->systems.temperature = kvUnit::UnitType(temperature);
     start->InitialTemperature.set_value(celsius(20.0));
     heat->Temperature.set_value(celsius(20.0 + dT));
-    const std::map<unsigned, std::vector<double>> nodes = solveAndRead();
+    solveByCcxOrFrontIstr(front);
+    ASSERT_EQ(solution->getSolvedState(), front ? 11 : 28);
+    ASSERT_TRUE(readStudyResults(front)) << errors();
+    const std::map<unsigned, std::vector<double>> nodes =
+        meshNodes(studyFolder() / (front ? "fstr_korvan.avs" : "mesh_korvan.inp"));
     ASSERT_FALSE(nodes.empty());
     const std::vector<double> sxx = nodal(1, "SIG00"), syy = nodal(1, "SIG11"), szz = nodal(1, "SIG22");
     ASSERT_EQ(szz.size(), nodes.size());
@@ -5086,6 +5112,81 @@ TEST_F(StudySolveTest, ABeamOrARoundBarClampedAtItsRootSagsUnderItsWeightOrStret
     ASSERT_EQ(moved.size(), nodes.size());
     const double most = c.spun ? *std::max_element(moved.begin(), moved.end()) : -*std::min_element(moved.begin(), moved.end());
     EXPECT_NEAR(most, c.expected, 0.025 * c.expected);
+    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+    clearStudy();
+    member->suppress();
+  }
+}
+
+// A cantilever of beam elements, L long along x, of a rectangle B across z and H = 2 B across y,
+// clamped at its root: its first mode sways it along z at 1.8751^2 / (2 pi L^2) sqrt(E I / (rho
+// A)) with I = H B^3 / 12, its second along y at twice that; pressed along its length by P at
+// its tip, it buckles along z at the factor pi^2 E I / (4 L^2 P), the first mode along y at
+// H^2 / B^2 times that (ccx within 0.6 % of each). ccx solves the expanded section: the
+// section's area and both second moments, the density and their axes all reach the eigenvalue
+// steps.
+TEST_F(StudySolveTest, ABeamElementCantileverVibratesAndBucklesAboutTheAxesOfItsSection) {
+  auto* library = newProject<Fem::ProjectCrossSection>("Sections");
+  auto* section = dynamic_cast<Fem::CrossSectionObject*>(library->add_object("Fem::CrossSectionObject", "Bar"));
+  ASSERT_NE(section, nullptr);
+  const double L = 1.0, B = 0.02, H = 0.04, P = 1000.0;
+  useSystem(1);
+  group->Mesher.set_value(1L);  // the standard mesher meshes lines
+  group->Quadratic.set_value(true);
+  section->initMyCrossSection(kvNum::BEAM_RECTANGLE, "m");
+  section->getMyCrossSection()->setDimensionData({B / 2, B, H / 2, H, B, B / 2, B / 4});
+  const double A = B * H, weak = H * B * B * B / 12, strong = B * H * H * H / 12;
+  const double sway = 1.8751 * 1.8751 / (2 * M_PI * L * L) * std::sqrt(kE * weak / (kRho * A));
+  const double buckle = M_PI * M_PI * kE * weak / (4 * L * L * P);
+  for (long kind : {1L, 2L}) {  // CalculiX's steps: frequency, buckle
+    SCOPED_TRACE(kind == 1 ? "frequency" : "buckle");
+    settings->StudyType.set_value(kind);
+    settings->NumberOfModes.set_value(2L);
+    Fem::FemPart* member = memberAlongX(L, *section);
+    meshAll(L / 20);
+    ASSERT_TRUE(group->isPartMeshed(member->getObjectId())) << errors();
+    ASSERT_TRUE(clampedAtTheOrigin(member));
+    if (kind == 2) {
+      auto* tip = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Tip", member, vertexAt(member, L, 0, 0));
+      ASSERT_NE(tip, nullptr);
+      for (Obj::PropertyBCForce* f : {&tip->ForceX, &tip->ForceY, &tip->ForceZ}) {
+        f->setLoadValueType_NoEvent(kvGph::Constant);
+        f->set_value(0.0);
+      }
+      tip->ForceX.set_value(-P);
+    }
+    markReady();
+    console.errors.clear();
+    solution->solve();
+    ASSERT_EQ(solution->getSolvedState(), 28) << errors();
+    std::vector<unsigned> sets;
+    std::vector<double> values;
+    ASSERT_TRUE(kvRst::GetResultHub().getSetNumbers(solution->getObjectId(), sets, values));
+    ASSERT_EQ(sets, (std::vector<unsigned>{1, 2}));
+    // Mode 1 about the weak axis, mode 2 about the strong one: a frequency in proportion to
+    // sqrt(I), a buckling factor to I.
+    const double first = kind == 1 ? sway : buckle;
+    const double second = kind == 1 ? sway * std::sqrt(strong / weak) : buckle * strong / weak;
+    EXPECT_NEAR(values[0], first, 0.015 * first);
+    EXPECT_NEAR(values[1], second, 0.015 * second);
+    const QString frd = QString::fromStdString((studyFolder() / "calculix_korvan.frd").string());
+    for (unsigned mode : {1u, 2u}) {
+      SCOPED_TRACE(mode);
+      ASSERT_TRUE(solution->read_result_from_file(kvRst::RST_CALCULIX, frd, mode));
+      const std::vector<double> v = nodal(mode, "V"), w = nodal(mode, "W");
+      ASSERT_FALSE(v.empty());
+      ASSERT_EQ(w.size(), v.size());
+      double across = 0.0, along = 0.0;  // the largest sways along z and along y
+      for (std::size_t i = 0; i < v.size(); ++i) {
+        across = std::max(across, std::abs(w[i]));
+        along = std::max(along, std::abs(v[i]));
+      }
+      if (mode == 1) {
+        EXPECT_GT(across, 100 * along);
+      } else {
+        EXPECT_GT(along, 100 * across);
+      }
+    }
     kvRst::GetResultHub().removeByObjId(solution->getObjectId());
     clearStudy();
     member->suppress();
@@ -6696,7 +6797,8 @@ namespace {
 // mm-t-s; each set of the result file read is one buckling mode, its factor and its shape (the
 // loaded state that ccx writes before the modes is none of them). Tolerance: the stiffness of
 // quadratic tetrahedra, two across the column, and the shear of a column ten times as tall as
-// wide (0.6 % softer) keep the factor within 2 % of Euler's (measured: 0.05 % below).
+// wide (0.6 % softer) keep the factor within 2 % of Euler's (measured: 0.05 % below; under its
+// own weight 0.27 % below Greenhill's 7.837 E I / (q L^3)).
 TEST_F(StudySolveTest, AClampedColumnBucklesAtEulersLoad) {
   const double a = 0.1, L = 1.0, F = 1000.0;  // in metres and newtons
   group->Quadratic.set_value(true);
@@ -6704,18 +6806,38 @@ TEST_F(StudySolveTest, AClampedColumnBucklesAtEulersLoad) {
   pinSolverToOneThread();
   settings->StudyType.set_value(2L);  // CalculiX's step: buckle
   settings->NumberOfModes.set_value(2L);
-  for (const auto& [system, metre] : {std::pair{1, 1.0}, std::pair{3, 1000.0}}) {
-    SCOPED_TRACE(system);
+  // Pressed by a force on its top face, or by the pressure F / a^2 over it (in the system's
+  // unit: N/m^2 or N/mm^2), in SI and in mm-t-s; or by its own weight q = rho g a^2 per length,
+  // under which it buckles at q L^3 = 7.837 E I.
+  enum Load { kForce, kPressure, kWeight };
+  const double weight = kRho * 9.807 * a * a;  // N/m
+  for (const auto& [system, metre, load] :
+       {std::tuple{1, 1.0, kForce}, std::tuple{3, 1000.0, kForce}, std::tuple{1, 1.0, kPressure},
+        std::tuple{3, 1000.0, kPressure}, std::tuple{1, 1.0, kWeight}, std::tuple{3, 1000.0, kWeight}}) {
+    const bool pressure = load == kPressure;
+    SCOPED_TRACE(std::to_string(system) + (pressure ? ", pressure" : load == kWeight ? ", weight" : ", force"));
     useSystem(system);
+    const double expected = load == kWeight ? 7.837 * kE * (a * a * a * a / 12) / (weight * L * L * L) : Pcr / F;
     Fem::FemPart* column = meshedBox(a * metre, a * metre, L * metre, a * metre / 2);
     ASSERT_FALSE(HasFailure());
     hold("Base", column, faceAt(column, 2, 0.0), {0, 1, 2});
-    auto* press = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Press", column, faceAt(column, 2, L * metre));
-    for (Obj::PropertyBCForce* f : {&press->ForceX, &press->ForceY, &press->ForceZ}) {
-      f->setLoadValueType_NoEvent(kvGph::Constant);
-      f->set_value(0.0);
+    if (load == kWeight) {
+      auto* gravity = addToStudy<Fem::FemEarthGravity>("Fem::FemEarthGravity", "Weight");
+      ASSERT_NE(gravity, nullptr);
+      gravity->Direction.set_value(5L);  // -Z
+    } else if (pressure) {
+      auto* press =
+          addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Press", column, faceAt(column, 2, L * metre));
+      ASSERT_NE(press, nullptr);
+      press->NormalPressure.set_value(F / (a * metre * a * metre));
+    } else {
+      auto* press = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Press", column, faceAt(column, 2, L * metre));
+      for (Obj::PropertyBCForce* f : {&press->ForceX, &press->ForceY, &press->ForceZ}) {
+        f->setLoadValueType_NoEvent(kvGph::Constant);
+        f->set_value(0.0);
+      }
+      press->ForceZ.set_value(-F);
     }
-    press->ForceZ.set_value(-F);
     markReady();
     console.errors.clear();
     solution->solve();
@@ -6727,7 +6849,7 @@ TEST_F(StudySolveTest, AClampedColumnBucklesAtEulersLoad) {
       std::vector<double> factors;
       ASSERT_TRUE(kvRst::GetResultHub().getSetNumbers(solution->getObjectId(), sets, factors));
       ASSERT_EQ(sets, (std::vector<unsigned>{1, 2}));
-      for (double factor : factors) EXPECT_NEAR(factor, Pcr / F, 0.02 * Pcr / F);
+      for (double factor : factors) EXPECT_NEAR(factor, expected, 0.02 * expected);
     }
     const QString frd = QString::fromStdString((studyFolder() / "calculix_korvan.frd").string());
     for (unsigned mode = 1; mode <= 2; ++mode) {
@@ -6737,19 +6859,21 @@ TEST_F(StudySolveTest, AClampedColumnBucklesAtEulersLoad) {
       ASSERT_NE(result, nullptr);
       double factor = 0.0;
       ASSERT_TRUE(result->getTimeFreq(mode, factor));
-      EXPECT_NEAR(factor, Pcr / F, 0.02 * Pcr / F);
+      EXPECT_NEAR(factor, expected, 0.02 * expected);
       // The mode's shape: the column sways sideways, its base held.
       EXPECT_GT(largestSway(mode), 0.0);
     }
     // The run's folder copied elsewhere reads back with both modes and their factors, as after
     // the solve: in this project, and once the case of the solve is gone (a project not solved
     // here), where it read as a run of no set.
-    readBackFromACopy("column run read back, system " + std::to_string(system), [&](bool) {
+    const std::string copy =
+        "column run read back, system " + std::to_string(system) + ", load " + std::to_string(load);
+    readBackFromACopy(copy, [&](bool) {
       std::vector<unsigned> sets;
       std::vector<double> factors;
       kvRst::GetResultHub().getSetNumbers(solution->getObjectId(), sets, factors);
       EXPECT_EQ(sets, (std::vector<unsigned>{1, 2}));
-      for (double factor : factors) EXPECT_NEAR(factor, Pcr / F, 0.02 * Pcr / F);
+      for (double factor : factors) EXPECT_NEAR(factor, expected, 0.02 * expected);
       kvRst::ResultObject* result = kvRst::GetResultHub().getResultObject(solution->getObjectId());
       ASSERT_NE(result, nullptr);
       for (unsigned set : sets) EXPECT_EQ(result->getEigenKind(set), kvRst::EIGEN_BUCKLING) << set;
@@ -6816,6 +6940,121 @@ TEST_F(HeatStudyTest, ASmallCubeInAFilmCoolsExponentially) {
     cube->suppress();
   }
 }
+
+// A thin plate of shells, t thick, side a, starting at 100 degC, is a lumped body: its heat is
+// rho c t per area. Cooled through one of its faces by a film of h towards air at 20 degC, it
+// cools with the time constant tau = rho c t / h (72.2 s here); heated through that face by a
+// flux q, or by a heat flow Q = q a^2 over it, it warms by q time / (rho c t). ccx solves the
+// expanded shell in fixed backward-Euler steps, which cool it a little slower than the
+// exponential (every node lies between the two after 60 s) and warm it as the line; in SI and in
+// mm-t-s.
+TEST_F(HeatStudyTest, AThinShellPlateCooledOrHeatedThroughOneFaceChangesAsALumpedBody) {
+  const double side = 0.1, thickness = 0.002, h = 100.0, q = 5000.0, t = 60.0, dt = 6.0;
+  const double capacity = kRho * kSpecificHeat * thickness, tau = capacity / h;
+  project->AnalysisType.set_value(1L);  // transient
+  settings->CurrentEndTime.set_value(t);
+  settings->AutoTimeStepping.set_value(2L);  // off: fixed steps
+  settings->DefinedBy.set_value(1L);         // by time
+  for (Obj::PropertyTime* step : {&settings->TimeStep, &settings->InitialTimeStep, &settings->MinimumTimeStep,
+                                   &settings->MaximumTimeStep})
+    step->set_value(dt);
+  enum Load { kFilm, kFlux, kFlow };
+  for (Load load : {kFilm, kFlux, kFlow}) {
+    for (const auto& [system, metre] : {std::pair{1, 1.0}, std::pair{3, 1000.0}}) {
+      SCOPED_TRACE(std::string(load == kFilm ? "film" : load == kFlux ? "flux" : "heat flow") + ", system " +
+                   std::to_string(system));
+      useSystem(system);
+      Fem::FemPart* plate =
+          meshedShellPlate("Plate", side * metre, side * metre, thickness * metre, true, side * metre / 4);
+      ASSERT_FALSE(HasFailure());
+      auto* start = startOnAllBodies();
+      ASSERT_NE(start, nullptr);
+      start->InitialTemperature.set_value(celsius(100.0));
+      kvUnit::UnitsHub& units = *kvUnit::UnitsHub::_pcSingleton;
+      if (load == kFilm) {
+        auto* film = addCondition<Fem::FemBCHeatConvection>("Fem::FemBCHeatConvection", "Air", plate, "Face1");
+        ASSERT_NE(film, nullptr);
+        film->FilmCoefficient.set_value(
+            units.convertToDefaultUnit(kvUnit::kvqHeatTransferCoefficient, h, kvUnit::UnitType(562)));
+        film->AmbientTemperature.set_value(celsius(20.0));
+      } else if (load == kFlux) {
+        auto* flux = addCondition<Fem::FemBCHeatFlux>("Fem::FemBCHeatFlux", "Flux", plate, "Face1");
+        ASSERT_NE(flux, nullptr);
+        flux->HeatFlux.set_value(units.convertToDefaultUnit(kvUnit::kvqHeatFlux, q, kvUnit::UnitType(521)));
+      } else {
+        auto* flow = addCondition<Fem::FemBCHeatFlow>("Fem::FemBCHeatFlow", "Flow", plate, "Face1");
+        ASSERT_NE(flow, nullptr);
+        flow->HeatFlow.set_value(
+            units.convertToDefaultUnit(kvUnit::kvqHeatFlow, q * side * side, kvUnit::UnitType(381)));
+      }
+      const std::map<unsigned, std::vector<double>> nodes = solveHeat(1);
+      ASSERT_FALSE(nodes.empty());
+      const std::vector<double> temperatures = nodal(1, "TEMP");
+      ASSERT_EQ(temperatures.size(), nodes.size());
+      const double exact =
+          load == kFilm ? celsius(20.0) + 80.0 * std::exp(-t / tau) : celsius(100.0 + q * t / capacity);
+      const double stepped = load == kFilm ? celsius(20.0) + 80.0 * std::pow(1 + dt / tau, -t / dt) : exact;
+      for (double v : temperatures) {
+        EXPECT_GE(shownTemperature(v), exact - 0.3);
+        EXPECT_LE(shownTemperature(v), stepped + 0.3);
+      }
+      kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+      clearStudy();
+      plate->suppress();
+    }
+  }
+}
+
+// The thin shell plate heated through one face by a flux q and losing it through the same face,
+// nothing else touching it, settles at one temperature throughout: T_air + q / h under a film of
+// h, or (T_air^4 + q / (eps sigma))^(1/4) radiating with the emissivity eps; in SI and in mm-t-s.
+// The radiating plate starts its iterations from 200 degC: from 20 degC ccx's steady step cuts
+// its increment below the minimum and stops, which the solve reports as failed.
+TEST_F(HeatStudyTest, AThinShellPlateHeatedAndCooledThroughOneFaceSettlesWhereBothBalance) {
+  const double side = 0.1, thickness = 0.002, q = 2000.0, h = 50.0, eps = 0.8, air = 293.15;  // K
+  const double sigma = 5.670374419e-8;
+  for (bool radiating : {false, true}) {
+    for (const auto& [system, metre] : {std::pair{1, 1.0}, std::pair{3, 1000.0}}) {
+      SCOPED_TRACE(std::string(radiating ? "radiation" : "film") + ", system " + std::to_string(system));
+      useSystem(system);
+      Fem::FemPart* plate =
+          meshedShellPlate("Plate", side * metre, side * metre, thickness * metre, true, side * metre / 4);
+      ASSERT_FALSE(HasFailure());
+      kvUnit::UnitsHub& units = *kvUnit::UnitsHub::_pcSingleton;
+      auto* flux = addCondition<Fem::FemBCHeatFlux>("Fem::FemBCHeatFlux", "Flux", plate, "Face1");
+      ASSERT_NE(flux, nullptr);
+      flux->HeatFlux.set_value(units.convertToDefaultUnit(kvUnit::kvqHeatFlux, q, kvUnit::UnitType(521)));
+      if (radiating) {
+        auto* glow = addCondition<Fem::FemBCHeatRadiation>("Fem::FemBCHeatRadiation", "Glow", plate, "Face1");
+        ASSERT_NE(glow, nullptr);
+        glow->Emissivity.set_value(eps);
+        glow->AmbientTemperature.set_value(celsius(air - 273.15));
+        // ccx's steady iterations start from the body's initial temperature: near the balance.
+        auto* start = startOnAllBodies();
+        ASSERT_NE(start, nullptr);
+        start->InitialTemperature.set_value(celsius(200.0));
+      } else {
+        auto* film = addCondition<Fem::FemBCHeatConvection>("Fem::FemBCHeatConvection", "Air", plate, "Face1");
+        ASSERT_NE(film, nullptr);
+        film->FilmCoefficient.set_value(
+            units.convertToDefaultUnit(kvUnit::kvqHeatTransferCoefficient, h, kvUnit::UnitType(562)));
+        film->AmbientTemperature.set_value(celsius(air - 273.15));
+      }
+      const std::map<unsigned, std::vector<double>> nodes = solveHeat(1);
+      ASSERT_FALSE(nodes.empty());
+      const std::vector<double> temperatures = nodal(1, "TEMP");
+      ASSERT_EQ(temperatures.size(), nodes.size());
+      const double kelvin =
+          radiating ? std::pow(air * air * air * air + q / (eps * sigma), 0.25) : air + q / h;  // 476.32 or 333.15
+      for (double v : temperatures) EXPECT_NEAR(shownTemperature(v), celsius(kelvin - 273.15), 0.05);
+      kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+      clearStudy();
+      plate->suppress();
+    }
+  }
+}
+
+
 
 // A small steel cube (10 mm, at 100 degC) in a transient heat study of ten fixed steps of 6 s,
 // under a load of constant value that holds from the step's start: cooled on all its faces by a
@@ -8639,46 +8878,174 @@ TEST_F(ShellPlateStudyTest, ASpinningDiskGrowsAsThePlaneStressDisk) {
                                BRepBuilderAPI_MakeEdge(circle, 0.0, M_PI / 2).Edge(),
                                BRepBuilderAPI_MakeEdge(gp_Pnt(0, R, 0), gp_Pnt(0, 0, 0)).Edge());
   ASSERT_TRUE(wire.IsDone());
-  Fem::FemPart* disk = addPart(BRepBuilderAPI_MakeFace(wire.Wire()).Shape(), "Disk");
-  disk->StructureType.set_value(1L);  // shell
-  disk->Thickness.set_value(t);
-  group->Quadratic.set_value(true);
-  meshAll(R / 8);
-  ASSERT_TRUE(group->isPartMeshed(disk->getObjectId())) << errors();
-  hold("AlongY", disk, edgeAt(disk, 0, 0.0), {0, 2});
-  hold("AlongX", disk, edgeAt(disk, 1, 0.0), {1, 2});
-  auto* spin = addCondition<Fem::FemRotationalVelocity>("Fem::FemRotationalVelocity", "Spin", disk, "Body1");
-  ASSERT_FALSE(HasFailure());
-  ASSERT_FALSE(HasFailure());
-  const struct {
-    int system;
-    double metre;     // a metre in the system's length
-    int angular;      // the unit of angular velocity: 441 rad/s, 448 rpm
-    double spin;      // omega in that unit
-  } cases[] = {{1, 1.0, 441, omega}, {3, 1000.0, 441, omega}, {1, 1.0, 448, omega * 30 / M_PI}};
-  for (const auto& [system, metre, angular, given] : cases) {
-    SCOPED_TRACE(std::to_string(system) + ", unit " + std::to_string(angular));
-    useSystem(system);
-    kvUnit::UnitsHub::_pcSingleton->systems.angularVelocity = kvUnit::UnitType(angular);
-    spin->AngularVelocity.set_value(given);
-    const std::map<unsigned, std::vector<double>> nodes = solveAndRead();
-    ASSERT_FALSE(nodes.empty());
-    const std::vector<double> u = nodal(1, "U"), v = nodal(1, "V");
-    ASSERT_EQ(u.size(), nodes.size());
-    ASSERT_EQ(v.size(), nodes.size());
-    // The disk is R of the system's length: in metres R / metre, its growth in that length.
-    const double Rm = R / metre;
-    const double rim = kRho * omega * omega * Rm * Rm * Rm * (1 - kNu) / (4 * kE) * metre;
-    std::size_t i = 0;
-    for (const auto& [id, xyz] : nodes) {
-      const double r = std::hypot(xyz[0], xyz[1]) / R * Rm;  // the mesh file's lengths are the deck's
-      const double grown = std::hypot(u[i], v[i]);
-      const double expected =
-          kRho * omega * omega * r * (1 - kNu) * ((3 + kNu) * Rm * Rm - (1 + kNu) * r * r) / (8 * kE) * metre;
-      EXPECT_NEAR(grown, expected, 0.01 * rim) << "node " << id << " at r " << r;
-      ++i;
+  // By ccx on quadratic triangles, by our FrontISTR program on linear ones.
+  for (bool front : {false, true}) {
+    SCOPED_TRACE(front ? "our FrontISTR program" : "ccx");
+    Fem::FemPart* disk = addPart(BRepBuilderAPI_MakeFace(wire.Wire()).Shape(), "Disk");
+    disk->StructureType.set_value(1L);  // shell
+    disk->Thickness.set_value(t);
+    group->Quadratic.set_value(!front);
+    meshAll(front ? R / 16 : R / 8);
+    ASSERT_TRUE(group->isPartMeshed(disk->getObjectId())) << errors();
+    hold("AlongY", disk, edgeAt(disk, 0, 0.0), {0, 2});
+    hold("AlongX", disk, edgeAt(disk, 1, 0.0), {1, 2});
+    auto* spin = addCondition<Fem::FemRotationalVelocity>("Fem::FemRotationalVelocity", "Spin", disk, "Body1");
+    ASSERT_NE(spin, nullptr);
+    const struct {
+      int system;
+      double metre;     // a metre in the system's length
+      int angular;      // the unit of angular velocity: 441 rad/s, 448 rpm
+      double spin;      // omega in that unit
+    } cases[] = {{1, 1.0, 441, omega}, {3, 1000.0, 441, omega}, {1, 1.0, 448, omega * 30 / M_PI}};
+    for (const auto& [system, metre, angular, given] : cases) {
+      SCOPED_TRACE(std::to_string(system) + ", unit " + std::to_string(angular));
+      useSystem(system);
+      kvUnit::UnitsHub::_pcSingleton->systems.angularVelocity = kvUnit::UnitType(angular);
+      spin->AngularVelocity.set_value(given);
+      solveByCcxOrFrontIstr(front);
+      ASSERT_EQ(solution->getSolvedState(), front ? 11 : 28);
+      ASSERT_TRUE(readStudyResults(front));
+      const std::map<unsigned, std::vector<double>> nodes =
+          meshNodes(studyFolder() / (front ? "fstr_korvan.avs" : "mesh_korvan.inp"));
+      ASSERT_FALSE(nodes.empty());
+      const std::vector<double> u = nodal(1, "U"), v = nodal(1, "V");
+      ASSERT_EQ(u.size(), nodes.size());
+      ASSERT_EQ(v.size(), nodes.size());
+      // The disk is R of the system's length: in metres R / metre, its growth in that length.
+      const double Rm = R / metre;
+      const double rim = kRho * omega * omega * Rm * Rm * Rm * (1 - kNu) / (4 * kE) * metre;
+      std::size_t i = 0;
+      for (const auto& [id, xyz] : nodes) {
+        const double r = std::hypot(xyz[0], xyz[1]) / R * Rm;  // the mesh file's lengths are the deck's
+        const double grown = std::hypot(u[i], v[i]);
+        const double expected =
+            kRho * omega * omega * r * (1 - kNu) * ((3 + kNu) * Rm * Rm - (1 + kNu) * r * r) / (8 * kE) * metre;
+        EXPECT_NEAR(grown, expected, 0.01 * rim) << "node " << id << " at r " << r;
+        ++i;
+      }
+      kvRst::GetResultHub().removeByObjId(solution->getObjectId());
     }
-    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+    clearStudy();
+    disk->suppress();
+  }
+}
+
+// Thin vessels of shells pressed from inside by p, on symmetry rollers at their cuts x = 0,
+// y = 0 and z = 0: a quarter of an open cylinder of radius R (its ends free) carries the hoop
+// stress p R / t and no axial stress, grows by p R^2 / (E t) and shortens along its axis by
+// nu p R / (E t) of its length; an eighth of a sphere carries p R / (2 t) along every tangent
+// and grows by (1 - nu) p R^2 / (2 E t). A pressure pushes against the normal of the face it is
+// on, which the vessel's own surface gives. ccx solves quadratic triangles at R / 8, within
+// 0.7 % of the growth and 2 % of the stress at every node. Our FrontISTR program solves flat
+// linear triangles, whose kinks scatter the growth about its mean node by node: at R / 32 by
+// 7.6 % and the stress by 4.6 % at most (37 % and 8 % at R / 16), the mean growth within 0.1 %.
+TEST_F(ShellPlateStudyTest, AThinCylinderOrSpherePressedFromInsideCarriesItsHoopStressPROverT) {
+  const double R = 1.0, p = 1e5;
+  const gp_Ax3 axis(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1), gp_Dir(1, 0, 0));
+  const struct {
+    const char* what;
+    TopoDS_Shape shape;
+    bool sphere;
+  } vessels[] = {
+      {"cylinder", BRepBuilderAPI_MakeFace(gp_Cylinder(axis, R), 0.0, M_PI / 2, 0.0, R).Shape(), false},
+      {"sphere", BRepBuilderAPI_MakeFace(gp_Sphere(axis, R), 0.0, M_PI / 2, 0.0, M_PI / 2).Shape(), true}};
+  for (const auto& vessel : vessels) {
+    for (bool front : {false, true}) {
+      SCOPED_TRACE(std::string(vessel.what) + (front ? " by our FrontISTR program" : " by ccx"));
+      Fem::FemPart* shell = addPart(vessel.shape, "Vessel");
+      shell->StructureType.set_value(1L);  // shell
+      shell->Thickness.set_value(t);
+      group->Quadratic.set_value(!front);
+      meshAll(front ? R / 32 : R / 8);
+      ASSERT_TRUE(group->isPartMeshed(shell->getObjectId())) << errors();
+      // The cylinder's cuts are straight lines along its axis: held across alone, the quarter
+      // could turn about the axis through (R, R); their turn about the axis is held too.
+      for (Fem::FemBCDisplacement* cut :
+           {hold("CutX", shell, edgeAt(shell, 0, 0.0), {0}), hold("CutY", shell, edgeAt(shell, 1, 0.0), {1})}) {
+        if (vessel.sphere) continue;
+        cut->RotationZ.setLoadValueType_NoEvent(kvGph::Constant);
+        cut->RotationZ.set_value(0.0);
+      }
+      hold("Base", shell, edgeAt(shell, 2, 0.0), {2});
+      // The face's normal at a point of it, against the outward radius there: +1 or -1.
+      const TopoDS_Face face = TopoDS::Face(vessel.shape);
+      BRepGProp_Face surface(face);
+      double u0, u1, v0, v1;
+      surface.Bounds(u0, u1, v0, v1);
+      gp_Pnt at;
+      gp_Vec normal;
+      surface.Normal(0.5 * (u0 + u1), 0.5 * (v0 + v1), at, normal);
+      const gp_Vec radius = vessel.sphere ? gp_Vec(at.X(), at.Y(), at.Z()) : gp_Vec(at.X(), at.Y(), 0.0);
+      const double outward = normal.Dot(radius) > 0 ? 1.0 : -1.0;
+      auto* press = addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Inside", shell, "Face1");
+      ASSERT_NE(press, nullptr);
+      // In SI and in mm-t-s, the vessel R of the system's length: the deck's lengths, stresses
+      // and pressures are the system's.
+      for (const auto& [system, metre, pascal] : {std::tuple{1, 1.0, 1.0}, std::tuple{3, 1000.0, 1e-6}}) {
+        SCOPED_TRACE(system);
+        useSystem(system);
+        press->NormalPressure.set_value(-outward * p * pascal);
+        solveByCcxOrFrontIstr(front);
+        ASSERT_EQ(solution->getSolvedState(), front ? 11 : 28);
+        ASSERT_TRUE(readStudyResults(front)) << errors();
+        const std::map<unsigned, std::vector<double>> nodes =
+            meshNodes(studyFolder() / (front ? "fstr_korvan.avs" : "mesh_korvan.inp"));
+        const std::vector<double> u = nodal(1, "U"), v = nodal(1, "V"), w = nodal(1, "W");
+        const std::vector<double> sxx = nodal(1, "SIG00"), syy = nodal(1, "SIG11"), szz = nodal(1, "SIG22"),
+                                  sxy = nodal(1, "SIG01"), vm = nodal(1, "SIGVM");
+        ASSERT_FALSE(nodes.empty());
+        for (const std::vector<double>* values : {&u, &v, &w, &sxx, &syy, &szz, &sxy, &vm})
+          ASSERT_EQ(values->size(), nodes.size());
+        // In the deck's stress and length; R and t in metres are R / metre and t / metre.
+        const double Rm = R / metre, tm = t / metre;
+        const double hoop = (vessel.sphere ? p * Rm / (2 * tm) : p * Rm / tm) * pascal;
+        const double grown =
+            (vessel.sphere ? (1 - kNu) * p * Rm * Rm / (2 * kE * tm) : p * Rm * Rm / (kE * tm)) * metre;
+        const double moved = front ? 0.08 : 0.01, stressed = front ? 0.05 : 0.025;
+        std::size_t i = 0;
+        double mean = 0.0;
+        for (const auto& [id, xyz] : nodes) {
+          const double rho = std::hypot(xyz[0], xyz[1]);
+          const gp_Vec out = vessel.sphere ? gp_Vec(xyz[0], xyz[1], xyz[2]) / R : gp_Vec(xyz[0], xyz[1], 0.0) / rho;
+          const double radial = u[i] * out.X() + v[i] * out.Y() + w[i] * out.Z();
+          mean += radial / double(nodes.size());
+          EXPECT_NEAR(radial, grown, moved * grown) << "node " << id;
+          if (!vessel.sphere) {
+            EXPECT_NEAR(w[i], -kNu * hoop / (kE * pascal) * xyz[2], moved * grown) << "node " << id;
+          }
+          // The stress along the parallel, and the sum of the normal stresses (the stress across
+          // the wall is about 0): twice the hoop stress on the sphere, the hoop stress alone on
+          // the cylinder.
+          if (rho > 0.1 * R) {
+            const double c = xyz[0] / rho, s = xyz[1] / rho;
+            const double along = sxx[i] * s * s - 2 * sxy[i] * s * c + syy[i] * c * c;
+            EXPECT_NEAR(along, hoop, stressed * hoop) << "node " << id;
+          }
+          const double sum = vessel.sphere ? 2 * hoop : hoop;
+          EXPECT_NEAR(sxx[i] + syy[i] + szz[i], sum, stressed * sum) << "node " << id;
+          // The hoop stress alone on the cylinder, two equal ones on the sphere: von Mises is the
+          // hoop stress on both, and the pressure across the wall, up to t / R of it, adds to it.
+          EXPECT_NEAR(vm[i], hoop, (stressed + t / R) * hoop) << "node " << id;
+          ++i;
+        }
+        EXPECT_NEAR(mean, grown, 0.01 * grown);
+        // The table of the von Mises stress the user sees spans the hoop stress in the system's
+        // unit.
+        auto* shown = dynamic_cast<Fem::FemResultObject*>(project->add_object("Fem::FemResultStress", "Stress"));
+        ASSERT_NE(shown, nullptr);
+        solution->Member.add_value(shown);
+        shown->setParent(solution);
+        shown->Type.set_value(6L);  // von Mises
+        kvGph::EditorCoreData* table = femstand::reloadedTable(*shown);
+        ASSERT_TRUE(table && table->rowCount() == 2);
+        const double seen = Fem::deckValueInUnit(solution, kvUnit::kvqStress, table->getUnitByColumn(2), hoop);
+        for (int column : {2, 3})
+          EXPECT_NEAR(table->getDblValByRowColumn(1, column), seen, (stressed + t / R) * seen) << column;
+        kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+      }
+      clearStudy();
+      shell->suppress();
+    }
   }
 }
 
@@ -9111,34 +9478,48 @@ TEST_F(ShellPlateStudyTest, AStripWhoseRootIsTurnedTurnsAsARigidBody) {
 TEST_F(ShellPlateStudyTest, APlateHangingFromItsRootStretchesByRhoGLSquaredOverTwoE) {
   auto* stiff = addElasticMaterial("NoContraction", kE, 0.0, kRho);
   ASSERT_NE(stiff, nullptr);
-  std::swap(steel, stiff);
-  Fem::FemPart* plate = meshedPlate(true);
-  std::swap(steel, stiff);
-  ASSERT_FALSE(HasFailure());
-  plateOnRollers(plate);
   auto* gravity = dynamic_cast<Fem::FemEarthGravity*>(project->add_object("Fem::FemEarthGravity", "Weight"));
   ASSERT_NE(gravity, nullptr);
   gravity->setParent(study);
   study->Member.add_value(gravity);
   gravity->Direction.set_value(0L);  // +X
-  for (const auto& [system, metre] : {std::pair{1, 1.0}, std::pair{3, 1000.0}}) {
-    SCOPED_TRACE(system);
-    switchSystem(system);
-    const double stretch = kRho * 9.807 * (L / metre) * (L / metre) / (2 * kE) * metre;
-    const std::map<unsigned, std::vector<double>> nodes = solveAndRead();
-    ASSERT_FALSE(nodes.empty());
-    const std::vector<double> u = nodal(1, "U");
-    ASSERT_EQ(u.size(), nodes.size());
-    const kvUnit::UnitType length = Fem::FemTableDataHelper::unitOf(kvUnit::kvqLength);
-    std::size_t i = 0;
-    for (const auto& [id, xyz] : nodes) {
-      const double x = xyz[0] / L * (L / metre);  // in metres; the mesh file's lengths are the deck's
-      const double expected = kRho * 9.807 * (L / metre * x - x * x / 2) / kE * metre;
-      EXPECT_NEAR(Fem::deckValueInUnit(solution, kvUnit::kvqLength, length, u[i]), expected, 1e-2 * stretch)
-          << "node " << id;
-      ++i;
+  // By ccx on quadratic triangles and by our FrontISTR program on linear ones.
+  for (bool front : {false, true}) {
+    SCOPED_TRACE(front ? "our FrontISTR program" : "ccx");
+    std::swap(steel, stiff);
+    Fem::FemPart* plate = meshedPlate(!front);
+    std::swap(steel, stiff);
+    ASSERT_FALSE(HasFailure());
+    plateOnRollers(plate);
+    for (const auto& [system, metre] : {std::pair{1, 1.0}, std::pair{3, 1000.0}}) {
+      SCOPED_TRACE(system);
+      switchSystem(system);
+      const double stretch = kRho * 9.807 * (L / metre) * (L / metre) / (2 * kE) * metre;
+      solveByCcxOrFrontIstr(front);
+      ASSERT_EQ(solution->getSolvedState(), front ? 11 : 28);
+      ASSERT_TRUE(readStudyResults(front));
+      const std::map<unsigned, std::vector<double>> nodes =
+          meshNodes(studyFolder() / (front ? "fstr_korvan.avs" : "mesh_korvan.inp"));
+      ASSERT_FALSE(nodes.empty());
+      const std::vector<double> u = nodal(1, "U");
+      ASSERT_EQ(u.size(), nodes.size());
+      const kvUnit::UnitType length = Fem::FemTableDataHelper::unitOf(kvUnit::kvqLength);
+      std::size_t i = 0;
+      for (const auto& [id, xyz] : nodes) {
+        const double x = xyz[0] / L * (L / metre);  // in metres; the mesh file's lengths are the deck's
+        const double expected = kRho * 9.807 * (L / metre * x - x * x / 2) / kE * metre;
+        EXPECT_NEAR(Fem::deckValueInUnit(solution, kvUnit::kvqLength, length, u[i]), expected, 1e-2 * stretch)
+            << "node " << id;
+        ++i;
+      }
+      kvRst::GetResultHub().removeByObjId(solution->getObjectId());
     }
-    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+    for (Obj::ProjectObject* member : study->Member.get_values())
+      if (member != gravity) {
+        study->Member.delete_value(member);
+        member->suppress();
+      }
+    plate->suppress();
   }
 }
 
@@ -10935,9 +11316,11 @@ TEST_F(ShellPlateStudyTest, APlateWithQuadrangleLayersStretchesByFLOverEBTAndHol
   layers->GrowthRate.set_value(1.2);
   layers->NumberOfLayers.set_value(3);
   std::string rootEdge;
-  for (bool quadratic : {false, true}) {
+  // By ccx on linear and quadratic elements, by our FrontISTR program on linear ones.
+  for (const auto& [quadratic, front] : {std::pair{false, false}, std::pair{true, false}, std::pair{false, true}}) {
     for (bool pressed : {false, true}) {
-      SCOPED_TRACE(std::string(quadratic ? "quadratic" : "linear") + (pressed ? ", pressed" : ", pulled"));
+      SCOPED_TRACE(std::string(quadratic ? "quadratic" : "linear") + (pressed ? ", pressed" : ", pulled") +
+                   (front ? ", our FrontISTR program" : ", ccx"));
       Fem::FemPart* plate = meshedPlate(quadratic);
       ASSERT_FALSE(HasFailure());
       if (rootEdge.empty()) rootEdge = edgeAt(plate, 0, 0.0);
@@ -10952,17 +11335,27 @@ TEST_F(ShellPlateStudyTest, APlateWithQuadrangleLayersStretchesByFLOverEBTAndHol
         pulledOnRollers(plate, F);
       }
       ASSERT_FALSE(HasFailure());
-      const std::map<unsigned, std::vector<double>> nodes = solveAndRead();
+      solveByCcxOrFrontIstr(front);
+      ASSERT_EQ(solution->getSolvedState(), front ? 11 : 28);
+      ASSERT_TRUE(readStudyResults(front));
+      const std::map<unsigned, std::vector<double>> nodes =
+          meshNodes(studyFolder() / (front ? "fstr_korvan.avs" : "mesh_korvan.inp"));
       ASSERT_FALSE(nodes.empty());
       // The element cards of the mesh file: quadrangles of the layers beside the triangles.
-      const std::string mesh = femtest::fileText((studyFolder() / "mesh_korvan.inp").string());
-      const std::size_t all = abaqusIds(mesh, "*ELEMENT").size();
-      const std::size_t tri = abaqusIds(mesh, quadratic ? "*ELEMENT, TYPE=S6," : "*ELEMENT, TYPE=S3,").size();
-      const std::size_t quad = abaqusIds(mesh, quadratic ? "*ELEMENT, TYPE=S8," : "*ELEMENT, TYPE=S4,").size();
-      EXPECT_GT(tri, 0u);
-      EXPECT_GT(quad, 0u);
-      EXPECT_EQ(tri + quad, all);
-      EXPECT_EQ(long(all), group->Elements.get_value());
+      if (!front) {
+        const std::string mesh = femtest::fileText((studyFolder() / "mesh_korvan.inp").string());
+        const std::size_t all = abaqusIds(mesh, "*ELEMENT").size();
+        const std::size_t tri = abaqusIds(mesh, quadratic ? "*ELEMENT, TYPE=S6," : "*ELEMENT, TYPE=S3,").size();
+        const std::size_t quad = abaqusIds(mesh, quadratic ? "*ELEMENT, TYPE=S8," : "*ELEMENT, TYPE=S4,").size();
+        EXPECT_GT(tri, 0u);
+        EXPECT_GT(quad, 0u);
+        EXPECT_EQ(tri + quad, all);
+        EXPECT_EQ(long(all), group->Elements.get_value());
+      } else {
+        const std::string mesh = femtest::fileText((studyFolder() / "fstr_korvan.avs").string());
+        EXPECT_NE(mesh.find("!ELEMENT, TYPE=731"), std::string::npos);
+        EXPECT_NE(mesh.find("!ELEMENT, TYPE=741"), std::string::npos);
+      }
       const std::vector<double> u = nodal(1, "U"), rx = nodal(1, "RFX"), rz = nodal(1, "RFZ"), sx = nodal(1, "SIG00");
       ASSERT_EQ(u.size(), nodes.size());
       ASSERT_EQ(rz.size(), nodes.size());
@@ -11436,13 +11829,16 @@ TEST_F(StudySolveTest, ABoxOnSoftSpringsSwaysAtTheSpringMassFrequency) {
   roller("Base", box, 2);
   roller("SideY", box, 1);
   auto* spring = addCondition<Fem::FemBCSpring>("Fem::FemBCSpring", "Spring", box, faceAt(box, 0, 0.0));
-  useSystem(1);
-  spring->SpringConstant.set_value(k);
   project->AnalysisType.set_value(2L);  // modal
   settings->NumberOfModes.set_value(2L);
-  const double expected = std::sqrt(k / (kRho * a * a * L)) / (2.0 * M_PI);
-  for (const bool frontIstr : {true, false}) {
-    SCOPED_TRACE(frontIstr ? "FrontISTR" : "CalculiX");
+  // In SI and in mm-t-s, the box a, a and L of the system's length, the spring k N/m in N per
+  // that length.
+  for (const auto& [system, metre, frontIstr] : {std::tuple{1, 1.0, true}, std::tuple{1, 1.0, false},
+                                                 std::tuple{3, 1000.0, true}, std::tuple{3, 1000.0, false}}) {
+    SCOPED_TRACE(std::string(frontIstr ? "FrontISTR" : "CalculiX") + ", system " + std::to_string(system));
+    useSystem(system);
+    spring->SpringConstant.set_value(k / metre);
+    const double expected = std::sqrt(k / (kRho * (a / metre) * (a / metre) * (L / metre))) / (2.0 * M_PI);
     if (frontIstr) {
       useFrontIstr();
     } else {
@@ -12103,17 +12499,20 @@ TEST_F(RoundPartStudyTest, AThickCylinderUnderInnerPressureGrowsAsLameSays) {
     int system;
     double pressure;  // 10 MPa in the system's unit
     double modulus;   // E in the system's unit
-  } cases[] = {{"SI", 1, 10e6, kE}, {"millimetres", 3, 10.0, kE * 1e-6}};
+    bool front;       // solved by our FrontISTR program, else by ccx
+  } cases[] = {{"SI", 1, 10e6, kE, false},
+               {"millimetres", 3, 10.0, kE * 1e-6, false},
+               {"SI by our FrontISTR program", 1, 10e6, kE, true},
+               {"millimetres by our FrontISTR program", 3, 10.0, kE * 1e-6, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     useSystem(c.system);
     bore->NormalPressure.set_value(c.pressure);
-    markReady();
-    console.errors.clear();
-    solution->solve();
-    ASSERT_EQ(solution->getSolvedState(), 28) << errors();
-    ASSERT_TRUE(readStudyResults(false));
-    const std::map<unsigned, std::vector<double>> nodes = meshNodes(studyFolder() / "mesh_korvan.inp");
+    solveByCcxOrFrontIstr(c.front);
+    ASSERT_EQ(solution->getSolvedState(), c.front ? 11 : 28);
+    ASSERT_TRUE(readStudyResults(c.front));
+    const std::map<unsigned, std::vector<double>> nodes =
+        meshNodes(studyFolder() / (c.front ? "fstr_korvan.avs" : "mesh_korvan.inp"));
     const std::vector<double> u = nodal(1, "U"), v = nodal(1, "V"), sy = nodal(1, "SIG11"), ry = nodal(1, "RFY");
     ASSERT_EQ(u.size(), nodes.size());
     ASSERT_EQ(v.size(), nodes.size());
@@ -12158,10 +12557,14 @@ TEST_F(RoundPartStudyTest, ASpinningSolidDiskAboutAnAxisAwayFromTheOriginGrowsAs
     double deckPascal; // a pascal in the deck's stress
     int angular;       // the unit of angular velocity: 441 rad/s, 448 rpm
     double spin;       // omega in that unit
-  } cases[] = {{"SI", 1, 1.0, 1.0, 1.0, 441, omega},
-               {"mm-t-s", 3, 1000.0, 1000.0, 1e-6, 441, omega},
-               {"centimetres", 6, 100.0, 1.0, 1.0, 441, omega},
-               {"mm-t-s, revolutions per minute", 3, 1000.0, 1000.0, 1e-6, 448, omega * 30 / M_PI}};
+    bool front;        // solved by our FrontISTR program, else by ccx
+  } cases[] = {{"SI", 1, 1.0, 1.0, 1.0, 441, omega, false},
+               {"mm-t-s", 3, 1000.0, 1000.0, 1e-6, 441, omega, false},
+               {"centimetres", 6, 100.0, 1.0, 1.0, 441, omega, false},
+               {"mm-t-s, revolutions per minute", 3, 1000.0, 1000.0, 1e-6, 448, omega * 30 / M_PI, false},
+               {"SI by our FrontISTR program", 1, 1.0, 1.0, 1.0, 441, omega, true},
+               {"mm-t-s, revolutions per minute, by our FrontISTR program", 3, 1000.0, 1000.0, 1e-6, 448,
+                omega * 30 / M_PI, true}};
   for (const auto& k : cases) {
     SCOPED_TRACE(k.what);
     useSystem(k.system);
@@ -12179,12 +12582,11 @@ TEST_F(RoundPartStudyTest, ASpinningSolidDiskAboutAnAxisAwayFromTheOriginGrowsAs
     spin->RotatingOrigin.set_value(c, c, 0.0);
     spin->RotatingAxis.set_value(0.0, 0.0, 3.0);
     spin->AngularVelocity.set_value(k.spin);
-    markReady();
-    console.errors.clear();
-    solution->solve();
-    ASSERT_EQ(solution->getSolvedState(), 28) << errors();
-    ASSERT_TRUE(readStudyResults(false));
-    const std::map<unsigned, std::vector<double>> nodes = meshNodes(studyFolder() / "mesh_korvan.inp");
+    solveByCcxOrFrontIstr(k.front);
+    ASSERT_EQ(solution->getSolvedState(), k.front ? 11 : 28);
+    ASSERT_TRUE(readStudyResults(k.front));
+    const std::map<unsigned, std::vector<double>> nodes =
+        meshNodes(studyFolder() / (k.front ? "fstr_korvan.avs" : "mesh_korvan.inp"));
     const std::vector<double> u = nodal(1, "U"), v = nodal(1, "V");
     const std::vector<double> sxx = nodal(1, "SIG00"), syy = nodal(1, "SIG11"), sxy = nodal(1, "SIG01");
     ASSERT_EQ(u.size(), nodes.size());
