@@ -6157,17 +6157,38 @@ class HeatStudyTest : public StudySolveTest {
     EXPECT_TRUE(solution->read_result_from_file(format, QString::fromStdString(results.string()), 1));
     return meshNodes(mesh);
   }
+  /// The current step in fixed steps of `dt` by time, up to `end`.
+  void fixedTimeSteps(double end, double dt) {
+    settings->CurrentEndTime.set_value(end);
+    settings->AutoTimeStepping.set_value(2L);  // off: fixed steps
+    settings->DefinedBy.set_value(1L);         // by time
+    for (Obj::PropertyTime* step : {&settings->TimeStep, &settings->InitialTimeStep, &settings->MinimumTimeStep,
+                                     &settings->MaximumTimeStep})
+      step->set_value(dt);
+  }
+  /// A film of `h` W/(m^2 K) towards air at `celsiusAir` degC on `face` of `part`.
+  Fem::FemBCHeatConvection* filmOn(Fem::FemPart* part, const std::string& face, double h, double celsiusAir) {
+    auto* film = addCondition<Fem::FemBCHeatConvection>("Fem::FemBCHeatConvection", "Air", part, face);
+    if (!film) return nullptr;
+    film->FilmCoefficient.set_value(kvUnit::UnitsHub::_pcSingleton->convertToDefaultUnit(
+        kvUnit::kvqHeatTransferCoefficient, h, kvUnit::UnitType(562)));
+    film->AmbientTemperature.set_value(celsius(celsiusAir));
+    return film;
+  }
+  /// A heat flux of `q` W/m^2 into `face` of `part`.
+  Fem::FemBCHeatFlux* fluxOn(Fem::FemPart* part, const std::string& face, double q) {
+    auto* flux = addCondition<Fem::FemBCHeatFlux>("Fem::FemBCHeatFlux", "Flux", part, face);
+    if (flux)
+      flux->HeatFlux.set_value(
+          kvUnit::UnitsHub::_pcSingleton->convertToDefaultUnit(kvUnit::kvqHeatFlux, q, kvUnit::UnitType(521)));
+    return flux;
+  }
   /// Two cubes of side `side` in SI, "Hot" at the origin and "Warm" 2·side along x, meshed; with
   /// a `timeStep` above 0 the study is transient over 10 s in fixed steps of it.
   std::pair<Fem::FemPart*, Fem::FemPart*> twoCubes(double side, double timeStep = 0.0) {
     if (timeStep > 0.0) {
       project->AnalysisType.set_value(1L);  // transient
-      settings->CurrentEndTime.set_value(10.0);
-      settings->AutoTimeStepping.set_value(2L);  // off: fixed steps
-      settings->DefinedBy.set_value(1L);         // by time
-      for (Obj::PropertyTime* step : {&settings->TimeStep, &settings->InitialTimeStep, &settings->MinimumTimeStep,
-                                       &settings->MaximumTimeStep})
-        step->set_value(timeStep);
+      fixedTimeSteps(10.0, timeStep);
     }
     useSystem(1);
     Fem::FemPart* hot = addPart(BRepPrimAPI_MakeBox(side, side, side).Shape(), "Hot");
@@ -6898,12 +6919,7 @@ TEST_F(HeatStudyTest, ASmallCubeInAFilmCoolsExponentially) {
   const double side = 0.01, h = 100.0, t = 60.0, dt = 6.0;
   const double tau = kRho * kSpecificHeat * side / (6 * h);
   project->AnalysisType.set_value(1L);  // transient
-  settings->CurrentEndTime.set_value(t);
-  settings->AutoTimeStepping.set_value(2L);  // off: fixed steps
-  settings->DefinedBy.set_value(1L);         // by time
-  for (Obj::PropertyTime* step : {&settings->TimeStep, &settings->InitialTimeStep, &settings->MinimumTimeStep,
-                                   &settings->MaximumTimeStep})
-    step->set_value(dt);
+  fixedTimeSteps(t, dt);
   for (const auto& [system, metre] : {std::pair{1, 1.0}, std::pair{3, 1000.0}}) {
     SCOPED_TRACE(system);
     useSystem(system);
@@ -6952,12 +6968,7 @@ TEST_F(HeatStudyTest, AThinShellPlateCooledOrHeatedThroughOneFaceChangesAsALumpe
   const double side = 0.1, thickness = 0.002, h = 100.0, q = 5000.0, t = 60.0, dt = 6.0;
   const double capacity = kRho * kSpecificHeat * thickness, tau = capacity / h;
   project->AnalysisType.set_value(1L);  // transient
-  settings->CurrentEndTime.set_value(t);
-  settings->AutoTimeStepping.set_value(2L);  // off: fixed steps
-  settings->DefinedBy.set_value(1L);         // by time
-  for (Obj::PropertyTime* step : {&settings->TimeStep, &settings->InitialTimeStep, &settings->MinimumTimeStep,
-                                   &settings->MaximumTimeStep})
-    step->set_value(dt);
+  fixedTimeSteps(t, dt);
   enum Load { kFilm, kFlux, kFlow };
   for (Load load : {kFilm, kFlux, kFlow}) {
     for (const auto& [system, metre] : {std::pair{1, 1.0}, std::pair{3, 1000.0}}) {
@@ -6970,18 +6981,12 @@ TEST_F(HeatStudyTest, AThinShellPlateCooledOrHeatedThroughOneFaceChangesAsALumpe
       auto* start = startOnAllBodies();
       ASSERT_NE(start, nullptr);
       start->InitialTemperature.set_value(celsius(100.0));
-      kvUnit::UnitsHub& units = *kvUnit::UnitsHub::_pcSingleton;
       if (load == kFilm) {
-        auto* film = addCondition<Fem::FemBCHeatConvection>("Fem::FemBCHeatConvection", "Air", plate, "Face1");
-        ASSERT_NE(film, nullptr);
-        film->FilmCoefficient.set_value(
-            units.convertToDefaultUnit(kvUnit::kvqHeatTransferCoefficient, h, kvUnit::UnitType(562)));
-        film->AmbientTemperature.set_value(celsius(20.0));
+        ASSERT_NE(filmOn(plate, "Face1", h, 20.0), nullptr);
       } else if (load == kFlux) {
-        auto* flux = addCondition<Fem::FemBCHeatFlux>("Fem::FemBCHeatFlux", "Flux", plate, "Face1");
-        ASSERT_NE(flux, nullptr);
-        flux->HeatFlux.set_value(units.convertToDefaultUnit(kvUnit::kvqHeatFlux, q, kvUnit::UnitType(521)));
+        ASSERT_NE(fluxOn(plate, "Face1", q), nullptr);
       } else {
+        kvUnit::UnitsHub& units = *kvUnit::UnitsHub::_pcSingleton;
         auto* flow = addCondition<Fem::FemBCHeatFlow>("Fem::FemBCHeatFlow", "Flow", plate, "Face1");
         ASSERT_NE(flow, nullptr);
         flow->HeatFlow.set_value(
@@ -7020,10 +7025,7 @@ TEST_F(HeatStudyTest, AThinShellPlateHeatedAndCooledThroughOneFaceSettlesWhereBo
       Fem::FemPart* plate =
           meshedShellPlate("Plate", side * metre, side * metre, thickness * metre, true, side * metre / 4);
       ASSERT_FALSE(HasFailure());
-      kvUnit::UnitsHub& units = *kvUnit::UnitsHub::_pcSingleton;
-      auto* flux = addCondition<Fem::FemBCHeatFlux>("Fem::FemBCHeatFlux", "Flux", plate, "Face1");
-      ASSERT_NE(flux, nullptr);
-      flux->HeatFlux.set_value(units.convertToDefaultUnit(kvUnit::kvqHeatFlux, q, kvUnit::UnitType(521)));
+      ASSERT_NE(fluxOn(plate, "Face1", q), nullptr);
       if (radiating) {
         auto* glow = addCondition<Fem::FemBCHeatRadiation>("Fem::FemBCHeatRadiation", "Glow", plate, "Face1");
         ASSERT_NE(glow, nullptr);
@@ -7034,11 +7036,7 @@ TEST_F(HeatStudyTest, AThinShellPlateHeatedAndCooledThroughOneFaceSettlesWhereBo
         ASSERT_NE(start, nullptr);
         start->InitialTemperature.set_value(celsius(200.0));
       } else {
-        auto* film = addCondition<Fem::FemBCHeatConvection>("Fem::FemBCHeatConvection", "Air", plate, "Face1");
-        ASSERT_NE(film, nullptr);
-        film->FilmCoefficient.set_value(
-            units.convertToDefaultUnit(kvUnit::kvqHeatTransferCoefficient, h, kvUnit::UnitType(562)));
-        film->AmbientTemperature.set_value(celsius(air - 273.15));
+        ASSERT_NE(filmOn(plate, "Face1", h, air - 273.15), nullptr);
       }
       const std::map<unsigned, std::vector<double>> nodes = solveHeat(1);
       ASSERT_FALSE(nodes.empty());
@@ -7073,12 +7071,7 @@ TEST_F(HeatStudyTest, ATransientCubesFilmFluxOrHeatSourceActsFromTheStepsStartBy
   const double side = 0.01, h = 100.0, q = 1e4, g = 1e6, t = 60.0, dt = 6.0;
   const double tau = kRho * kSpecificHeat * side / (6 * h), rhoC = kRho * kSpecificHeat;
   project->AnalysisType.set_value(1L);  // transient
-  settings->CurrentEndTime.set_value(t);
-  settings->AutoTimeStepping.set_value(2L);  // off: fixed steps
-  settings->DefinedBy.set_value(1L);         // by time
-  for (Obj::PropertyTime* step : {&settings->TimeStep, &settings->InitialTimeStep, &settings->MinimumTimeStep,
-                                   &settings->MaximumTimeStep})
-    step->set_value(dt);
+  fixedTimeSteps(t, dt);
   useSystem(1);
   // The lumped cube radiating (emissivity 0.8, from 700 degC to 20 degC) by backward-Euler steps
   // of dt and by steps of dt / 1000, in kelvin: dT/dt = -6 e sigma (T^4 - Ta^4) / (rho c L).
@@ -7190,13 +7183,8 @@ TEST_F(HeatStudyTest, AHeatLoadThatChangesBetweenTransientStepsActsWithItsStepsV
   settings->NumberOfSteps.set_value(2L);
   for (long s = 2; s >= 1; --s) {
     settings->CurrentStep.set_value(s);
-    settings->CurrentEndTime.set_value(s == 1 ? t1 : t2);
-    settings->StudyType.set_value(7L);         // CalculiX's step: heat transfer
-    settings->AutoTimeStepping.set_value(2L);  // off: fixed steps
-    settings->DefinedBy.set_value(1L);         // by time
-    for (Obj::PropertyTime* step : {&settings->TimeStep, &settings->InitialTimeStep, &settings->MinimumTimeStep,
-                                     &settings->MaximumTimeStep})
-      step->set_value(dt);
+    settings->StudyType.set_value(7L);  // CalculiX's step: heat transfer
+    fixedTimeSteps(s == 1 ? t1 : t2, dt);
   }
   settings->CurrentStep.set_value(1L);
   useSystem(1);
@@ -7904,12 +7892,7 @@ TEST_F(HeatStudyTest, ACubeCooledInTwoStepsShowsEachStepsEndTime) {
   for (long s = 2; s >= 1; --s) {
     settings->CurrentStep.set_value(s);
     settings->StudyType.set_value(7L);
-    settings->CurrentEndTime.set_value(ends[s - 1]);
-    settings->AutoTimeStepping.set_value(2L);  // off: fixed steps
-    settings->DefinedBy.set_value(1L);         // by time
-    for (Obj::PropertyTime* step : {&settings->TimeStep, &settings->InitialTimeStep, &settings->MinimumTimeStep,
-                                     &settings->MaximumTimeStep})
-      step->set_value(dt);
+    fixedTimeSteps(ends[s - 1], dt);
   }
   settings->CurrentStep.set_value(1L);
   useSystem(1);
@@ -8203,12 +8186,7 @@ TEST_F(HeatStudyTest, ASlabWhoseBaseIsHeatedWarmsAtItsTopAsTheSeriesSays) {
   const double t = Fo * L * L / alpha;
   group->Quadratic.set_value(true);
   project->AnalysisType.set_value(1L);  // transient
-  settings->CurrentEndTime.set_value(t);
-  settings->AutoTimeStepping.set_value(2L);  // off: fixed steps
-  settings->DefinedBy.set_value(1L);         // by time
-  for (Obj::PropertyTime* step : {&settings->TimeStep, &settings->InitialTimeStep, &settings->MinimumTimeStep,
-                                   &settings->MaximumTimeStep})
-    step->set_value(t / 100);
+  fixedTimeSteps(t, t / 100);
   useSystem(1);
   ASSERT_NE(boxHeatedAtItsBase(side, side, L), nullptr);
   double theta = 1.0;
