@@ -84,18 +84,10 @@ kvCAE::CAESet* plainCaseOf(const ProjectFem& project) {
 /// of a transient study as static steps too; an explicit run (OpenRadioss, LS-DYNA) integrates the
 /// motion of a free body, in a static study as well.
 void warnFreeParts(const ProjectFem& project, const FemStudy& study, kvCAE::eSolverType solver) {
-  const bool staticSteps = solver != kvCAE::SOLVER_OPENRADIOSS && solver != kvCAE::SOLVER_LSDYNA &&
-                           (project.getAnalysisType() == 1 ||
-                            (project.getAnalysisType() == 2 && solver == kvCAE::SOLVER_CALCULIX));
-  if (!project.isStructuralAnalysis() || !staticSteps) return;
+  if (!project.isStructuralAnalysis() || !FemUtilities::solvesStaticSteps(project.getAnalysisType(), solver)) return;
   const std::vector<unsigned int> ids = project.getUnsuppressedPartIds();
   if (ids.empty()) return;
-  std::map<unsigned int, unsigned int> root;
-  for (unsigned int id : ids) root[id] = id;
-  auto find = [&](unsigned int id) {
-    while (root[id] != id) id = root[id] = root[root[id]];
-    return id;
-  };
+  const std::set<unsigned int> parts(ids.begin(), ids.end());
   std::set<unsigned int> held;
   bool everyPart = false;
   for (Obj::ProjectObject* member : study.Member.get_values()) {
@@ -108,24 +100,17 @@ void warnFreeParts(const ProjectFem& project, const FemStudy& study, kvCAE::eSol
     // A condition on a named selection: which parts it holds is not told here.
     if (condition->ScopingMethod.get_value() != 0) everyPart = true;
     for (unsigned int id : condition->Geometry.get_valueIds())
-      if (root.count(id)) held.insert(id);
+      if (parts.count(id)) held.insert(id);
   }
   if (everyPart) return;
-  if (auto* connections = dynamic_cast<FemConnections*>(project.getConnections()))
-    for (Obj::ProjectObject* member : connections->getContacts()) {
-      auto* contact = dynamic_cast<FemContact*>(member);
-      if (!contact || contact->isSuppressed()) continue;
-      for (unsigned int a : contact->MasterGeometry.get_valueIds())
-        for (unsigned int b : contact->TargetGeometry.get_valueIds())
-          if (root.count(a) && root.count(b)) root[find(a)] = find(b);
-    }
+  const std::map<unsigned int, unsigned int> group = FemUtilities::partGroupsJoinedByContacts(project, ids);
   std::set<unsigned int> heldGroups;
-  for (unsigned int id : held) heldGroups.insert(find(id));
+  for (unsigned int id : held) heldGroups.insert(group.at(id));
   std::map<unsigned int, std::string> free;  // group to the labels of its parts
   for (unsigned int id : ids) {
-    if (heldGroups.count(find(id))) continue;
+    if (heldGroups.count(group.at(id))) continue;
     Obj::ProjectObject* part = project.get_object(id);
-    std::string& names = free[find(id)];
+    std::string& names = free[group.at(id)];
     names += (names.empty() ? "\"" : ", \"") + std::string(part ? part->Label.get_value() : "") + "\"";
   }
   for (const auto& [group, names] : free)

@@ -21,6 +21,8 @@
 #include "CCaeHub.h"
 #include "Console.h"
 #include "ExceptionHandler.h"
+#include "Fem/FemConnections.h"
+#include "Fem/FemContact.h"
 #include "Fem/FemMeshGroup.h"
 #include "Fem/KeyObjectHooks.h"
 #include "Fem/ProjectFem.h"
@@ -560,6 +562,32 @@ void FemUtilities::dropMeshesOfNoPart(kvMsh::MeshComponents& components, const O
   if (orphans.empty()) return;
   components.remove_mesh(orphans);
   partIds = ofParts;
+}
+
+bool FemUtilities::solvesStaticSteps(long analysisType, kvCAE::eSolverType solver) {
+  if (solver == kvCAE::SOLVER_OPENRADIOSS || solver == kvCAE::SOLVER_LSDYNA) return false;
+  return analysisType == 1 || (analysisType == 2 && solver == kvCAE::SOLVER_CALCULIX);
+}
+
+std::map<unsigned int, unsigned int> FemUtilities::partGroupsJoinedByContacts(const Obj::Project& project,
+                                                                              const std::vector<unsigned int>& ids) {
+  std::map<unsigned int, unsigned int> root;
+  for (unsigned int id : ids) root[id] = id;
+  auto find = [&](unsigned int id) {
+    while (root[id] != id) id = root[id] = root[root[id]];
+    return id;
+  };
+  const auto* fem = dynamic_cast<const ProjectFem*>(&project);
+  if (auto* connections = fem ? dynamic_cast<FemConnections*>(fem->getConnections()) : nullptr)
+    for (Obj::ProjectObject* member : connections->getContacts()) {
+      auto* contact = dynamic_cast<FemContact*>(member);
+      if (!contact || contact->isSuppressed()) continue;
+      for (unsigned int a : contact->MasterGeometry.get_valueIds())
+        for (unsigned int b : contact->TargetGeometry.get_valueIds())
+          if (root.count(a) && root.count(b)) root[find(a)] = find(b);
+    }
+  for (auto& [id, group] : root) group = find(id);
+  return root;
 }
 
 }  // namespace Fem

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -160,6 +161,15 @@ class FemUtilities {
   /// reopened project gives that id.
   static void dropMeshesOfNoPart(kvMsh::MeshComponents& components, const Obj::Project& project,
                                  const std::vector<Obj::ProjectObject*>& parts, std::vector<unsigned int>& partIds);
+  /// Whether a structural study of `analysisType` solved by `solver` runs static steps, whose
+  /// solve has no unique answer for a body left free to move: static studies, and CalculiX's
+  /// transient ones, whose steps its deck writes as static steps; never an explicit run
+  /// (OpenRadioss, LS-DYNA), which integrates the motion of a free body.
+  static bool solvesStaticSteps(long analysisType, kvCAE::eSolverType solver);
+  /// Each of the parts `ids` with the one part that stands for its group: parts that an
+  /// unsuppressed contact of `project` joins, directly or through others, are one group.
+  static std::map<unsigned int, unsigned int> partGroupsJoinedByContacts(const Obj::Project& project,
+                                                                          const std::vector<unsigned int>& ids);
 };
 
 }  // namespace Fem

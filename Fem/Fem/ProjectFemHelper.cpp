@@ -904,10 +904,9 @@ void warnRigidMotionsLeftFree(const ProjectFem& project, const kvCAE::CAESet& se
   if (const auto* study = dynamic_cast<const FemStudy*>(project.getStudy())) study->getGroupsSolver(solver);
   // An explicit run integrates the motion of a body however it is held; CalculiX solves the
   // steps of a transient structural study as static steps.
-  const bool staticSteps = solver != kvCAE::SOLVER_OPENRADIOSS && solver != kvCAE::SOLVER_LSDYNA &&
-                           (project.getAnalysisType() == 1 ||
-                            (project.getAnalysisType() == 2 && solver == kvCAE::SOLVER_CALCULIX));
-  if (!project.isStructuralAnalysis() || !staticSteps || project.getDimension() != 3) return;
+  if (!project.isStructuralAnalysis() || !FemUtilities::solvesStaticSteps(project.getAnalysisType(), solver) ||
+      project.getDimension() != 3)
+    return;
   // A buckling step solves the static step of its load first.
   bool staticStep = !set.solvePart || set.solvePart->stepProcedures.empty();
   for (std::size_t s = 1; set.solvePart && s <= set.solvePart->stepProcedures.size(); ++s) {
@@ -917,20 +916,8 @@ void warnRigidMotionsLeftFree(const ProjectFem& project, const kvCAE::CAESet& se
   FemMeshGroup* meshGroup = meshGroupOf(project);
   const std::vector<unsigned int> ids = project.getUnsuppressedPartIds();
   if (!staticStep || !meshGroup || ids.empty()) return;
-  std::map<unsigned int, unsigned int> root;
-  for (unsigned int id : ids) root[id] = id;
-  auto find = [&](unsigned int id) {
-    while (root[id] != id) id = root[id] = root[root[id]];
-    return id;
-  };
-  if (auto* connections = dynamic_cast<FemConnections*>(project.getConnections()))
-    for (Obj::ProjectObject* member : connections->getContacts()) {
-      auto* contact = dynamic_cast<FemContact*>(member);
-      if (!contact || contact->isSuppressed()) continue;
-      for (unsigned int a : contact->MasterGeometry.get_valueIds())
-        for (unsigned int b : contact->TargetGeometry.get_valueIds())
-          if (root.count(a) && root.count(b)) root[find(a)] = find(b);
-    }
+  const std::map<unsigned int, unsigned int> root = FemUtilities::partGroupsJoinedByContacts(project, ids);
+  auto find = [&](unsigned int id) { return root.at(id); };
   // Groups with a part the check does not take; a part without a mesh has its solve refused.
   std::set<unsigned int> leftAlone;
   for (unsigned int id : ids) {
