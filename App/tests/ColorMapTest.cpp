@@ -423,21 +423,12 @@ TEST(ColorMapTest, LoadRefusesWhatIsNoFile)
     {
       continue;
     }
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0)
-    {
-      ::alarm(20);
+    const Viraz::IsolatedOutcome o = specialfiles::checkInChild([&] {
       ColorMap map("Kept", ramp(3));
       const ColorMap before = map;
-      const bool refused = !map.loadFromFile(path) && map == before &&
-                           map.lastError().find("is not read") != std::string::npos;
-      ::_exit(refused ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status)) << specialfiles::name(kind) << ": the load waited or read without end";
-    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << specialfiles::name(kind) << ": not refused";
+      return !map.loadFromFile(path) && map == before && map.lastError().find("is not read") != std::string::npos;
+    });
+    EXPECT_TRUE(o.ok()) << specialfiles::name(kind) << ": not refused: the check " << o.describe();
     EXPECT_TRUE(specialfiles::unchanged(path, kind)) << specialfiles::name(kind);
   }
 }

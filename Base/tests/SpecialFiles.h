@@ -13,8 +13,11 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
+
+#include "IsolatedRead.h"
 
 namespace specialfiles {
 
@@ -92,6 +95,18 @@ inline bool makeOrNote(const std::string& path, Kind kind) {
   std::fprintf(stderr, "note: cannot make a %s here (%s): case skipped\n", name(kind),
                path.c_str());
   return false;
+}
+
+/// Runs `check`, which answers whether a read of such an entry went as it should, in a child
+/// process of 2 GiB more address space that is stopped after 20 s: a read that waits for ever for
+/// a pipe's writer, or reads a device without end, stops the child, not the test. Done when the
+/// check answered true; Refused when it answered false (data "was refused") or threw (data its
+/// message); TimedOut or Crashed when it was stopped.
+inline Viraz::IsolatedOutcome checkInChild(const std::function<bool()>& check) {
+  Viraz::IsolatedLimits limits;
+  limits.seconds = 20.0;
+  limits.memory = 2ULL << 30;
+  return Viraz::runIsolated([&](std::string&) { return check(); }, limits);
 }
 
 }  // namespace specialfiles

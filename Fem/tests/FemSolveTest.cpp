@@ -67,6 +67,7 @@
 #include "MyMaterial.h"
 #include "MeshRepository.h"
 #include "ResultObject.h"
+#include "../../Base/tests/SpecialFiles.h"
 
 namespace solvetest {
 
@@ -2271,19 +2272,12 @@ TEST_F(SolveTest, AFolderOfNamedPipesIsRefusedAsARun) {
       for (const char* n : {"palace.json", "domain-E.csv", "port-S.csv", "eig.csv", "error-indicators.csv"})
         ASSERT_EQ(::mkfifo((other / "postpro" / n).c_str(), 0600), 0);
       settings->Solver.set_value_no_event(solver);
-      const pid_t child = ::fork();
-      ASSERT_GE(child, 0);
-      if (child == 0) {
-        ::alarm(20);
+      const Viraz::IsolatedOutcome o = specialfiles::checkInChild([&] {
         console.errors.clear();
-        const bool refused = !solution->readResultFiles(QString::fromStdString(other.string())) &&
-                             console.anyErrorContains("Cannot read result files from " + other.string());
-        ::_exit(refused ? 0 : 1);
-      }
-      int status = 0;
-      ASSERT_EQ(::waitpid(child, &status, 0), child);
-      EXPECT_TRUE(WIFEXITED(status)) << "the read waited or read without end";
-      EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << "not refused naming the folder";
+        return !solution->readResultFiles(QString::fromStdString(other.string())) &&
+               console.anyErrorContains("Cannot read result files from " + other.string());
+      });
+      EXPECT_TRUE(o.ok()) << "not refused naming the folder: the check " << o.describe();
     }
   }
   settings->Solver.set_value_no_event(1L);

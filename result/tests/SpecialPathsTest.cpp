@@ -36,28 +36,16 @@ QString q(const std::filesystem::path& p) { return QString::fromStdString(p.stri
 
 // What the read on `path` answered ("read" or "refused"), found in a child process whose memory
 // is capped and which is stopped after 20 seconds: "waits or reads without end" when it had to
-// be stopped, "crashed" on another signal.
+// be stopped, "crashed" on a signal, "threw" when the read threw.
 std::string outcomeInChild(const std::function<bool()>& read) {
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::alarm(20);
-    const struct rlimit memory = {rlim_t(2) << 30, rlim_t(2) << 30};
-    ::setrlimit(RLIMIT_AS, &memory);
-    bool ok = false;
-    try {
-      ok = read();
-    } catch (...) {
-      ::_exit(3);
-    }
-    ::_exit(ok ? 0 : 1);
+  const Viraz::IsolatedOutcome o = specialfiles::checkInChild(read);
+  switch (o.kind) {
+    case Viraz::IsolatedOutcome::Done: return "read";
+    case Viraz::IsolatedOutcome::Refused: return o.data == "was refused" ? "refused" : "threw";
+    case Viraz::IsolatedOutcome::TimedOut: return "waits or reads without end";
+    case Viraz::IsolatedOutcome::Crashed: return "crashed on signal " + std::to_string(o.code);
+    default: return o.describe();
   }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  if (WIFSIGNALED(status))
-    return WTERMSIG(status) == SIGALRM ? "waits or reads without end"
-                                       : "crashed on signal " + std::to_string(WTERMSIG(status));
-  if (WEXITSTATUS(status) == 3) return "threw";
-  return WEXITSTATUS(status) == 0 ? "read" : "refused";
 }
 
 }  // namespace

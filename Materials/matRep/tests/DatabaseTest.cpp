@@ -19,6 +19,7 @@
 #include "MaterialFactory.h"
 #include "MaterialPropertyFactory.h"
 #include "UnitsHub.h"
+#include "../../../Base/tests/SpecialFiles.h"
 
 using namespace kvMat;
 using kvMatTest::HubTest;
@@ -296,24 +297,13 @@ TEST_F(HubTest, WhatIsNoRegularFileIsRefusedAsALibrary) {
                         Case{"/dev/null", "no regular file"}, Case{folder, "a folder"},
                         Case{dangling, "leads to nothing"}}) {
     SCOPED_TRACE(c.path);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      ::alarm(20);
-      const struct rlimit memory = {rlim_t(2) << 30, rlim_t(2) << 30};
-      ::setrlimit(RLIMIT_AS, &memory);
+    const Viraz::IsolatedOutcome o = specialfiles::checkInChild([&] {
       std::vector<MyMaterial*> list{kvMatTest::steel(99, "Mine")};
       kvMatTest::ConsoleCapture console;
-      const bool refused = !read(c.path, list) && list.size() == 1 && list[0]->getId() == 99u &&
-                           console.errors.find(c.path) != std::string::npos &&
-                           console.errors.find(c.said) != std::string::npos;
-      ::_exit(refused ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status)) << "the read waited or read without end (signal "
-                                   << (WIFSIGNALED(status) ? WTERMSIG(status) : 0) << ")";
-    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << "not refused with the reason";
+      return !read(c.path, list) && list.size() == 1 && list[0]->getId() == 99u &&
+             console.errors.find(c.path) != std::string::npos && console.errors.find(c.said) != std::string::npos;
+    });
+    EXPECT_TRUE(o.ok()) << "not refused with the reason: the check " << o.describe();
   }
 }
 

@@ -34,6 +34,7 @@
 #include "MutationSupport.h"
 #include "ProgressPassing.h"
 #include "TemporaryFiles.h"
+#include "../../../Base/tests/SpecialFiles.h"
 
 using namespace MeshCore;
 using Vector3f = Viraz::Vector3<float>;
@@ -1261,12 +1262,7 @@ TEST(MeshFormats, WhatIsNoRegularFileIsRefused) {
   for (const char* name : {"pipe.stl", "zero.stl", "null.obj"}) {
     SCOPED_TRACE(name);
     const std::string file = dir + "/" + name;
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      ::alarm(20);
-      const struct rlimit memory = {rlim_t(2) << 30, rlim_t(2) << 30};
-      ::setrlimit(RLIMIT_AS, &memory);
+    const Viraz::IsolatedOutcome o = specialfiles::checkInChild([&] {
       MeshKernel k = meshtest::box();
       bool refused = false;
       try {
@@ -1274,12 +1270,9 @@ TEST(MeshFormats, WhatIsNoRegularFileIsRefused) {
       } catch (const Viraz::ExceptionFiles& e) {
         refused = std::string(e.what()).find("regular file") != std::string::npos;
       }
-      ::_exit(refused && k.CountFacets() == 12u ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status)) << "the read waited or read without end";
-    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << "not refused as no regular file, or the mesh changed";
+      return refused && k.CountFacets() == 12u;
+    });
+    EXPECT_TRUE(o.ok()) << "not refused as no regular file, or the mesh changed: the check " << o.describe();
   }
 }
 
