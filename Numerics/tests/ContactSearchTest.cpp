@@ -873,7 +873,9 @@ TEST(ContactScan, ANodeOnTheEdgeOfTwoQuadraticCellsGoesToTheFirst) {
         Eigen::Vector3d tied = Eigen::Vector3d::Zero();
         for (std::size_t j = 0; j < nodes[0].size(); ++j) {
           tied += weights[0][j] * c.nodes[nodes[0][j]];
-          if (nodes[0][j] > 2) EXPECT_NEAR(weights[0][j], 0, 1e-9) << "node " << nodes[0][j];
+          if (nodes[0][j] > 2) {
+            EXPECT_NEAR(weights[0][j], 0, 1e-9) << "node " << nodes[0][j];
+          }
         }
         EXPECT_NEAR((tied - V(0, along, 0)).norm(), 0, 1e-9);
       }

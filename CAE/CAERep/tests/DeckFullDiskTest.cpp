@@ -177,7 +177,9 @@ TEST(DeckFullDisk, TheCaseFileAndTheSolverInputOnAFullDisk) {
       ASSERT_TRUE(o.ok()) << o.describe() << " " << o.data;
       EXPECT_EQ(o.data, "refused");
       const std::map<std::string, std::string> after = filesBelow(dir);
-      if (output.keepsTheEarlierFiles) EXPECT_EQ(after, before);
+      if (output.keepsTheEarlierFiles) {
+        EXPECT_EQ(after, before);
+      }
       for (const auto& [name, bytes] : after) {
         const auto old = before.find(name);
         const auto complete = written.find(name);
