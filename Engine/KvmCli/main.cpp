@@ -2,6 +2,7 @@
 // named on its command line, serves them over the local server, prints the engine's
 // diagnostic snapshot or runs a self-test.
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -32,6 +33,12 @@ struct CliOptions {
   std::string portFile;
   std::vector<CallRequest> calls;
 };
+
+// Does nothing: a write to a pipe whose reader has gone then fails (EPIPE) as any failed write
+// does, where the signal's default action would end the program at once, without its exit code
+// and before the engine is shut down. A handler rather than SIG_IGN: the programs that the
+// engine starts get the default action back.
+void onBrokenPipe(int) {}
 
 void print_usage() {
   std::fputs(
@@ -105,6 +112,12 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (parsed != 0) return parsed;
+
+  struct sigaction brokenPipe {};
+  brokenPipe.sa_handler = onBrokenPipe;
+  sigemptyset(&brokenPipe.sa_mask);
+  brokenPipe.sa_flags = SA_RESTART;
+  ::sigaction(SIGPIPE, &brokenPipe, nullptr);
 
   if (options.version) {
     int major = 0, minor = 0, revision = 0, protocol = 0;

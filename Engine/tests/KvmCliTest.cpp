@@ -5,6 +5,7 @@
 #include <string>
 #include <thread>
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -281,8 +282,8 @@ TEST(KvmCliCommandLine, AFileOfProjectsItCannotOpenIsAFailedOpen) {
   enginetest::closeAll();
 }
 
-// Standard output on a full disk (/dev/full): the results never reach the caller, so the run is
-// a failure, said on standard error; the calls after the first reply that could not be written
+// Standard output on a full disk (/dev/full) or a pipe whose reader has gone: the results never
+// reach the caller, so the run is a failure, said on standard error; the calls after the first reply that could not be written
 // are not made (here a save that would have written a file). A server whose start lines (its
 // port and port file) cannot be written stops at once and takes its port file away: no caller
 // would learn where it listens.
@@ -304,22 +305,36 @@ TEST(KvmCliCommandLine, RepliesThatCannotBeWrittenFailTheRun) {
       {{"--version", "--diagnose"}, 6},
       {{"--serve", "--portfile", QString::fromStdString(portFile)}, 6},
   };
-  for (const auto& c : cases) {
-    const std::string shown = c.arguments.join(' ').toStdString();
-    QProcess process;
-    // The reason is the C library's text, which follows the locale the program runs in.
-    QProcessEnvironment environment = enginetest::cliEnvironment(home);
-    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-    process.setProcessEnvironment(environment);
-    process.setStandardOutputFile(QStringLiteral("/dev/full"));
-    process.start(kCli, c.arguments);
-    ASSERT_TRUE(process.waitForStarted(10000)) << shown;
-    ASSERT_TRUE(process.waitForFinished(60000)) << shown;
-    const std::string err = process.readAllStandardError().toStdString();
-    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << shown;
-    EXPECT_EQ(process.exitCode(), c.exitCode) << shown << "\n" << err;
-    EXPECT_NE(err.find("KvmCli: cannot write to standard output: No space left on device\n"), std::string::npos)
-        << shown << "\n" << err;
+  for (const bool toPipe : {false, true}) {
+    const std::string reason = toPipe ? "Broken pipe" : "No space left on device";
+    for (const auto& c : cases) {
+      const std::string shown = c.arguments.join(' ').toStdString() + (toPipe ? " | (gone)" : " > /dev/full");
+      QProcess process;
+      // The reason is the C library's text, which follows the locale the program runs in.
+      QProcessEnvironment environment = enginetest::cliEnvironment(home);
+      environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+      process.setProcessEnvironment(environment);
+      int ends[2] = {-1, -1};
+      if (toPipe) {
+        ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+        ::close(ends[0]);  // no reader: every write to the pipe fails
+        const int writeEnd = ends[1];
+        process.setStandardOutputFile(QProcess::nullDevice());
+        process.setChildProcessModifier([writeEnd] { ::dup2(writeEnd, STDOUT_FILENO); });
+      } else {
+        process.setStandardOutputFile(QStringLiteral("/dev/full"));
+      }
+      process.start(kCli, c.arguments);
+      const bool started = process.waitForStarted(10000);
+      const bool finished = started && process.waitForFinished(60000);
+      if (ends[1] >= 0) ::close(ends[1]);
+      ASSERT_TRUE(finished) << shown;
+      const std::string err = process.readAllStandardError().toStdString();
+      EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << shown;
+      EXPECT_EQ(process.exitCode(), c.exitCode) << shown << "\n" << err;
+      EXPECT_NE(err.find("KvmCli: cannot write to standard output: " + reason + "\n"), std::string::npos)
+          << shown << "\n" << err;
+    }
   }
   EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(file)));
   EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(portFile)));

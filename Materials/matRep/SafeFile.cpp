@@ -1,6 +1,7 @@
 #include "SafeFile.h"
 
 #include "DocumentInfo.h"
+#include "TemporaryFiles.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -17,16 +18,19 @@ SafeFile::SafeFile(const std::string& target)
   // Only a regular file (or nothing) is replaced: a folder, device, named pipe or socket stays.
   if (!Viraz::DocumentInfo::may_replace_by_save(target, &_refusal)) return;
   // Beside the file a symbolic link at the target leads to (the link stays), under a name cut
-  // to fit the 255-byte limit.
+  // to fit the 255-byte limit. The file is held while it is written: the save of the same target
+  // after one that was killed removes what that one left, and never the file of a save that
+  // still runs.
   std::string pattern = Viraz::DocumentInfo::temporary_beside(_replaced, "", ".tmp-XXXXXX");
-  int fd = mkstemp(pattern.data());
-  if (fd < 0) return;
-  ::close(fd);
-  _temp = pattern;
+  pattern.resize(pattern.size() - 6);
+  const std::size_t slash = pattern.rfind('/');
+  const std::string folder = slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : pattern.substr(0, slash);
+  _temp = Viraz::TemporaryFiles::makeHeld(folder, pattern.substr(slash == std::string::npos ? 0 : slash + 1), _hold);
 }
 
 SafeFile::~SafeFile() {
   if (!_done && !_temp.empty()) ::unlink(_temp.c_str());
+  if (_hold >= 0) ::close(_hold);
 }
 
 bool SafeFile::commit(std::string& reason) {

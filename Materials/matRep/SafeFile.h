@@ -33,6 +33,7 @@ class SafeFile {
   std::string _refusal;
   std::string _temp;
   bool _done = false;
+  int _hold = -1;  // the descriptor that holds the temporary file while it is written, or -1
 };
 
 }  // namespace kvMat

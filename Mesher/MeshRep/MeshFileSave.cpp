@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "DocumentInfo.h"
+#include "TemporaryFiles.h"
 
 namespace kvMsh {
 
@@ -29,16 +30,18 @@ bool MeshFileSave::open() {
   }
   _destination = Viraz::DocumentInfo::save_target(_target);
   // The temporary name is cut where the target's is long, so that it fits the 255-byte limit.
-  std::string pattern = Viraz::DocumentInfo::temporary_beside(_destination, ".", ".XXXXXX");
-  std::vector<char> buffer(pattern.begin(), pattern.end());
-  buffer.push_back('\0');
-  const int fd = mkstemp(buffer.data());
-  if (fd < 0) {
-    _error = "Cannot write " + _target + ": " + std::strerror(errno) + ".";
+  // The file is held while it is written: the save of the same target after one that was killed
+  // removes what that one left, and never the file of a save that still runs.
+  std::string pattern = Viraz::DocumentInfo::temporary_beside(_destination, ".", ".korvan-XXXXXX");
+  pattern.resize(pattern.size() - 6);
+  const std::size_t slash = pattern.rfind('/');
+  const std::string folder = slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : pattern.substr(0, slash);
+  errno = 0;
+  _temporary = Viraz::TemporaryFiles::makeHeld(folder, pattern.substr(slash == std::string::npos ? 0 : slash + 1), _hold);
+  if (_temporary.empty()) {
+    _error = "Cannot write " + _target + ": " + std::strerror(errno ? errno : EEXIST) + ".";
     return false;
   }
-  ::close(fd);
-  _temporary = buffer.data();
   _out.open(_temporary, std::ios::out | std::ios::binary | std::ios::trunc);
   _out.imbue(std::locale::classic());
   if (!_out) {
@@ -77,6 +80,7 @@ bool MeshFileSave::commit() {
     return false;
   }
   _temporary.clear();
+  letGo();
   return true;
 }
 
@@ -86,6 +90,12 @@ void MeshFileSave::discard() {
     std::remove(_temporary.c_str());
     _temporary.clear();
   }
+  letGo();
+}
+
+void MeshFileSave::letGo() {
+  if (_hold >= 0) ::close(_hold);
+  _hold = -1;
 }
 
 }  // namespace kvMsh

@@ -37,12 +37,16 @@ class MeshFileSave {
   const std::string& getError() const { return _error; }
 
  private:
+  /// Ends the hold of the new file.
+  void letGo();
+
   std::string _target;
   /// The file the new one replaces: the target, or what a link at the target leads to.
   std::string _destination;
   std::string _temporary;
   std::ofstream _out;
   std::string _error;
+  int _hold = -1;  // the descriptor that holds the new file while it is written, or -1
 };
 
 }  // namespace kvMsh

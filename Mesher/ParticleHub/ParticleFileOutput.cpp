@@ -1,6 +1,7 @@
 #include "ParticleFileOutput.h"
 
 #include "DocumentInfo.h"
+#include "TemporaryFiles.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -129,6 +130,16 @@ void SafeFileWriter::discard() {
   fd_ = -1;
   if (!temp_.empty()) ::unlink(temp_.c_str());
   temp_.clear();
+  letGo();
+}
+
+void SafeFileWriter::letGo() {
+  if (hold_ >= 0) ::close(hold_);
+  hold_ = -1;
+}
+
+bool SafeFileWriter::isTemporaryRest(const std::string& rest) {
+  return rest.size() == 8 && Viraz::TemporaryFiles::isRandomNumber(rest);
 }
 
 bool SafeFileWriter::replaceable(std::string& why) const {
@@ -164,9 +175,21 @@ bool SafeFileWriter::open(std::string& error) {
     const std::string name = Viraz::DocumentInfo::temporary_beside(replaced_, ".", suffix);
     int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd >= 0) {
+      // The file is held while it is written: the write of the same target after one that was
+      // killed removes what that one left, and never the file of a write that still runs.
+      bool gone = false;
+      hold_ = Viraz::TemporaryFiles::holdNew(name, gone);
+      if (gone) {
+        ::close(fd);
+        continue;
+      }
       ::fchmod(fd, mode);  // the umask does not cut what a replaced file had
       fd_ = fd;
       temp_ = name;
+      const std::size_t slash = name.rfind('/');
+      const std::string folder = slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : name.substr(0, slash);
+      const std::string own = name.substr(slash == std::string::npos ? 0 : slash + 1);
+      Viraz::TemporaryFiles::removeLeftovers(folder, own.substr(0, own.size() - 8), isTemporaryRest, own);
       return true;
     }
     if (errno != EEXIST) {
@@ -241,6 +264,7 @@ bool SafeFileWriter::commit(std::string& error) {
     return false;
   }
   temp_.clear();
+  letGo();
   return true;
 }
 

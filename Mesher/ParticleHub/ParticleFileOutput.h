@@ -76,12 +76,17 @@ class SafeFileWriter {
   bool flush();
   void discard();
   bool replaceable(std::string& why) const;
+  /// Ends the hold of the temporary file.
+  void letGo();
+  /// Whether `rest` is what follows ".tmp" in a temporary file's name (eight of 0-9, a-z).
+  static bool isTemporaryRest(const std::string& rest);
 
   std::string target_;
   bool throughLinks_;
   std::string replaced_;  // the target, or the file a symbolic link there leads to
   std::string temp_;
   int fd_ = -1;
+  int hold_ = -1;  // the descriptor that holds the temporary file while it is written, or -1
   bool failed_ = false;
   int errno_ = 0;
   std::string buffer_;

@@ -38,6 +38,7 @@
 #include "MeshParticleGenerator.h"
 #include "MeshTools.h"
 #include "ParticleFileOutput.h"
+#include "TemporaryFiles.h"
 #include "ParticleHubHelper.h"
 #include "SPHBodies.h"
 #include "SPHSystem.h"
@@ -191,20 +192,36 @@ PreparedBody prepareBody(SPH::SPHSystem& system, const std::string& name, SPH::A
   return prepared;
 }
 
-/// Removes a private folder with its content when the scope ends.
+/// Removes a private folder with its content when the scope ends. The folder is held while it
+/// is in use: the folders that exports killed meanwhile left in the same parent go when the next
+/// one is made, never one of an export that still runs.
 class PrivateFolder {
  public:
   explicit PrivateFolder(const QString& parent) {
-    std::string templ = QDir(parent).absoluteFilePath(QStringLiteral("korvan-particles-XXXXXX")).toStdString();
-    if (::mkdtemp(templ.data())) _path = QString::fromStdString(templ);
+    const std::string folder = QDir(parent).absolutePath().toStdString();
+    for (int attempt = 0; attempt < 100 && _path.isEmpty(); ++attempt) {
+      std::string templ = folder + "/" + kPrefix + "XXXXXX";
+      if (!::mkdtemp(templ.data())) return;
+      bool gone = false;
+      _hold = Viraz::TemporaryFiles::holdNewFolder(templ, gone);
+      if (gone) continue;
+      _path = QString::fromStdString(templ);
+      Viraz::TemporaryFiles::removeLeftoverFolders(folder, kPrefix, Viraz::TemporaryFiles::isTemplateRest,
+                                                   templ.substr(templ.rfind('/') + 1));
+    }
   }
   ~PrivateFolder() {
     if (!_path.isEmpty()) QDir(_path).removeRecursively();
+    if (_hold >= 0) ::close(_hold);
   }
+  PrivateFolder(const PrivateFolder&) = delete;
+  PrivateFolder& operator=(const PrivateFolder&) = delete;
   const QString& path() const { return _path; }
 
  private:
+  static constexpr const char* kPrefix = "korvan-particles-";
   QString _path;
+  int _hold = -1;
 };
 
 }  // namespace

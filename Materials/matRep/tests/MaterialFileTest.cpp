@@ -1,9 +1,11 @@
 #include "MatTestSupport.h"
 #include "MaterialWriter.h"
 #include "MatXmlManager.h"
+#include "TemporaryFiles.h"
 #include "../../../Base/tests/FullDisk.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -12,6 +14,7 @@
 #include <filesystem>
 #include <functional>
 #include <iterator>
+#include <set>
 #include <sstream>
 
 #include "MatPropConductivity.h"
@@ -36,6 +39,31 @@ std::vector<std::string> lines(const std::string& text) {
   for (std::size_t at; (at = text.find('\n', start)) != std::string::npos; start = at + 1)
     out.push_back(text.substr(start, at - start));
   return out;
+}
+// Every material file and the library, each with the call that writes it.
+struct Writer {
+  const char* name;
+  std::function<bool(const std::string&, const std::vector<MyMaterial*>&)> write;
+};
+std::vector<Writer> materialWriters() {
+  const auto deck = [](kvCAE::eSolverType solver) {
+    return [solver](const std::string& path, const std::vector<MyMaterial*>& list) { return exportTo(solver, path, list); };
+  };
+  return {
+      {"abaqus.inp", deck(kvCAE::SOLVER_ABAQUS)},
+      {"frontistr.msh", deck(kvCAE::SOLVER_FRONTISTR)},
+      {"elmer.sif", deck(kvCAE::SOLVER_ELMER)},
+      {"radioss.rad", deck(kvCAE::SOLVER_OPENRADIOSS)},
+      {"library.kvmat",
+       [](const std::string& path, const std::vector<MyMaterial*>& list) {
+         return MatXmlManager("Korvan").writeXml(QString::fromStdString(path), list);
+       }},
+  };
+}
+std::set<std::string> entriesIn(const std::string& folder) {
+  std::set<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) names.insert(e.path().string());
+  return names;
 }
 }  // namespace
 
@@ -90,23 +118,7 @@ TEST_F(HubTest, MaterialFilesAreWholeOrNotWritten) {
 TEST_F(HubTest, MaterialFilesAndTheLibraryOnAFullDiskKeepTheEarlierFile) {
   std::unique_ptr<MyMaterial> a(kvMatTest::steel(7, "A")), b(kvMatTest::steel(8, "B"));
   const std::vector<MyMaterial*> both{a.get(), b.get()};
-  struct Writer {
-    const char* name;
-    std::function<bool(const std::string&, const std::vector<MyMaterial*>&)> write;
-  };
-  const auto deck = [](kvCAE::eSolverType solver) {
-    return [solver](const std::string& path, const std::vector<MyMaterial*>& list) { return exportTo(solver, path, list); };
-  };
-  const std::vector<Writer> writers = {
-      {"abaqus.inp", deck(kvCAE::SOLVER_ABAQUS)},
-      {"frontistr.msh", deck(kvCAE::SOLVER_FRONTISTR)},
-      {"elmer.sif", deck(kvCAE::SOLVER_ELMER)},
-      {"radioss.rad", deck(kvCAE::SOLVER_OPENRADIOSS)},
-      {"library.kvmat",
-       [](const std::string& path, const std::vector<MyMaterial*>& list) {
-         return MatXmlManager("Korvan").writeXml(QString::fromStdString(path), list);
-       }},
-  };
+  const std::vector<Writer> writers = materialWriters();
   const std::string folder = scratch("material files on a full disk");
   for (const Writer& w : writers) {
     std::filesystem::remove_all(folder);
@@ -127,6 +139,46 @@ TEST_F(HubTest, MaterialFilesAndTheLibraryOnAFullDiskKeepTheEarlierFile) {
       EXPECT_EQ(readFile(path), earlier);
       EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);
     }
+  }
+}
+
+// Every material file and the library, its write killed part-way (at its first byte and in the
+// middle of the file), keeps the file written before; the next write removes the temporary
+// files the killed ones left beside it, but not the one of a write of the same file that still
+// runs.
+TEST_F(HubTest, MaterialFilesAfterKilledWritesLeaveNothingOfThemButKeepARunningOnesFile) {
+  std::unique_ptr<MyMaterial> a(kvMatTest::steel(7, "A")), b(kvMatTest::steel(8, "B"));
+  const std::string folder = scratch("material files, killed");
+  for (const Writer& w : materialWriters()) {
+    SCOPED_TRACE(w.name);
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const std::string path = folder + "/" + w.name;
+    ASSERT_TRUE(w.write(path, {a.get()}));
+    const std::string earlier = readFile(path);
+    for (const rlim_t limit : {rlim_t(0), rlim_t(earlier.size() / 2)}) {
+      const Viraz::IsolatedOutcome o = fulldisk::killedAtLimit(limit, [&] {
+        kvMatTest::ConsoleCapture quiet;
+        return w.write(path, {a.get(), b.get()});
+      });
+      ASSERT_EQ(o.kind, Viraz::IsolatedOutcome::Crashed) << o.describe();
+      EXPECT_EQ(readFile(path), earlier);
+    }
+    std::set<std::string> left = entriesIn(folder);
+    left.erase(path);
+    ASSERT_FALSE(left.empty());
+    std::string running = left.begin()->substr(0, left.begin()->size() - 6) + "XXXXXX";
+    const int made = ::mkstemp(running.data());
+    ASSERT_GE(made, 0);
+    ::close(made);
+    bool gone = false;
+    const int hold = Viraz::TemporaryFiles::holdNew(running, gone);
+    ASSERT_GE(hold, 0);
+    const bool written = w.write(path, {a.get(), b.get()});
+    ::close(hold);
+    ASSERT_TRUE(written);
+    EXPECT_NE(readFile(path), earlier);
+    EXPECT_EQ(entriesIn(folder), (std::set<std::string>{path, running}));
   }
 }
 

@@ -5,6 +5,7 @@
 #include <json/json.h>
 
 #include <chrono>
+#include <csignal>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -22,6 +23,7 @@
 #include "MeshInputScript.h"
 #include "MeshRepTestSupport.h"
 #include "MutationSupport.h"
+#include "TemporaryFiles.h"
 #include "../../../Base/tests/FullDisk.h"
 
 using namespace kvMsh;
@@ -723,6 +725,47 @@ TEST(MeshFileSave, LongNamesPermissionsAndSpecialTargets) {
   }
   EXPECT_TRUE(fs::is_fifo(dir + "/late.json"));
   EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 3);
+}
+
+// A save killed before its end (twice) keeps the file it was replacing, and the next save of the
+// same file removes what the killed ones left beside it, but not the new file of a save of the
+// same target that still runs: killed saves would otherwise pile up hidden files for good.
+TEST(MeshFileSave, TheSaveAfterKilledOnesRemovesTheirFilesButNotThoseOfARunningOne) {
+  namespace fs = std::filesystem;
+  const std::string dir = freshScratch();
+  const std::string target = dir + "/display, mesh.vtu";
+  const auto save = [&](const std::string& text, bool killed) {
+    kvMsh::MeshFileSave file(target);
+    if (!file.open()) return false;
+    file.stream() << text << std::flush;
+    if (killed) std::raise(SIGKILL);
+    return file.commit();
+  };
+  ASSERT_TRUE(save("old", false));
+  for (int i = 0; i < 2; ++i) {
+    const Viraz::IsolatedOutcome killed = fulldisk::killedAtLimit(RLIM_INFINITY, [&] { return save("new", true); });
+    ASSERT_EQ(killed.kind, Viraz::IsolatedOutcome::Crashed) << killed.describe();
+  }
+  EXPECT_EQ(readFile(target), "old");
+  std::set<std::string> left;
+  for (const auto& entry : fs::directory_iterator(dir))
+    if (entry.path() != target) left.insert(entry.path().string());
+  ASSERT_FALSE(left.empty());
+  // A save still running holds its file.
+  std::string running = left.begin()->substr(0, left.begin()->size() - 6) + "XXXXXX";
+  const int made = ::mkstemp(running.data());
+  ASSERT_GE(made, 0);
+  ::close(made);
+  bool gone = false;
+  const int hold = Viraz::TemporaryFiles::holdNew(running, gone);
+  ASSERT_GE(hold, 0);
+  const bool saved = save("next", false);
+  ::close(hold);
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(readFile(target), "next");
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().string());
+  EXPECT_EQ(names, (std::set<std::string>{target, running}));
 }
 
 // Whatever the in-memory check lets through comes back from the file as it was written:

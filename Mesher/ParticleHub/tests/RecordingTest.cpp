@@ -5,9 +5,13 @@
 
 #include <QDir>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
+#include <set>
 
 #include "AirBody.h"
 #include "BaseParticles.h"
@@ -19,6 +23,8 @@
 #include "ParticleTestSupport.h"
 #include "SPHBodies.h"
 #include "SPHSystem.h"
+#include "TemporaryFiles.h"
+#include "../../../Base/tests/FullDisk.h"
 
 using namespace pt_test;
 
@@ -257,6 +263,63 @@ TEST(ParticleGroupExport, OneFilePerPartNamedAfterIt) {
   ASSERT_TRUE(hub.exportParticlesVtp(group.map, QString::fromStdString(out + "/again.vtp"), {0, 0, 0, 3, 2, 2}));
   testing::internal::GetCapturedStdout();
   EXPECT_EQ(entries(out), 3u);
+}
+
+// An export killed part-way (at the first byte of its first particle file) keeps the files of the
+// export before and leaves its private folder and the file it was writing; the next export
+// removes both, but not the folder or file of an export that still runs.
+TEST(ParticleGroupExport, TheExportAfterAKilledOneRemovesWhatItLeftButNotWhatARunningOneHolds) {
+  namespace fs = std::filesystem;
+  const std::string dir = scratchDir();
+  const std::string tmp = dir + "/tmp, private";
+  const std::string out = dir + "/export";
+  fs::create_directories(tmp);
+  fs::create_directories(out);
+  TempDir scope(tmp);
+  Group group;
+  kvSPH::ParticleHub hub;
+  const auto exported = [&] {
+    testing::internal::CaptureStdout();
+    const bool ok = hub.exportParticlesVtp(group.map, QString::fromStdString(out + "/a.vtp"), {0, 0, 0, 3, 2, 2});
+    testing::internal::GetCapturedStdout();
+    return ok;
+  };
+  const auto names = [](const std::string& folder) {
+    std::set<std::string> found;
+    for (const auto& e : fs::directory_iterator(folder)) found.insert(e.path().filename().string());
+    return found;
+  };
+  ASSERT_TRUE(exported());
+  const std::set<std::string> files = names(out);
+  const std::string earlier = readFile(out + "/Pin_7_0000000000.vtp");
+  const Viraz::IsolatedOutcome killed = fulldisk::killedAtLimit(0, exported);
+  ASSERT_EQ(killed.kind, Viraz::IsolatedOutcome::Crashed) << killed.describe();
+  EXPECT_EQ(readFile(out + "/Pin_7_0000000000.vtp"), earlier);
+  const std::set<std::string> privateLeft = names(tmp);
+  std::set<std::string> fileLeft = names(out);
+  for (const std::string& name : files) fileLeft.erase(name);
+  ASSERT_EQ(privateLeft.size(), 1u);
+  ASSERT_EQ(fileLeft.size(), 1u);
+  // What an export still running holds: a private folder and a file of the same kinds of name.
+  std::string runningFolder = tmp + "/" + privateLeft.begin()->substr(0, privateLeft.begin()->size() - 6) + "XXXXXX";
+  ASSERT_NE(::mkdtemp(runningFolder.data()), nullptr);
+  const std::string runningFile = fileLeft.begin()->substr(0, fileLeft.begin()->size() - 8) + "running1";
+  const int made = ::open((out + "/" + runningFile).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+  ASSERT_GE(made, 0);
+  ::close(made);
+  bool gone = false;
+  const int holdsFolder = Viraz::TemporaryFiles::holdNewFolder(runningFolder, gone);
+  const int holdsFile = Viraz::TemporaryFiles::holdNew(out + "/" + runningFile, gone);
+  ASSERT_GE(holdsFolder, 0);
+  ASSERT_GE(holdsFile, 0);
+  const bool again = exported();
+  ::close(holdsFolder);
+  ::close(holdsFile);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(names(tmp), (std::set<std::string>{fs::path(runningFolder).filename().string()}));
+  std::set<std::string> expected = files;
+  expected.insert(runningFile);
+  EXPECT_EQ(names(out), expected);
 }
 
 TEST(ParticleGroupExport, APartNameThatIsNoUtf8KeepsTheFileReadable) {
