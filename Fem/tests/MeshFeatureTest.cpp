@@ -12,6 +12,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <typeinfo>
 
 #include <QDir>
@@ -632,13 +633,13 @@ TEST_F(MeshFeatureTest, DamagedAndHostileFilesAreImportedWholeOrChangeNothing) {
 }
 
 TEST_F(MeshFeatureTest, CurvatureOfAMeshFeature) {
+  // The model does not register the curvature feature, so no project can make or read one; the
+  // test keeps its own (registering the type here would leave it to every later test).
   Obj::Project* project = app().create_project("Meshes", nullptr);
-  auto* curvature = static_cast<Mesh::Curvature*>(project->add_object("Mesh::Curvature", "Curvature"));
-  if (!curvature) {
-    Mesh::Curvature::init();
-    curvature = static_cast<Mesh::Curvature*>(project->add_object("Mesh::Curvature", "Curvature"));
-  }
-  ASSERT_NE(curvature, nullptr);
+  EXPECT_TRUE(Viraz::TypeInfo::get_type_from_name("Mesh::Curvature").is_bad());
+  EXPECT_EQ(project->add_object("Mesh::Curvature", "Curvature"), nullptr);
+  auto held = std::make_unique<Mesh::Curvature>();
+  Mesh::Curvature* curvature = held.get();
   std::unique_ptr<Obj::ProjectObjectExecReturn> failed(curvature->execute());
   ASSERT_NE(failed.get(), Obj::ProjectObject::StdReturn);
   EXPECT_EQ(failed->reason, "No mesh object attached.");
