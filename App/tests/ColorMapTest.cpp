@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include "ColorMap.h"
+#include "MutationSupport.h"
 #include "../../Base/tests/SpecialFiles.h"
 
 namespace
@@ -567,6 +568,38 @@ TEST(ColorMapTest, LenientForms)
   ColorMap cut;
   ASSERT_TRUE(cut.loadFromBuffer(withZero));
   EXPECT_EQ(cut.getTable().size(), 1u);
+}
+
+// A file load as the user does it, in a child process under a time and memory limit: a few
+// hundred damaged copies of a gradient and of a table are each loaded whole or refused with the
+// map kept, and every sample that stopped another reader is refused.
+TEST(ColorMapTest, DamagedCopiesAndHostileSamplesLoadWholeOrAreRefusedInAChild)
+{
+  const auto load = [](const std::string& file) -> std::string {
+    ColorMap map("Kept", ramp(3));
+    const ColorMap before = map;
+    if (map.loadFromFile(file))
+      return ColorMap::tableIsValid(map.getTable()) ? "read" : "read a table that is not valid";
+    if (!(map == before))
+      return "refused, but the map changed";
+    return map.lastError().empty() ? "refused without a reason" : "refused";
+  };
+  std::string gradientText, tableText;
+  ASSERT_TRUE(ColorMap("Rainbow", makeGradient(2, 60, 64, {{5, ColorType(255, 0, 0, 255)}, {60, sWhite}}))
+                .saveToBuffer(gradientText));
+  ASSERT_TRUE(ColorMap("Table", ramp(40, 200)).saveToBuffer(tableText));
+  std::uint64_t seed = 20270103;
+  for (const std::string& valid : {gradientText, tableText})
+  {
+    const MutationTest::Summary s = MutationTest::runMutants(valid, scratchFile("mutant.clu"), seed, 200, load);
+    seed += 1000;
+    EXPECT_TRUE(s.failures.empty()) << MutationTest::joined(s.failures);
+    EXPECT_GT(s.refused, 0);
+  }
+  const MutationTest::SampleRun samples =
+    MutationTest::readHostileSamples(KORVAN_HOSTILE_SAMPLES, scratchFile("hostile-sample.clu"), load);
+  EXPECT_GT(samples.tried, 0u) << "no sample in " << KORVAN_HOSTILE_SAMPLES;
+  EXPECT_TRUE(samples.failures.empty()) << MutationTest::joined(samples.failures);
 }
 
 TEST(ColorMapTest, DamagedFilesNeverCrashTheReader)
