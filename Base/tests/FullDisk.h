@@ -6,11 +6,15 @@
 // the work hands back, for runUnderLimit).
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <functional>
+#include <string>
 
 #include "IsolatedRead.h"
+#include "TemporaryFiles.h"
 
 namespace fulldisk {
 
@@ -49,6 +53,18 @@ inline Viraz::IsolatedOutcome saveUnderLimit(rlim_t limit, const std::function<b
     out = save() ? "saved" : "refused";
     return true;
   });
+}
+
+/// A file of the same kind of name as `leftover` (its last six characters drawn anew), made and
+/// held as a save that still runs holds its own temporary: its path goes into `running`, and the
+/// hold is returned, -1 when it could not be made.
+inline int holdARunningSaveLike(const std::string& leftover, std::string& running) {
+  running = leftover.substr(0, leftover.size() - 6) + "XXXXXX";
+  const int made = ::mkstemp(running.data());
+  if (made < 0) return -1;
+  ::close(made);
+  bool gone = false;
+  return Viraz::TemporaryFiles::holdNew(running, gone);
 }
 
 }  // namespace fulldisk

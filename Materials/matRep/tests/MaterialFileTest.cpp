@@ -167,12 +167,8 @@ TEST_F(HubTest, MaterialFilesAfterKilledWritesLeaveNothingOfThemButKeepARunningO
     std::set<std::string> left = entriesIn(folder);
     left.erase(path);
     ASSERT_FALSE(left.empty());
-    std::string running = left.begin()->substr(0, left.begin()->size() - 6) + "XXXXXX";
-    const int made = ::mkstemp(running.data());
-    ASSERT_GE(made, 0);
-    ::close(made);
-    bool gone = false;
-    const int hold = Viraz::TemporaryFiles::holdNew(running, gone);
+    std::string running;
+    const int hold = fulldisk::holdARunningSaveLike(*left.begin(), running);
     ASSERT_GE(hold, 0);
     const bool written = w.write(path, {a.get(), b.get()});
     ::close(hold);

@@ -752,12 +752,8 @@ TEST(MeshFileSave, TheSaveAfterKilledOnesRemovesTheirFilesButNotThoseOfARunningO
     if (entry.path() != target) left.insert(entry.path().string());
   ASSERT_FALSE(left.empty());
   // A save still running holds its file.
-  std::string running = left.begin()->substr(0, left.begin()->size() - 6) + "XXXXXX";
-  const int made = ::mkstemp(running.data());
-  ASSERT_GE(made, 0);
-  ::close(made);
-  bool gone = false;
-  const int hold = Viraz::TemporaryFiles::holdNew(running, gone);
+  std::string running;
+  const int hold = fulldisk::holdARunningSaveLike(*left.begin(), running);
   ASSERT_GE(hold, 0);
   const bool saved = save("next", false);
   ::close(hold);

@@ -140,17 +140,15 @@ TEST(DriverBase, EveryWriterKilledPartWayKeepsTheEarlierFilesAndTheNextWriteClea
       if (!names.count(name)) left.insert(name);
     ASSERT_FALSE(left.empty());
     const std::string like = dir + "/" + *left.begin();
-    std::string running = like.substr(0, like.size() - 6) + "XXXXXX";
+    std::string running;
     int hold = -1;
-    bool gone = false;
     if (fs::is_directory(like)) {
+      running = like.substr(0, like.size() - 6) + "XXXXXX";
       ASSERT_NE(::mkdtemp(running.data()), nullptr);
+      bool gone = false;
       hold = Viraz::TemporaryFiles::holdNewFolder(running, gone);
     } else {
-      const int fd = ::mkstemp(running.data());
-      ASSERT_GE(fd, 0);
-      ::close(fd);
-      hold = Viraz::TemporaryFiles::holdNew(running, gone);
+      hold = fulldisk::holdARunningSaveLike(like, running);
     }
     ASSERT_GE(hold, 0);
     const Viraz::IsolatedOutcome next = fulldisk::saveUnderLimit(RLIM_INFINITY, write);
