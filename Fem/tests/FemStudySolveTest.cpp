@@ -6157,6 +6157,16 @@ class HeatStudyTest : public StudySolveTest {
     EXPECT_TRUE(solution->read_result_from_file(format, QString::fromStdString(results.string()), 1));
     return meshNodes(mesh);
   }
+  /// Every node's temperature of set 1, of the `count` nodes of the mesh, shown between `low`
+  /// and `high` in the system's unit.
+  void expectEveryNodeBetween(std::size_t count, double low, double high) {
+    const std::vector<double> temperatures = nodal(1, "TEMP");
+    ASSERT_EQ(temperatures.size(), count);
+    for (double v : temperatures) {
+      EXPECT_GE(shownTemperature(v), low);
+      EXPECT_LE(shownTemperature(v), high);
+    }
+  }
   /// The current step in fixed steps of `dt` by time, up to `end`.
   void fixedTimeSteps(double end, double dt) {
     settings->CurrentEndTime.set_value(end);
@@ -6943,14 +6953,9 @@ TEST_F(HeatStudyTest, ASmallCubeInAFilmCoolsExponentially) {
     double time = 0.0;
     ASSERT_TRUE(result->getTimeFreq(1, time));
     EXPECT_NEAR(time, t, 1e-9);
-    const std::vector<double> temperatures = nodal(1, "TEMP");
-    ASSERT_EQ(temperatures.size(), nodes.size());
     const double exact = celsius(20.0) + 80.0 * std::exp(-t / tau);
     const double stepped = celsius(20.0) + 80.0 * std::pow(1 + dt / tau, -t / dt);
-    for (double v : temperatures) {
-      EXPECT_GE(shownTemperature(v), exact - 0.6);
-      EXPECT_LE(shownTemperature(v), stepped + 0.6);
-    }
+    expectEveryNodeBetween(nodes.size(), exact - 0.6, stepped + 0.6);
     kvRst::GetResultHub().removeByObjId(solution->getObjectId());
     clearStudy();
     cube->suppress();
@@ -6994,15 +6999,10 @@ TEST_F(HeatStudyTest, AThinShellPlateCooledOrHeatedThroughOneFaceChangesAsALumpe
       }
       const std::map<unsigned, std::vector<double>> nodes = solveHeat(1);
       ASSERT_FALSE(nodes.empty());
-      const std::vector<double> temperatures = nodal(1, "TEMP");
-      ASSERT_EQ(temperatures.size(), nodes.size());
       const double exact =
           load == kFilm ? celsius(20.0) + 80.0 * std::exp(-t / tau) : celsius(100.0 + q * t / capacity);
       const double stepped = load == kFilm ? celsius(20.0) + 80.0 * std::pow(1 + dt / tau, -t / dt) : exact;
-      for (double v : temperatures) {
-        EXPECT_GE(shownTemperature(v), exact - 0.3);
-        EXPECT_LE(shownTemperature(v), stepped + 0.3);
-      }
+      expectEveryNodeBetween(nodes.size(), exact - 0.3, stepped + 0.3);
       kvRst::GetResultHub().removeByObjId(solution->getObjectId());
       clearStudy();
       plate->suppress();
