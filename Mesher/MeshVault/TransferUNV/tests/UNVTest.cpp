@@ -301,11 +301,26 @@ TEST(UNVDriver, EveryKindReadsForwardInGmshAndRoundTrips) {
   }
 }
 
+// gmsh's script lines of a slab of hexahedra (a square extruded in two layers) beside one of
+// prisms (a triangle extruded so), ready to mesh.
+const char* const kGmshSlab = R"PY(p = [gmsh.model.geo.addPoint(x, y, 0, 0.5) for x, y in ((0, 0), (1, 0), (1, 1), (0, 1))]
+l = [gmsh.model.geo.addLine(p[i], p[(i + 1) % 4]) for i in range(4)]
+s = gmsh.model.geo.addPlaneSurface([gmsh.model.geo.addCurveLoop(l)])
+gmsh.model.geo.mesh.setTransfiniteSurface(s)
+gmsh.model.geo.mesh.setRecombine(2, s)
+gmsh.model.geo.extrude([(2, s)], 0, 0, 0.5, [2], recombine=True)
+q = [gmsh.model.geo.addPoint(x, y, 0, 0.5) for x, y in ((2, 0), (3, 0), (2, 1))]
+m = [gmsh.model.geo.addLine(q[i], q[(i + 1) % 3]) for i in range(3)]
+t = gmsh.model.geo.addPlaneSurface([gmsh.model.geo.addCurveLoop(m)])
+gmsh.model.geo.extrude([(2, t)], 0, 0, 0.5, [2], recombine=True)
+gmsh.model.geo.synchronize()
+)PY";
+
 TEST(UNVDriver, GmshFilesReadForwardAndWriteBackUnchanged) {
   // gmsh meshes a box with second-order tetrahedra and an extruded slab with 20-node hexahedra
   // and 15-node prisms, and writes them as universal files.
   const std::string script = path("make.py");
-  writeFile(script, R"PY(
+  writeFile(script, std::string(R"PY(
 import gmsh, sys
 gmsh.initialize(readConfigFiles=False)
 gmsh.option.setNumber('General.Terminal', 0)
@@ -317,24 +332,13 @@ gmsh.model.mesh.generate(3)
 gmsh.model.mesh.setOrder(2)
 gmsh.write(sys.argv[1])
 gmsh.model.add('b')
-p = [gmsh.model.geo.addPoint(x, y, 0, 0.5) for x, y in ((0, 0), (1, 0), (1, 1), (0, 1))]
-l = [gmsh.model.geo.addLine(p[i], p[(i + 1) % 4]) for i in range(4)]
-s = gmsh.model.geo.addPlaneSurface([gmsh.model.geo.addCurveLoop(l)])
-gmsh.model.geo.mesh.setTransfiniteSurface(s)
-gmsh.model.geo.mesh.setRecombine(2, s)
-gmsh.model.geo.extrude([(2, s)], 0, 0, 0.5, [2], recombine=True)
-q = [gmsh.model.geo.addPoint(x, y, 0, 0.5) for x, y in ((2, 0), (3, 0), (2, 1))]
-m = [gmsh.model.geo.addLine(q[i], q[(i + 1) % 3]) for i in range(3)]
-t = gmsh.model.geo.addPlaneSurface([gmsh.model.geo.addCurveLoop(m)])
-gmsh.model.geo.extrude([(2, t)], 0, 0, 0.5, [2], recombine=True)
-gmsh.model.geo.synchronize()
-gmsh.option.setNumber('Mesh.SecondOrderIncomplete', 1)
+)PY" + std::string(kGmshSlab) + R"PY(gmsh.option.setNumber('Mesh.SecondOrderIncomplete', 1)
 gmsh.model.mesh.generate(3)
 gmsh.model.mesh.setOrder(2)
 gmsh.write(sys.argv[2])
 gmsh.model.mesh.setOrder(1)
 gmsh.write(sys.argv[3])
-)PY");
+)PY"));
   const DriverTest::Run made = run({KORVAN_PYTHON3, script, path("g-tet10.unv"), path("g-hex20.unv"), path("g-hex8.unv")});
   ASSERT_TRUE(made.ok) << made.err;
   for (const char* name : {"g-tet10.unv", "g-hex20.unv", "g-hex8.unv"}) {
@@ -385,22 +389,11 @@ gmsh.write(sys.argv[3])
 // the mesh came back linear, its mid-side nodes loose, without a word.
 TEST(UNVDriver, RecordsOfMoreLabelsThanTheirDescriptorUsesAreReadWithAWarning) {
   const std::string script = path("complete.py");
-  writeFile(script, R"PY(
+  writeFile(script, std::string(R"PY(
 import gmsh, sys
 gmsh.initialize(readConfigFiles=False)
 gmsh.option.setNumber('General.Terminal', 0)
-p = [gmsh.model.geo.addPoint(x, y, 0, 0.5) for x, y in ((0, 0), (1, 0), (1, 1), (0, 1))]
-l = [gmsh.model.geo.addLine(p[i], p[(i + 1) % 4]) for i in range(4)]
-s = gmsh.model.geo.addPlaneSurface([gmsh.model.geo.addCurveLoop(l)])
-gmsh.model.geo.mesh.setTransfiniteSurface(s)
-gmsh.model.geo.mesh.setRecombine(2, s)
-gmsh.model.geo.extrude([(2, s)], 0, 0, 0.5, [2], recombine=True)
-q = [gmsh.model.geo.addPoint(x, y, 0, 0.5) for x, y in ((2, 0), (3, 0), (2, 1))]
-m = [gmsh.model.geo.addLine(q[i], q[(i + 1) % 3]) for i in range(3)]
-t = gmsh.model.geo.addPlaneSurface([gmsh.model.geo.addCurveLoop(m)])
-gmsh.model.geo.extrude([(2, t)], 0, 0, 0.5, [2], recombine=True)
-gmsh.model.geo.synchronize()
-gmsh.model.mesh.generate(3)
+)PY") + kGmshSlab + R"PY(gmsh.model.mesh.generate(3)
 gmsh.model.mesh.setOrder(2)
 gmsh.write(sys.argv[1])
 )PY");
