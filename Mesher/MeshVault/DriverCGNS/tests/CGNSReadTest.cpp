@@ -701,8 +701,8 @@ TEST(CGNSReader, AMeshWithGapsInItsIdsKeepsItsNodesAndTakesEveryZone) {
 // (the name of a zone's node is an attribute of its own). Two zones of one name shared one entry:
 // the earlier zone's element was left out of the zones' groups without a word. Each zone now has
 // a group, the later one under a name of its own, and the reading says so.
-TEST(CGNSReader, ZonesOfOneNameKeepAGroupEach) {
-  const std::string file = path("zones-of-one-name.cgns");
+// Two zones of one tetrahedron each, the second renamed through HDF5 to the first's name.
+void writeZonesOfOneName(const std::string& file) {
   ::unlink(file.c_str());
   int fn = 0, B = 0, Z = 0, S = 0;
   ASSERT_EQ(cg_open(file.c_str(), CG_MODE_WRITE, &fn), 0);
@@ -743,6 +743,20 @@ TEST(CGNSReader, ZonesOfOneNameKeepAGroupEach) {
     ASSERT_GE(H5Fflush(f, H5F_SCOPE_GLOBAL), 0);
     ASSERT_GE(H5Fclose(f), 0);
   }
+}
+
+TEST(CGNSReader, ZonesOfOneNameKeepAGroupEach) {
+  const std::string file = path("zones-of-one-name.cgns");
+  // Written in a child: a process that opened the file through the CGNS and HDF5 libraries keeps
+  // their state of it, which a reading fork of this process (taken when the reading program
+  // cannot be started) would see in place of the renamed zone on disk.
+  const Viraz::IsolatedOutcome written = Viraz::runIsolated(
+      [&](std::string&) {
+        writeZonesOfOneName(file);
+        return !::testing::Test::HasFailure();
+      },
+      Viraz::IsolatedLimits{});
+  ASSERT_TRUE(written.ok()) << "the file was not written: " << written.describe();
   KMESHDataMesh mesh(3, true);
   OwnedGroups groups(mesh);
   std::string comment;
