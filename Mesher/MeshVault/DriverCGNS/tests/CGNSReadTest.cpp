@@ -730,12 +730,16 @@ void writeZonesOfOneName(const std::string& file) {
     H5Tclose(stored);
     H5Aclose(a);
     ASSERT_GE(H5Adelete(g, "name"), 0);
-    const char* name = "first";
-    H5Tset_size(type, std::strlen(name));
+    // The new name in the stored string's own size, padded with NULs as the library writes its
+    // names: a string cut to the name's five letters leaves the reader's buffer unterminated, the
+    // name then read with whatever followed it in memory.
+    std::vector<char> name(std::max<std::size_t>(H5Tget_size(type), 6), '\0');
+    std::memcpy(name.data(), "first", 5);
+    H5Tset_size(type, name.size());
     const hid_t space = H5Screate(H5S_SCALAR);
     const hid_t renamed = H5Acreate2(g, "name", type, space, H5P_DEFAULT, H5P_DEFAULT);
     ASSERT_GE(renamed, 0);
-    EXPECT_GE(H5Awrite(renamed, type, name), 0);
+    EXPECT_GE(H5Awrite(renamed, type, name.data()), 0);
     H5Aclose(renamed);
     H5Sclose(space);
     H5Tclose(type);
