@@ -8,7 +8,7 @@
 #include "fstr/hecmw_mesh.h"
 
 #include <sys/stat.h>
-#include <sys/time.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -24,10 +24,12 @@ namespace {
 
 FstrRun* sRun = nullptr;
 
-double wall_clock() {
-  struct timeval tv;
-  ::gettimeofday(&tv, nullptr);
-  return double(tv.tv_sec) + double(tv.tv_usec / 1000) / 1000.0;
+// Seconds on the steady clock, to the millisecond: the run's times stay true when the wall
+// clock is set while it runs.
+double steady_clock_seconds() {
+  struct timespec ts;
+  ::clock_gettime(CLOCK_MONOTONIC, &ts);
+  return double(ts.tv_sec) + double(ts.tv_nsec / 1000000) / 1000.0;
 }
 
 // The error stop: the message to standard output and to the message file, then the stop's code.
@@ -108,7 +110,7 @@ int main(int argc, char** argv) {
     return kExitControlFile;
   }
   const int rank = 0, size = 1;
-  const double t1 = wall_clock();
+  const double t1 = steady_clock_seconds();
 
   FstrRun run;
   sRun = &run;
@@ -216,7 +218,7 @@ int main(int argc, char** argv) {
   if (FstrStatus s = fstr_check_setup(run); !s.ok()) error_stop(s.code, s.message);
   if (run.ctrl.write_visual || !run.ctrl.visual_blocks.empty())
     std::fprintf(run.msg, " Visual output (!VISUAL) is not produced by this solver; hecmw_vis.ini holds the request\n");
-  const double t2 = wall_clock();
+  const double t2 = steady_clock_seconds();
 
   FstrStatus status;
   try {
@@ -252,7 +254,7 @@ int main(int argc, char** argv) {
     std::fprintf(run.sta, "%s\n", status.message.c_str());
     error_stop(status.code, status.message);
   }
-  const double t3 = wall_clock();
+  const double t3 = steady_clock_seconds();
 
   std::printf("\n ====================================\n");
   std::printf("    TOTAL TIME (sec) :%10.2f\n", t3 - t1);

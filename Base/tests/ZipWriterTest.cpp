@@ -103,6 +103,57 @@ TEST(ZipWriterInterop, UnzipAndPythonReadOurArchive) {
   EXPECT_EQ(treeContents(ours), expected);
 }
 
+// Stamps at the edges of what a ZIP member's DOS time holds (before 1980, past 2107, an odd
+// second, a time zone not the machine's) are read by Python's zipfile as the writer gives them,
+// and an archive of them unpacks with our own reader, its files taking those times.
+TEST(ZipWriterInterop, StampsAtTheEdgesOfTheDosRangeReadBack) {
+  KV_SKIP_WITHOUT(kPython);
+  const QString dir = freshDir(QStringLiteral("ZipWriterStamps"));
+  const QString archive = dir + QStringLiteral("/stamps.zip");
+  const struct {
+    const char* name;
+    QDateTime stamp;
+    const char* read;  // zipfile's date_time
+    QDateTime unpacked;
+  } cases[] = {
+      {"before-1980", QDateTime(QDate(1975, 6, 1), QTime(10, 20, 30)), "1980 1 1 10 20 30",
+       QDateTime(QDate(1980, 1, 1), QTime(10, 20, 30))},
+      {"odd-second", kStamp, "2024 3 5 14 7 8", QDateTime(QDate(2024, 3, 5), QTime(14, 7, 8))},
+      {"past-2107", QDateTime(QDate(2200, 1, 1), QTime(0, 0)), "2107 12 31 23 59 58",
+       QDateTime(QDate(2107, 12, 31), QTime(23, 59, 58))},
+      {"another-zone", QDateTime(QDate(2024, 7, 1), QTime(3, 0, 4), QTimeZone(-3600 * 9)), "2024 7 1 3 0 4",
+       QDateTime(QDate(2024, 7, 1), QTime(3, 0, 4))},
+  };
+  ZipWriter writer;
+  ASSERT_TRUE(writer.open(archive)) << writer.errorText.toStdString();
+  for (const auto& c : cases)
+    ASSERT_TRUE(writer.addData(QString::fromLatin1(c.name), c.name, c.stamp, 6)) << writer.errorText.toStdString();
+  ASSERT_TRUE(writer.finish()) << writer.errorText.toStdString();
+
+  const QString listed = dir + QStringLiteral("/listed.txt");
+  ASSERT_EQ(runPython(dir, QStringLiteral("stamps.py"),
+                      "import sys, zipfile\n"
+                      "with zipfile.ZipFile(sys.argv[1]) as z, open(sys.argv[2], 'w') as out:\n"
+                      "    for i in z.infolist():\n"
+                      "        out.write(i.filename + ' ' + ' '.join(str(v) for v in i.date_time) + '\\n')\n",
+                      {archive, listed}),
+            0);
+  QFile list(listed);
+  ASSERT_TRUE(list.open(QIODevice::ReadOnly));
+  const QStringList rows = QString::fromUtf8(list.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  Viraz::ZipReader reader;
+  ASSERT_TRUE(reader.open(archive)) << reader.errorText.toStdString();
+  const QString out = dir + QStringLiteral("/out");
+  ASSERT_TRUE(reader.extractAll(out)) << reader.errorText.toStdString();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString row = QString::fromLatin1(c.name) + QLatin1Char(' ') + QLatin1String(c.read);
+    EXPECT_TRUE(rows.contains(row)) << rows.join(QLatin1Char('|')).toStdString();
+    const QFileInfo file(out + QLatin1Char('/') + QLatin1String(c.name));
+    EXPECT_EQ(file.lastModified().toSecsSinceEpoch(), c.unpacked.toSecsSinceEpoch());
+  }
+}
+
 TEST(ZipWriter, NormalisesMemberNames) {
   struct Case {
     const char* given;

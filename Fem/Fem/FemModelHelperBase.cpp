@@ -82,12 +82,46 @@ std::string trimmed(const std::string& line) {
   return line.substr(begin, end - begin);
 }
 
-/// Seconds since the epoch of the last change of a file or folder, or -1 when there is none.
-long long modifiedAt(const QString& path) {
+/// What tells one state of a file or folder from another: which file it is, its size and the
+/// times of its last write and last change, to the nanosecond. A file that a run writes gets
+/// another mark whatever the clock says, also when the clock was set back while it ran.
+struct FileMark {
+  bool exists = false;
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  long long modified = 0, changed = 0;  // nanoseconds since the epoch
+
+  bool operator==(const FileMark&) const = default;
+};
+
+/// The mark of a file or folder; one that does not exist when there is none.
+FileMark fileMark(const QString& path) {
   struct stat st;
   const QByteArray name = QFile::encodeName(path);
-  if (::stat(name.constData(), &st) != 0 || !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))) return -1;
-  return static_cast<long long>(st.st_mtim.tv_sec);
+  FileMark mark;
+  if (::stat(name.constData(), &st) != 0 || !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))) return mark;
+  auto nanoseconds = [](const timespec& t) { return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec; };
+  mark.exists = true;
+  mark.device = st.st_dev;
+  mark.inode = st.st_ino;
+  mark.size = st.st_size;
+  mark.modified = nanoseconds(st.st_mtim);
+  mark.changed = nanoseconds(st.st_ctim);
+  return mark;
+}
+
+/// The marks of the named files of a folder, in their order.
+std::vector<FileMark> fileMarks(const QString& folder, const QStringList& names) {
+  std::vector<FileMark> marks;
+  for (const QString& name : names) marks.push_back(fileMark(QDir(folder).filePath(name)));
+  return marks;
+}
+
+/// Whether the run wrote the file (made it, or changed it) since it had the mark `before`.
+bool writtenSince(const QString& path, const FileMark& before) {
+  const FileMark now = fileMark(path);
+  return now.exists && !(now == before);
 }
 
 /// The first line of the file that holds one of the markers, without its surrounding blanks;
@@ -344,7 +378,10 @@ bool FemModelHelperBase::runProgram(const RunSpec& spec, const QString& folder, 
   request.noCheck = spec.noCheck;
   request.cancelRequested = cancelHook();
 
-  const long long startedAt = static_cast<long long>(std::time(nullptr));
+  // Which of the files the run is to write it wrote is told by their marks before and after it,
+  // never by the clock: one set back while the run went on stamps them before its start.
+  const std::vector<FileMark> messagesBefore = fileMarks(folder, spec.messageFiles);
+  const std::vector<FileMark> readerFilesBefore = fileMarks(folder, spec.readerFiles);
   // A host's event loop may remove the owner (and with it this helper) while the solver runs,
   // or the study whose deck it runs, the study's settings or the mesh group of its mesh, by
   // their ids.
@@ -391,11 +428,10 @@ bool FemModelHelperBase::runProgram(const RunSpec& spec, const QString& folder, 
     std::string told = !result.errorMarker        ? std::string()
                        : spec.errorLinesContinue ? withContinuation(result.errorLine, result.outputTail)
                                                  : trimmed(result.errorLine);
-    for (const QString& name : spec.messageFiles) {
-      if (!told.empty()) break;
-      const QString path = QDir(folder).filePath(name);
-      const long long at = modifiedAt(path);
-      if (at >= 0 && at + 2 >= startedAt) told = firstMarkedLine(path, spec.errorMarkers, spec.markersIgnoreCase);
+    for (qsizetype k = 0; k < spec.messageFiles.size() && told.empty(); ++k) {
+      const QString path = QDir(folder).filePath(spec.messageFiles[k]);
+      if (writtenSince(path, messagesBefore[std::size_t(k)]))
+        told = firstMarkedLine(path, spec.errorMarkers, spec.markersIgnoreCase);
     }
     reason = "the solver ended with status " + std::to_string(result.exitCode) + (told.empty() ? "" : ": " + told);
   }
@@ -404,10 +440,8 @@ bool FemModelHelperBase::runProgram(const RunSpec& spec, const QString& folder, 
              (spec.errorLinesContinue ? withContinuation(result.errorLine, result.outputTail) : result.errorLine);
   else if (!spec.readerFiles.isEmpty()) {
     bool written = false;
-    for (const QString& name : spec.readerFiles) {
-      const long long at = modifiedAt(QDir(folder).filePath(name));
-      written = written || (at >= 0 && at + 2 >= startedAt);
-    }
+    for (qsizetype k = 0; k < spec.readerFiles.size(); ++k)
+      written = written || writtenSince(QDir(folder).filePath(spec.readerFiles[k]), readerFilesBefore[std::size_t(k)]);
     if (!written)
       reason = "the solver did not write " + QDir(folder).filePath(spec.readerFiles.join(" or ")).toStdString();
   }

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <tuple>
 #include <utility>
 
 #include <QDir>
@@ -234,12 +235,16 @@ std::vector<std::string> MdSolutionHelper::installedPackages(const std::string& 
 }
 
 bool MdSolutionHelper::hasOpenMpPackage(const QString& program) {
-  // One question per program and modification time: a rebuilt LAMMPS is asked again.
-  static std::map<std::pair<std::string, long long>, bool> known;
+  // One question per program file as it stands: a rebuilt or replaced LAMMPS is asked again,
+  // also one written within the same second or installed with the old one's times kept (its
+  // file, size or times of change differ).
+  static std::map<std::tuple<std::string, dev_t, ino_t, off_t, long long, long long>, bool> known;
   struct stat st;
   const QByteArray name = QFile::encodeName(program);
   if (program.isEmpty() || ::stat(name.constData(), &st) != 0) return false;
-  const auto key = std::make_pair(program.toStdString(), static_cast<long long>(st.st_mtim.tv_sec));
+  auto nanoseconds = [](const timespec& t) { return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec; };
+  const auto key = std::make_tuple(program.toStdString(), st.st_dev, st.st_ino, st.st_size, nanoseconds(st.st_mtim),
+                                   nanoseconds(st.st_ctim));
   if (auto it = known.find(key); it != known.end()) return it->second;
 
   QProcess probe;

@@ -573,6 +573,39 @@ TEST_F(SolveTest, FailedRunsAreFailuresAndNeverSolved) {
   }
 }
 
+// Whether the run wrote its status file, or its equation solver's message file, is told by the
+// files themselves, not by the clock: one set back by an hour while ccx ran stamps them an hour
+// before the run's start, which failed a run that had solved ("the solver did not write") and
+// gave a failure without its reason. A clock a day ahead changes nothing either.
+TEST_F(SolveTest, FilesWrittenWhileTheClockWasSetBackAreTheRunsOwn) {
+  placeStatusSource();
+  std::ofstream(fs::path(studyFolder) / "singular.src") << " matrix found to be singular\n";
+  const struct {
+    const char* what;
+    std::vector<std::string> commands;
+    const char* error;  // none: solved
+  } cases[] = {
+      {"status an hour back", {"copy good.src calculix_korvan.sta", "stamp calculix_korvan.sta -3600"}, nullptr},
+      {"status a day ahead", {"copy good.src calculix_korvan.sta", "stamp calculix_korvan.sta 86400"}, nullptr},
+      {"message an hour back", {"copy singular.src spooles.out", "stamp spooles.out -3600", "exit 255"},
+       "Error: the solver ended with status 255: matrix found to be singular.\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    useStandIn(c.commands);
+    console.logs.clear();
+    console.errors.clear();
+    solution->solve();
+    if (!c.error) {
+      EXPECT_EQ(solution->getSolvedState(), SOLVED_CALCULIX) << errors();
+      EXPECT_TRUE(solvedMessage()) << errors();
+    } else {
+      EXPECT_EQ(solution->getSolvedState(), SOLVED_NONE);
+      EXPECT_TRUE(console.anyErrorContains(c.error)) << errors();
+    }
+  }
+}
+
 // The failure of a run that ccx stopped says ccx's reason whole: a stiffness matrix that its
 // equation solver finds singular (a spring that holds its free end only along its axis), which
 // ccx tells with status 255 in a line of no "*ERROR", and an error that ccx breaks over lines (a

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <array>
 #include <clocale>
@@ -596,6 +599,22 @@ TEST_F(MdRunTest, InstalledPackagesComeFromTheirListOnly) {
     EXPECT_FALSE(Helper::hasOpenMpPackage("/usr/bin/lmp"));
   }
   EXPECT_FALSE(Helper::hasOpenMpPackage(QString::fromStdString(root + "/no-such-lmp")));
+
+  // A LAMMPS replaced by another build of the same size that keeps the old one's times (an
+  // install that keeps them, or one within the same second) is asked again: the answer of the
+  // build before it put "-sf omp" on the runs of a build without the package.
+  const std::string program = fakeLammps(root, true);
+  ASSERT_TRUE(Helper::hasOpenMpPackage(QString::fromStdString(program)));
+  std::string script = caseTest::readFile(program);
+  script.replace(script.find(" OPENMP"), 7, " OPENMQ");
+  femtest::writeText(program + ".new", script);
+  fs::permissions(program + ".new", fs::perms::owner_all);
+  struct stat old;
+  ASSERT_EQ(::stat(program.c_str(), &old), 0);
+  const struct timespec times[2] = {old.st_atim, old.st_mtim};
+  ASSERT_EQ(::utimensat(AT_FDCWD, (program + ".new").c_str(), times, 0), 0);
+  fs::rename(program + ".new", program);
+  EXPECT_FALSE(Helper::hasOpenMpPackage(QString::fromStdString(program)));
 }
 
 TEST_F(MdRunTest, LogTableHasAColumnForEveryHeaderWithStepFirst) {

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <sstream>
@@ -192,6 +193,31 @@ TEST(SolverRun, CompleteRunWritesItsFilesAndLinesAndExitsZero) {
 // A run that cannot write its result file to the end (a file-size limit half-way through it,
 // which either ends the program or makes the write fail) leaves the previous result file as it
 // was; a complete run replaces it and leaves nothing of its own beside it.
+// The run's times are measured on the steady clock: with the wall clock set back an hour at each
+// of its readings (a preloaded shim), the times printed and written were hours below zero. The
+// shim goes in by a path of plain characters, as the loader splits LD_PRELOAD at blanks.
+TEST(SolverRun, ItsTimesStayTrueWhenTheWallClockIsSetBack) {
+  const std::string dir = makeCase("wall-clock-set-back");
+  const std::string shim = dir + "/wallclockback.so";
+  std::filesystem::copy_file(KORVAN_WALL_CLOCK_BACK, shim);
+  Viraz::LaunchRequest r;
+  r.argv = {"/usr/bin/env", "LD_PRELOAD=" + shim, KORVAN_SOLVER, dir};
+  r.workDir = dir;
+  r.environment = {"PATH=/usr/bin:/bin", "LC_ALL=C"};
+  r.overrides = {"OMP_NUM_THREADS=1"};
+  const Viraz::LaunchResult run = Viraz::launchProcess(r);
+  ASSERT_TRUE(run.succeeded()) << run.output;
+  const std::string msg = readFile(dir + "/FSTR.msg");
+  for (const std::string& text : {run.output, msg})
+    for (const char* label : {"TOTAL TIME (sec) :", "pre (sec) :", "solve (sec) :"}) {
+      const std::size_t at = text.find(label);
+      ASSERT_NE(at, std::string::npos) << label << "\n" << text;
+      const double seconds = std::strtod(text.c_str() + at + std::strlen(label), nullptr);
+      EXPECT_GE(seconds, 0.0) << label << "\n" << text;
+      EXPECT_LT(seconds, 3000.0) << label << "\n" << text;
+    }
+}
+
 TEST(SolverRun, AResultFileIsReplacedOnlyWhenTheNewOneIsComplete) {
   const char* prlimit = "/usr/bin/prlimit";
   if (::access(prlimit, X_OK) != 0) GTEST_SKIP() << "no " << prlimit;

@@ -3,8 +3,11 @@
 // leaves a sleeping child behind first; "--exit N" ends with status N; "--flood" prints much.
 // A file "standin.cmd" in the working directory gives the same commands one a line (for runs
 // whose arguments are fixed), and more: "write NAME" writes a file, "copy FROM TO" copies one,
-// "print TEXT" prints a line, "segv" ends by a segmentation fault.
+// "print TEXT" prints a line, "segv" ends by a segmentation fault, "stamp NAME SECONDS" sets a
+// file's times SECONDS from now (as a clock that far off, or set back while it ran, would stamp it).
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -12,6 +15,7 @@
 #include <fstream>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -49,6 +53,13 @@ int main(int argc, char** argv) {
       } else if (word == "print") {
         std::printf("%s\n", rest.c_str());
         std::fflush(stdout);
+      } else if (word == "stamp") {
+        const std::size_t gap = rest.find(' ');
+        const long offset = gap == std::string::npos ? 0 : std::atol(rest.c_str() + gap + 1);
+        struct timespec times[2];
+        times[0].tv_sec = times[1].tv_sec = std::time(nullptr) + offset;
+        times[0].tv_nsec = times[1].tv_nsec = 0;
+        if (::utimensat(AT_FDCWD, rest.substr(0, gap).c_str(), times, 0) != 0) return 125;
       } else if (word == "segv") {
         std::raise(SIGSEGV);
       } else {
