@@ -1338,3 +1338,54 @@ TEST(SolverConvergence, ATubesDisplacementAndTemperatureConvergeAtTheOrderOfEach
       }
     }
 }
+
+// The first bending frequency of a free bar, 8 x 1 x 1, in each solid element and order on three
+// meshes halved in turn (4 n x n x n cells: n = 2, 4, 8 linear, 1, 2, 4 quadratic), where its
+// six rigid-body modes come first. No element holds the mode exactly; the differences between
+// successive meshes fall at about h^2 for the linear elements and h^4 for the quadratic ones
+// (measured: 1.62 to 1.89, and 3.34 to 3.77), and the limit extrapolated from them is the one
+// ccx's frequencies on the same meshes extrapolate to (within 0.3 %, ccx's linear prisms being
+// much softer and its linear tetrahedra's mass lumped at one point, 0.5 % for the linear ones).
+TEST(SolverConvergence, AFreeBarsFirstBendingFrequencyConvergesAtTheOrderOfEachElement) {
+  const double L = 8.0;
+  struct Case {
+    std::string kind;
+    bool quadratic;
+  };
+  for (const Case& c : {Case{"hex", false}, Case{"hex", true}, Case{"prism", false}, Case{"prism", true}, Case{"tet", false}, Case{"tet", true}}) {
+    const std::string label = c.kind + (c.quadratic ? "2" : "1");
+    SCOPED_TRACE(label);
+    std::vector<double> ours, theirs;
+    for (const int n : c.quadratic ? std::vector<int>{1, 2, 4} : std::vector<int>{2, 4, 8}) {
+      Study s;
+      s.g = grid(c.kind, c.quadratic, {4 * n, n, n}, {L, 1.0, 1.0});
+      for (const Grid::Element& e : s.g.elements) s.part[0].push_back(e.id);
+      s.ours = "!SOLUTION, TYPE=EIGEN\n!EIGEN\n 8, 1e-12, 300\n";
+      s.theirs = "*STEP\n*FREQUENCY\n8\n*END STEP\n";
+      const auto [dir, ccxDir] = solvedByBoth(s, "converge-modes-" + label + "-" + std::to_string(n));
+      ASSERT_FALSE(dir.empty());
+      const auto modes = modesIn(readFile(dir + "/FSTR.msg"));
+      const auto rows = datRows(readFile(ccxDir + "/job.dat"), "E I G E N V A L U E   O U T P U T");
+      ASSERT_EQ(modes.size(), 8u);
+      ASSERT_GE(rows.size(), 8u);
+      // Mode 7 bends the bar about y or z (the prisms' and tetrahedra's diagonals make one of the
+      // two a little stiffer on a coarse mesh).
+      EXPECT_LT(std::fabs(modes.at(6).second), 1e-4 * modes.at(7).second);
+      ours.push_back(modes.at(7).second);
+      theirs.push_back(rows[6][3]);
+    }
+    ASSERT_EQ(ours.size(), 3u);
+    const auto orderAndLimit = [](const std::vector<double>& f) {
+      const double order = std::log2((f[0] - f[1]) / (f[1] - f[2]));
+      return std::make_pair(order, f[2] - (f[1] - f[2]) / (std::pow(2.0, order) - 1));
+    };
+    const auto [order, limit] = orderAndLimit(ours);
+    const auto [ccxOrder, ccxLimit] = orderAndLimit(theirs);
+    std::ostringstream seen;
+    seen << "frequencies " << ours[0] << ", " << ours[1] << ", " << ours[2] << " (ccx " << theirs[0] << ", " << theirs[1] << ", "
+         << theirs[2] << ", order " << ccxOrder << ")";
+    EXPECT_GT(order, c.quadratic ? 3.0 : 1.5) << seen.str();
+    EXPECT_LT(order, c.quadratic ? 4.6 : 2.5) << seen.str();
+    EXPECT_NEAR(limit, ccxLimit, (c.quadratic ? 3e-3 : 5e-3) * ccxLimit) << seen.str();
+  }
+}
