@@ -1256,8 +1256,9 @@ Study quarterTube(const std::string& kind, bool quadratic, int n, const std::arr
 // (the logarithmic temperature across the wall, every node). The largest departure from the
 // closed form falls between the two finer meshes at about h^2 for the linear elements and h^3 to
 // h^4 for the quadratic ones (measured: 1.65 to 2.0, and 2.5 to 3.9), and on the two coarser
-// meshes it is ccx's on the same mesh (equal for the elements both integrate alike; ccx's
-// quadratic prisms, integrated with fewer points, are softer and come up to 25 % closer).
+// meshes it is within 30 % of ccx's on the same mesh: equal for the elements both integrate
+// alike; ccx integrates its prisms with fewer points (measured: its displacements up to 16 %
+// closer, ours on the prisms heated along the wall up to 30 % below its own).
 // An element whose shape functions, integration or face loads are slightly wrong passes a patch
 // test and a single element's check and shows here as a lower order or another limit: three
 // points on a curved six-node face (exact on a flat one) leave the heated prisms ten times
