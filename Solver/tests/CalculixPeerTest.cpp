@@ -1215,3 +1215,178 @@ TEST(SolverVsCalculix, APressureOnAFaceBulgedInwardPushesWithItsArea) {
           EXPECT_NEAR(ours.values.at(comp[d])[i], U.at(long(ours.nodes[i]))[std::size_t(d)], 1e-3 * umax) << "node " << ours.nodes[i] << " " << comp[d];
     }
 }
+
+namespace {
+
+// The quarter of a tube, r from 1 to 2 and 0.25 long, as the unit box's grid mapped onto it: n
+// cells across the wall, 2 n around and n / 2 (at least one) along the axis. The wall, the arc
+// and the axis run along the box's axes `axes` (a cyclic order, so that the elements keep their
+// orientation): with (0, 1, 2) the prisms' triangles lie across the axis, with (2, 0, 1) on the
+// bore and the outside. A quadratic element's mid-nodes are mapped from the box's, so that they
+// lie on the arcs. Groups: the ends ("ENDS"), the cuts y = 0 ("CUTY") and x = 0 ("CUTX"), the
+// faces on the bore ("BORE") and on the outside ("OUTSIDE").
+constexpr double kBore = 1.0, kOutside = 2.0, kTubeLength = 0.25;
+
+Study quarterTube(const std::string& kind, bool quadratic, int n, const std::array<int, 3>& axes) {
+  std::array<int, 3> cells{};
+  cells[std::size_t(axes[0])] = n;
+  cells[std::size_t(axes[1])] = 2 * n;
+  cells[std::size_t(axes[2])] = std::max(1, n / 2);
+  Study s;
+  s.g = grid(kind, quadratic, cells, {1.0, 1.0, 1.0});
+  for (auto& [id, p] : s.g.xyz) {
+    const double r = kBore + (kOutside - kBore) * p[std::size_t(axes[0])], a = 0.5 * M_PI * p[std::size_t(axes[1])];
+    p = {r * std::cos(a), r * std::sin(a), kTubeLength * p[std::size_t(axes[2])]};
+  }
+  for (const Grid::Element& e : s.g.elements) s.part[0].push_back(e.id);
+  const auto radius = [](const Point& p) { return std::hypot(p[0], p[1]); };
+  s.nsets["ENDS"] = nodesWhere(s.g, [](const Point& p) { return near(p[2], 0) || near(p[2], kTubeLength); });
+  s.nsets["CUTY"] = nodesWhere(s.g, [](const Point& p) { return near(p[1], 0); });
+  s.nsets["CUTX"] = nodesWhere(s.g, [](const Point& p) { return near(p[0], 0); });
+  s.surfaces["BORE"] = facesWhere(s.g, [&](const Point& p) { return near(radius(p), kBore); });
+  s.surfaces["OUTSIDE"] = facesWhere(s.g, [&](const Point& p) { return near(radius(p), kOutside); });
+  return s;
+}
+
+}  // namespace
+
+// A field that no element holds exactly, on meshes halved twice, by each element in both orders:
+// the quarter of a thick tube in plane strain pressed from its bore (Lame: the bore's radial
+// displacement) and the same tube heated by a flux through its bore and cooled by a film outside
+// (the logarithmic temperature across the wall, every node). The largest departure from the
+// closed form falls between the two finer meshes at about h^2 for the linear elements and h^3 to
+// h^4 for the quadratic ones (measured: 1.65 to 2.0, and 2.5 to 3.9), and on the two coarser
+// meshes it is within 30 % of ccx's on the same mesh: equal for the elements both integrate
+// alike; ccx integrates its prisms with fewer points (measured: its displacements up to 16 %
+// closer, ours on the prisms heated along the wall up to 30 % below its own).
+// An element whose shape functions, integration or face loads are slightly wrong passes a patch
+// test and a single element's check and shows here as a lower order or another limit: three
+// points on a curved six-node face (exact on a flat one) leave the heated prisms ten times
+// further off than ccx.
+TEST(SolverConvergence, ATubesDisplacementAndTemperatureConvergeAtTheOrderOfEachElement) {
+  const Material& m = kMaterials[0];
+  const double p = 100.0, q = 1000.0, h = 25.0, air = 20.0;
+  const double A = p * kBore * kBore / (kOutside * kOutside - kBore * kBore);
+  const double bore = (1 + m.nu) / m.E * A * ((1 - 2 * m.nu) * kBore + kOutside * kOutside / kBore);
+  const auto T = [&](double r) { return air + q * kBore / (h * kOutside) + q * kBore / m.k * std::log(kOutside / r); };
+  const double drop = T(kBore) - T(kOutside);
+  struct Case {
+    std::string kind;
+    bool quadratic;
+    std::array<int, 3> axes;
+  };
+  const std::array<int, 3> across = {0, 1, 2}, along = {2, 0, 1};
+  for (const Case& c : {Case{"hex", false, across}, Case{"hex", true, across}, Case{"prism", false, across}, Case{"prism", true, across},
+                        Case{"prism", false, along}, Case{"prism", true, along}, Case{"tet", false, across}, Case{"tet", true, across}})
+    for (const bool heat : {false, true}) {
+      const std::string label = c.kind + (c.quadratic ? "2" : "1") + (c.axes == along ? "-along" : "") + (heat ? "-heat" : "-lame");
+      SCOPED_TRACE(label);
+      std::vector<double> ours, theirs;
+      for (const int n : {2, 4, 8}) {
+        Study s = quarterTube(c.kind, c.quadratic, n, c.axes);
+        s.heat = heat;
+        if (heat) {
+          s.ours = "!SOLUTION, TYPE=HEAT\n!HEAT\n 0.0,,,,40, 1e-06\n!SFLUX\n BORE, " + num(q) + "\n!SFILM\n OUTSIDE, " + num(h) + ", " + num(air) + "\n";
+          s.theirs = "*STEP\n*HEAT TRANSFER, STEADY STATE\n*DFLUX\n" + dloads(s.surfaces["BORE"], num(q), 'S') + "*FILM\n" +
+                     dloads(s.surfaces["OUTSIDE"], num(air) + ", " + num(h), 'F') + "*NODE PRINT, NSET=NALL\nNT\n*END STEP\n";
+        } else {
+          s.ours = "!SOLUTION, TYPE=STATIC\n!BOUNDARY\n ENDS, 3, 3, 0.0\n CUTY, 2, 2, 0.0\n CUTX, 1, 1, 0.0\n!DLOAD\n BORE, S, " + num(p) + "\n";
+          s.theirs = "*STEP\n*STATIC\n*BOUNDARY\nENDS, 3, 3, 0.\nCUTY, 2, 2, 0.\nCUTX, 1, 1, 0.\n*DLOAD\n" + dloads(s.surfaces["BORE"], num(p)) +
+                     "*NODE PRINT, NSET=NALL\nU\n*END STEP\n";
+        }
+        const bool peer = n < 8;
+        const std::string name = "converge-" + label + "-" + std::to_string(n);
+        const std::string dir = makeStudy(name), ccxDir = makeStudy(name + "-ccx");
+        write(s, dir, ccxDir);
+        const Viraz::LaunchResult r = runSolver(dir);
+        ASSERT_TRUE(r.succeeded()) << r.output;
+        const ResultFile res = readResult(dir + "/file_rst.0.1");
+        ASSERT_EQ(res.nodes.size(), s.g.xyz.size());
+        std::map<long, std::vector<double>> cx;
+        if (peer) {
+          const Viraz::LaunchResult run = runCalculix(ccxDir);
+          ASSERT_TRUE(run.succeeded()) << run.output;
+          cx = byNode(datRows(readFile(ccxDir + "/job.dat"), heat ? "temperatures" : "displacements (vx,vy,vz)"));
+          ASSERT_EQ(cx.size(), s.g.xyz.size());
+        }
+        // The largest departure, relative to the bore's displacement or to the drop across the wall.
+        double off = 0, offCcx = 0;
+        for (std::size_t i = 0; i < res.nodes.size(); ++i) {
+          const long node = long(res.nodes[i]);
+          const Point& x = s.g.xyz.at(node);
+          const double radius = std::hypot(x[0], x[1]);
+          if (heat) {
+            off = std::max(off, std::fabs(res.values.at("TEMP")[i] - T(radius)) / drop);
+            if (peer) offCcx = std::max(offCcx, std::fabs(cx.at(node)[0] - T(radius)) / drop);
+          } else if (near(radius, kBore)) {
+            off = std::max(off, std::fabs((res.values.at("U")[i] * x[0] + res.values.at("V")[i] * x[1]) / radius - bore) / bore);
+            if (peer) offCcx = std::max(offCcx, std::fabs((cx.at(node)[0] * x[0] + cx.at(node)[1] * x[1]) / radius - bore) / bore);
+          }
+        }
+        ours.push_back(off);
+        if (peer) theirs.push_back(offCcx);
+      }
+      ASSERT_EQ(ours.size(), 3u);
+      ASSERT_EQ(theirs.size(), 2u);
+      const double order = std::log2(ours[1] / ours[2]);
+      std::ostringstream seen;
+      seen << "departures " << ours[0] << ", " << ours[1] << ", " << ours[2] << " (ccx " << theirs[0] << ", " << theirs[1] << ")";
+      EXPECT_GT(order, c.quadratic ? 2.3 : 1.5) << seen.str();
+      EXPECT_LT(order, c.quadratic ? 4.8 : 2.5) << seen.str();
+      for (std::size_t k = 0; k < 2; ++k) {
+        EXPECT_LT(ours[k], 1.3 * theirs[k] + 1e-6) << "mesh " << k << ", " << seen.str();
+        EXPECT_GT(ours[k], 0.7 * theirs[k] - 1e-6) << "mesh " << k << ", " << seen.str();
+      }
+    }
+}
+
+// The first bending frequency of a free bar, 8 x 1 x 1, in each solid element and order on three
+// meshes halved in turn (4 n x n x n cells: n = 2, 4, 8 linear, 1, 2, 4 quadratic), where its
+// six rigid-body modes come first. No element holds the mode exactly; the differences between
+// successive meshes fall at about h^2 for the linear elements and h^4 for the quadratic ones
+// (measured: 1.62 to 1.89, and 3.34 to 3.77), and the limit extrapolated from them is the one
+// ccx's frequencies on the same meshes extrapolate to (within 0.3 %, ccx's linear prisms being
+// much softer and its linear tetrahedra's mass lumped at one point, 0.5 % for the linear ones).
+TEST(SolverConvergence, AFreeBarsFirstBendingFrequencyConvergesAtTheOrderOfEachElement) {
+  const double L = 8.0;
+  struct Case {
+    std::string kind;
+    bool quadratic;
+  };
+  for (const Case& c : {Case{"hex", false}, Case{"hex", true}, Case{"prism", false}, Case{"prism", true}, Case{"tet", false}, Case{"tet", true}}) {
+    const std::string label = c.kind + (c.quadratic ? "2" : "1");
+    SCOPED_TRACE(label);
+    std::vector<double> ours, theirs;
+    for (const int n : c.quadratic ? std::vector<int>{1, 2, 4} : std::vector<int>{2, 4, 8}) {
+      Study s;
+      s.g = grid(c.kind, c.quadratic, {4 * n, n, n}, {L, 1.0, 1.0});
+      for (const Grid::Element& e : s.g.elements) s.part[0].push_back(e.id);
+      s.ours = "!SOLUTION, TYPE=EIGEN\n!EIGEN\n 8, 1e-12, 300\n";
+      s.theirs = "*STEP\n*FREQUENCY\n8\n*END STEP\n";
+      const auto [dir, ccxDir] = solvedByBoth(s, "converge-modes-" + label + "-" + std::to_string(n));
+      ASSERT_FALSE(dir.empty());
+      const auto modes = modesIn(readFile(dir + "/FSTR.msg"));
+      const auto rows = datRows(readFile(ccxDir + "/job.dat"), "E I G E N V A L U E   O U T P U T");
+      ASSERT_EQ(modes.size(), 8u);
+      ASSERT_GE(rows.size(), 8u);
+      // Mode 7 bends the bar about y or z (the prisms' and tetrahedra's diagonals make one of the
+      // two a little stiffer on a coarse mesh).
+      EXPECT_LT(std::fabs(modes.at(6).second), 1e-4 * modes.at(7).second);
+      ours.push_back(modes.at(7).second);
+      theirs.push_back(rows[6][3]);
+    }
+    ASSERT_EQ(ours.size(), 3u);
+    const auto orderAndLimit = [](const std::vector<double>& f) {
+      const double order = std::log2((f[0] - f[1]) / (f[1] - f[2]));
+      return std::make_pair(order, f[2] - (f[1] - f[2]) / (std::pow(2.0, order) - 1));
+    };
+    const auto [order, limit] = orderAndLimit(ours);
+    const auto [ccxOrder, ccxLimit] = orderAndLimit(theirs);
+    std::ostringstream seen;
+    seen << "frequencies " << ours[0] << ", " << ours[1] << ", " << ours[2] << " (ccx " << theirs[0] << ", " << theirs[1] << ", "
+         << theirs[2] << ", order " << ccxOrder << ")";
+    EXPECT_GT(order, c.quadratic ? 3.0 : 1.5) << seen.str();
+    EXPECT_LT(order, c.quadratic ? 4.6 : 2.5) << seen.str();
+    EXPECT_NEAR(limit, ccxLimit, (c.quadratic ? 3e-3 : 5e-3) * ccxLimit) << seen.str();
+  }
+}

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using namespace SolverTest;
@@ -164,6 +165,40 @@ TEST(ShellPlate, APressedSquarePlateBendsAsPlateTheorySays) {
     double reaction = 0;
     for (const long n : p.edge()) reaction += at(res, "RFZ", n);
     EXPECT_NEAR(reaction, -side * kQ * kA * kA, 1e-9 * kQ);
+  }
+}
+
+// The clamped square plate pressed by q, of quadrangles and of triangles on meshes halved in
+// turn (8, 16 and 32 cells a side): the differences of its centre's deflection and of the stress
+// of its surface there between successive meshes fall at about h^2 (measured: quadrangles 2.0
+// for both, triangles 2.9 and 2.8), and the limit they extrapolate to lies within 0.3 % of plate
+// theory's alpha q a^4 / D and 6 M / t^2 (M = 0.0229051 q a^2; the plate's shear adds about 0.2 %
+// at t / a = 0.01). A plate element that locked or whose shear were tied at the wrong points
+// would converge more slowly or to a stiffer limit.
+TEST(ShellPlate, AClampedPlateConvergesAtSecondOrderToPlateTheory) {
+  const double D = kE * kT * kT * kT / (12 * (1 - kNu * kNu));
+  const double w = 0.00126532 * kQ * std::pow(kA, 4) / D, sigma = 6 * 0.0229051 * kQ * kA * kA / (kT * kT);
+  for (const int type : {741, 731}) {
+    SCOPED_TRACE(type);
+    std::vector<double> sink, stress;
+    for (const int n : {8, 16, 32}) {
+      Plate p;
+      p.type = type;
+      p.n = n;
+      const std::string dir = writeStudy("plate-converge-" + std::to_string(type) + "-" + std::to_string(n), plateMesh(p), plateDeck(true));
+      const Viraz::LaunchResult r = runSolver(dir);
+      ASSERT_TRUE(r.succeeded()) << r.output;
+      const ResultFile res = readResult(dir + "/file_rst.0.1");
+      sink.push_back(-at(res, "W", p.centre()));
+      stress.push_back(-at(res, "SIG00", p.centre()));
+    }
+    for (const auto& [values, exact, what] : {std::make_tuple(sink, w, "deflection"), std::make_tuple(stress, sigma, "stress")}) {
+      const double order = std::log2((values[1] - values[0]) / (values[2] - values[1]));
+      const double limit = values[2] + (values[2] - values[1]) / (std::pow(2.0, order) - 1);
+      EXPECT_GT(order, 1.6) << what << ": " << values[0] << ", " << values[1] << ", " << values[2];
+      EXPECT_LT(order, 3.5) << what << ": " << values[0] << ", " << values[1] << ", " << values[2];
+      EXPECT_NEAR(limit, exact, 3e-3 * exact) << what << ": " << values[0] << ", " << values[1] << ", " << values[2];
+    }
   }
 }
 
