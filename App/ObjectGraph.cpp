@@ -1,5 +1,6 @@
 #include "ObjectGraph.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "ExceptionHandler.h"
@@ -33,8 +34,12 @@ void Graph::addEdgeBetween(Vertex from, Vertex to) {
 unsigned int Graph::addVertexWithId(unsigned int parent, unsigned int id, eVertexType type,
                                     const char* name, Obj::PropertyDS* object) {
   const std::string vertexName = name ? name : "";
+  // A vertex that still names this address belongs to a project or object destroyed without
+  // its vertex being taken out: the new one at the same address must not be taken for it.
+  if (object) remove_vertices_of({object});
   Vertex vertex = boost::add_vertex(VertexProperty(id, type, vertexName, object), mGraph);
   mIdToVertex[id] = vertex;
+  if (object) mVertexOfObject[object] = vertex;
   const auto parentIt = mIdToVertex.find(parent);
   if (type == VertexProject) {
     if (parentIt != mIdToVertex.end()) addEdgeBetween(parentIt->second, vertex);
@@ -58,6 +63,33 @@ unsigned int Graph::addVertexWithId(unsigned int parent, unsigned int id, eVerte
     return id;
   }
   return 0;
+}
+
+void Graph::remove_vertices_of(const std::vector<const Obj::PropertyDS*>& objects) {
+  std::vector<Vertex> doomed;
+  for (const Obj::PropertyDS* object : objects) {
+    const auto found = object ? mVertexOfObject.find(object) : mVertexOfObject.end();
+    if (found == mVertexOfObject.end()) continue;
+    doomed.push_back(found->second);
+    mVertexOfObject.erase(found);
+  }
+  // Parents before their children: taking an edge out searches the edge list of the vertex at
+  // its other end, and a project's list holds an edge to each of its objects; once the parent
+  // is gone, its children's edges are gone with it.
+  std::vector<std::pair<std::size_t, Vertex>> ordered;
+  for (Vertex vertex : doomed) {
+    const std::size_t rank = mGraph[vertex].type == VertexProject ? ~std::size_t(0) : boost::out_degree(vertex, mGraph);
+    ordered.emplace_back(rank, vertex);
+  }
+  std::stable_sort(ordered.begin(), ordered.end(),
+                   [](const auto& a, const auto& b) { return a.first > b.first; });
+  for (const auto& [rank, vertex] : ordered) {
+    // The id may index a later vertex by now (ids are given again once every project closed).
+    const auto indexed = mIdToVertex.find(mGraph[vertex].id);
+    if (indexed != mIdToVertex.end() && indexed->second == vertex) mIdToVertex.erase(indexed);
+    boost::clear_vertex(vertex, mGraph);
+    boost::remove_vertex(vertex, mGraph);
+  }
 }
 
 bool Graph::findVertexOf(const Obj::PropertyDS* object, Vertex& found) const {

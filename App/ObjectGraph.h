@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <boost/graph/adjacency_list.hpp>
@@ -41,7 +42,9 @@ struct EdgeProperty {
 
 /// The application's graph of the model (root, projects, objects) and the id source of the
 /// model: every project and object takes its id from the object counter, so ids are unique
-/// across all open projects. Vertices and edges are never removed.
+/// across all open projects. The vertex of a project or an object goes with its edges when the
+/// project or object is destroyed (remove_vertices_of): a session that makes and drops objects
+/// for hours keeps a graph of what is open, not of everything it ever made.
 class Graph {
  public:
   using GraphType = boost::adjacency_list<boost::listS, boost::listS, boost::bidirectionalS,
@@ -60,6 +63,12 @@ class Graph {
   unsigned int add_vertex(unsigned int parent, unsigned int id, eVertexType type,
                           const char* name, Obj::PropertyDS* object);
   void add_edge(const Obj::PropertyDS* from, const Obj::PropertyDS* to);
+  /// Takes the vertices of the given projects and objects out of the graph, with every edge
+  /// that meets them; those without a vertex are passed over. Their ids are not given again
+  /// by the counter for it.
+  void remove_vertices_of(const std::vector<const Obj::PropertyDS*>& objects);
+  /// The number of vertices, the root's included.
+  std::size_t vertex_count() const { return boost::num_vertices(mGraph); }
 
   void get_children(unsigned int id, std::vector<unsigned int>& out) const;
   void get_adjacentObjectIdList(unsigned int id, std::vector<unsigned int>& out) const;
@@ -93,6 +102,8 @@ class Graph {
 
   GraphType mGraph;
   std::map<unsigned int, Vertex> mIdToVertex;
+  /// The vertex of each project and object that has one.
+  std::unordered_map<const Obj::PropertyDS*, Vertex> mVertexOfObject;
   unsigned int mMaxObjectId = 0;
   unsigned int mMaxEdgeId = 0;
 };

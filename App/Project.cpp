@@ -123,6 +123,13 @@ Project::Project() {
 }
 
 Project::~Project() {
+  // The application's graph forgets the project and its objects, which go now.
+  if (nsGraph::Graph* graph = applicationGraph()) {
+    std::vector<const PropertyDS*> gone{this};
+    for (const auto& entry : mObjectMap) gone.push_back(entry.second);
+    for (const ProjectObject* object : mObjects) gone.push_back(object);
+    graph->remove_vertices_of(gone);
+  }
   mObjects.clear();
   for (auto& entry : mObjectMap) delete entry.second;
   mObjectMap.clear();
@@ -324,6 +331,7 @@ void Project::removeObject(unsigned int id) {
   if (position != mObjects.end()) mObjects.erase(position);
   if (mAnnotationsGroup == object) mAnnotationsGroup = nullptr;
   mObjectMap.erase(id);
+  if (nsGraph::Graph* graph = applicationGraph()) graph->remove_vertices_of({object});
   delete object;
   setDirty(true);
 }
@@ -347,6 +355,7 @@ void Project::_delete_object(ProjectObject* object) {
   const auto position = std::find(mObjects.begin(), mObjects.end(), object);
   if (position != mObjects.end()) mObjects.erase(position);
   if (mAnnotationsGroup == object) mAnnotationsGroup = nullptr;
+  if (nsGraph::Graph* graph = applicationGraph()) graph->remove_vertices_of({object});
   delete object;
   setDirty(true);
 }

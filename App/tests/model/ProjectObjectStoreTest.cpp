@@ -390,6 +390,43 @@ TEST_F(ObjectStore, WithoutTheApplicationsGraphNoIdIsGivenTwice) {
   EXPECT_EQ(make("E"), 41u);
 }
 
+// A long session makes and drops objects and projects by the thousand: the application's graph
+// keeps the vertices of what is open only, and a new object at the address of a removed one is
+// known by its own id, not by the removed one's.
+TEST_F(ObjectStore, TheApplicationsGraphHoldsWhatIsOpenAfterManyRounds) {
+  Application& app = *Application::_pcSingleton;
+  nsGraph::Graph& graph = *app.get_graph();
+  TestRunObject* kept = add("Kept");
+  const std::size_t before = graph.vertex_count();
+  std::string wrongId;
+  for (int round = 0; round < 300; ++round) {
+    TestRunObject* removed = add("Removed");
+    TestRunObject* deleted = add("Deleted");
+    for (TestRunObject* object : {removed, deleted}) {
+      const unsigned int found = graph.get_objectId(nsGraph::VertexObject, object);
+      if (found != object->getObjectId() && wrongId.empty())
+        wrongId = "round " + std::to_string(round) + ": " + std::to_string(found) + " for " +
+                  std::to_string(object->getObjectId());
+    }
+    project->removeObject(removed->getObjectId());
+    project->_delete_object(deleted);
+    Project* other = app.create_project("Round", nullptr);
+    for (const char* label : {"A", "B", "C"}) other->add_object("modeltest::TestRunObject", label);
+    ASSERT_TRUE(app.close_project(other->getInternalName().c_str()));
+  }
+  EXPECT_TRUE(wrongId.empty()) << wrongId;
+  EXPECT_EQ(graph.vertex_count(), before);
+  std::vector<unsigned int> children;
+  graph.get_children(0, children);
+  EXPECT_EQ(children, std::vector<unsigned int>{project->getProjectId()});
+  graph.get_children(project->getProjectId(), children);
+  EXPECT_EQ(children, std::vector<unsigned int>{kept->getObjectId()});
+  EXPECT_EQ(graph.get_objectId(nsGraph::VertexObject, kept), kept->getObjectId());
+  // Closing everything leaves the root alone.
+  app.close_all_projects();
+  EXPECT_EQ(graph.vertex_count(), 1u);
+}
+
 TEST_F(ObjectStore, IdsNeverWrapAndASaveThatCouldNotBeReadFails) {
   Application& app = *Application::_pcSingleton;
   nsGraph::Graph& graph = *app.get_graph();

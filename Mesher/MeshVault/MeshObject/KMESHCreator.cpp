@@ -40,6 +40,30 @@ void KMESHCreator::removeAllMeshData(unsigned study) {
   get_meshgen_context(int(study))->meshes.clear();
 }
 
+bool KMESHCreator::release_meshgen_context(int study, const KMESHDataMesh* lastDataMesh) {
+  const auto it = myStudies.find(study);
+  if (it == myStudies.end()) return false;
+  StudyContextStruct* ctx = it->second;
+  if (!ctx->meshes.empty()) return false;
+  for (const auto& [id, criterion] : ctx->criteria)
+    if (criterion) return false;
+  // Every mesh alive keeps its data mesh in the project: one other than the last mesh's means
+  // a mesh of the study is still in use.
+  KMESHDataProject* project = ctx->project;
+  if (project) {
+    const int held = project->get_meshes_count();
+    if (held > 1) return false;
+    if (held == 1) {
+      project->init_meshes_iter();
+      if (project->next_mesh() != lastDataMesh) return false;
+    }
+  }
+  myStudies.erase(it);
+  delete project;
+  delete ctx;
+  return true;
+}
+
 int KMESHCreator::get_dim_of_shape(const TopAbs_ShapeEnum& type) {
   switch (type) {
     case TopAbs_COMPOUND:

@@ -9,6 +9,7 @@
 #include <vector>
 
 class KMESHCriteria;
+class KMESHDataMesh;
 class KMESHDataProject;
 class KMESHMesh;
 class KMESHNumerics;
@@ -50,6 +51,14 @@ class KMESHCreator {
   int new_criterion_id() { return myCriterionId++; }
   /// Forgets the study's meshes (their owners delete them).
   void removeAllMeshData(unsigned study);
+  /// Lets a study go that nothing uses any more: when its context knows no mesh, holds no
+  /// criterion and its data project holds no data mesh but `lastDataMesh` (that of the study's
+  /// last mesh, just destroyed; null for none), the context goes with its data project, which
+  /// frees that data mesh. A part mesh of the mesh hub makes a study of its own for each mesh
+  /// it makes: without this a long session keeps every one of them. True when it went.
+  bool release_meshgen_context(int study, const KMESHDataMesh* lastDataMesh);
+  /// The number of studies that have a context.
+  std::size_t get_study_count() const { return myStudies.size(); }
   /// The mesher resource files named by KMESH_MeshersList that exist.
   std::vector<std::string> get_external_xml_dir();
 

@@ -167,7 +167,13 @@ KorvanMesh::KorvanMesh(const KorvanMesh& other)
 
 KorvanMesh::~KorvanMesh() {
   clear();
+  const KMESHDataMesh* data = dataOf(kmesh);
+  const int study = kmesh ? kmesh->get_study_id() : 0;
+  const bool had = kmesh != nullptr;
   delete kmesh;
+  // A part mesh made here has a study of its own, which would stay in the mesh creator with its
+  // emptied data mesh for the rest of the process: it goes once nothing else uses it.
+  if (had) KMESHCreator::get()->release_meshgen_context(study, data);
   delete particleMesh;
 }
 

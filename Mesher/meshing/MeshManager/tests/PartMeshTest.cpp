@@ -20,6 +20,7 @@
 #include "KMESHDataGroup.h"
 #include "KMESHGroup.h"
 #include "KMESHDataMaterial.h"
+#include "KMESHCreator.h"
 #include "KMESHDataMesh.h"
 #include "KMESHMesh.h"
 #include "KorvanMesh.h"
@@ -99,6 +100,30 @@ TEST(PartMesh, CopiesOwnTheirMeshes) {
   ASSERT_NE(tet, nullptr);
   EXPECT_EQ(tet->get_number_of_nodes(), 10);
   delete copy;
+}
+
+// Every part mesh read, copied or assembled makes a study of its own in the mesh creator: a
+// long session that reads meshes again and again must not keep each of them with its emptied
+// data mesh. Part meshes of one study (a mesher's parts) keep the study while any is alive.
+TEST(PartMesh, MeshesMadeAndDroppedLeaveNoStudyBehind) {
+  KMESHCreator* creator = KMESHCreator::get();
+  const std::size_t before = creator->get_study_count();
+  for (int round = 0; round < 300; ++round) {
+    std::unique_ptr<KorvanMesh> read(mm_test::tetBar(1, 1, 1, 1, 1, 1, true, 4));
+    KorvanMesh copy(*read);
+    KorvanMesh empty;
+    empty.addRigidBodyNode(1, 2, 3);
+  }
+  EXPECT_EQ(creator->get_study_count(), before);
+
+  const int study = int(KorvanMeshGroupId++);
+  auto first = std::make_unique<KorvanMesh>(creator->generate_mesh(study, 1, false));
+  KorvanMesh second(creator->generate_mesh(study, 2, false));
+  second.addRigidBodyNode(1, 2, 3);
+  first.reset();
+  EXPECT_EQ(creator->get_study_count(), before + 1);
+  EXPECT_EQ(second.getNumNodes(), 1u);
+  EXPECT_EQ(creator->get_meshgen_context(study)->meshes.at(2), second.kmesh);
 }
 
 TEST(PartMesh, CopiesKeepTheirGroups) {
