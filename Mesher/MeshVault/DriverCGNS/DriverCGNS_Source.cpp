@@ -139,22 +139,28 @@ TextSearch unsafeTexts(const std::string& name) {
   return search;
 }
 
-// A private copy of the file behind `fd` with the texts stored as the library stores them, in a
-// folder of its own in the temporary folder. The copy is written unnamed and named only once
-// whole, for HDF5 and the library, which open files by name; the name goes once the library
-// has the file open (`release`).
+// A private folder in the temporary folder, "kvCgnsRead-XXXXXX"; empty when none can be made.
+std::string privateFolder(std::string& why) {
+  std::error_code ec;
+  const std::filesystem::path temporary = std::filesystem::temp_directory_path(ec);
+  std::string folder = (ec ? std::filesystem::path("/tmp") : temporary).string() + "/kvCgnsRead-XXXXXX";
+  if (::mkdtemp(folder.data())) return folder;
+  why = "no copy of the file can be made: " + std::string(std::strerror(errno));
+  return std::string();
+}
+
+// A private copy of the file behind `fd` with the texts stored as the library stores them, in
+// the caller's folder or one of its own in the temporary folder. The copy is written unnamed
+// and named only once whole, for HDF5 and the library, which open files by name; the name goes
+// once the library has the file open (`release`), and the caller's folder with the caller
+// whatever becomes of this process.
 class RepairedCopy {
  public:
-  RepairedCopy(int fd, const std::vector<StoredText>& texts) {
-    std::error_code ec;
-    const std::filesystem::path temporary = std::filesystem::temp_directory_path(ec);
-    std::string folder = (ec ? std::filesystem::path("/tmp") : temporary).string() + "/kvCgnsRead-XXXXXX";
-    if (!::mkdtemp(folder.data())) {
-      mWhy = "no copy of the file can be made: " + std::string(std::strerror(errno));
-      return;
-    }
-    mFolder = folder;
-    if (!copyInto(fd, folder + "/copy.cgns") || !store(texts)) release();
+  RepairedCopy(int fd, const std::vector<StoredText>& texts, const std::string& scratch) {
+    const std::string folder = scratch.empty() ? privateFolder(mWhy) : scratch;
+    if (folder.empty()) return;
+    if (scratch.empty()) mFolder = folder;
+    if (!copyInto(fd, folder, folder + "/copy.cgns") || !store(texts)) release();
   }
   ~RepairedCopy() { release(); }
   RepairedCopy(const RepairedCopy&) = delete;
@@ -170,8 +176,8 @@ class RepairedCopy {
   }
 
  private:
-  bool copyInto(int fd, const std::string& name) {
-    int copy = ::open(mFolder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  bool copyInto(int fd, const std::string& folder, const std::string& name) {
+    int copy = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
     const bool unnamed = copy >= 0;
     if (!unnamed) copy = ::open(name.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0600);
     if (copy < 0) {
@@ -545,7 +551,7 @@ struct Recorder {
   }
 
   // Returns false with the reason when the file cannot be opened.
-  bool run(const std::string& path, int B, std::string& why) {
+  bool run(const std::string& path, int B, const std::string& scratch, std::string& why) {
     // The library is handed a short name: it ends the process on a long path in a message.
     static std::unique_ptr<CgnsFileName> shortName;
     shortName = std::make_unique<CgnsFileName>(path, false);
@@ -567,7 +573,7 @@ struct Recorder {
         why = "cannot open " + path + ": " + std::strerror(errno);
         return false;
       }
-      copy = std::make_unique<RepairedCopy>(fd, texts.unsafe);
+      copy = std::make_unique<RepairedCopy>(fd, texts.unsafe, scratch);
       ::close(fd);
       if (copy->name().empty()) {
         why = copy->why();
@@ -616,7 +622,7 @@ struct Recorder {
 
 }  // namespace
 
-bool recordCgns(const std::string& path, int B, std::string& out) {
+bool recordCgns(const std::string& path, int B, std::string& out, const std::string& scratch) {
   std::error_code ec;
   const std::uintmax_t size = std::filesystem::file_size(path, ec);
   if (ec) {
@@ -625,7 +631,7 @@ bool recordCgns(const std::string& path, int B, std::string& out) {
   }
   Recorder rec;
   rec.fileSize = (long long)size;
-  if (!rec.run(path, B, out)) return false;
+  if (!rec.run(path, B, scratch, out)) return false;
   ByteWriter w(out);
   w.put<std::uint64_t>(rec.calls.size());
   for (const auto& [k, r] : rec.calls) {
@@ -661,16 +667,28 @@ std::string Source::load(const std::string& path, int B) {
   if (ec) return "cannot open " + path;
   _fileSize = (long long)size;
   const Viraz::IsolatedLimits limits = Viraz::IsolatedLimits::forFile(size);
+  // The folder of a private copy the child may read, removed here once the child has ended
+  // however it ended (a crash or a kill of the child leaves its copy behind).
+  struct Scratch {
+    std::string folder;
+    ~Scratch() {
+      std::error_code ignored;
+      if (!folder.empty()) std::filesystem::remove_all(folder, ignored);
+    }
+  } scratch;
+  std::string unused;
+  scratch.folder = privateFolder(unused);
   // A program of its own starts without copying this process; a fork when it is missing.
   const std::string program = readingProgram();
   std::vector<std::string> argv = {program, path, std::to_string(B)};
   for (const std::string& a : Viraz::limitArguments(limits)) argv.push_back(a);
+  if (!scratch.folder.empty()) argv.push_back(scratch.folder);
   Viraz::IsolatedOutcome got;
   if (!program.empty()) got = Viraz::runIsolatedProgram(argv, limits);
   // Not started (or its libraries not found): the reading forks.
   if (program.empty() || got.kind == Viraz::IsolatedOutcome::NotRun ||
       (got.kind == Viraz::IsolatedOutcome::Ended && got.code == 127))
-    got = Viraz::runIsolated([&](std::string& out) { return recordCgns(path, B, out); }, limits);
+    got = Viraz::runIsolated([&](std::string& out) { return recordCgns(path, B, out, scratch.folder); }, limits);
   if (got.kind == Viraz::IsolatedOutcome::Refused) return got.data.empty() ? "the file cannot be read" : got.data;
   if (!got.ok()) return "the file " + got.describe();
   ByteReader r(got.data);

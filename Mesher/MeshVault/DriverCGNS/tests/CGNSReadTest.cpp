@@ -784,6 +784,29 @@ TEST(CGNSReader, ZonesOfOneNameKeepAGroupEach) {
   EXPECT_EQ(lowest, (std::set<double>{0.0, 10.0}));
 }
 
+// TMPDIR set to a fresh folder of a long name with blanks and a comma for the life of the
+// object, so that a test sees what the readings leave in it.
+struct TemporaryFolder {
+  explicit TemporaryFolder(const std::string& name) : path(::path(name + ", a temporary folder " + std::string(150, 't'))) {
+    std::filesystem::remove_all(path);
+    std::filesystem::create_directories(path);
+    const char* was = std::getenv("TMPDIR");
+    had = was != nullptr;
+    if (had) before = was;
+    ::setenv("TMPDIR", path.c_str(), 1);
+  }
+  ~TemporaryFolder() { had ? ::setenv("TMPDIR", before.c_str(), 1) : ::unsetenv("TMPDIR"); }
+  // What the folder holds, one entry a line.
+  std::string entries() const {
+    std::string r;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(path)) r += e.path().string() + "\n";
+    return r;
+  }
+  std::string path;
+  bool had = false;
+  std::string before;
+};
+
 // How another writer may store a node's name or label: a string of the text's own length
 // without its terminator (NUL- or space-padded), a variable-length string (as h5py stores a
 // Python text), or one padded far past the 33 characters the library reads.
@@ -870,19 +893,8 @@ TEST(CGNSReader, NamesAndLabelsStoredWithoutTheirTerminatorReadAsStored) {
       {"exact label", "label", TextForm::ExactNullPad, "Zone_t", "second"},
       {"name of 33", "name", TextForm::ExactNullTerm, tooLong, nullptr},
   };
-  // The reading's copies go to a temporary folder of a long name with blanks and a comma, which
-  // they leave empty.
-  const std::string temporary = path("temporary, of the reading " + std::string(150, 't'));
-  std::filesystem::remove_all(temporary);
-  std::filesystem::create_directories(temporary);
-  const char* before = std::getenv("TMPDIR");
-  const std::string saved = before ? before : "";
-  ::setenv("TMPDIR", temporary.c_str(), 1);
-  struct Restore {
-    const char* before;
-    std::string saved;
-    ~Restore() { before ? ::setenv("TMPDIR", saved.c_str(), 1) : ::unsetenv("TMPDIR"); }
-  } restore{before, saved};
+  // The reading's copies go to a temporary folder of a long name, which they leave empty.
+  const TemporaryFolder temporary("stored texts");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string file = path("stored-texts.cgns");
@@ -908,7 +920,7 @@ TEST(CGNSReader, NamesAndLabelsStoredWithoutTheirTerminatorReadAsStored) {
     std::set<std::string> names;
     for (const auto& [name, g] : groups.byName()) names.insert(name);
     EXPECT_EQ(names, (std::set<std::string>{"a-long-zone-name", c.zone}));
-    EXPECT_TRUE(std::filesystem::is_empty(temporary));
+    EXPECT_EQ(temporary.entries(), "");
   }
   // A sample of h5py's: the zone "second" renamed "short" and labelled by Python texts
   // (variable-length strings), the other zone renamed by bytes (a string of four without a
@@ -922,7 +934,7 @@ TEST(CGNSReader, NamesAndLabelsStoredWithoutTheirTerminatorReadAsStored) {
   for (const auto& [name, g] : groups.byName()) names.insert(name);
   EXPECT_EQ(names, (std::set<std::string>{"zone", "short"}));
   EXPECT_EQ(mesh.get_volumes_count(), 2);
-  EXPECT_TRUE(std::filesystem::is_empty(temporary));
+  EXPECT_EQ(temporary.entries(), "");
 }
 
 // A mesh whose group ids have gaps (groups 0 and 2: one in between was deleted) holds an id at
@@ -1397,6 +1409,8 @@ TEST_P(CGNSHdf5Mutants, AreReadOrRefused) {
     writeStructured(valid, 0.0, true);
   }
   const std::string bytes = readFile(valid);
+  // A reading child that crashes or is stopped leaves nothing in the temporary folder.
+  const TemporaryFolder temporary("hdf5 mutants " + std::to_string(shard));
   const MutationTest::Summary s = MutationTest::runMade(
       path("hdf5-mutant-" + std::to_string(shard) + ".cgns"), 6000 + 100 * shard, 75,
       [&](const std::string& file, std::mt19937_64& rng) {
@@ -1406,6 +1420,7 @@ TEST_P(CGNSHdf5Mutants, AreReadOrRefused) {
       readCgnsOutcome);
   EXPECT_TRUE(s.failures.empty()) << MutationTest::joined(s.failures);
   EXPECT_GT(s.refused + s.read, 0);
+  EXPECT_EQ(temporary.entries(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, CGNSHdf5Mutants, ::testing::Range(0, 4));
@@ -1476,6 +1491,7 @@ TEST_P(CGNSStoredTextMutants, ReadAsTheFileItself) {
   const std::vector<std::string> nodes = namedNodes(valid);
   ASSERT_FALSE(nodes.empty());
   const std::string bytes = readFile(valid);
+  const TemporaryFolder temporary("text mutants " + std::to_string(shard));
   const MutationTest::Summary s = MutationTest::runMade(
       path("text-mutant-" + std::to_string(shard) + ".cgns"), 7000 + 100 * shard, 40,
       [&](const std::string& file, std::mt19937_64& rng) {
@@ -1492,6 +1508,7 @@ TEST_P(CGNSStoredTextMutants, ReadAsTheFileItself) {
         return got == expected ? std::string("read") : got;
       });
   EXPECT_TRUE(s.failures.empty()) << "the file reads as " << expected << "\n" << MutationTest::joined(s.failures);
+  EXPECT_EQ(temporary.entries(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, CGNSStoredTextMutants, ::testing::Range(0, 2));
