@@ -21,6 +21,7 @@
 #include "ColorMap.h"
 #include "MutationSupport.h"
 #include "../../Base/tests/SpecialFiles.h"
+#include "PythonPeer.h"
 
 namespace
 {
@@ -704,13 +705,9 @@ print('checked', len(sys.argv) - 1, 'differing', bad)
 
 TEST(ColorMapTest, SavedGradientTablesAgreeWithNumpy)
 {
-  QProcess probe;
-  probe.start(QStringLiteral("/usr/bin/python3"),
-              {QStringLiteral("-c"), QStringLiteral("import numpy")});
-  if (!probe.waitForFinished(60000) || probe.exitStatus() != QProcess::NormalExit ||
-      probe.exitCode() != 0)
+  if (!PythonPeer::usable("/usr/bin/python3", "numpy"))
   {
-    GTEST_SKIP() << "/usr/bin/python3 with numpy is not available";
+    GTEST_SKIP() << "/usr/bin/python3 with numpy is not installed";
   }
 
   // Random gradients of every shape that yields a table: 2 to 20 controls, shared positions,

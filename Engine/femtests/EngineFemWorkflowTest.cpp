@@ -35,6 +35,7 @@
 #include "Project.h"
 #include "ProjectObject.h"
 #include "UnitsHub.h"
+#include "PythonPeer.h"
 
 namespace {
 
@@ -115,7 +116,6 @@ class EngineFemWorkflow : public testing::Test {
 /// given class, and of their subgroups, as {group path: {attribute: value}}; an empty object
 /// without python3 and h5py.
 QJsonObject attributesOf(const std::string& file, const std::string& classType) {
-  if (!QFileInfo::exists(KORVAN_PYTHON3)) return {};
   const char* script =
       "import h5py, json, sys\n"
       "def plain(v):\n"
@@ -199,8 +199,8 @@ TEST_F(EngineFemWorkflow, StudySetUpComesBackFromItsFile) {
     }
   }
 
+  if (!PythonPeer::usable(KORVAN_PYTHON3, "h5py")) GTEST_SKIP() << "no python3 with h5py to read the file";
   const QJsonObject stored = attributesOf(path, "Fem::FemBCForce");
-  if (stored.isEmpty()) GTEST_SKIP() << "no python3 with h5py to read the file";
   bool seen = false;
   for (const QJsonValue group : stored) {
     if (!group.toObject().contains("ForceZ")) continue;
@@ -230,8 +230,8 @@ TEST_F(EngineFemWorkflow, ResultKindOfOneQuantityKeepsIt) {
   const std::string path = folder + "/duct.kvdb";
   ASSERT_EQ(call("doc.save", {{"doc", doc}, {"path", QString::fromStdString(path)}}).rc, 0);
 
+  if (!PythonPeer::usable(KORVAN_PYTHON3, "h5py")) GTEST_SKIP() << "no python3 with h5py to read the file";
   const QJsonObject stored = attributesOf(path, "Fem::FemRstCfdPressure");
-  if (stored.isEmpty()) GTEST_SKIP() << "no python3 with h5py to read the file";
   bool seen = false;
   for (const QJsonValue group : stored) {
     if (!group.toObject().contains("RstType")) continue;
@@ -283,8 +283,8 @@ TEST_F(EngineFemWorkflow, ACurrentDensityLinksItsVoltagesByTheirIds) {
     EXPECT_EQ(got.reply.value("value").toInteger(), ids[i]) << got.text;
   }
 
+  if (!PythonPeer::usable(KORVAN_PYTHON3, "h5py")) GTEST_SKIP() << "no python3 with h5py to read the file";
   const QJsonObject stored = attributesOf(path, "Fem::FemBCCurrentDensity");
-  if (stored.isEmpty()) GTEST_SKIP() << "no python3 with h5py to read the file";
   bool seen = false;
   for (const QJsonValue group : stored) {
     if (!group.toObject().contains("VoltageBC1")) continue;

@@ -19,6 +19,7 @@
 #include <QThread>
 
 #include "EngineTestSupport.h"
+#include "../../Base/tests/support/PythonPeer.h"
 
 using enginetest::runTool;
 using enginetest::ToolResult;
@@ -256,6 +257,7 @@ TEST(KvmCliCommandLine, AFileOfProjectsItCannotOpenIsAFailedOpen) {
   // In a session with a project of its own and its file, the refused open leaves that file the
   // one a save in place writes: a copy whose project class h5py renames to one nobody knows is
   // opened by the engine of this process.
+  if (!PythonPeer::usable(kPython.toStdString(), "h5py")) GTEST_SKIP() << "no python3 with h5py";
   const std::string renamed = home + "/renamed.kvdb";
   const char* rename =
       "import h5py, shutil, sys\n"
@@ -265,7 +267,7 @@ TEST(KvmCliCommandLine, AFileOfProjectsItCannotOpenIsAFailedOpen) {
       "        group.attrs['ClassType'] = 'Nowhere::Project'\n";
   const ToolResult renaming =
       runTool(kPython, {"-c", rename, QString::fromStdString(file), QString::fromStdString(renamed)});
-  if (!renaming.finished || renaming.exitCode != 0) GTEST_SKIP() << "no python3 with h5py: " << renaming.err;
+  ASSERT_TRUE(renaming.finished && renaming.exitCode == 0) << "h5py did not rename the class: " << renaming.err;
   const std::string copy = enginetest::readFile(renamed);
   const std::string own = home + "/own.kvdb";
   ASSERT_EQ(enginetest::call("doc.new", "{\"name\":\"Mine\"}").rc, 0);

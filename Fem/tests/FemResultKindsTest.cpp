@@ -27,6 +27,7 @@
 #include "FemTestSupport.h"
 #include "TypeInfo.h"
 #include "UnitsHub.h"
+#include "PythonPeer.h"
 
 namespace {
 
@@ -514,13 +515,14 @@ TEST_F(ResultKinds, FluidTotalsOfAnSu2RunShowTheExtremesOfTheMagnitudes) {
   kvRst::CResultHub& hub = kvRst::GetResultHub();
   const unsigned int id = solution->getObjectId();
   const std::string folder = scratch("su2-volume");
+  if (!PythonPeer::usable(KORVAN_PYTHON3, "numpy, vtk")) GTEST_SKIP() << "Python's numpy or VTK is not installed";
   for (unsigned int s = 1; s <= 2; ++s) {
     const QString file = QString::fromStdString(folder + "/flow_" + std::to_string(s) + ".vtu");
     QStringList arguments{QStringLiteral(KORVAN_TEST_DATA "/write_su2_volume.py"), file};
     for (const auto& node : field[s - 1])
       for (double v : node) arguments << QString::number(v, 'g', 17);
     const femtest::ToolResult written = femtest::runTool(QStringLiteral(KORVAN_PYTHON3), arguments);
-    if (!written.finished || written.exitCode != 0) GTEST_SKIP() << "Python with VTK cannot write the files: " << written.err;
+    ASSERT_TRUE(written.finished && written.exitCode == 0) << "Python with VTK did not write the files: " << written.err;
     ASSERT_TRUE(hub.read_result_from_file(id, kvRst::RST_SU2_VTU, file, s, kvCAE::ANALYSIS_TRANSIENT));
     hub.getResultObject(id)->set_log_timefreq(s, 1.0 * s);
   }

@@ -10,6 +10,7 @@
 #include "FemTestSupport.h"
 #include "Mesh/MeshObject.h"
 #include "MeshTestSupport.h"
+#include "PythonPeer.h"
 
 using femtest::MeshRef;
 
@@ -53,9 +54,10 @@ TEST(MeshFilePeer, MeshioReadsThePlacedCubeInEveryFormat) {
       "    volume = numpy.einsum('ij,ij->i', a, numpy.cross(b, c)).sum() / 6.0\n"
       "    centre = p.mean(axis=0)\n"
       "    print(len(p), len(t), '%.6f %.6f %.6f %.6f %.6f' % (area, volume, *centre))\n";
+  if (!PythonPeer::usable(KORVAN_PYTHON3, "meshio, numpy")) GTEST_SKIP() << "meshio or numpy is not installed";
   std::string output;
   ASSERT_EQ(meshtest::runPython(dir, script, output, files), 0) << output;
-  if (output == "SKIP\n") GTEST_SKIP() << "meshio is missing";
+  ASSERT_NE(output, "SKIP\n") << "meshio or numpy does not import";
   std::istringstream lines(output);
   for (const auto& [name, format] : formats) {
     SCOPED_TRACE(name);

@@ -10,6 +10,7 @@
 
 #include "../../Base/tests/ArchiveTestSupport.h"
 #include "../../Base/tests/TestScratch.h"
+#include "../../Base/tests/support/PythonPeer.h"
 #include "CurveFittingFactory.h"
 
 namespace fit_test {
@@ -58,13 +59,9 @@ inline Outcome solve(kvNum::CurveFitType type, const std::vector<double>& x,
   return o;
 }
 
-/// True when Debian's python3 is there and imports numpy and scipy, which the check scripts use.
-inline bool scipyAvailable() {
-  static const bool available =
-      ArchiveTest::runProgram(
-          {ArchiveTest::kPython, QStringLiteral("-c"), QStringLiteral("import numpy, scipy")}) == 0;
-  return available;
-}
+/// True when Debian's python3 is there and imports numpy and scipy, which the check scripts use;
+/// where they are installed and do not import, the running test fails.
+inline bool scipyAvailable() { return PythonPeer::usable(ArchiveTest::kPython.toStdString(), "numpy, scipy"); }
 
 /// Skips the running test when the check scripts cannot run.
 #define KV_SKIP_WITHOUT_SCIPY()                                        \

@@ -6,6 +6,7 @@
 #include "Hdf5CustomReader.h"
 #include "Hdf5Dataset.h"
 #include "Hdf5File.h"
+#include "PythonPeer.h"
 
 #include <gtest/gtest.h>
 
@@ -132,13 +133,11 @@ inline std::string runPython(const std::string& scriptName, const std::string& s
   return runCommand(command + " 2>&1", status);
 }
 
-// Whether Debian's Python runs here and imports the module: a test whose peer is missing
-// skips rather than fails.
-inline bool pythonHas(const std::string& module)
+// Whether Debian's Python runs here and imports the modules: a test whose peer is not
+// installed skips rather than fails; one installed that does not import fails the test.
+inline bool pythonHas(const std::string& modules)
 {
-  int status = -1;
-  runCommand("/usr/bin/python3 -c 'import " + module + "' >/dev/null 2>&1", &status);
-  return status == 0;
+  return PythonPeer::usable("/usr/bin/python3", modules);
 }
 
 // Whether the h5dump program runs here.

@@ -1104,11 +1104,14 @@ double weakest_stiffness(const Solver& solver, const SpMat& A) {
 // plate of aspect 3000 in one layer keeps some 1e-15, and its displacements are off by 10 %).
 constexpr double kSingularStiffness = 8 * std::numeric_limits<double>::epsilon();
 
+// Factors A, refusing a matrix that does not factor or is singular; `hint` says what a model of
+// that matrix may lack (supports, a fixed temperature), which both refusals name.
 FstrStatus factor(Solver& solver, const SpMat& A, const std::string& what, const std::string& hint) {
   configure(solver);
   solver.compute(A);
   if (solver.info() != Eigen::Success)
-    return stop(kExitNumerical, "### Error: the " + what + " matrix is not positive definite (the model is not supported enough, a part is too thin or too slender for double precision, or a material is invalid)");
+    return stop(kExitNumerical, "### Error: the " + what + " matrix is not positive definite (" + hint +
+                                    "; or a part is too thin or too slender for double precision, or a material is invalid)");
   // A singular matrix (a part free to move or to turn, a mechanism, a body without a fixed
   // temperature) often factorises on rounding errors alone and solves to nonsense. Small pivots
   // do not tell it from a thin or slender part that is held, nor large ones from a hinged part:

@@ -867,6 +867,33 @@ TEST(SolverRun, ASingularModelIsRefusedNotSolved) {
   }
 }
 
+// A body without a fixed temperature, film or radiation has a singular conductivity matrix,
+// which rounding factors (the singular matrix named) or leaves with a pivot below zero: that
+// failure was reported as a model "not supported enough", as for a stiffness matrix, which tells
+// a heat model nothing. Both now name what a heat model lacks.
+TEST(SolverRun, AnUnheldHeatModelIsToldWhatItLacks) {
+  struct Case {
+    std::string name;
+    int nx, ny, nz;
+  };
+  // The first three fail to factor, the last factors and is found singular.
+  const std::vector<Case> cases = {{"one-hexahedron", 1, 1, 1}, {"bar", 5, 1, 1}, {"slab", 13, 1, 7}, {"block", 7, 2, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string dir = makeCase("heat-unheld-" + c.name, "!SOLUTION, TYPE=HEAT\n!HEAT\n 0.0\n!CFLUX\n X1, 1.0\n!END\n",
+                                     barMesh(c.nx, c.ny, c.nz, 10.0, true));
+    const Viraz::LaunchResult r = runSolver(dir);
+    ASSERT_TRUE(r.exited) << r.output;
+    EXPECT_EQ(r.exitCode, 7) << r.output;
+    EXPECT_NE(r.output.find("### Error: the conductivity matrix is "), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("a part has no fixed temperature (!FIXTEMP), no film (!SFILM) and no radiation (!SRADIATE)"),
+              std::string::npos)
+        << r.output;
+    EXPECT_EQ(r.output.find("supported"), std::string::npos) << r.output;
+    EXPECT_NE(::access((dir + "/file_rst.0.1").c_str(), F_OK), 0);
+  }
+}
+
 // "nan" and "inf" are no numbers of a mesh or control file: a prescribed value of NaN would leave
 // its degree of freedom free (NaN marks the free ones) and the run would end as solved.
 TEST(SolverRun, NumbersThatAreNotFiniteAreRefused) {

@@ -17,6 +17,7 @@
 #include "FEDisplayMesh.h"
 #include "ResultObject.h"
 #include "TestFiles.h"
+#include "PythonPeer.h"
 
 using namespace kvRst;
 using kvRstTest::q;
@@ -401,9 +402,12 @@ TEST(Avs, ShearStrainsBecomeTensorComponents) {
 namespace {
 // What VTK's AVS reader and meshio read of an AVS file (tests/data/avs_peers.py): "write" has
 // meshio write the file first. Empty when a peer is missing.
+// Empty where Python, meshio, numpy or VTK is not installed; where they are and the peers do
+// not import or read, the test fails.
 QJsonObject avsPeers(const char* mode, const std::filesystem::path& file) {
-  if (!QFileInfo(KORVAN_PYTHON3).isExecutable()) return QJsonObject();
+  if (!PythonPeer::usable(KORVAN_PYTHON3, "meshio, numpy, vtk")) return QJsonObject();
   const QJsonObject peers = kvRstTest::pythonJson("avs_peers.py", {mode, q(file)});
+  EXPECT_FALSE(peers.isEmpty() || peers.contains("skip")) << "the peers did not run: " << peers.value("skip").toString().toStdString();
   return peers.contains("skip") ? QJsonObject() : peers;
 }
 

@@ -19,6 +19,7 @@
 #include "ResultObject.h"
 #include "Su2Readers.h"
 #include "TestFiles.h"
+#include "PythonPeer.h"
 
 using namespace kvRst;
 using kvRstTest::q;
@@ -272,6 +273,7 @@ TEST(Su2, VolumeOutputsMeshioWritesReadWithTheirValues) {
 // values of every digit Python keeps, several inner iterations per time step) reads with the
 // values Python wrote: each step keeps the time and the values of its last row.
 TEST(Su2, HistoryPythonWritesReadsWithItsValues) {
+  if (!PythonPeer::usable(KORVAN_PYTHON3, "csv, json")) GTEST_SKIP() << "Python is not installed";
   const auto dir = kvRstTest::scratch("su2-python-history");
   QProcess py;
   py.start(KORVAN_PYTHON3, {"-c",
@@ -290,7 +292,7 @@ TEST(Su2, HistoryPythonWritesReadsWithItsValues) {
                             "print(json.dumps({str(r[0]): [repr(v) for v in r] for r in rows}))\n",
                             q(dir)});
   ASSERT_TRUE(py.waitForFinished(120000));
-  if (py.exitCode() != 0) GTEST_SKIP() << "Python cannot write: " << py.readAllStandardError().toStdString();
+  ASSERT_EQ(py.exitCode(), 0) << "Python did not write: " << py.readAllStandardError().toStdString();
   const QJsonObject last = QJsonDocument::fromJson(py.readAllStandardOutput()).object();
   ASSERT_EQ(last.size(), 4);
   Su2HistoryIO io;

@@ -24,6 +24,7 @@
 #include "ResultReader.h"
 #include "ResultRepository.h"
 #include "TestFiles.h"
+#include "PythonPeer.h"
 
 using namespace kvRst;
 using kvRstTest::q;
@@ -605,10 +606,7 @@ TEST(VtkResults, HubRefusesDamagedVisualFiles) {
 // kept, was refused as needing more memory than the read may use, its limits being those of its
 // index of 800 bytes.
 TEST(VtkResults, CollectionStepsOfPartitionedFilesReadWithTheirPieces) {
-  QProcess numpy;
-  numpy.start(KORVAN_PYTHON3, {"-c", "import numpy"});
-  if (!numpy.waitForFinished(60000) || numpy.exitStatus() != QProcess::NormalExit || numpy.exitCode() != 0)
-    GTEST_SKIP() << "python3 cannot import numpy";
+  if (!PythonPeer::usable(KORVAN_PYTHON3, "numpy")) GTEST_SKIP() << "python3's numpy is not installed";
   // The piece beside its index, and in a folder below it, which the index names with it.
   for (const char* below : {"", "pieces, 1"}) {
     SCOPED_TRACE(std::string("pieces in \"") + below + "\"");

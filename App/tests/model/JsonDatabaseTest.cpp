@@ -17,6 +17,7 @@
 #include "ProcessLocale.h"
 #include "Project.h"
 #include "UnitsHub.h"
+#include "PythonPeer.h"
 
 using Obj::Application;
 
@@ -126,9 +127,7 @@ TEST_F(Documents, UnitsTravelWithTheFile) {
 }
 
 TEST_F(Documents, JsonDatabaseTextsAndNumbersReadBackInPython) {
-  const modeltest::ToolResult probe =
-      modeltest::runTool(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral("import json")});
-  if (probe.exitCode != 0) GTEST_SKIP() << "/usr/bin/python3 with its json module is not available";
+  if (!PythonPeer::usable("/usr/bin/python3", "json")) GTEST_SKIP() << "/usr/bin/python3 is not installed";
 
   // A text that is no valid UTF-8 (a label read from a file in another code page) keeps every
   // valid character; each byte that is no part of a character becomes U+FFFD.

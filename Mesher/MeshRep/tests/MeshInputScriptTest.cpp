@@ -602,12 +602,13 @@ TEST(MeshInputScript, ANumberJsonCannotHoldIsNotWritten) {
   a.boundingBox = {std::numeric_limits<double>::denorm_min(), -1e-9, 123456.789012345, 1, 2, 3};
   MeshInputScript script(3, 1, dir, "s2m.h5", "mm", ShapeFileStep, MeshFileVtu, false, {{4, &a}});
   ASSERT_TRUE(script.WriteJson((dir + "/minput.json").c_str()));
+  MESHREP_NEEDS_PYTHON("json");
   const auto peer = meshrep_test::runPeer(
       {KORVAN_PYTHON3, "-c",
        "import json, sys; r = json.load(open(sys.argv[1]))['regions'][0]; "
        "print(' '.join(repr(v) for v in [r['maxElemSize']] + r['boundingBox']))",
        dir + "/minput.json"});
-  if (peer.exitCode != 0) GTEST_SKIP() << "no Python 3 with json at " << KORVAN_PYTHON3;
+  ASSERT_EQ(peer.exitCode, 0) << peer.output;
   EXPECT_EQ(peer.output, "1.7976931348623157e+308 5e-324 -1e-09 123456.789012345 1.0 2.0 3.0\n");
 }
 

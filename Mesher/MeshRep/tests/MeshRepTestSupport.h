@@ -9,6 +9,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "PythonPeer.h"
+
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -149,16 +151,15 @@ inline PeerResult runScript(const std::string& script, const std::vector<std::st
   return runPeer(argv, timeoutSeconds);
 }
 
-// Why a comparison with Debian's python3 and these of its modules cannot run: the first
-// module that does not import, or the program missing; empty when all import.
+// Why a comparison with Debian's python3 and these of its modules cannot run: the modules not
+// installed, or the program missing; empty when all import. A module installed that does not
+// import fails the test.
 inline std::string missingPeer(const std::vector<std::string>& modules) {
-  for (const std::string& m : modules) {
-    const PeerResult r = runPeer({KORVAN_PYTHON3, "-c", "import " + m});
-    if (r.exitCode != 0)
-      return access(KORVAN_PYTHON3, X_OK) != 0 ? std::string(KORVAN_PYTHON3) + " is not there"
-                                                : m + "'s Python module is not installed";
-  }
-  return {};
+  std::string names;
+  for (const std::string& m : modules) names += (names.empty() ? "" : ",") + m;
+  const PythonPeer::Probe p = PythonPeer::probe(KORVAN_PYTHON3, names);
+  if (!p.ready && !p.absent) ADD_FAILURE() << KORVAN_PYTHON3 << " has " << names << " but cannot import them: " << p.why;
+  return p.ready ? std::string() : p.why;
 }
 
 // Skips the test, with the reason, where Debian's python3 lacks one of the modules.

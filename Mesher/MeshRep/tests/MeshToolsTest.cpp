@@ -213,6 +213,7 @@ TEST(MeshToolsNumerics, RoundingUpToSignificantDigitsStopsAtTheFirstNumberAbove)
       out << cases.back().first << ' ' << cases.back().second << '\n';
     }
   }
+  MESHREP_NEEDS_PYTHON("decimal");
   const auto peer = meshrep_test::runPeer(
       {KORVAN_PYTHON3, "-c",
        "import sys, decimal\n"
@@ -222,7 +223,7 @@ TEST(MeshToolsNumerics, RoundingUpToSignificantDigitsStopsAtTheFirstNumberAbove)
        "    q = decimal.Decimal(1).scaleb(d.adjusted() - int(n) + 1)\n"
        "    print(repr(float(d.quantize(q, rounding=decimal.ROUND_CEILING))))\n",
        dir + "/values.txt"});
-  if (peer.exitCode != 0) GTEST_SKIP() << "no Python 3 at " << KORVAN_PYTHON3;
+  ASSERT_EQ(peer.exitCode, 0) << peer.output;
   std::istringstream lines(peer.output);
   int wrong = 0;
   for (const auto& [value, n] : cases) {

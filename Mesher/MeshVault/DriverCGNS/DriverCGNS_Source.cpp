@@ -5,9 +5,12 @@
 #include "IsolatedRead.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <hdf5.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -34,6 +37,215 @@ void putName(char* to, const std::string& name) {
   std::memcpy(to, name.data(), n);
   to[n] = '\0';
 }
+
+// ---------------------------------------------------------------------------------------------
+// Names and labels the library would read past their end.
+//
+// The library reads a node's "name" and "label" attributes in the string type they are stored
+// in, into a buffer of 33 characters, and takes the text up to its first NUL. A string stored
+// without its terminator (another writer's string of the name's exact length), a
+// variable-length string (whose stored bytes are a pointer) or a string longer than the buffer
+// gives the name whatever followed in memory (another node's name, a pointer) or overruns the
+// buffer. Such a file is read from a copy in memory in which those attributes are stored as
+// the library stores them, each holding its own text up to its stored length.
+
+constexpr std::size_t kNameBuffer = 33;  // 32 characters and the NUL
+
+struct StoredText {
+  std::string object;     // the node's path in the file
+  std::string attribute;  // "name" or "label"
+  std::string text;
+};
+
+struct TextSearch {
+  std::vector<StoredText> unsafe;
+  std::string why;  // set when a text cannot be stored as the library stores it
+};
+
+// The text of a scalar string attribute the library would not read whole; false when it
+// reads it as stored (or it is no string, which the library itself refuses).
+bool unsafeText(hid_t attribute, std::string& text) {
+  const hid_t stored = H5Aget_type(attribute);
+  const hid_t space = H5Aget_space(attribute);
+  bool unsafe = false;
+  if (stored >= 0 && space >= 0 && H5Tget_class(stored) == H5T_STRING && H5Sget_simple_extent_npoints(space) == 1) {
+    if (H5Tis_variable_str(stored) > 0) {
+      const hid_t memory = H5Tcopy(H5T_C_S1);
+      H5Tset_size(memory, H5T_VARIABLE);
+      H5Tset_cset(memory, H5Tget_cset(stored));
+      char* value = nullptr;
+      if (H5Aread(attribute, memory, &value) >= 0) {
+        text = value ? value : "";
+        unsafe = true;
+      }
+      if (value) H5free_memory(value);
+      H5Tclose(memory);
+    } else {
+      const std::size_t size = H5Tget_size(stored);
+      std::vector<char> bytes(size + 1, '\0');
+      if (size > 0 && H5Aread(attribute, stored, bytes.data()) >= 0) {
+        const bool terminated = std::memchr(bytes.data(), '\0', size) != nullptr;
+        text.assign(bytes.data(), strnlen(bytes.data(), size));
+        if (!terminated && H5Tget_strpad(stored) == H5T_STR_SPACEPAD)
+          while (!text.empty() && text.back() == ' ') text.pop_back();
+        unsafe = !terminated || size > kNameBuffer;
+      }
+    }
+  }
+  if (space >= 0) H5Sclose(space);
+  if (stored >= 0) H5Tclose(stored);
+  return unsafe;
+}
+
+herr_t noteUnsafeTexts(hid_t file, const char* object, const H5O_info_t* info, void* data) {
+  auto& search = *static_cast<TextSearch*>(data);
+  if (info->type != H5O_TYPE_GROUP) return 0;
+  for (const char* attribute : {"name", "label"}) {
+    if (H5Aexists_by_name(file, object, attribute, H5P_DEFAULT) <= 0) continue;
+    const hid_t a = H5Aopen_by_name(file, object, attribute, H5P_DEFAULT, H5P_DEFAULT);
+    if (a < 0) continue;
+    std::string text;
+    if (unsafeText(a, text)) {
+      if (text.size() >= kNameBuffer) {
+        search.why = std::string("the ") + attribute + " of the node " + object + " has " + std::to_string(text.size()) +
+                     " characters, more than the 32 a node's " + attribute + " may have";
+        H5Aclose(a);
+        return 1;
+      }
+      search.unsafe.push_back({object, attribute, text});
+    }
+    H5Aclose(a);
+  }
+  return 0;
+}
+
+// The names and labels of the file that the library would not read as stored; an empty list
+// also where HDF5 does not open the file (the library then says why).
+TextSearch unsafeTexts(const std::string& name) {
+  TextSearch search;
+  H5E_auto2_t report = nullptr;
+  void* reportData = nullptr;
+  H5Eget_auto2(H5E_DEFAULT, &report, &reportData);
+  H5Eset_auto2(H5E_DEFAULT, nullptr, nullptr);
+  const hid_t access = H5Pcreate(H5P_FILE_ACCESS);
+  H5Pset_fclose_degree(access, H5F_CLOSE_STRONG);
+  const hid_t file = H5Fopen(name.c_str(), H5F_ACC_RDONLY, access);
+  H5Pclose(access);
+  if (file >= 0) {
+    H5Ovisit(file, H5_INDEX_NAME, H5_ITER_NATIVE, noteUnsafeTexts, &search);
+    H5Fclose(file);
+  }
+  H5Eset_auto2(H5E_DEFAULT, report, reportData);
+  return search;
+}
+
+// A private folder in the temporary folder, "kvCgnsRead-XXXXXX"; empty when none can be made.
+std::string privateFolder(std::string& why) {
+  std::error_code ec;
+  const std::filesystem::path temporary = std::filesystem::temp_directory_path(ec);
+  std::string folder = (ec ? std::filesystem::path("/tmp") : temporary).string() + "/kvCgnsRead-XXXXXX";
+  if (::mkdtemp(folder.data())) return folder;
+  why = "no copy of the file can be made: " + std::string(std::strerror(errno));
+  return std::string();
+}
+
+// A private copy of the file behind `fd` with the texts stored as the library stores them, in
+// the caller's folder or one of its own in the temporary folder. The copy is written unnamed
+// and named only once whole, for HDF5 and the library, which open files by name; the name goes
+// once the library has the file open (`release`), and the caller's folder with the caller
+// whatever becomes of this process.
+class RepairedCopy {
+ public:
+  RepairedCopy(int fd, const std::vector<StoredText>& texts, const std::string& scratch) {
+    const std::string folder = scratch.empty() ? privateFolder(mWhy) : scratch;
+    if (folder.empty()) return;
+    if (scratch.empty()) mFolder = folder;
+    if (!copyInto(fd, folder, folder + "/copy.cgns") || !store(texts)) release();
+  }
+  ~RepairedCopy() { release(); }
+  RepairedCopy(const RepairedCopy&) = delete;
+  RepairedCopy& operator=(const RepairedCopy&) = delete;
+
+  const std::string& name() const { return mName; }  // empty when there is no copy
+  const std::string& why() const { return mWhy; }
+  void release() {
+    if (!mName.empty()) ::unlink(mName.c_str());
+    if (!mFolder.empty()) ::rmdir(mFolder.c_str());
+    mName.clear();
+    mFolder.clear();
+  }
+
+ private:
+  bool copyInto(int fd, const std::string& folder, const std::string& name) {
+    int copy = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    const bool unnamed = copy >= 0;
+    if (!unnamed) copy = ::open(name.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0600);
+    if (copy < 0) {
+      mWhy = "no copy of the file can be made: " + std::string(std::strerror(errno));
+      return false;
+    }
+    if (!unnamed) mName = name;
+    std::vector<char> buffer(1 << 20);
+    bool copied = true;
+    for (off_t at = 0; copied;) {
+      const ssize_t n = ::pread(fd, buffer.data(), buffer.size(), at);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        copied = n == 0;
+        break;
+      }
+      for (ssize_t done = 0; copied && done < n;) {
+        const ssize_t w = ::write(copy, buffer.data() + done, std::size_t(n - done));
+        if (w < 0 && errno == EINTR) continue;
+        copied = w > 0;
+        if (copied) done += w;
+      }
+      at += n;
+    }
+    if (copied && unnamed) {
+      const std::string handle = "/proc/self/fd/" + std::to_string(copy);
+      copied = ::linkat(AT_FDCWD, handle.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+      if (copied) mName = name;
+    }
+    if (!copied) mWhy = "no copy of the file can be made: " + std::string(std::strerror(errno));
+    ::close(copy);
+    return copied;
+  }
+
+  bool store(const std::vector<StoredText>& texts) {
+    H5E_auto2_t report = nullptr;
+    void* reportData = nullptr;
+    H5Eget_auto2(H5E_DEFAULT, &report, &reportData);
+    H5Eset_auto2(H5E_DEFAULT, nullptr, nullptr);
+    const hid_t access = H5Pcreate(H5P_FILE_ACCESS);
+    H5Pset_fclose_degree(access, H5F_CLOSE_STRONG);
+    const hid_t file = H5Fopen(mName.c_str(), H5F_ACC_RDWR, access);
+    H5Pclose(access);
+    bool stored = file >= 0;
+    for (const StoredText& t : texts) {
+      if (!stored) break;
+      const hid_t type = H5Tcopy(H5T_C_S1);
+      H5Tset_size(type, kNameBuffer);
+      const hid_t space = H5Screate(H5S_SCALAR);
+      char value[kNameBuffer] = {0};
+      std::memcpy(value, t.text.data(), std::min(t.text.size(), kNameBuffer - 1));
+      stored = H5Adelete_by_name(file, t.object.c_str(), t.attribute.c_str(), H5P_DEFAULT) >= 0;
+      const hid_t a = stored ? H5Acreate_by_name(file, t.object.c_str(), t.attribute.c_str(), type, space, H5P_DEFAULT,
+                                                 H5P_DEFAULT, H5P_DEFAULT)
+                             : -1;
+      stored = a >= 0 && H5Awrite(a, type, value) >= 0;
+      if (a >= 0) H5Aclose(a);
+      H5Sclose(space);
+      H5Tclose(type);
+    }
+    if (file >= 0 && H5Fclose(file) < 0) stored = false;
+    H5Eset_auto2(H5E_DEFAULT, report, reportData);
+    if (!stored) mWhy = "the names of the file's nodes cannot be read as stored";
+    return stored;
+  }
+
+  std::string mFolder, mName, mWhy;
+};
 
 // ---------------------------------------------------------------------------------------------
 // The child process: every call the reader can make for base B, recorded.
@@ -339,7 +551,7 @@ struct Recorder {
   }
 
   // Returns false with the reason when the file cannot be opened.
-  bool run(const std::string& path, int B, std::string& why) {
+  bool run(const std::string& path, int B, const std::string& scratch, std::string& why) {
     // The library is handed a short name: it ends the process on a long path in a message.
     static std::unique_ptr<CgnsFileName> shortName;
     shortName = std::make_unique<CgnsFileName>(path, false);
@@ -347,11 +559,45 @@ struct Recorder {
       why = shortName->error();
       return false;
     }
-    if (cg_open(shortName->name().c_str(), CG_MODE_READ, &fn) != 0) {
-      const char* e = cg_get_error();
-      why = shortName->withPath(e ? e : "the CGNS library cannot open the file");
+    std::string opened = shortName->name();
+    const TextSearch texts = unsafeTexts(opened);
+    if (!texts.why.empty()) {
+      why = texts.why;
       return false;
     }
+    std::unique_ptr<RepairedCopy> copy;
+    std::unique_ptr<CgnsFileName> copyName;
+    if (!texts.unsafe.empty()) {
+      const int fd = ::open(opened.c_str(), O_RDONLY | O_CLOEXEC);
+      if (fd < 0) {
+        why = "cannot open " + path + ": " + std::strerror(errno);
+        return false;
+      }
+      copy = std::make_unique<RepairedCopy>(fd, texts.unsafe, scratch);
+      ::close(fd);
+      if (copy->name().empty()) {
+        why = copy->why();
+        return false;
+      }
+      // The copy's folder may have a long path too.
+      copyName = std::make_unique<CgnsFileName>(copy->name(), false);
+      if (copyName->name().empty()) {
+        why = copyName->error();
+        return false;
+      }
+      opened = copyName->name();
+    }
+    if (cg_open(opened.c_str(), CG_MODE_READ, &fn) != 0) {
+      const char* e = cg_get_error();
+      std::string message = e ? e : "the CGNS library cannot open the file";
+      for (std::size_t at = 0; opened != shortName->name() && (at = message.find(opened, at)) != std::string::npos;
+           at += shortName->name().size())
+        message.replace(at, opened.size(), shortName->name());
+      why = shortName->withPath(message);
+      return false;
+    }
+    // The library holds the copy open: its name is no longer needed.
+    if (copy) copy->release();
     const int nb = count("nbases", [&](int* n) { return cg_nbases(fn, n); });
     if (B < 1 || B > nb) return true;
     char name[256] = {0};
@@ -376,7 +622,7 @@ struct Recorder {
 
 }  // namespace
 
-bool recordCgns(const std::string& path, int B, std::string& out) {
+bool recordCgns(const std::string& path, int B, std::string& out, const std::string& scratch) {
   std::error_code ec;
   const std::uintmax_t size = std::filesystem::file_size(path, ec);
   if (ec) {
@@ -385,7 +631,7 @@ bool recordCgns(const std::string& path, int B, std::string& out) {
   }
   Recorder rec;
   rec.fileSize = (long long)size;
-  if (!rec.run(path, B, out)) return false;
+  if (!rec.run(path, B, scratch, out)) return false;
   ByteWriter w(out);
   w.put<std::uint64_t>(rec.calls.size());
   for (const auto& [k, r] : rec.calls) {
@@ -421,16 +667,28 @@ std::string Source::load(const std::string& path, int B) {
   if (ec) return "cannot open " + path;
   _fileSize = (long long)size;
   const Viraz::IsolatedLimits limits = Viraz::IsolatedLimits::forFile(size);
+  // The folder of a private copy the child may read, removed here once the child has ended
+  // however it ended (a crash or a kill of the child leaves its copy behind).
+  struct Scratch {
+    std::string folder;
+    ~Scratch() {
+      std::error_code ignored;
+      if (!folder.empty()) std::filesystem::remove_all(folder, ignored);
+    }
+  } scratch;
+  std::string unused;
+  scratch.folder = privateFolder(unused);
   // A program of its own starts without copying this process; a fork when it is missing.
   const std::string program = readingProgram();
   std::vector<std::string> argv = {program, path, std::to_string(B)};
   for (const std::string& a : Viraz::limitArguments(limits)) argv.push_back(a);
+  if (!scratch.folder.empty()) argv.push_back(scratch.folder);
   Viraz::IsolatedOutcome got;
   if (!program.empty()) got = Viraz::runIsolatedProgram(argv, limits);
   // Not started (or its libraries not found): the reading forks.
   if (program.empty() || got.kind == Viraz::IsolatedOutcome::NotRun ||
       (got.kind == Viraz::IsolatedOutcome::Ended && got.code == 127))
-    got = Viraz::runIsolated([&](std::string& out) { return recordCgns(path, B, out); }, limits);
+    got = Viraz::runIsolated([&](std::string& out) { return recordCgns(path, B, out, scratch.folder); }, limits);
   if (got.kind == Viraz::IsolatedOutcome::Refused) return got.data.empty() ? "the file cannot be read" : got.data;
   if (!got.ok()) return "the file " + got.describe();
   ByteReader r(got.data);

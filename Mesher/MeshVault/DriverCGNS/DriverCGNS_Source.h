@@ -20,8 +20,10 @@ namespace DriverCGNS {
 
 /// The child's side: makes every call the reader can make for base B of the file and writes
 /// their record to out; false with the reason in out when the file cannot be opened. The
-/// program kvCgnsRead runs it; without that program it runs in a fork.
-bool recordCgns(const std::string& path, int B, std::string& out);
+/// program kvCgnsRead runs it; without that program it runs in a fork. `scratch` is a folder of
+/// the caller's for a private copy of the file, which the caller removes whatever becomes of the
+/// child; without one the child makes its own in the temporary folder.
+bool recordCgns(const std::string& path, int B, std::string& out, const std::string& scratch = std::string());
 
 class Source {
  public:

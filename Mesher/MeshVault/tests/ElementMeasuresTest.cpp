@@ -24,6 +24,7 @@
 #include "KMESHCtrlPropFaceMeasures.h"
 #include "KMESHCtrlPropMeasures.h"
 #include "tests/ProcessRunner.h"
+#include "PythonPeer.h"
 
 using namespace KMESH::CtrlProp;
 namespace NO = KMDataNodeOrder;
@@ -222,12 +223,12 @@ TEST(ElementMeasures, AgreeWithVtkAndTheIsoparametricMap) {
   const std::string in = scratch("cells.txt"), out = scratch("measures.txt"), script = scratch("measures.py");
   std::ofstream(in) << input.str();
   std::ofstream(script) << kScript;
+  if (!PythonPeer::usable(KORVAN_PYTHON3, "numpy, vtk")) GTEST_SKIP() << "python's vtk or numpy is not installed";
   const MeshVaultTest::RunResult r =
       MeshVaultTest::runProcess({KORVAN_PYTHON3, script, in, out}, {}, scratch("py.out"), scratch("py.err"), 300);
   if (!r.finished || r.exitCode != 0) {
     std::ifstream err(scratch("py.err"));
     const std::string text((std::istreambuf_iterator<char>(err)), std::istreambuf_iterator<char>());
-    if (text.find("No module named") != std::string::npos) GTEST_SKIP() << "python's vtk or numpy is missing";
     FAIL() << text;
   }
   MeshEdgeLength length;

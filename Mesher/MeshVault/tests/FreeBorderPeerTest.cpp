@@ -18,6 +18,7 @@
 #include "KMDataVolume.h"
 #include "KMESHCtrlPropPredicates.h"
 #include "KMESHCtrlPropTopoPredicates.h"
+#include "PythonPeer.h"
 
 using namespace KMESH::CtrlProp;
 
@@ -94,11 +95,11 @@ struct PeerMesh {
 
 // An empty string when the mesh was read, "skip" without the peers, else what went wrong.
 std::string makePeerMesh(const std::string& kind, PeerMesh& m, bool withFaces = true) {
-  if (::access(KORVAN_PYTHON3, X_OK) != 0) return "skip";
+  if (!PythonPeer::usable(KORVAN_PYTHON3, "gmsh, vtk")) return "skip";
   const std::string script = DriverTest::scratch("free-border-peer", "peer.py");
   DriverTest::writeFile(script, kPeer);
   const DriverTest::Run r = DriverTest::run({KORVAN_PYTHON3, script, kind}, 300);
-  if (r.out.rfind("SKIP", 0) == 0) return "skip";
+  if (r.out.rfind("SKIP", 0) == 0) return "gmsh or vtk does not import: " + r.err;
   if (!r.ok) return "the peers failed: " + r.err;
   std::istringstream in(r.out);
   std::string line;

@@ -26,6 +26,7 @@
 #include "KMESHDataGroup.h"
 #include "KMESHDataMesh.h"
 #include "tests/ProcessRunner.h"
+#include "PythonPeer.h"
 
 using namespace KMESH::CtrlProp;
 
@@ -696,12 +697,12 @@ with open(sys.argv[2], 'w') as f:
     for i in range(grid.GetNumberOfCells()):
         f.write('%.17g %.17g %.17g\n' % (cols[0][i], cols[1][i], cols[2][i]))
 )";
+  if (!PythonPeer::usable(KORVAN_PYTHON3, "vtk")) GTEST_SKIP() << "python's vtk is not installed";
   const MeshVaultTest::RunResult r = MeshVaultTest::runProcess(
       {KORVAN_PYTHON3, "-c", script, in, out}, {}, (dir / "log.txt").string(), err, 120);
   if (!r.finished || r.exitCode != 0) {
     std::ifstream log(err);
     const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
-    if (text.find("No module named") != std::string::npos) GTEST_SKIP() << "python's vtk is missing";
     FAIL() << text;
   }
 

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "PythonPeer.h"
+
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -76,16 +78,10 @@ inline bool runPython(const std::string& script, const QStringList& args, QByteA
 }
 
 /// Whether Debian's python3 runs and imports every one of the modules (the peers the scripts
-/// use), so that a test can skip where they are missing.
+/// use), so that a test can skip where they are not installed; one installed that does not
+/// import fails the test.
 inline bool pythonHas(const QStringList& modules) {
-  QProcess p;
-  p.start(QStringLiteral(KORVAN_PYTHON3), {QStringLiteral("-c"), "import " + modules.join(',')});
-  if (!p.waitForFinished(60000)) {
-    p.kill();
-    p.waitForFinished();
-    return false;
-  }
-  return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+  return PythonPeer::usable(KORVAN_PYTHON3, modules.join(',').toStdString());
 }
 
 /// What VTK's XML PolyData reader makes of a file; an empty object when it refuses it.

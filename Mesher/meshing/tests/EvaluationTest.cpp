@@ -24,6 +24,7 @@
 #include "MeshCore/MeshKernel.h"
 #include "MeshCore/MeshRefTables.h"
 #include "MeshTestSupport.h"
+#include "PythonPeer.h"
 
 using namespace MeshCore;
 using Vector3f = Viraz::Vector3<float>;
@@ -460,6 +461,7 @@ TEST(MeshEigensystem, AxesOfATurnedBoxAgreeWithNumpy) {
   a.Normalize();
   const float angle = 0.9f, c = std::cos(angle), s = std::sin(angle);
   auto turn = [&](const Vector3f& p) { return p * c + (a % p) * s + a * ((a * p) * (1 - c)); };
+  if (!PythonPeer::usable(KORVAN_PYTHON3, "numpy")) GTEST_SKIP() << "numpy is not installed";
   const std::string dir = meshtest::scratch();
   for (const Vector3f& offset : {Vector3f(0, 0, 0), Vector3f(3000, -1000, 2000)}) {
     SCOPED_TRACE(testing::Message() << offset.x << " " << offset.y << " " << offset.z);
@@ -488,7 +490,6 @@ TEST(MeshEigensystem, AxesOfATurnedBoxAgreeWithNumpy) {
         "    print('axis', *('%.9g' % x for x in e[:, i]), '%.9g' % mass, '%.9g' % extent)\n";
     std::string output;
     ASSERT_EQ(meshtest::runPython(dir, script, output, {dir + "/points.txt"}), 0) << output;
-    if (output.find("no numpy") != std::string::npos) GTEST_SKIP() << "numpy is missing";
     std::istringstream in(output);
     std::string word;
     Vector3f centre, axis[3];

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "BodyCurrentDensity.h"
+#include "PythonPeer.h"
 #include "CoreLoss.h"
 #include "ElectricPermittivity.h"
 #include "ElectricalResistance.h"
@@ -407,8 +408,6 @@ for line in sys.stdin.read().split("\n"):
         print("error", type(e).__name__, str(e).replace("\n", " "))
 )PY";
 
-bool pythonInstalled() { return QFileInfo("/usr/bin/python3").isExecutable(); }
-
 // Each expression's size in SI base units and its dimension, by pint; `missing` is set when
 // python3 runs but pint does not import there.
 std::vector<PeerSize> runPint(const QStringList& expressions, bool* missing = nullptr) {
@@ -436,12 +435,11 @@ std::vector<PeerSize> runPint(const QStringList& expressions, bool* missing = nu
   return sizes;
 }
 
-#define SKIP_WITHOUT_PINT()                                                      \
-  do {                                                                           \
-    if (!pythonInstalled()) GTEST_SKIP() << "/usr/bin/python3 is not installed"; \
-    bool missing = false;                                                        \
-    runPint({"m"}, &missing);                                                    \
-    if (missing) GTEST_SKIP() << "pint is not installed for /usr/bin/python3";   \
+// Skips where python3 or pint is not installed; a pint that does not import fails the test.
+#define SKIP_WITHOUT_PINT()                                                                         \
+  do {                                                                                              \
+    if (!PythonPeer::usable("/usr/bin/python3", "pint"))                                            \
+      GTEST_SKIP() << "/usr/bin/python3 or its pint is not installed";                              \
   } while (0)
 
 }  // namespace
@@ -724,8 +722,7 @@ TEST(UnitsPeer, AbsoluteTemperaturesMatchGnuUnits) {
 // The inch of water at 60 °F, which GNU units does not name, against pint's inch_H2O_60F (NIST's
 // 248.84 Pa is that value to five digits).
 TEST(UnitsPeer, TheInchOfWaterMatchesPint) {
-  if (!QFileInfo("/usr/bin/python3").isExecutable())
-    GTEST_SKIP() << "/usr/bin/python3 is not installed";
+  SKIP_WITHOUT_PINT();
   // Exit code 3 stands for "pint does not import": the peer is missing, not wrong.
   QProcess python;
   python.start("/usr/bin/python3",

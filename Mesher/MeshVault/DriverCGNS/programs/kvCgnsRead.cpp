@@ -1,7 +1,8 @@
-// kvCgnsRead <file> <base> <seconds> <memory> <output>: the CGNS reader's child process. It
+// kvCgnsRead <file> <base> <seconds> <memory> <output> [<folder>]: the CGNS reader's child process. It
 // applies the limits it is given, makes every call of the CGNS library the reader can make for
 // the base and writes their record to its standard output (exit 0), or the reason why the file
-// cannot be opened (exit 3). Whatever the library does on a damaged file ends here.
+// cannot be opened (exit 3). Whatever the library does on a damaged file ends here. A private
+// copy of the file, where one is read, goes into the folder, which the caller removes.
 
 #include "DriverCGNS_Source.h"
 #include "IsolatedRead.h"
@@ -12,11 +13,11 @@
 #include <string>
 
 int main(int argc, char** argv) {
-  if (argc != 6 || !Viraz::applyLimits(argv[3], argv[4], argv[5])) return 2;
+  if ((argc != 6 && argc != 7) || !Viraz::applyLimits(argv[3], argv[4], argv[5])) return 2;
   std::string out;
   const bool ok = [&] {
     try {
-      return DriverCGNS::recordCgns(argv[1], std::atoi(argv[2]), out);
+      return DriverCGNS::recordCgns(argv[1], std::atoi(argv[2]), out, argc == 7 ? argv[6] : "");
     } catch (...) {
       out = "the CGNS library's reading failed";
       return false;

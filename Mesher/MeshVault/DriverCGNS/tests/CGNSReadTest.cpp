@@ -731,8 +731,7 @@ void writeZonesOfOneName(const std::string& file) {
     H5Aclose(a);
     ASSERT_GE(H5Adelete(g, "name"), 0);
     // The new name in the stored string's own size, padded with NULs as the library writes its
-    // names: a string cut to the name's five letters leaves the reader's buffer unterminated, the
-    // name then read with whatever followed it in memory.
+    // names (names stored otherwise have a test of their own).
     std::vector<char> name(std::max<std::size_t>(H5Tget_size(type), 6), '\0');
     std::memcpy(name.data(), "first", 5);
     H5Tset_size(type, name.size());
@@ -783,6 +782,159 @@ TEST(CGNSReader, ZonesOfOneNameKeepAGroupEach) {
       lowest.insert(x);
     }
   EXPECT_EQ(lowest, (std::set<double>{0.0, 10.0}));
+}
+
+// TMPDIR set to a fresh folder of a long name with blanks and a comma for the life of the
+// object, so that a test sees what the readings leave in it.
+struct TemporaryFolder {
+  explicit TemporaryFolder(const std::string& name) : path(::path(name + ", a temporary folder " + std::string(150, 't'))) {
+    std::filesystem::remove_all(path);
+    std::filesystem::create_directories(path);
+    const char* was = std::getenv("TMPDIR");
+    had = was != nullptr;
+    if (had) before = was;
+    ::setenv("TMPDIR", path.c_str(), 1);
+  }
+  ~TemporaryFolder() { had ? ::setenv("TMPDIR", before.c_str(), 1) : ::unsetenv("TMPDIR"); }
+  // What the folder holds, one entry a line.
+  std::string entries() const {
+    std::string r;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(path)) r += e.path().string() + "\n";
+    return r;
+  }
+  std::string path;
+  bool had = false;
+  std::string before;
+};
+
+// How another writer may store a node's name or label: a string of the text's own length
+// without its terminator (NUL- or space-padded), a variable-length string (as h5py stores a
+// Python text), or one padded far past the 33 characters the library reads.
+enum class TextForm { ExactNullTerm, ExactNullPad, ExactSpacePad, Variable, Padded64 };
+
+// Replaces the attribute `attribute` of the node `object` with `text` stored in `form`. False
+// when the file or the node cannot be opened.
+bool storeText(const std::string& file, const std::string& object, const char* attribute, TextForm form,
+               const std::string& text) {
+  const hid_t access = H5Pcreate(H5P_FILE_ACCESS);
+  H5Pset_fclose_degree(access, H5F_CLOSE_STRONG);
+  const hid_t f = H5Fopen(file.c_str(), H5F_ACC_RDWR, access);
+  H5Pclose(access);
+  if (f < 0) return false;
+  const hid_t g = H5Gopen2(f, object.c_str(), H5P_DEFAULT);
+  bool done = g >= 0 && H5Adelete(g, attribute) >= 0;
+  const hid_t type = H5Tcopy(H5T_C_S1);
+  std::vector<char> bytes(text.begin(), text.end());
+  switch (form) {
+    case TextForm::ExactNullTerm: H5Tset_strpad(type, H5T_STR_NULLTERM); break;
+    case TextForm::ExactNullPad: H5Tset_strpad(type, H5T_STR_NULLPAD); break;
+    case TextForm::ExactSpacePad: H5Tset_strpad(type, H5T_STR_SPACEPAD); break;
+    case TextForm::Variable:
+      H5Tset_size(type, H5T_VARIABLE);
+      H5Tset_cset(type, H5T_CSET_UTF8);
+      break;
+    case TextForm::Padded64: bytes.resize(64, '\0'); break;
+  }
+  if (form != TextForm::Variable) H5Tset_size(type, bytes.size());
+  const hid_t space = H5Screate(H5S_SCALAR);
+  const hid_t a = done ? H5Acreate2(g, attribute, type, space, H5P_DEFAULT, H5P_DEFAULT) : -1;
+  const char* variable = text.c_str();
+  done = a >= 0 && H5Awrite(a, type, form == TextForm::Variable ? static_cast<const void*>(&variable)
+                                                                  : static_cast<const void*>(bytes.data())) >= 0;
+  if (a >= 0) H5Aclose(a);
+  H5Sclose(space);
+  H5Tclose(type);
+  if (g >= 0) H5Gclose(g);
+  return H5Fclose(f) >= 0 && done;
+}
+
+// Two zones of one tetrahedron each, "a-long-zone-name" and "second"; false when the library
+// refuses a call.
+bool writeTwoTetZones(const std::string& file) {
+  ::unlink(file.c_str());
+  int fn = 0, B = 0, Z = 0, S = 0, C = 0;
+  if (cg_open(file.c_str(), CG_MODE_WRITE, &fn) != 0 || cg_base_write(fn, "b", 3, 3, &B) != 0) return false;
+  const cgsize_t tet[4] = {1, 2, 3, 4};
+  bool written = true;
+  for (int z = 0; z < 2; ++z) {
+    cgsize_t size[3] = {4, 1, 0};
+    written = written && cg_zone_write(fn, B, z == 0 ? "a-long-zone-name" : "second", size, CGNS_ENUMV(Unstructured), &Z) == 0;
+    const double x[4] = {10.0 * z, 10.0 * z + 1, 10.0 * z, 10.0 * z}, y[4] = {0, 0, 1, 0}, zz[4] = {0, 0, 0, 1};
+    written = written && cg_coord_write(fn, B, Z, CGNS_ENUMV(RealDouble), "CoordinateX", x, &C) == 0 &&
+              cg_coord_write(fn, B, Z, CGNS_ENUMV(RealDouble), "CoordinateY", y, &C) == 0 &&
+              cg_coord_write(fn, B, Z, CGNS_ENUMV(RealDouble), "CoordinateZ", zz, &C) == 0 &&
+              cg_section_write(fn, B, Z, "tet", CGNS_ENUMV(TETRA_4), 1, 1, 0, tet, &S) == 0;
+  }
+  return cg_close(fn) == 0 && written;
+}
+
+// A name or label that another writer stored without a terminator, as a variable-length string
+// or in a string longer than the library's buffer was read with whatever followed it in
+// memory ("short\x7f" for the zone "short"), or lost its zone, or overran the library's buffer
+// and ended the reading. Each is now read up to its stored length; a name of more than the 32
+// characters a name may have is refused with a message.
+TEST(CGNSReader, NamesAndLabelsStoredWithoutTheirTerminatorReadAsStored) {
+  struct Case {
+    const char* name;
+    const char* attribute;
+    TextForm form;
+    std::string text;
+    const char* zone;  // the second zone's group; null: refused
+  };
+  const std::string tooLong(33, 'n');
+  const Case cases[] = {
+      {"exact name", "name", TextForm::ExactNullTerm, "short", "short"},
+      {"exact NUL-padded name", "name", TextForm::ExactNullPad, "short", "short"},
+      {"exact space-padded name", "name", TextForm::ExactSpacePad, "short", "short"},
+      {"variable-length name", "name", TextForm::Variable, "short", "short"},
+      {"name padded to 64", "name", TextForm::Padded64, "short", "short"},
+      {"exact name of 32", "name", TextForm::ExactNullTerm, std::string(32, 'm'), "mmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmm"},
+      {"variable-length label", "label", TextForm::Variable, "Zone_t", "second"},
+      {"exact label", "label", TextForm::ExactNullPad, "Zone_t", "second"},
+      {"name of 33", "name", TextForm::ExactNullTerm, tooLong, nullptr},
+  };
+  // The reading's copies go to a temporary folder of a long name, which they leave empty.
+  const TemporaryFolder temporary("stored texts");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = path("stored-texts.cgns");
+    // Written in a child, so that this process keeps no CGNS or HDF5 state of the file.
+    const Viraz::IsolatedOutcome written = Viraz::runIsolated(
+        [&](std::string&) { return writeTwoTetZones(file) && storeText(file, "/b/second", c.attribute, c.form, c.text); },
+        Viraz::IsolatedLimits{});
+    ASSERT_TRUE(written.ok()) << "the file was not written: " << written.describe();
+    KMESHDataMesh mesh(3, true);
+    mesh.add_node_and_id(1, 2, 3, 77);
+    OwnedGroups groups(mesh);
+    std::string comment;
+    const TransferStatus s = readInto(mesh, file, 0, &comment);
+    if (!c.zone) {
+      EXPECT_EQ(s, TRANSFER_FAIL) << comment;
+      EXPECT_NE(comment.find("has 33 characters, more than the 32 a node's name may have"), std::string::npos) << comment;
+      EXPECT_EQ(mesh.get_number_of_nodes(), 1);
+      continue;
+    }
+    EXPECT_EQ(s, TRANSFER_OK) << comment;
+    EXPECT_EQ(mesh.get_number_of_nodes(), 9);
+    EXPECT_EQ(mesh.get_volumes_count(), 2);
+    std::set<std::string> names;
+    for (const auto& [name, g] : groups.byName()) names.insert(name);
+    EXPECT_EQ(names, (std::set<std::string>{"a-long-zone-name", c.zone}));
+    EXPECT_EQ(temporary.entries(), "");
+  }
+  // A sample of h5py's: the zone "second" renamed "short" and labelled by Python texts
+  // (variable-length strings), the other zone renamed by bytes (a string of four without a
+  // terminator).
+  KMESHDataMesh mesh(3, true);
+  OwnedGroups groups(mesh);
+  std::string comment;
+  EXPECT_EQ(readInto(mesh, std::string(DRIVERCGNS_TEST_DATA) + "/names_stored_by_h5py.cgns", 0, &comment), TRANSFER_OK)
+      << comment;
+  std::set<std::string> names;
+  for (const auto& [name, g] : groups.byName()) names.insert(name);
+  EXPECT_EQ(names, (std::set<std::string>{"zone", "short"}));
+  EXPECT_EQ(mesh.get_volumes_count(), 2);
+  EXPECT_EQ(temporary.entries(), "");
 }
 
 // A mesh whose group ids have gaps (groups 0 and 2: one in between was deleted) holds an id at
@@ -1257,6 +1409,8 @@ TEST_P(CGNSHdf5Mutants, AreReadOrRefused) {
     writeStructured(valid, 0.0, true);
   }
   const std::string bytes = readFile(valid);
+  // A reading child that crashes or is stopped leaves nothing in the temporary folder.
+  const TemporaryFolder temporary("hdf5 mutants " + std::to_string(shard));
   const MutationTest::Summary s = MutationTest::runMade(
       path("hdf5-mutant-" + std::to_string(shard) + ".cgns"), 6000 + 100 * shard, 75,
       [&](const std::string& file, std::mt19937_64& rng) {
@@ -1266,6 +1420,95 @@ TEST_P(CGNSHdf5Mutants, AreReadOrRefused) {
       readCgnsOutcome);
   EXPECT_TRUE(s.failures.empty()) << MutationTest::joined(s.failures);
   EXPECT_GT(s.refused + s.read, 0);
+  EXPECT_EQ(temporary.entries(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, CGNSHdf5Mutants, ::testing::Range(0, 4));
+
+// The text of a fixed-length string attribute of a node, up to its first NUL.
+std::string storedText(const std::string& file, const std::string& object, const char* attribute) {
+  std::string text;
+  const hid_t f = H5Fopen(file.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT);
+  if (f < 0) return text;
+  const hid_t a = H5Aopen_by_name(f, object.c_str(), attribute, H5P_DEFAULT, H5P_DEFAULT);
+  if (a >= 0) {
+    const hid_t type = H5Aget_type(a);
+    std::vector<char> bytes(H5Tget_size(type) + 1, '\0');
+    if (H5Tis_variable_str(type) <= 0 && H5Aread(a, type, bytes.data()) >= 0) text = bytes.data();
+    H5Tclose(type);
+    H5Aclose(a);
+  }
+  H5Fclose(f);
+  return text;
+}
+
+// The nodes of the file below its root that have a name.
+std::vector<std::string> namedNodes(const std::string& file) {
+  std::vector<std::string> all, named;
+  const hid_t f = H5Fopen(file.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT);
+  if (f < 0) return named;
+  H5Ovisit(f, H5_INDEX_NAME, H5_ITER_NATIVE, MutationTest::detail::collect, &all);
+  for (const std::string& object : all) {
+    H5O_info_t info;
+    if (object != "." && H5Oget_info_by_name(f, object.c_str(), &info, H5P_DEFAULT) >= 0 &&
+        info.type == H5O_TYPE_GROUP && H5Aexists_by_name(f, object.c_str(), "name", H5P_DEFAULT) > 0)
+      named.push_back(object);
+  }
+  H5Fclose(f);
+  return named;
+}
+
+// The unstructured file with every kind, a material and a condition group (shard 0), and the
+// two structured blocks with an interface and conditions (shard 1), with the names and labels of
+// one to four of their nodes stored as other writers store texts: each reads as the file itself.
+class CGNSStoredTextMutants : public ::testing::TestWithParam<int> {};
+
+TEST_P(CGNSStoredTextMutants, ReadAsTheFileItself) {
+  const int shard = GetParam();
+  const std::string valid = path("text-mutant-base-" + std::to_string(shard) + ".cgns");
+  ::unlink(valid.c_str());
+  KMESHDataMesh source(1, true);
+  if (shard == 0) {
+    buildAllKinds(source, false);
+    KMESHDataGroup nodes(4, &source, KMDataElem_Node), solid(6, &source, KMDataElem_Volume);
+    nodes.add_id(1);
+    nodes.add_id(2);
+    nodes.set_internal_name("Fixed");
+    for (KMDataVolumeIteratorPtr it = source.get_volumes_iterator(false); it->more();) solid.add_id(it->next()->get_id());
+    solid.set_group_type(GUIGroupMaterial);
+    solid.set_internal_name("Solid");
+    DriverCGNS_Write writer;
+    writer.set_file_name(valid);
+    writer.set_mesh(&source);
+    writer.add_mesh_bc_group(&nodes);
+    writer.add_mesh_mat_group(&solid);
+    ASSERT_EQ(writer.Execute(false), TRANSFER_OK);
+  } else {
+    writeStructured(valid, 0.0, true);
+  }
+  const std::string expected = readCgnsSummary(valid);
+  ASSERT_EQ(expected.rfind("read", 0), 0u) << expected;
+  const std::vector<std::string> nodes = namedNodes(valid);
+  ASSERT_FALSE(nodes.empty());
+  const std::string bytes = readFile(valid);
+  const TemporaryFolder temporary("text mutants " + std::to_string(shard));
+  const MutationTest::Summary s = MutationTest::runMade(
+      path("text-mutant-" + std::to_string(shard) + ".cgns"), 7000 + 100 * shard, 40,
+      [&](const std::string& file, std::mt19937_64& rng) {
+        MutationTest::writeBytes(file, bytes);
+        for (int k = 0, n = 1 + int(rng() % 4); k < n; ++k) {
+          const std::string& node = nodes[rng() % nodes.size()];
+          const char* attribute = rng() % 4 == 0 ? "label" : "name";
+          const TextForm form = TextForm(rng() % 5);
+          storeText(file, node, attribute, form, storedText(valid, node, attribute));
+        }
+      },
+      [&](const std::string& file) {
+        const std::string got = readCgnsSummary(file);
+        return got == expected ? std::string("read") : got;
+      });
+  EXPECT_TRUE(s.failures.empty()) << "the file reads as " << expected << "\n" << MutationTest::joined(s.failures);
+  EXPECT_EQ(temporary.entries(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Shards, CGNSStoredTextMutants, ::testing::Range(0, 2));

@@ -22,6 +22,7 @@
 #include "KMDataPlacement.h"
 #include "KMESHDataSubmesh.h"
 #include "KMESHSubmesh.h"
+#include "PythonPeer.h"
 
 using namespace EditorTest;
 
@@ -520,11 +521,7 @@ TEST_F(Quadratic, TwoHexahedraConvertedOneAtATime) {
 // (1.39 away, the hexahedron's Jacobian ratio -1.38), its corners' parameters taken from both
 // ends of the period.
 TEST_F(Quadratic, CurvedMixedElementsKeepTheirOrientation) {
-  {
-    const std::string probe = scratch("probe.py");
-    std::ofstream(probe) << "import gmsh\n";
-    if (!python(probe, {}, "probe")) GTEST_SKIP() << "python's gmsh module is missing";
-  }
+  if (!PythonPeer::usable(KORVAN_PYTHON3, "gmsh")) GTEST_SKIP() << "python's gmsh module is not installed";
   for (const int variant : {0, 1, 2, 3}) {
     const bool given = variant % 2 == 1, biquadratic = variant >= 2;
     SCOPED_TRACE(std::string(given ? "given volumes" : "whole mesh") + (biquadratic ? ", triquadratic" : ""));

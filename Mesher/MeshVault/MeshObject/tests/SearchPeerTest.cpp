@@ -26,6 +26,7 @@
 #include "SearchBruteForce.h"
 #include "tests/MeshVaultFixtures.h"
 #include "tests/ProcessRunner.h"
+#include "PythonPeer.h"
 #include <gp_Trsf.hxx>
 
 using namespace SearchBruteForce;
@@ -111,7 +112,7 @@ void writePoints(const std::string& path, const std::vector<gp_Pnt>& pts) {
 }  // namespace
 
 TEST(SearchPeers, GradedBoxAgainstBruteForceAndVtk) {
-  if (!runPython({"-c", "import gmsh, vtk"})) GTEST_SKIP() << "python's gmsh or vtk module is missing";
+  if (!PythonPeer::usable(KORVAN_PYTHON3, "gmsh, vtk")) GTEST_SKIP() << "python's gmsh or vtk module is not installed";
   const std::string meshFile = scratchDir + "/graded.txt";
   ASSERT_TRUE(runPython({dataDir + "/graded_box.py", meshFile, "0.0001", "0.1"})) << "gmsh";
   MeshText text;
@@ -328,7 +329,7 @@ void readClosedSurface(const std::string& meshFile, MeshText& text, KMDataMeshHu
 }  // namespace
 
 TEST(SearchPeers, PointStatusOnClosedSurfaces) {
-  if (!runPython({"-c", "import gmsh, vtk"})) GTEST_SKIP() << "python's gmsh or vtk module is missing";
+  if (!PythonPeer::usable(KORVAN_PYTHON3, "gmsh, vtk")) GTEST_SKIP() << "python's gmsh or vtk module is not installed";
   for (const char* kind : {"sphere", "torus", "box"}) {
     SCOPED_TRACE(kind);
     const std::string meshFile = scratchDir + "/" + kind + ".txt";
@@ -379,7 +380,7 @@ TEST(SearchPeers, PointStatusOnClosedSurfaces) {
 // surface as the winding number says, and the nodes, edge middles and face centres themselves
 // on it. A line grazing the torus at an edge had a point outside taken for inside.
 TEST(SearchPeers, PointStatusAlongLinesThroughNodesAndEdges) {
-  if (!runPython({"-c", "import gmsh"})) GTEST_SKIP() << "python's gmsh module is missing";
+  if (!PythonPeer::usable(KORVAN_PYTHON3, "gmsh")) GTEST_SKIP() << "python's gmsh module is not installed";
   for (const char* kind : {"sphere", "torus", "box"}) {
     SCOPED_TRACE(kind);
     const std::string meshFile = scratchDir + "/" + kind + "-lines.txt";
@@ -718,7 +719,7 @@ TEST(SearchPeers, PointsOnSharedFacesOfMixedQuadraticCells) {
 // quadrangles, concave polygons, and quadratic triangles and quadrangles whose medium nodes lie
 // off their sides' middles.
 TEST(SearchPeers, FaceNormalsAgainstNumpy) {
-  if (!runPython({"-c", "import numpy"})) GTEST_SKIP() << "python's numpy is missing";
+  if (!PythonPeer::usable(KORVAN_PYTHON3, "numpy")) GTEST_SKIP() << "python's numpy is not installed";
   typedef std::array<double, 3> P;
   std::vector<std::vector<P>> shapes = {
       {{0, 0, 0}, {2, 0, 0}, {0, 3, 0}},                             // triangle
@@ -795,7 +796,7 @@ TEST(SearchPeers, FaceNormalsAgainstNumpy) {
 // others) are outside exactly where numpy's crossing number puts them
 // outside; points within 1e-6 of a side are not compared.
 TEST(SearchPeers, PointsInConcavePolygonsAgainstNumpy) {
-  if (!runPython({"-c", "import numpy"})) GTEST_SKIP() << "python's numpy is missing";
+  if (!PythonPeer::usable(KORVAN_PYTHON3, "numpy")) GTEST_SKIP() << "python's numpy is not installed";
   std::mt19937 random(11);
   std::uniform_real_distribution<double> u(0, 1);
   KMDataMeshHub m;

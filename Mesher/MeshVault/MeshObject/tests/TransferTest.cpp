@@ -30,6 +30,7 @@
 #include "MutationSupport.h"
 #include "TestSchemes.h"
 #include "tests/ProcessRunner.h"
+#include "PythonPeer.h"
 
 using namespace MeshObjectTest;
 
@@ -713,7 +714,7 @@ bool runPython3(const std::vector<std::string>& args, const std::string& dir, in
 TEST_F(TransferFixture, GmshMeshesOfEveryKindKeepTheirElementsAndGroupsThroughTheWriters) {
   const std::string folder = dir + "/gmsh made, \xc3\xa9t\xc3\xa9";
   std::filesystem::create_directories(folder);
-  if (!runPython3({"-c", "import gmsh, meshio, vtk"}, dir)) GTEST_SKIP() << "python's gmsh, meshio or vtk is missing";
+  if (!PythonPeer::usable(KORVAN_PYTHON3, "gmsh, meshio, vtk")) GTEST_SKIP() << "python's gmsh, meshio or vtk is not installed";
   ASSERT_TRUE(runPython3({kindsScripts + "/gmsh_kinds.py", folder}, dir)) << readAll(dir + "/py.err");
   for (const char* kind : {"tet1", "tet2", "hex1", "hex20", "prism1", "prism15"}) {
     SCOPED_TRACE(kind);
@@ -824,7 +825,7 @@ TEST_F(TransferFixture, DamagedCgnsFilesAreRefusedByTheImportWithTheReason) {
 // STL files that meshio writes, text and binary, of the triangles gmsh makes on a sphere: the
 // import reads every triangle, on as many nodes as the surface has.
 TEST_F(TransferFixture, StlFilesThatMeshioWritesImportWithTheirTrianglesAndNodes) {
-  if (!runPython3({"-c", "import gmsh, meshio"}, dir)) GTEST_SKIP() << "python's gmsh or meshio is missing";
+  if (!PythonPeer::usable(KORVAN_PYTHON3, "gmsh, meshio")) GTEST_SKIP() << "python's gmsh or meshio is not installed";
   const std::string script =
       "import sys, gmsh, meshio\n"
       "gmsh.initialize()\n"

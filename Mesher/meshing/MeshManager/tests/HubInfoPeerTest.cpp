@@ -17,16 +17,14 @@
 #include "MeshHub.h"
 #include "MeshManagerTestSupport.h"
 #include "MeshRepository.h"
+#include "PythonPeer.h"
 
 using namespace kvMsh;
 using meshrep_test::runPeer;
 
 namespace {
 
-bool pythonHas(const char* module) {
-  return std::filesystem::exists(KORVAN_PYTHON3) &&
-         runPeer({KORVAN_PYTHON3, "-c", std::string("import ") + module}).exitCode == 0;
-}
+bool pythonHas(const char* module) { return PythonPeer::usable(KORVAN_PYTHON3, module); }
 
 }  // namespace
 

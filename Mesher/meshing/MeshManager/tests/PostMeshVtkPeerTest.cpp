@@ -22,14 +22,13 @@
 #include "MeshHub.h"
 #include "MeshRepository.h"
 #include "MeshVaultUtils.h"
+#include "PythonPeer.h"
 
 using namespace kvMsh;
 using meshrep_test::runPeer;
 
 TEST(PostMeshVtkPeer, EveryKindReadsBackInVtkOnItsNodes) {
-  if (!std::filesystem::exists(KORVAN_PYTHON3) ||
-      runPeer({KORVAN_PYTHON3, "-c", "import vtk"}).exitCode != 0)
-    GTEST_SKIP() << "VTK is not installed for " << KORVAN_PYTHON3;
+  if (!PythonPeer::usable(KORVAN_PYTHON3, "vtk")) GTEST_SKIP() << "VTK is not installed for " << KORVAN_PYTHON3;
   using P = std::array<double, 3>;
   using KMDataNodeOrder::Shape;
   struct Element {

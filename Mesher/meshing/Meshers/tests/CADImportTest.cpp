@@ -50,6 +50,7 @@
 #include "IsolatedRead.h"
 #include "MesherTestSupport.h"
 #include "MutationSupport.h"
+#include "PythonPeer.h"
 
 using namespace MesherTest;
 
@@ -539,6 +540,7 @@ TEST(CADImport, NestedAssembliesComposeTheirPlacements) {
 
 #ifdef KORVAN_PYTHON3
   // gmsh's own reading of the file: the centres of the solids' bounding boxes.
+  if (!PythonPeer::usable(KORVAN_PYTHON3, "gmsh")) GTEST_SKIP() << "gmsh's python module is not installed";
   const std::string script = (scratch() / "nested.py").string();
   std::ofstream(script) << "import sys\n"
                            "try:\n    import gmsh\nexcept ImportError:\n    sys.exit(3)\n"
@@ -553,7 +555,6 @@ TEST(CADImport, NestedAssembliesComposeTheirPlacements) {
   const auto py = MeshVaultTest::runProcess({KORVAN_PYTHON3, script, path}, {}, out,
                                             (scratch() / "nested.pyerr").string(), 120);
   ASSERT_TRUE(py.finished);
-  if (py.exitCode == 3) GTEST_SKIP() << "gmsh's python module is missing";
   ASSERT_EQ(py.exitCode, 0);
   std::vector<std::array<double, 3>> theirs;
   std::ifstream in(out);
