@@ -579,7 +579,9 @@ TEST(SolverRun, AVisualisationBlockEndsAtItsOwnEnd) {
   const ResultFile res = readResult(dir + "/file_rst.0.1");
   ASSERT_TRUE(res.values.count("U"));
   for (std::size_t i = 0; i < res.nodes.size(); ++i)
-    if (res.nodes[i] % 3 == 0) EXPECT_NEAR(res.values.at("U")[i], 10.0 * 2.0 / 1000.0, 1e-12) << res.nodes[i];
+    if (res.nodes[i] % 3 == 0) {
+      EXPECT_NEAR(res.values.at("U")[i], 10.0 * 2.0 / 1000.0, 1e-12) << res.nodes[i];
+    }
 }
 
 // Study directories named with blanks, commas, quotes, semicolons and letters beyond ASCII, or
@@ -1247,7 +1249,9 @@ TEST(SolverRun, ASectionOfAllElementsHoldsEveryElement) {
     const ResultFile res = readResult(dir + "/file_rst.0.1");
     ASSERT_TRUE(res.values.count("U"));
     for (std::size_t i = 0; i < res.nodes.size(); ++i)
-      if (res.nodes[i] % 3 == 0) EXPECT_NEAR(res.values.at("U")[i], c.pulled, 1e-12) << res.nodes[i];
+      if (res.nodes[i] % 3 == 0) {
+        EXPECT_NEAR(res.values.at("U")[i], c.pulled, 1e-12) << res.nodes[i];
+      }
   }
 }
 
