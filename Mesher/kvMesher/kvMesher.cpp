@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "CCommonDestructor.h"
+#include "PathKind.h"
 #include "Console.h"
 #include "ExceptionHandler.h"
 #include "GeometryBox.h"
@@ -145,9 +146,9 @@ bool geometryFilesArePresent(const kvMsh::MeshInputData& data, std::string& why)
     std::error_code error;
     const fs::path path = fs::path(data.directory) / name;
     if (fs::is_regular_file(path, error)) continue;
+    const std::string what = Viraz::path_kind_words(Viraz::path_kind(path.string()));
     why = "the geometry file \"" + name + "\" of " + part +
-          (fs::exists(path, error) ? " is not a regular file"
-                                   : " is not in the working directory");
+          (what.empty() ? std::string(" is not in the working directory") : " is " + what);
     return false;
   }
   return true;
