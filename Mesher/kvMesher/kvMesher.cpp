@@ -184,9 +184,9 @@ std::string shape2MeshNameProblem(const std::string& name, const std::string& di
   const fs::path file = fs::weakly_canonical(fs::path(directory) / name, error);
   const fs::path script = fs::weakly_canonical(fs::path(directory) / scriptName, error);
   if (!error && file == script) return "it would replace the mesh input script";
-  std::error_code e;
   // A link is followed, as the file is written where the link leads.
-  if (fs::is_directory(fs::status(fs::path(directory) / name, e))) return "a folder has that name";
+  if (const Viraz::PathKind kind = Viraz::path_kind((fs::path(directory) / name).string()); kind == Viraz::PathKind::Folder)
+    return std::string("it is ") + Viraz::path_kind_words(kind);
   return std::string();
 }
 
