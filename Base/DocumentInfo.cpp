@@ -1,4 +1,5 @@
 #include "DocumentInfo.h"
+#include "PathKind.h"
 
 #include <dirent.h>
 #include <pthread.h>
@@ -70,40 +71,6 @@ bool removeTree(const std::string& dir) {
   if (lstat(dir.c_str(), &st) != 0) return false;
   if (!S_ISDIR(st.st_mode)) return false;
   return rmdir(dir.c_str()) == 0;
-}
-
-// What stands at a path, symbolic links followed.
-enum class EntryKind { Missing, Regular, Folder, CharDevice, BlockDevice, Pipe, Socket, Unknown };
-
-EntryKind entryKind(const std::string& p, struct stat* st = nullptr) {
-  struct stat local{};
-  struct stat& s = st ? *st : local;
-  if (::stat(p.c_str(), &s) != 0) {
-    // A dangling link or nothing at all: a save creates the file. Anything else that cannot be
-    // examined is not treated as absent.
-    return errno == ENOENT || errno == ENOTDIR ? EntryKind::Missing : EntryKind::Unknown;
-  }
-  if (S_ISREG(s.st_mode)) return EntryKind::Regular;
-  if (S_ISDIR(s.st_mode)) return EntryKind::Folder;
-  if (S_ISCHR(s.st_mode)) return EntryKind::CharDevice;
-  if (S_ISBLK(s.st_mode)) return EntryKind::BlockDevice;
-  if (S_ISFIFO(s.st_mode)) return EntryKind::Pipe;
-  if (S_ISSOCK(s.st_mode)) return EntryKind::Socket;
-  return EntryKind::Unknown;
-}
-
-const char* describe(EntryKind kind) {
-  switch (kind) {
-    case EntryKind::Folder: return "it is a folder";
-    case EntryKind::CharDevice: return "it is a device";
-    case EntryKind::BlockDevice: return "it is a block device";
-    case EntryKind::Pipe: return "it is a named pipe";
-    case EntryKind::Socket: return "it is a socket";
-    case EntryKind::Unknown: return "it cannot be examined or is not a regular file";
-    case EntryKind::Missing:
-    case EntryKind::Regular: break;
-  }
-  return "";
 }
 
 bool writeAll(int fd, const char* data, size_t size) {
@@ -289,15 +256,19 @@ bool DocumentInfo::copy_to(const char* destination) const {
   }
 
   struct stat destStat{};
-  const EntryKind kind = entryKind(dest.document_path(), &destStat);
-  if (kind == EntryKind::CharDevice || kind == EntryKind::Pipe) {
+  const PathKind kind = path_kind(dest.document_path());
+  if (kind == PathKind::Regular && ::stat(dest.document_path().c_str(), &destStat) != 0) {
+    ::close(in);
+    return false;
+  }
+  if (kind == PathKind::CharacterDevice || kind == PathKind::NamedPipe) {
     // A device or pipe is never replaced by a file: the bytes go into it.
     const bool ok = copyIntoDevice(in, dest.document_path());
     ::close(in);
     return ok;
   }
-  const bool destExists = kind == EntryKind::Regular;
-  if ((kind != EntryKind::Missing && !destExists) || (destExists && !dest.isWritable())) {
+  const bool destExists = kind == PathKind::Regular;
+  if ((kind != PathKind::Missing && kind != PathKind::DanglingLink && !destExists) || (destExists && !dest.isWritable())) {
     ::close(in);
     return false;
   }
@@ -354,9 +325,10 @@ bool DocumentInfo::copy_to(const char* destination) const {
 }
 
 bool DocumentInfo::may_replace_by_save(const std::string& target, std::string* reason) {
-  const EntryKind kind = entryKind(target);
-  if (kind == EntryKind::Missing || kind == EntryKind::Regular) return true;
-  if (reason) *reason = describe(kind);
+  // A dangling link or nothing at all: the save creates the file.
+  const PathKind kind = path_kind(target);
+  if (kind == PathKind::Missing || kind == PathKind::Regular || kind == PathKind::DanglingLink) return true;
+  if (reason) *reason = std::string("it is ") + path_kind_words(kind);
   return false;
 }
 

@@ -65,10 +65,11 @@ class DocumentInfo {
   bool copy_to(const char* destination) const;
 
   /// Whether a save may put a new file in place of `path` by writing a temporary file beside it
-  /// and renaming that over it: true when nothing is at `path` or a regular file is (symbolic
-  /// links are followed). A folder, device, named pipe or socket is never replaced: the result
-  /// is false, and `reason`, when given, says what is there ("it is a folder", "it is a device",
-  /// ...). Every writer that saves through a temporary file asks this first.
+  /// and renaming that over it: true when nothing is at `path`, a link that leads to nothing, or
+  /// a regular file (symbolic links are followed). A folder, device, named pipe, socket, a loop
+  /// of links or a path that cannot be examined is never replaced: the result is false, and
+  /// `reason`, when given, says what is there ("it is " and the words of path_kind_words, as
+  /// "it is a folder"). Every writer that saves through a temporary file asks this first.
   static bool may_replace_by_save(const std::string& path, std::string* reason = nullptr);
   /// The file that a save of `path` through a temporary file replaces: `path` itself, or, when
   /// it is a symbolic link (or a chain of them), the path the last link points to, so that the

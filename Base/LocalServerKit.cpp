@@ -1,4 +1,5 @@
 #include "LocalServerKit.h"
+#include "PathKind.h"
 
 #include <cerrno>
 #include <climits>
@@ -131,11 +132,7 @@ bool write_private_file(const std::string& path, const std::string& content, std
   struct stat present {};
   if (fstatat(dirFd, name.c_str(), &present, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(present.st_mode) &&
       !S_ISLNK(present.st_mode)) {
-    const char* what = S_ISDIR(present.st_mode)                                ? "a folder"
-                       : S_ISCHR(present.st_mode) || S_ISBLK(present.st_mode) ? "a device"
-                       : S_ISFIFO(present.st_mode)                             ? "a named pipe"
-                       : S_ISSOCK(present.st_mode)                             ? "a socket"
-                                                                               : "no regular file";
+    const char* what = Viraz::path_kind_words(Viraz::path_kind_of_mode(present.st_mode));
     error = "cannot write " + path + ": it is " + what + ", which is left as it is";
     return false;
   }

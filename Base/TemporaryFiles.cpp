@@ -135,6 +135,20 @@ int TemporaryFiles::holdNewFolder(const std::string& path, bool& gone) {
   return fd;
 }
 
+std::string TemporaryFiles::makeHeldFolder(const std::string& folder, const std::string& prefix, int& hold) {
+  hold = -1;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string made = folder + "/" + prefix + "XXXXXX";
+    if (!::mkdtemp(made.data())) return std::string();
+    bool gone = false;
+    hold = holdNewFolder(made, gone);
+    if (gone) continue;
+    removeLeftoverFolders(folder, prefix, isTemplateRest, made.substr(made.rfind('/') + 1));
+    return made;
+  }
+  return std::string();
+}
+
 void TemporaryFiles::removeLeftoverFolders(const std::string& folder, const std::string& prefix,
                                            bool (*restMatches)(const std::string& rest), const std::string& keep) {
   for (const std::string& path : namesOfLeftovers(folder, prefix, restMatches, keep)) {

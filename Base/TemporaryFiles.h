@@ -56,6 +56,12 @@ class TemporaryFiles {
   /// before it was held; the caller then makes another.
   static int holdNewFolder(const std::string& path, bool& gone);
 
+  /// Makes a new folder in `folder` whose name is `prefix` and six characters of mkdtemp's, holds
+  /// it (holdNewFolder) and removes the folders of such names there that operations killed while
+  /// they used them left: the new folder's path, or empty when none can be made. `hold` receives
+  /// the descriptor to close when the operation is done with the folder, or -1.
+  static std::string makeHeldFolder(const std::string& folder, const std::string& prefix, int& hold);
+
   /// Removes the folders in `folder` whose name is `prefix` followed by a rest that
   /// `restMatches` accepts, but `keep`, that no operation holds, with all they hold. A link of
   /// such a name is no folder of an operation and stays.

@@ -1,4 +1,5 @@
 #include "ZipReader.h"
+#include "PathKind.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -42,14 +43,16 @@ std::uint64_t get64(const char* p) {
   return std::uint64_t(get32(p)) | (std::uint64_t(get32(p + 4)) << 32);
 }
 
-enum class PathKind { Missing, Folder, Link, Other };
+// What stands at the path itself: a link is not followed, for a member is never written through
+// one.
+enum class EntryAt { Missing, Folder, Link, Other };
 
-PathKind pathKind(const QString& path) {
+EntryAt entryAt(const QString& path) {
   struct stat st;
-  if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return PathKind::Missing;
-  if (S_ISLNK(st.st_mode)) return PathKind::Link;
-  if (S_ISDIR(st.st_mode)) return PathKind::Folder;
-  return PathKind::Other;
+  if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return EntryAt::Missing;
+  if (S_ISLNK(st.st_mode)) return EntryAt::Link;
+  if (S_ISDIR(st.st_mode)) return EntryAt::Folder;
+  return EntryAt::Other;
 }
 
 }  // namespace
@@ -110,9 +113,8 @@ bool ZipReader::open(const QString& path) {
   archiveFile.setFileName(path);
   // Only a regular file can be an archive: a folder has no contents to read, and opening a
   // named pipe to read waits until some program writes into it.
-  std::string kind;
-  if (!DocumentInfo::may_replace_by_save(QFile::encodeName(path).toStdString(), &kind)) {
-    setError(QStringLiteral("Cannot open %1 (%2)").arg(path, QString::fromUtf8(kind.c_str())));
+  if (const std::string what = not_a_regular_file(QFile::encodeName(path).toStdString()); !what.empty()) {
+    setError(QStringLiteral("Cannot open %1 (it is %2)").arg(path, QString::fromUtf8(what.c_str())));
     return false;
   }
   if (!archiveFile.open(QIODevice::ReadOnly)) {
@@ -531,20 +533,20 @@ bool ZipReader::prepareFolders(const QString& target, const QStringList& parts, 
   QString path = target;
   for (int i = 0; i < folderCount; ++i) {
     path += QLatin1Char('/') + parts[i];
-    PathKind kind = pathKind(path);
-    if (kind == PathKind::Missing) {
+    EntryAt kind = entryAt(path);
+    if (kind == EntryAt::Missing) {
       if (::mkdir(QFile::encodeName(path).constData(), 0777) != 0 && errno != EEXIST) {
         setError(QStringLiteral("Cannot create the folder %1").arg(failPath));
         return false;
       }
-      kind = pathKind(path);
+      kind = entryAt(path);
     }
-    if (kind == PathKind::Link) {
+    if (kind == EntryAt::Link) {
       setError(QStringLiteral("The member %1 would write through the symbolic link %2")
                    .arg(memberName, path));
       return false;
     }
-    if (kind != PathKind::Folder) {
+    if (kind != EntryAt::Folder) {
       setError(QStringLiteral("Cannot create the folder %1").arg(failPath));
       return false;
     }
@@ -586,19 +588,15 @@ bool ZipReader::extractEntry(const Entry& entry, const QString& targetFolder) {
   if (!prepareFolders(target, parts, int(parts.size()) - 1, member, folderPath)) return false;
 
   const QString finalPath = target + QLatin1Char('/') + relative;
-  const PathKind existing = pathKind(finalPath);
-  if (existing == PathKind::Link) {
+  const EntryAt existing = entryAt(finalPath);
+  if (existing == EntryAt::Link) {
     setError(QStringLiteral("The member %1 would write through the symbolic link %2")
                  .arg(member, finalPath));
     return false;
   }
-  if (existing == PathKind::Folder) {
-    setError(QStringLiteral("Cannot write %1 (%2)").arg(finalPath, QStringLiteral("a folder of that name exists")));
-    return false;
-  }
   std::string reason;
   if (!DocumentInfo::may_replace_by_save(QFile::encodeName(finalPath).toStdString(), &reason)) {
-    // A device, pipe or socket of the member's name is never replaced by the unpacked file.
+    // A folder, device, pipe or socket of the member's name is never replaced by the unpacked file.
     setError(QStringLiteral("Cannot write %1 (%2)").arg(finalPath, QString::fromUtf8(reason.c_str())));
     return false;
   }

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include <sys/stat.h>
 
 #include <QJsonArray>
 #include <QJsonParseError>
 #include <QStringView>
 
 #include "Application.h"
+#include "PathKind.h"
 #include "EngineModelConsole.h"
 #include "EngineReplies.h"
 #include "ExceptionHandler.h"
@@ -367,8 +367,7 @@ int EngineHost::runBuiltIn(const std::string& method, const QJsonObject& args, s
       return reply::error(out, 3, "doc.open: the path holds control characters");
     }
     // Only an existing regular file: opening a FIFO or a device would block or read forever.
-    struct stat file {};
-    if (stat(path.c_str(), &file) != 0 || !S_ISREG(file.st_mode)) {
+    if (Viraz::path_kind(path) != Viraz::PathKind::Regular) {
       return reply::error(out, 2, "doc.open: not an existing regular file: " + path);
     }
     const std::vector<Obj::Project*> before = app->get_projects();
@@ -429,10 +428,9 @@ int EngineHost::runBuiltIn(const std::string& method, const QJsonObject& args, s
     // A link that leads to a regular file is saved through: the file it names gets the save and
     // the link stays, as when a project opened through a link is saved in place. A link that
     // leads nowhere, or in a loop, is refused like anything else that is not a regular file.
-    struct stat target {};
-    struct stat linked {};
-    if (lstat(path.c_str(), &target) == 0 && !S_ISREG(target.st_mode) &&
-        !(S_ISLNK(target.st_mode) && stat(path.c_str(), &linked) == 0 && S_ISREG(linked.st_mode))) {
+    if (const Viraz::PathKind kind = Viraz::path_kind(path);
+        kind != Viraz::PathKind::Regular && kind != Viraz::PathKind::Missing &&
+        kind != Viraz::PathKind::Unexaminable) {
       return reply::error(out, 2, "doc.save: the path exists and is not a regular file: " + path);
     }
     ModelConsole console;

@@ -1,4 +1,5 @@
 #include "PropertyDocIncluded.h"
+#include "PathKind.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -60,11 +61,6 @@ bool ownerWritable(const std::string& path) {
          Viraz::DocumentInfo(path).isWritable();
 }
 
-/// Whether the path names a regular file, through symbolic links.
-bool regularFile(const std::string& path) {
-  std::error_code error;
-  return std::filesystem::is_regular_file(Viraz::DocumentInfo::stringToPath(path), error) && !error;
-}
 
 void makeWritable(const std::string& path) {
   Viraz::DocumentInfo(path).set_permission(Viraz::DocumentInfo::ReadWrite);
@@ -203,7 +199,9 @@ void PropertyDocIncluded::set_value(const char* file, const char* name) {
   if (!sourceInfo.exists()) throw Viraz::ExceptionHandler("File " + source + " does not exist!");
   // Only a file's bytes are taken in, and that is told before anything is announced: a pipe or
   // a device inside the transient directory would be moved into place as the document itself.
-  if (!regularFile(source)) throw Viraz::ExceptionHandler("File " + source + " is not a regular file!");
+  if (const Viraz::PathKind kind = Viraz::path_kind(source); kind != Viraz::PathKind::Regular)
+    throw Viraz::ExceptionHandler("File " + source + " is not a regular file (it is " + Viraz::path_kind_words(kind) +
+                                  ")!");
   // Without a transient directory every path would start at the file-system root.
   if (transient.empty()) {
     throw Viraz::ExceptionHandler("-=*Error: the project has no transient directory to include " +

@@ -435,6 +435,31 @@ TEST(ColorMapTest, LoadRefusesWhatIsNoFile)
   }
 }
 
+// A link that leads nowhere or round in a loop is refused before anything is opened, saying what
+// it is, in the words every reader uses; the map stays as it was.
+TEST(ColorMapTest, LoadNamesALinkThatLeadsNowhereOrInALoop)
+{
+  const std::string dangling = scratchFile("load-dangling.clu");
+  const std::string loopA = scratchFile("load-loop-a.clu");
+  const std::string loopB = scratchFile("load-loop-b.clu");
+  for (const std::string& p : {dangling, loopA, loopB})
+  {
+    ::remove(p.c_str());
+  }
+  ASSERT_EQ(::symlink("nowhere.clu", dangling.c_str()), 0);
+  ASSERT_EQ(::symlink(loopB.c_str(), loopA.c_str()), 0);
+  ASSERT_EQ(::symlink(loopA.c_str(), loopB.c_str()), 0);
+  for (const auto& [path, what] : {std::pair{dangling, "a link that leads to nothing that is there"},
+                                   std::pair{loopA, "a link in a loop of links"}})
+  {
+    ColorMap map("Kept", ramp(3));
+    const ColorMap before = map;
+    EXPECT_FALSE(map.loadFromFile(path));
+    EXPECT_EQ(map.lastError(), "The colour-map file \"" + path + "\" is not read (it is " + what + ")");
+    EXPECT_TRUE(map == before);
+  }
+}
+
 TEST(ColorMapTest, HostileFilesAreRefusedAndLeaveTheMapAsItWas)
 {
   const std::string table2 = "Roverov Color Table\nVersion 2\nN\nIndex\tRed\tGreen\tBlue\n";

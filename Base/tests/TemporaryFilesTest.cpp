@@ -87,3 +87,49 @@ TEST(TemporaryFiles, ANewFileRemovedBeforeItIsOpenedToBeHeldIsGone) {
   EXPECT_EQ(fd, -1);
   if (fd >= 0) ::close(fd);
 }
+
+// A new folder is made and held, and the folders of its kind of name that no run holds any more
+// go with everything in them; one still held, one of another name and a link of such a name
+// (no run's folder) stay. Where no folder can be made there is none, and no hold.
+TEST(TemporaryFiles, AHeldFolderIsMadeAndTheUnheldOnesOfItsNameGo) {
+  const std::string dir = freshScratch();
+  const std::string prefix = ".korvan-stage-";
+  int earlierHold = -1;
+  const std::string earlier = TemporaryFiles::makeHeldFolder(dir, prefix, earlierHold);
+  ASSERT_FALSE(earlier.empty());
+  ASSERT_GE(earlierHold, 0);
+  const std::string left = dir + "/" + prefix + "Ab12Cd";
+  ASSERT_EQ(::mkdir(left.c_str(), 0700), 0);
+  writeFile(left + "/mesh.header", "left by a killed run");
+  const std::string other = dir + "/" + prefix + "other";
+  ASSERT_EQ(::mkdir(other.c_str(), 0700), 0);
+  ASSERT_EQ(::mkdir((dir + "/elsewhere").c_str(), 0700), 0);
+  const std::string link = dir + "/" + prefix + "Zz99Yy";
+  ASSERT_EQ(::symlink("elsewhere", link.c_str()), 0);
+
+  int hold = -1;
+  const std::string made = TemporaryFiles::makeHeldFolder(dir, prefix, hold);
+  ASSERT_GE(hold, 0);
+  EXPECT_EQ(made.rfind(dir + "/" + prefix, 0), 0u) << made;
+  EXPECT_NE(made, earlier);
+  struct stat st {};
+  EXPECT_TRUE(::lstat(made.c_str(), &st) == 0 && S_ISDIR(st.st_mode));
+  EXPECT_NE(::lstat(left.c_str(), &st), 0) << "the unheld folder stays";
+  EXPECT_EQ(::lstat(earlier.c_str(), &st), 0) << "the held folder went";
+  EXPECT_EQ(::lstat(other.c_str(), &st), 0);
+  EXPECT_TRUE(::lstat(link.c_str(), &st) == 0 && S_ISLNK(st.st_mode));
+
+  // Once its run has let go of it, the earlier one goes with the next folder made.
+  ::close(earlierHold);
+  int next = -1;
+  const std::string third = TemporaryFiles::makeHeldFolder(dir, prefix, next);
+  ASSERT_FALSE(third.empty());
+  EXPECT_NE(::lstat(earlier.c_str(), &st), 0);
+  EXPECT_EQ(::lstat(made.c_str(), &st), 0) << "a folder still held went";
+  ::close(next);
+  ::close(hold);
+
+  int none = 7;
+  EXPECT_EQ(TemporaryFiles::makeHeldFolder(dir + "/missing", prefix, none), "");
+  EXPECT_EQ(none, -1);
+}

@@ -1045,3 +1045,24 @@ TEST(ZipReader, WhatAKilledUnpackLeftGoesWithTheNextUnpack) {
   for (const QString& name : others) expected.insert(name, "keep");
   EXPECT_EQ(treeContents(target), expected);
 }
+
+// What stands where the archive or a member goes and is no regular file is named in the words
+// every reader and saver uses: a link that leads nowhere, given as the archive, and a folder of
+// a file member's name, which stays as it is.
+TEST(ZipReaderHostile, WhatIsNoRegularFileIsNamedInTheCommonWords) {
+  const QString dir = freshDir(QStringLiteral("ZipReaderKinds"));
+  const QString dangling = dir + QStringLiteral("/dangling.zip");
+  ASSERT_EQ(::symlink("nowhere.zip", QFile::encodeName(dangling).constData()), 0);
+  ZipReader nowhere;
+  EXPECT_FALSE(nowhere.open(dangling));
+  EXPECT_EQ(nowhere.errorText.toStdString(),
+            QStringLiteral("Cannot open %1 (it is a link that leads to nothing that is there)").arg(dangling).toStdString());
+
+  const QString archive = dir + QStringLiteral("/a.zip");
+  writeFile(archive, buildZip({{"a.txt", "new"}}));
+  const QString target = dir + QStringLiteral("/t");
+  writeFile(target + QStringLiteral("/a.txt/kept"), "kept");
+  EXPECT_EQ(openAndExtract(archive, target).toStdString(),
+            QStringLiteral("extract: Cannot write %1/a.txt (it is a folder)").arg(target).toStdString());
+  EXPECT_EQ(readFile(target + QStringLiteral("/a.txt/kept")), QByteArray("kept"));
+}

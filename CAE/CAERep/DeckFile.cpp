@@ -209,7 +209,7 @@ bool DeckFile::replace() {
   // target stays as it is, and the deck is refused with the reason.
   std::string what;
   if (!Viraz::DocumentInfo::may_replace_by_save(target, &what)) {
-    reason = "it is not a regular file (" + what + ")";
+    reason = what;
     return false;
   }
   ::chmod(temporary.c_str(), Viraz::DocumentInfo::save_mode(replaced));

@@ -121,6 +121,17 @@ struct NamedSystem {
 constexpr NamedSystem kEverySystem[] = {{"SI", 1},  {"mm-t-s", 3},     {"inch-lbf-s", 4},
                                         {"CGS", 6}, {"micrometre", 8}, {"ft-lbf-s", 10}};
 
+/// Gives the force the constant components x, y and z.
+void setConstantForce(Fem::FemBCForce& force, double x, double y, double z) {
+  for (Obj::PropertyBCForce* f : {&force.ForceX, &force.ForceY, &force.ForceZ}) {
+    f->setLoadValueType_NoEvent(kvGph::Constant);
+    f->set_value(0.0);
+  }
+  force.ForceX.set_value(x);
+  force.ForceY.set_value(y);
+  force.ForceZ.set_value(z);
+}
+
 /// The result file of the last step that our FrontISTR program wrote in `folder`
 /// ("file_rst.0.<step>"), by its step number: step 10 comes after step 9. Empty without one.
 fs::path lastFrontResult(const fs::path& folder) {
@@ -5149,11 +5160,7 @@ TEST_F(StudySolveTest, ABeamElementCantileverVibratesAndBucklesAboutTheAxesOfIts
     if (kind == 2) {
       auto* tip = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Tip", member, vertexAt(member, L, 0, 0));
       ASSERT_NE(tip, nullptr);
-      for (Obj::PropertyBCForce* f : {&tip->ForceX, &tip->ForceY, &tip->ForceZ}) {
-        f->setLoadValueType_NoEvent(kvGph::Constant);
-        f->set_value(0.0);
-      }
-      tip->ForceX.set_value(-P);
+      setConstantForce(*tip, -P, 0.0, 0.0);
     }
     markReady();
     console.errors.clear();
@@ -6863,11 +6870,8 @@ TEST_F(StudySolveTest, AClampedColumnBucklesAtEulersLoad) {
       press->NormalPressure.set_value(F / (a * metre * a * metre));
     } else {
       auto* press = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Press", column, faceAt(column, 2, L * metre));
-      for (Obj::PropertyBCForce* f : {&press->ForceX, &press->ForceY, &press->ForceZ}) {
-        f->setLoadValueType_NoEvent(kvGph::Constant);
-        f->set_value(0.0);
-      }
-      press->ForceZ.set_value(-F);
+      ASSERT_NE(press, nullptr);
+      setConstantForce(*press, 0.0, 0.0, -F);
     }
     markReady();
     console.errors.clear();

@@ -1,4 +1,5 @@
 #include "MatXmlManager.h"
+#include "PathKind.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -139,13 +140,8 @@ bool MatXmlManager::docRead(const QString& path) {
   };
   // A regular file only: opening a named pipe waits for a writer for ever, and a device such as
   // /dev/zero, whose size reads as 0, never ends.
-  const QFileInfo info(path);
-  if (info.exists() && !info.isFile()) {
-    _sLastError = info.isDir() ? "it is a folder" : "it is no regular file (a named pipe, a device or a socket)";
-    return false;
-  }
-  if (info.isSymLink() && !info.exists()) {
-    _sLastError = "it is a link that leads to nothing that is there";
+  if (const std::string what = Viraz::not_a_regular_file(QFile::encodeName(path).toStdString()); !what.empty()) {
+    _sLastError = QString::fromStdString("it is " + what);
     return false;
   }
   QFile file(path);

@@ -1,4 +1,5 @@
 #include "MeshInputScript.h"
+#include "PathKind.h"
 
 #include <filesystem>
 #include <fstream>
@@ -95,8 +96,8 @@ bool MeshInputScript::ReadJson(const char* path) {
         !std::filesystem::is_directory(folder, error))
       return refuse(folder.string() + " is not a folder");
     if (!std::filesystem::exists(path, error)) return refuse(std::string(path) + " is not there");
-    if (!std::filesystem::is_regular_file(path, error))
-      return refuse(std::string(path) + " is not a regular file");
+    if (const std::string what = Viraz::not_a_regular_file(path); !what.empty())
+      return refuse(std::string(path) + " is " + what);
     return refuse(std::string(path) + " is larger than a script can be");
   }
   std::ifstream in(path, std::ios::in | std::ios::binary);

@@ -8,7 +8,7 @@
 
 #include "BoundedJsonFile.h"
 #include "Console.h"
-#include "DocumentInfo.h"
+#include "PathKind.h"
 #include "ExceptionHandler.h"
 #include "FileTypeEnum.h"
 #include "Hdf5File.h"
@@ -394,8 +394,8 @@ bool Shape2MeshAssembly::ReadS2MHdf5(const char* path) {
   std::error_code ec;
   const std::filesystem::file_status status = std::filesystem::status(path, ec);
   if (!std::filesystem::is_regular_file(status)) {
-    std::string why = "it does not exist";
-    Viraz::DocumentInfo::may_replace_by_save(path, &why);  // a folder, a named pipe, ...
+    const std::string what = Viraz::path_kind_words(Viraz::path_kind(path));  // a folder, a named pipe, ...
+    const std::string why = what.empty() ? "it does not exist" : "it is " + what;
     reportError(std::string("The shape-to-mesh file ") + path + " cannot be read: " + why);
     return false;
   }

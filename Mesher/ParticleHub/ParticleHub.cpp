@@ -199,16 +199,7 @@ class PrivateFolder {
  public:
   explicit PrivateFolder(const QString& parent) {
     const std::string folder = QDir(parent).absolutePath().toStdString();
-    for (int attempt = 0; attempt < 100 && _path.isEmpty(); ++attempt) {
-      std::string templ = folder + "/" + kPrefix + "XXXXXX";
-      if (!::mkdtemp(templ.data())) return;
-      bool gone = false;
-      _hold = Viraz::TemporaryFiles::holdNewFolder(templ, gone);
-      if (gone) continue;
-      _path = QString::fromStdString(templ);
-      Viraz::TemporaryFiles::removeLeftoverFolders(folder, kPrefix, Viraz::TemporaryFiles::isTemplateRest,
-                                                   templ.substr(templ.rfind('/') + 1));
-    }
+    _path = QString::fromStdString(Viraz::TemporaryFiles::makeHeldFolder(folder, kPrefix, _hold));
   }
   ~PrivateFolder() {
     if (!_path.isEmpty()) QDir(_path).removeRecursively();

@@ -1,4 +1,5 @@
 #include "StagingFolder.h"
+#include "PathKind.h"
 
 #include <signal.h>
 #include <unistd.h>
@@ -104,9 +105,8 @@ bool StagingFolder::commit(std::string& why, const std::string& last,
     if (e && e != std::errc::no_such_file_or_directory) return e.message();
     if (!fs::exists(target)) return std::string();
     if (folder && !fs::is_directory(target)) return "something other than a folder has that name";
-    if (!folder && fs::is_directory(target)) return "Is a directory";
     if (!folder && !fs::is_regular_file(target) && !fs::is_symlink(target))
-      return "a special file has that name";
+      return std::string("it is ") + Viraz::path_kind_words(Viraz::path_kind(destination(name).string()));
     return std::string();
   };
   for (const std::string& name : names)

@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "CCommonDestructor.h"
+#include "PathKind.h"
 #include "Console.h"
 #include "ExceptionHandler.h"
 #include "GeometryBox.h"
@@ -145,9 +146,9 @@ bool geometryFilesArePresent(const kvMsh::MeshInputData& data, std::string& why)
     std::error_code error;
     const fs::path path = fs::path(data.directory) / name;
     if (fs::is_regular_file(path, error)) continue;
+    const std::string what = Viraz::path_kind_words(Viraz::path_kind(path.string()));
     why = "the geometry file \"" + name + "\" of " + part +
-          (fs::exists(path, error) ? " is not a regular file"
-                                   : " is not in the working directory");
+          (what.empty() ? std::string(" is not in the working directory") : " is " + what);
     return false;
   }
   return true;
@@ -183,9 +184,9 @@ std::string shape2MeshNameProblem(const std::string& name, const std::string& di
   const fs::path file = fs::weakly_canonical(fs::path(directory) / name, error);
   const fs::path script = fs::weakly_canonical(fs::path(directory) / scriptName, error);
   if (!error && file == script) return "it would replace the mesh input script";
-  std::error_code e;
   // A link is followed, as the file is written where the link leads.
-  if (fs::is_directory(fs::status(fs::path(directory) / name, e))) return "a folder has that name";
+  if (const Viraz::PathKind kind = Viraz::path_kind((fs::path(directory) / name).string()); kind == Viraz::PathKind::Folder)
+    return std::string("it is ") + Viraz::path_kind_words(kind);
   return std::string();
 }
 

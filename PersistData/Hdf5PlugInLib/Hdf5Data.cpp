@@ -1,4 +1,5 @@
 #include "Hdf5Data.h"
+#include "PathKind.h"
 
 #include "Hdf5File.h"
 #include "Hdf5ReadProtocol.h"
@@ -92,7 +93,7 @@ hid_t Hdf5StoredValueReader::openFile(const Hdf5Node& node)
     // The file is opened again by its name, which may name something else by now: only a
     // regular file holds an HDF5 file, and opening a named pipe waits for a writer, for ever
     // when none comes.
-    if (!Viraz::DocumentInfo::may_replace_by_save(file->getFilename()))
+    if (!Viraz::not_a_regular_file(file->getFilename()).empty())
     {
       return -1;
     }

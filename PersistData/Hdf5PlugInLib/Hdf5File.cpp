@@ -1,4 +1,5 @@
 #include "Hdf5File.h"
+#include "PathKind.h"
 
 #include "Hdf5Attribute.h"
 #include "Hdf5Dataset.h"
@@ -378,10 +379,9 @@ bool Hdf5File::loadFrom(const std::string& path)
   {
     // Only a regular file holds an HDF5 file. Asking the library whether a named pipe is one
     // waits until some program writes into the pipe, for ever when none does.
-    std::string kind;
-    if (!mFilename.empty() && !Viraz::DocumentInfo::may_replace_by_save(mFilename, &kind))
+    if (const std::string what = Viraz::not_a_regular_file(mFilename); !what.empty())
     {
-      mLoadError = kind;
+      mLoadError = "it is " + what;
       return false;
     }
     if (mFilename.empty())

@@ -1,6 +1,7 @@
 #include "ColorMap.h"
 
 #include "DocumentInfo.h"
+#include "PathKind.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -355,10 +356,9 @@ bool ColorMap::loadFromFile(const std::string& filename)
 {
   // A regular file only: a named pipe would hold the reading until something wrote into it, and
   // a device such as /dev/zero never ends.
-  std::string reason;
-  if (!Viraz::DocumentInfo::may_replace_by_save(filename, &reason))
+  if (const std::string what = Viraz::not_a_regular_file(filename); !what.empty())
   {
-    return fail("The colour-map file \"" + filename + "\" is not read (" + reason + ")");
+    return fail("The colour-map file \"" + filename + "\" is not read (it is " + what + ")");
   }
   QFile file(QString::fromUtf8(filename.c_str()));
   if (!file.open(QIODevice::ReadOnly))

@@ -1,12 +1,13 @@
 #include "ReaderTools.h"
 
+#include "PathKind.h"
+
 #include <cctype>
 #include <charconv>
 #include <clocale>
 #include <cstdlib>
 
 #include <locale.h>
-#include <sys/stat.h>
 
 #include <cerrno>
 
@@ -14,16 +15,8 @@ namespace kvRst {
 namespace ReaderTools {
 
 std::string notARegularFile(const std::string& path) {
-  struct stat st {};
-  if (path.empty() || ::lstat(path.c_str(), &st) != 0) return std::string();
-  if (S_ISLNK(st.st_mode) && ::stat(path.c_str(), &st) != 0)
-    return errno == ELOOP ? "is a link in a loop of links" : "is a link that leads to nothing that is there";
-  if (S_ISREG(st.st_mode)) return std::string();
-  if (S_ISDIR(st.st_mode)) return "is a folder";
-  if (S_ISFIFO(st.st_mode)) return "is a named pipe";
-  if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "is a device";
-  if (S_ISSOCK(st.st_mode)) return "is a socket";
-  return "is no regular file";
+  const std::string what = Viraz::not_a_regular_file(path);
+  return what.empty() ? what : "is " + what;
 }
 
 bool openRegular(std::ifstream& is, const std::string& path, std::ios::openmode mode) {

@@ -38,9 +38,10 @@ bool fortranNumber(std::string_view token, double& value);
 /// crash leaves one) is then refused without taking its size in memory.
 bool lineUpTo(std::istream& is, std::string& line, std::size_t limit);
 
-/// Why a reader must not open `path`, as the end of a sentence about it ("is a folder", "is a
-/// named pipe", "is a device", "is a link that leads to nothing that is there"); empty when a
-/// regular file is there (links followed) or nothing is (each reader says what it misses).
+/// Why a reader must not open `path`, as the end of a sentence about it: "is " and the words of
+/// Viraz::not_a_regular_file ("is a folder", "is a named pipe", "is a device", "is a link that
+/// leads to nothing that is there"); empty when a regular file is there (links followed) or
+/// nothing is (each reader says what it misses).
 /// Opening a named pipe waits for a writer for ever, and a device such as /dev/zero never ends.
 std::string notARegularFile(const std::string& path);
 

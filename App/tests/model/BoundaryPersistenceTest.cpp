@@ -508,7 +508,9 @@ TEST_F(IncludedDocuments, ASourceWhoseBytesCannotBeTakenIsRefusedBeforeAnythingI
         holder->File.set_value(bad.c_str(), name);
         ADD_FAILURE() << bad << " was included";
       } catch (const Viraz::ExceptionHandler& error) {
-        EXPECT_NE(std::string(error.what()).find("is not a regular file"), std::string::npos) << error.what();
+        const std::string said = bad == "/dev/null" ? "is not a regular file (it is a device)!"
+                                                    : "is not a regular file (it is a named pipe)!";
+        EXPECT_NE(std::string(error.what()).find(said), std::string::npos) << error.what();
       }
       EXPECT_TRUE(holder->calls.empty()) << bad << ": nothing is announced";
       EXPECT_EQ(std::string(holder->File.get_value()), path) << bad;

@@ -321,12 +321,13 @@ TEST(DeckFile, RefusesTargetsThatAreNoRegularFiles) {
   ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
   fs::create_directories(dir / "folder.inp");
   fs::create_symlink("pipe.inp", dir / "link.inp");
-  for (const fs::path& target : {pipe, dir / "folder.inp", dir / "link.inp"}) {
+  for (const auto& [target, said] : {std::pair{pipe, "it is a named pipe"}, std::pair{dir / "folder.inp", "it is a folder"},
+                                     std::pair{dir / "link.inp", "it is a named pipe"}}) {
     SCOPED_TRACE(target.string());
     DeckFile file(target.string());
     file.out() << "deck";
     EXPECT_FALSE(file.commit());
-    EXPECT_NE(file.error().find("not a regular file"), std::string::npos) << file.error();
+    EXPECT_EQ(file.error(), said);
   }
   EXPECT_TRUE(fs::is_fifo(fs::symlink_status(pipe)));
   EXPECT_TRUE(fs::is_symlink(dir / "link.inp"));

@@ -293,9 +293,9 @@ TEST_F(HubTest, WhatIsNoRegularFileIsRefusedAsALibrary) {
     std::string path;
     const char* said;
   };
-  for (const Case& c : {Case{pipe, "no regular file"}, Case{"/dev/zero", "no regular file"},
-                        Case{"/dev/null", "no regular file"}, Case{folder, "a folder"},
-                        Case{dangling, "leads to nothing"}}) {
+  for (const Case& c : {Case{pipe, "it is a named pipe"}, Case{"/dev/zero", "it is a device"},
+                        Case{"/dev/null", "it is a device"}, Case{folder, "it is a folder"},
+                        Case{dangling, "it is a link that leads to nothing that is there"}}) {
     SCOPED_TRACE(c.path);
     const Viraz::IsolatedOutcome o = specialfiles::checkInChild([&] {
       std::vector<MyMaterial*> list{kvMatTest::steel(99, "Mine")};

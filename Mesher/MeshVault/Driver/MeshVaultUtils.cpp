@@ -1,6 +1,7 @@
 #include "MeshVaultUtils.h"
 
 #include "DocumentInfo.h"
+#include "PathKind.h"
 #include "KMDataEdge.h"
 #include "KMDataFace.h"
 #include "KMDataVolume.h"
@@ -65,15 +66,7 @@ void trace_exception(const std::exception_ptr& e) {
   LocalTraceCollection::singleton_instance()->add_trace(0, text.c_str());
 }
 
-std::string not_a_regular_file(const std::string& path) {
-  struct stat st {};
-  if (path.empty() || ::stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return std::string();
-  if (S_ISDIR(st.st_mode)) return "a folder";
-  if (S_ISFIFO(st.st_mode)) return "a named pipe";
-  if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "a device";
-  if (S_ISSOCK(st.st_mode)) return "a socket";
-  return "no regular file";
-}
+std::string not_a_regular_file(const std::string& path) { return Viraz::not_a_regular_file(path); }
 
 bool read_whole_file(std::istream& in, const std::string& path, std::string& data, std::string& why) {
   data.clear();

@@ -1,4 +1,5 @@
 #include "CgnsFileName.h"
+#include "PathKind.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -31,7 +32,7 @@ CgnsFileName::CgnsFileName(const std::string& path, bool forWriting) : mPath(pat
   }
   struct stat st {};
   if (::fstat(mFd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    mError = path + " is not a regular file";
+    mError = path + " is " + Viraz::path_kind_words(Viraz::path_kind_of_mode(st.st_mode));
     ::close(mFd);
     mFd = -1;
     return;

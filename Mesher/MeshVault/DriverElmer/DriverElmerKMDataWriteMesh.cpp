@@ -52,19 +52,7 @@ std::string location() { return MeshVaultUtils::location(__FILE__, __LINE__); }
 class Stage {
 public:
   explicit Stage(const std::string& folder) {
-    const std::string prefix = ".korvan-elmer-";
-    for (int attempt = 0; attempt < 100 && myPath.empty(); ++attempt) {
-      std::string tmpl = folder + "/" + prefix + "XXXXXX";
-      std::vector<char> name(tmpl.begin(), tmpl.end());
-      name.push_back('\0');
-      if (!::mkdtemp(name.data())) return;
-      bool gone = false;
-      myHold = Viraz::TemporaryFiles::holdNewFolder(name.data(), gone);
-      if (gone) continue;
-      myPath = name.data();
-      Viraz::TemporaryFiles::removeLeftoverFolders(folder, prefix, Viraz::TemporaryFiles::isTemplateRest,
-                                                   myPath.substr(myPath.rfind('/') + 1));
-    }
+    myPath = Viraz::TemporaryFiles::makeHeldFolder(folder, ".korvan-elmer-", myHold);
   }
   ~Stage() {
     if (!myPath.empty()) {

@@ -161,20 +161,7 @@ std::string tempDirBeside(const std::string& target, int& hold) {
   hold = -1;
   const std::size_t slash = target.find_last_of('/');
   const std::string dir = slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : target.substr(0, slash);
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string tmpl = dir + "/" + kStagingPrefix + "XXXXXX";
-    std::vector<char> buf(tmpl.begin(), tmpl.end());
-    buf.push_back('\0');
-    if (!::mkdtemp(buf.data())) return std::string();
-    const std::string made(buf.data());
-    bool gone = false;
-    hold = Viraz::TemporaryFiles::holdNewFolder(made, gone);
-    if (gone) continue;
-    Viraz::TemporaryFiles::removeLeftoverFolders(dir, kStagingPrefix, Viraz::TemporaryFiles::isTemplateRest,
-                                                 made.substr(made.rfind('/') + 1));
-    return made;
-  }
-  return std::string();
+  return Viraz::TemporaryFiles::makeHeldFolder(dir, kStagingPrefix, hold);
 }
 
 void removeDir(const std::string& dir) {

@@ -103,7 +103,7 @@ TEST(StagingFolder, ATargetOfAnotherKindMovesNothing) {
          fs::remove(f + "/s2m.h5");
          fs::create_directory(f + "/s2m.h5");
        },
-       "cannot move s2m.h5 into FOLDER: Is a directory"},
+       "cannot move s2m.h5 into FOLDER: it is a folder"},
       {"file for a folder",
        [](const std::string& f) {
          fs::remove_all(f + "/Mesh1");
@@ -112,7 +112,7 @@ TEST(StagingFolder, ATargetOfAnotherKindMovesNothing) {
        "cannot move Mesh1 into FOLDER: something other than a folder has that name"},
       {"pipe for a file",
        [](const std::string& f) { ASSERT_EQ(::mkfifo((f + "/Mesh2.vtu").c_str(), 0600), 0); },
-       "cannot move Mesh2.vtu into FOLDER: a special file has that name"},
+       "cannot move Mesh2.vtu into FOLDER: it is a named pipe"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

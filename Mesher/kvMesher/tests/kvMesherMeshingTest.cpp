@@ -795,7 +795,7 @@ TEST(kvMesherMeshing, PrintedPathsAreFinalAndTheMoveIsAllOrNothing) {
   r = runMesher({"-d", folder}, 300);
   EXPECT_EQ(r.exitCode, 3) << r.out << r.err;
   EXPECT_NE(r.err.find("Error: The mesh files are not written: cannot move Mesh1.vtu into " +
-                       folder + ": Is a directory"),
+                       folder + ": it is a folder"),
             std::string::npos)
       << r.err;
   EXPECT_EQ(r.out.find(".kvMesher-"), std::string::npos) << r.out;

@@ -381,10 +381,10 @@ TEST(kvMesherScripts, RefusedScriptsAndUnitsStopBeforeMeshing) {
       // A folder of its name cannot be replaced by the file: found before meshing, where the
       // run meshed every region and then ended with 3, the part files not written.
       {"shape-to-mesh file over a folder", [](Json::Value&) {}, 4,
-       "Error: The shape-to-mesh file s2m.h5 is not written: a folder has that name.\n", "", "s2m.h5"},
+       "Error: The shape-to-mesh file s2m.h5 is not written: it is a folder.\n", "", "s2m.h5"},
       // So is a link that leads to a folder: the file would go where the link leads.
       {"shape-to-mesh file as a link to a folder", [](Json::Value& v) { v["s2mfile"] = "linked.h5"; }, 4,
-       "Error: The shape-to-mesh file linked.h5 is not written: a folder has that name.\n", "", "a folder",
+       "Error: The shape-to-mesh file linked.h5 is not written: it is a folder.\n", "", "a folder",
        "linked.h5"},
       // So are part files in a format they are not written in (a deck or another mesh format
       // that scripts name): no region is meshed for files that cannot be written.

@@ -1,4 +1,5 @@
 #include "MeshInput.h"
+#include "PathKind.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -211,9 +212,9 @@ bool MeshInput::LoadAny(const char* fileName) {
   if (!file.isReadable()) throw Viraz::ExceptionFiles("No permission on the file", fileName);
   // A regular file only (links followed): the stream would wait for ever for a writer of a named
   // pipe, and read a device such as /dev/zero without end.
-  struct stat st {};
-  if (::stat(fileName, &st) != 0 || !S_ISREG(st.st_mode))
-    throw Viraz::ExceptionFiles("Not a regular file (a named pipe, a device or a socket)", fileName);
+  if (const Viraz::PathKind kind = Viraz::path_kind(fileName); kind != Viraz::PathKind::Regular)
+    throw Viraz::ExceptionFiles((std::string("Not a regular file (") + Viraz::path_kind_words(kind) + ")").c_str(),
+                                fileName);
   Viraz::kvifstream in(file, std::ios::in | std::ios::binary);
   if (!in) throw Viraz::ExceptionFiles("No permission on the file", fileName);
 

@@ -197,20 +197,7 @@ NgPrivateFolder::NgPrivateFolder(const std::string& parent) {
   // The folder is held while it exists: a run killed outright (SIGKILL, as a cancel or a
   // time-out ends the mesher) cannot remove its folders, and the next run's folder of the same
   // place takes them away, never one of a run that still goes on.
-  const std::string prefix = "korvan_ng_";
-  for (int attempt = 0; attempt < 100 && path.empty(); ++attempt) {
-    std::vector<char> name(base.begin(), base.end());
-    const std::string tail = "/" + prefix + "XXXXXX";
-    name.insert(name.end(), tail.begin(), tail.end());
-    name.push_back('\0');
-    if (!mkdtemp(name.data())) break;
-    bool gone = false;
-    hold = Viraz::TemporaryFiles::holdNewFolder(name.data(), gone);
-    if (gone) continue;
-    path = name.data();
-    Viraz::TemporaryFiles::removeLeftoverFolders(base, prefix, Viraz::TemporaryFiles::isTemplateRest,
-                                                 path.substr(path.rfind('/') + 1));
-  }
+  path = Viraz::TemporaryFiles::makeHeldFolder(base, "korvan_ng_", hold);
   recordFolder(path);
 }
 

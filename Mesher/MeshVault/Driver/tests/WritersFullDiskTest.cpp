@@ -85,8 +85,6 @@ std::set<std::string> entriesIn(const std::string& dir) {
   return names;
 }
 
-void endAtOnce(int) { std::raise(SIGKILL); }
-
 }  // namespace
 
 // A writer killed part-way (its child ends at a file size limit in the middle of the largest
@@ -110,29 +108,8 @@ TEST(DriverBase, EveryWriterKilledPartWayKeepsTheEarlierFilesAndTheNextWriteClea
     const Viraz::IsolatedOutcome whole = fulldisk::saveUnderLimit(RLIM_INFINITY, write);
     ASSERT_EQ(whole.data, "saved") << whole.describe();
     const std::set<std::string> names = entriesIn(dir);
-    const std::map<std::string, std::string> written = filesIn(dir);
-    std::size_t largest = 0;
-    for (const auto& [name, bytes] : written) largest = std::max(largest, bytes.size());
-    ASSERT_GT(largest, 8u);
-    // At no byte the child ends at its first write; at half the largest file it ends there,
-    // or, where a writer hands a file to the system in one piece, the writer takes the short
-    // write for a failure. A writer whose files a process of its own writes (VTK's) ends as
-    // that process does, before it can clear up.
-    for (const rlim_t limit : {rlim_t(0), rlim_t(largest / 2)}) {
-      SCOPED_TRACE("files of at most " + std::to_string(limit) + " bytes");
-      const Viraz::IsolatedOutcome killed = fulldisk::killedAtLimit(limit, [&] {
-        std::signal(SIGCHLD, endAtOnce);
-        return write();
-      });
-      if (limit == 0 || killed.kind != Viraz::IsolatedOutcome::Refused) {
-        ASSERT_EQ(killed.kind, Viraz::IsolatedOutcome::Crashed) << killed.describe();
-      }
-      const std::map<std::string, std::string> after = filesIn(dir);
-      for (const auto& [name, bytes] : written) {
-        const auto now = after.find(name);
-        EXPECT_TRUE(now != after.end() && now->second == bytes) << name << " changed under the killed write";
-      }
-    }
+    // A writer whose files a process of its own writes (VTK's) ends as that process does.
+    ASSERT_NO_FATAL_FAILURE(fulldisk::killPartWay(write, filesIn(dir), [&] { return filesIn(dir); }));
     // What the killed writes left, and beside it a file or folder of the same kind of name that a
     // write still running holds: that one stays.
     std::set<std::string> left;

@@ -847,8 +847,6 @@ std::set<std::string> entriesBelow(const std::string& dir) {
   return names;
 }
 
-void endAtOnce(int) { std::raise(SIGKILL); }
-
 }  // namespace
 
 // An export killed part-way (its child ends at a file size limit, at its first write or in the
@@ -896,22 +894,7 @@ TEST(SolverMeshWriters, AnExportKilledPartWayKeepsTheEarlierOneAndTheNextExportC
     ASSERT_EQ(whole.data, "saved") << whole.describe();
     const std::set<std::string> names = entriesBelow(dir);
     const std::map<std::string, std::string> written = snapshot(dir);
-    std::size_t largest = 0;
-    for (const auto& [file, text] : written) largest = std::max(largest, text.size());
-    ASSERT_GT(largest, 8u);
-    for (const rlim_t limit : {rlim_t(0), rlim_t(largest / 2)}) {
-      SCOPED_TRACE("files of at most " + std::to_string(limit) + " bytes");
-      const Viraz::IsolatedOutcome killed = fulldisk::killedAtLimit(limit, [&] {
-        std::signal(SIGCHLD, endAtOnce);
-        return exportOnce();
-      });
-      if (limit == 0 || killed.kind != Viraz::IsolatedOutcome::Refused) {
-        ASSERT_EQ(killed.kind, Viraz::IsolatedOutcome::Crashed) << killed.describe();
-      }
-      const std::string changes = differences(written, snapshot(dir));
-      EXPECT_TRUE(changes.find("changed ") == std::string::npos && changes.find("lost file ") == std::string::npos)
-          << changes;
-    }
+    ASSERT_NO_FATAL_FAILURE(fulldisk::killPartWay(exportOnce, written, [&] { return snapshot(dir); }));
     ASSERT_NE(entriesBelow(dir), names) << "the killed export left nothing: it was not killed part-way";
     const Viraz::IsolatedOutcome next = fulldisk::saveUnderLimit(RLIM_INFINITY, exportOnce);
     ASSERT_EQ(next.data, "saved") << next.describe();
