@@ -1,5 +1,5 @@
-// Fitted curves in a process that can start no more threads (a process limit reached): the
-// calling thread does the work, and the result is the one with threads.
+// Fits and fitted curves in a process that can start no more threads (a process limit
+// reached): the calling thread does the work, and the result is the one with threads.
 
 #include <CoreSeriesGroup.h>
 #include <gtest/gtest.h>
@@ -9,14 +9,30 @@
 #include <vector>
 
 #include "CurveFittingElectricalSteel.h"
+#include "NumericsHub.h"
 #include "SystemCallTrouble.h"
 
 using namespace kvNum;
 
 namespace {
 
-// Exit codes of the work beside 0: the curve failed or came out other than it should.
-enum Fault { NoCurve = 12, WrongCurve = 13 };
+const std::vector<int> kNoCounts;
+
+// Exit codes of the work beside 0: the fit or the curve failed or came out other than it should.
+enum Fault { NotSolved = 10, WrongFit = 11, NoCurve = 12, WrongCurve = 13 };
+
+int powerFit() {
+  CNumericsHub hub;
+  if (hub.solveCurveFitting(Power, Ceres, kNoCounts, {1, 2, 3}, {5, 10, 15}, cfSolverOptions()) != Solved)
+    return NotSolved;
+  std::vector<double> initial, calculated;
+  std::string brief, full;
+  double goodness = -1;
+  if (!hub.getCalculatedValues(Power, initial, calculated, goodness, brief, full) || calculated.size() != 2 ||
+      std::fabs(calculated[0] - 5) > 1e-6 || std::fabs(calculated[1] - 1) > 1e-6)
+    return WrongFit;
+  return 0;
+}
 
 int coreLossCurve() {
   CurveFittingElectricalSteel fit;
@@ -39,7 +55,8 @@ int coreLossCurve() {
 }  // namespace
 
 TEST(FitsWithoutThreads, FitsAndCurvesComeOutAsWithThreads) {
-  for (const auto& [what, work] : {std::pair<const char*, std::function<int()>>{"core loss curve", coreLossCurve}}) {
+  for (const auto& [what, work] : {std::pair<const char*, std::function<int()>>{"Ceres power fit", powerFit},
+                                   {"core loss curve", coreLossCurve}}) {
     SCOPED_TRACE(what);
     const trouble::ChildEnd end = trouble::runRefusingNewTasks(false, work, 60);
     EXPECT_TRUE(end.exited && end.code == 0) << end.describe();
