@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <mutex>
 #include <optional>
 
@@ -124,8 +125,10 @@ class StoreLock {
     const QString folder = QFileInfo(fromUtf8(file)).absolutePath();
     state().fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (state().fd < 0) return;
-    for (int waited = 0; waited < 20000; waited += 2) {
-      if (::flock(state().fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK) return;
+    // The time is taken from the clock: a signal cuts a pause short.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (::flock(state().fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK &&
+           std::chrono::steady_clock::now() < until) {
       ::usleep(2000);
     }
   }

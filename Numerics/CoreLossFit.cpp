@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "FittedSeries.h"
+#include "SharedWork.h"
 
 namespace kvNum {
 
@@ -50,8 +51,9 @@ void evaluateCoreLoss(double (*law)(const double*, double, double), const double
                       std::vector<double>& loss) {
   const long n = static_cast<long>(static_cast<unsigned int>(fluxDensity.size()));
   loss.resize(static_cast<std::size_t>(n));
-#pragma omp parallel for schedule(static)
-  for (long i = 0; i < n; ++i) loss[i] = law(coefficients, frequency, fluxDensity[i]);
+  Viraz::forEachShared(static_cast<std::size_t>(n), 1 << 14, [&](std::size_t i) {
+    loss[i] = law(coefficients, frequency, fluxDensity[i]);
+  });
 }
 
 void appendCoreLossSeries(kvGph::CoreSeriesGroup* group, double frequency,

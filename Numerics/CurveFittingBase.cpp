@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <system_error>
 #include <thread>
 
 namespace kvNum {
@@ -101,7 +102,15 @@ CurveFitSolveState CurveFittingBase::SolveAndEvaluate(const cfSolverOptions& opt
   so.parameter_tolerance = options.parameterTolerance;
 
   ceres::Solver::Summary summary;
-  ceres::Solve(so, &problem, &summary);
+  try {
+    ceres::Solve(so, &problem, &summary);
+  } catch (const std::system_error&) {
+    // No thread to be had (the process limit reached): Ceres starts its threads before it
+    // touches the parameters, and this thread alone solves.
+    so.num_threads = 1;
+    summary = ceres::Solver::Summary();
+    ceres::Solve(so, &problem, &summary);
+  }
   _strBriefReport = summary.BriefReport();
   _strFullReport = summary.FullReport();
   // A run that stopped at its iteration limit is "usable" to Ceres but has not converged.
@@ -119,7 +128,13 @@ CurveFitSolveState CurveFittingBase::SolveAndEvaluate(
   eo.apply_loss_function = true;
   eo.num_threads = hardwareThreads();
   residuals.clear();
-  problem.Evaluate(eo, nullptr, &residuals, nullptr, nullptr);
+  try {
+    problem.Evaluate(eo, nullptr, &residuals, nullptr, nullptr);
+  } catch (const std::system_error&) {
+    eo.num_threads = 1;  // as for the solve
+    residuals.clear();
+    problem.Evaluate(eo, nullptr, &residuals, nullptr, nullptr);
+  }
   return state;
 }
 

@@ -14,7 +14,10 @@
 #include <stdexcept>
 #include <vector>
 
+#include <fcntl.h>
+
 #include "IsolatedRead.h"
+#include "SystemCallTrouble.h"
 #include "TestScratch.h"
 
 using Viraz::ByteReader;
@@ -200,4 +203,48 @@ TEST(IsolatedRead, AProgramOfItsOwnIsReadTheSameWay) {
   const std::vector<std::string> a = Viraz::limitArguments(quick());
   ASSERT_EQ(a.size(), 3u);
   EXPECT_EQ(std::stoull(a[1]), 256ULL << 20);
+}
+
+TEST(IsolatedRead, SignalsAndAProcessLimitLeaveTheOutcomeWhole) {
+  // 24 MB handed back while a handler without SA_RESTART interrupts the child's writes and this
+  // process's waits and reads every 50 us: every byte arrives, in order.
+  std::string expected(24 << 20, '\0');
+  for (std::size_t i = 0; i < expected.size(); ++i) expected[i] = char(i * 7919 % 251);
+  IsolatedLimits limits;
+  limits.seconds = 60.0;
+  limits.output = 64 << 20;
+  const auto work = [&](std::string& out) {
+    trouble::SignalStorm storm;
+    out = expected;
+    return true;
+  };
+  for (int run = 0; run < 3; ++run) {
+    SCOPED_TRACE(run);
+    const long before = trouble::SignalStorm::delivered();
+    IsolatedOutcome o;
+    {
+      trouble::SignalStorm storm;
+      o = runIsolated(work, limits);
+    }
+    EXPECT_GT(trouble::SignalStorm::delivered(), before);
+    ASSERT_EQ(o.kind, IsolatedOutcome::Done) << o.describe();
+    ASSERT_EQ(o.data.size(), expected.size());
+    EXPECT_TRUE(o.data == expected);
+  }
+  // Where no process can be made the read is not run, says so, and leaves this process as it
+  // was: no descriptor of it left open.
+  const trouble::ChildEnd end = trouble::runRefusingNewTasks(true, [] {
+    const auto descriptors = [] {
+      int n = 0;
+      for (int fd = 0; fd < 4096; ++fd) n += ::fcntl(fd, F_GETFD) >= 0;
+      return n;
+    };
+    const int before = descriptors();
+    bool ran = false;
+    const IsolatedOutcome o = runIsolated([&](std::string&) { return ran = true; }, quick());
+    if (o.kind != IsolatedOutcome::NotRun || ran) return 1;
+    if (o.describe() != "could not be read: no reading process could be started") return 2;
+    return descriptors() == before ? 0 : 3;
+  });
+  EXPECT_TRUE(end.exited && end.code == 0) << end.describe();
 }

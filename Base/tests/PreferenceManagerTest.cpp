@@ -21,6 +21,8 @@
 #include <QSettings>
 #include <QVariant>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -28,6 +30,7 @@
 #include "Console.h"
 #include "FullDisk.h"
 #include "PreferenceManager.h"
+#include "SystemCallTrouble.h"
 #include "TestScratch.h"
 #include "support/MutationSupport.h"
 
@@ -1004,4 +1007,39 @@ TEST_F(PreferenceTest, ProgramsWritingAtOnceKeepEachOthersSettings) {
     EXPECT_EQ(store->getInt(own[i]), 1000 + kWrites) << "setting " << static_cast<int>(own[i]);
     EXPECT_TRUE(store->getBool("mainWinToolbar", ("Bar" + std::to_string(i)).c_str(), false)) << i;
   }
+}
+
+// A write waits for the lock of another program that writes the file, however often a signal
+// handler without SA_RESTART cuts its pauses short: the file does not change while the other
+// program holds the lock, and the write lands once it lets go.
+TEST_F(PreferenceTest, AWriteWaitsForAnotherProgramsLockThroughSignals) {
+  auto store = open();
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t holder = ::fork();
+  ASSERT_GE(holder, 0);
+  if (holder == 0) {
+    ::close(ready[0]);
+    const int folder = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0 || ::flock(folder, LOCK_EX) != 0) ::_exit(2);
+    std::ifstream before(path_, std::ios::binary);
+    const std::string was((std::istreambuf_iterator<char>(before)), std::istreambuf_iterator<char>());
+    if (::write(ready[1], "r", 1) != 1) ::_exit(3);
+    ::sleep(4);
+    std::ifstream after(path_, std::ios::binary);
+    const std::string is((std::istreambuf_iterator<char>(after)), std::istreambuf_iterator<char>());
+    ::_exit(is == was ? 0 : 1);  // the lock goes with the process
+  }
+  ::close(ready[1]);
+  char word = 0;
+  ASSERT_EQ(::read(ready[0], &word, 1), 1);
+  ::close(ready[0]);
+  {
+    trouble::SignalStorm storm;
+    store->set(KV_SETTING::KV_GENERAL_NUM_DIGITS, 9, false);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(holder, &status, 0), holder);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the file changed under the other program's lock";
+  EXPECT_EQ(onDisk("kvgeneral", "numDigits").toString(), "9");
 }

@@ -2,6 +2,7 @@
 // registered method hands back reaches the client as one well-formed line.
 
 #include <cstring>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -14,6 +15,7 @@
 #include "EngineTestSupport.h"
 #include "KvEngine.h"
 #include "LocalServer.h"
+#include "SystemCallTrouble.h"
 
 namespace {
 
@@ -57,8 +59,13 @@ int failsOnItsOwnCall(const char*, char** out) {
 // The server on a thread of the test process, with its port file at `portFile`, and the test's
 // Python peer playing its scenarios against it. A server still running at the end is told to quit.
 struct InProcessServer {
-  explicit InProcessServer(std::string file)
-      : portFile(std::move(file)), thread([this] { served = serve_ipc("in-process-token-0123456789abcdef", portFile.c_str()); }) {
+  /// With `stormy`, a signal handler without SA_RESTART interrupts the server's thread every 50 us.
+  explicit InProcessServer(std::string file, bool stormy = false)
+      : portFile(std::move(file)), thread([this, stormy] {
+          std::optional<trouble::SignalStorm> storm;
+          if (stormy) storm.emplace();
+          served = serve_ipc("in-process-token-0123456789abcdef", portFile.c_str());
+        }) {
     for (int i = 0; i < 200 && !listening(); ++i) QThread::msleep(50);
   }
   ~InProcessServer() { stop(); }
@@ -84,8 +91,8 @@ struct InProcessServer {
 
 /// One scenario of the test's peer against a server of its own in a fresh folder: what the peer
 /// saw, once the server stopped (expected with 0).
-QJsonObject servedScenario(const std::string& folder, const char* scenario) {
-  InProcessServer server(enginetest::freshFolder(folder) + "/" + folder + ".port");
+QJsonObject servedScenario(const std::string& folder, const char* scenario, bool stormy = false) {
+  InProcessServer server(enginetest::freshFolder(folder) + "/" + folder + ".port", stormy);
   EXPECT_TRUE(server.listening());
   if (!server.listening()) return {};
   const enginetest::ToolResult seen = server.peer(scenario);
@@ -476,6 +483,26 @@ TEST(LocalServerInProcess, CrowdsResetsAndHalfClosedPeers) {
             QJsonArray({"{\"hello\":{\"ok\":true,\"engine\":\"3.4\",\"protocol\":3}}", 1, 2, 3}));
   EXPECT_TRUE(lines.value("half_closed_end").toBool());
   EXPECT_EQ(QJsonDocument::fromJson(lines.value("ping").toString().toUtf8()).object().value("id").toString(),
+            "after");
+}
+
+// The same peers served while a signal handler without SA_RESTART keeps interrupting the
+// server's waits, accepts, receives and sends: every reply comes whole, once and in order.
+TEST(LocalServerInProcess, SignalsInterruptingTheServerChangeNoReply) {
+  ENGINETEST_NEEDS_PROGRAM(KORVAN_PYTHON3);
+  enginetest::ensureEngine();
+  const long before = trouble::SignalStorm::delivered();
+  EXPECT_EQ(servedScenario("inprocess-pieces-stormy", "pieces", true),
+            servedScenario("inprocess-pieces-quiet", "pieces"));
+  const QJsonObject crowd = servedScenario("inprocess-crowd-stormy", "crowd", true);
+  EXPECT_GT(trouble::SignalStorm::delivered(), before);
+  EXPECT_EQ(crowd.value("crowd_problems").toArray(), QJsonArray())
+      << QJsonDocument(crowd.value("crowd_problems").toArray()).toJson().left(2000).toStdString();
+  EXPECT_GE(crowd.value("crowd_served").toInt(), 1);
+  EXPECT_EQ(crowd.value("half_closed").toArray(),
+            QJsonArray({"{\"hello\":{\"ok\":true,\"engine\":\"3.4\",\"protocol\":3}}", 1, 2, 3}));
+  EXPECT_TRUE(crowd.value("half_closed_end").toBool());
+  EXPECT_EQ(QJsonDocument::fromJson(crowd.value("ping").toString().toUtf8()).object().value("id").toString(),
             "after");
 }
 

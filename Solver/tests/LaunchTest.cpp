@@ -3,6 +3,7 @@
 // whole process group, bounded output.
 
 #include "SolverTestSupport.h"
+#include "SystemCallTrouble.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -361,4 +363,41 @@ TEST(Launch, AProgramEndsWithTheProcessThatStartedIt) {
   }
   if (!ended) ::kill(-program, SIGKILL);
   EXPECT_TRUE(ended) << "the program still runs after the process that started it was killed";
+}
+
+TEST(Launch, SignalsAndAProcessLimitLeaveTheRunAsItIs) {
+  const std::string dir = makeStudy("launch-trouble");
+  ASSERT_FALSE(dir.empty());
+  Viraz::LaunchRequest request;
+  request.argv = {"/usr/bin/seq", "1", "1500000"};
+  request.workDir = dir;
+  request.environment = {"PATH=/usr/bin:/bin"};
+  request.timeoutMs = 60000;
+  request.outputLimit = 64 << 20;
+  std::string expected;
+  for (int i = 1; i <= 1500000; ++i) expected += std::to_string(i) + "\n";
+  // A handler without SA_RESTART interrupts the start, the reads of the output and the waits for
+  // the program every 50 us: the whole output, the exit status and nothing else come back.
+  for (int run = 0; run < 3; ++run) {
+    SCOPED_TRACE(run);
+    const long before = trouble::SignalStorm::delivered();
+    Viraz::LaunchResult r;
+    {
+      trouble::SignalStorm storm;
+      r = Viraz::launchProcess(request);
+    }
+    EXPECT_GT(trouble::SignalStorm::delivered(), before);
+    EXPECT_TRUE(r.succeeded()) << r.error;
+    EXPECT_TRUE(r.error.empty()) << r.error;
+    EXPECT_FALSE(r.truncated);
+    ASSERT_EQ(r.output.size(), expected.size());
+    EXPECT_TRUE(r.output == expected);
+  }
+  // Where no process can be made, the start fails and says why.
+  const trouble::ChildEnd end = trouble::runRefusingNewTasks(true, [&] {
+    const Viraz::LaunchResult r = Viraz::launchProcess(request);
+    if (r.started || r.succeeded()) return 1;
+    return r.error == "cannot start /usr/bin/seq: " + std::string(std::strerror(EAGAIN)) ? 0 : 2;
+  });
+  EXPECT_TRUE(end.exited && end.code == 0) << end.describe();
 }

@@ -20,6 +20,7 @@
 #include "ReaderTools.h"
 #include "ResultObject.h"
 #include "DocumentInfo.h"
+#include "SharedWork.h"
 
 namespace kvRst {
 
@@ -383,16 +384,14 @@ bool LammpsDumpReader::read_TimeStepBlock(std::istream& is, ResultObject* result
   std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return ids[a] < ids[b]; });
   std::vector<double> xs(N), ys(N), zs(N), type(N);
   std::vector<std::vector<double>> sorted(roles.others.size(), std::vector<double>(N));
-#pragma omp parallel for schedule(static)
-  for (long long r = 0; r < static_cast<long long>(N); ++r) {
-    const std::size_t i = order[static_cast<std::size_t>(r)];
-    const std::size_t k = static_cast<std::size_t>(r);
+  Viraz::forEachShared(N, 1 << 14, [&](std::size_t k) {
+    const std::size_t i = order[k];
     xs[k] = columns[roles.position[0]][i];
     ys[k] = columns[roles.position[1]][i];
     zs[k] = columns[roles.position[2]][i];
     type[k] = static_cast<double>(types[i]);
     for (std::size_t c = 0; c < roles.others.size(); ++c) sorted[c][k] = columns[roles.others[c]][i];
-  }
+  });
   if (roles.scaled) {
     // Fractions of a box whose bounds do not read are no positions.
     DumpBox box;

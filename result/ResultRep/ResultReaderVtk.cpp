@@ -53,6 +53,7 @@
 #include "KMDataNodeOrder.h"
 #include "ResultObject.h"
 #include "ResultReader.h"
+#include "SharedWork.h"
 #include "VtkIsolatedLoad.h"
 
 namespace kvRst {
@@ -764,13 +765,11 @@ bool ResultReader::read_VTKCollection_pointdata(vtkDataSet* ds, ResultDataSet* s
   // later one holds it whichever thread was done first, and the errors come in that order too.
   std::vector<ArrayEntries> converted(static_cast<std::size_t>(std::max(arrays, 0)));
   std::vector<std::string> errors(converted.size());
-#pragma omp parallel for schedule(static)
-  for (int a = 0; a < arrays; ++a) {
-    const char* n = pd->GetArrayName(a);
-    if (!n) continue;  // an array without a name cannot be named in the set
-    const auto k = static_cast<std::size_t>(a);
-    convertPointArray(points, pd->GetArray(a), prefix + n, converted[k], errors[k]);
-  }
+  Viraz::forEachShared(converted.size(), 1, [&](std::size_t k) {
+    const char* n = pd->GetArrayName(static_cast<int>(k));
+    if (!n) return;  // an array without a name cannot be named in the set
+    convertPointArray(points, pd->GetArray(static_cast<int>(k)), prefix + n, converted[k], errors[k]);
+  });
   bool ok = true;
   for (std::size_t k = 0; k < converted.size(); ++k) {
     if (!errors[k].empty()) {

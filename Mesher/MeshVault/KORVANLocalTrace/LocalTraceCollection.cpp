@@ -96,6 +96,23 @@ TraceLoggerBase* LocalTraceCollection::chooseLogger() {
 
 int LocalTraceCollection::add_trace(int traceType, const char* text) {
   const unsigned long position = get_increment_at_lock(myTraceCount);
+  if (TraceLoggerBase::writerMissing()) {
+    // Nothing would empty the ring: the trace goes to the standard error stream at once, as
+    // the writer of that stream writes it.
+    LocalTraceInfo slot;
+    std::strncpy(slot.trace, text ? text : "", kMaxText);
+    std::memcpy(slot.trace + kMaxText, "...\n", 5);
+    const unsigned long thread = (unsigned long)pthread_self();
+    std::fflush(stdout);
+    if (traceType == 1) {
+      std::fprintf(stderr, "INTERRUPTION from thread %lu : %s", thread, slot.trace);
+      std::fflush(stderr);
+      ::_exit(1);
+    }
+    std::fprintf(stderr, "Thread %lu %s", thread, slot.trace);
+    std::fflush(stderr);
+    return kRingSize;
+  }
   while (sem_wait(&myFreeSlots) != 0) std::perror("-=*Error: cannot insert");
   {
     // The slot is filled under the mutex, so slots are complete in the order of their indices.

@@ -16,7 +16,9 @@ class TraceLoggerBase;
 /// unset or "local" the standard error stream, "file" (or "file:<path>") a file
 /// (/tmp/tracetest.log without a path), any other name the logger of the library
 /// "lib<name>TraceCollector.so". A sink that cannot be had falls back to the standard error
-/// stream with a warning. Traces still waiting at process exit are written out.
+/// stream with a warning. Traces still waiting at process exit are written out. Where no writer
+/// thread of the process empties the ring (none could be started, or in a child forked from the
+/// process that started it), each trace goes to the standard error stream at once.
 class LocalTraceCollection : public CSafeRemoval {
  public:
   static constexpr int kRingSize = 512;

@@ -1,5 +1,7 @@
 #include "TraceLoggerBase.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 
@@ -10,6 +12,14 @@ std::mutex TraceLoggerBase::ourSingletonMutex;
 sem_t TraceLoggerBase::ourStarted;
 pthread_t* TraceLoggerBase::ourWriterThread = nullptr;
 std::atomic<int> TraceLoggerBase::ourStop{0};
+std::atomic<int> TraceLoggerBase::ourWriterProcess{0};
+std::atomic<bool> TraceLoggerBase::ourWriterFailed{false};
+
+bool TraceLoggerBase::writerMissing() {
+  if (ourWriterFailed.load()) return true;
+  const int writer = ourWriterProcess.load();
+  return writer != 0 && writer != int(::getpid());
+}
 
 void TraceLoggerBase::startWriter(void* (*body)(void*)) {
   ourWriterThread = nullptr;
@@ -17,11 +27,13 @@ void TraceLoggerBase::startWriter(void* (*body)(void*)) {
   sem_init(&ourStarted, 0, 0);
   pthread_t thread;
   if (pthread_create(&thread, nullptr, body, nullptr) != 0) {
-    std::fprintf(stderr, "-=*Error: cannot start the trace writer\n");
+    std::fprintf(stderr, "-=*Error: cannot start the trace writer: traces go to the standard error stream\n");
+    ourWriterFailed = true;
     return;
   }
   while (sem_wait(&ourStarted) != 0) {
   }
+  ourWriterProcess = int(::getpid());
 }
 
 void TraceLoggerBase::stopWriter(const char* who) {
@@ -33,5 +45,6 @@ void TraceLoggerBase::stopWriter(const char* who) {
   if (rc != 0) std::fprintf(stderr, "-=*Error: at close %s : %d\n", who, rc);
   delete ourWriterThread;
   ourWriterThread = nullptr;
+  ourWriterProcess = 0;
   ourStop = 0;
 }

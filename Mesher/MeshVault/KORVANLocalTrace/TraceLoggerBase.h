@@ -12,6 +12,10 @@ class TraceLoggerBase {
  public:
   virtual ~TraceLoggerBase() = default;
 
+  /// Whether no writer thread of this process empties the trace collection: none could be
+  /// started, or the process is a child forked from the one whose thread it is.
+  static bool writerMissing();
+
  protected:
   /// The type of the last trace a stopping writer writes ("end of trace"); printed as a
   /// normal trace.
@@ -22,6 +26,10 @@ class TraceLoggerBase {
   static sem_t ourStarted;
   static pthread_t* ourWriterThread;
   static std::atomic<int> ourStop;
+  /// The process whose writer thread runs (0: none started yet, or stopped); set when it
+  /// could not be started.
+  static std::atomic<int> ourWriterProcess;
+  static std::atomic<bool> ourWriterFailed;
 
   /// Starts the writer thread on `body` and waits until it runs.
   static void startWriter(void* (*body)(void*));

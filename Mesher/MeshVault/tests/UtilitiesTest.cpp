@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/wait.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <csignal>
@@ -25,6 +27,8 @@
 #include "Kernel_Utils.h"
 #include "ProcessRunner.h"
 #include "segmentSideOfPoint.h"
+#include "LocalTraceCollection.h"
+#include "SystemCallTrouble.h"
 
 using namespace MeshVaultTest;
 
@@ -543,6 +547,56 @@ TEST(MeshVaultTrace, InterruptionEndsTheProcess) {
   EXPECT_NE(text.find("INTERRUPTION from thread"), std::string::npos);
   EXPECT_NE(text.find("writer 0 line 1"), std::string::npos);
   EXPECT_NE(readFile(scratch("interrupt.err")).find("INTERRUPTION from thread"), std::string::npos);
+}
+
+// A process whose trace writer could not be started (no thread to be had) or is not in it (a
+// child forked from the process that started it) still takes every trace, on the standard error
+// stream, where the ring of waiting traces was never emptied and the 513th trace waited for
+// ever.
+TEST(MeshVaultTrace, TracesWithoutAWriterOfTheProcessGoToTheErrorStream) {
+  const auto traceMany = [](const std::string& err) {
+    return [err] {
+      ::setenv("KORVAN_trace", "local", 1);
+      const int fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+      if (fd < 0 || ::dup2(fd, 2) != 2) return 2;
+      for (int k = 1; k <= 600; ++k)
+        LocalTraceCollection::singleton_instance()->add_trace(0, ("trace " + std::to_string(k) + "\n").c_str());
+      return 0;
+    };
+  };
+  const auto expectAll = [](const std::string& err, const std::string& warning) {
+    std::vector<std::string> got = lines(readFile(err));
+    if (!warning.empty()) {
+      ASSERT_FALSE(got.empty());
+      EXPECT_EQ(got[0], warning);
+      got.erase(got.begin());
+    }
+    ASSERT_EQ(got.size(), 600u);
+    const std::regex line("Thread [0-9]+ trace ([0-9]+)");
+    for (std::size_t k = 0; k < got.size(); ++k) {
+      std::smatch m;
+      ASSERT_TRUE(std::regex_match(got[k], m, line)) << got[k];
+      EXPECT_EQ(m[1].str(), std::to_string(k + 1));
+    }
+  };
+  const std::string lone = scratch("no-writer-thread.err");
+  trouble::ChildEnd end = trouble::runRefusingNewTasks(false, traceMany(lone), 30);
+  EXPECT_TRUE(end.exited && end.code == 0) << end.describe();
+  expectAll(lone, "-=*Error: cannot start the trace writer: traces go to the standard error stream");
+  // This process's collection, with its writer; then a child forked from it.
+  ASSERT_NE(LocalTraceCollection::singleton_instance(), nullptr);
+  const std::string forked = scratch("forked-child.err");
+  std::fflush(nullptr);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::alarm(30);
+    std::_Exit(traceMany(forked)());
+  }
+  ASSERT_GT(child, 0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  expectAll(forked, "");
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cmath>
 #include <deque>
+#include <system_error>
 #include <thread>
 #include <unordered_set>
 
@@ -60,11 +61,20 @@ void forEach(unsigned long n, bool parallel, Body body) {
     for (unsigned long i = 0; i < n; ++i) body(i);
     return;
   }
+  const auto share = [=, &body](unsigned long t) {
+    for (unsigned long i = t; i < n; i += threads) body(i);
+  };
   std::vector<std::thread> pool;
-  for (unsigned long t = 0; t < threads; ++t)
-    pool.emplace_back([=, &body] {
-      for (unsigned long i = t; i < n; i += threads) body(i);
-    });
+  pool.reserve(threads);
+  unsigned long t = 0;
+  for (; t < threads; ++t) {
+    try {
+      pool.emplace_back(share, t);
+    } catch (const std::system_error&) {
+      break;  // no thread to be had: this one takes the shares of those not started
+    }
+  }
+  for (; t < threads; ++t) share(t);
   for (std::thread& th : pool) th.join();
 }
 

@@ -18,6 +18,7 @@
 #include "MeshCore/MeshSegmentation.h"
 #include "MeshCore/MeshSmoothing.h"
 #include "MeshTestSupport.h"
+#include "SystemCallTrouble.h"
 
 using namespace MeshCore;
 using meshtest::uniform;
@@ -174,6 +175,34 @@ TEST(MeshCurvature, CurvatureOfSpheresOfEverySize) {
     ASSERT_EQ(facets.size(), k.CountFacets());
     EXPECT_EQ(allGood(facets, R), facets.size()) << R << ": " << facets[0].maxCurvature << ", " << facets[0].minCurvature;
   }
+}
+
+// Where no thread can be started (a process limit reached), the curvature shared among threads
+// comes out whole and the same, of this thread alone.
+TEST(MeshCurvature, CurvatureWithoutThreadsIsTheCurvatureWithThem) {
+  const MeshKernel k = meshtest::sphere(4, 2.0f, Vector3f(1, 2, 3));
+  MeshCurvature perPoint(k);
+  perPoint.ComputePerVertex();
+  MeshCurvature perFace(k);
+  perFace.ComputePerFace(true);
+  const std::vector<CurvatureInfo> points = perPoint.GetCurvature();
+  const std::vector<CurvatureInfo> facets = perFace.GetCurvature();
+  ASSERT_EQ(points.size(), k.CountPoints());
+  ASSERT_EQ(facets.size(), k.CountFacets());
+  const auto same = [](const std::vector<CurvatureInfo>& a, const std::vector<CurvatureInfo>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+      if (a[i].maxCurvature != b[i].maxCurvature || a[i].minCurvature != b[i].minCurvature) return false;
+    return true;
+  };
+  const trouble::ChildEnd end = trouble::runRefusingNewTasks(false, [&] {
+    MeshCurvature again(k);
+    again.ComputePerVertex();
+    if (!same(again.GetCurvature(), points)) return 1;
+    again.ComputePerFace(true);
+    return same(again.GetCurvature(), facets) ? 0 : 2;
+  });
+  EXPECT_TRUE(end.exited && end.code == 0) << end.describe();
 }
 
 TEST(MeshCurvature, SpheresAndCylindersMeshedByGmsh) {
