@@ -76,14 +76,26 @@ bool FemUtilities::isMesherFile(const QString& name) {
 
 namespace {
 
+/// Whether a run, of this process or another, holds the folder put aside (SolutionFilesStash
+/// holds its folder while it is active).
+bool heldByARun(const QFileInfo& info) {
+  const QByteArray path = QFile::encodeName(info.absoluteFilePath());
+  const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  ::close(fd);  // never an unlock, which would let go of a hold that shares the descriptor
+  return held;
+}
+
 /// The folders that solves which ended while their decks were written (killed, or crashed) left
-/// the runs before them in, named as SolutionFilesStash makes them: no run of the folder's own.
+/// the runs before them in, named as SolutionFilesStash makes them: no run of the folder's own,
+/// nor that of a run still active (a mesher run's, in another process).
 void appendLeftAside(const QDir& dir, QFileInfoList& entries) {
   static const QRegularExpression stash(QStringLiteral("^\\.last-run-[A-Za-z0-9]{6}$"));
   const QFileInfoList found =
       dir.entryInfoList({QStringLiteral(".last-run-*")}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
   for (const QFileInfo& info : found)
-    if (stash.match(info.fileName()).hasMatch()) entries.append(info);
+    if (stash.match(info.fileName()).hasMatch() && !heldByARun(info)) entries.append(info);
 }
 
 /// The solver files of earlier runs in the folder: the files of the cleaning patterns but the

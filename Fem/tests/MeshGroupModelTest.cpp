@@ -418,6 +418,76 @@ TEST_F(MeshGroupTest, AProjectReopensWithItsMeshWhenAMesherRunEndedWithItsProces
   EXPECT_TRUE(QDir(there).entryList({".last-run-*"}, QDir::Dirs | QDir::Hidden).isEmpty());
 }
 
+// A mesher run of another process (a second window, a headless client) has put the group's
+// meshes aside in the project folder while its mesher runs: the cleaning of a solve here takes
+// that folder for one a dead run left, and neither puts it aside nor removes it, so that the
+// other run gives the meshes back whole when it fails.
+TEST_F(MeshGroupTest, TheMeshesARunOfAnotherProcessPutAsideOutliveTheCleaningOfASolve) {
+  addBox(project, 4, 2, 2, "Box");
+  group->MaximumSize.set_value(1.25);
+  group->run_global_mesh();
+  ASSERT_GT(group->Elements.get_value(), 0);
+  const QString there = project->getProjectFolder();
+  const QStringList meshFiles = QDir(there).entryList({"Mesh*", "s2m.*", "minput.json"}, QDir::Files);
+  ASSERT_TRUE(meshFiles.contains("s2m.h5")) << meshFiles.join(' ').toStdString();
+  const auto contents = [&] {
+    std::map<std::string, std::string> found;
+    for (const QString& name : meshFiles) {
+      QFile f(there + "/" + name);
+      found[name.toStdString()] = f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : std::string("(missing)");
+    }
+    return found;
+  };
+  const std::map<std::string, std::string> saved = contents();
+  // The mesh files not as they were, by name.
+  const auto changed = [&] {
+    std::string names;
+    const std::map<std::string, std::string> now = contents();
+    for (const auto& [name, content] : saved)
+      if (now.at(name) != content) names += name + " ";
+    return names;
+  };
+
+  int ready[2], go[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(go), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // The other process's run: its meshes aside until its mesher fails.
+    ::close(ready[0]);
+    ::close(go[1]);
+    Fem::FemUtilities::SolutionFilesStash lastRun(there, Fem::FemUtilities::SolutionFilesStash::NamedFiles,
+                                                  meshFiles);
+    if (!lastRun.stash()) ::_exit(3);
+    char byte = 1;
+    if (::write(ready[1], &byte, 1) != 1 || ::read(go[0], &byte, 1) != 1) ::_exit(4);
+    lastRun.restore();
+    ::_exit(0);
+  }
+  ::close(ready[1]);
+  ::close(go[0]);
+  char byte = 0;
+  ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+  EXPECT_FALSE(QFileInfo::exists(there + "/s2m.h5"));
+  // What a solve does with the folder before it writes its deck, and the cleaning of its files.
+  {
+    Fem::FemUtilities::SolutionFilesStash lastSolve(there);
+    EXPECT_TRUE(lastSolve.stash());
+    lastSolve.drop();
+  }
+  EXPECT_TRUE(Fem::FemUtilities::deleteSolutionFiles(there));
+  EXPECT_EQ(QDir(there).entryList({".last-run-*"}, QDir::Dirs | QDir::Hidden).size(), 1);
+  EXPECT_EQ(::write(go[1], &byte, 1), 1);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ::close(ready[0]);
+  ::close(go[1]);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(changed(), "");
+  EXPECT_TRUE(QDir(there).entryList({".last-run-*"}, QDir::Dirs | QDir::Hidden).isEmpty());
+}
+
 // A solve empties the project folder of the last run's solver files, or puts them aside while
 // its deck is written: every file the mesher left stays, in either mesh file format, and the
 // project reopens meshed, with the same elements on the part's faces.
