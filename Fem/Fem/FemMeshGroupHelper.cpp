@@ -176,6 +176,9 @@ unsigned int FemMeshGroupHelper::run_global_mesh(const QString& directory) {
 
   const MesherRunScope running;
   if (!running.held()) return 0;
+  // Nor does a run of another process write into the folder until the meshes are taken.
+  const FemUtilities::StudyFolderHold hold(directory);
+  if (!hold.held()) return 0;
   // The last run's files go aside while this run writes its own: a run that fails, or whose
   // meshes the group does not take, gives them back, so that the folder keeps the mesh the
   // group holds (a reopened project reads it, a solve exports it).

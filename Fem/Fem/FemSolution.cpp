@@ -476,6 +476,9 @@ void FemSolution::solve() {
     error("Error: the study folder cannot be made. Solve abort!\n");
     return;
   }
+  // Until its results are read, no run of another process writes into the folder.
+  const FemUtilities::StudyFolderHold hold(folder);
+  if (!hold.held()) return;
   // The files of the last run go aside while the deck is written: a deck its writer refuses
   // leaves the folder, the results shown and the solution's state as the last run left them.
   FemUtilities::SolutionFilesStash lastRun(folder);

@@ -10,6 +10,11 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <map>
+#include <mutex>
+#include <utility>
+
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
@@ -224,6 +229,64 @@ FemUtilities::NewFolders::~NewFolders() {
     const QFileInfo info(path);
     if (info.isDir() && !info.isSymLink()) QDir().rmdir(path);  // removes an empty folder only
   }
+}
+
+namespace {
+
+/// The study folders this process holds for its runs, by device and inode: the descriptor that
+/// holds the lock and the holds that share it.
+struct HeldFolder {
+  int fd = -1;
+  int holds = 0;
+};
+std::mutex heldFoldersMutex;
+std::map<std::pair<unsigned long long, unsigned long long>, HeldFolder>& heldFolders() {
+  static std::map<std::pair<unsigned long long, unsigned long long>, HeldFolder> held;
+  return held;
+}
+
+}  // namespace
+
+FemUtilities::StudyFolderHold::StudyFolderHold(const QString& folder) {
+  const int fd = folder.isEmpty() ? -1 : ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  struct stat opened {};
+  if (fd < 0 || ::fstat(fd, &opened) != 0) {
+    // No folder, no files of another run in it.
+    if (fd >= 0) ::close(fd);
+    mHeld = true;
+    return;
+  }
+  mDevice = opened.st_dev;
+  mInode = opened.st_ino;
+  std::lock_guard<std::mutex> lock(heldFoldersMutex);
+  auto& held = heldFolders();
+  const auto key = std::make_pair(mDevice, mInode);
+  if (const auto found = held.find(key); found != held.end()) {
+    ++found->second.holds;
+    ::close(fd);
+    mHeld = mCounted = true;
+    return;
+  }
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+    ::close(fd);
+    Viraz::MsgConsoleSingleton::Instance().Error(
+        "Error: a solve, a mesher run or a deck export of another process is writing into %s; wait for it to end.\n",
+        folder.toUtf8().constData());
+    return;
+  }
+  // Locked, or a file system that keeps no locks.
+  held[key] = HeldFolder{fd, 1};
+  mHeld = mCounted = true;
+}
+
+FemUtilities::StudyFolderHold::~StudyFolderHold() {
+  if (!mCounted) return;
+  std::lock_guard<std::mutex> lock(heldFoldersMutex);
+  auto& held = heldFolders();
+  const auto found = held.find(std::make_pair(mDevice, mInode));
+  if (found == held.end() || --found->second.holds > 0) return;
+  ::close(found->second.fd);
+  held.erase(found);
 }
 
 FemUtilities::SolutionFilesStash::~SolutionFilesStash() { restore(); }

@@ -67,6 +67,28 @@ class FemUtilities {
     QStringList mMissing;  // the folders that did not exist, deepest first
   };
 
+  /// Holds a study folder for a run that writes into it (a solve, a mesher run, a deck export)
+  /// while it lives, with a lock of the folder that every process sees and that the system lets
+  /// go of however the process ends: a run of another process in the same folder would take this
+  /// run's files for those of the last run (putting them aside, or removing them) and mix its own
+  /// with them. A hold of a folder this process holds already is held at once (a solve's OpenFOAM
+  /// case, say); a file system without locks holds every folder.
+  class StudyFolderHold {
+   public:
+    /// Holds `folder`; `held` is false, with the reason on the console, while a run of another
+    /// process holds it.
+    explicit StudyFolderHold(const QString& folder);
+    ~StudyFolderHold();
+    StudyFolderHold(const StudyFolderHold&) = delete;
+    StudyFolderHold& operator=(const StudyFolderHold&) = delete;
+    bool held() const { return mHeld; }
+
+   private:
+    bool mHeld = false;
+    bool mCounted = false;                       // among the holds of this process
+    unsigned long long mDevice = 0, mInode = 0;  // the folder held
+  };
+
   /// The solver files of the last run (those deleteSolutionFiles removes) moved aside, into a
   /// private folder inside the study folder, while the deck of a new run is written: a deck that
   /// is written lets them go (`drop`), a refused one gets the folder back as it was (`restore`,

@@ -168,6 +168,9 @@ unsigned int MdMeshGroupHelper::run_global_mesh(const QString& folder) {
   collectSettings(owner->getUnsuppressedParts(), settings.map());
   const Fem::FemModelHelperBase::MesherRunScope running;
   if (!running.held()) return 0;
+  // Nor does a run of another process write into the folder until the meshes are taken.
+  const Fem::FemUtilities::StudyFolderHold hold(folder);
+  if (!hold.held()) return 0;
   // The last run's files go aside while this run writes its own: a run that fails, or whose
   // meshes the group does not take, gives them back, so that the folder keeps the meshes the
   // group holds.

@@ -277,7 +277,10 @@ void MdSolution::solve() {
   if (folder.isEmpty()) return;
   // The files of the last run (its input, log and dump) go aside while the input is written: an
   // input the writer refuses leaves the folder, the results shown and the solution's state as the
-  // last run left them.
+  // last run left them. Until LAMMPS's results are read, no run of another process writes into
+  // the folder.
+  const Fem::FemUtilities::StudyFolderHold hold(folder);
+  if (!hold.held()) return;
   Fem::FemUtilities::SolutionFilesStash lastRun(folder);
   if (!lastRun.stash()) return;
   const std::string lastTag = mSolverTag;
@@ -318,6 +321,8 @@ void MdSolution::exportLammpsScripts(const QString& folder) {
   // The input of the last export or solve goes aside while the new one is written (the writer
   // removes it first): a refused export leaves the folder as it was, a written one replaces its
   // own files only.
+  const Fem::FemUtilities::StudyFolderHold hold(target);
+  if (!hold.held()) return;
   Fem::FemUtilities::SolutionFilesStash lastFiles(target);
   if (lastFiles.stash() && mHelper->genLammpsScripts(target)) {
     lastFiles.dropReplaced();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <hdf5.h>
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -43,6 +44,7 @@
 #include "MeshHypSettings.h"
 #include "ParticleHub.h"
 #include "PreferenceManager.h"
+#include "ProgramRunRecorder.h"
 
 using meshgroup::MeshGroupTest;
 using meshgroup::reopened;
@@ -486,6 +488,72 @@ TEST_F(MeshGroupTest, TheMeshesARunOfAnotherProcessPutAsideOutliveTheCleaningOfA
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   EXPECT_EQ(changed(), "");
   EXPECT_TRUE(QDir(there).entryList({".last-run-*"}, QDir::Dirs | QDir::Hidden).isEmpty());
+}
+
+// While a mesher run of another process runs in the project folder, a run here in the same
+// folder is refused with the reason, and the files that the other run's mesher reads stay as
+// they were until it ends; that run then gives the meshes back whole when it fails.
+TEST_F(MeshGroupTest, ARunInTheFolderOfARunOfAnotherProcessIsRefused) {
+  addBox(project, 4, 2, 2, "Box");
+  group->MaximumSize.set_value(1.25);
+  group->run_global_mesh();
+  ASSERT_GT(group->Elements.get_value(), 0);
+  const QString there = project->getProjectFolder();
+  const QStringList meshFiles = QDir(there).entryList({"Mesh*", "s2m.*"}, QDir::Files);
+  ASSERT_FALSE(meshFiles.isEmpty());
+  const auto contents = [&] {
+    std::string all;
+    for (const QString& name : meshFiles) {
+      QFile f(there + "/" + name);
+      all += name.toStdString() + ":" +
+             (f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256).toHex().toStdString()
+                                          : std::string("(missing)")) +
+             "\n";
+    }
+    return all;
+  };
+  const std::string saved = contents();
+
+  // The other process's mesher: it takes what it reads when it starts, and again when it is let
+  // go on, then fails.
+  const std::string marks = scratch("marks");
+  const auto quoted = [](const std::string& path) { return "'" + path + "'"; };
+  const std::string inputs = "cat " + quoted(folderPath()) + "/minput.json " + quoted(folderPath()) + "/Geom* ";
+  group->getHelper()->setProgramDirectory(standInMesher(
+      "waiting", inputs + "> " + quoted(marks + "/before") + "; touch " + quoted(marks + "/started") +
+                     "; i=0; while [ ! -e " + quoted(marks + "/go") + " ] && [ $i -lt 1200 ]; do sleep 0.05; " +
+                     "i=$((i+1)); done; " + inputs + "> " + quoted(marks + "/after") + "; exit 1"));
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    group->run_global_mesh();
+    ::_exit(0);
+  }
+  // This process's model has changed meanwhile: its run would hand the mesher other inputs.
+  group->MaximumSize.set_value(0.9);
+  bool started = false;
+  for (int i = 0; i < 1200 && !started; ++i) {
+    started = QFileInfo::exists(QString::fromStdString(marks + "/started"));
+    if (!started) ::usleep(50000);
+  }
+  EXPECT_TRUE(started);
+  {
+    femtest::ConsoleCapture console;
+    femtest::ProgramRunRecorder recorder;
+    group->run_global_mesh();
+    EXPECT_TRUE(recorder.runs.empty());
+    EXPECT_TRUE(console.anyErrorContains("of another process is writing into " + folderPath())) << console.transcript();
+    EXPECT_FALSE(Fem::FemUtilities::StudyFolderHold(there).held());
+  }
+  femtest::writeText(marks + "/go", "");
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(femtest::fileText(marks + "/after"), femtest::fileText(marks + "/before"));
+  EXPECT_EQ(contents(), saved);
+  EXPECT_TRUE(QDir(there).entryList({".last-run-*"}, QDir::Dirs | QDir::Hidden).isEmpty());
+  // Once it has ended the folder is free.
+  EXPECT_TRUE(Fem::FemUtilities::StudyFolderHold(there).held());
 }
 
 // A solve empties the project folder of the last run's solver files, or puts them aside while
