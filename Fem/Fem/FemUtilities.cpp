@@ -279,6 +279,21 @@ FemUtilities::StudyFolderHold::StudyFolderHold(const QString& folder) {
   mHeld = mCounted = true;
 }
 
+bool FemUtilities::StudyFolderHold::heldElsewhere(const QString& folder) {
+  const int fd = folder.isEmpty() ? -1 : ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  struct stat opened {};
+  if (fd < 0 || ::fstat(fd, &opened) != 0) {
+    if (fd >= 0) ::close(fd);
+    return false;
+  }
+  std::lock_guard<std::mutex> lock(heldFoldersMutex);
+  const bool elsewhere = heldFolders().count(std::make_pair(static_cast<unsigned long long>(opened.st_dev),
+                                                                      static_cast<unsigned long long>(opened.st_ino))) == 0 &&
+                         ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  ::close(fd);  // never an unlock, which would let go of a hold that shares the descriptor
+  return elsewhere;
+}
+
 FemUtilities::StudyFolderHold::~StudyFolderHold() {
   if (!mCounted) return;
   std::lock_guard<std::mutex> lock(heldFoldersMutex);
@@ -405,6 +420,20 @@ void FemUtilities::SolutionFilesStash::recoverLeftAside(const QString& folder) {
     QDir().rmdir(info.absoluteFilePath());  // once empty
     ::close(fd);
   }
+}
+
+QString FemUtilities::SolutionFilesStash::asideByAnotherProcess(const QString& folder, const QString& name) {
+  static const QRegularExpression stash(QStringLiteral("^\\.last-run-[A-Za-z0-9]{6}$"));
+  if (!StudyFolderHold::heldElsewhere(folder)) return QString();
+  const QFileInfoList found =
+      QDir(folder).entryInfoList({QStringLiteral(".last-run-*")}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+  for (const QFileInfo& info : found) {
+    const QFileInfo file(QDir(info.absoluteFilePath()).filePath(name));
+    if (stash.match(info.fileName()).hasMatch() && !info.isSymLink() && file.isFile() && !file.isSymLink() &&
+        heldByARun(info))
+      return info.absoluteFilePath();
+  }
+  return QString();
 }
 
 void FemUtilities::SolutionFilesStash::drop() {

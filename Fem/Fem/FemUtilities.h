@@ -82,6 +82,8 @@ class FemUtilities {
     StudyFolderHold(const StudyFolderHold&) = delete;
     StudyFolderHold& operator=(const StudyFolderHold&) = delete;
     bool held() const { return mHeld; }
+    /// Whether a run of another process holds `folder` now.
+    static bool heldElsewhere(const QString& folder);
 
    private:
     bool mHeld = false;
@@ -123,6 +125,11 @@ class FemUtilities {
     /// the folder left aside removed once empty. The folder of a stash that is still active,
     /// in this process or another, stays as it is.
     static void recoverLeftAside(const QString& folder);
+    /// The folder that a run of another process, active in `folder` now, put the file `name` of
+    /// `folder` aside in while it writes its own (the meshes a mesher run remakes): there the
+    /// last whole set of such files is; empty when no run of another process holds `folder` or
+    /// none of its folders put aside holds that file.
+    static QString asideByAnotherProcess(const QString& folder, const QString& name);
 
    private:
     /// Moves the stashed files back into the folder, and removes the stash when all went.

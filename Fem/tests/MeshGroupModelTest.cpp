@@ -492,12 +492,17 @@ TEST_F(MeshGroupTest, TheMeshesARunOfAnotherProcessPutAsideOutliveTheCleaningOfA
 
 // While a mesher run of another process runs in the project folder, a run here in the same
 // folder is refused with the reason, and the files that the other run's mesher reads stay as
-// they were until it ends; that run then gives the meshes back whole when it fails.
-TEST_F(MeshGroupTest, ARunInTheFolderOfARunOfAnotherProcessIsRefused) {
+// they were until it ends; the project opened here meanwhile reads the meshes that run put
+// aside, the group's last whole set; that run then gives them back whole when it fails.
+TEST_F(MeshGroupTest, WhileAMesherRunOfAnotherProcessRunsInTheFolderRunsHereAreRefusedAndItsMeshesRead) {
   addBox(project, 4, 2, 2, "Box");
   group->MaximumSize.set_value(1.25);
   group->run_global_mesh();
-  ASSERT_GT(group->Elements.get_value(), 0);
+  const long elements = group->Elements.get_value();
+  ASSERT_GT(elements, 0);
+  const unsigned int groupId = group->getObjectId();
+  const std::string model = application + "/other-run.kvdb";
+  ASSERT_TRUE(saveAs(model));
   const QString there = project->getProjectFolder();
   const QStringList meshFiles = QDir(there).entryList({"Mesh*", "s2m.*"}, QDir::Files);
   ASSERT_FALSE(meshFiles.isEmpty());
@@ -544,6 +549,13 @@ TEST_F(MeshGroupTest, ARunInTheFolderOfARunOfAnotherProcessIsRefused) {
     EXPECT_TRUE(recorder.runs.empty());
     EXPECT_TRUE(console.anyErrorContains("of another process is writing into " + folderPath())) << console.transcript();
     EXPECT_FALSE(Fem::FemUtilities::StudyFolderHold(there).held());
+  }
+  {
+    femtest::ConsoleCapture console;
+    EXPECT_TRUE(reopen(model));
+    auto* fem = reopened("Meshing");
+    auto* reread = fem ? dynamic_cast<Fem::FemMeshGroup*>(fem->get_object(groupId)) : nullptr;
+    EXPECT_TRUE(reread && reread->getIsMeshed() && reread->Elements.get_value() == elements) << console.transcript();
   }
   femtest::writeText(marks + "/go", "");
   int status = 0;
