@@ -799,11 +799,14 @@ TEST_F(SolveTest, ASolveOfAnotherProcessInTheStudyFolderRefusesSolvesAndExportsT
   char byte = 0;
   ASSERT_EQ(::read(ready[0], &byte, 1), 1);
   // What the other run wrote and its solver reads: the folder's entries, each with a digest of
-  // what it holds.
+  // what it holds, but those its solver (the stand-in) writes meanwhile.
   const auto written = [this] {
     std::map<std::string, std::size_t> found;
-    for (const fs::directory_entry& entry : fs::directory_iterator(studyFolder))
-      found[entry.path().filename().string()] = entry.is_regular_file() ? std::hash<std::string>()(text(entry.path())) : 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator(studyFolder)) {
+      const std::string name = entry.path().filename().string();
+      if (name == "standin.txt" || name == "calculix_korvan.sta") continue;
+      found[name] = entry.is_regular_file() ? std::hash<std::string>()(text(entry.path())) : 0;
+    }
     return found;
   };
   const std::map<std::string, std::size_t> before = written();
