@@ -84,12 +84,7 @@ namespace {
 /// Whether a run, of this process or another, holds the folder put aside (SolutionFilesStash
 /// holds its folder while it is active).
 bool heldByARun(const QFileInfo& info) {
-  const QByteArray path = QFile::encodeName(info.absoluteFilePath());
-  const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-  ::close(fd);  // never an unlock, which would let go of a hold that shares the descriptor
-  return held;
+  return !info.isSymLink() && Viraz::TemporaryFiles::isFolderHeld(QFile::encodeName(info.absoluteFilePath()).toStdString());
 }
 
 /// The folders that solves which ended while their decks were written (killed, or crashed) left
@@ -280,18 +275,13 @@ FemUtilities::StudyFolderHold::StudyFolderHold(const QString& folder) {
 }
 
 bool FemUtilities::StudyFolderHold::heldElsewhere(const QString& folder) {
-  const int fd = folder.isEmpty() ? -1 : ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  struct stat opened {};
-  if (fd < 0 || ::fstat(fd, &opened) != 0) {
-    if (fd >= 0) ::close(fd);
-    return false;
-  }
+  struct stat named {};
+  const QByteArray path = QFile::encodeName(folder);
+  if (folder.isEmpty() || ::stat(path.constData(), &named) != 0) return false;
   std::lock_guard<std::mutex> lock(heldFoldersMutex);
-  const bool elsewhere = heldFolders().count(std::make_pair(static_cast<unsigned long long>(opened.st_dev),
-                                                                      static_cast<unsigned long long>(opened.st_ino))) == 0 &&
-                         ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-  ::close(fd);  // never an unlock, which would let go of a hold that shares the descriptor
-  return elsewhere;
+  return heldFolders().count(std::make_pair(static_cast<unsigned long long>(named.st_dev),
+                                            static_cast<unsigned long long>(named.st_ino))) == 0 &&
+         Viraz::TemporaryFiles::isFolderHeld(path.toStdString());
 }
 
 FemUtilities::StudyFolderHold::~StudyFolderHold() {
