@@ -522,7 +522,11 @@ TEST_F(MeshGroupTest, WhileAMesherRunOfAnotherProcessRunsInTheFolderRunsHereAreR
   // The other process's mesher: it takes what it reads when it starts, and again when it is let
   // go on, then fails.
   const std::string marks = scratch("marks");
-  const auto quoted = [](const std::string& path) { return "'" + path + "'"; };
+  const auto quoted = [](const std::string& path) {
+    std::string out = "'";
+    for (const char c : path) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+  };
   const std::string inputs = "cat " + quoted(folderPath()) + "/minput.json " + quoted(folderPath()) + "/Geom* ";
   group->getHelper()->setProgramDirectory(standInMesher(
       "waiting", inputs + "> " + quoted(marks + "/before") + "; touch " + quoted(marks + "/started") +
