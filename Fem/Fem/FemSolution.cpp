@@ -696,6 +696,14 @@ bool FemSolution::readResultFiles(const QString& folder) {
                                                  folder.toUtf8().constData());
     return false;
   }
+  // What a run of another process writes there now is no run's results yet.
+  if (FemUtilities::StudyFolderHold::heldElsewhere(folder)) {
+    Viraz::MsgConsoleSingleton::Instance().Error(
+        "Error: a solve, a mesher run or a deck export of another process is writing into %s; read its results once "
+        "it has ended.\n",
+        folder.toUtf8().constData());
+    return false;
+  }
   auto* project = dynamic_cast<ProjectFem*>(get_project());
   if (!project) return false;
   // The files are those of the study's solver.

@@ -769,9 +769,9 @@ TEST_F(SolveTest, AMesherRunAndASolveNeverRunAtOnce) {
 }
 
 // The same across processes: while the solver of a solve in another process (a second window on
-// the project, a headless client) runs in the study folder, a solve or a deck export here into
-// that folder is refused with the reason and leaves the folder alone, and the other solve reads
-// the results of its own run.
+// the project, a headless client) runs in the study folder, a solve, a deck export or a read of
+// the results here in that folder is refused with the reason and leaves the folder alone, and
+// the other solve reads the results of its own run.
 TEST_F(SolveTest, ASolveOfAnotherProcessInTheStudyFolderRefusesSolvesAndExportsThere) {
   placeStatusSource();
   useStandIn({"copy good.src calculix_korvan.sta"});
@@ -813,12 +813,13 @@ TEST_F(SolveTest, ASolveOfAnotherProcessInTheStudyFolderRefusesSolvesAndExportsT
   ASSERT_EQ(before.count("calculix_korvan.inp"), 1u);
   solution->solve();
   EXPECT_FALSE(solution->exportCalculiXSolverScripts(QString()));
+  EXPECT_FALSE(solution->readResultFiles(QString::fromStdString(studyFolder)));
   EXPECT_EQ(written(), before);
   EXPECT_FALSE(solvedMessage());
   const std::string refusal = "of another process is writing into " + studyFolder;
   EXPECT_EQ(std::count_if(console.errors.begin(), console.errors.end(),
                           [&](const std::string& line) { return line.find(refusal) != std::string::npos; }),
-            2)
+            3)
       << errors();
   EXPECT_EQ(::write(go[1], &byte, 1), 1);
   int status = 0;
