@@ -154,6 +154,13 @@ class CopiedProjectFolders {
       // user made read-only does not give, while the folder it is in is writable, as the save
       // needs.
       if (::lstat(target.constData(), &info) == 0) {
+        // A solve or a mesher run of another process (a window on the project that was saved
+        // there) holds the study folder it writes into: it is not taken from under that run.
+        if (S_ISDIR(info.st_mode) && Viraz::TemporaryFiles::isFolderHeld(target.toStdString())) {
+          restorePlaces();
+          return reportFailure("Cannot replace the folder " + place.toStdString() +
+                               ": a solve, a mesher run or a deck export of another process is writing into it.");
+        }
         aside = hiddenFolderIn(QFileInfo(place).absolutePath(), kAsidePrefix);
         const QByteArray name = QFile::encodeName(aside);
         // A folder replaces the empty one made for the name; anything else takes the free name.

@@ -149,6 +149,14 @@ std::string TemporaryFiles::makeHeldFolder(const std::string& folder, const std:
   return std::string();
 }
 
+bool TemporaryFiles::isFolderHeld(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  ::close(fd);  // never an unlock, which would let go of a hold that shares the descriptor
+  return held;
+}
+
 void TemporaryFiles::removeLeftoverFolders(const std::string& folder, const std::string& prefix,
                                            bool (*restMatches)(const std::string& rest), const std::string& keep) {
   for (const std::string& path : namesOfLeftovers(folder, prefix, restMatches, keep)) {

@@ -62,6 +62,12 @@ class TemporaryFiles {
   /// the descriptor to close when the operation is done with the folder, or -1.
   static std::string makeHeldFolder(const std::string& folder, const std::string& prefix, int& hold);
 
+  /// Whether an operation, of another process or through another descriptor of this one, holds
+  /// the folder at `path` with a lock of the folder (as holdNewFolder does, and as a run holds the
+  /// study folder it writes into); false when nothing holds it, it is not there or the file
+  /// system keeps no locks.
+  static bool isFolderHeld(const std::string& path);
+
   /// Removes the folders in `folder` whose name is `prefix` followed by a rest that
   /// `restMatches` accepts, but `keep`, that no operation holds, with all they hold. A link of
   /// such a name is no folder of an operation and stays.

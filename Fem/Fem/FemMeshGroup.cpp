@@ -25,6 +25,7 @@
 #include "Fem/FemGeometryGroup.h"
 #include "Fem/FemMeshControls.h"
 #include "Fem/FemMeshGroupHelper.h"
+#include "Fem/FemUtilities.h"
 #include "Fem/FemMeshSettings.h"
 #include "Fem/KeyObjectHooks.h"
 #include "Fem/ProjectFem.h"
@@ -240,6 +241,15 @@ void FemMeshGroup::fillHooks() {
       FemMeshGroupHelper* helper;
       ~ElementCheck() { helper->setElementCheck(false); }
     } checking{group->mHelper};
+    // Its folder is the check's alone until it has read what the solver found: a check of
+    // another process (a second window on the project) would write its deck over this one's.
+    if (!QDir().mkpath(where)) {
+      Viraz::MsgConsoleSingleton::Instance().Error("Error: cannot make the folder %s of the element check.\n",
+                                                   where.toUtf8().constData());
+      return;
+    }
+    const FemUtilities::StudyFolderHold hold(where);
+    if (!hold.held()) return;
     group->mHelper->setElementCheck(true);
     if (group->mHelper->genFrontISTRScripts(where) && group->mHelper->runFrontSolver(where)) reportElementCheck(where);
   };

@@ -176,6 +176,9 @@ unsigned int FemMeshGroupHelper::run_global_mesh(const QString& directory) {
 
   const MesherRunScope running;
   if (!running.held()) return 0;
+  // Nor does a run of another process write into the folder until the meshes are taken.
+  const FemUtilities::StudyFolderHold hold(directory);
+  if (!hold.held()) return 0;
   // The last run's files go aside while this run writes its own: a run that fails, or whose
   // meshes the group does not take, gives them back, so that the folder keeps the mesh the
   // group holds (a reopened project reads it, a solve exports it).
@@ -636,11 +639,22 @@ unsigned int FemMeshGroupHelper::readMeshes(const QString& directory, kvMsh::Mes
   // A mesher run whose process ended before the run did left the meshes the group held aside:
   // they are the folder's meshes again.
   FemUtilities::SolutionFilesStash::recoverLeftAside(directory);
+  // While a mesher run of another process remakes the folder's meshes, the whole set of the
+  // group's meshes is the one that run put aside: read there, or in the folder once that run has
+  // taken its own (the set aside is gone then).
+  const QString aside =
+      FemUtilities::SolutionFilesStash::asideByAnotherProcess(directory, QString::fromLatin1(_sFileS2M));
   auto components = std::make_unique<kvMsh::MeshComponents>();
   try {
-    kvMsh::KvMeshFileReader reader;
-    const int read = reader.ReadMeshFiles(directory, QString::fromLatin1(_sFileS2M));
+    // A reader of its own for each place: a read cut short by the set's removal keeps nothing.
+    auto reading = std::make_unique<kvMsh::KvMeshFileReader>();
+    int read = aside.isEmpty() ? 0 : reading->ReadMeshFiles(aside, QString::fromLatin1(_sFileS2M));
+    if (read != 1) {
+      reading = std::make_unique<kvMsh::KvMeshFileReader>();
+      read = reading->ReadMeshFiles(directory, QString::fromLatin1(_sFileS2M));
+    }
     if (read != 1) return static_cast<unsigned int>(read);
+    kvMsh::KvMeshFileReader& reader = *reading;
     const int transferred = reader.TransferMeshData(mGroup->getObjectId(), partIds, components.get());
     if (transferred != 1) return static_cast<unsigned int>(transferred);
     // A part the shape-to-mesh file lists whose mesh file is not there gets no mesh: say so.

@@ -476,6 +476,9 @@ void FemSolution::solve() {
     error("Error: the study folder cannot be made. Solve abort!\n");
     return;
   }
+  // Until its results are read, no run of another process writes into the folder.
+  const FemUtilities::StudyFolderHold hold(folder);
+  if (!hold.held()) return;
   // The files of the last run go aside while the deck is written: a deck its writer refuses
   // leaves the folder, the results shown and the solution's state as the last run left them.
   FemUtilities::SolutionFilesStash lastRun(folder);
@@ -691,6 +694,14 @@ bool FemSolution::readResultFiles(const QString& folder) {
   if (folder.isEmpty() || !info.isDir()) {
     Viraz::MsgConsoleSingleton::Instance().Error("Error: Cannot read result files from %s! \n",
                                                  folder.toUtf8().constData());
+    return false;
+  }
+  // What a run of another process writes there now is no run's results yet.
+  if (FemUtilities::StudyFolderHold::heldElsewhere(folder)) {
+    Viraz::MsgConsoleSingleton::Instance().Error(
+        "Error: a solve, a mesher run or a deck export of another process is writing into %s; read its results once "
+        "it has ended.\n",
+        folder.toUtf8().constData());
     return false;
   }
   auto* project = dynamic_cast<ProjectFem*>(get_project());

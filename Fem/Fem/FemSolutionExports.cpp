@@ -58,6 +58,8 @@ bool FemSolution::exportDeck(const QString& folder, kvCAE::eSolverType type, con
   if (activeTag) kvCAE::GetCaeHub()->setActiveDocument(project->getProjectId(), project->getProjectName(), activeTag);
   // The deck and mesh of the last solve (or export) go aside while the new ones are written: a
   // refused export leaves the folder as it was, a written one replaces its own files only.
+  const FemUtilities::StudyFolderHold hold(target);
+  if (!hold.held()) return false;
   FemUtilities::SolutionFilesStash lastFiles(target, FemUtilities::SolutionFilesStash::SolverFiles, names);
   if (lastFiles.stash() && generate(target)) {
     lastFiles.dropReplaced();
@@ -137,6 +139,8 @@ bool FemSolution::exportInputScripts(const QString& folder) {
   if (!solverOf(*study->getSettings(), type)) return false;
   // The conditions go into the part meshes before the case is collected, as for a solve.
   if (!prepareToSolve(type) || !project->collect_frontend_data()) return false;
+  const FemUtilities::StudyFolderHold hold(target);
+  if (!hold.held()) return false;
   FemUtilities::SolutionFilesStash lastFiles(target, FemUtilities::SolutionFilesStash::SolverFiles,
                                              type == kvCAE::SOLVER_CODE_ASTER ? codeAsterFiles() : QStringList());
   bool done = false;

@@ -10,6 +10,11 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <map>
+#include <mutex>
+#include <utility>
+
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
@@ -76,14 +81,21 @@ bool FemUtilities::isMesherFile(const QString& name) {
 
 namespace {
 
+/// Whether a run, of this process or another, holds the folder put aside (SolutionFilesStash
+/// holds its folder while it is active).
+bool heldByARun(const QFileInfo& info) {
+  return !info.isSymLink() && Viraz::TemporaryFiles::isFolderHeld(QFile::encodeName(info.absoluteFilePath()).toStdString());
+}
+
 /// The folders that solves which ended while their decks were written (killed, or crashed) left
-/// the runs before them in, named as SolutionFilesStash makes them: no run of the folder's own.
+/// the runs before them in, named as SolutionFilesStash makes them: no run of the folder's own,
+/// nor that of a run still active (a mesher run's, in another process).
 void appendLeftAside(const QDir& dir, QFileInfoList& entries) {
   static const QRegularExpression stash(QStringLiteral("^\\.last-run-[A-Za-z0-9]{6}$"));
   const QFileInfoList found =
       dir.entryInfoList({QStringLiteral(".last-run-*")}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
   for (const QFileInfo& info : found)
-    if (stash.match(info.fileName()).hasMatch()) entries.append(info);
+    if (stash.match(info.fileName()).hasMatch() && !heldByARun(info)) entries.append(info);
 }
 
 /// The solver files of earlier runs in the folder: the files of the cleaning patterns but the
@@ -214,6 +226,74 @@ FemUtilities::NewFolders::~NewFolders() {
   }
 }
 
+namespace {
+
+/// The study folders this process holds for its runs, by device and inode: the descriptor that
+/// holds the lock and the holds that share it.
+struct HeldFolder {
+  int fd = -1;
+  int holds = 0;
+};
+std::mutex heldFoldersMutex;
+std::map<std::pair<unsigned long long, unsigned long long>, HeldFolder>& heldFolders() {
+  static std::map<std::pair<unsigned long long, unsigned long long>, HeldFolder> held;
+  return held;
+}
+
+}  // namespace
+
+FemUtilities::StudyFolderHold::StudyFolderHold(const QString& folder) {
+  const int fd = folder.isEmpty() ? -1 : ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  struct stat opened {};
+  if (fd < 0 || ::fstat(fd, &opened) != 0) {
+    // No folder, no files of another run in it.
+    if (fd >= 0) ::close(fd);
+    mHeld = true;
+    return;
+  }
+  mDevice = opened.st_dev;
+  mInode = opened.st_ino;
+  std::lock_guard<std::mutex> lock(heldFoldersMutex);
+  auto& held = heldFolders();
+  const auto key = std::make_pair(mDevice, mInode);
+  if (const auto found = held.find(key); found != held.end()) {
+    ++found->second.holds;
+    ::close(fd);
+    mHeld = mCounted = true;
+    return;
+  }
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+    ::close(fd);
+    Viraz::MsgConsoleSingleton::Instance().Error(
+        "Error: a solve, a mesher run or a deck export of another process is writing into %s; wait for it to end.\n",
+        folder.toUtf8().constData());
+    return;
+  }
+  // Locked, or a file system that keeps no locks.
+  held[key] = HeldFolder{fd, 1};
+  mHeld = mCounted = true;
+}
+
+bool FemUtilities::StudyFolderHold::heldElsewhere(const QString& folder) {
+  struct stat named {};
+  const QByteArray path = QFile::encodeName(folder);
+  if (folder.isEmpty() || ::stat(path.constData(), &named) != 0) return false;
+  std::lock_guard<std::mutex> lock(heldFoldersMutex);
+  return heldFolders().count(std::make_pair(static_cast<unsigned long long>(named.st_dev),
+                                            static_cast<unsigned long long>(named.st_ino))) == 0 &&
+         Viraz::TemporaryFiles::isFolderHeld(path.toStdString());
+}
+
+FemUtilities::StudyFolderHold::~StudyFolderHold() {
+  if (!mCounted) return;
+  std::lock_guard<std::mutex> lock(heldFoldersMutex);
+  auto& held = heldFolders();
+  const auto found = held.find(std::make_pair(mDevice, mInode));
+  if (found == held.end() || --found->second.holds > 0) return;
+  ::close(found->second.fd);
+  held.erase(found);
+}
+
 FemUtilities::SolutionFilesStash::~SolutionFilesStash() { restore(); }
 
 QFileInfoList FemUtilities::SolutionFilesStash::listed() const {
@@ -330,6 +410,20 @@ void FemUtilities::SolutionFilesStash::recoverLeftAside(const QString& folder) {
     QDir().rmdir(info.absoluteFilePath());  // once empty
     ::close(fd);
   }
+}
+
+QString FemUtilities::SolutionFilesStash::asideByAnotherProcess(const QString& folder, const QString& name) {
+  static const QRegularExpression stash(QStringLiteral("^\\.last-run-[A-Za-z0-9]{6}$"));
+  if (!StudyFolderHold::heldElsewhere(folder)) return QString();
+  const QFileInfoList found =
+      QDir(folder).entryInfoList({QStringLiteral(".last-run-*")}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+  for (const QFileInfo& info : found) {
+    const QFileInfo file(QDir(info.absoluteFilePath()).filePath(name));
+    if (stash.match(info.fileName()).hasMatch() && !info.isSymLink() && file.isFile() && !file.isSymLink() &&
+        heldByARun(info))
+      return info.absoluteFilePath();
+  }
+  return QString();
 }
 
 void FemUtilities::SolutionFilesStash::drop() {

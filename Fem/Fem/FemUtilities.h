@@ -67,6 +67,30 @@ class FemUtilities {
     QStringList mMissing;  // the folders that did not exist, deepest first
   };
 
+  /// Holds a study folder for a run that writes into it (a solve, a mesher run, a deck export)
+  /// while it lives, with a lock of the folder that every process sees and that the system lets
+  /// go of however the process ends: a run of another process in the same folder would take this
+  /// run's files for those of the last run (putting them aside, or removing them) and mix its own
+  /// with them. A hold of a folder this process holds already is held at once (a solve's OpenFOAM
+  /// case, say); a file system without locks holds every folder.
+  class StudyFolderHold {
+   public:
+    /// Holds `folder`; `held` is false, with the reason on the console, while a run of another
+    /// process holds it.
+    explicit StudyFolderHold(const QString& folder);
+    ~StudyFolderHold();
+    StudyFolderHold(const StudyFolderHold&) = delete;
+    StudyFolderHold& operator=(const StudyFolderHold&) = delete;
+    bool held() const { return mHeld; }
+    /// Whether a run of another process holds `folder` now.
+    static bool heldElsewhere(const QString& folder);
+
+   private:
+    bool mHeld = false;
+    bool mCounted = false;                       // among the holds of this process
+    unsigned long long mDevice = 0, mInode = 0;  // the folder held
+  };
+
   /// The solver files of the last run (those deleteSolutionFiles removes) moved aside, into a
   /// private folder inside the study folder, while the deck of a new run is written: a deck that
   /// is written lets them go (`drop`), a refused one gets the folder back as it was (`restore`,
@@ -101,6 +125,11 @@ class FemUtilities {
     /// the folder left aside removed once empty. The folder of a stash that is still active,
     /// in this process or another, stays as it is.
     static void recoverLeftAside(const QString& folder);
+    /// The folder that a run of another process, active in `folder` now, put the file `name` of
+    /// `folder` aside in while it writes its own (the meshes a mesher run remakes): there the
+    /// last whole set of such files is; empty when no run of another process holds `folder` or
+    /// none of its folders put aside holds that file.
+    static QString asideByAnotherProcess(const QString& folder, const QString& name);
 
    private:
     /// Moves the stashed files back into the folder, and removes the stash when all went.

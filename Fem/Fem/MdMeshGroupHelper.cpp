@@ -168,6 +168,9 @@ unsigned int MdMeshGroupHelper::run_global_mesh(const QString& folder) {
   collectSettings(owner->getUnsuppressedParts(), settings.map());
   const Fem::FemModelHelperBase::MesherRunScope running;
   if (!running.held()) return 0;
+  // Nor does a run of another process write into the folder until the meshes are taken.
+  const Fem::FemUtilities::StudyFolderHold hold(folder);
+  if (!hold.held()) return 0;
   // The last run's files go aside while this run writes its own: a run that fails, or whose
   // meshes the group does not take, gives them back, so that the folder keeps the meshes the
   // group holds.
@@ -402,12 +405,23 @@ unsigned int MdMeshGroupHelper::importFEMesh(const QString& folder) {
   // A mesher run whose process ended before the run did left the meshes the group held aside:
   // they are the folder's meshes again.
   Fem::FemUtilities::SolutionFilesStash::recoverLeftAside(folder);
+  // While a mesher run of another process remakes the folder's meshes, the whole set of the
+  // group's meshes is the one that run put aside: read there, or in the folder once that run has
+  // taken its own.
+  const QString aside =
+      Fem::FemUtilities::SolutionFilesStash::asideByAnotherProcess(folder, QString::fromLatin1(_sFileS2M));
   auto components = std::make_unique<kvMsh::MeshComponents>();
   std::vector<unsigned int> ids;
   try {
-    kvMsh::KvMeshFileReader reader;
-    const int read = reader.ReadMeshFiles(folder, QString::fromLatin1(_sFileS2M));
+    // A reader of its own for each place: a read cut short by the set's removal keeps nothing.
+    auto reading = std::make_unique<kvMsh::KvMeshFileReader>();
+    int read = aside.isEmpty() ? 0 : reading->ReadMeshFiles(aside, QString::fromLatin1(_sFileS2M));
+    if (read != 1) {
+      reading = std::make_unique<kvMsh::KvMeshFileReader>();
+      read = reading->ReadMeshFiles(folder, QString::fromLatin1(_sFileS2M));
+    }
     if (read != 1) return static_cast<unsigned int>(read);
+    kvMsh::KvMeshFileReader& reader = *reading;
     const int transferred = reader.TransferMeshData(owner->getObjectId(), ids, components.get());
     if (transferred != 1) return static_cast<unsigned int>(transferred);
     Fem::FemUtilities::warnOfMissingPartFiles(reader, getProject());

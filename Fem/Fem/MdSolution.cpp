@@ -277,7 +277,10 @@ void MdSolution::solve() {
   if (folder.isEmpty()) return;
   // The files of the last run (its input, log and dump) go aside while the input is written: an
   // input the writer refuses leaves the folder, the results shown and the solution's state as the
-  // last run left them.
+  // last run left them. Until LAMMPS's results are read, no run of another process writes into
+  // the folder.
+  const Fem::FemUtilities::StudyFolderHold hold(folder);
+  if (!hold.held()) return;
   Fem::FemUtilities::SolutionFilesStash lastRun(folder);
   if (!lastRun.stash()) return;
   const std::string lastTag = mSolverTag;
@@ -318,6 +321,8 @@ void MdSolution::exportLammpsScripts(const QString& folder) {
   // The input of the last export or solve goes aside while the new one is written (the writer
   // removes it first): a refused export leaves the folder as it was, a written one replaces its
   // own files only.
+  const Fem::FemUtilities::StudyFolderHold hold(target);
+  if (!hold.held()) return;
   Fem::FemUtilities::SolutionFilesStash lastFiles(target);
   if (lastFiles.stash() && mHelper->genLammpsScripts(target)) {
     lastFiles.dropReplaced();
@@ -363,6 +368,14 @@ bool MdSolution::readResultFiles(const QString& folder) {
   if (folder.isEmpty() || !info.isDir()) {
     Viraz::MsgConsoleSingleton::Instance().Error("Error: Cannot read result files from %s! \n",
                                                  folder.toUtf8().constData());
+    return false;
+  }
+  // What a run of another process writes there now is no run's results yet.
+  if (Fem::FemUtilities::StudyFolderHold::heldElsewhere(folder)) {
+    Viraz::MsgConsoleSingleton::Instance().Error(
+        "Error: a solve, a mesher run or a deck export of another process is writing into %s; read its results once "
+        "it has ended.\n",
+        folder.toUtf8().constData());
     return false;
   }
   auto* project = dynamic_cast<ProjectMd*>(get_project());

@@ -801,6 +801,71 @@ TEST_F(SolveTest, AMesherRunAndASolveNeverRunAtOnce) {
   EXPECT_EQ(leftAside(), "");
 }
 
+// The same across processes: while the solver of a solve in another process (a second window on
+// the project, a headless client) runs in the study folder, a solve, a deck export or a read of
+// the results here in that folder is refused with the reason and leaves the folder alone, and
+// the other solve reads the results of its own run.
+TEST_F(SolveTest, ASolveOfAnotherProcessInTheStudyFolderRefusesSolvesAndExportsThere) {
+  placeStatusSource();
+  useStandIn({"copy good.src calculix_korvan.sta"});
+  int ready[2], go[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(go), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // The other process: its solver waits, at its first poll for a cancel, until it is let go on.
+    ::close(ready[0]);
+    ::close(go[1]);
+    bool waited = false;
+    Fem::FemModelHelperBase::setCancelRequest([&] {
+      char byte = 1;
+      if (!waited && (::write(ready[1], &byte, 1) != 1 || ::read(go[0], &byte, 1) != 1)) ::_exit(4);
+      waited = true;
+      return false;
+    });
+    solution->solve();
+    ::_exit(waited && solution->getSolvedState() == SOLVED_CALCULIX && solvedMessage() ? 0 : 3);
+  }
+  ::close(ready[1]);
+  ::close(go[0]);
+  char byte = 0;
+  ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+  // What the other run wrote and its solver reads: the folder's entries, each with a digest of
+  // what it holds, but those its solver (the stand-in) writes meanwhile.
+  const auto written = [this] {
+    std::map<std::string, std::size_t> found;
+    for (const fs::directory_entry& entry : fs::directory_iterator(studyFolder)) {
+      const std::string name = entry.path().filename().string();
+      if (name == "standin.txt" || name == "calculix_korvan.sta") continue;
+      found[name] = entry.is_regular_file() ? std::hash<std::string>()(text(entry.path())) : 0;
+    }
+    return found;
+  };
+  const std::map<std::string, std::size_t> before = written();
+  ASSERT_EQ(before.count("calculix_korvan.inp"), 1u);
+  solution->solve();
+  EXPECT_FALSE(solution->exportCalculiXSolverScripts(QString()));
+  EXPECT_FALSE(solution->readResultFiles(QString::fromStdString(studyFolder)));
+  EXPECT_EQ(written(), before);
+  EXPECT_FALSE(solvedMessage());
+  const std::string refusal = "of another process is writing into " + studyFolder;
+  EXPECT_EQ(std::count_if(console.errors.begin(), console.errors.end(),
+                          [&](const std::string& line) { return line.find(refusal) != std::string::npos; }),
+            3)
+      << errors();
+  EXPECT_EQ(::write(go[1], &byte, 1), 1);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ::close(ready[0]);
+  ::close(go[1]);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  // Then the folder is this process's to solve in again.
+  console.errors.clear();
+  solution->solve();
+  EXPECT_EQ(solution->getSolvedState(), SOLVED_CALCULIX) << errors();
+}
+
 /// Solves with a CalculiX run that succeeds, the object of the id removed at the run's first
 /// poll for a cancel (as a host's event loop may remove it while the solver runs); the polls.
 int solveRemovingWhileTheSolverRuns(Fem::ProjectFem* fem, Fem::FemSolution* solution, unsigned id) {

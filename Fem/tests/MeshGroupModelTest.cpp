@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <hdf5.h>
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -43,6 +44,7 @@
 #include "MeshHypSettings.h"
 #include "ParticleHub.h"
 #include "PreferenceManager.h"
+#include "ProgramRunRecorder.h"
 
 using meshgroup::MeshGroupTest;
 using meshgroup::reopened;
@@ -416,6 +418,158 @@ TEST_F(MeshGroupTest, AProjectReopensWithItsMeshWhenAMesherRunEndedWithItsProces
   running.restore();
   EXPECT_TRUE(QFileInfo::exists(there + "/other.txt"));
   EXPECT_TRUE(QDir(there).entryList({".last-run-*"}, QDir::Dirs | QDir::Hidden).isEmpty());
+}
+
+// A mesher run of another process (a second window, a headless client) has put the group's
+// meshes aside in the project folder while its mesher runs: the cleaning of a solve here takes
+// that folder for one a dead run left, and neither puts it aside nor removes it, so that the
+// other run gives the meshes back whole when it fails.
+TEST_F(MeshGroupTest, TheMeshesARunOfAnotherProcessPutAsideOutliveTheCleaningOfASolve) {
+  addBox(project, 4, 2, 2, "Box");
+  group->MaximumSize.set_value(1.25);
+  group->run_global_mesh();
+  ASSERT_GT(group->Elements.get_value(), 0);
+  const QString there = project->getProjectFolder();
+  const QStringList meshFiles = QDir(there).entryList({"Mesh*", "s2m.*", "minput.json"}, QDir::Files);
+  ASSERT_TRUE(meshFiles.contains("s2m.h5")) << meshFiles.join(' ').toStdString();
+  const auto contents = [&] {
+    std::map<std::string, std::string> found;
+    for (const QString& name : meshFiles) {
+      QFile f(there + "/" + name);
+      found[name.toStdString()] = f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : std::string("(missing)");
+    }
+    return found;
+  };
+  const std::map<std::string, std::string> saved = contents();
+  // The mesh files not as they were, by name.
+  const auto changed = [&] {
+    std::string names;
+    const std::map<std::string, std::string> now = contents();
+    for (const auto& [name, content] : saved)
+      if (now.at(name) != content) names += name + " ";
+    return names;
+  };
+
+  int ready[2], go[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(go), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // The other process's run: its meshes aside until its mesher fails.
+    ::close(ready[0]);
+    ::close(go[1]);
+    Fem::FemUtilities::SolutionFilesStash lastRun(there, Fem::FemUtilities::SolutionFilesStash::NamedFiles,
+                                                  meshFiles);
+    if (!lastRun.stash()) ::_exit(3);
+    char byte = 1;
+    if (::write(ready[1], &byte, 1) != 1 || ::read(go[0], &byte, 1) != 1) ::_exit(4);
+    lastRun.restore();
+    ::_exit(0);
+  }
+  ::close(ready[1]);
+  ::close(go[0]);
+  char byte = 0;
+  ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+  EXPECT_FALSE(QFileInfo::exists(there + "/s2m.h5"));
+  // What a solve does with the folder before it writes its deck, and the cleaning of its files.
+  {
+    Fem::FemUtilities::SolutionFilesStash lastSolve(there);
+    EXPECT_TRUE(lastSolve.stash());
+    lastSolve.drop();
+  }
+  EXPECT_TRUE(Fem::FemUtilities::deleteSolutionFiles(there));
+  EXPECT_EQ(QDir(there).entryList({".last-run-*"}, QDir::Dirs | QDir::Hidden).size(), 1);
+  EXPECT_EQ(::write(go[1], &byte, 1), 1);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ::close(ready[0]);
+  ::close(go[1]);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(changed(), "");
+  EXPECT_TRUE(QDir(there).entryList({".last-run-*"}, QDir::Dirs | QDir::Hidden).isEmpty());
+}
+
+// While a mesher run of another process runs in the project folder, a run here in the same
+// folder is refused with the reason, and the files that the other run's mesher reads stay as
+// they were until it ends; the project opened here meanwhile reads the meshes that run put
+// aside, the group's last whole set; that run then gives them back whole when it fails.
+TEST_F(MeshGroupTest, WhileAMesherRunOfAnotherProcessRunsInTheFolderRunsHereAreRefusedAndItsMeshesRead) {
+  addBox(project, 4, 2, 2, "Box");
+  group->MaximumSize.set_value(1.25);
+  group->run_global_mesh();
+  const long elements = group->Elements.get_value();
+  ASSERT_GT(elements, 0);
+  const unsigned int groupId = group->getObjectId();
+  const std::string model = application + "/other-run.kvdb";
+  ASSERT_TRUE(saveAs(model));
+  const QString there = project->getProjectFolder();
+  const QStringList meshFiles = QDir(there).entryList({"Mesh*", "s2m.*"}, QDir::Files);
+  ASSERT_FALSE(meshFiles.isEmpty());
+  const auto contents = [&] {
+    std::string all;
+    for (const QString& name : meshFiles) {
+      QFile f(there + "/" + name);
+      all += name.toStdString() + ":" +
+             (f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256).toHex().toStdString()
+                                          : std::string("(missing)")) +
+             "\n";
+    }
+    return all;
+  };
+  const std::string saved = contents();
+
+  // The other process's mesher: it takes what it reads when it starts, and again when it is let
+  // go on, then fails.
+  const std::string marks = scratch("marks");
+  const auto quoted = [](const std::string& path) {
+    std::string out = "'";
+    for (const char c : path) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+  };
+  const std::string inputs = "cat " + quoted(folderPath()) + "/minput.json " + quoted(folderPath()) + "/Geom* ";
+  group->getHelper()->setProgramDirectory(standInMesher(
+      "waiting", inputs + "> " + quoted(marks + "/before") + "; touch " + quoted(marks + "/started") +
+                     "; i=0; while [ ! -e " + quoted(marks + "/go") + " ] && [ $i -lt 1200 ]; do sleep 0.05; " +
+                     "i=$((i+1)); done; " + inputs + "> " + quoted(marks + "/after") + "; exit 1"));
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    group->run_global_mesh();
+    ::_exit(0);
+  }
+  // This process's model has changed meanwhile: its run would hand the mesher other inputs.
+  group->MaximumSize.set_value(0.9);
+  bool started = false;
+  for (int i = 0; i < 1200 && !started; ++i) {
+    started = QFileInfo::exists(QString::fromStdString(marks + "/started"));
+    if (!started) ::usleep(50000);
+  }
+  EXPECT_TRUE(started);
+  {
+    femtest::ConsoleCapture console;
+    femtest::ProgramRunRecorder recorder;
+    group->run_global_mesh();
+    EXPECT_TRUE(recorder.runs.empty());
+    EXPECT_TRUE(console.anyErrorContains("of another process is writing into " + folderPath())) << console.transcript();
+    EXPECT_FALSE(Fem::FemUtilities::StudyFolderHold(there).held());
+  }
+  {
+    femtest::ConsoleCapture console;
+    EXPECT_TRUE(reopen(model));
+    auto* fem = reopened("Meshing");
+    auto* reread = fem ? dynamic_cast<Fem::FemMeshGroup*>(fem->get_object(groupId)) : nullptr;
+    EXPECT_TRUE(reread && reread->getIsMeshed() && reread->Elements.get_value() == elements) << console.transcript();
+  }
+  femtest::writeText(marks + "/go", "");
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(femtest::fileText(marks + "/after"), femtest::fileText(marks + "/before"));
+  EXPECT_EQ(contents(), saved);
+  EXPECT_TRUE(QDir(there).entryList({".last-run-*"}, QDir::Dirs | QDir::Hidden).isEmpty());
+  // Once it has ended the folder is free.
+  EXPECT_TRUE(Fem::FemUtilities::StudyFolderHold(there).held());
 }
 
 // A solve empties the project folder of the last run's solver files, or puts them aside while

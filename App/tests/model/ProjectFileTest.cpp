@@ -1,7 +1,9 @@
 // The project file: layout (checked with h5dump), reopening equal (checked with h5diff of a
 // re-save), failed saves that keep the old file, and files that are refused.
 
+#include <fcntl.h>
 #include <sched.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -596,6 +598,42 @@ TEST_F(ProjectFile, WhatASaveKilledWhileItCopiedLeftGoesWithTheNextSaveThere) {
     EXPECT_TRUE(QFileInfo(QString::fromStdString(base + "/" + name)).isDir()) << name;
   EXPECT_EQ(modeltest::fileBytes(base + "/.kvsave-Ab3dEf/result.txt"), "moved aside by an older build");
   EXPECT_TRUE(running.release());
+}
+
+// A save under a new name onto a project file that another process has open and solves (its
+// run holds the study folder it writes into, as every run does): the save is refused with the
+// reason before anything changes, the running study's folder and the project file stay as they
+// are, and once that run has ended the save takes the place.
+TEST_F(ProjectFile, ASaveElsewhereLeavesTheStudyFolderOfARunOfAnotherProcessAlone) {
+  folder = modeltest::freshFolder("project-file-copy-over-a-running-study");
+  const std::string proj = addFemProject();
+  const std::string first = folder + "/a/run.kvdb", second = folder + "/b/run.kvdb";
+  ASSERT_TRUE(app().save_as_file(Obj::AppDPHdf5DB, second.c_str()));
+  writeResult(folder + "/b/run" + proj, "running");
+  ASSERT_TRUE(app().save_as_file(Obj::AppDPHdf5DB, first.c_str()));
+  writeResult(folder + "/a/run" + proj, "solved");
+  const std::string study = folder + "/b/run" + proj;
+  const std::string file = modeltest::fileBytes(second);
+  const std::string entries = entriesOf(folder + "/b/run");
+
+  waitingchild::WaitingChild running([&](const std::function<void()>& wait) {
+    const int fd = ::open(study.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0) wait();
+  });
+  ASSERT_TRUE(running.there());
+  {
+    modeltest::ConsoleCapture console;
+    EXPECT_FALSE(app().save_as_file(Obj::AppDPHdf5DB, second.c_str()));
+    EXPECT_TRUE(console.anyErrorContains("Cannot replace the folder " + study +
+                                         ": a solve, a mesher run or a deck export of another process is writing"));
+  }
+  EXPECT_EQ(modeltest::fileBytes(study + "/result.txt"), "running");
+  EXPECT_EQ(modeltest::fileBytes(second), file);
+  EXPECT_EQ(entriesOf(folder + "/b/run"), entries);
+  EXPECT_TRUE(running.release());
+
+  ASSERT_TRUE(app().save_as_file(Obj::AppDPHdf5DB, second.c_str()));
+  EXPECT_EQ(modeltest::fileBytes(study + "/result.txt"), "solved");
 }
 
 // A save under a new name onto a project file whose FEM project folder is a link to a folder
