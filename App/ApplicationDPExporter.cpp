@@ -115,6 +115,24 @@ class CopiedProjectFolders {
               "Warning: The folder %s of the project %s is gone: the project is saved without it.\n",
               (from + name).toUtf8().constData(), project->getInternalName().c_str());
         }
+        // What stands in its place beside the file is not this project's (that of another
+        // project of the same id, saved there before under this file's name): an open would read
+        // its meshes and runs as this project's. The project's own folder, none, takes the
+        // place, as a copy of its folder would.
+        const QDir place(to + name);
+        if (place.exists() && !place.isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+          if (mStaging.isEmpty() && !makeStaging(to)) {
+            return reportFailure("Cannot make a folder for the copies of the project folders in " + newFolder + ".");
+          }
+          if (!QDir().mkdir(mStaging + name)) {
+            return reportFailure("Cannot make an empty folder for " + (to + name).toStdString() + ".");
+          }
+          Viraz::MsgConsoleSingleton::Instance().Warning(
+              "Warning: The folder %s holds files that are not the project %s's, whose folder %s is gone: it is "
+              "emptied.\n",
+              (to + name).toUtf8().constData(), project->getInternalName().c_str(), (from + name).toUtf8().constData());
+          mCopies.push_back(to + name);
+        }
         continue;
       }
       // The same folder under another spelling of its path is in its place already.

@@ -79,7 +79,11 @@ class EngineFemStudySolve : public testing::Test {
     prefs->set(Viraz::KV_SETTING::KV_SOLVER_USE_MAX_THREADS, false);
     prefs->set(Viraz::KV_SETTING::KV_SOLVER_NUM_THREADS, 1);
     Fem::FemModelHelperBase::setRunTimeoutMs(300000);
-
+    makeStudy();
+  }
+  /// The material library with its steel and the FEM project "Bar" with the objects of its
+  /// template, made through the engine in a session that holds no project.
+  void makeStudy() {
     // The material library and its steel: the engine makes both, the host gives the steel its
     // properties (they have no method).
     ASSERT_EQ(call("doc.new", {{"name", "Materials"}, {"type", "Fem::ProjectMaterial"}}).rc, 0);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <map>
 #include <sstream>
 #include <string>
@@ -23,6 +24,8 @@ using enginefem::EngineFemStudySolve;
 using enginefem::kE;
 using enginefem::kNu;
 using enginefem::kConductivity;
+using enginefem::call;
+namespace fs = std::filesystem;
 
 // A bar held on rollers at its three faces through the origin and pulled along its length by a
 // force on its top, the rollers and the force given through the engine: every node moves by
@@ -268,6 +271,126 @@ TEST_F(EngineFemStudySolve, ARunReadBackHoldsTheValuesOfCcxsResultFile) {
     }
   }
   kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+}
+
+// A solved study saved to a file, and every project closed, so that the ids start again as in
+// a new session: a new project of the same ids, saved over the same file, finds the closed
+// study's files in the folder of its id beside it.
+class EngineFemStudyOverAClosedOne : public EngineFemStudySolve {
+ protected:
+  static constexpr double a = 0.5, L = 2.0, F = 1000.0;
+  void setUpPulledBar(double force) {
+    Fem::FemPart* bar = addBar(a, L);
+    ASSERT_NE(bar, nullptr);
+    addRollers(bar);
+    const QString pull = addCondition("Fem::FemBCForce", "Pull", bar, 2, L);
+    set(pull, "Force Z", force);
+    set("Settings", "Solver", 1);  // CalculiX
+  }
+  void closeAll() {
+    if (solution) kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+    Obj::Application::_pcSingleton->close_all_projects();
+    ASSERT_TRUE(call("doc.list").reply.value("docs").toArray().isEmpty());
+    solution = nullptr;
+    project = nullptr;
+  }
+  void save(const std::string& path) {
+    const enginetest::Call saved = call("doc.save", {{"doc", doc}, {"path", QString::fromStdString(path)}});
+    ASSERT_EQ(saved.rc, 0) << saved.text;
+  }
+  /// The closed study of the force F, solved and saved to `file`; then the new project of the
+  /// same ids, with the bar pulled by 3 F, neither meshed nor solved.
+  void solveSaveAndStartAgain() {
+    ASSERT_FALSE(runFolder.empty());
+    file = runFolder + "/shared/bar.kvdb";
+    fs::create_directories(runFolder + "/shared");
+    setUpPulledBar(F);
+    ASSERT_FALSE(HasFailure());
+    ASSERT_EQ(meshAndSolve(0.5), 28) << errors();
+    id = project->getProjectId();
+    const unsigned solutionId = solution->getObjectId(), groupId = group->getObjectId();
+    save(file);
+    ASSERT_FALSE(HasFailure());
+    ASSERT_TRUE(fs::exists(fs::path(runFolder) / "shared" / "bar" / ("proj" + std::to_string(id)) / "calculix_korvan.frd"));
+    closeAll();
+    ASSERT_FALSE(HasFailure());
+    makeStudy();
+    ASSERT_FALSE(HasFailure());
+    takeKeyObjects();
+    ASSERT_FALSE(HasFailure());
+    ASSERT_EQ(project->getProjectId(), id);
+    ASSERT_EQ(solution->getObjectId(), solutionId);
+    ASSERT_EQ(group->getObjectId(), groupId);
+    setUpPulledBar(3.0 * F);
+  }
+  void reopen() {
+    closeAll();
+    ASSERT_FALSE(HasFailure());
+    const enginetest::Call opened = call("doc.open", {{"path", QString::fromStdString(file)}});
+    ASSERT_EQ(opened.rc, 0) << opened.text;
+    steel = dynamic_cast<Fem::MaterialObject*>(object("Materials", "Steel"));
+    ASSERT_NE(steel, nullptr);
+    takeKeyObjects();
+    ASSERT_FALSE(HasFailure());
+    ASSERT_EQ(project->getProjectId(), id);
+  }
+  /// The new study holds no mesh, no run and no results.
+  void expectNothingOfARun() {
+    EXPECT_NE(solution->getSolvedState(), 28);
+    EXPECT_EQ(number("Mesh", "Nodes"), 0.0);
+    EXPECT_EQ(number("Mesh", "Elements"), 0.0);
+    EXPECT_TRUE(nodal("W").empty());
+    EXPECT_FALSE(solution->exportEntireResults(kvRst::RST_CALCULIX, QString::fromStdString(runFolder), "exported"));
+  }
+  /// Meshed and solved, the run is the new study's own: the top moves by 3 F L / (E A).
+  void expectItsOwnRun() {
+    ASSERT_EQ(meshAndSolve(0.5), 28) << errors();
+    const std::map<unsigned, std::vector<double>> nodes = readRun();
+    const std::vector<double> w = nodal("W");
+    ASSERT_FALSE(nodes.empty());
+    ASSERT_EQ(w.size(), nodes.size());
+    const double strain = 3.0 * F / (kE * a * a);
+    std::size_t i = 0;
+    for (const auto& [node, xyz] : nodes) {
+      EXPECT_NEAR(w[i], strain * xyz[2], 1e-4 * strain * L) << "node " << node;
+      ++i;
+    }
+    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+  }
+
+  std::string file;  // in the fixture's folder, once it is made
+  unsigned id = 0;
+};
+
+// The new project, its study set up but neither meshed nor solved, saved over the file: opened
+// again, it holds nothing of the closed study's run, and its own run is its own.
+TEST_F(EngineFemStudyOverAClosedOne, AnUnsolvedNewProjectTakesNothingOfTheClosedOnesRun) {
+  solveSaveAndStartAgain();
+  ASSERT_FALSE(HasFailure());
+  save(file);
+  reopen();
+  ASSERT_FALSE(HasFailure());
+  EXPECT_EQ(number("Pull", "Force Z"), 3.0 * F);
+  expectNothingOfARun();
+  expectItsOwnRun();
+}
+
+// The new project meshed and solved in the folder of another file, which was removed before the
+// project was saved over the closed one's file: it has no files to take there, and opened again
+// it read the closed study's mesh and run, of the force F, as its own, solved.
+TEST_F(EngineFemStudyOverAClosedOne, ANewProjectWhoseFolderIsGoneTakesNoneOfTheClosedOnes) {
+  solveSaveAndStartAgain();
+  ASSERT_FALSE(HasFailure());
+  const std::string elsewhere = runFolder + "/elsewhere";
+  fs::create_directories(elsewhere);
+  Obj::Application::_pcSingleton->setApplicationFile((elsewhere + "/bar.kvdb").c_str());
+  ASSERT_EQ(meshAndSolve(0.5), 28) << errors();
+  fs::remove_all(elsewhere);
+  save(file);
+  reopen();
+  ASSERT_FALSE(HasFailure());
+  expectNothingOfARun();
+  expectItsOwnRun();
 }
 
 }  // namespace
