@@ -119,23 +119,38 @@ herr_t noteUnsafeTexts(hid_t file, const char* object, const H5O_info_t* info, v
   return 0;
 }
 
+// While one lives, HDF5 prints none of its errors: the reader tells what went wrong itself.
+struct QuietHdf5 {
+  H5E_auto2_t report = nullptr;
+  void* reportData = nullptr;
+  QuietHdf5() {
+    H5Eget_auto2(H5E_DEFAULT, &report, &reportData);
+    H5Eset_auto2(H5E_DEFAULT, nullptr, nullptr);
+  }
+  ~QuietHdf5() { H5Eset_auto2(H5E_DEFAULT, report, reportData); }
+  QuietHdf5(const QuietHdf5&) = delete;
+  QuietHdf5& operator=(const QuietHdf5&) = delete;
+};
+
+// The file opened through HDF5 so that its close closes every object still open in it.
+hid_t openClosingAll(const std::string& name, unsigned flags) {
+  const hid_t access = H5Pcreate(H5P_FILE_ACCESS);
+  H5Pset_fclose_degree(access, H5F_CLOSE_STRONG);
+  const hid_t file = H5Fopen(name.c_str(), flags, access);
+  H5Pclose(access);
+  return file;
+}
+
 // The names and labels of the file that the library would not read as stored; an empty list
 // also where HDF5 does not open the file (the library then says why).
 TextSearch unsafeTexts(const std::string& name) {
   TextSearch search;
-  H5E_auto2_t report = nullptr;
-  void* reportData = nullptr;
-  H5Eget_auto2(H5E_DEFAULT, &report, &reportData);
-  H5Eset_auto2(H5E_DEFAULT, nullptr, nullptr);
-  const hid_t access = H5Pcreate(H5P_FILE_ACCESS);
-  H5Pset_fclose_degree(access, H5F_CLOSE_STRONG);
-  const hid_t file = H5Fopen(name.c_str(), H5F_ACC_RDONLY, access);
-  H5Pclose(access);
+  const QuietHdf5 quiet;
+  const hid_t file = openClosingAll(name, H5F_ACC_RDONLY);
   if (file >= 0) {
     H5Ovisit(file, H5_INDEX_NAME, H5_ITER_NATIVE, noteUnsafeTexts, &search);
     H5Fclose(file);
   }
-  H5Eset_auto2(H5E_DEFAULT, report, reportData);
   return search;
 }
 
@@ -213,14 +228,8 @@ class RepairedCopy {
   }
 
   bool store(const std::vector<StoredText>& texts) {
-    H5E_auto2_t report = nullptr;
-    void* reportData = nullptr;
-    H5Eget_auto2(H5E_DEFAULT, &report, &reportData);
-    H5Eset_auto2(H5E_DEFAULT, nullptr, nullptr);
-    const hid_t access = H5Pcreate(H5P_FILE_ACCESS);
-    H5Pset_fclose_degree(access, H5F_CLOSE_STRONG);
-    const hid_t file = H5Fopen(mName.c_str(), H5F_ACC_RDWR, access);
-    H5Pclose(access);
+    const QuietHdf5 quiet;
+    const hid_t file = openClosingAll(mName, H5F_ACC_RDWR);
     bool stored = file >= 0;
     for (const StoredText& t : texts) {
       if (!stored) break;
@@ -239,7 +248,6 @@ class RepairedCopy {
       H5Tclose(type);
     }
     if (file >= 0 && H5Fclose(file) < 0) stored = false;
-    H5Eset_auto2(H5E_DEFAULT, report, reportData);
     if (!stored) mWhy = "the names of the file's nodes cannot be read as stored";
     return stored;
   }

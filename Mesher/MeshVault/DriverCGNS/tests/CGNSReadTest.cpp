@@ -1303,6 +1303,35 @@ TEST(CGNSReader, RangesAndPointListsReachingFarBeyondTheFileAreLeftOut) {
   }
 }
 
+namespace {
+
+// The base file of the damaged-copy and stored-text tests: the unstructured mesh of every kind
+// with a material and a condition group, or the two structured blocks with an interface and
+// conditions.
+void writeMutationBase(const std::string& valid, bool structured) {
+  if (structured) {
+    writeStructured(valid, 0.0, true);
+    return;
+  }
+  KMESHDataMesh source(1, true);
+  buildAllKinds(source, false);
+  KMESHDataGroup nodes(4, &source, KMDataElem_Node), solid(6, &source, KMDataElem_Volume);
+  nodes.add_id(1);
+  nodes.add_id(2);
+  nodes.set_internal_name("Fixed");
+  for (KMDataVolumeIteratorPtr it = source.get_volumes_iterator(false); it->more();) solid.add_id(it->next()->get_id());
+  solid.set_group_type(GUIGroupMaterial);
+  solid.set_internal_name("Solid");
+  DriverCGNS_Write writer;
+  writer.set_file_name(valid);
+  writer.set_mesh(&source);
+  writer.add_mesh_bc_group(&nodes);
+  writer.add_mesh_mat_group(&solid);
+  ASSERT_EQ(writer.Execute(false), TRANSFER_OK);
+}
+
+}  // namespace
+
 // An unstructured file with every kind and a material and a condition group, and two
 // structured blocks with an interface and conditions, cut at every sixteenth, with bytes
 // flipped and numbers and words made extreme, each read in a child with the limits of its
@@ -1313,25 +1342,7 @@ TEST(CGNSReader, DamagedCopiesAndHostileSamplesAreReadWholeOrRefused) {
     SCOPED_TRACE(form == 0 ? "unstructured" : "structured");
     const std::string valid = path("damaged-base.cgns");
     ::unlink(valid.c_str());
-    KMESHDataMesh source(1, true);
-    if (form == 0) {
-      buildAllKinds(source, false);
-      KMESHDataGroup nodes(4, &source, KMDataElem_Node), solid(6, &source, KMDataElem_Volume);
-      nodes.add_id(1);
-      nodes.add_id(2);
-      nodes.set_internal_name("Fixed");
-      for (KMDataVolumeIteratorPtr it = source.get_volumes_iterator(false); it->more();) solid.add_id(it->next()->get_id());
-      solid.set_group_type(GUIGroupMaterial);
-      solid.set_internal_name("Solid");
-      DriverCGNS_Write writer;
-      writer.set_file_name(valid);
-      writer.set_mesh(&source);
-      writer.add_mesh_bc_group(&nodes);
-      writer.add_mesh_mat_group(&solid);
-      ASSERT_EQ(writer.Execute(false), TRANSFER_OK);
-    } else {
-      writeStructured(valid, 0.0, true);
-    }
+    ASSERT_NO_FATAL_FAILURE(writeMutationBase(valid, form == 1));
     const MutationTest::Summary s = MutationTest::runDamagedCopies(readFile(valid), path("damaged.cgns"), readCgnsSummary);
     EXPECT_TRUE(s.failures.empty()) << MutationTest::joined(s.failures);
     EXPECT_GT(s.refused, 0);
@@ -1467,25 +1478,7 @@ TEST_P(CGNSStoredTextMutants, ReadAsTheFileItself) {
   const int shard = GetParam();
   const std::string valid = path("text-mutant-base-" + std::to_string(shard) + ".cgns");
   ::unlink(valid.c_str());
-  KMESHDataMesh source(1, true);
-  if (shard == 0) {
-    buildAllKinds(source, false);
-    KMESHDataGroup nodes(4, &source, KMDataElem_Node), solid(6, &source, KMDataElem_Volume);
-    nodes.add_id(1);
-    nodes.add_id(2);
-    nodes.set_internal_name("Fixed");
-    for (KMDataVolumeIteratorPtr it = source.get_volumes_iterator(false); it->more();) solid.add_id(it->next()->get_id());
-    solid.set_group_type(GUIGroupMaterial);
-    solid.set_internal_name("Solid");
-    DriverCGNS_Write writer;
-    writer.set_file_name(valid);
-    writer.set_mesh(&source);
-    writer.add_mesh_bc_group(&nodes);
-    writer.add_mesh_mat_group(&solid);
-    ASSERT_EQ(writer.Execute(false), TRANSFER_OK);
-  } else {
-    writeStructured(valid, 0.0, true);
-  }
+  ASSERT_NO_FATAL_FAILURE(writeMutationBase(valid, shard == 1));
   const std::string expected = readCgnsSummary(valid);
   ASSERT_EQ(expected.rfind("read", 0), 0u) << expected;
   const std::vector<std::string> nodes = namedNodes(valid);
