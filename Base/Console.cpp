@@ -1,5 +1,7 @@
 #include "Console.h"
 
+#include <atomic>
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -193,19 +195,34 @@ void MsgConsoleSingleton::UnsetMode(ConsoleMode mode) {
 
 // Terminal observer --------------------------------------------------------------------------
 
-void MsgConsoleObserverStd::Message(const char* text) { std::cout << text; }
+namespace {
 
-void MsgConsoleObserverStd::Warning(const char* text) {
-  std::cout << "\033[1;33m" << text << "\033[0m" << std::flush;
+// A write of the standard output cut short by a signal or refused (a full pipe whose reader
+// went away for a while) puts the stream, and the C stream beneath it, into an error state in
+// which every later text would be dropped: the text of that write is lost, the loss is said once
+// on the error stream, and the streams are made ready again for the next text.
+void writeOut(const char* before, const char* text, const char* after, bool flush) {
+  std::cout << before << text << after;
+  if (flush) std::cout << std::flush;
+  if (std::cout.good()) return;
+  const int error = errno;
+  std::cout.clear();
+  std::clearerr(stdout);
+  static std::atomic<bool> told{false};
+  if (!told.exchange(true))
+    std::fprintf(stderr, "Console output could not be written (%s): some of it is lost\n",
+                 error ? std::strerror(error) : "unknown reason");
 }
 
-void MsgConsoleObserverStd::Error(const char* text) {
-  std::cout << "\033[1;31m" << text << "\033[0m" << std::flush;
-}
+}  // namespace
 
-void MsgConsoleObserverStd::Log(const char* text) {
-  std::cout << "\033[1;36m" << text << "\033[0m" << std::flush;
-}
+void MsgConsoleObserverStd::Message(const char* text) { writeOut("", text, "", false); }
+
+void MsgConsoleObserverStd::Warning(const char* text) { writeOut("\033[1;33m", text, "\033[0m", true); }
+
+void MsgConsoleObserverStd::Error(const char* text) { writeOut("\033[1;31m", text, "\033[0m", true); }
+
+void MsgConsoleObserverStd::Log(const char* text) { writeOut("\033[1;36m", text, "\033[0m", true); }
 
 // Log-file observer --------------------------------------------------------------------------
 

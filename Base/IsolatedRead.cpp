@@ -236,14 +236,21 @@ IsolatedOutcome collect(pid_t pid, int fd, const IsolatedLimits& limits) {
 IsolatedOutcome runIsolated(const std::function<bool(std::string& out)>& work,
                             const IsolatedLimits& limits) {
   int fds[2];
-  if (pipe2(fds, O_CLOEXEC) != 0) return IsolatedOutcome();
+  if (pipe2(fds, O_CLOEXEC) != 0) {
+    IsolatedOutcome refused;
+    refused.code = errno;
+    return refused;
+  }
   const unsigned long long inUse = addressSpaceInUse();
   std::fflush(nullptr);
   const pid_t pid = fork();
   if (pid < 0) {
+    const int error = errno;
     ::close(fds[0]);
     ::close(fds[1]);
-    return IsolatedOutcome();
+    IsolatedOutcome refused;
+    refused.code = error;
+    return refused;
   }
   if (pid == 0) {
     ::close(fds[0]);
@@ -274,7 +281,11 @@ bool applyLimits(const char* seconds, const char* memory, const char* output) {
 IsolatedOutcome runIsolatedProgram(const std::vector<std::string>& argv, const IsolatedLimits& limits) {
   if (argv.empty()) return IsolatedOutcome();
   int fds[2];
-  if (pipe2(fds, O_CLOEXEC) != 0) return IsolatedOutcome();
+  if (pipe2(fds, O_CLOEXEC) != 0) {
+    IsolatedOutcome refused;
+    refused.code = errno;
+    return refused;
+  }
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
@@ -289,7 +300,9 @@ IsolatedOutcome runIsolatedProgram(const std::vector<std::string>& argv, const I
   ::close(fds[1]);
   if (rc != 0) {
     ::close(fds[0]);
-    return IsolatedOutcome();
+    IsolatedOutcome refused;
+    refused.code = rc;
+    return refused;
   }
   return collect(pid, fds[0], limits);
 }

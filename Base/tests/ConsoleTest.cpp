@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -13,6 +17,7 @@
 #include <vector>
 
 #include "Console.h"
+#include "SystemCallTrouble.h"
 
 using Viraz::MsgConsoleObserver;
 using Viraz::MsgConsoleSingleton;
@@ -253,6 +258,61 @@ TEST_F(ConsoleTest, TerminalObserverColoursAllButMessages) {
   EXPECT_EQ(captured.str(),
             "m\n\033[1;33mw\n\033[0m\033[1;31me\n\033[0m\033[1;36ml\n\033[0m");
   EXPECT_STREQ(terminal.Name(), "Console");
+}
+
+// A write of the standard output cut short by a signal, or refused by a full pipe, put the
+// stream into its error state, and every later text of the process was lost. Here a child
+// writes to a pipe that its parent reads slowly, under a storm of signals; the lines it writes
+// after the storm must all arrive, and the loss is reported once on the error stream.
+TEST_F(ConsoleTest, TerminalObserverWritesOnAfterAFailedWrite) {
+  int out[2];
+  ASSERT_EQ(::pipe(out), 0);
+  const std::string errPath = scratch("console-after-failed-write.err");
+  std::fflush(nullptr);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::alarm(60);
+    ::close(out[0]);
+    const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (::dup2(out[1], 1) != 1 || err < 0 || ::dup2(err, 2) != 2) std::_Exit(2);
+    Viraz::MsgConsoleObserverStd terminal;
+    const std::string filler = std::string(300, 'f') + "\n";
+    {
+      trouble::SignalStorm storm(20);
+      for (int k = 0; k < 3000; ++k) (k % 2 ? terminal.Message(filler.c_str()) : terminal.Error(filler.c_str()));
+      std::cout << std::flush;
+    }
+    terminal.Message("after the storm: message\n");
+    terminal.Warning("after the storm: warning\n");
+    terminal.Error("after the storm: error\n");
+    terminal.Log("after the storm: log\n");
+    std::cout << std::flush;
+    std::_Exit(trouble::SignalStorm::delivered() > 0 ? 0 : 3);
+  }
+  ::close(out[1]);
+  std::string got;
+  char chunk[512];
+  ssize_t n;
+  while ((n = ::read(out[0], chunk, sizeof chunk)) != 0) {
+    if (n < 0 && errno == EINTR) continue;
+    ASSERT_GT(n, 0) << std::strerror(errno);
+    got.append(chunk, std::size_t(n));
+    std::this_thread::sleep_for(std::chrono::microseconds(200));  // a slow reader keeps the pipe full
+  }
+  ::close(out[0]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  for (const char* line : {"after the storm: message\n", "\033[1;33mafter the storm: warning\n\033[0m",
+                           "\033[1;31mafter the storm: error\n\033[0m", "\033[1;36mafter the storm: log\n\033[0m"})
+    EXPECT_NE(got.find(line), std::string::npos) << "lost: " << line;
+  const std::string err = readFile(errPath);
+  const std::string report = "Console output could not be written";
+  const std::size_t first = err.find(report);
+  EXPECT_NE(first, std::string::npos) << err;
+  EXPECT_EQ(err.find(report, first + 1), std::string::npos) << err;
 }
 
 TEST_F(ConsoleTest, LogFileStartsWithByteOrderMarkAndPrefixesEveryText) {

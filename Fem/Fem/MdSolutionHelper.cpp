@@ -259,16 +259,22 @@ bool MdSolutionHelper::hasOpenMpPackage(const QString& program) {
   probe.setWorkingDirectory(QDir::tempPath());
   probe.start(program, {QStringLiteral("-h")});
   bool found = false;
+  bool answered = false;
   if (probe.waitForStarted(10000)) {
     probe.closeWriteChannel();
     if (!probe.waitForFinished(20000)) {
       probe.kill();
       probe.waitForFinished(2000);
+    } else {
+      answered = probe.exitStatus() == QProcess::NormalExit;
     }
     for (const std::string& p : installedPackages(probe.readAll().toStdString()))
       found = found || p == "OPENMP" || p == "USER-OMP";
   }
-  known[key] = found;
+  // Only a probe that ran to its end answers for the program: one that could not start (a
+  // process limit, the file still being installed), timed out or crashed says nothing about
+  // it, and the next run asks again.
+  if (answered) known[key] = found;
   return found;
 }
 

@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -615,6 +616,17 @@ TEST_F(MdRunTest, InstalledPackagesComeFromTheirListOnly) {
   ASSERT_EQ(::utimensat(AT_FDCWD, (program + ".new").c_str(), times, 0), 0);
   fs::rename(program + ".new", program);
   EXPECT_FALSE(Helper::hasOpenMpPackage(QString::fromStdString(program)));
+
+  // A probe that could not start (the program file held open for writing, as while it is being
+  // installed) is not taken for a build without the package: the next run asks again.
+  const std::string busy = root + "/lmp-busy";
+  fs::copy_file(fakeLammps(root, true), busy, fs::copy_options::overwrite_existing);
+  fs::permissions(busy, fs::perms::owner_all);
+  const int writing = ::open(busy.c_str(), O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(writing, 0);
+  EXPECT_FALSE(Helper::hasOpenMpPackage(QString::fromStdString(busy)));
+  ::close(writing);
+  EXPECT_TRUE(Helper::hasOpenMpPackage(QString::fromStdString(busy)));
 }
 
 TEST_F(MdRunTest, LogTableHasAColumnForEveryHeaderWithStepFirst) {

@@ -172,8 +172,8 @@ bool sizesFitTheGeometry(const kvMsh::MeshInputData& data, std::string& why) {
 
 // Why the shape-to-mesh file of the script cannot be written, known before anything is meshed:
 // it needs a name, which ends in .h5 or .json (the two forms of the file), and it must not take
-// the place of the script itself or of a folder (or a link to one), which the file cannot
-// replace. Empty when it can.
+// the place of the script itself or of what the file cannot replace, a folder, a named pipe, a
+// socket or a device (or a link to one). Empty when it can.
 std::string shape2MeshNameProblem(const std::string& name, const std::string& directory,
                                   const std::string& scriptName) {
   if (name.empty()) return "the script names no shape-to-mesh file (s2mfile)";
@@ -185,8 +185,19 @@ std::string shape2MeshNameProblem(const std::string& name, const std::string& di
   const fs::path script = fs::weakly_canonical(fs::path(directory) / scriptName, error);
   if (!error && file == script) return "it would replace the mesh input script";
   // A link is followed, as the file is written where the link leads.
-  if (const Viraz::PathKind kind = Viraz::path_kind((fs::path(directory) / name).string()); kind == Viraz::PathKind::Folder)
-    return std::string("it is ") + Viraz::path_kind_words(kind);
+  // A link that leads to nothing takes the file where it leads, and one in a loop of links is
+  // replaced by it, as a regular file is.
+  switch (const Viraz::PathKind kind = Viraz::path_kind((fs::path(directory) / name).string())) {
+    case Viraz::PathKind::Folder:
+    case Viraz::PathKind::NamedPipe:
+    case Viraz::PathKind::Socket:
+    case Viraz::PathKind::CharacterDevice:
+    case Viraz::PathKind::BlockDevice:
+    case Viraz::PathKind::Other:
+      return std::string("it is ") + Viraz::path_kind_words(kind);
+    default:
+      break;
+  }
   return std::string();
 }
 

@@ -21,6 +21,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <set>
@@ -153,6 +154,10 @@ TransferFemMesh::Status DriverCGNS_Write::writeApart(const std::string& path) {
         return true;
       },
       limits);
+  if (o.kind == Viraz::IsolatedOutcome::NotRun)
+    return add_mesh_message("CGNS export: " + myFile + " is not written: no writing process could be started" +
+                                (o.code ? std::string(": ") + std::strerror(o.code) : std::string()),
+                            true);
   if (!o.ok()) return add_mesh_message("CGNS export: the writer " + o.describe(), true);
   Viraz::ByteReader r(o.data);
   std::int32_t status = 0;

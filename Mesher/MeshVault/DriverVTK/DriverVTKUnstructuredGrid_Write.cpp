@@ -371,7 +371,7 @@ int DriverVTKUnstructuredGrid_Write::write_nodal_data(const std::string& path, u
   request.parallel = parallel;
   request.pieces = pieces;
   request.compress = myCompression;
-  int ok = vtk->write(request, grid) ? 1 : 0;
+  int ok = vtk->write(request, grid, myWriteError) ? 1 : 0;
   if (ok == 1 && parallel && !namePieces(temp, base, base.substr(0, base.size() - ext.size()), pieces, myWriteError))
     ok = 0;
   // Nothing moves unless every file is whole and every target may be replaced.

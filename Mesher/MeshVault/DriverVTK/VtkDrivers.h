@@ -88,14 +88,15 @@ struct VtkDriverFunctions {
   /// Reads a VTK XML unstructured grid with VTK's reader; false with the message in `error`.
   /// The arrays are not checked here.
   bool (*read)(const std::string& path, VtkGridView& view, std::string& error) = nullptr;
-  /// Builds the grid and has VTK write it; false when VTK reports a failure. `built` receives
-  /// the grid.
-  bool (*write)(const VtkWriteRequest& request, std::shared_ptr<vtkUnstructuredGrid>& built) = nullptr;
+  /// Builds the grid and has VTK write it; false when VTK reports a failure, or with the
+  /// reason in `error` when the writing could not be started. `built` receives the grid.
+  bool (*write)(const VtkWriteRequest& request, std::shared_ptr<vtkUnstructuredGrid>& built,
+                std::string& error) = nullptr;
   /// Replaces the points, lines and polygons of `out`.
   void (*fillPolyData)(const VtkPolyDataArrays& arrays, vtkPolyData* out) = nullptr;
 };
 
-inline constexpr int VtkDriverFunctionsVersion = 2;
+inline constexpr int VtkDriverFunctionsVersion = 3;
 
 /// The library's functions, loaded by full path from the folder of MeshVault on the first
 /// call; null, with the reason (the path and the loader's message) in `why`, when they cannot

@@ -113,7 +113,9 @@ int LocalTraceCollection::add_trace(int traceType, const char* text) {
     std::fflush(stderr);
     return kRingSize;
   }
-  while (sem_wait(&myFreeSlots) != 0) std::perror("-=*Error: cannot insert");
+  // A signal taken while the ring is full cuts the wait short: it is only waited again.
+  while (sem_wait(&myFreeSlots) != 0)
+    if (errno != EINTR) std::perror("-=*Error: cannot insert");
   {
     // The slot is filled under the mutex, so slots are complete in the order of their indices.
     std::lock_guard<std::mutex> lock(myMutex);

@@ -549,6 +549,20 @@ TEST(MeshVaultTrace, InterruptionEndsTheProcess) {
   EXPECT_NE(readFile(scratch("interrupt.err")).find("INTERRUPTION from thread"), std::string::npos);
 }
 
+// A wait for a free slot of a full ring that a signal cut short printed "cannot insert" each
+// time, on every trace written while the process took signals; it now just waits again.
+TEST(MeshVaultTrace, WaitsForAFreeSlotCutShortBySignalsAreTakenUpAgainQuietly) {
+  const std::string fifo = scratch("storm.fifo");
+  ::unlink(fifo.c_str());
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0) << std::strerror(errno);
+  const RunResult r = runWriter({"1", "3000", "storm", fifo}, "file:" + fifo, "storm");
+  ::unlink(fifo.c_str());
+  ASSERT_TRUE(r.finished);
+  EXPECT_EQ(r.exitCode, 0);
+  const std::string err = readFile(scratch("storm.err"));
+  EXPECT_EQ(err.find("cannot insert"), std::string::npos) << err.substr(0, 300);
+}
+
 // A process whose trace writer could not be started (no thread to be had) or is not in it (a
 // child forked from the process that started it) still takes every trace, on the standard error
 // stream, where the ring of waiting traces was never emptied and the 513th trace waited for

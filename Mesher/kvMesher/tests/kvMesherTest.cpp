@@ -3,8 +3,13 @@
 
 #include <gtest/gtest.h>
 #include <json/json.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <cctype>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -168,6 +173,7 @@ TEST(kvMesherScripts, RefusedScriptsAndUnitsStopBeforeMeshing) {
     std::string geometryCopy = {};  // a copy of the STEP body under this name, when given
     std::string folder = {};        // a folder of this name in the working folder, when given
     std::string link = {};          // a symbolic link of this name to that folder, when given
+    std::function<void(const std::string&)> make = {};  // makes other entries in the working folder
   };
   const std::vector<Case> cases{
       {"s2m outside", [](Json::Value& v) { v["s2mfile"] = "../../s2m.h5"; }, 1,
@@ -386,6 +392,29 @@ TEST(kvMesherScripts, RefusedScriptsAndUnitsStopBeforeMeshing) {
       {"shape-to-mesh file as a link to a folder", [](Json::Value& v) { v["s2mfile"] = "linked.h5"; }, 4,
        "Error: The shape-to-mesh file linked.h5 is not written: it is a folder.\n", "", "a folder",
        "linked.h5"},
+      // Nor can it replace a named pipe, a socket or a device.
+      {"shape-to-mesh file over a named pipe", [](Json::Value&) {}, 4,
+       "Error: The shape-to-mesh file s2m.h5 is not written: it is a named pipe.\n", "", "", "",
+       [](const std::string& folder) { ASSERT_EQ(::mkfifo((folder + "/s2m.h5").c_str(), 0600), 0); }},
+      {"shape-to-mesh file over a socket", [](Json::Value&) {}, 4,
+       "Error: The shape-to-mesh file s2m.h5 is not written: it is a socket.\n", "", "", "",
+       [](const std::string& folder) {
+         // Bound by a name relative to the folder: its full path may be longer than a socket's
+         // address takes.
+         const fs::path before = fs::current_path();
+         fs::current_path(folder);
+         const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+         sockaddr_un address{};
+         address.sun_family = AF_UNIX;
+         std::strcpy(address.sun_path, "s2m.h5");
+         const int bound = ::bind(s, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+         ::close(s);
+         fs::current_path(before);
+         ASSERT_EQ(bound, 0);
+       }},
+      {"shape-to-mesh file as a link to a device", [](Json::Value& v) { v["s2mfile"] = "null.h5"; }, 4,
+       "Error: The shape-to-mesh file null.h5 is not written: it is a device.\n", "", "", "",
+       [](const std::string& folder) { fs::create_symlink("/dev/null", folder + "/null.h5"); }},
       // So are part files in a format they are not written in (a deck or another mesh format
       // that scripts name): no region is meshed for files that cannot be written.
       {"part files as Nastran", [](Json::Value& v) { v["outputMesh"] = "bdf"; }, 3, kNoPartFormat},
@@ -423,6 +452,7 @@ TEST(kvMesherScripts, RefusedScriptsAndUnitsStopBeforeMeshing) {
     if (!c.geometryCopy.empty()) fs::copy_file(folder + "/Geom1.step", folder + "/" + c.geometryCopy);
     if (!c.folder.empty()) fs::create_directory(folder + "/" + c.folder);
     if (!c.link.empty()) fs::create_directory_symlink(c.folder, folder + "/" + c.link);
+    if (c.make) c.make(folder);
     Json::Value root = readJson(folder + "/minput.json");
     c.change(root);
     writeJson(folder + "/minput.json", root);

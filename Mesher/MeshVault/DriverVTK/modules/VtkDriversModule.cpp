@@ -336,11 +336,15 @@ bool writeFiles(const kvMsh::VtkWriteRequest& request, vtkUnstructuredGrid* grid
 // limit deletes position arrays it never set, which crashes or corrupts the heap of the process
 // that asked for the file. The files are therefore written by a child process, which leaves by
 // _exit; its exit status tells whether every file was written whole.
-bool writeGrid(const kvMsh::VtkWriteRequest& request, std::shared_ptr<vtkUnstructuredGrid>& built) {
+bool writeGrid(const kvMsh::VtkWriteRequest& request, std::shared_ptr<vtkUnstructuredGrid>& built,
+               std::string& error) {
   vtkSmartPointer<vtkUnstructuredGrid> grid = buildGrid(*request.grid);
   built = shared(grid.Get());
   const pid_t child = ::fork();
-  if (child < 0) return false;
+  if (child < 0) {
+    error = std::string("no writing process could be started: ") + std::strerror(errno);
+    return false;
+  }
   if (child == 0) {
     // VTK writes the information keys of its arrays (the range of the points, for one) through
     // streams of the process's C++ locale: a user's locale with a decimal comma and digit
