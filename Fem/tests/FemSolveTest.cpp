@@ -808,29 +808,15 @@ TEST_F(SolveTest, AMesherRunAndASolveNeverRunAtOnce) {
 TEST_F(SolveTest, ASolveOfAnotherProcessInTheStudyFolderRefusesSolvesAndExportsThere) {
   placeStatusSource();
   useStandIn({"copy good.src calculix_korvan.sta"});
-  int ready[2], go[2];
-  ASSERT_EQ(::pipe(ready), 0);
-  ASSERT_EQ(::pipe(go), 0);
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    // The other process: its solver waits, at its first poll for a cancel, until it is let go on.
-    ::close(ready[0]);
-    ::close(go[1]);
+  // The other process: its solver waits, at its first poll for a cancel, until it is let go on.
+  femtest::OtherProcess other;
+  ASSERT_TRUE(other.start([&](const femtest::OtherProcess::Pause& pause) {
     bool waited = false;
-    Fem::FemModelHelperBase::setCancelRequest([&] {
-      char byte = 1;
-      if (!waited && (::write(ready[1], &byte, 1) != 1 || ::read(go[0], &byte, 1) != 1)) ::_exit(4);
-      waited = true;
-      return false;
-    });
+    Fem::FemModelHelperBase::setCancelRequest(femtest::OtherProcess::pausingAtFirstPoll(pause, waited));
     solution->solve();
-    ::_exit(waited && solution->getSolvedState() == SOLVED_CALCULIX && solvedMessage() ? 0 : 3);
-  }
-  ::close(ready[1]);
-  ::close(go[0]);
-  char byte = 0;
-  ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    return waited && solution->getSolvedState() == SOLVED_CALCULIX && solvedMessage() ? 0 : 3;
+  }));
+  ASSERT_TRUE(other.awaitPause());
   // What the other run wrote and its solver reads: the folder's entries, each with a digest of
   // what it holds, but those its solver (the stand-in) writes meanwhile.
   const auto written = [this] {
@@ -854,11 +840,7 @@ TEST_F(SolveTest, ASolveOfAnotherProcessInTheStudyFolderRefusesSolvesAndExportsT
                           [&](const std::string& line) { return line.find(refusal) != std::string::npos; }),
             3)
       << errors();
-  EXPECT_EQ(::write(go[1], &byte, 1), 1);
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ::close(ready[0]);
-  ::close(go[1]);
+  const int status = other.finish();
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   // Then the folder is this process's to solve in again.
   console.errors.clear();

@@ -8,6 +8,7 @@
 #include "StoredObjectIds.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cctype>
@@ -22,6 +23,7 @@
 #include <QProcess>
 #include <TopExp.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "Application.h"
@@ -499,6 +501,56 @@ void giveSteel(kvMat::MyMaterial& m, double E, double nu, double density, double
                    new kvMat::IsotropicThermalConductivity(kvMat::Float, conductivity, kvUnit::UnitType(170)));
   m.addMatProperty(kvMat::MatPropertyType::SpecificHeatCp,
                    new kvMat::SpecificHeatCp(kvMat::Float, specificHeat, kvUnit::UnitType(91)));
+}
+
+bool OtherProcess::start(const std::function<int(const Pause& pause)>& work) {
+  if (::pipe(mReady) != 0 || ::pipe(mGo) != 0) return false;
+  mChild = ::fork();
+  if (mChild < 0) return false;
+  if (mChild == 0) {
+    ::close(mReady[0]);
+    ::close(mGo[1]);
+    const Pause pause = [this] {
+      char byte = 1;
+      return ::write(mReady[1], &byte, 1) == 1 && ::read(mGo[0], &byte, 1) == 1;
+    };
+    ::_exit(work(pause));
+  }
+  ::close(mReady[1]);
+  ::close(mGo[0]);
+  mReady[1] = mGo[0] = -1;
+  return true;
+}
+
+bool OtherProcess::awaitPause() {
+  char byte = 0;
+  return mReady[0] >= 0 && ::read(mReady[0], &byte, 1) == 1;
+}
+
+int OtherProcess::finish() {
+  if (mGo[1] >= 0) {
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t sent = ::write(mGo[1], &byte, 1);  // closing it lets the child go too
+    ::close(mGo[1]);
+    mGo[1] = -1;
+  }
+  int status = -1;
+  if (mChild > 0) {
+    while (::waitpid(mChild, &status, 0) < 0 && errno == EINTR) {
+    }
+    mChild = -1;
+  }
+  if (mReady[0] >= 0) ::close(mReady[0]);
+  mReady[0] = -1;
+  return status;
+}
+
+std::function<bool()> OtherProcess::pausingAtFirstPoll(const Pause& pause, bool& waited) {
+  return [pause, &waited] {
+    if (!waited && !pause()) ::_exit(4);
+    waited = true;
+    return false;
+  };
 }
 
 }  // namespace femtest

@@ -148,6 +148,31 @@ void giveSteel(kvMat::MyMaterial& m, double E, double nu, double density, double
 /// the result file's nodes; empty when the hub has none.
 std::vector<double> nodalResult(unsigned objectId, unsigned set, const char* name);
 
+/// Another process of ours beside the test (a second window on one project, a headless
+/// client), forked from the test: start() runs `work` in the child, which calls its pause() at
+/// the point where it is to wait while the test looks on (pause() is false when the test is
+/// gone) and returns its exit code; awaitPause() returns once the child waits there, and finish()
+/// lets it go on and gives its wait status (the destructor does, where a test ended early).
+class OtherProcess {
+ public:
+  using Pause = std::function<bool()>;
+  OtherProcess() = default;
+  OtherProcess(const OtherProcess&) = delete;
+  OtherProcess& operator=(const OtherProcess&) = delete;
+  ~OtherProcess() { finish(); }
+  bool start(const std::function<int(const Pause& pause)>& work);
+  bool awaitPause();
+  int finish();
+  /// A cancel poll for the solver runs of the child that pauses at its first call and then lets
+  /// the run go on; `waited` is set once it has paused (the child ends with 4 if the test is gone).
+  static std::function<bool()> pausingAtFirstPoll(const Pause& pause, bool& waited);
+
+ private:
+  int mReady[2] = {-1, -1};
+  int mGo[2] = {-1, -1};
+  int mChild = -1;
+};
+
 /// Expects a warning of the console to say, for each stored (attribute, count), that the file
 /// "stores <count> as "<attribute>"" (a count an open passes over).
 inline void expectEachStoredCountWarned(const ConsoleCapture& console,

@@ -450,27 +450,17 @@ TEST_F(MeshGroupTest, TheMeshesARunOfAnotherProcessPutAsideOutliveTheCleaningOfA
     return names;
   };
 
-  int ready[2], go[2];
-  ASSERT_EQ(::pipe(ready), 0);
-  ASSERT_EQ(::pipe(go), 0);
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    // The other process's run: its meshes aside until its mesher fails.
-    ::close(ready[0]);
-    ::close(go[1]);
+  // The other process's run: its meshes aside until its mesher fails.
+  femtest::OtherProcess other;
+  ASSERT_TRUE(other.start([&](const femtest::OtherProcess::Pause& pause) {
     Fem::FemUtilities::SolutionFilesStash lastRun(there, Fem::FemUtilities::SolutionFilesStash::NamedFiles,
                                                   meshFiles);
-    if (!lastRun.stash()) ::_exit(3);
-    char byte = 1;
-    if (::write(ready[1], &byte, 1) != 1 || ::read(go[0], &byte, 1) != 1) ::_exit(4);
+    if (!lastRun.stash()) return 3;
+    if (!pause()) return 4;
     lastRun.restore();
-    ::_exit(0);
-  }
-  ::close(ready[1]);
-  ::close(go[0]);
-  char byte = 0;
-  ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    return 0;
+  }));
+  ASSERT_TRUE(other.awaitPause());
   EXPECT_FALSE(QFileInfo::exists(there + "/s2m.h5"));
   // What a solve does with the folder before it writes its deck, and the cleaning of its files.
   {
@@ -480,11 +470,7 @@ TEST_F(MeshGroupTest, TheMeshesARunOfAnotherProcessPutAsideOutliveTheCleaningOfA
   }
   EXPECT_TRUE(Fem::FemUtilities::deleteSolutionFiles(there));
   EXPECT_EQ(QDir(there).entryList({".last-run-*"}, QDir::Dirs | QDir::Hidden).size(), 1);
-  EXPECT_EQ(::write(go[1], &byte, 1), 1);
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ::close(ready[0]);
-  ::close(go[1]);
+  const int status = other.finish();
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   EXPECT_EQ(changed(), "");
   EXPECT_TRUE(QDir(there).entryList({".last-run-*"}, QDir::Dirs | QDir::Hidden).isEmpty());

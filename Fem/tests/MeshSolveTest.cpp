@@ -435,33 +435,19 @@ TEST_F(MeshSolveTest, AnElementCheckBesideAnotherProcesssCheckIsRefused) {
   const fs::path at = fs::path(folderPath()) / "ElementCheck";
   fs::create_directories(at);
   std::ofstream(at / "standin.cmd") << "write 0.log\n";
-  int ready[2], go[2];
-  ASSERT_EQ(::pipe(ready), 0);
-  ASSERT_EQ(::pipe(go), 0);
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    // The other process: its check's solver waits, at its first poll for a cancel, until it is
-    // let go on.
-    ::close(ready[0]);
-    ::close(go[1]);
+  // The other process: its check's solver waits, at its first poll for a cancel, until it is let
+  // go on.
+  femtest::OtherProcess other;
+  ASSERT_TRUE(other.start([&](const femtest::OtherProcess::Pause& pause) {
     bool waited = false;
-    Fem::FemModelHelperBase::setCancelRequest([&] {
-      char byte = 1;
-      if (!waited && (::write(ready[1], &byte, 1) != 1 || ::read(go[0], &byte, 1) != 1)) ::_exit(4);
-      waited = true;
-      return false;
-    });
+    Fem::FemModelHelperBase::setCancelRequest(femtest::OtherProcess::pausingAtFirstPoll(pause, waited));
     femtest::ConsoleCapture console;
     group->CheckElement();
     const bool solved = waited && console.anyLogContains("Solved successfully.");
     if (!solved) std::fprintf(stderr, "the other process's check: %s\n", console.transcript().c_str());
-    ::_exit(solved ? 0 : 3);
-  }
-  ::close(ready[1]);
-  ::close(go[0]);
-  char byte = 0;
-  ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    return solved ? 0 : 3;
+  }));
+  ASSERT_TRUE(other.awaitPause());
   const std::string deck = text(at / "fstr_korvan.cnt"), mesh = text(at / "fstr_korvan.avs");
   ASSERT_NE(deck.find("!SOLUTION, TYPE=ELEMCHECK"), std::string::npos);
   // This process's model has changed meanwhile: its check would write another mesh.
@@ -474,11 +460,7 @@ TEST_F(MeshSolveTest, AnElementCheckBesideAnotherProcesssCheckIsRefused) {
   }
   EXPECT_TRUE(text(at / "fstr_korvan.cnt") == deck) << "the other check's deck was written over";
   EXPECT_TRUE(text(at / "fstr_korvan.avs") == mesh) << "the other check's mesh was written over";
-  EXPECT_EQ(::write(go[1], &byte, 1), 1);
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ::close(ready[0]);
-  ::close(go[1]);
+  const int status = other.finish();
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
