@@ -2677,6 +2677,46 @@ TEST_F(MdRunTest, ARunOfAnotherProcessInTheProjectFolderRefusesRunsExportsAndRea
   EXPECT_TRUE(group->isPartMeshed(added->getObjectId()));
 }
 
+// A project opened while a run of another process works in its project folder keeps the state it
+// was saved with: the folder holds no run's outcome then (the last run's log put aside, the
+// running LAMMPS's unfinished). The state fell to failed and a save stored that. Once that run
+// has ended, opening reads the folder's run again.
+TEST_F(MdRunTest, AProjectOpenedWhileARunOfAnotherProcessWorksInItsFolderKeepsItsSavedState) {
+  prefs->set(Viraz::KV_SETTING::KV_SOLVER_LAMMPS_FILE, QString::fromStdString(fakeLammps(root, false)));
+  Geom::HostServices::install(&run);
+  run.log = kLog;
+  addLatticeBox(2.0);
+  ljSettings(1.0);
+  std::string folder;
+  ASSERT_NO_FATAL_FAILURE(solveWithLammps(folder));
+  const std::string file = root + "/md run/case.kvz";
+  ASSERT_TRUE(saveAs(file));
+  const std::string notice = "of another process is writing into " + folder;
+  const auto stateOpened = [&](femtest::ConsoleCapture& console) {
+    EXPECT_TRUE(reopen(file)) << console.transcript();
+    auto* project = dynamic_cast<Md::ProjectMd*>(Obj::Application::_pcSingleton->get_project("MD"));
+    auto* opened = project ? dynamic_cast<Md::MdSolution*>(project->getSolution()) : nullptr;
+    return opened ? opened->getSolvedState() : -1;
+  };
+  const auto noticed = [&](const femtest::ConsoleCapture& console) {
+    return std::any_of(console.warnings.begin(), console.warnings.end(),
+                       [&](const std::string& line) { return line.find(notice) != std::string::npos; });
+  };
+  {
+    femtest::OtherProcessRun other(folder);
+    ASSERT_TRUE(other.running());
+    femtest::ConsoleCapture console;
+    EXPECT_EQ(stateOpened(console), kvCAE::SOLVED_LAMMPS) << console.transcript();
+    EXPECT_TRUE(noticed(console));
+    EXPECT_TRUE(other.end());
+  }
+  femtest::ConsoleCapture console;
+  EXPECT_EQ(stateOpened(console), kvCAE::SOLVED_LAMMPS) << console.transcript();
+  EXPECT_FALSE(noticed(console));
+  fs::remove(folder + "/log.lammps");
+  EXPECT_EQ(stateOpened(console), kvCAE::SOLVED_FAILED);
+}
+
 // A host's event loop may remove the mesh group while its mesher runs (the run callback stands
 // for it here): the run ends without touching the group again, and the folder keeps the last
 // run's files with nothing set aside left. A mesher that crashed was run once more for the
