@@ -952,7 +952,14 @@ void FemSolution::ExecuteAfterResume() {
             ? mReadFolder
             : QString::fromStdString(Obj::Application::_pcSingleton->getProjectDirectory(project->getProjectId()));
     kvCAE::GetCaeHub()->setCAE(project->getProjectId(), plainCaseOf(*project));
-    if (!readLogOfState(folder)) {
+    // What a run of another process writes there now is no run's outcome yet (its solver's log
+    // unfinished, or the last run's put aside): the state stays as it was saved.
+    if (FemUtilities::StudyFolderHold::heldElsewhere(folder)) {
+      Viraz::MsgConsoleSingleton::Instance().Warning(
+          "Warning: a solve, a mesher run or a deck export of another process is writing into %s; the results "
+          "there are not read: read them once it has ended.\n",
+          folder.toUtf8().constData());
+    } else if (!readLogOfState(folder)) {
       mResuming = false;
       SetSolvedState(1);
       return;

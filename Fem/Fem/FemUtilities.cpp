@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -308,6 +309,12 @@ QFileInfoList FemUtilities::SolutionFilesStash::listed() const {
   return found;
 }
 
+namespace {
+std::atomic<int> asideFoldersToLose{0};
+}  // namespace
+
+void FemUtilities::SolutionFilesStash::loseAsideFoldersForTests(int count) { asideFoldersToLose = count; }
+
 bool FemUtilities::SolutionFilesStash::stash() {
   if (mActive) return true;
   const QFileInfoList entries = listed();
@@ -317,19 +324,32 @@ bool FemUtilities::SolutionFilesStash::stash() {
   }
   auto& console = Viraz::MsgConsoleSingleton::Instance();
   // A folder of its own, private, inside the study folder: the files move by renaming, on the
-  // same file system.
-  QByteArray name = QFile::encodeName(QDir(mFolder).filePath(QStringLiteral(".last-run-XXXXXX")));
-  if (!::mkdtemp(name.data())) {
-    const std::string why = std::strerror(errno);
-    console.Error("Error: cannot put the files of the last run aside in %s: %s.\n", mFolder.toUtf8().constData(),
-                  why.c_str());
+  // same file system. It is held while it is active: a stash whose process ended before it did
+  // is known by the hold that is gone (recoverLeftAside). Another process's recoverLeftAside
+  // takes a new folder that is not held yet for such a one and removes it: then another is made.
+  bool held = false;
+  for (int attempt = 0; attempt < 100 && !held; ++attempt) {
+    QByteArray name = QFile::encodeName(QDir(mFolder).filePath(QStringLiteral(".last-run-XXXXXX")));
+    if (!::mkdtemp(name.data())) {
+      const std::string why = std::strerror(errno);
+      console.Error("Error: cannot put the files of the last run aside in %s: %s.\n", mFolder.toUtf8().constData(),
+                    why.c_str());
+      return false;
+    }
+    if (asideFoldersToLose > 0 && asideFoldersToLose-- > 0) ::rmdir(name.constData());
+    bool gone = false;
+    const int hold = Viraz::TemporaryFiles::holdNewFolder(name.toStdString(), gone);
+    if (gone) continue;
+    mStash = QFile::decodeName(name);
+    mHold = hold;
+    held = true;
+  }
+  if (!held) {
+    console.Error("Error: cannot put the files of the last run aside in %s: another process removed every folder "
+                  "made for them.\n",
+                  mFolder.toUtf8().constData());
     return false;
   }
-  mStash = QFile::decodeName(name);
-  // Held while it is active: a stash whose process ended before it did is known by the hold that
-  // is gone (recoverLeftAside).
-  bool gone = false;
-  mHold = Viraz::TemporaryFiles::holdNewFolder(name.toStdString(), gone);
   std::string why;
   for (const QFileInfo& info : entries) {
     if (!moved(info.absoluteFilePath(), QDir(mStash).filePath(info.fileName()), why)) {

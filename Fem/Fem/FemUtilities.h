@@ -130,6 +130,9 @@ class FemUtilities {
     /// last whole set of such files is; empty when no run of another process holds `folder` or
     /// none of its folders put aside holds that file.
     static QString asideByAnotherProcess(const QString& folder, const QString& name);
+    /// For tests: the next `count` folders that stashes make are removed between their making
+    /// and their hold, as another process's recoverLeftAside may remove one; 0 for none.
+    static void loseAsideFoldersForTests(int count);
 
    private:
     /// Moves the stashed files back into the folder, and removes the stash when all went.

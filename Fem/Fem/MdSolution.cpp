@@ -740,9 +740,17 @@ void MdSolution::ExecuteAfterResume() {
       return;
     }
     kvCAE::GetCaeHub()->setCAE(project->getProjectId(), new kvCAE::CAESet(project->getProjectId(), kvCAE::DOC_MD));
-    // A reopened run whose log no longer reads is a failed run, not a solved one.
+    // A reopened run whose log no longer reads is a failed run, not a solved one; what a run of
+    // another process writes there now is no run's outcome yet (its log unfinished, or the last
+    // run's put aside), and the state stays as it was saved.
     // The run's folder: the project's own, or the one its results were last read from.
-    if (!mHelper->readLammpsLog(getResultFilesFolder())) {
+    const QString folder = getResultFilesFolder();
+    if (Fem::FemUtilities::StudyFolderHold::heldElsewhere(folder)) {
+      Viraz::MsgConsoleSingleton::Instance().Warning(
+          "Warning: a solve, a mesher run or a deck export of another process is writing into %s; the results "
+          "there are not read: read them once it has ended.\n",
+          folder.toUtf8().constData());
+    } else if (!mHelper->readLammpsLog(folder)) {
       mResuming = false;
       SetSolvedState(kvCAE::SOLVED_FAILED);
       return;

@@ -848,6 +848,44 @@ TEST_F(SolveTest, ASolveOfAnotherProcessInTheStudyFolderRefusesSolvesAndExportsT
   EXPECT_EQ(solution->getSolvedState(), SOLVED_CALCULIX) << errors();
 }
 
+// A project opened while a run of another process works in its study folder (a second window on
+// the project solves it) keeps the state it was saved with: the folder holds no run's outcome
+// then (the last run's files put aside, the running solver's unfinished). The state fell to
+// failed and a save stored that. Once that run has ended, opening reads the folder's run again.
+TEST_F(SolveTest, AProjectOpenedWhileARunOfAnotherProcessWorksInItsFolderKeepsItsSavedState) {
+  placeStatusSource();
+  useStandIn({"copy good.src calculix_korvan.sta"});
+  solution->solve();
+  ASSERT_EQ(solution->getSolvedState(), SOLVED_CALCULIX) << errors();
+  ASSERT_TRUE(saveAs(file));
+  const std::string notice = "of another process is writing into " + studyFolder;
+  const auto noticed = [&] {
+    return std::any_of(console.warnings.begin(), console.warnings.end(),
+                       [&](const std::string& line) { return line.find(notice) != std::string::npos; });
+  };
+  {
+    femtest::OtherProcessRun other(studyFolder);
+    ASSERT_TRUE(other.running());
+    console.warnings.clear();
+    ASSERT_TRUE(reopen(file));
+    auto* reopened = dynamic_cast<Fem::FemSolution*>(femProject()->getSolution());
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(reopened->getSolvedState(), SOLVED_CALCULIX) << errors();
+    EXPECT_TRUE(noticed());
+    EXPECT_TRUE(other.end());
+  }
+  console.warnings.clear();
+  ASSERT_TRUE(reopen(file));
+  auto* reopened = dynamic_cast<Fem::FemSolution*>(femProject()->getSolution());
+  ASSERT_NE(reopened, nullptr);
+  EXPECT_EQ(reopened->getSolvedState(), SOLVED_CALCULIX) << errors();
+  EXPECT_FALSE(noticed());
+  // A log lost meanwhile is a failed run as before.
+  fs::remove(fs::path(studyFolder) / "calculix_korvan.sta");
+  ASSERT_TRUE(reopen(file));
+  EXPECT_EQ(dynamic_cast<Fem::FemSolution*>(femProject()->getSolution())->getSolvedState(), SOLVED_FAILED);
+}
+
 /// Solves with a CalculiX run that succeeds, the object of the id removed at the run's first
 /// poll for a cancel (as a host's event loop may remove it while the solver runs); the polls.
 int solveRemovingWhileTheSolverRuns(Fem::ProjectFem* fem, Fem::FemSolution* solution, unsigned id) {

@@ -265,6 +265,46 @@ TEST(FemUtilities, TheRunPutAsideByASolveThatEndedGoesWithTheNextRunOrTheCleanin
   }
 }
 
+// Another process's look for what dead runs left aside (a reopening, a mesh read) removes an
+// empty ".last-run" folder that no run holds yet: a stash whose new folder went so before it held
+// it makes another and holds that, so that the next such look leaves its files aside; one that
+// cannot keep any folder is refused with the reason and the files stay where they were.
+TEST(FemUtilities, AStashWhoseNewFolderAnotherProcessRemovedMakesAnotherAndHoldsIt) {
+  using Stash = Fem::FemUtilities::SolutionFilesStash;
+  struct Case {
+    const char* name;
+    int lost;  // folders removed before their hold
+    bool stashed;
+  };
+  for (const Case& c : {Case{"one folder lost", 1, true}, Case{"every folder lost", 1000, false}}) {
+    SCOPED_TRACE(c.name);
+    const fs::path dir = femtest::freshFolder(std::string("fem-utilities-stash, ") + c.name);
+    const QString folder = QString::fromStdString(dir.string());
+    femtest::writeText((dir / "calculix_korvan.frd").string(), "the last run's results");
+    femtest::writeText((dir / "calculix_korvan.inp").string(), "the last run's deck");
+    const std::map<std::string, std::string> before = femtest::folderContents(dir);
+    femtest::ConsoleCapture console;
+    {
+      Stash lastRun(folder);
+      Stash::loseAsideFoldersForTests(c.lost);
+      const bool stashed = lastRun.stash();
+      Stash::loseAsideFoldersForTests(0);
+      EXPECT_EQ(stashed, c.stashed) << console.transcript();
+      if (stashed) {
+        EXPECT_FALSE(fs::exists(dir / "calculix_korvan.frd"));
+        Stash::recoverLeftAside(folder);
+        EXPECT_FALSE(fs::exists(dir / "calculix_korvan.frd"));
+        femtest::writeText((dir / "calculix_korvan.frd").string(), "the new run's, refused");
+        lastRun.restore();
+      } else {
+        EXPECT_TRUE(console.anyErrorContains("cannot put the files of the last run aside in " + dir.string()))
+            << console.transcript();
+      }
+    }
+    EXPECT_EQ(femtest::changedPaths(before, femtest::folderContents(dir)), "");
+  }
+}
+
 TEST(FemUtilities, NumberMappings) {
   EXPECT_EQ(Fem::FemUtilities::updateRstTypeFromImaginary(3, 213, true), 342);
   EXPECT_EQ(Fem::FemUtilities::updateRstTypeFromImaginary(3, 342, false), 213);

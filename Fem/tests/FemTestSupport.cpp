@@ -27,6 +27,7 @@
 #include <unistd.h>
 
 #include "Application.h"
+#include "Fem/FemUtilities.h"
 #include "Project.h"
 #include "ExceptionHandler.h"
 #include "Hdf5Utilities.h"
@@ -551,6 +552,51 @@ std::function<bool()> OtherProcess::pausingAtFirstPoll(const Pause& pause, bool&
     waited = true;
     return false;
   };
+}
+
+OtherProcessRun::OtherProcessRun(const std::string& folder) {
+  int ready[2], go[2];
+  if (::pipe(ready) != 0) return;
+  if (::pipe(go) != 0) {
+    ::close(ready[0]);
+    ::close(ready[1]);
+    return;
+  }
+  mPid = ::fork();
+  if (mPid == 0) {
+    ::close(ready[0]);
+    ::close(go[1]);
+    int code = 3;
+    {
+      const QString there = QString::fromStdString(folder);
+      const Fem::FemUtilities::StudyFolderHold hold(there);
+      Fem::FemUtilities::SolutionFilesStash lastRun(there);
+      char byte = 1;
+      if (hold.held() && lastRun.stash() && ::write(ready[1], &byte, 1) == 1) {
+        // Until it is let go on, or the test ends.
+        (void)::read(go[0], &byte, 1);
+        lastRun.restore();
+        code = 0;
+      }
+    }
+    ::_exit(code);
+  }
+  ::close(ready[1]);
+  ::close(go[0]);
+  mGo = go[1];
+  char byte = 0;
+  mRunning = mPid > 0 && ::read(ready[0], &byte, 1) == 1;
+  ::close(ready[0]);
+}
+
+bool OtherProcessRun::end() {
+  if (mPid <= 0) return false;
+  ::close(mGo);  // its read ends
+  int status = 0;
+  const bool ended = ::waitpid(mPid, &status, 0) == mPid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  mPid = -1;
+  mRunning = false;
+  return ended;
 }
 
 }  // namespace femtest

@@ -185,4 +185,23 @@ inline void expectEachStoredCountWarned(const ConsoleCapture& console,
   }
 }
 
+/// A run of another process in `folder` (a solve of a second window on the project, whose solver
+/// runs): it holds the folder as a run does and has put the last run's files aside there, until
+/// `end` lets it put them back and end.
+class OtherProcessRun {
+ public:
+  explicit OtherProcessRun(const std::string& folder);
+  ~OtherProcessRun() { end(); }
+  OtherProcessRun(const OtherProcessRun&) = delete;
+  OtherProcessRun& operator=(const OtherProcessRun&) = delete;
+  /// Whether it holds the folder now.
+  bool running() const { return mRunning; }
+  /// Lets it end: whether it ended after putting everything back.
+  bool end();
+
+ private:
+  int mPid = -1, mGo = -1;
+  bool mRunning = false;
+};
+
 }  // namespace femtest

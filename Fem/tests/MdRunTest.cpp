@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -2563,6 +2564,168 @@ TEST_F(MdRunTest, OpeningAFileOfTheSameFolderWaitsForTheMesherToEnd) {
   EXPECT_NE(app->get_project("Other"), nullptr);
   EXPECT_NEAR(box->Length.get_value().x, 0.002, 1e-15);
   EXPECT_FALSE(group->IsAllMeshed());
+}
+
+// The same across processes: while LAMMPS or the mesher of a run in another process (a second
+// window on the project, a headless client) works in the project folder, a solve, an input
+// export, a read of the results and a mesher run here in that folder are refused with the reason
+// and leave the folder alone, and the other run ends as it would have alone.
+TEST_F(MdRunTest, ARunOfAnotherProcessInTheProjectFolderRefusesRunsExportsAndReadsThere) {
+  prefs->set(Viraz::KV_SETTING::KV_SOLVER_LAMMPS_FILE, QString::fromStdString(fakeLammps(root, false)));
+  // LAMMPS runs through the recording run service, the mesher as it is.
+  run.log = kLog;
+  const auto lammpsRuns = [this](bool recorded) {
+    if (recorded) Geom::HostServices::install(&run);
+    else Geom::HostServices::uninstall(&run);
+  };
+  addLatticeBox(2.0);
+  ljSettings(1.0);
+  Md::MdMeshGroup* group = addMeshGroup(md);
+  prefs->set(Viraz::KV_SETTING::KV_MESH_GENERATOR_TYPE, QStringLiteral("standard"));
+  // The parts meshed are no atoms of the LAMMPS run.
+  Geom::ShapeBox* meshed = addLatticeBox(1.0, "Meshed", false);
+  meshed->SimulationBox.set_value(false);
+  meshed->Placement.set_value(Viraz::SpaceLocation(Viraz::Vector3d(0, 3, 0), Viraz::SpaceRotation()));
+  md->check_input();
+  std::string folder;
+  {
+    femtest::ConsoleCapture console;
+    ASSERT_EQ(group->run_global_mesh(), 1u) << console.transcript();
+  }
+  lammpsRuns(true);
+  ASSERT_NO_FATAL_FAILURE(solveWithLammps(folder));
+  lammpsRuns(false);
+  Geom::ShapeBox* added = addLatticeBox(1.0, "Added", false);
+  added->SimulationBox.set_value(false);
+  added->Placement.set_value(Viraz::SpaceLocation(Viraz::Vector3d(3, 0, 0), Viraz::SpaceRotation()));
+  md->check_input();
+
+  int ready[2] = {-1, -1}, go[2] = {-1, -1};
+  // Each other run waits, while its program runs, until it is let go on.
+  const auto wait = [&] {
+    char byte = 1;
+    if (::write(ready[1], &byte, 1) != 1 || ::read(go[0], &byte, 1) != 1) ::_exit(4);
+  };
+  struct Case {
+    const char* what;
+    std::function<bool()> other;  // the other process's run: whether it ended as alone
+  };
+  const Case cases[] = {
+      {"a LAMMPS run",
+       [&] {
+         run.during = wait;
+         lammpsRuns(true);
+         solution->solve();
+         return solution->getSolvedState() == kvCAE::SOLVED_LAMMPS;
+       }},
+      {"a mesher run",
+       [&] {
+         Fem::setProgramRunner([&](const Fem::ProgramRun& program) {
+           wait();
+           return Fem::runProgramHeadless(program);
+         });
+         return group->run_global_mesh() == 1u && group->isPartMeshed(added->getObjectId());
+       }},
+  };
+  const std::string refusal = "of another process is writing into " + folder;
+  const int shown = solution->getSolvedState();  // out of date: a part was added
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(go), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::close(ready[0]);
+      ::close(go[1]);
+      ::_exit(c.other() ? 0 : 3);
+    }
+    ::close(ready[1]);
+    ::close(go[0]);
+    // A child that ended before its run got going is no hang here.
+    char byte = 0;
+    const bool going = ::read(ready[0], &byte, 1) == 1;
+    ::close(ready[0]);
+    if (!going) {
+      ::close(go[1]);
+      ::waitpid(child, nullptr, 0);
+      FAIL() << "the other process's run ended before it ran";
+    }
+    const std::map<std::string, std::string> before = femtest::folderContents(folder);
+    struct Ask {
+      const char* what;
+      std::function<void()> ask;
+    };
+    const Ask asks[] = {
+        {"a solve", [&] { solution->solve(); }},
+        {"an input export", [&] { solution->exportLammpsScripts(QString()); }},
+        {"a read of the results", [&] { EXPECT_FALSE(solution->readResultFiles(QString::fromStdString(folder))); }},
+        {"a mesher run", [&] { EXPECT_EQ(group->run_global_mesh(), 0u); }},
+    };
+    for (const Ask& a : asks) {
+      SCOPED_TRACE(a.what);
+      femtest::ConsoleCapture console;
+      a.ask();
+      EXPECT_TRUE(console.anyErrorContains(refusal)) << console.transcript();
+      EXPECT_FALSE(console.anyLogContains("successfully")) << console.transcript();
+    }
+    EXPECT_EQ(femtest::changedPaths(before, femtest::folderContents(folder)), "");
+    EXPECT_EQ(solution->getSolvedState(), shown);
+    EXPECT_FALSE(group->isPartMeshed(added->getObjectId()));
+    EXPECT_EQ(::write(go[1], &byte, 1), 1);
+    ::close(go[1]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  }
+  // Then the folder is this process's to solve and mesh in again.
+  run.during = nullptr;
+  lammpsRuns(true);
+  ASSERT_NO_FATAL_FAILURE(solveWithLammps(folder));
+  lammpsRuns(false);
+  femtest::ConsoleCapture console;
+  EXPECT_EQ(group->run_global_mesh(), 1u) << console.transcript();
+  EXPECT_TRUE(group->isPartMeshed(added->getObjectId()));
+}
+
+// A project opened while a run of another process works in its project folder keeps the state it
+// was saved with: the folder holds no run's outcome then (the last run's log put aside, the
+// running LAMMPS's unfinished). The state fell to failed and a save stored that. Once that run
+// has ended, opening reads the folder's run again.
+TEST_F(MdRunTest, AProjectOpenedWhileARunOfAnotherProcessWorksInItsFolderKeepsItsSavedState) {
+  prefs->set(Viraz::KV_SETTING::KV_SOLVER_LAMMPS_FILE, QString::fromStdString(fakeLammps(root, false)));
+  Geom::HostServices::install(&run);
+  run.log = kLog;
+  addLatticeBox(2.0);
+  ljSettings(1.0);
+  std::string folder;
+  ASSERT_NO_FATAL_FAILURE(solveWithLammps(folder));
+  const std::string file = root + "/md run/case.kvz";
+  ASSERT_TRUE(saveAs(file));
+  const std::string notice = "of another process is writing into " + folder;
+  const auto stateOpened = [&](femtest::ConsoleCapture& console) {
+    EXPECT_TRUE(reopen(file)) << console.transcript();
+    auto* project = dynamic_cast<Md::ProjectMd*>(Obj::Application::_pcSingleton->get_project("MD"));
+    auto* opened = project ? dynamic_cast<Md::MdSolution*>(project->getSolution()) : nullptr;
+    return opened ? opened->getSolvedState() : -1;
+  };
+  const auto noticed = [&](const femtest::ConsoleCapture& console) {
+    return std::any_of(console.warnings.begin(), console.warnings.end(),
+                       [&](const std::string& line) { return line.find(notice) != std::string::npos; });
+  };
+  {
+    femtest::OtherProcessRun other(folder);
+    ASSERT_TRUE(other.running());
+    femtest::ConsoleCapture console;
+    EXPECT_EQ(stateOpened(console), kvCAE::SOLVED_LAMMPS) << console.transcript();
+    EXPECT_TRUE(noticed(console));
+    EXPECT_TRUE(other.end());
+  }
+  femtest::ConsoleCapture console;
+  EXPECT_EQ(stateOpened(console), kvCAE::SOLVED_LAMMPS) << console.transcript();
+  EXPECT_FALSE(noticed(console));
+  fs::remove(folder + "/log.lammps");
+  EXPECT_EQ(stateOpened(console), kvCAE::SOLVED_FAILED);
 }
 
 // A host's event loop may remove the mesh group while its mesher runs (the run callback stands
