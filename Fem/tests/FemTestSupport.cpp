@@ -23,6 +23,7 @@
 #include <QProcess>
 #include <TopExp.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -530,8 +531,18 @@ bool OtherProcess::awaitPause() {
 
 int OtherProcess::finish() {
   if (mGo[1] >= 0) {
+    // A child that has ended already makes the write fail with EPIPE: its signal is taken here,
+    // never the test's end.
+    sigset_t pipeSignal, before;
+    sigemptyset(&pipeSignal);
+    sigaddset(&pipeSignal, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipeSignal, &before);
     const char byte = 1;
-    [[maybe_unused]] const ssize_t sent = ::write(mGo[1], &byte, 1);  // closing it lets the child go too
+    if (::write(mGo[1], &byte, 1) < 0 && errno == EPIPE) {
+      const timespec none{0, 0};
+      sigtimedwait(&pipeSignal, nullptr, &none);
+    }
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
     ::close(mGo[1]);
     mGo[1] = -1;
   }
@@ -555,48 +566,22 @@ std::function<bool()> OtherProcess::pausingAtFirstPoll(const Pause& pause, bool&
 }
 
 OtherProcessRun::OtherProcessRun(const std::string& folder) {
-  int ready[2], go[2];
-  if (::pipe(ready) != 0) return;
-  if (::pipe(go) != 0) {
-    ::close(ready[0]);
-    ::close(ready[1]);
-    return;
-  }
-  mPid = ::fork();
-  if (mPid == 0) {
-    ::close(ready[0]);
-    ::close(go[1]);
-    int code = 3;
-    {
-      const QString there = QString::fromStdString(folder);
-      const Fem::FemUtilities::StudyFolderHold hold(there);
-      Fem::FemUtilities::SolutionFilesStash lastRun(there);
-      char byte = 1;
-      if (hold.held() && lastRun.stash() && ::write(ready[1], &byte, 1) == 1) {
-        // Until it is let go on, or the test ends.
-        (void)::read(go[0], &byte, 1);
-        lastRun.restore();
-        code = 0;
-      }
-    }
-    ::_exit(code);
-  }
-  ::close(ready[1]);
-  ::close(go[0]);
-  mGo = go[1];
-  char byte = 0;
-  mRunning = mPid > 0 && ::read(ready[0], &byte, 1) == 1;
-  ::close(ready[0]);
+  const bool started = mOther.start([&folder](const OtherProcess::Pause& pause) {
+    const QString there = QString::fromStdString(folder);
+    const Fem::FemUtilities::StudyFolderHold hold(there);
+    Fem::FemUtilities::SolutionFilesStash lastRun(there);
+    if (!hold.held() || !lastRun.stash()) return 3;
+    const bool letGo = pause();  // until it is let go on, or the test ends
+    lastRun.restore();
+    return letGo ? 0 : 3;
+  });
+  mRunning = started && mOther.awaitPause();
 }
 
 bool OtherProcessRun::end() {
-  if (mPid <= 0) return false;
-  ::close(mGo);  // its read ends
-  int status = 0;
-  const bool ended = ::waitpid(mPid, &status, 0) == mPid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  mPid = -1;
   mRunning = false;
-  return ended;
+  const int status = mOther.finish();
+  return status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 }  // namespace femtest

@@ -200,7 +200,7 @@ class OtherProcessRun {
   bool end();
 
  private:
-  int mPid = -1, mGo = -1;
+  OtherProcess mOther;
   bool mRunning = false;
 };
 

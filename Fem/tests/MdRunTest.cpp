@@ -2600,11 +2600,10 @@ TEST_F(MdRunTest, ARunOfAnotherProcessInTheProjectFolderRefusesRunsExportsAndRea
   added->Placement.set_value(Viraz::SpaceLocation(Viraz::Vector3d(3, 0, 0), Viraz::SpaceRotation()));
   md->check_input();
 
-  int ready[2] = {-1, -1}, go[2] = {-1, -1};
   // Each other run waits, while its program runs, until it is let go on.
+  femtest::OtherProcess::Pause pause;
   const auto wait = [&] {
-    char byte = 1;
-    if (::write(ready[1], &byte, 1) != 1 || ::read(go[0], &byte, 1) != 1) ::_exit(4);
+    if (!pause()) ::_exit(4);
   };
   struct Case {
     const char* what;
@@ -2631,26 +2630,13 @@ TEST_F(MdRunTest, ARunOfAnotherProcessInTheProjectFolderRefusesRunsExportsAndRea
   const int shown = solution->getSolvedState();  // out of date: a part was added
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ASSERT_EQ(::pipe(ready), 0);
-    ASSERT_EQ(::pipe(go), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      ::close(ready[0]);
-      ::close(go[1]);
-      ::_exit(c.other() ? 0 : 3);
-    }
-    ::close(ready[1]);
-    ::close(go[0]);
+    femtest::OtherProcess other;
+    ASSERT_TRUE(other.start([&](const femtest::OtherProcess::Pause& itsPause) {
+      pause = itsPause;
+      return c.other() ? 0 : 3;
+    }));
     // A child that ended before its run got going is no hang here.
-    char byte = 0;
-    const bool going = ::read(ready[0], &byte, 1) == 1;
-    ::close(ready[0]);
-    if (!going) {
-      ::close(go[1]);
-      ::waitpid(child, nullptr, 0);
-      FAIL() << "the other process's run ended before it ran";
-    }
+    if (!other.awaitPause()) FAIL() << "the other process's run ended before it ran";
     const std::map<std::string, std::string> before = femtest::folderContents(folder);
     struct Ask {
       const char* what;
@@ -2672,10 +2658,7 @@ TEST_F(MdRunTest, ARunOfAnotherProcessInTheProjectFolderRefusesRunsExportsAndRea
     EXPECT_EQ(femtest::changedPaths(before, femtest::folderContents(folder)), "");
     EXPECT_EQ(solution->getSolvedState(), shown);
     EXPECT_FALSE(group->isPartMeshed(added->getObjectId()));
-    EXPECT_EQ(::write(go[1], &byte, 1), 1);
-    ::close(go[1]);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    const int status = other.finish();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   }
   // Then the folder is this process's to solve and mesh in again.
