@@ -351,6 +351,25 @@ TEST_F(MeshGroupTest, SaveAndReopenRestoreValuesMembersAndTheMesh) {
   EXPECT_EQ(reread->getObjectState(), Interface::Undefined);
 }
 
+namespace {
+
+// The mesh group's files in the project folder `there`.
+QStringList meshFilesIn(const QString& there) {
+  return QDir(there).entryList({"Mesh*", "s2m.*", "minput.json"}, QDir::Files);
+}
+
+// What each of the files `names` in `there` holds, by name ("(missing)" for one that is gone).
+std::map<std::string, std::string> contentsOf(const QString& there, const QStringList& names) {
+  std::map<std::string, std::string> found;
+  for (const QString& name : names) {
+    QFile f(there + "/" + name);
+    found[name.toStdString()] = f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : std::string("(missing)");
+  }
+  return found;
+}
+
+}  // namespace
+
 // A mesher run puts the group's last meshes aside while it runs. When the process ends before
 // the run does (killed, or crashed), the project reopens with those meshes all the same, as it
 // was saved; an active run's stash is left alone. (They stayed aside, the group reopened without
@@ -365,16 +384,9 @@ TEST_F(MeshGroupTest, AProjectReopensWithItsMeshWhenAMesherRunEndedWithItsProces
   const std::string model = application + "/killed-run.kvdb";
   ASSERT_TRUE(saveAs(model));
   const QString there = project->getProjectFolder();
-  const QStringList meshFiles = QDir(there).entryList({"Mesh*", "s2m.*", "minput.json"}, QDir::Files);
+  const QStringList meshFiles = meshFilesIn(there);
   ASSERT_TRUE(meshFiles.contains("s2m.h5")) << meshFiles.join(' ').toStdString();
-  const auto contents = [&] {
-    std::map<std::string, std::string> found;
-    for (const QString& name : meshFiles) {
-      QFile f(there + "/" + name);
-      found[name.toStdString()] = f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : std::string("(missing)");
-    }
-    return found;
-  };
+  const auto contents = [&] { return contentsOf(there, meshFiles); };
   const std::map<std::string, std::string> saved = contents();
 
   // A run's stash, in a child killed while the run goes on.
@@ -430,16 +442,9 @@ TEST_F(MeshGroupTest, TheMeshesARunOfAnotherProcessPutAsideOutliveTheCleaningOfA
   group->run_global_mesh();
   ASSERT_GT(group->Elements.get_value(), 0);
   const QString there = project->getProjectFolder();
-  const QStringList meshFiles = QDir(there).entryList({"Mesh*", "s2m.*", "minput.json"}, QDir::Files);
+  const QStringList meshFiles = meshFilesIn(there);
   ASSERT_TRUE(meshFiles.contains("s2m.h5")) << meshFiles.join(' ').toStdString();
-  const auto contents = [&] {
-    std::map<std::string, std::string> found;
-    for (const QString& name : meshFiles) {
-      QFile f(there + "/" + name);
-      found[name.toStdString()] = f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : std::string("(missing)");
-    }
-    return found;
-  };
+  const auto contents = [&] { return contentsOf(there, meshFiles); };
   const std::map<std::string, std::string> saved = contents();
   // The mesh files not as they were, by name.
   const auto changed = [&] {
