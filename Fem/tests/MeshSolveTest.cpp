@@ -137,6 +137,16 @@ class MeshSolveTest : public MeshGroupTest {
     return material;
   }
 
+  /// The element check's folder, with the stand-in as its solver program, told to write the
+  /// check's log.
+  fs::path standInElementCheck() {
+    Fem::FemModelHelperBase::setFrontSolverProgram(QStringLiteral(KORVAN_STANDIN));
+    const fs::path at = fs::path(folderPath()) / "ElementCheck";
+    fs::create_directories(at);
+    std::ofstream(at / "standin.cmd") << "write 0.log\n";
+    return at;
+  }
+
   /// The face elements of the part's geometry face whose nodes all lie at z == level, found
   /// among the part mesh's face groups.
   std::vector<unsigned int> faceAt(unsigned int partId, double level) {
@@ -400,10 +410,7 @@ TEST_F(MeshSolveTest, TheSolverMeshIsScaledIntoTheDecksLength) {
 TEST_F(MeshSolveTest, TheElementCheckWritesTheCheckDeckAndRunsTheSolver) {
   const auto material = meshedColumn();
   ASSERT_FALSE(HasFailure());
-  Fem::FemModelHelperBase::setFrontSolverProgram(QStringLiteral(KORVAN_STANDIN));
-  const fs::path at = fs::path(folderPath()) / "ElementCheck";
-  fs::create_directories(at);
-  std::ofstream(at / "standin.cmd") << "write 0.log\n";
+  const fs::path at = standInElementCheck();
   auto* solution = dynamic_cast<Fem::FemSolution*>(project->getSolution());
   ASSERT_NE(solution, nullptr);
   const int stateBefore = solution->getSolvedState();
@@ -431,10 +438,7 @@ TEST_F(MeshSolveTest, TheElementCheckWritesTheCheckDeckAndRunsTheSolver) {
 TEST_F(MeshSolveTest, AnElementCheckBesideAnotherProcesssCheckIsRefused) {
   const auto material = meshedColumn();
   ASSERT_FALSE(HasFailure());
-  Fem::FemModelHelperBase::setFrontSolverProgram(QStringLiteral(KORVAN_STANDIN));
-  const fs::path at = fs::path(folderPath()) / "ElementCheck";
-  fs::create_directories(at);
-  std::ofstream(at / "standin.cmd") << "write 0.log\n";
+  const fs::path at = standInElementCheck();
   // The other process: its check's solver waits, at its first poll for a cancel, until it is let
   // go on.
   femtest::OtherProcess other;
