@@ -199,6 +199,20 @@ class EngineFemStudySolve : public testing::Test {
       set(roller, components[axis], 0.0);
     }
   }
+  /// The bar of a x a x L on its rollers, pulled along its length by `force` at its top, to be
+  /// solved by CalculiX; null, with a failure, where no bar is made.
+  Fem::FemPart* addPulledBar(double a, double L, double force) {
+    Fem::FemPart* bar = addBar(a, L);
+    if (!bar) {
+      ADD_FAILURE() << "no bar was made";
+      return nullptr;
+    }
+    addRollers(bar);
+    const QString pull = addCondition("Fem::FemBCForce", "Pull", bar, 2, L);
+    set(pull, "Force Z", force);
+    set("Settings", "Solver", 1);  // CalculiX
+    return bar;
+  }
   /// Meshes at the size and solves; the solved state.
   int meshAndSolve(double size) {
     set("Mesh", "Maximum Size", size);

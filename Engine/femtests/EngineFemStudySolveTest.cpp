@@ -35,12 +35,7 @@ namespace fs = std::filesystem;
 // nothing (the top moved by 2.7e7 in place of 3.8e-8).
 TEST_F(EngineFemStudySolve, APulledBarStretchesByFLOverEA) {
   const double a = 0.5, L = 2.0, F = 1000.0;
-  Fem::FemPart* bar = addBar(a, L);
-  ASSERT_NE(bar, nullptr);
-  addRollers(bar);
-  const QString pull = addCondition("Fem::FemBCForce", "Pull", bar, 2, L);
-  set(pull, "Force Z", F);
-  set("Settings", "Solver", 1);  // CalculiX
+  Fem::FemPart* bar = addPulledBar(a, L, F);
   ASSERT_FALSE(HasFailure());
 
   const double strain = F / (kE * a * a);
@@ -279,14 +274,6 @@ TEST_F(EngineFemStudySolve, ARunReadBackHoldsTheValuesOfCcxsResultFile) {
 class EngineFemStudyOverAClosedOne : public EngineFemStudySolve {
  protected:
   static constexpr double a = 0.5, L = 2.0, F = 1000.0;
-  void setUpPulledBar(double force) {
-    Fem::FemPart* bar = addBar(a, L);
-    ASSERT_NE(bar, nullptr);
-    addRollers(bar);
-    const QString pull = addCondition("Fem::FemBCForce", "Pull", bar, 2, L);
-    set(pull, "Force Z", force);
-    set("Settings", "Solver", 1);  // CalculiX
-  }
   void closeAll() {
     if (solution) kvRst::GetResultHub().removeByObjId(solution->getObjectId());
     Obj::Application::_pcSingleton->close_all_projects();
@@ -304,7 +291,7 @@ class EngineFemStudyOverAClosedOne : public EngineFemStudySolve {
     ASSERT_FALSE(runFolder.empty());
     file = runFolder + "/shared/bar.kvdb";
     fs::create_directories(runFolder + "/shared");
-    setUpPulledBar(F);
+    addPulledBar(a, L, F);
     ASSERT_FALSE(HasFailure());
     ASSERT_EQ(meshAndSolve(0.5), 28) << errors();
     id = project->getProjectId();
@@ -321,7 +308,7 @@ class EngineFemStudyOverAClosedOne : public EngineFemStudySolve {
     ASSERT_EQ(project->getProjectId(), id);
     ASSERT_EQ(solution->getObjectId(), solutionId);
     ASSERT_EQ(group->getObjectId(), groupId);
-    setUpPulledBar(3.0 * F);
+    addPulledBar(a, L, 3.0 * F);
   }
   void reopen() {
     closeAll();
