@@ -9,6 +9,10 @@
 #include <sys/time.h>
 #include <time.h>
 
+/* The C library's headers mark these pointers non-null, yet callers may pass null where the
+ * kernel takes it (gettimeofday without tv): the shim checks them all the same. */
+#pragma GCC diagnostic ignored "-Wnonnull-compare"
+
 typedef int (*clock_gettime_fn)(clockid_t, struct timespec*);
 
 static long readings = 0;
