@@ -195,18 +195,20 @@ TEST(SolverRun, CompleteRunWritesItsFilesAndLinesAndExitsZero) {
 // was; a complete run replaces it and leaves nothing of its own beside it.
 // The run's times are measured on the steady clock: with the wall clock set back an hour at each
 // of its readings (a preloaded shim), the times printed and written were hours below zero. The
-// shim goes in by a path of plain characters, as the loader splits LD_PRELOAD at blanks.
+// shim goes in by a path relative to the study folder, the program's working folder, as the
+// loader splits LD_PRELOAD at blanks and colons, which the folder's own path may hold.
 TEST(SolverRun, ItsTimesStayTrueWhenTheWallClockIsSetBack) {
   const std::string dir = makeCase("wall-clock-set-back");
   const std::string shim = dir + "/wallclockback.so";
   std::filesystem::copy_file(KORVAN_WALL_CLOCK_BACK, shim);
   Viraz::LaunchRequest r;
-  r.argv = {"/usr/bin/env", "LD_PRELOAD=" + shim, KORVAN_SOLVER, dir};
+  r.argv = {"/usr/bin/env", "LD_PRELOAD=./wallclockback.so", KORVAN_SOLVER, dir};
   r.workDir = dir;
   r.environment = {"PATH=/usr/bin:/bin", "LC_ALL=C"};
   r.overrides = {"OMP_NUM_THREADS=1"};
   const Viraz::LaunchResult run = Viraz::launchProcess(r);
   ASSERT_TRUE(run.succeeded()) << run.output;
+  ASSERT_EQ(run.output.find("cannot be preloaded"), std::string::npos) << run.output;
   const std::string msg = readFile(dir + "/FSTR.msg");
   for (const std::string& text : {run.output, msg})
     for (const char* label : {"TOTAL TIME (sec) :", "pre (sec) :", "solve (sec) :"}) {
