@@ -10357,6 +10357,20 @@ TEST_F(StudySolveTest, AStaticStudyNamesABodyThatNothingHolds) {
   EXPECT_EQ(freeWarnings("\"Upper\""), 0u);
 }
 
+namespace {
+
+// The warnings among `warnings` that name rigid-body motions left free or a body that no
+// support holds.
+std::vector<std::string> freeMotionWarnings(const std::vector<std::string>& warnings) {
+  std::vector<std::string> told;
+  for (const std::string& w : warnings)
+    if (w.find("rigid-body motions free") != std::string::npos || w.find("held by no support") != std::string::npos)
+      told.push_back(w);
+  return told;
+}
+
+}  // namespace
+
 // A box pulled on its top, held by supports that leave it free to turn or to slide: ccx solved it
 // without a word, as it does a body held by nothing, and showed displacements of millions of
 // metres (held at a corner the box turned by 8e6 m), or buckling factors of a static state that
@@ -10430,10 +10444,7 @@ TEST_F(StudySolveTest, AStaticStudyNamesABodyThatItsSupportsLeaveFreeToTurnOrSli
                 : c.solver == 4 ? solution->exportOpenRadiossScripts(folder)
                                 : solution->exportCalculiXSolverScripts(folder))
         << errors();
-    std::vector<std::string> told;
-    for (const std::string& w : console.warnings)
-      if (w.find("rigid-body motions free") != std::string::npos || w.find("held by no support") != std::string::npos)
-        told.push_back(w);
+    const std::vector<std::string> told = freeMotionWarnings(console.warnings);
     if (c.free == 0) {
       EXPECT_TRUE(told.empty()) << told.front();
       continue;
@@ -10544,10 +10555,7 @@ TEST_F(StudySolveTest, AShellOrABeamHeldWithoutItsRotationsIsNamedAsFreeToTurn) 
     console.warnings.clear();
     const QString folder = QString::fromStdString((studyFolder() / ("case" + std::to_string(run++))).string());
     ASSERT_TRUE(solution->exportCalculiXSolverScripts(folder)) << errors();
-    std::vector<std::string> told;
-    for (const std::string& w : console.warnings)
-      if (w.find("rigid-body motions free") != std::string::npos || w.find("held by no support") != std::string::npos)
-        told.push_back(w);
+    const std::vector<std::string> told = freeMotionWarnings(console.warnings);
     if (c.free == 0) {
       EXPECT_TRUE(told.empty()) << told.front();
       continue;

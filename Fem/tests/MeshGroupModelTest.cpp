@@ -375,14 +375,10 @@ std::map<std::string, std::string> contentsOf(const QString& there, const QStrin
 // was saved; an active run's stash is left alone. (They stayed aside, the group reopened without
 // a mesh, and the next solve's cleaning removed them.)
 TEST_F(MeshGroupTest, AProjectReopensWithItsMeshWhenAMesherRunEndedWithItsProcess) {
-  addBox(project, 4, 2, 2, "Box");
-  group->MaximumSize.set_value(1.25);
-  group->run_global_mesh();
-  const long elements = group->Elements.get_value();
+  const std::string model = application + "/killed-run.kvdb";
+  const long elements = meshedBoxSavedAs(model);
   ASSERT_GT(elements, 0);
   const unsigned int groupId = group->getObjectId();
-  const std::string model = application + "/killed-run.kvdb";
-  ASSERT_TRUE(saveAs(model));
   const QString there = project->getProjectFolder();
   const QStringList meshFiles = meshFilesIn(there);
   ASSERT_TRUE(meshFiles.contains("s2m.h5")) << meshFiles.join(' ').toStdString();
@@ -486,14 +482,10 @@ TEST_F(MeshGroupTest, TheMeshesARunOfAnotherProcessPutAsideOutliveTheCleaningOfA
 // they were until it ends; the project opened here meanwhile reads the meshes that run put
 // aside, the group's last whole set; that run then gives them back whole when it fails.
 TEST_F(MeshGroupTest, WhileAMesherRunOfAnotherProcessRunsInTheFolderRunsHereAreRefusedAndItsMeshesRead) {
-  addBox(project, 4, 2, 2, "Box");
-  group->MaximumSize.set_value(1.25);
-  group->run_global_mesh();
-  const long elements = group->Elements.get_value();
+  const std::string model = application + "/other-run.kvdb";
+  const long elements = meshedBoxSavedAs(model);
   ASSERT_GT(elements, 0);
   const unsigned int groupId = group->getObjectId();
-  const std::string model = application + "/other-run.kvdb";
-  ASSERT_TRUE(saveAs(model));
   const QString there = project->getProjectFolder();
   const QStringList meshFiles = QDir(there).entryList({"Mesh*", "s2m.*"}, QDir::Files);
   ASSERT_FALSE(meshFiles.isEmpty());

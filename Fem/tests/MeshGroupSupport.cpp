@@ -111,6 +111,14 @@ void MeshGroupTest::TearDown() {
   femstand::FemTest::TearDown();
 }
 
+long MeshGroupTest::meshedBoxSavedAs(const std::string& model) {
+  addBox(project, 4, 2, 2, "Box");
+  group->MaximumSize.set_value(1.25);
+  group->run_global_mesh();
+  const long elements = group->Elements.get_value();
+  return elements > 0 && saveAs(model) ? elements : 0;
+}
+
 void MeshGroupTest::setFormats(const char* geometryFormat, const char* meshFormat) {
   Viraz::PreferenceManager* preferences = Obj::Application::getPrefMgr();
   preferences->set(Viraz::KV_SETTING::KV_GEOMETRY_FILE_FORMAT, geometryFormat);

@@ -29,6 +29,9 @@ class MeshGroupTest : public femstand::FemTest {
   void SetUp() override;
   void TearDown() override;
 
+  /// The box "Box" of 4 x 2 x 2 meshed at 1.25 and the project saved as `model`: the group's
+  /// element count, 0 where the save failed.
+  long meshedBoxSavedAs(const std::string& model);
   /// Sets the geometry and mesh file formats of the preferences.
   void setFormats(const char* geometryFormat, const char* meshFormat);
   /// The project folder of the mesher's files.
