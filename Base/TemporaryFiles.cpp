@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <filesystem>
 #include <system_error>
@@ -135,18 +136,31 @@ int TemporaryFiles::holdNewFolder(const std::string& path, bool& gone) {
   return fd;
 }
 
-std::string TemporaryFiles::makeHeldFolder(const std::string& folder, const std::string& prefix, int& hold) {
+namespace {
+std::atomic<int> newFoldersToLose{0};
+}  // namespace
+
+void TemporaryFiles::loseNewFoldersForTests(int count) { newFoldersToLose = count; }
+
+std::string TemporaryFiles::makeNewHeldFolder(const std::string& folder, const std::string& prefix, int& hold) {
   hold = -1;
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string made = folder + "/" + prefix + "XXXXXX";
     if (!::mkdtemp(made.data())) return std::string();
+    if (newFoldersToLose > 0 && newFoldersToLose-- > 0) ::rmdir(made.c_str());
     bool gone = false;
     hold = holdNewFolder(made, gone);
     if (gone) continue;
-    removeLeftoverFolders(folder, prefix, isTemplateRest, made.substr(made.rfind('/') + 1));
     return made;
   }
+  errno = EBUSY;
   return std::string();
+}
+
+std::string TemporaryFiles::makeHeldFolder(const std::string& folder, const std::string& prefix, int& hold) {
+  const std::string made = makeNewHeldFolder(folder, prefix, hold);
+  if (!made.empty()) removeLeftoverFolders(folder, prefix, isTemplateRest, made.substr(made.rfind('/') + 1));
+  return made;
 }
 
 bool TemporaryFiles::isFolderHeld(const std::string& path) {

@@ -56,6 +56,15 @@ class TemporaryFiles {
   /// before it was held; the caller then makes another.
   static int holdNewFolder(const std::string& path, bool& gone);
 
+  /// Makes a new folder in `folder` whose name is `prefix` and six characters of mkdtemp's and
+  /// holds it (holdNewFolder), making another where another operation took the new one for a
+  /// leftover before it was held: the folder's path, or empty with errno set (EBUSY when every
+  /// folder made was taken). `hold` receives the descriptor to close when done, or -1.
+  static std::string makeNewHeldFolder(const std::string& folder, const std::string& prefix, int& hold);
+  /// For tests: the next `count` folders makeNewHeldFolder makes are removed before they are
+  /// held, as another process's look for leftovers may remove them.
+  static void loseNewFoldersForTests(int count);
+
   /// Makes a new folder in `folder` whose name is `prefix` and six characters of mkdtemp's, holds
   /// it (holdNewFolder) and removes the folders of such names there that operations killed while
   /// they used them left: the new folder's path, or empty when none can be made. `hold` receives

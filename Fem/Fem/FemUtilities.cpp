@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -309,11 +308,9 @@ QFileInfoList FemUtilities::SolutionFilesStash::listed() const {
   return found;
 }
 
-namespace {
-std::atomic<int> asideFoldersToLose{0};
-}  // namespace
-
-void FemUtilities::SolutionFilesStash::loseAsideFoldersForTests(int count) { asideFoldersToLose = count; }
+void FemUtilities::SolutionFilesStash::loseAsideFoldersForTests(int count) {
+  Viraz::TemporaryFiles::loseNewFoldersForTests(count);
+}
 
 bool FemUtilities::SolutionFilesStash::stash() {
   if (mActive) return true;
@@ -327,29 +324,22 @@ bool FemUtilities::SolutionFilesStash::stash() {
   // same file system. It is held while it is active: a stash whose process ended before it did
   // is known by the hold that is gone (recoverLeftAside). Another process's recoverLeftAside
   // takes a new folder that is not held yet for such a one and removes it: then another is made.
-  bool held = false;
-  for (int attempt = 0; attempt < 100 && !held; ++attempt) {
-    QByteArray name = QFile::encodeName(QDir(mFolder).filePath(QStringLiteral(".last-run-XXXXXX")));
-    if (!::mkdtemp(name.data())) {
-      const std::string why = std::strerror(errno);
+  int hold = -1;
+  const std::string made =
+      Viraz::TemporaryFiles::makeNewHeldFolder(QFile::encodeName(mFolder).toStdString(), ".last-run-", hold);
+  if (made.empty()) {
+    const int error = errno;
+    if (error == EBUSY)
+      console.Error("Error: cannot put the files of the last run aside in %s: another process removed every folder "
+                    "made for them.\n",
+                    mFolder.toUtf8().constData());
+    else
       console.Error("Error: cannot put the files of the last run aside in %s: %s.\n", mFolder.toUtf8().constData(),
-                    why.c_str());
-      return false;
-    }
-    if (asideFoldersToLose > 0 && asideFoldersToLose-- > 0) ::rmdir(name.constData());
-    bool gone = false;
-    const int hold = Viraz::TemporaryFiles::holdNewFolder(name.toStdString(), gone);
-    if (gone) continue;
-    mStash = QFile::decodeName(name);
-    mHold = hold;
-    held = true;
-  }
-  if (!held) {
-    console.Error("Error: cannot put the files of the last run aside in %s: another process removed every folder "
-                  "made for them.\n",
-                  mFolder.toUtf8().constData());
+                    std::strerror(error));
     return false;
   }
+  mStash = QFile::decodeName(QByteArray::fromStdString(made));
+  mHold = hold;
   std::string why;
   for (const QFileInfo& info : entries) {
     if (!moved(info.absoluteFilePath(), QDir(mStash).filePath(info.fileName()), why)) {
