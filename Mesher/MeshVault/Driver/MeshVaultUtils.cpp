@@ -1,7 +1,6 @@
 #include "MeshVaultUtils.h"
 
 #include "DocumentInfo.h"
-#include "PathKind.h"
 #include "KMDataEdge.h"
 #include "KMDataFace.h"
 #include "KMDataVolume.h"
@@ -65,8 +64,6 @@ void trace_exception(const std::exception_ptr& e) {
   }
   LocalTraceCollection::singleton_instance()->add_trace(0, text.c_str());
 }
-
-std::string not_a_regular_file(const std::string& path) { return Viraz::not_a_regular_file(path); }
 
 bool read_whole_file(std::istream& in, const std::string& path, std::string& data, std::string& why) {
   data.clear();

@@ -101,13 +101,6 @@ bool replace_together(const std::vector<Replacement>& files, const std::vector<s
 /// taking its place) fails as a refusing file system would make it; -1 (the default) for none.
 void fail_replacement_for_tests(int k);
 
-/// What `path` is when it is no regular file that a reader could take as a mesh file, in the
-/// words of Viraz::not_a_regular_file ("a folder", "a named pipe", "a device", "a socket", "a
-/// link that leads to nothing that is there"): a named pipe waits for a writer, a device may
-/// never end. Empty for a regular file, and for a path that names nothing (the reader's open
-/// then says why it cannot read it).
-std::string not_a_regular_file(const std::string& path);
-
 /// Reads the whole of the opened regular file `in` (at `path`) into `data`, in one allocation of
 /// its size; false with the reason in `why` when the memory does not hold it or it does not read
 /// whole.

@@ -1,4 +1,5 @@
 #include "TransferDATKMDataMesh.h"
+#include "PathKind.h"
 
 #include "KMDataEdge.h"
 #include "KMDataFace.h"
@@ -96,7 +97,7 @@ TransferFemMesh::Status TransferDATKMDataWriteMesh::Execute(bool) {
 TransferFemMesh::Status TransferDATKMDataReadMesh::Execute(bool) {
   Kernel_Utils::CLocalizer locale;
   if (!myMesh) return add_mesh_message("DAT import: no mesh to fill", true);
-  if (const std::string what = MeshVaultUtils::not_a_regular_file(myFile); !what.empty())
+  if (const std::string what = Viraz::not_a_regular_file(myFile); !what.empty())
     return add_mesh_message("DAT import: " + myFile + " is " + what + ", not a mesh file", true);
   std::ifstream in(myFile, std::ios::binary);
   if (!in) {

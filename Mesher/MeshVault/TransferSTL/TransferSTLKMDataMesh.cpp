@@ -1,4 +1,5 @@
 #include "TransferSTLKMDataMesh.h"
+#include "PathKind.h"
 
 #include "KMDataCellUtility.h"
 #include "KMDataFace.h"
@@ -224,7 +225,7 @@ TransferFemMesh::Status TransferSTLKMDataReadMesh::Execute(bool) {
     std::fprintf(stderr, ">> -=*Error : bad file name \n");
     return add_mesh_message("STL import: no file name", true);
   }
-  if (const std::string what = MeshVaultUtils::not_a_regular_file(myFile); !what.empty())
+  if (const std::string what = Viraz::not_a_regular_file(myFile); !what.empty())
     return add_mesh_message("STL import: " + myFile + " is " + what + ", not a mesh file", true);
   std::ifstream in(myFile, std::ios::binary);
   if (!in) {

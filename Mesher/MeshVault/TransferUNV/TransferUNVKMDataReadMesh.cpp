@@ -1,4 +1,5 @@
 #include "TransferUNVKMDataReadMesh.h"
+#include "PathKind.h"
 
 #include "KMDataMeshElemGroup.h"
 #include "KMDataMeshNode.h"
@@ -88,7 +89,7 @@ TransferFemMesh::Status TransferUNVKMDataReadMesh::read(bool gzip) {
   std::vector<unvMesh2412::UNVRecordData> elements;
   unvMesh2417::UNVGroupList groups;
   bool hasNodes = false, hasUnits = false;
-  if (const std::string what = MeshVaultUtils::not_a_regular_file(myFile); !what.empty())
+  if (const std::string what = Viraz::not_a_regular_file(myFile); !what.empty())
     return add_mesh_message("UNV import: " + myFile + " is " + what + ", not a mesh file", true);
   try {
     std::unique_ptr<std::istream> in;
