@@ -1,6 +1,12 @@
 // The local server inside the test process, serving methods registered by the test: what a
 // registered method hands back reaches the client as one well-formed line.
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -557,4 +563,62 @@ TEST(LocalServerInProcess, SessionOfTwoClientsTakingTurns) {
       << text("suppressed");
   EXPECT_TRUE(lines.value("closed_again").toObject().value("ok").toBool());
   enginetest::closeAll();
+}
+
+// The start lines go out whole to a standard output that takes them a little at a time while
+// a signal handler without SA_RESTART keeps interrupting the server's writes: an interrupted
+// flush used to end the server with 6 before it served, its caller never learning the port.
+TEST(LocalServerInProcess, StartLinesReachAStandardOutputThatSignalsInterrupt) {
+  const std::string portFile = enginetest::freshFolder("start_lines") + "/start lines.port";
+  int out[2];
+  ASSERT_EQ(::pipe(out), 0);
+  ::fcntl(out[1], F_SETPIPE_SZ, 4096);
+  // The pipe is full before the server writes, so that its first write waits for the reader.
+  ::fcntl(out[1], F_SETFL, O_NONBLOCK);
+  std::size_t filler = 0;
+  for (char block[512] = {}; ; ) {
+    const ssize_t n = ::write(out[1], block, sizeof block);
+    if (n <= 0) break;
+    filler += std::size_t(n);
+  }
+  ::fcntl(out[1], F_SETFL, 0);
+  std::fflush(nullptr);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::alarm(60);
+    ::close(out[0]);
+    ::dup2(out[1], STDOUT_FILENO);
+    ::close(out[1]);
+    int served = 97;
+    {
+      trouble::SignalStorm storm;
+      served = serve_ipc("in-process-token-0123456789abcdef", portFile.c_str());
+    }
+    std::_Exit(served);
+  }
+  ::close(out[1]);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  std::string text;
+  const std::string last = "portfile: " + portFile + "\n";
+  char piece[64];
+  for (ssize_t n; (n = ::read(out[0], piece, sizeof piece)) > 0;) {
+    text.append(piece, std::size_t(n));
+    if (text.size() >= filler + last.size() &&
+        text.compare(text.size() - last.size(), last.size(), last) == 0) {
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(500));
+  }
+  ::kill(child, SIGTERM);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ::close(out[0]);
+  ASSERT_GE(text.size(), filler);
+  const std::string lines = text.substr(filler);
+  EXPECT_EQ(lines.substr(0, std::strlen("korvan ipc listening 127.0.0.1:")),
+            "korvan ipc listening 127.0.0.1:") << lines;
+  EXPECT_NE(lines.find("\n" + last), std::string::npos) << lines;
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(portFile)));
 }
