@@ -565,18 +565,27 @@ TEST(LocalServerInProcess, SessionOfTwoClientsTakingTurns) {
   enginetest::closeAll();
 }
 
-// The start lines go out whole to a standard output that takes them a little at a time while
-// a signal handler without SA_RESTART keeps interrupting the server's writes: an interrupted
-// flush used to end the server with 6 before it served, its caller never learning the port.
-TEST(LocalServerInProcess, StartLinesReachAStandardOutputThatSignalsInterrupt) {
-  const std::string portFile = enginetest::freshFolder("start_lines") + "/start lines.port";
+namespace {
+
+/// What a server in a child process wrote on a standard output that was full when it started,
+/// and how the child ended.
+struct StartedChild {
+  std::string lines;  // after the filler that was in the pipe
+  int status = -1;
+  bool portFileLeft = true;
+};
+
+/// With `stormy`, a handler without SA_RESTART interrupts the server's thread every 50 us while
+/// the test takes the output a little at a time, and the server is told to stop once its last
+/// start line came; else the server is told to stop while its first write waits.
+StartedChild serveOnAFullOutput(const std::string& portFile, bool stormy) {
+  StartedChild seen;
   int out[2];
-  ASSERT_EQ(::pipe(out), 0);
+  if (::pipe(out) != 0) return seen;
   ::fcntl(out[1], F_SETPIPE_SZ, 4096);
-  // The pipe is full before the server writes, so that its first write waits for the reader.
   ::fcntl(out[1], F_SETFL, O_NONBLOCK);
   std::size_t filler = 0;
-  for (char block[512] = {}; ; ) {
+  for (char block[512] = {};;) {
     const ssize_t n = ::write(out[1], block, sizeof block);
     if (n <= 0) break;
     filler += std::size_t(n);
@@ -584,7 +593,7 @@ TEST(LocalServerInProcess, StartLinesReachAStandardOutputThatSignalsInterrupt) {
   ::fcntl(out[1], F_SETFL, 0);
   std::fflush(nullptr);
   const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
+  if (child < 0) return seen;
   if (child == 0) {
     ::alarm(60);
     ::close(out[0]);
@@ -592,13 +601,15 @@ TEST(LocalServerInProcess, StartLinesReachAStandardOutputThatSignalsInterrupt) {
     ::close(out[1]);
     int served = 97;
     {
-      trouble::SignalStorm storm;
+      std::optional<trouble::SignalStorm> storm;
+      if (stormy) storm.emplace();
       served = serve_ipc("in-process-token-0123456789abcdef", portFile.c_str());
     }
     std::_Exit(served);
   }
   ::close(out[1]);
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  if (!stormy) ::kill(child, SIGTERM);
   std::string text;
   const std::string last = "portfile: " + portFile + "\n";
   char piece[64];
@@ -610,15 +621,33 @@ TEST(LocalServerInProcess, StartLinesReachAStandardOutputThatSignalsInterrupt) {
     }
     std::this_thread::sleep_for(std::chrono::microseconds(500));
   }
-  ::kill(child, SIGTERM);
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  if (stormy) ::kill(child, SIGTERM);
+  while (::waitpid(child, &seen.status, 0) < 0 && errno == EINTR) {
+  }
   ::close(out[0]);
-  ASSERT_GE(text.size(), filler);
-  const std::string lines = text.substr(filler);
-  EXPECT_EQ(lines.substr(0, std::strlen("korvan ipc listening 127.0.0.1:")),
-            "korvan ipc listening 127.0.0.1:") << lines;
-  EXPECT_NE(lines.find("\n" + last), std::string::npos) << lines;
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-  EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(portFile)));
+  seen.lines = text.size() >= filler ? text.substr(filler) : "(filler cut: " + text + ")";
+  seen.portFileLeft = QFileInfo::exists(QString::fromStdString(portFile));
+  return seen;
+}
+
+}  // namespace
+
+// The start lines go out whole to a standard output that takes them a little at a time while
+// a signal handler without SA_RESTART keeps interrupting the server's writes, and a stop signal
+// that interrupts them stops the server as asked: an interrupted flush ended the server with 6
+// before it served, the lines lost, its caller never learning the port.
+TEST(LocalServerInProcess, StartLinesAndSignalsThatInterruptThem) {
+  const std::string folder = enginetest::freshFolder("start_lines");
+  const std::string portFile = folder + "/start lines.port";
+  const std::string head = "korvan ipc listening 127.0.0.1:";
+  const StartedChild stormy = serveOnAFullOutput(portFile, true);
+  EXPECT_EQ(stormy.lines.substr(0, head.size()), head) << stormy.lines;
+  EXPECT_NE(stormy.lines.find("\nportfile: " + portFile + "\n"), std::string::npos) << stormy.lines;
+  EXPECT_TRUE(WIFEXITED(stormy.status) && WEXITSTATUS(stormy.status) == 0) << stormy.status;
+  EXPECT_FALSE(stormy.portFileLeft);
+
+  const StartedChild stopped = serveOnAFullOutput(portFile, false);
+  EXPECT_EQ(stopped.lines.find("portfile: "), std::string::npos) << stopped.lines;
+  EXPECT_TRUE(WIFEXITED(stopped.status) && WEXITSTATUS(stopped.status) == 0) << stopped.status;
+  EXPECT_FALSE(stopped.portFileLeft);
 }
