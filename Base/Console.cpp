@@ -7,6 +7,8 @@
 #include <cstring>
 #include <ctime>
 #include <iostream>
+#include <memory>
+#include <new>
 #include <mutex>
 #include <utility>
 
@@ -52,18 +54,43 @@ void cutBeforeSplitCharacter(char* text, int formatted, std::size_t size) {
   if (length > continuation + 1) text[lead - 1] = '\0';
 }
 
+// A formatted text. It is formatted into a stack buffer, so that an ordinary send allocates
+// nothing; a longer one is formatted again into a buffer of its own length, and is cut to the
+// stack buffer only when that buffer cannot be had.
+class FormattedText {
+ public:
+  FormattedText(const char* format, va_list args) {
+    va_list again;
+    va_copy(again, args);
+    const int formatted = std::vsnprintf(_stack, sizeof _stack, format, args);
+    if (formatted >= 0 && static_cast<std::size_t>(formatted) >= sizeof _stack) {
+      const std::size_t size = static_cast<std::size_t>(formatted) + 1;
+      _long.reset(new (std::nothrow) char[size]);
+      if (_long) {
+        std::vsnprintf(_long.get(), size, format, again);
+      } else {
+        cutBeforeSplitCharacter(_stack, formatted, sizeof _stack);
+      }
+    }
+    va_end(again);
+  }
+  FormattedText(const FormattedText&) = delete;
+  FormattedText& operator=(const FormattedText&) = delete;
+
+  const char* text() const { return _long ? _long.get() : _stack; }
+
+ private:
+  char _stack[MsgConsoleSingleton::BufferSize];
+  std::unique_ptr<char[]> _long;
+};
+
 }  // namespace
 
-// Formats into a stack buffer so that a send allocates nothing; longer texts are cut.
-#define KV_CONSOLE_FORMAT(buffer, format)                                      \
-  char buffer[BufferSize];                                                     \
-  do {                                                                         \
-    va_list args;                                                              \
-    va_start(args, format);                                                    \
-    const int formatted = std::vsnprintf(buffer, sizeof buffer, format, args); \
-    va_end(args);                                                              \
-    cutBeforeSplitCharacter(buffer, formatted, sizeof buffer);                 \
-  } while (false)
+#define KV_CONSOLE_FORMAT(name, format)    \
+  va_list name##Args;                      \
+  va_start(name##Args, format);            \
+  const FormattedText name(format, name##Args); \
+  va_end(name##Args)
 
 MsgConsoleSingleton::~MsgConsoleSingleton() {
   // Take the set out first: an observer's destructor may disconnect itself from this console,
@@ -95,23 +122,23 @@ const char* MsgConsoleSingleton::Time() {
 
 void MsgConsoleSingleton::Message(const char* format, ...) {
   KV_CONSOLE_FORMAT(text, format);
-  NotifyMessage(text);
+  NotifyMessage(text.text());
 }
 
 void MsgConsoleSingleton::Warning(const char* format, ...) {
   KV_CONSOLE_FORMAT(text, format);
-  NotifyWarning(text);
+  NotifyWarning(text.text());
 }
 
 void MsgConsoleSingleton::Error(const char* format, ...) {
   KV_CONSOLE_FORMAT(text, format);
-  NotifyError(text);
+  NotifyError(text.text());
 }
 
 void MsgConsoleSingleton::Log(const char* format, ...) {
   if (_bLogMuted) return;
   KV_CONSOLE_FORMAT(text, format);
-  NotifyLog(text);
+  NotifyLog(text.text());
 }
 
 #undef KV_CONSOLE_FORMAT

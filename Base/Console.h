@@ -52,8 +52,9 @@ class MsgConsoleSingleton {
   /// Any nonzero mode stands for the muted log level.
   enum ConsoleMode { Normal = 0, LogMuted = 1 };
 
-  /// Formatted texts are cut to at most one byte less than this, before a UTF-8 character
-  /// that would not fit whole.
+  /// Texts of up to one byte less than this are formatted without allocating; a longer one is
+  /// delivered whole, and cut to that length (before a UTF-8 character that would not fit
+  /// whole) only when no memory is left for it.
   static constexpr int BufferSize = 4024;
 
   virtual void Message(const char* format, ...) KV_PRINTF_FORMAT(2, 3);

@@ -27,7 +27,8 @@ CurveFitSolveState solveCoreLossFit(CurveFittingBase& fit, CurveSolverType solve
                                     const std::vector<double>& loss, CoreLossRoutine routine,
                                     double* coefficients);
 
-/// loss[i] = law(coefficients, frequency, B[i]) for every flux density, in an OpenMP loop.
+/// loss[i] = law(coefficients, frequency, B[i]) for every flux density, shared among a few
+/// threads (Viraz::forEachShared).
 void evaluateCoreLoss(double (*law)(const double*, double, double), const double* coefficients,
                       double frequency, const std::vector<double>& fluxDensity,
                       std::vector<double>& loss);

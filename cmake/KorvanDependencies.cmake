@@ -74,7 +74,6 @@ find_package(Ceres REQUIRED)
 set(CGAL_DO_NOT_WARN_ABOUT_CMAKE_BUILD_TYPE TRUE)
 find_package(CGAL REQUIRED)
 find_package(TBB REQUIRED)
-find_package(OpenMP REQUIRED COMPONENTS CXX)
 
 # Outside programs that tests run: Debian's own python3 (which has the gmsh, meshio and VTK
 # modules), gmsh, admesh, ccx.

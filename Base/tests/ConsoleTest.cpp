@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -152,19 +153,40 @@ TEST_F(ConsoleTest, MutedLogReachesObserversOnlyThroughNotifyLog) {
   EXPECT_EQ(a->texts, (Texts{{'L', "1\n"}, {'L', "3\n"}, {'M', "4\n"}, {'L', "6\n"}}));
 }
 
-TEST_F(ConsoleTest, LongTextsAreCutToTheBuffer) {
+// Texts that do not fit the console's own buffer come out whole: a message naming a study
+// folder of a long path, or a long list of names, lost its end at the buffer.
+TEST_F(ConsoleTest, LongTextsComeOutWhole) {
   RecordingObserver* a = connect("A");
-  const std::string text(5000, 'x');
-  console().Message("%s", text.c_str());
+  const std::string texts[] = {
+      std::string(4023, 'x'),                           // the longest that fits the buffer
+      std::string(4024, 'x'),                           // one more
+      std::string(4022, 'x') + "\xC3\xA9" + "tail",     // a character across the buffer's end
+      std::string(4021, 'x') + "\xF0\x9F\x98\x80\n",   // ... a four-byte one
+      "/study/" + std::string(5000, 'd') + "/case.inp was not written\n",
+      std::string(1 << 20, 'y'),
+  };
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text.size());
+    a->texts.clear();
+    console().Warning("%s", text.c_str());
+    console().Log("%s", text.c_str());
+    ASSERT_EQ(a->texts.size(), 2u);
+    for (const auto& [level, delivered] : a->texts) {
+      EXPECT_EQ(delivered.size(), text.size()) << level;
+      EXPECT_TRUE(delivered == text) << level;  // without printing a megabyte
+    }
+  }
+  a->texts.clear();
+  console().Message("%s: %*d\n", "count", 6000, 7);
   ASSERT_EQ(a->texts.size(), 1u);
-  EXPECT_EQ(a->texts[0].second, text.substr(0, 4023));
+  EXPECT_EQ(a->texts[0].second, "count: " + std::string(5999, ' ') + "7\n");
 }
 
-// A cut never splits a character of a UTF-8 text: a character that does not fit whole is left
-// out, where its first bytes alone made the text invalid UTF-8 for every observer (the GUI's
-// views show such bytes as replacement marks, JSON writers refuse them). Texts that fit are
-// delivered as they are, whatever they hold.
-TEST_F(ConsoleTest, LongTextsAreCutBetweenCharacters) {
+// Where no memory is left for a long text, it is cut to the buffer, and the cut never splits a
+// character of a UTF-8 text: a character that does not fit whole is left out, where its first
+// bytes alone made the text invalid UTF-8 for every observer (the GUI's views show such bytes
+// as replacement marks, JSON writers refuse them).
+TEST_F(ConsoleTest, LongTextsWithoutMemoryAreCutBetweenCharacters) {
   RecordingObserver* a = connect("A");
   const struct {
     std::size_t prefix;  // ASCII bytes before the character
@@ -180,14 +202,37 @@ TEST_F(ConsoleTest, LongTextsAreCutBetweenCharacters) {
       {4019, "\xF0\x9F\x98\x80", 4023},  // fits
       {4023, "\xC3\xA9", 4023},          // the character starts past the limit
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::to_string(c.prefix) + " " + std::to_string(std::strlen(c.character)));
-    a->texts.clear();
-    const std::string text = std::string(c.prefix, 'x') + c.character + std::string(100, 'y');
-    console().Warning("%s", text.c_str());
-    ASSERT_EQ(a->texts.size(), 1u);
-    EXPECT_EQ(a->texts[0].second, text.substr(0, c.delivered));
+  // A child whose address space has a little room left: a text padded to 64 MB finds no
+  // memory, where the same padding costs the formatting into the buffer none.
+  std::fflush(nullptr);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::ifstream statm("/proc/self/statm");
+    unsigned long pages = 0;
+    statm >> pages;
+    const rlim_t room = rlim_t(pages) * rlim_t(::sysconf(_SC_PAGESIZE)) + (16u << 20);
+    const rlimit limit{room, room};
+    if (!statm || ::setrlimit(RLIMIT_AS, &limit) != 0) std::_Exit(99);
+    int wrong = 0;
+    for (const auto& c : cases) {
+      a->texts.clear();
+      const std::string text = std::string(c.prefix, 'x') + c.character;
+      console().Warning("%s%*s", text.c_str(), 64 << 20, "");
+      if (a->texts.size() != 1 || a->texts[0].second != text.substr(0, c.delivered)) {
+        std::fprintf(stderr, "case %zu+%zu: %zu texts, the first of %zu bytes\n", c.prefix,
+                     std::strlen(c.character), a->texts.size(),
+                     a->texts.empty() ? 0 : a->texts[0].second.size());
+        ++wrong;
+      }
+    }
+    std::fflush(nullptr);
+    std::_Exit(wrong == 0 ? 0 : 1);
   }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST_F(ConsoleTest, GetFindsConnectedObserversByExactName) {

@@ -8,6 +8,7 @@
 #include <ctime>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include <arpa/inet.h>
@@ -378,15 +379,43 @@ std::string defaultPortFile() {
          std::to_string(static_cast<unsigned long>(getpid())) + ".port";
 }
 
+// Set once what the program printed on standard output could not be written, said once.
+bool gOutputFailed = false;
+
+void outputFailed(int error) {
+  gOutputFailed = true;
+  std::fprintf(stderr, "KvmCli: cannot write to standard output: %s\n", std::strerror(error));
+}
+
+enum class StartLines { Written, Stopped, Failed };
+
+// Writes the server's start lines to the standard output's descriptor itself: the standard
+// library gives up on a write that a signal interrupts and drops what it had not written yet.
+// An interrupted or cut-short write goes on, unless the signal was a stop signal, which asks
+// the server to stop before it serves.
+StartLines writeStartLines(const std::string& text) {
+  if (!output_written()) return StartLines::Failed;
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::write(STDOUT_FILENO, text.data() + done, text.size() - done);
+    if (n > 0) {
+      done += static_cast<std::size_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+      if (gStopSignal) return StartLines::Stopped;
+    } else {
+      outputFailed(n < 0 ? errno : EIO);
+      return StartLines::Failed;
+    }
+  }
+  return StartLines::Written;
+}
+
 }  // namespace
 
 bool output_written() {
-  static bool failed = false;
-  if (failed) return false;
+  if (gOutputFailed) return false;
   if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return true;
-  const int error = errno;
-  failed = true;
-  std::fprintf(stderr, "KvmCli: cannot write to standard output: %s\n", std::strerror(error));
+  outputFailed(errno);
   return false;
 }
 
@@ -445,13 +474,13 @@ int serve_ipc(const std::string& token, const char* portFilePath) {
     close(listener);
     return 6;
   }
-  std::printf("korvan ipc listening 127.0.0.1:%d\n", port);
-  std::printf("portfile: %s\n", portFile.c_str());
   // A caller that waits for these lines would never learn where the server listens.
-  if (!output_written()) {
+  const StartLines announced = writeStartLines("korvan ipc listening 127.0.0.1:" +
+                                               std::to_string(port) + "\nportfile: " + portFile + "\n");
+  if (announced != StartLines::Written) {
     close(listener);
     Viraz::ipc::remove_private_file(portFile, written);
-    return 6;
+    return announced == StartLines::Stopped ? 0 : 6;
   }
 
   const std::size_t helloLimit = helloLineLimit(token);

@@ -1,6 +1,12 @@
 // The local server inside the test process, serving methods registered by the test: what a
 // registered method hands back reaches the client as one well-formed line.
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -557,4 +563,91 @@ TEST(LocalServerInProcess, SessionOfTwoClientsTakingTurns) {
       << text("suppressed");
   EXPECT_TRUE(lines.value("closed_again").toObject().value("ok").toBool());
   enginetest::closeAll();
+}
+
+namespace {
+
+/// What a server in a child process wrote on a standard output that was full when it started,
+/// and how the child ended.
+struct StartedChild {
+  std::string lines;  // after the filler that was in the pipe
+  int status = -1;
+  bool portFileLeft = true;
+};
+
+/// With `stormy`, a handler without SA_RESTART interrupts the server's thread every 50 us while
+/// the test takes the output a little at a time, and the server is told to stop once its last
+/// start line came; else the server is told to stop while its first write waits.
+StartedChild serveOnAFullOutput(const std::string& portFile, bool stormy) {
+  StartedChild seen;
+  int out[2];
+  if (::pipe(out) != 0) return seen;
+  ::fcntl(out[1], F_SETPIPE_SZ, 4096);
+  ::fcntl(out[1], F_SETFL, O_NONBLOCK);
+  std::size_t filler = 0;
+  for (char block[512] = {};;) {
+    const ssize_t n = ::write(out[1], block, sizeof block);
+    if (n <= 0) break;
+    filler += std::size_t(n);
+  }
+  ::fcntl(out[1], F_SETFL, 0);
+  std::fflush(nullptr);
+  const pid_t child = ::fork();
+  if (child < 0) return seen;
+  if (child == 0) {
+    ::alarm(60);
+    ::close(out[0]);
+    ::dup2(out[1], STDOUT_FILENO);
+    ::close(out[1]);
+    int served = 97;
+    {
+      std::optional<trouble::SignalStorm> storm;
+      if (stormy) storm.emplace();
+      served = serve_ipc("in-process-token-0123456789abcdef", portFile.c_str());
+    }
+    std::_Exit(served);
+  }
+  ::close(out[1]);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  if (!stormy) ::kill(child, SIGTERM);
+  std::string text;
+  const std::string last = "portfile: " + portFile + "\n";
+  char piece[64];
+  for (ssize_t n; (n = ::read(out[0], piece, sizeof piece)) > 0;) {
+    text.append(piece, std::size_t(n));
+    if (text.size() >= filler + last.size() &&
+        text.compare(text.size() - last.size(), last.size(), last) == 0) {
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(500));
+  }
+  if (stormy) ::kill(child, SIGTERM);
+  while (::waitpid(child, &seen.status, 0) < 0 && errno == EINTR) {
+  }
+  ::close(out[0]);
+  seen.lines = text.size() >= filler ? text.substr(filler) : "(filler cut: " + text + ")";
+  seen.portFileLeft = QFileInfo::exists(QString::fromStdString(portFile));
+  return seen;
+}
+
+}  // namespace
+
+// The start lines go out whole to a standard output that takes them a little at a time while
+// a signal handler without SA_RESTART keeps interrupting the server's writes, and a stop signal
+// that interrupts them stops the server as asked: an interrupted flush ended the server with 6
+// before it served, the lines lost, its caller never learning the port.
+TEST(LocalServerInProcess, StartLinesAndSignalsThatInterruptThem) {
+  const std::string folder = enginetest::freshFolder("start_lines");
+  const std::string portFile = folder + "/start lines.port";
+  const std::string head = "korvan ipc listening 127.0.0.1:";
+  const StartedChild stormy = serveOnAFullOutput(portFile, true);
+  EXPECT_EQ(stormy.lines.substr(0, head.size()), head) << stormy.lines;
+  EXPECT_NE(stormy.lines.find("\nportfile: " + portFile + "\n"), std::string::npos) << stormy.lines;
+  EXPECT_TRUE(WIFEXITED(stormy.status) && WEXITSTATUS(stormy.status) == 0) << stormy.status;
+  EXPECT_FALSE(stormy.portFileLeft);
+
+  const StartedChild stopped = serveOnAFullOutput(portFile, false);
+  EXPECT_EQ(stopped.lines.find("portfile: "), std::string::npos) << stopped.lines;
+  EXPECT_TRUE(WIFEXITED(stopped.status) && WEXITSTATUS(stopped.status) == 0) << stopped.status;
+  EXPECT_FALSE(stopped.portFileLeft);
 }

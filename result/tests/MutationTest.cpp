@@ -16,7 +16,6 @@
 
 #include <QProcess>
 
-#include <omp.h>
 
 #include "AvsReader.h"
 #include "CsvReader.h"
@@ -73,15 +72,10 @@ std::string judged(bool ok, ResultObject& o, unsigned set) {
 }
 
 /// Each format's valid file must read before its mutants are tried. It is read in a child
-/// process as the mutants are. The readers' OpenMP loops run on one thread there: a child forked
-/// after the parent started its OpenMP threads has none of them, and a loop that waits for them
-/// never ends.
+/// process as the mutants are.
 void expectNoFailures(const std::string& valid, const std::string& file, std::uint64_t seed, int count,
                       const std::function<std::string(const std::string&)>& reader) {
-  const auto read = [&](const std::string& f) {
-    omp_set_num_threads(1);
-    return reader(f);
-  };
+  const auto read = [&](const std::string& f) { return reader(f); };
   MutationTest::writeBytes(file, valid);
   const Viraz::IsolatedOutcome o = Viraz::runIsolated(
       [&](std::string& out) {
@@ -895,7 +889,6 @@ TEST(ResultMutants, HostileSamplesAreRefusedByTheResultReaders) {
       SCOPED_TRACE(std::string(name) + " reader, " + entry.path().filename().string());
       const Viraz::IsolatedOutcome o = Viraz::runIsolated(
           [&](std::string& out) {
-            omp_set_num_threads(1);
             out = read(file);
             return true;
           },
@@ -1028,7 +1021,6 @@ TEST(ResultMutants, HostileFilesAreRefusedByTheVtkReaders) {
       SCOPED_TRACE(std::string(name) + " reader, " + file.filename().string());
       const Viraz::IsolatedOutcome o = Viraz::runIsolated(
           [&](std::string& out) {
-            omp_set_num_threads(1);
             std::ostringstream sink;
             std::streambuf* old = std::cerr.rdbuf(sink.rdbuf());
             out = read(file);

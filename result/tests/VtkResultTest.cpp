@@ -4,7 +4,6 @@
 #include <cmath>
 #include <map>
 
-#include <omp.h>
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -117,12 +116,6 @@ TEST(VtkResults, LegacyAndPartitionedPointData) {
 // still comes with the others added.
 TEST(VtkResults, PointArraysOfOneNameKeepTheLaterArrayOnAnyThreads) {
   const vtkIdType n = 20000;
-  // Four threads whatever the machine has, and the team size as it was afterwards.
-  struct Threads {
-    int before = omp_get_max_threads();
-    Threads() { omp_set_num_threads(4); }
-    ~Threads() { omp_set_num_threads(before); }
-  } threads;
   ResultReader reader;
   for (const bool vectorFirst : {true, false}) {
     auto grid = vtkSmartPointer<vtkUnstructuredGrid>::New();

@@ -4,6 +4,7 @@
 #include <GProp_GProps.hxx>
 #include <STEPControl_Reader.hxx>
 #include <Standard_Failure.hxx>
+#include <Standard_OutOfMemory.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS.hxx>
 
@@ -14,6 +15,7 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <new>
 #include <utility>
 
 #include "CADImportExport.h"
@@ -92,13 +94,15 @@ int MesherNetgen::run_mesh(unsigned meshId, const std::string& directory, bool, 
     Viraz::MsgConsoleSingleton::Instance().Warning("Cannot create mesh data for PartID %u.\n", s.id);
     return 8;
   }
+  // The record owns the mesh from here: a run that fails or throws deletes it with the record,
+  // and only a meshed part goes into the repository.
+  auto record = std::make_unique<KorvanMesh>(mesh);
   const int result = meshEntry(meshId, directory, entry, mesh);
   if (result == 1) {
-    auto* record = new KorvanMesh(mesh);
     record->topoType = s.topoType;
     record->particleType = s.particleType;
     record->boundingBox = entry.getBoundingBox();
-    repo->add_mesh(MESH_DATA_SMESH, meshId, s.id, record);
+    repo->add_mesh(MESH_DATA_SMESH, meshId, s.id, record.release());
   }
   return result;
 }
@@ -175,13 +179,23 @@ int MesherNetgen::runProxy(const TopoDS_Shape& shape, MeshTopoType topo, int cou
   proxy.set_local_sizes(localSizes);
   if (track) currentProxy = &proxy;
   bool ok = false;
+  bool outOfMemory = false;
   try {
     ok = proxy.run_meshing(directory, count);
+  } catch (const std::bad_alloc&) {
+    outOfMemory = true;
+  } catch (const Standard_OutOfMemory&) {
+    outOfMemory = true;
   } catch (...) {
     currentProxy = nullptr;
     throw;
   }
   currentProxy = nullptr;
+  // Memory that ran out is this run's failure, not the caller's: the part is not meshed.
+  if (outOfMemory) {
+    std::cerr << "Error: netgen: out of memory" << std::endl;
+    return 0;
+  }
   sayQuadraticRepair(proxy.getQuadraticRepair());
   // The reason stays with the shape's sub-mesh, which ends with the process in a run of the
   // command-line mesher: it is said here, once netgen's output is no longer redirected.

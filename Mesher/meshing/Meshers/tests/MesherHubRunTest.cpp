@@ -10,6 +10,7 @@
 #include <iomanip>
 
 #include "../../../MeshVault/tests/ProcessRunner.h"
+#include "KMESHCreator.h"
 #include "KorvanMesh.h"
 #include "MeshHub.h"
 #include "MeshInputData.h"
@@ -115,7 +116,8 @@ TEST(MesherHubRun, RegionsAreMeshedIntoTheRepositoryAndWritten) {
 }
 
 // A missing geometry file is a shape file that cannot be read (7) to either mesher; the
-// standard mesher keeps the part's empty record.
+// standard mesher keeps the part's empty record. The mesh of a part without a record is gone,
+// where netgen's failed runs left theirs behind, each in the mesher registry.
 TEST(MesherHubRun, FailedRegionsStopTheRun) {
   struct Case {
     kvMsh::MesherType mesher;
@@ -127,6 +129,8 @@ TEST(MesherHubRun, FailedRegionsStopTheRun) {
     kvMsh::MeshHub hub;
     EXPECT_EQ(hub.run_mesh(script(c.meshId, c.mesher, "nothing.brep", 3, 2)), c.code);
     EXPECT_EQ(hub.getKorvanMesh(c.meshId, 3) != nullptr, c.recordKept) << c.mesher;
+    EXPECT_EQ(KMESHCreator::get()->get_meshgen_context(int(c.meshId))->meshes.count(3), c.recordKept ? 1u : 0u)
+        << c.mesher;
   }
 }
 

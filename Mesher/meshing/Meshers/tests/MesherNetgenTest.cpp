@@ -31,6 +31,8 @@
 #include <XCAFDoc_ShapeTool.hxx>
 #include <gtest/gtest.h>
 #include <sys/mman.h>
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -40,6 +42,7 @@
 #include <cstdlib>
 
 #include <fstream>
+#include <iterator>
 #include <iostream>
 #include <sstream>
 
@@ -1428,4 +1431,58 @@ TEST(NetgenProxy, SizesThatAreNotPositiveStillEnd) {
         << size;
     EXPECT_GT(stlMesh->get_volumes_count(), 0);
   }
+}
+
+// A run whose memory runs out is the run's failure with its reason, wherever netgen or the
+// transfer of its mesh asks for the memory: it let the allocation's exception out to its
+// caller. Children with a little room for the run, more in each.
+TEST(NetgenProxy, ARunOutOfMemoryFailsWithItsReason) {
+  writeBrep(box(10, 10, 10), "outofmemory.brep");
+  const std::string folder = scratch().string();  // the child's own would be another
+  const std::string err = folder + "/outofmemory.err";
+  int failed = 0;
+  for (const long extraMb : {8L, 16L, 24L, 32L, 48L}) {
+    SCOPED_TRACE(std::to_string(extraMb) + " MB");
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::alarm(120);
+      const int errFd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      if (errFd < 0 || ::dup2(errFd, STDERR_FILENO) < 0) std::_Exit(97);
+      unsigned long pages = 0;
+      std::ifstream("/proc/self/statm") >> pages;
+      const rlim_t room = rlim_t(pages) * rlim_t(::sysconf(_SC_PAGESIZE)) + (rlim_t(extraMb) << 20);
+      const rlimit limit{room, room};
+      if (pages == 0 || ::setrlimit(RLIMIT_AS, &limit) != 0) std::_Exit(98);
+      int result = 99;
+      try {
+        NgRun r;
+        MesherNetgen m;
+        result = m.meshEntry(2, folder, ngEntry("outofmemory.brep", kvMsh::MeshTopoSolid, 0.4), r.mesh.get());
+      } catch (const std::exception& e) {
+        std::fprintf(stderr, "the run threw: %s\n", e.what());
+        result = 96;
+      } catch (...) {
+        std::fprintf(stderr, "the run threw\n");
+        result = 96;
+      }
+      std::fflush(nullptr);
+      std::_Exit(result == 0 || result == 1 ? result : result == 96 ? 96 : 99);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    std::string said;
+    {
+      std::ifstream in(err);
+      said.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    ASSERT_TRUE(WIFEXITED(status)) << "signal " << WTERMSIG(status) << ": " << said;
+    ASSERT_TRUE(WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == 1) << WEXITSTATUS(status) << ": " << said;
+    if (WEXITSTATUS(status) == 0) {
+      ++failed;
+      EXPECT_NE(said.find("Error: netgen: "), std::string::npos) << said;
+    }
+  }
+  EXPECT_GT(failed, 0) << "no run ran out of memory";
 }
