@@ -678,6 +678,51 @@ TEST(SolverAnalysis, TransientHeatOfASourceAlongItsAmplitudeEqualsTheHandSum) {
   EXPECT_FALSE(std::ifstream(m.study + "/file_rst.0.3").good());
 }
 
+// The deck gives the increment of a study stepped n times over its end time in 12 digits, a
+// little under or over the end time's n-th part. Under it, the n increments fell a trillionth of
+// the end time short, and a further increment of that length followed: a study of 1 s in seven
+// steps had eight sets, the last two both at 1 s, where ccx takes seven on the same card. What
+// is left over beyond a whole number of increments is an increment of its own only when it is
+// more than a millionth of one; the last increment ends at the end time. The box, heated by a
+// source throughout, warms by g t / (rho c) whatever the increments, set by set.
+TEST(SolverAnalysis, ATransientHeatAnalysisTakesTheIncrementsItsEndTimeHolds) {
+  const double rc = 7.85e-9 * 4.6e8, g = 1000.0, T0 = 20.0;
+  const struct {
+    const char* heat;
+    double end;
+    std::vector<double> times;  // the ends of the increments
+  } cases[] = {
+      {" 0.142857142857, 1", 1.0, {1.0 / 7, 2.0 / 7, 3.0 / 7, 4.0 / 7, 5.0 / 7, 6.0 / 7, 1.0}},
+      {" 0.111111111111, 1", 1.0, {1.0 / 9, 2.0 / 9, 3.0 / 9, 4.0 / 9, 5.0 / 9, 6.0 / 9, 7.0 / 9, 8.0 / 9, 1.0}},
+      {" 6.77777777778, 61", 61.0, {61.0 / 9, 2 * 61.0 / 9, 3 * 61.0 / 9, 4 * 61.0 / 9, 5 * 61.0 / 9, 6 * 61.0 / 9,
+                                    7 * 61.0 / 9, 8 * 61.0 / 9, 61.0}},
+      // A remainder of a ten-thousandth of the end time is an increment of its own.
+      {" 0.3333, 1", 1.0, {0.3333, 0.6666, 0.9999, 1.0}},
+      {" 2, 1", 1.0, {1.0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.heat);
+    Model m;
+    build(m, "hex", 1, "heat-transient-increments-" + std::to_string(&c - cases), true);
+    ASSERT_TRUE(m.error.empty()) << m.error;
+    writeFile(m.study + "/fstr_korvan.cnt",
+              transientHeatDeck(std::string(c.heat) + ", , , 40, 1e-06", "!DFLUX, GRPID=7\n ALL, BF, 1000\n", " NGALL, 20"));
+    const Viraz::LaunchResult r = runSolver(m.study);
+    ASSERT_TRUE(r.succeeded()) << r.output;
+    const auto log = readThermalLog(readFile(m.study + "/0.log"));
+    ASSERT_EQ(log.size(), c.times.size());
+    for (unsigned s = 1; s <= c.times.size(); ++s) {
+      ASSERT_TRUE(log.count(s)) << s;
+      EXPECT_NEAR(log.at(s).time, c.times[s - 1], 1e-6 * c.end) << s;
+      const ResultFile res = readResult(m.study + "/file_rst.0." + std::to_string(s));
+      ASSERT_TRUE(res.values.count("TEMP")) << s;
+      const double expected = T0 + g * c.times[s - 1] / rc;
+      for (double v : res.values.at("TEMP")) EXPECT_NEAR(v, expected, 1e-9 * expected) << s;
+    }
+    EXPECT_FALSE(std::ifstream(m.study + "/file_rst.0." + std::to_string(c.times.size() + 1)).good());
+  }
+}
+
 // What a transient heat analysis cannot do without is refused before it starts, naming it: an
 // amplitude the mesh does not define, a material without specific heat or density, an end time
 // of 0; amplitudes stay refused in a steady heat analysis.
