@@ -7325,6 +7325,42 @@ TEST_F(HeatStudyTest, AHeatLoadThatChangesBetweenTransientStepsActsWithItsStepsV
   }
 }
 
+// The cube of the tests above, generating 1 MW/m^3 throughout and insulated, over 1 s in fixed
+// steps of 1/7 s, which the FrontISTR deck writes in 12 digits, a trillionth under the share: our
+// program's run has seven sets, at k/7 s, the cube at 20 degC + g t / (rho c) in each, and the
+// last at the end time. It ran an eighth increment of 1e-12 s after the seventh, a set at 1 s
+// twice.
+TEST_F(HeatStudyTest, AStudyOfSevenFixedStepsIsSolvedInSevenIncrementsByOurFrontIstrProgram) {
+  const double side = 0.01, g = 1e6, end = 1.0;
+  project->AnalysisType.set_value(1L);  // transient
+  fixedTimeSteps(end, end / 7);
+  useSystem(1);
+  Fem::FemPart* cube = meshedBox(side, side, side, side / 2);
+  ASSERT_TRUE(group->isPartMeshed(cube->getObjectId()));
+  startOnAllBodies()->InitialTemperature.set_value(celsius(20.0));
+  addCondition<Fem::FemInternalHeatGeneration>("Fem::FemInternalHeatGeneration", "Source", cube, "Body1")
+      ->HeatGeneration.set_value(g);
+  settings->Solver.set_value(3L);
+  markReady();
+  console.errors.clear();
+  solution->solve();
+  ASSERT_EQ(solution->getSolvedState(), kvCAE::SOLVED_FRONTISTR_THERMAL_TRANSIENT) << errors();
+  kvRst::ResultObject* result = kvRst::GetResultHub().getResultObject(solution->getObjectId());
+  ASSERT_NE(result, nullptr);
+  std::vector<unsigned> sets;
+  std::vector<double> times;
+  ASSERT_TRUE(result->getTimeFreqs(sets, times));
+  ASSERT_EQ(sets, (std::vector<unsigned>{1, 2, 3, 4, 5, 6, 7}));
+  EXPECT_FALSE(fs::exists(studyFolder() / "file_rst.0.8"));
+  for (unsigned k = 1; k <= 7; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_NEAR(times[k - 1], k * end / 7, 1e-6);
+    const fs::path file = studyFolder() / ("file_rst.0." + std::to_string(k));
+    ASSERT_TRUE(solution->read_result_from_file(kvRst::RST_FRONT_ASCII, QString::fromStdString(file.string()), k));
+    for (double v : nodal(k, "TEMP")) EXPECT_NEAR(shownCelsius(v), 20.0 + g * k * end / 7 / (kRho * kSpecificHeat), 1e-6);
+  }
+}
+
 }  // namespace
 
 namespace {

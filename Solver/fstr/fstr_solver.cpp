@@ -1967,7 +1967,10 @@ FstrStatus solve_heat_transient(FstrRun& run, const std::vector<Material>& mats)
   const std::size_t nn = mesh.node_count();
   if (!c.heat_etime_given || !(c.heat_etime > 0) || !std::isfinite(c.heat_etime) || !std::isfinite(c.heat_dt))
     return stop(kExitSetup, "### Error: !HEAT: a transient heat analysis needs an end time above 0");
-  const double steps_real = std::ceil(c.heat_etime / c.heat_dt * (1.0 - 1e-12));
+  // Whole increments up to the end time, and one more for what is left beyond them, unless that
+  // is within a millionth of an increment: an increment written in 12 digits is a little under
+  // or over the end time's share, and the last increment ends at the end time.
+  const double steps_real = std::ceil(c.heat_etime / c.heat_dt - 1e-6);
   if (!(steps_real <= 1e7))
     return stop(kExitSetup, "### Error: !HEAT: the time increment gives more than 10000000 increments up to the end time");
   const int steps = std::max(1, int(steps_real));

@@ -678,6 +678,116 @@ TEST(SolverAnalysis, TransientHeatOfASourceAlongItsAmplitudeEqualsTheHandSum) {
   EXPECT_FALSE(std::ifstream(m.study + "/file_rst.0.3").good());
 }
 
+// The deck gives the increment of a study stepped n times over its end time in 12 digits, a
+// little under or over the end time's n-th part. Under it, the n increments fell a trillionth of
+// the end time short, and a further increment of that length followed: a study of 1 s in seven
+// steps had eight sets, the last two both at 1 s, where ccx takes seven on the same card. What
+// is left over beyond a whole number of increments is an increment of its own only when it is
+// more than a millionth of one; the last increment ends at the end time. The box, heated by a
+// source throughout, warms by g t / (rho c) whatever the increments, set by set.
+TEST(SolverAnalysis, ATransientHeatAnalysisTakesTheIncrementsItsEndTimeHolds) {
+  const double rc = 7.85e-9 * 4.6e8, g = 1000.0, T0 = 20.0;
+  const struct {
+    const char* heat;
+    double end;
+    std::vector<double> times;  // the ends of the increments
+  } cases[] = {
+      {" 0.142857142857, 1", 1.0, {1.0 / 7, 2.0 / 7, 3.0 / 7, 4.0 / 7, 5.0 / 7, 6.0 / 7, 1.0}},
+      {" 0.111111111111, 1", 1.0, {1.0 / 9, 2.0 / 9, 3.0 / 9, 4.0 / 9, 5.0 / 9, 6.0 / 9, 7.0 / 9, 8.0 / 9, 1.0}},
+      {" 6.77777777778, 61", 61.0, {61.0 / 9, 2 * 61.0 / 9, 3 * 61.0 / 9, 4 * 61.0 / 9, 5 * 61.0 / 9, 6 * 61.0 / 9,
+                                    7 * 61.0 / 9, 8 * 61.0 / 9, 61.0}},
+      // A remainder of a ten-thousandth of the end time is an increment of its own.
+      {" 0.3333, 1", 1.0, {0.3333, 0.6666, 0.9999, 1.0}},
+      {" 2, 1", 1.0, {1.0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.heat);
+    Model m;
+    build(m, "hex", 1, "heat-transient-increments-" + std::to_string(&c - cases), true);
+    ASSERT_TRUE(m.error.empty()) << m.error;
+    writeFile(m.study + "/fstr_korvan.cnt",
+              transientHeatDeck(std::string(c.heat) + ", , , 40, 1e-06", "!DFLUX, GRPID=7\n ALL, BF, 1000\n", " NGALL, 20"));
+    const Viraz::LaunchResult r = runSolver(m.study);
+    ASSERT_TRUE(r.succeeded()) << r.output;
+    const auto log = readThermalLog(readFile(m.study + "/0.log"));
+    ASSERT_EQ(log.size(), c.times.size());
+    for (unsigned s = 1; s <= c.times.size(); ++s) {
+      ASSERT_TRUE(log.count(s)) << s;
+      EXPECT_NEAR(log.at(s).time, c.times[s - 1], 1e-6 * c.end) << s;
+      const ResultFile res = readResult(m.study + "/file_rst.0." + std::to_string(s));
+      ASSERT_TRUE(res.values.count("TEMP")) << s;
+      const double expected = T0 + g * c.times[s - 1] / rc;
+      for (double v : res.values.at("TEMP")) EXPECT_NEAR(v, expected, 1e-9 * expected) << s;
+    }
+    EXPECT_FALSE(std::ifstream(m.study + "/file_rst.0." + std::to_string(c.times.size() + 1)).good());
+  }
+}
+
+// A bar of unit length, conductivity and heat capacity, its ends held at 0, starts as sin(pi x)
+// and decays in that shape. On n equal linear elements the shape is a mode of the conduction and
+// capacity matrices, of rate lambda = (6 / h^2) (1 - cos(pi h)) / (2 + cos(pi h)): backward-Euler
+// increments of dt take its amplitude to (1 + lambda dt)^-k after k of them, exactly, and their
+// error against the bar's own exp(-lambda t) halves with the increment (first order). A load or a
+// capacity taken at the wrong end of the increment, or a mixed scheme, fails the first; a scheme
+// of the second order, the second.
+TEST(SolverAnalysis, ATransientHeatConvergesAtFirstOrderInTheIncrement) {
+  const int n = 20;
+  const double h = 1.0 / n, pi = std::acos(-1.0), w = 0.05, end = 0.1;
+  const double lambda = 6.0 / (h * h) * (1 - std::cos(pi * h)) / (2 + std::cos(pi * h));
+  // Four nodes at each x = i h, the hexahedra between them; the ends in group ENDS.
+  std::ostringstream mesh, initial;
+  mesh.precision(17);
+  initial.precision(17);
+  mesh << "!HEADER\n bar\n!NODE, NGRP=NGALL\n";
+  for (int i = 0; i <= n; ++i)
+    for (int k = 0; k < 4; ++k) {
+      mesh << 4 * i + k + 1 << ", " << i * h << ", " << (k == 1 || k == 2 ? w : 0.0) << ", " << (k >= 2 ? w : 0.0) << "\n";
+      initial << " " << 4 * i + k + 1 << ", " << std::sin(pi * i * h) << "\n";
+    }
+  mesh << "!ELEMENT, TYPE=361, EGRP=Bar\n";
+  for (int i = 0; i < n; ++i) {
+    mesh << i + 1;
+    for (int k = 1; k <= 8; ++k) mesh << ", " << 4 * (i + (k > 4 ? 1 : 0)) + (k - 1) % 4 + 1;
+    mesh << "\n";
+  }
+  mesh << "!MATERIAL, NAME=Bar, ITEM=3\n!ITEM=1, SUBITEM=1\n 1.0, 20\n!ITEM=2, SUBITEM=1\n 1.0, 20\n!ITEM=3, SUBITEM=1\n"
+          " 1.0, 20\n!SECTION, TYPE=SOLID, EGRP=Bar, MATERIAL=Bar\n!NGROUP, NGRP=ENDS\n 1, 2, 3, 4, "
+       << 4 * n + 1 << ", " << 4 * n + 2 << ", " << 4 * n + 3 << ", " << 4 * n + 4 << "\n!END\n";
+  std::vector<double> errors;
+  for (int increments : {5, 10, 20, 40}) {
+    SCOPED_TRACE(increments);
+    const std::string study = makeStudy("heat-transient-order-" + std::to_string(increments));
+    writeFile(study + "/hecmw_ctrl.dat", kCtrl);
+    writeFile(study + "/fstr_korvan.msh", mesh.str());
+    std::ostringstream dt;
+    dt.precision(17);
+    dt << end / increments;
+    std::string cnt = transientHeatDeck(" " + dt.str() + ", 0.1, , , 40, 1e-06", "!FIXTEMP\n ENDS, 0.0\n", initial.str());
+    cnt.replace(cnt.find("!MATERIAL, NAME=ID_1"), 20, "!MATERIAL, NAME=Bar");
+    for (const char* item : {"!DENSITY\n 7.85e-09", "!SPECIFIC_HEAT\n 4.6e+08", "!CONDUCTIVITY\n 50"})
+      cnt.replace(cnt.find(item), std::string(item).size(), std::string(item).substr(0, std::string(item).find('\n')) + "\n 1.0");
+    writeFile(study + "/fstr_korvan.cnt", cnt);
+    const Viraz::LaunchResult r = runSolver(study);
+    ASSERT_TRUE(r.succeeded()) << r.output;
+    const ResultFile res = readResult(study + "/file_rst.0." + std::to_string(increments));
+    ASSERT_TRUE(res.values.count("TEMP"));
+    ASSERT_EQ(res.nodes.size(), std::size_t(4 * (n + 1)));
+    const double stepped = std::pow(1 + lambda * end / increments, -increments);
+    double error = 0;
+    for (std::size_t i = 0; i < res.nodes.size(); ++i) {
+      const double shape = std::sin(pi * double((res.nodes[i] - 1) / 4) * h), T = res.values.at("TEMP")[i];
+      EXPECT_NEAR(T, stepped * shape, 1e-10) << "node " << res.nodes[i];
+      if (res.nodes[i] == 4 * (n / 2) + 1) error = T - std::exp(-lambda * end);
+    }
+    errors.push_back(error);
+  }
+  for (std::size_t k = 1; k < errors.size(); ++k) {
+    const double order = std::log2(errors[k - 1] / errors[k]);
+    EXPECT_GT(order, 0.85) << k;
+    EXPECT_LT(order, 1.1) << k;
+  }
+}
+
 // What a transient heat analysis cannot do without is refused before it starts, naming it: an
 // amplitude the mesh does not define, a material without specific heat or density, an end time
 // of 0; amplitudes stay refused in a steady heat analysis.
