@@ -422,6 +422,17 @@ std::string number(double value) {
   return std::string(buffer, result.ptr);
 }
 
+std::string poissonNumber(double nu) {
+  std::string text = number(nu);
+  if (!(nu > -1.0 && nu < 0.5)) return text;
+  double back = 0.0;
+  const auto read = std::from_chars(text.data(), text.data() + text.size(), back);
+  if (read.ec == std::errc() && back > -1.0 && back < 0.5) return text;
+  char buffer[32];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, nu);
+  return std::string(buffer, result.ptr);
+}
+
 std::string cleanName(const std::string& name, const char* alsoDrop) {
   std::string out;
   out.reserve(name.size());
