@@ -120,10 +120,11 @@ std::string elmerString(const std::string& name);
 /// Elmer carries on the line of its two end rows, where the material holds its end values: with
 /// `holdEnds`, a row of each end value one table span beyond that end makes that line flat.
 /// With a finite `readAt` the keyword goes out as the constant Elmer would read from those
-/// rows at that temperature.
+/// rows at that temperature. The values are written by `valueText` (number() where it is none).
 std::string elmerTable(const std::string& key, const std::vector<double>& temperatures,
                        const std::vector<double>& values, bool holdEnds = true,
-                       double readAt = std::numeric_limits<double>::quiet_NaN());
+                       double readAt = std::numeric_limits<double>::quiet_NaN(),
+                       std::string (*valueText)(double) = nullptr);
 }  // namespace DeckText
 
 }  // namespace kvMat

@@ -667,7 +667,7 @@ bool IsotropicElasticity::writeToElmer(std::ofstream& out, const MaterialWriterD
     out << "  Poisson Ratio = " << DeckText::poissonNumber(nu) << "\n";
   } else {
     out << DeckText::elmerTable("Youngs Modulus", t, es, true, data.tableTemperature)
-        << DeckText::elmerTable("Poisson Ratio", t, nus, true, data.tableTemperature);
+        << DeckText::elmerTable("Poisson Ratio", t, nus, true, data.tableTemperature, DeckText::poissonNumber);
   }
   out.flush();
   return true;

@@ -670,7 +670,7 @@ TEST_F(HubTest, PoissonRatiosJustInsideTheirBoundsStayInsideInEveryDeck) {
       for (const kvCAE::eSolverType solver :
            {kvCAE::SOLVER_CALCULIX, kvCAE::SOLVER_FRONTISTR, kvCAE::SOLVER_ELMER, kvCAE::SOLVER_OPENRADIOSS}) {
         // OpenRadioss's law and FrontISTR's card take constants only.
-        if (table && solver != kvCAE::SOLVER_CALCULIX) continue;
+        if (table && (solver == kvCAE::SOLVER_FRONTISTR || solver == kvCAE::SOLVER_OPENRADIOSS)) continue;
         bool ok = false;
         const std::string text = written([&](std::ofstream& out) {
           return m.writeToSolver(out, solver, kvCAE::PHYSICS_STRUCTURAL, 7, SI);
