@@ -63,6 +63,12 @@ std::string num(double v) {
   return text;
 }
 
+/// A Poisson's ratio as num() gives it, unless its digits round it onto a bound of (-1, 0.5).
+std::string poissonNum(double nu) {
+  const std::string text = kvMat::DeckText::poissonNumber(nu);
+  return text == kvMat::DeckText::number(nu) ? num(nu) : text;
+}
+
 /// The unit system the command file's values are written in. Code_Aster takes any consistent
 /// units; the case's own are, but for the foot-pound system (10), whose densities are in
 /// slinch/ft^3 (lbf s^2/in per ft^3) beside its pressures in lbf/ft^2, twelve times off: its
@@ -499,7 +505,7 @@ bool CodeAsterControl::writeMaterials(std::ostream& out, CAESet* set, bool& dens
                       " has no density, which the modal analysis of Code_Aster needs for its mass");
   for (unsigned matId : order) {
     const Material& m = materials[matId];
-    out << "MAT_" << m.number << " = DEFI_MATERIAU(ELAS=_F(E=" << num(m.e) << ", NU=" << num(m.nu);
+    out << "MAT_" << m.number << " = DEFI_MATERIAU(ELAS=_F(E=" << num(m.e) << ", NU=" << poissonNum(m.nu);
     if (m.rho > 0.0) {
       out << ", RHO=" << num(m.rho);
       density = true;

@@ -422,6 +422,17 @@ std::string number(double value) {
   return std::string(buffer, result.ptr);
 }
 
+std::string poissonNumber(double nu) {
+  std::string text = number(nu);
+  if (!(nu > -1.0 && nu < 0.5)) return text;
+  double back = 0.0;
+  const auto read = std::from_chars(text.data(), text.data() + text.size(), back);
+  if (read.ec == std::errc() && back > -1.0 && back < 0.5) return text;
+  char buffer[32];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, nu);
+  return std::string(buffer, result.ptr);
+}
+
 std::string cleanName(const std::string& name, const char* alsoDrop) {
   std::string out;
   out.reserve(name.size());
@@ -457,9 +468,11 @@ std::string quotedText(const std::string& name) { return cleanName(name, "\"'");
 std::string elmerString(const std::string& name) { return quotedText(name); }
 
 std::string elmerTable(const std::string& key, const std::vector<double>& temperatures,
-                       const std::vector<double>& values, bool holdEnds, double readAt) {
+                       const std::vector<double>& values, bool holdEnds, double readAt,
+                       std::string (*valueText)(double)) {
+  if (!valueText) valueText = number;
   const std::size_t n = std::min(temperatures.size(), values.size());
-  if (n == 1) return "  " + key + " = " + number(values[0]) + "\n";
+  if (n == 1) return "  " + key + " = " + valueText(values[0]) + "\n";
   std::vector<double> t(temperatures.begin(), temperatures.begin() + n), v(values.begin(), values.begin() + n);
   if (holdEnds && n > 1) {
     const double span = t.back() - t.front();
@@ -473,10 +486,10 @@ std::string elmerTable(const std::string& key, const std::vector<double>& temper
     std::size_t i = 1;
     while (i + 1 < t.size() && t[i] < readAt) ++i;
     const double f = (readAt - t[i - 1]) / (t[i] - t[i - 1]);
-    return "  " + key + " = " + number((1.0 - f) * v[i - 1] + f * v[i]) + "\n";
+    return "  " + key + " = " + valueText((1.0 - f) * v[i - 1] + f * v[i]) + "\n";
   }
   std::string text = "  " + key + " = Variable Temperature\n      Real\n";
-  for (std::size_t i = 0; i < t.size(); ++i) text += "        " + number(t[i]) + " " + number(v[i]) + "\n";
+  for (std::size_t i = 0; i < t.size(); ++i) text += "        " + number(t[i]) + " " + valueText(v[i]) + "\n";
   return text + "      End\n";
 }
 

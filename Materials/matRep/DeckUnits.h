@@ -92,6 +92,10 @@ std::string massLengthTime(unsigned unitId);
 namespace DeckText {
 /// A number for a card: 12 significant digits, C locale, at most 20 characters.
 std::string number(double value);
+/// A Poisson's ratio for a card: number(), unless its 12 digits round a ratio inside (-1, 0.5)
+/// onto or past a bound (0.49999999999999 to 0.5), which the solvers refuse; such a ratio takes
+/// the shortest digits that read back as itself (at most 20 characters).
+std::string poissonNumber(double nu);
 /// The one filter of user names for every deck: control characters (0x00-0x1F, 0x7F) are
 /// dropped, so a name stays on its line and cannot start a card or command, and so is every
 /// character of `alsoDrop`.
@@ -116,10 +120,11 @@ std::string elmerString(const std::string& name);
 /// Elmer carries on the line of its two end rows, where the material holds its end values: with
 /// `holdEnds`, a row of each end value one table span beyond that end makes that line flat.
 /// With a finite `readAt` the keyword goes out as the constant Elmer would read from those
-/// rows at that temperature.
+/// rows at that temperature. The values are written by `valueText` (number() where it is none).
 std::string elmerTable(const std::string& key, const std::vector<double>& temperatures,
                        const std::vector<double>& values, bool holdEnds = true,
-                       double readAt = std::numeric_limits<double>::quiet_NaN());
+                       double readAt = std::numeric_limits<double>::quiet_NaN(),
+                       std::string (*valueText)(double) = nullptr);
 }  // namespace DeckText
 
 }  // namespace kvMat

@@ -647,10 +647,11 @@ bool IsotropicElasticity::writeToAbaqus(std::ofstream& out, const MaterialWriter
   if (!deckValues(data, table, e, nu, t, es, nus)) return false;
   out << abaKeywordIndent << "*Elastic\n";
   if (!table) {
-    out << abaDataIndent << deckNumber(e) << ", " << deckNumber(nu) << "\n";
+    out << abaDataIndent << deckNumber(e) << ", " << DeckText::poissonNumber(nu) << "\n";
   } else {
     for (std::size_t i = 0; i < t.size(); ++i)
-      out << abaDataIndent << deckNumber(es[i]) << ", " << deckNumber(nus[i]) << ", " << deckNumber(t[i]) << "\n";
+      out << abaDataIndent << deckNumber(es[i]) << ", " << DeckText::poissonNumber(nus[i]) << ", " << deckNumber(t[i])
+          << "\n";
   }
   out.flush();
   return true;
@@ -663,10 +664,10 @@ bool IsotropicElasticity::writeToElmer(std::ofstream& out, const MaterialWriterD
   if (!deckValues(data, table, e, nu, t, es, nus)) return false;
   if (!table) {
     out << "  Youngs Modulus = " << deckNumber(e) << "\n";
-    out << "  Poisson Ratio = " << deckNumber(nu) << "\n";
+    out << "  Poisson Ratio = " << DeckText::poissonNumber(nu) << "\n";
   } else {
     out << DeckText::elmerTable("Youngs Modulus", t, es, true, data.tableTemperature)
-        << DeckText::elmerTable("Poisson Ratio", t, nus, true, data.tableTemperature);
+        << DeckText::elmerTable("Poisson Ratio", t, nus, true, data.tableTemperature, DeckText::poissonNumber);
   }
   out.flush();
   return true;
@@ -687,7 +688,7 @@ bool IsotropicElasticity::writeToRadioss(std::ofstream& out, const MaterialWrite
   out << "#" << field("RHO_I", 19) << "\n";
   out << field(rho) << "\n";
   out << "#" << field("E", 19) << field("Nu", 20) << "\n";
-  out << field(e) << field(nu) << "\n";
+  out << field(e) << field(DeckText::poissonNumber(nu)) << "\n";
   out.flush();
   return true;
 }

@@ -373,7 +373,7 @@ bool MyMaterial::writeElasticCommand(std::ofstream& out) {
     line(out, "!ELASTIC");
     if (!getElastiticyCoefficient(MatPropertyType::IsotropicElasticity, c))
       return refuse(*this, "the isotropic elasticity gives no Young's modulus and Poisson's ratio.");
-    line(out, " " + DeckText::number(c[0]) + ", " + DeckText::number(c[1]));
+    line(out, " " + DeckText::number(c[0]) + ", " + DeckText::poissonNumber(c[1]));
   } else if (hasUnsuppressedProperty(MatPropertyType::OrthotropicElasticity)) {
     line(out, "!ELASTIC, TYPE=ORTHOTROPIC");
     if (!getElastiticyCoefficient(MatPropertyType::OrthotropicElasticity, c))

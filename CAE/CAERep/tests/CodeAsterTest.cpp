@@ -1016,6 +1016,27 @@ TEST(CodeAster, MaterialValuesGoInTheCaseUnitsWhateverTheDisplayUnits) {
   kvMat::MaterialHub::destruct();
 }
 
+// A Poisson's ratio just below 0.5 whose 12 digits round to 0.5 went out as 0.5, the bound
+// that leaves no bulk modulus; the command file holds the ratio itself.
+TEST(CodeAster, APoissonRatioJustBelowOneHalfStaysBelowIt) {
+  kvMat::MaterialHub::initialize(0);
+  {
+    kvMat::MyMaterial rubber(7, "Rubber");
+    rubber.addMatProperty(kvMat::MatPropertyType::IsotropicElasticity,
+                          new kvMat::IsotropicElasticity(2.0, kvUnit::UnitType(65), 0.49999999999999));  // GPa
+    rubber.addMatProperty(kvMat::MatPropertyType::Density, new kvMat::Density(1500.0, kvUnit::UnitType(10)));
+    const fs::path dir = ownFolder("aster-poisson");
+    Study study(ANALYSIS_MODAL);
+    study.set->systemPart->unitSystem = 1;
+    study.clampedSolid(&rubber);
+    CodeAsterControl writer;
+    ASSERT_TRUE(writer.writeScripts(dir.string(), &study.repository)) << writer.error();
+    const std::string comm = readFile(dir / "korvan.comm");
+    EXPECT_NE(comm.find(", NU=0.49999999999999,"), std::string::npos) << comm;
+  }
+  kvMat::MaterialHub::destruct();
+}
+
 // A suppressed isotropic elasticity takes no part in the solve: with an active orthotropic one
 // beside it, the command file takes the orthotropic constants (its X direction, with the note
 // that says so), never the suppressed modulus and ratio.

@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <algorithm>
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <iterator>
@@ -647,6 +648,45 @@ TEST_F(HubTest, CalculixTakesTheTableRowsNotTheConstantsTheyReplaced) {
     EXPECT_NEAR(u[2], 1e6 / 150e9, 1e-11) << s.id;
     EXPECT_NEAR(u[0], -0.31 * 1e6 / 150e9, 1e-11) << s.id;
   }
+}
+
+// A Poisson's ratio just inside its bounds whose 12 digits round onto them (0.49999999999999 to
+// 0.5, -0.9999999999999 to -1) went out as the bound, which ccx and our FrontISTR solver refuse:
+// every deck holds it as it is, in the constants and in a table's rows, and ccx runs it.
+TEST_F(HubTest, PoissonRatiosJustInsideTheirBoundsStayInsideInEveryDeck) {
+  auto shortest = [](double v) {
+    char b[32];
+    return std::string(b, std::to_chars(b, b + sizeof b, v).ptr);
+  };
+  for (const double nu : {0.49999999999999, 0.4999999999999999, -0.9999999999999}) {
+    for (const bool table : {false, true}) {
+      MyMaterial m(7, "Rubber");
+      m.addMatProperty(MatPropertyType::Density, new Density(1500.0, UnitType(10)));
+      auto* e = new IsotropicElasticity(2, MPa, nu);
+      if (table) {
+        ASSERT_TRUE(e->setTable({20, 120}, celsius, {2, 1}, {0.3, nu}));
+      }
+      m.addMatProperty(MatPropertyType::IsotropicElasticity, e);
+      for (const kvCAE::eSolverType solver :
+           {kvCAE::SOLVER_CALCULIX, kvCAE::SOLVER_FRONTISTR, kvCAE::SOLVER_ELMER, kvCAE::SOLVER_OPENRADIOSS}) {
+        // OpenRadioss's law and FrontISTR's card take constants only.
+        if (table && (solver == kvCAE::SOLVER_FRONTISTR || solver == kvCAE::SOLVER_OPENRADIOSS)) continue;
+        bool ok = false;
+        const std::string text = written([&](std::ofstream& out) {
+          return m.writeToSolver(out, solver, kvCAE::PHYSICS_STRUCTURAL, 7, SI);
+        }, &ok);
+        ASSERT_TRUE(ok) << solver << "\n" << text;
+        EXPECT_NE(text.find(shortest(nu)), std::string::npos) << "nu " << shortest(nu) << ", solver " << solver << "\n" << text;
+      }
+    }
+  }
+  std::unique_ptr<MyMaterial> m(new MyMaterial(7, "Rubber"));
+  m->addMatProperty(MatPropertyType::IsotropicElasticity, new IsotropicElasticity(200, GPa, 0.49999999999999));
+  const std::vector<double> u = pulled(*m, systems[0], "ccx-iso-incompressible");
+  ASSERT_EQ(u.size(), 3u);
+  // So nearly incompressible a cube's stiffness is ill-conditioned: ccx keeps a few digits.
+  EXPECT_NEAR(u[2], 5e-6, 5e-8);
+  EXPECT_NEAR(u[0], -0.5 * 5e-6, 5e-8);
 }
 
 // Every library material with an elasticity, made while the hub's units are SI or mm-t-s and
