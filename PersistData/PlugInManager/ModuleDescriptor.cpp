@@ -55,6 +55,9 @@ void releaseDynamicModule(DynamicModule* pModule)
 // The cache entry's attribute with the module file's modification time in nanoseconds. Entries
 // without it (written before it was kept) are judged by the whole seconds of the details alone.
 const char* const sModifiedAttribute = "modified";
+// The attribute with the file's change time in nanoseconds: a file rewritten with its old
+// modification time put back (cp -p) keeps its size and modification time, but not this.
+const char* const sChangedAttribute = "changed";
 
 // The last modification time of the file in nanoseconds since the epoch, -1 when it cannot be
 // examined.
@@ -66,6 +69,18 @@ int64_t modificationTime(const QFileInfo& file)
     return -1;
   }
   return static_cast<int64_t>(info.st_mtim.tv_sec) * 1000000000 + static_cast<int64_t>(info.st_mtim.tv_nsec);
+}
+
+// The last change time of the file's status (rewritten, its times or rights set, replaced) in
+// nanoseconds since the epoch, -1 when it cannot be examined.
+int64_t changeTime(const QFileInfo& file)
+{
+  struct stat info;
+  if (::stat(QFile::encodeName(file.absoluteFilePath()).constData(), &info) != 0)
+  {
+    return -1;
+  }
+  return static_cast<int64_t>(info.st_ctim.tv_sec) * 1000000000 + static_cast<int64_t>(info.st_ctim.tv_nsec);
 }
 
 void reject(PlugIn* pPlugIn, unsigned int line, const std::string& message)
@@ -83,6 +98,7 @@ ModuleDescriptor::ModuleDescriptor(const std::string& id) :
   mFileSize(0.0),
   mFileDate(0L),
   mFileModified(-1),
+  mFileChanged(-1),
   mpModule(nullptr)
 {
 }
@@ -156,6 +172,7 @@ ModuleDescriptor* ModuleDescriptor::getModule(const std::string& filename, std::
   pModuleDescriptor->mFileSize = static_cast<double>(info.size());
   pModuleDescriptor->mFileDate.setStructured(static_cast<long>(info.lastModified().toSecsSinceEpoch()));
   pModuleDescriptor->mFileModified = modificationTime(info);
+  pModuleDescriptor->mFileChanged = changeTime(info);
 
   pModuleDescriptor->mDescription.clear();
   pModuleDescriptor->mpModule = pModule;
@@ -355,6 +372,11 @@ int64_t ModuleDescriptor::fileModificationTime(const std::string& path)
 {
   return modificationTime(QFileInfo(QString::fromStdString(path)));
 }
+int64_t ModuleDescriptor::getFileChangeTime() const { return mFileChanged; }
+int64_t ModuleDescriptor::fileChangeTime(const std::string& path)
+{
+  return changeTime(QFileInfo(QString::fromStdString(path)));
+}
 
 bool ModuleDescriptor::updateSettings(DynamicObject& settings) const
 {
@@ -404,6 +426,15 @@ bool ModuleDescriptor::updateSettings(DynamicObject& settings) const
   {
     settings.removeAttribute(sModifiedAttribute);
   }
+  if (mFileChanged >= 0)
+  {
+    DataVariant changed{Int64(mFileChanged)};
+    settings.adoptAttribute(sChangedAttribute, changed);
+  }
+  else
+  {
+    settings.removeAttribute(sChangedAttribute);
+  }
   return true;
 }
 
@@ -425,6 +456,10 @@ ModuleDescriptor* ModuleDescriptor::fromSettings(const DynamicObject& settings)
   if (const Int64* pModified = dv_cast<Int64>(settings.getAttribute(sModifiedAttribute)))
   {
     pDescriptor->mFileModified = pModified->mValue;
+  }
+  if (const Int64* pChanged = dv_cast<Int64>(settings.getAttribute(sChangedAttribute)))
+  {
+    pDescriptor->mFileChanged = pChanged->mValue;
   }
   if (!pDescriptor->populateFromSettings(stream))
   {
@@ -451,7 +486,8 @@ bool ModuleDescriptor::populateFromSettings(QDataStream& stream)
     return false;
   }
   if (file.lastModified().toSecsSinceEpoch() != fileDate || static_cast<double>(file.size()) != mFileSize ||
-      (mFileModified >= 0 && modificationTime(file) != mFileModified))
+      (mFileModified >= 0 && modificationTime(file) != mFileModified) ||
+      (mFileChanged >= 0 && changeTime(file) != mFileChanged))
   {
     return false; // the module changed since it was cached
   }
