@@ -11,18 +11,19 @@
 #include "KMESHCriteria.h"
 #include "KMESHDataMesh.h"
 #include "KMESHMesh.h"
+#include "KorvanMesh.h"
 #include "MeshDataExtractor.h"
 #include "MeshElementCopy.h"
 
 namespace kvMsh {
 
-int FemMesh::nextStudyId = 0;
-int FemMesh::nextMeshId = 0;
-
+// The study and mesh id come from the counters of the part meshes: numbered apart, the two would
+// meet after as many objects as the part meshes start from, and the later mesh would take the
+// earlier one's place in the creator's index.
 KMESHMesh* FemMesh::newMesh() {
-  KMESHMesh* mesh = KMESHCreator::get()->generate_mesh(nextStudyId, nextMeshId, false);
-  ++nextStudyId;
-  ++nextMeshId;
+  KMESHMesh* mesh = KMESHCreator::get()->generate_mesh(int(KorvanMeshGroupId), int(KorvanPartId), false);
+  ++KorvanMeshGroupId;
+  ++KorvanPartId;
   return mesh;
 }
 
