@@ -1,6 +1,7 @@
 // Whether a cache entry of a module still describes the module file: judged by the file's size,
-// its modification time, as finely as the file system keeps it, and its change time, which tells
-// a file rewritten with its old modification time put back (cp -p).
+// its modification time, as finely as the file system keeps it, and its identity (device, inode
+// and change time), which tells a file rewritten or replaced with its old modification time put
+// back (cp -p).
 
 #include "DataVariant.h"
 #include "DynamicObjectAdapter.h"
@@ -70,22 +71,28 @@ protected:
       data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
     const std::string written = inPlace ? path : path + ".new";
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    struct stat after;
+    // The kernel's file times move in ticks of its clock: a rewrite in place within the tick of
+    // the last change would leave the file as it was in every respect, so it is done again
+    // until the change time has moved on.
+    do
     {
-      std::ofstream out(written, std::ios::binary | (inPlace ? std::ios::in : std::ios::trunc));
-      out.write(data.data(), static_cast<std::streamsize>(data.size()));
-      if (!out.flush())
+      {
+        std::ofstream out(written, std::ios::binary | (inPlace ? std::ios::in : std::ios::trunc));
+        out.write(data.data(), static_cast<std::streamsize>(data.size()));
+        if (!out.flush())
+        {
+          return false;
+        }
+      }
+      if (::utimensat(AT_FDCWD, written.c_str(), times, 0) != 0 ||
+          (!inPlace && ::rename(written.c_str(), path.c_str()) != 0) || ::stat(path.c_str(), &after) != 0)
       {
         return false;
       }
-    }
-    const struct timespec times[2] = {before.st_atim, before.st_mtim};
-    if (::utimensat(AT_FDCWD, written.c_str(), times, 0) != 0 ||
-        (!inPlace && ::rename(written.c_str(), path.c_str()) != 0))
-    {
-      return false;
-    }
-    struct stat after;
-    return ::stat(path.c_str(), &after) == 0 && (after.st_ino == before.st_ino) == inPlace &&
+    } while (inPlace && after.st_ctim.tv_sec == before.st_ctim.tv_sec && after.st_ctim.tv_nsec == before.st_ctim.tv_nsec);
+    return (after.st_ino == before.st_ino) == inPlace &&
            after.st_size == before.st_size &&
            after.st_mtim.tv_sec == before.st_mtim.tv_sec && after.st_mtim.tv_nsec == before.st_mtim.tv_nsec;
   }
@@ -135,7 +142,7 @@ TEST_F(PlugInModuleCache, EntriesGoStaleWhenTheModuleTimeChangesAtAll)
     if (c.oldEntry)
     {
       entry.removeAttribute("modified");
-      entry.removeAttribute("changed");
+      entry.removeAttribute("identity");
       ASSERT_EQ(entry.getNumAttributes(), 1u); // the details
     }
     ASSERT_TRUE(setModified(module, second + c.secondShift, c.nanoseconds));
