@@ -48,8 +48,13 @@ void FemMesh::release() {
   if (!kmesh) return;
   kmesh->set_mesh_shape(TopoDS_Shape());
   kmesh->Clear();
+  const KMESHDataMesh* data = kmesh->get_data_mesh();
+  const int study = kmesh->get_study_id();
   delete kmesh;
   kmesh = nullptr;
+  // The study made for this mesh would stay in the mesh creator with its emptied data mesh for
+  // the rest of the process: it goes once nothing else uses it.
+  KMESHCreator::get()->release_meshgen_context(study, data);
 }
 
 KMESHCreator* FemMesh::getGenerator() { return KMESHCreator::get(); }

@@ -135,12 +135,15 @@ TEST(PartMesh, FemMeshesNeverTakeThePlaceOfAPartMesh) {
   KorvanMesh part;
   const int study = part.kmesh->get_study_id();
   const int id = part.kmesh->get_id();
+  const std::size_t studies = creator->get_study_count();
   // Enough FemMesh objects for any count from 0 to reach the part mesh's numbers.
   for (int k = 0; k <= std::max(study, id); ++k) {
     FemMesh fem;
     ASSERT_FALSE(fem.getKMesh()->get_study_id() == study && fem.getKMesh()->get_id() == id) << k;
   }
   EXPECT_EQ(creator->get_meshgen_context(study)->meshes.at(id), part.kmesh);
+  // Nor does a FemMesh gone keep its study, with its emptied data mesh, in the creator.
+  EXPECT_EQ(creator->get_study_count(), studies);
 }
 
 TEST(PartMesh, CopiesKeepTheirGroups) {
