@@ -27,6 +27,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <system_error>
+#include <thread>
 
 namespace Obj::DownloadInstall {
 
@@ -157,6 +159,20 @@ private:
   int mHops = 0;
 };
 
+// Qt answers HTTP requests from a thread it starts for the request; where no thread can be
+// started (a limit of processes reached), it only warns, and the request never gets an answer.
+// A thread started and ended here shows whether one can be had.
+bool threadsCanStart() {
+  try {
+    std::thread([] {}).join();
+    return true;
+  } catch (const std::system_error&) {
+    return false;
+  }
+}
+
+QString noThreadText() { return tr("no thread could be started for the download"); }
+
 QString redirectRefusal(const QUrl& target) {
   return tr("the server redirected to %1, which is refused")
       .arg(target.toString(QUrl::RemoveUserInfo));
@@ -221,6 +237,8 @@ QByteArray fetchUrl(const QUrl& url, bool githubJson, QString* error, int timeou
   if (!isAllowedUrl(url, &why)) return fail(why);
   if (isHttps(url) && !QSslSocket::supportsSsl())
     return fail(tr("TLS is unavailable (tls/qopensslbackend.dll or the OpenSSL libraries are missing)"));
+
+  if (!threadsCanStart()) return fail(noThreadText());
 
   Transfer transfer(userAgent, githubJson);
   QByteArray body;
@@ -299,6 +317,8 @@ bool downloadFile(const QUrl& url, const QString& filePath, const Sink& sink, QS
   };
   QString why;
   if (!isAllowedUrl(url, &why)) return fail(why);
+
+  if (!threadsCanStart()) return fail(noThreadText());
 
   // The download replaces only a regular file: a folder, device or pipe of that name stays.
   if (!Viraz::DocumentInfo::may_replace_by_save(QFile::encodeName(filePath).toStdString()))

@@ -58,15 +58,19 @@ QVersionNumber tagVersion(const QString& tag, bool whole) {
   return QVersionNumber::fromString(match.captured(1));
 }
 
-// When the running installation was made: the executable's time, raised to the stamp's.
+// When the running installation was made: the executable's time, raised to the stamp's. A time
+// later than now was taken under a clock that was ahead and tells nothing of the installation;
+// kept, it would hide every rebuild published until that date.
 qint64 installedTime() {
+  const qint64 now = QDateTime::currentSecsSinceEpoch();
   const QFileInfo exe(NetworkSettings::instance().runningExecutable());
   qint64 time = exe.exists() ? exe.lastModified().toSecsSinceEpoch() : 0;
+  if (time > now) time = 0;
   QFile stamp(stampFilePath());
   if (stamp.open(QIODevice::ReadOnly | QIODevice::Text)) {
     bool ok = false;
     const qint64 stamped = QString::fromLatin1(stamp.readAll()).trimmed().toLongLong(&ok);
-    if (ok) time = std::max(time, stamped);
+    if (ok && stamped <= now) time = std::max(time, stamped);
   }
   return time;
 }

@@ -1,5 +1,7 @@
-// Whether a cache entry of a module still describes the module file: judged by the file's size
-// and its modification time, as finely as the file system keeps it.
+// Whether a cache entry of a module still describes the module file: judged by the file's size,
+// its modification time, as finely as the file system keeps it, and its identity (device, inode
+// and change time), which tells a file rewritten or replaced with its old modification time put
+// back (cp -p).
 
 #include "DataVariant.h"
 #include "DynamicObjectAdapter.h"
@@ -39,13 +41,60 @@ protected:
     PlugInManagerServicesImp::setPlugInDirectory(std::string());
   }
 
-  // Sets the file's modification time; false when the file system does not keep it that finely.
+  // Sets the file's modification time, leaving a file that has it untouched; false when the file
+  // system does not keep it that finely.
   static bool setModified(const std::string& path, time_t seconds, long nanoseconds)
   {
     const struct timespec times[2] = {{seconds, nanoseconds}, {seconds, nanoseconds}};
     struct stat info;
+    if (::stat(path.c_str(), &info) == 0 && info.st_mtim.tv_sec == seconds && info.st_mtim.tv_nsec == nanoseconds)
+    {
+      return true;
+    }
     return ::utimensat(AT_FDCWD, path.c_str(), times, 0) == 0 && ::stat(path.c_str(), &info) == 0 &&
            info.st_mtim.tv_sec == seconds && info.st_mtim.tv_nsec == nanoseconds;
+  }
+
+  // Writes the file's bytes again and puts its times back, as cp -p of a copy does: in place (over
+  // the old bytes without cutting the file first, which a module loaded would not survive), or
+  // into a new file renamed over it (as cp -p --remove-destination or install -p do).
+  static bool rewriteKeepingTimes(const std::string& path, bool inPlace)
+  {
+    struct stat before;
+    if (::stat(path.c_str(), &before) != 0)
+    {
+      return false;
+    }
+    std::string data;
+    {
+      std::ifstream in(path, std::ios::binary);
+      data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    const std::string written = inPlace ? path : path + ".new";
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    struct stat after;
+    // The kernel's file times move in ticks of its clock: a rewrite in place within the tick of
+    // the last change would leave the file as it was in every respect, so it is done again
+    // until the change time has moved on.
+    do
+    {
+      {
+        std::ofstream out(written, std::ios::binary | (inPlace ? std::ios::in : std::ios::trunc));
+        out.write(data.data(), static_cast<std::streamsize>(data.size()));
+        if (!out.flush())
+        {
+          return false;
+        }
+      }
+      if (::utimensat(AT_FDCWD, written.c_str(), times, 0) != 0 ||
+          (!inPlace && ::rename(written.c_str(), path.c_str()) != 0) || ::stat(path.c_str(), &after) != 0)
+      {
+        return false;
+      }
+    } while (inPlace && after.st_ctim.tv_sec == before.st_ctim.tv_sec && after.st_ctim.tv_nsec == before.st_ctim.tv_nsec);
+    return (after.st_ino == before.st_ino) == inPlace &&
+           after.st_size == before.st_size &&
+           after.st_mtim.tv_sec == before.st_mtim.tv_sec && after.st_mtim.tv_nsec == before.st_mtim.tv_nsec;
   }
 
   std::string mFolder;
@@ -70,16 +119,19 @@ TEST_F(PlugInModuleCache, EntriesGoStaleWhenTheModuleTimeChangesAtAll)
     bool oldEntry;      // written before the fine time was kept: the details alone
     long nanoseconds;   // of the module file when the entry is read, within the same second
     time_t secondShift; // of the module file's time
+    int rewritten;      // 1 in place, 2 into a new file renamed over it, its time put back
     bool restored;
   };
   const Case cases[] = {
-    {"untouched", false, 100000000, 0, true},
-    {"rebuilt within the same second", false, 600000000, 0, false},
-    {"a nanosecond later", false, 100000001, 0, false},
-    {"a second later", false, 100000000, 1, false},
-    {"old entry, untouched", true, 100000000, 0, true},
-    {"old entry, same whole second", true, 600000000, 0, true},
-    {"old entry, a second later", true, 100000000, 1, false},
+    {"untouched", false, 100000000, 0, 0, true},
+    {"rebuilt within the same second", false, 600000000, 0, 0, false},
+    {"a nanosecond later", false, 100000001, 0, 0, false},
+    {"a second later", false, 100000000, 1, 0, false},
+    {"rewritten in place with its time kept", false, 100000000, 0, 1, false},
+    {"replaced with its time kept", false, 100000000, 0, 2, false},
+    {"old entry, untouched", true, 100000000, 0, 0, true},
+    {"old entry, same whole second", true, 600000000, 0, 0, true},
+    {"old entry, a second later", true, 100000000, 1, 0, false},
   };
   for (const Case& c : cases)
   {
@@ -90,9 +142,14 @@ TEST_F(PlugInModuleCache, EntriesGoStaleWhenTheModuleTimeChangesAtAll)
     if (c.oldEntry)
     {
       entry.removeAttribute("modified");
+      entry.removeAttribute("identity");
       ASSERT_EQ(entry.getNumAttributes(), 1u); // the details
     }
     ASSERT_TRUE(setModified(module, second + c.secondShift, c.nanoseconds));
+    if (c.rewritten != 0)
+    {
+      ASSERT_TRUE(rewriteKeepingTimes(module, c.rewritten == 1));
+    }
     std::unique_ptr<ModuleDescriptor> pBack(ModuleDescriptor::fromSettings(entry));
     EXPECT_EQ(pBack != nullptr, c.restored);
     if (pBack != nullptr)
@@ -136,17 +193,24 @@ TEST_F(PlugInModuleCache, ListBuildsReadAChangedModuleAgain)
     const char* what;
     time_t seconds;
     long nanoseconds;
+    bool replaced; // by a new file of the same bytes renamed over it, its time put back
     bool readAgain;
   } cases[] = {
-    {"untouched", second, 100000000, false},
-    {"rebuilt within the same second", second, 700000000, true},
-    {"untouched since", second, 700000000, false},
-    {"a second later", second + 1, 700000000, true},
+    {"untouched", second, 100000000, false, false},
+    {"rebuilt within the same second", second, 700000000, false, true},
+    {"untouched since", second, 700000000, false, false},
+    {"replaced with its time kept", second, 700000000, true, true},
+    {"untouched after that", second, 700000000, false, false},
+    {"a second later", second + 1, 700000000, false, true},
   };
   for (const auto& c : cases)
   {
     SCOPED_TRACE(c.what);
     ASSERT_TRUE(setModified(module, c.seconds, c.nanoseconds));
+    if (c.replaced)
+    {
+      ASSERT_TRUE(rewriteKeepingTimes(module, false));
+    }
     created = 0;
     manager.buildPlugInList(mFolder);
     EXPECT_EQ(created, c.readAgain ? 1 : 0);

@@ -22,6 +22,8 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 
+#include <cstdint>
+#include <initializer_list>
 #include <memory>
 
 #include <sys/stat.h>
@@ -55,6 +57,10 @@ void releaseDynamicModule(DynamicModule* pModule)
 // The cache entry's attribute with the module file's modification time in nanoseconds. Entries
 // without it (written before it was kept) are judged by the whole seconds of the details alone.
 const char* const sModifiedAttribute = "modified";
+// The attribute with the file's identity (see fileIdentity): a file rewritten or replaced with
+// its old modification time put back (cp -p, install -p) keeps its size and modification time,
+// but not this.
+const char* const sIdentityAttribute = "identity";
 
 // The last modification time of the file in nanoseconds since the epoch, -1 when it cannot be
 // examined.
@@ -66,6 +72,27 @@ int64_t modificationTime(const QFileInfo& file)
     return -1;
   }
   return static_cast<int64_t>(info.st_mtim.tv_sec) * 1000000000 + static_cast<int64_t>(info.st_mtim.tv_nsec);
+}
+
+// A digest of the file's device, inode and status change time (which every rewrite, setting of
+// its times or rights moves on), never negative; -1 when the file cannot be examined. The change
+// time alone may stay the same for changes within one tick of the kernel's clock; a file put in
+// the place of another has an inode of its own.
+int64_t identity(const QFileInfo& file)
+{
+  struct stat info;
+  if (::stat(QFile::encodeName(file.absoluteFilePath()).constData(), &info) != 0)
+  {
+    return -1;
+  }
+  uint64_t digest = 1469598103934665603ull;
+  for (const uint64_t part : {static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino),
+                              static_cast<uint64_t>(info.st_ctim.tv_sec), static_cast<uint64_t>(info.st_ctim.tv_nsec)})
+  {
+    digest = (digest ^ part) * 1099511628211ull;
+    digest ^= digest >> 29;
+  }
+  return static_cast<int64_t>(digest & 0x7fffffffffffffffull);
 }
 
 void reject(PlugIn* pPlugIn, unsigned int line, const std::string& message)
@@ -83,6 +110,7 @@ ModuleDescriptor::ModuleDescriptor(const std::string& id) :
   mFileSize(0.0),
   mFileDate(0L),
   mFileModified(-1),
+  mFileIdentity(-1),
   mpModule(nullptr)
 {
 }
@@ -156,6 +184,7 @@ ModuleDescriptor* ModuleDescriptor::getModule(const std::string& filename, std::
   pModuleDescriptor->mFileSize = static_cast<double>(info.size());
   pModuleDescriptor->mFileDate.setStructured(static_cast<long>(info.lastModified().toSecsSinceEpoch()));
   pModuleDescriptor->mFileModified = modificationTime(info);
+  pModuleDescriptor->mFileIdentity = identity(info);
 
   pModuleDescriptor->mDescription.clear();
   pModuleDescriptor->mpModule = pModule;
@@ -355,6 +384,11 @@ int64_t ModuleDescriptor::fileModificationTime(const std::string& path)
 {
   return modificationTime(QFileInfo(QString::fromStdString(path)));
 }
+int64_t ModuleDescriptor::getFileIdentity() const { return mFileIdentity; }
+int64_t ModuleDescriptor::fileIdentity(const std::string& path)
+{
+  return identity(QFileInfo(QString::fromStdString(path)));
+}
 
 bool ModuleDescriptor::updateSettings(DynamicObject& settings) const
 {
@@ -404,6 +438,15 @@ bool ModuleDescriptor::updateSettings(DynamicObject& settings) const
   {
     settings.removeAttribute(sModifiedAttribute);
   }
+  if (mFileIdentity >= 0)
+  {
+    DataVariant fileIdentity{Int64(mFileIdentity)};
+    settings.adoptAttribute(sIdentityAttribute, fileIdentity);
+  }
+  else
+  {
+    settings.removeAttribute(sIdentityAttribute);
+  }
   return true;
 }
 
@@ -425,6 +468,10 @@ ModuleDescriptor* ModuleDescriptor::fromSettings(const DynamicObject& settings)
   if (const Int64* pModified = dv_cast<Int64>(settings.getAttribute(sModifiedAttribute)))
   {
     pDescriptor->mFileModified = pModified->mValue;
+  }
+  if (const Int64* pIdentity = dv_cast<Int64>(settings.getAttribute(sIdentityAttribute)))
+  {
+    pDescriptor->mFileIdentity = pIdentity->mValue;
   }
   if (!pDescriptor->populateFromSettings(stream))
   {
@@ -451,7 +498,8 @@ bool ModuleDescriptor::populateFromSettings(QDataStream& stream)
     return false;
   }
   if (file.lastModified().toSecsSinceEpoch() != fileDate || static_cast<double>(file.size()) != mFileSize ||
-      (mFileModified >= 0 && modificationTime(file) != mFileModified))
+      (mFileModified >= 0 && modificationTime(file) != mFileModified) ||
+      (mFileIdentity >= 0 && identity(file) != mFileIdentity))
   {
     return false; // the module changed since it was cached
   }

@@ -65,6 +65,12 @@ public:
   int64_t getFileModificationTime() const;
   // The modification time of a file in nanoseconds since the epoch, -1 when it cannot be examined.
   static int64_t fileModificationTime(const std::string& path);
+  // The module file's identity (a digest of its device, inode and status change time) as it was
+  // when the descriptor was made, -1 when unknown.
+  int64_t getFileIdentity() const;
+  // The identity of a file, -1 when it cannot be examined: another one for a file rewritten, or
+  // replaced, even with its modification time put back.
+  static int64_t fileIdentity(const std::string& path);
 
 protected:
   std::string mVersion;
@@ -80,6 +86,9 @@ protected:
   // The file's last modification time in nanoseconds since the epoch, as finely as the file
   // system keeps it; -1 when unknown (cache entries written before it was kept).
   int64_t mFileModified;
+  // The file's identity (see fileIdentity); -1 when unknown (cache entries written before it was
+  // kept).
+  int64_t mFileIdentity;
   std::vector<PlugInDescriptorImp*> mPlugins;
   DynamicModule* mpModule;
 

@@ -62,6 +62,7 @@ struct FoundFile
   double length;
   qint64 modified;
   int64_t modifiedFinely; // in nanoseconds, -1 when unknown
+  int64_t identity;       // ModuleDescriptor::fileIdentity, -1 when unknown
 };
 
 // The module files of a folder, by name. Names are taken as they are listed: a file called
@@ -79,7 +80,7 @@ std::vector<FoundFile> listModules(const std::string& directory, const QString& 
   {
     const std::string path = QDir::cleanPath(entry.absoluteFilePath()).toStdString();
     files.push_back({path, static_cast<double>(entry.size()), entry.lastModified().toSecsSinceEpoch(),
-                     ModuleDescriptor::fileModificationTime(path)});
+                     ModuleDescriptor::fileModificationTime(path), ModuleDescriptor::fileIdentity(path)});
   }
   return files;
 }
@@ -487,10 +488,13 @@ void PlugInManagerServicesImp::buildPlugInList(const std::string& plugInPath)
     {
       const DateTime* pDate = pModule->getFileDate();
       // Whole seconds miss a module rebuilt within the second with the same size.
+      // A module rewritten or replaced with its old time put back (cp -p) keeps only its identity.
       const int64_t readAt = pModule->getFileModificationTime();
+      const int64_t identity = pModule->getFileIdentity();
       const bool changed = pModule->getFileSize() != file.length ||
                            (pDate != nullptr && pDate->getStructured() != static_cast<long>(file.modified)) ||
-                           (readAt >= 0 && file.modifiedFinely >= 0 && readAt != file.modifiedFinely);
+                           (readAt >= 0 && file.modifiedFinely >= 0 && readAt != file.modifiedFinely) ||
+                           (identity >= 0 && file.identity >= 0 && identity != file.identity);
       const std::string id = pModule->getId();
       if (changed && removeModule(pModule, plugInIds))
       {

@@ -1,6 +1,7 @@
 #include <sys/stat.h>
 #include "LocalHttpServer.h"
 #include "NetTestSupport.h"
+#include "SystemCallTrouble.h"
 
 #include "Network/DownloadInstall.h"
 
@@ -410,6 +411,30 @@ TEST_F(DownloadTest, CancelEndsTheDownloadQuickly) {
   EXPECT_LT(clock.elapsed(), 2000);
   EXPECT_EQ(asked, 1);
   EXPECT_EQ(error, "the download was canceled");
+  EXPECT_TRUE(listTree(folder).isEmpty());
+}
+
+TEST_F(DownloadTest, ARequestWithoutAThreadEndsWithAnError) {
+  // Qt serves HTTP from a thread of its own: where none can be started, the download must end
+  // with a reason rather than wait for an answer that never comes.
+  server.serve("/files/nothread.bin", pattern(1000));
+  const QString folder = scratch("no-thread");
+  const QString target = folder + "/nothread.bin";
+  const QUrl url(server.url("/files/nothread.bin"));
+  const trouble::ChildEnd end = trouble::runRefusingNewTasks(false, [&] {
+    DI::Sink sink;
+    sink.onProgress = [](int, qint64, qint64) {};
+    QString error;
+    if (DI::downloadFile(url, target, sink, &error)) return 1;
+    std::fprintf(stderr, "download: %s\n", error.toUtf8().constData());
+    if (error != "no thread could be started for the download") return 2;
+    // A fetch ends at its time-out anyway, but with a reason that does not say why.
+    error.clear();
+    if (!DI::fetchUrl(url, false, &error, 600000, "A").isEmpty()) return 3;
+    std::fprintf(stderr, "fetch: %s\n", error.toUtf8().constData());
+    return error == "no thread could be started for the download" ? 0 : 4;
+  }, 60);
+  EXPECT_TRUE(end.exited && end.code == 0) << end.describe();
   EXPECT_TRUE(listTree(folder).isEmpty());
 }
 

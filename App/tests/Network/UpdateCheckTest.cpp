@@ -218,6 +218,19 @@ TEST_F(UpdateTest, ARebuildOfTheSameVersionCountsInThePrereleaseChannelOnly) {
   EXPECT_TRUE(UC::parseLatestReleaseJson(rebuilt(built + 300), true).newer);
   writeFile(UC::stampFilePath(), "garbage");
   EXPECT_TRUE(UC::parseLatestReleaseJson(rebuilt(built + 100), true).newer);
+  // A stamp later than now was written under a clock that was ahead: it says nothing of the
+  // installation, and the executable's time stands.
+  writeFile(UC::stampFilePath(), QByteArray::number(QDateTime::currentSecsSinceEpoch() + 86400 * 365));
+  EXPECT_TRUE(UC::parseLatestReleaseJson(rebuilt(built + 100), true).newer);
+  EXPECT_FALSE(UC::parseLatestReleaseJson(rebuilt(built - 100), true).newer);
+  // So does an executable's time later than now: the stamp stands.
+  writeFile(UC::stampFilePath(), QByteArray::number(built + 200));
+  ASSERT_TRUE(exe.open(QIODevice::ReadWrite));
+  ASSERT_TRUE(exe.setFileTime(QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch() + 86400 * 365),
+                              QFileDevice::FileModificationTime));
+  exe.close();
+  EXPECT_TRUE(UC::parseLatestReleaseJson(rebuilt(built + 300), true).newer);
+  EXPECT_FALSE(UC::parseLatestReleaseJson(rebuilt(built + 100), true).newer);
 
   // Without any time of the installer: not newer.
   QJsonObject bare = release("v3.4", true);

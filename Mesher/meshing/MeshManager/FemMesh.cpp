@@ -11,18 +11,19 @@
 #include "KMESHCriteria.h"
 #include "KMESHDataMesh.h"
 #include "KMESHMesh.h"
+#include "KorvanMesh.h"
 #include "MeshDataExtractor.h"
 #include "MeshElementCopy.h"
 
 namespace kvMsh {
 
-int FemMesh::nextStudyId = 0;
-int FemMesh::nextMeshId = 0;
-
+// The study and mesh id come from the counters of the part meshes: numbered apart, the two would
+// meet after as many objects as the part meshes start from, and the later mesh would take the
+// earlier one's place in the creator's index.
 KMESHMesh* FemMesh::newMesh() {
-  KMESHMesh* mesh = KMESHCreator::get()->generate_mesh(nextStudyId, nextMeshId, false);
-  ++nextStudyId;
-  ++nextMeshId;
+  KMESHMesh* mesh = KMESHCreator::get()->generate_mesh(int(KorvanMeshGroupId), int(KorvanPartId), false);
+  ++KorvanMeshGroupId;
+  ++KorvanPartId;
   return mesh;
 }
 
@@ -47,8 +48,13 @@ void FemMesh::release() {
   if (!kmesh) return;
   kmesh->set_mesh_shape(TopoDS_Shape());
   kmesh->Clear();
+  const KMESHDataMesh* data = kmesh->get_data_mesh();
+  const int study = kmesh->get_study_id();
   delete kmesh;
   kmesh = nullptr;
+  // The study made for this mesh would stay in the mesh creator with its emptied data mesh for
+  // the rest of the process: it goes once nothing else uses it.
+  KMESHCreator::get()->release_meshgen_context(study, data);
 }
 
 KMESHCreator* FemMesh::getGenerator() { return KMESHCreator::get(); }

@@ -59,9 +59,6 @@ class FemMesh {
   virtual std::list<const char*> get_element_types() const;
   virtual int get_number_of_subelements(const char*) const { return 0; }
 
-  static int nextStudyId;
-  static int nextMeshId;
-
  private:
   static KMESHMesh* newMesh();
   void release();

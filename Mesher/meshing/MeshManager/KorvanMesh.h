@@ -20,8 +20,9 @@ class KMESHBodyConditions;
 class KMESHInitialConditions;
 class KMESHDataMaterial;
 
-/// The counters that number the mesh-database meshes of new part meshes (study id and mesh
-/// id); both start at 10000 and grow by one with every default-constructed part mesh.
+/// The counters that number the mesh-database meshes of new part meshes and FemMesh objects
+/// (study id and mesh id); both start at 10000 and grow by one with every default-constructed
+/// part mesh or FemMesh.
 extern unsigned int KorvanPartId;
 extern unsigned int KorvanMeshGroupId;
 

@@ -13,6 +13,7 @@
 #include "FEDisplayElement.h"
 #include "FEDisplayMesh.h"
 #include "FEDisplayNode.h"
+#include "FemMesh.h"
 #include "KMDataFace.h"
 #include "KMDataMeshElem.h"
 #include "KMDataMeshNode.h"
@@ -124,6 +125,25 @@ TEST(PartMesh, MeshesMadeAndDroppedLeaveNoStudyBehind) {
   EXPECT_EQ(creator->get_study_count(), before + 1);
   EXPECT_EQ(second.getNumNodes(), 1u);
   EXPECT_EQ(creator->get_meshgen_context(study)->meshes.at(2), second.kmesh);
+}
+
+// FemMesh objects and part meshes draw their studies from one range: however many FemMesh objects
+// a session makes, none takes the study and mesh id of a part mesh alive, which would put the
+// part mesh out of the creator's index (and out of reach of the criteria that change).
+TEST(PartMesh, FemMeshesNeverTakeThePlaceOfAPartMesh) {
+  KMESHCreator* creator = KMESHCreator::get();
+  KorvanMesh part;
+  const int study = part.kmesh->get_study_id();
+  const int id = part.kmesh->get_id();
+  const std::size_t studies = creator->get_study_count();
+  // Enough FemMesh objects for any count from 0 to reach the part mesh's numbers.
+  for (int k = 0; k <= std::max(study, id); ++k) {
+    FemMesh fem;
+    ASSERT_FALSE(fem.getKMesh()->get_study_id() == study && fem.getKMesh()->get_id() == id) << k;
+  }
+  EXPECT_EQ(creator->get_meshgen_context(study)->meshes.at(id), part.kmesh);
+  // Nor does a FemMesh gone keep its study, with its emptied data mesh, in the creator.
+  EXPECT_EQ(creator->get_study_count(), studies);
 }
 
 TEST(PartMesh, CopiesKeepTheirGroups) {
