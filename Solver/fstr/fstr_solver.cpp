@@ -2135,7 +2135,9 @@ FstrStatus solve_heat_transient(FstrRun& run, const std::vector<Material>& mats)
     std::size_t imax = 0, imin = 0;
     hottest_and_coolest(T, leftOut, imax, imin);
     if (run.log && nn > 0) {
-      std::fprintf(run.log, "\n ISTEP =%6d\n Time  =%14.6E\n", step, time);
+      // The time in full: it is the set's time when the log is read, and seven digits would put
+      // a set of 1/7 s at 0.1428571.
+      std::fprintf(run.log, "\n ISTEP =%6d\n Time  =%24.16E\n", step, time);
       std::fprintf(run.log, " Maximum Temperature :%14.6E\n Maximum Node No.    :%10lld\n", T[imax], mesh.node_id[imax]);
       std::fprintf(run.log, " Minimum Temperature :%14.6E\n Minimum Node No.    :%10lld\n", T[imin], mesh.node_id[imin]);
       std::fprintf(run.log, " Maximum Temperature(global) :%14.6E\n Minimum Temperature(global) :%14.6E\n ISTEP_END\n", T[imax], T[imin]);

@@ -713,7 +713,8 @@ TEST(SolverAnalysis, ATransientHeatAnalysisTakesTheIncrementsItsEndTimeHolds) {
     ASSERT_EQ(log.size(), c.times.size());
     for (unsigned s = 1; s <= c.times.size(); ++s) {
       ASSERT_TRUE(log.count(s)) << s;
-      EXPECT_NEAR(log.at(s).time, c.times[s - 1], 1e-6 * c.end) << s;
+      // The log's times are the increments' own, not cut to seven digits.
+      EXPECT_NEAR(log.at(s).time, c.times[s - 1], 1e-11 * c.end) << s;
       const ResultFile res = readResult(m.study + "/file_rst.0." + std::to_string(s));
       ASSERT_TRUE(res.values.count("TEMP")) << s;
       const double expected = T0 + g * c.times[s - 1] / rc;
