@@ -1253,6 +1253,18 @@ FstrStatus fstr_check_setup(FstrRun& run) {
         const auto found = run.mesh.amplitudes.find(amp);
         if (found == run.mesh.amplitudes.end() || found->second.empty())
           return stop(kExitSetup, "### Error: amplitude " + amp + " of " + card.target + " is not defined in the mesh (!AMPLITUDE)");
+        // Its rows are joined in their order: a time that falls below the one before would take
+        // a value of the wrong rows. A time given twice is a jump at that time.
+        const std::vector<std::pair<double, double>>& rows = found->second;
+        for (std::size_t i = 0; i < rows.size(); ++i)
+          if (!std::isfinite(rows[i].second) || (i > 0 && rows[i].second < rows[i - 1].second)) {
+            char b[96];
+            std::snprintf(b, sizeof(b), "time %.17g of its point %zu", rows[i].second, i + 1);
+            return stop(kExitSetup, "### Error: amplitude " + amp + " of " + card.target + ": " + b +
+                                        (std::isfinite(rows[i].second) ? " comes before the time of the point before it"
+                                                                       : " is no number") +
+                                        "; an amplitude's times must rise");
+          }
       }
   }
   return FstrStatus();
