@@ -7354,7 +7354,9 @@ TEST_F(HeatStudyTest, AStudyOfSevenFixedStepsIsSolvedInSevenIncrementsByOurFront
   EXPECT_FALSE(fs::exists(studyFolder() / "file_rst.0.8"));
   for (unsigned k = 1; k <= 7; ++k) {
     SCOPED_TRACE(k);
-    EXPECT_NEAR(times[k - 1], k * end / 7, 1e-6);
+    // The set times are those of the increments, not the seven digits of a log line (0.1428571):
+    // the deck's 12-digit increment stays within 1e-11 of the seventh.
+    EXPECT_NEAR(times[k - 1], k * end / 7, 1e-11);
     const fs::path file = studyFolder() / ("file_rst.0." + std::to_string(k));
     ASSERT_TRUE(solution->read_result_from_file(kvRst::RST_FRONT_ASCII, QString::fromStdString(file.string()), k));
     for (double v : nodal(k, "TEMP")) EXPECT_NEAR(shownCelsius(v), 20.0 + g * k * end / 7 / (kRho * kSpecificHeat), 1e-6);

@@ -1253,6 +1253,18 @@ FstrStatus fstr_check_setup(FstrRun& run) {
         const auto found = run.mesh.amplitudes.find(amp);
         if (found == run.mesh.amplitudes.end() || found->second.empty())
           return stop(kExitSetup, "### Error: amplitude " + amp + " of " + card.target + " is not defined in the mesh (!AMPLITUDE)");
+        // Its rows are joined in their order: a time that falls below the one before would take
+        // a value of the wrong rows. A time given twice is a jump at that time.
+        const std::vector<std::pair<double, double>>& rows = found->second;
+        for (std::size_t i = 0; i < rows.size(); ++i)
+          if (!std::isfinite(rows[i].second) || (i > 0 && rows[i].second < rows[i - 1].second)) {
+            char b[96];
+            std::snprintf(b, sizeof(b), "time %.17g of its point %zu", rows[i].second, i + 1);
+            return stop(kExitSetup, "### Error: amplitude " + amp + " of " + card.target + ": " + b +
+                                        (std::isfinite(rows[i].second) ? " comes before the time of the point before it"
+                                                                       : " is no number") +
+                                        "; an amplitude's times must rise");
+          }
       }
   }
   return FstrStatus();
@@ -2135,7 +2147,9 @@ FstrStatus solve_heat_transient(FstrRun& run, const std::vector<Material>& mats)
     std::size_t imax = 0, imin = 0;
     hottest_and_coolest(T, leftOut, imax, imin);
     if (run.log && nn > 0) {
-      std::fprintf(run.log, "\n ISTEP =%6d\n Time  =%14.6E\n", step, time);
+      // The time in full: it is the set's time when the log is read, and seven digits would put
+      // a set of 1/7 s at 0.1428571.
+      std::fprintf(run.log, "\n ISTEP =%6d\n Time  =%24.16E\n", step, time);
       std::fprintf(run.log, " Maximum Temperature :%14.6E\n Maximum Node No.    :%10lld\n", T[imax], mesh.node_id[imax]);
       std::fprintf(run.log, " Minimum Temperature :%14.6E\n Minimum Node No.    :%10lld\n", T[imin], mesh.node_id[imin]);
       std::fprintf(run.log, " Maximum Temperature(global) :%14.6E\n Minimum Temperature(global) :%14.6E\n ISTEP_END\n", T[imax], T[imin]);

@@ -713,7 +713,8 @@ TEST(SolverAnalysis, ATransientHeatAnalysisTakesTheIncrementsItsEndTimeHolds) {
     ASSERT_EQ(log.size(), c.times.size());
     for (unsigned s = 1; s <= c.times.size(); ++s) {
       ASSERT_TRUE(log.count(s)) << s;
-      EXPECT_NEAR(log.at(s).time, c.times[s - 1], 1e-6 * c.end) << s;
+      // The log's times are the increments' own, not cut to seven digits.
+      EXPECT_NEAR(log.at(s).time, c.times[s - 1], 1e-11 * c.end) << s;
       const ResultFile res = readResult(m.study + "/file_rst.0." + std::to_string(s));
       ASSERT_TRUE(res.values.count("TEMP")) << s;
       const double expected = T0 + g * c.times[s - 1] / rc;
@@ -789,15 +790,18 @@ TEST(SolverAnalysis, ATransientHeatConvergesAtFirstOrderInTheIncrement) {
 }
 
 // What a transient heat analysis cannot do without is refused before it starts, naming it: an
-// amplitude the mesh does not define, a material without specific heat or density, an end time
-// of 0; amplitudes stay refused in a steady heat analysis.
+// amplitude the mesh does not define or whose times fall, a material without specific heat or
+// density, an end time of 0; amplitudes stay refused in a steady heat analysis.
 TEST(SolverAnalysis, ATransientHeatAnalysisRefusesWhatItLacks) {
   const struct {
     const char* what;
     bool thermalMesh;
-    std::string heat, material, reason;
+    std::string heat, material, reason, amplitude;
   } cases[] = {
       {"an undefined amplitude", true, " 0.1, 1, , , 40, 1e-06", "", "amplitude AMP_8_0 of ID_101 is not defined in the mesh"},
+      {"an amplitude whose times fall", true, " 0.1, 1, , , 40, 1e-06", "",
+       "amplitude AMP_8_0 of ID_101: time 0.5 of its point 3 comes before the time of the point before it",
+       "!AMPLITUDE, NAME=AMP_8_0\n 0, 0, 1, 1\n 2, 0.5, 3, 2\n"},
       {"no specific heat", false, " 0.1, 1, , , 40, 1e-06", "!DENSITY\n 7.85e-09\n!CONDUCTIVITY\n 50\n",
        "has no specific heat, which the transient heat analysis needs"},
       {"no density", false, " 0.1, 1, , , 40, 1e-06", "!SPECIFIC_HEAT\n 4.6e+08\n!CONDUCTIVITY\n 50\n",
@@ -816,13 +820,14 @@ TEST(SolverAnalysis, ATransientHeatAnalysisRefusesWhatItLacks) {
     addAmplitudes(m, "!AMPLITUDE, NAME=AMP_11_0\n 100, 0\n 100, 1\n" +
                          std::string(c.what == std::string("initial temperatures in the mesh file")
                                          ? "!INITIAL CONDITION, TYPE=TEMPERATURE\n ID_11, 50\n"
-                                         : ""));
+                                         : "") +
+                         c.amplitude);
     std::string cnt = transientHeatDeck(c.heat, "!FIXTEMP, AMP=AMP_11_0\n ID_11, 1.0\n!SFLUX, AMP=AMP_8_0\n ID_101, 1.0\n", " NGALL, 20");
     if (!c.material.empty()) {
       const std::size_t at = cnt.find("!DENSITY"), end = cnt.find("### Solution");
       cnt.replace(at, end - at, c.material);
     }
-    if (c.what != std::string("an undefined amplitude")) cnt.replace(cnt.find("AMP=AMP_8_0"), 11, "AMP=AMP_11_0");
+    if (c.what != std::string("an undefined amplitude") && c.amplitude.empty()) cnt.replace(cnt.find("AMP=AMP_8_0"), 11, "AMP=AMP_11_0");
     writeFile(m.study + "/fstr_korvan.cnt", cnt);
     const Viraz::LaunchResult r = runSolver(m.study);
     EXPECT_FALSE(r.succeeded());

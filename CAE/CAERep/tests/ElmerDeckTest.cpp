@@ -369,6 +369,57 @@ TEST(ElmerInputFile, TransientStepsGiveTimestepIntervalsAndSizes) {
   EXPECT_EQ(sim->value("Output Intervals"), "1 1");
 }
 
+// A load step takes as many time steps as it needs for none to be longer than the one asked,
+// each its length over their count; a count that is whole but for the rounding of the time step
+// stays that count.
+TEST(ElmerInputFile, NoTimestepIsLongerThanTheOneAsked) {
+  struct Case {
+    const char* name;
+    std::vector<double> ends;
+    double step;
+    std::vector<int> intervals;
+  };
+  const std::vector<Case> cases = {
+      {"29 s in 20 s steps", {29.0}, 20.0, {2}},
+      {"1 s and 2 s in steps of 0.75 s", {1.0, 3.0}, 0.75, {2, 3}},
+      {"a third of a step left", {1.0}, 0.3, {4}},
+      {"0.3 s in steps of 0.1 s", {0.3}, 0.1, {3}},
+      {"1 s in steps of 1/7 s", {1.0}, 1.0 / 7.0, {7}},
+      {"1 s in steps of 1/7 s in 12 digits", {1.0}, 0.142857142857, {7}},
+      {"a step shorter than the time step", {0.5}, 2.0, {1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Elmer e(PHYSICS_THERMAL, ANALYSIS_TRANSIENT);
+    e.set->icSet->addIC(new CAEIC(90, BC_INITIAL_TEMPERATURE, "T0", true, {}, {300.0}));
+    ASSERT_TRUE(e.set->solvePart->setStepEndTimes(unsigned(c.ends.size()), c.ends));
+    SubstepData sub;
+    sub.autoTimeStepping = 2;
+    sub.defineBy = 1;
+    sub.initialTimeStep = sub.minimumTimeStep = sub.maximumTimeStep = c.step;
+    ASSERT_TRUE(e.set->solvePart->setSubstepSettings(sub));
+    ASSERT_TRUE(e.write()) << e.writer.error();
+    const std::vector<SifSection> sections = parsed(e.sif());
+    const SifSection* sim = find(sections, "Simulation");
+    ASSERT_NE(sim, nullptr);
+    std::istringstream intervals(sim->value("Timestep Intervals")), sizes(sim->value("Timestep Sizes"));
+    std::vector<int> counts;
+    double previous = 0.0;
+    for (int n = 0; intervals >> n;) {
+      double size = 0.0;
+      ASSERT_TRUE(sizes >> size) << sim->value("Timestep Sizes");
+      const std::size_t k = counts.size();
+      ASSERT_LT(k, c.ends.size());
+      counts.push_back(n);
+      // The sizes are written in 12 digits.
+      EXPECT_LE(size, c.step * (1 + 1e-11)) << sim->value("Timestep Sizes");
+      EXPECT_NEAR(n * size, c.ends[k] - previous, 1e-11 * c.ends[k]) << sim->value("Timestep Sizes");
+      previous = c.ends[k];
+    }
+    EXPECT_EQ(counts, c.intervals) << sim->value("Timestep Intervals");
+  }
+}
+
 // The time-scaled systems hold the step end times and time steps in microseconds or
 // nanoseconds; the solver input counts seconds, as its material and load values do.
 TEST(ElmerInputFile, TimestepSizesInSecondsFromTimeScaledSystems) {
