@@ -798,19 +798,19 @@ TEST(SolverAnalysis, ATransientHeatAnalysisRefusesWhatItLacks) {
     bool thermalMesh;
     std::string heat, material, reason, amplitude;
   } cases[] = {
-      {"an undefined amplitude", true, " 0.1, 1, , , 40, 1e-06", "", "amplitude AMP_8_0 of ID_101 is not defined in the mesh"},
+      {"an undefined amplitude", true, " 0.1, 1, , , 40, 1e-06", "", "amplitude AMP_8_0 of ID_101 is not defined in the mesh", ""},
       {"an amplitude whose times fall", true, " 0.1, 1, , , 40, 1e-06", "",
        "amplitude AMP_8_0 of ID_101: time 0.5 of its point 3 comes before the time of the point before it",
        "!AMPLITUDE, NAME=AMP_8_0\n 0, 0, 1, 1\n 2, 0.5, 3, 2\n"},
       {"no specific heat", false, " 0.1, 1, , , 40, 1e-06", "!DENSITY\n 7.85e-09\n!CONDUCTIVITY\n 50\n",
-       "has no specific heat, which the transient heat analysis needs"},
+       "has no specific heat, which the transient heat analysis needs", ""},
       {"no density", false, " 0.1, 1, , , 40, 1e-06", "!SPECIFIC_HEAT\n 4.6e+08\n!CONDUCTIVITY\n 50\n",
-       "has no positive density, which the transient heat analysis needs"},
-      {"an end time of 0", true, " 0.1, 0, , , 40, 1e-06", "", "needs an end time above 0"},
-      {"no end time", true, " 0.1, , , , 40, 1e-06", "", "needs an end time above 0"},
-      {"an amplitude in a steady analysis", true, " 0.0,,,,40, 1e-06", "", "time-dependent loads need a transient analysis"},
+       "has no positive density, which the transient heat analysis needs", ""},
+      {"an end time of 0", true, " 0.1, 0, , , 40, 1e-06", "", "needs an end time above 0", ""},
+      {"no end time", true, " 0.1, , , , 40, 1e-06", "", "needs an end time above 0", ""},
+      {"an amplitude in a steady analysis", true, " 0.0,,,,40, 1e-06", "", "time-dependent loads need a transient analysis", ""},
       {"initial temperatures in the mesh file", true, " 0.1, 1, , , 40, 1e-06", "",
-       "the mesh file's !INITIAL CONDITION is not read by this solver"},
+       "the mesh file's !INITIAL CONDITION is not read by this solver", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
