@@ -2831,11 +2831,11 @@ TEST_F(StudySolveTest, GravityAlongEachAxisAndAnAccelerationLoadAClampedBoxAsThe
 // pressed on one side, pulled by a body force and spun about a skew axis, solved by ccx and by
 // our FrontISTR program as it stands and turned about a skew axis and moved tens of kilometres
 // away, its loads and the spin's axis turned and moved alike. Each placement is meshed anew, so
-// the answers are compared in the box's own frame within what the two meshes change: the base's
-// reaction and its moment about the base's centre to 2e-4 of the load, the mean displacement of
-// the top face to 1 % and the largest von Mises stress to 3 % (measured: 5e-5, 2e-6, 0.2 % and
-// 0.3 %). A load, an axis or a result taken in the global frame where the box's is meant, or a
-// coordinate rounded at the distance, moves them by far more.
+// the answers are compared in the box's own frame within what the two meshes change: the mean
+// displacement of the top face to 1 % and the largest von Mises stress to 3 % (measured: 0.2 %
+// and 0.04 %, both programs alike), and our program's reactions at the base, which balance the
+// loads on any mesh, and their moment about the base's centre to 1e-6. A load, an axis or a
+// result taken in the global frame where the box's is meant moves them by far more.
 TEST_F(StudySolveTest, ABoxTurnedAndMovedFarAwayCarriesItsLoadsTurned) {
   const double a = 0.5, L = 2.0, omega = 60.0;
   const double force[3] = {2000.0, -1500.0, 4000.0}, body[3] = {-800.0, 300.0, -1200.0}, pressure = 3e4;
@@ -4326,6 +4326,140 @@ namespace {
 // contraction, so the field is uniaxial in each block. The two meshes do not match on the joint,
 // and ccx's tie disturbs the nodes there a little (measured: 1.3e-3 of the top's motion), so the
 // nodes are held to 2e-3 of it and the top, far from the joint, to 5e-4.
+// Two blocks of two materials bonded one on the other, held at the base and pushed across and
+// along at the top, built once lower block, its material, support and force first, and once in
+// the other order throughout (materials, parts, conditions): the assembled mesh numbers its
+// nodes and elements otherwise and the materials come in the other order, and every node, found
+// by its place, moves and is stressed the same.
+TEST_F(StudySolveTest, TwoBondedBlocksBuiltInTheOtherOrderMoveAlike) {
+  const double a = 0.5, L1 = 1.0, L2 = 1.5;
+  struct Key {
+    long x, y, z;
+    bool operator<(const Key& o) const { return std::tie(x, y, z) < std::tie(o.x, o.y, o.z); }
+  };
+  const auto keyOf = [](const std::vector<double>& p) {
+    return Key{std::lround(p[0] * 1e6), std::lround(p[1] * 1e6), std::lround(p[2] * 1e6)};
+  };
+  std::map<Key, std::vector<double>> answers[2];  // by place: U, V, W, SIGVM
+  std::map<Key, unsigned> ids[2];  // the node at each place, the joint's taken once
+  double largest[2] = {0.0, 0.0};
+  for (const bool reversed : {false, true}) {
+    SCOPED_TRACE(reversed ? "other order" : "lower block first");
+    Fem::MaterialObject *hard = nullptr, *soft = nullptr;
+    const std::string tag = reversed ? "B" : "A";
+    if (reversed) {
+      soft = addElasticMaterial(("Soft" + tag).c_str(), 70e9, 0.33, 2700.0);
+      hard = addElasticMaterial(("Hard" + tag).c_str(), kE, kNu, kRho);
+    } else {
+      hard = addElasticMaterial(("Hard" + tag).c_str(), kE, kNu, kRho);
+      soft = addElasticMaterial(("Soft" + tag).c_str(), 70e9, 0.33, 2700.0);
+    }
+    ASSERT_TRUE(hard && soft);
+    Fem::FemPart *lower = nullptr, *upper = nullptr;
+    const auto makeLower = [&] {
+      lower = addPart(BRepPrimAPI_MakeBox(a, a, L1).Shape(), "Lower");
+      lower->Material.set_valueId_no_event(hard->getObjectId());
+    };
+    const auto makeUpper = [&] {
+      upper = addPart(BRepPrimAPI_MakeBox(gp_Pnt(0.0, 0.0, L1), a, a, L2).Shape(), "Upper");
+      upper->Material.set_valueId_no_event(soft->getObjectId());
+    };
+    if (reversed) {
+      makeUpper();
+      makeLower();
+    } else {
+      makeLower();
+      makeUpper();
+    }
+    group->Quadratic.set_value(true);
+    meshAll(0.25);
+    ASSERT_TRUE(group->isPartMeshed(lower->getObjectId()) && group->isPartMeshed(upper->getObjectId())) << errors();
+    clearStudy();
+    Fem::FemBCForce* push = nullptr;
+    const auto hold = [&] { addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Base", lower, faceAt(lower, 2, 0.0)); };
+    const auto load = [&] {
+      push = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Push", upper, faceAt(upper, 2, L1 + L2));
+      ASSERT_NE(push, nullptr);
+      const double f[3] = {3000.0, -2000.0, 5000.0};
+      Obj::PropertyBCForce* c[3] = {&push->ForceX, &push->ForceY, &push->ForceZ};
+      for (int k = 0; k < 3; ++k) {
+        c[k]->setLoadValueType_NoEvent(kvGph::Constant);
+        c[k]->set_value(f[k]);
+      }
+    };
+    if (reversed) {
+      ASSERT_NO_FATAL_FAILURE(load());
+      hold();
+    } else {
+      hold();
+      ASSERT_NO_FATAL_FAILURE(load());
+    }
+    Fem::FemContact* joint = addContact(("Joint" + tag).c_str());  // bonded
+    ASSERT_NE(joint, nullptr);
+    // The bond keeps its sides: ccx ties the nodes of the target side, whose own face mesh
+    // differs from the other's (swapped, the top moves 0.3 % otherwise).
+    Fem::FemPart* master = lower;
+    Fem::FemPart* target = upper;
+    joint->MasterGeometry.set_values_no_event({master}, {faceAt(master, 2, L1)});
+    joint->TargetGeometry.set_values_no_event({target}, {faceAt(target, 2, L1)});
+    ASSERT_EQ(joint->check_input(), Interface::Valid);
+    useSystem(1);
+    markReady();
+    ASSERT_EQ(connectionsOfProject()->check_input(), Interface::Valid);
+    const std::map<unsigned, std::vector<double>> nodes = solveAndRead();
+    ASSERT_FALSE(nodes.empty());
+    const char* names[] = {"U", "V", "W", "SIGVM"};
+    std::vector<double> field[4];
+    for (int k = 0; k < 4; ++k) {
+      field[k] = nodal(1, names[k]);
+      ASSERT_EQ(field[k].size(), nodes.size()) << names[k];
+    }
+    std::size_t i = 0;
+    for (const auto& [id, xyz] : nodes) {
+      // A node of the joint plane is there twice, once for each block, both moving alike within
+      // the bond and stressed as their materials have it: which comes first goes with the
+      // numbering, so the pair is held as the stresses order it.
+      Key key = keyOf(xyz);
+      ids[reversed].emplace(key, id);
+      std::vector<double> v = {field[0][i], field[1][i], field[2][i], field[3][i]};
+      if (const auto first = answers[reversed].find(key); first != answers[reversed].end()) {
+        std::vector<double> low = first->second;
+        if (low[3] > v[3]) std::swap(low, v);
+        first->second = low;
+        key.z += 1;
+      }
+      answers[reversed][key] = v;
+      largest[reversed] = std::max(largest[reversed], std::hypot(v[0], v[1], v[2]));
+      ++i;
+    }
+    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+    joint->suppress();
+    lower->suppress();
+    upper->suppress();
+  }
+  ASSERT_EQ(answers[0].size(), answers[1].size());
+  ASSERT_GT(largest[0], 0.0);
+  EXPECT_NEAR(largest[1], largest[0], 1e-9 * largest[0]);
+  double mises = 0.0;
+  for (const auto& [key, v] : answers[0]) mises = std::max(mises, v[3]);
+  std::size_t compared = 0;
+  double du = 0, ds = 0;  // the largest differences, of the displacements and of von Mises
+  for (const auto& [key, v] : answers[0]) {
+    const auto other = answers[1].find(key);
+    ASSERT_NE(other, answers[1].end()) << key.x << ", " << key.y << ", " << key.z;
+    for (int k = 0; k < 3; ++k) du = std::max(du, std::abs(other->second[k] - v[k]) / largest[0]);
+    ds = std::max(ds, std::abs(other->second[3] - v[3]) / mises);
+    ++compared;
+  }
+  // The other order did number the places otherwise.
+  std::size_t renumbered = 0;
+  for (const auto& [key, id] : ids[0]) renumbered += ids[1].count(key) && ids[1].at(key) != id ? 1 : 0;
+  EXPECT_GT(renumbered, ids[0].size() / 2);
+  EXPECT_EQ(compared, answers[1].size());
+  EXPECT_LT(du, 1e-9);
+  EXPECT_LT(ds, 1e-9);
+}
+
 TEST_F(StudySolveTest, TwoBondedBlocksOfTwoMaterialsStretchAsTwoSpringsInSeries) {
   const double a = 0.5, L1 = 1.0, L2 = 1.5, F = 1000.0, E2 = 70e9;
   steel->getMyMaterial()->addMatProperty(kvMat::MatPropertyType::IsotropicElasticity,
