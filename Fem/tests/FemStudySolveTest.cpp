@@ -2829,11 +2829,13 @@ TEST_F(StudySolveTest, GravityAlongEachAxisAndAnAccelerationLoadAClampedBoxAsThe
 
 // A cantilever box 0.5 x 0.5 x 2 held at its base, pushed across and along by a force on its top,
 // pressed on one side, pulled by a body force and spun about a skew axis, solved by ccx and by
-// our FrontISTR program as it stands and turned about a skew axis and moved tens of kilometres
-// away, its loads and the spin's axis turned and moved alike. Each placement is meshed anew, so
-// the answers are compared in the box's own frame within what the two meshes change: the mean
-// displacement of the top face to 1 % and the largest von Mises stress to 3 % (measured: 0.2 %
-// and 0.04 %, both programs alike), and our program's reactions at the base, which balance the
+// our FrontISTR program as it stands, turned about a skew axis and moved tens of kilometres
+// away, and mirrored in a skew plane before that, its loads and the spin's axis turned, mirrored
+// and moved alike (the mirrored box's mesh must not be inside out, and the pressure still pushes
+// in). Each placement is meshed anew, so the answers are compared in the box's own frame within
+// what the meshes change: the mean displacement of the top face to 1 % and the largest von Mises
+// stress to 3 % (measured: 0.7 % and 0.3 %, both programs alike), and our program's reactions at
+// the base, which balance the
 // loads on any mesh, and their moment about the base's centre to 1e-6. A load, an axis or a
 // result taken in the global frame where the box's is meant moves them by far more.
 TEST_F(StudySolveTest, ABoxTurnedAndMovedFarAwayCarriesItsLoadsTurned) {
@@ -2846,7 +2848,10 @@ TEST_F(StudySolveTest, ABoxTurnedAndMovedFarAwayCarriesItsLoadsTurned) {
   gp_Trsf turn, move;
   turn.SetRotation(gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(0.3, -0.7, 0.55)), 1.234);
   move.SetTranslation(gp_Vec(3.7e4, -6.1e4, 2.2e4));
-  const std::pair<const char*, gp_Trsf> placements[] = {{"as it stands", gp_Trsf()}, {"turned and moved", move * turn}};
+  gp_Trsf mirror;
+  mirror.SetMirror(gp_Ax2(gp_Pnt(0, 0, 0), gp_Dir(0.6, 0.2, -0.4)));
+  const std::pair<const char*, gp_Trsf> placements[] = {
+      {"as it stands", gp_Trsf()}, {"turned and moved", move * turn}, {"mirrored, turned and moved", move * turn * mirror}};
   std::map<bool, std::vector<Answer>> answers;  // by solver (FrontISTR or not), by placement
   useSystem(1);
   for (const auto& [what, trsf] : placements) {
@@ -2963,25 +2968,28 @@ TEST_F(StudySolveTest, ABoxTurnedAndMovedFarAwayCarriesItsLoadsTurned) {
   const double scale = std::hypot(load[0], load[1], load[2]);
   for (const bool front : {false, true}) {
     SCOPED_TRACE(front ? "FrontISTR" : "ccx");
-    ASSERT_EQ(answers[front].size(), 2u);
+    ASSERT_EQ(answers[front].size(), std::size(placements));
     const Answer& base = answers[front][0];
-    const Answer& moved = answers[front][1];
     const double topScale = std::hypot(base.top[0], base.top[1], base.top[2]);
     ASSERT_GT(topScale, 0.0);
-    for (int c = 0; c < 3; ++c) {
-      EXPECT_NEAR(moved.top[c], base.top[c], 1e-2 * topScale) << c;
-      if (!front) continue;
-      EXPECT_NEAR(base.reaction[c], -load[c], 1e-6 * scale) << c;
-      EXPECT_NEAR(moved.reaction[c], base.reaction[c], 1e-6 * scale) << c;
-      EXPECT_NEAR(moved.moment[c], base.moment[c], 1e-6 * scale * L) << c;
+    for (std::size_t k = 1; k < std::size(placements); ++k) {
+      SCOPED_TRACE(placements[k].first);
+      const Answer& moved = answers[front][k];
+      for (int c = 0; c < 3; ++c) {
+        EXPECT_NEAR(moved.top[c], base.top[c], 1e-2 * topScale) << c;
+        if (!front) continue;
+        EXPECT_NEAR(base.reaction[c], -load[c], 1e-6 * scale) << c;
+        EXPECT_NEAR(moved.reaction[c], base.reaction[c], 1e-6 * scale) << c;
+        EXPECT_NEAR(moved.moment[c], base.moment[c], 1e-6 * scale * L) << c;
+      }
+      EXPECT_NEAR(moved.mises, base.mises, 3e-2 * base.mises);
     }
-    EXPECT_NEAR(moved.mises, base.mises, 3e-2 * base.mises);
   }
   // Both programs move the top alike on each mesh.
-  for (std::size_t k = 0; k < 2; ++k)
+  const double* base0 = answers[false][0].top;
+  for (std::size_t k = 0; k < std::size(placements); ++k)
     for (int c = 0; c < 3; ++c)
-      EXPECT_NEAR(answers[true][k].top[c], answers[false][k].top[c], 1e-4 * std::hypot(answers[false][k].top[0], answers[false][k].top[1], answers[false][k].top[2]))
-          << k << ", " << c;
+      EXPECT_NEAR(answers[true][k].top[c], answers[false][k].top[c], 1e-4 * std::hypot(base0[0], base0[1], base0[2])) << k << ", " << c;
 }
 
 // A bar along x on rollers, spun about the z axis through its end (the axis given by a point
