@@ -35,6 +35,7 @@
 #include <gp_Trsf.hxx>
 #include <BRepAlgoAPI_BuilderAlgo.hxx>
 #include <TopTools_ListOfShape.hxx>
+#include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
@@ -1205,6 +1206,107 @@ TEST_F(StudySolveTest, AShellCantileverUnderAPressureBendsByQLToTheFourthOverEig
   ASSERT_GE(edge, 3u);
   EXPECT_NEAR(low, -tip, 0.02 * tip) << low << " to " << high;
   EXPECT_NEAR(high, -tip, 0.02 * tip) << low << " to " << high;
+}
+
+// The pressed shell cantilever as it stands, turned about a skew axis and moved far away, and
+// mirrored in a skew plane before that, by ccx and by our program: its free edge moves in the
+// plate's own frame as it stands, only the mirrored plate bending the other way, as the pressure
+// acts against its face's normal, which the mirror turns over (measured within 0.03 %).
+TEST_F(StudySolveTest, APressedShellCantileverTurnedMovedOrMirroredBendsAlikeInItsOwnFrame) {
+  const double L = 2.0, b = 0.5, t = 0.02, p = 100.0;
+  gp_Trsf turn, move, mirror;
+  turn.SetRotation(gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(0.3, -0.7, 0.55)), 1.234);
+  move.SetTranslation(gp_Vec(3.7e4, -6.1e4, 2.2e4));
+  mirror.SetMirror(gp_Ax2(gp_Pnt(0, 0, 0), gp_Dir(0.6, 0.2, -0.4)));
+  const std::pair<const char*, gp_Trsf> placements[] = {
+      {"as it stands", gp_Trsf()}, {"turned and moved", move * turn}, {"mirrored, turned and moved", move * turn * mirror}};
+  useSystem(1);
+  for (const bool front : {false, true}) {
+    SCOPED_TRACE(front ? "FrontISTR" : "ccx");
+    std::vector<std::array<double, 3>> tips;
+    std::vector<double> sides;  // the side of the plate its face's normal points to
+    for (const auto& [what, trsf] : placements) {
+      SCOPED_TRACE(what);
+      double Q[3][3], T[3];
+      for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 3; ++c) Q[r][c] = trsf.Value(r + 1, c + 1);
+        T[r] = trsf.Value(r + 1, 4);
+      }
+      const auto local = [&](const double v[3], double out[3], bool point) {
+        const double d[3] = {v[0] - (point ? T[0] : 0), v[1] - (point ? T[1] : 0), v[2] - (point ? T[2] : 0)};
+        for (int c = 0; c < 3; ++c) out[c] = Q[0][c] * d[0] + Q[1][c] * d[1] + Q[2][c] * d[2];
+      };
+      clearStudy();
+      Fem::FemPart* plate =
+          addPart(BRepBuilderAPI_Transform(BRepBuilderAPI_MakeFace(gp_Pln(), 0.0, L, 0.0, b).Shape(), trsf, true).Shape(), "Plate");
+      plate->StructureType.set_value(1L);  // shell
+      plate->Thickness.set_value(t);
+      // The face's own normal in the plate's frame: a mirror turns the face over (the mirrored
+      // parameters run the other way round), so the pressure, which acts against the normal,
+      // comes from the other side of the mirrored plate.
+      double normal[3];
+      {
+        TopExp_Explorer faces(plate->Shape.get_value(), TopAbs_FACE);
+        ASSERT_TRUE(faces.More());
+        BRepGProp_Face face(TopoDS::Face(faces.Current()));
+        double u0, u1, v0, v1;
+        face.Bounds(u0, u1, v0, v1);
+        gp_Pnt at;
+        gp_Vec n;
+        face.Normal(0.5 * (u0 + u1), 0.5 * (v0 + v1), at, n);
+        const double global[3] = {n.X() / n.Magnitude(), n.Y() / n.Magnitude(), n.Z() / n.Magnitude()};
+        local(global, normal, false);
+      }
+      ASSERT_NEAR(std::abs(normal[2]), 1.0, 1e-12);
+      sides.push_back(normal[2]);
+      group->Quadratic.set_value(!front);
+      meshAll(0.1);
+      ASSERT_TRUE(group->isPartMeshed(plate->getObjectId())) << errors();
+      const std::string clamped = subshapeWhere(plate, kvMsh::kvShapeEdge, "Edge", [&](const KMDataMeshNode& n) {
+        const double x[3] = {n.X(), n.Y(), n.Z()};
+        double l[3];
+        local(x, l, true);
+        return std::abs(l[0]) < 1e-6;
+      });
+      auto* clamp = addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Clamp", plate, clamped);
+      ASSERT_NE(clamp, nullptr);
+      clamp->RotationConstraint.set_value(true, true, true);
+      auto* press = addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Press", plate, "Face1");
+      ASSERT_NE(press, nullptr);
+      press->NormalPressure.set_value(p);
+      ASSERT_NO_FATAL_FAILURE(solveByCcxOrFrontIstr(front));
+      ASSERT_TRUE(readStudyResults(front)) << errors();
+      const std::map<unsigned, std::vector<double>> nodes =
+          meshNodes(studyFolder() / (front ? "fstr_korvan.avs" : "mesh_korvan.inp"));
+      const std::vector<double> u = nodal(1, "U"), v = nodal(1, "V"), w = nodal(1, "W");
+      ASSERT_EQ(u.size(), nodes.size());
+      std::array<double, 3> tip = {0, 0, 0};
+      std::size_t i = 0, edge = 0;
+      for (const auto& [id, xyz] : nodes) {
+        double l[3], d[3];
+        local(xyz.data(), l, true);
+        const double g[3] = {u[i], v[i], w[i]};
+        local(g, d, false);
+        if (std::abs(l[0] - L) < 1e-6) {
+          for (int c = 0; c < 3; ++c) tip[std::size_t(c)] += d[c];
+          ++edge;
+        }
+        ++i;
+      }
+      ASSERT_GE(edge, 3u);
+      for (double& c : tip) c /= double(edge);
+      tips.push_back(tip);
+      kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+      plate->suppress();
+    }
+    const double sink = std::abs(tips[0][2]);
+    ASSERT_GT(sink, 0.0);
+    ASSERT_NEAR(sides.front(), 1.0, 1e-12);
+    EXPECT_NEAR(sides.back(), -1.0, 1e-12);
+    for (std::size_t k = 1; k < tips.size(); ++k)
+      for (std::size_t c = 0; c < 3; ++c)
+        EXPECT_NEAR(tips[k][c], sides[k] * tips[0][c], 1e-2 * sink) << placements[k].first << ", " << c;
+  }
 }
 
 // The cantilever plate under its own weight, q = rho g b t along it: its free edge sinks by
