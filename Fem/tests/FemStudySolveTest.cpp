@@ -2932,9 +2932,12 @@ TEST_F(StudySolveTest, GravityAlongEachAxisAndAnAccelerationLoadAClampedBoxAsThe
 // A cantilever box 0.5 x 0.5 x 2 held at its base, pushed across and along by a force on its top,
 // pressed on one side, pulled by a body force and spun about a skew axis, solved by ccx and by
 // our FrontISTR program as it stands, turned about a skew axis and moved tens of kilometres
-// away, and mirrored in a skew plane before that, its loads and the spin's axis turned, mirrored
-// and moved alike (the mirrored box's mesh must not be inside out, and the pressure still pushes
-// in). Each placement is meshed anew, so the answers are compared in the box's own frame within
+// away, mirrored in a skew plane before that, and made 1000 times larger (and turned and moved)
+// or 1000 times smaller, its loads and the spin's axis turned, mirrored and moved alike, the
+// forces scaled as the area and the spin slowed as the length grows, so that the stresses stay
+// (the mirrored box's mesh must not be inside out, and the pressure still pushes in; no length
+// of the chain may be one of a box of metres). Each placement is meshed anew at its own scale,
+// so the answers are compared in the box's own frame and scale within
 // what the meshes change: the mean displacement of the top face to 1 % and the largest von Mises
 // stress to 3 % (measured: 0.7 % and 0.3 %, both programs alike), and our program's reactions at
 // the base, which balance the
@@ -2952,15 +2955,24 @@ TEST_F(StudySolveTest, ABoxTurnedAndMovedFarAwayCarriesItsLoadsTurned) {
   move.SetTranslation(gp_Vec(3.7e4, -6.1e4, 2.2e4));
   gp_Trsf mirror;
   mirror.SetMirror(gp_Ax2(gp_Pnt(0, 0, 0), gp_Dir(0.6, 0.2, -0.4)));
-  const std::pair<const char*, gp_Trsf> placements[] = {
-      {"as it stands", gp_Trsf()}, {"turned and moved", move * turn}, {"mirrored, turned and moved", move * turn * mirror}};
+  gp_Trsf larger, smaller;
+  larger.SetScale(gp_Pnt(0, 0, 0), 1000.0);
+  smaller.SetScale(gp_Pnt(0, 0, 0), 1e-3);
+  const std::pair<const char*, gp_Trsf> placements[] = {{"as it stands", gp_Trsf()},
+                                                        {"turned and moved", move * turn},
+                                                        {"mirrored, turned and moved", move * turn * mirror},
+                                                        {"1000 times larger, turned and moved", move * turn * larger},
+                                                        {"1000 times smaller", smaller}};
   std::map<bool, std::vector<Answer>> answers;  // by solver (FrontISTR or not), by placement
   useSystem(1);
   for (const auto& [what, trsf] : placements) {
     SCOPED_TRACE(what);
+    // The turn (or mirror) Q, the move t and the scale k: lengths grow by k, forces and
+    // reactions by k^2 (the stresses stay), the spin slows by k.
+    const double k = std::abs(trsf.ScaleFactor());
     double Q[3][3], t[3];
     for (int r = 0; r < 3; ++r) {
-      for (int c = 0; c < 3; ++c) Q[r][c] = trsf.Value(r + 1, c + 1);
+      for (int c = 0; c < 3; ++c) Q[r][c] = trsf.Value(r + 1, c + 1) / k;
       t[r] = trsf.Value(r + 1, 4);
     }
     const auto turned = [&](const double v[3], double out[3]) {
@@ -2972,7 +2984,7 @@ TEST_F(StudySolveTest, ABoxTurnedAndMovedFarAwayCarriesItsLoadsTurned) {
       for (int c = 0; c < 3; ++c) out[c] = Q[0][c] * v[0] + Q[1][c] * v[1] + Q[2][c] * v[2];
     };
     const auto local = [&](double x, double y, double z, double out[3]) {
-      const double d[3] = {x - t[0], y - t[1], z - t[2]};
+      const double d[3] = {(x - t[0]) / k, (y - t[1]) / k, (z - t[2]) / k};
       back(d, out);
     };
     const auto faceOf = [&](Fem::FemPart* part, int axis, double level) {
@@ -2985,7 +2997,7 @@ TEST_F(StudySolveTest, ABoxTurnedAndMovedFarAwayCarriesItsLoadsTurned) {
     clearStudy();
     Fem::FemPart* box = addPart(BRepBuilderAPI_Transform(BRepPrimAPI_MakeBox(a, a, L).Shape(), trsf, true).Shape(), "Box");
     group->Quadratic.set_value(true);
-    meshAll(0.25);
+    meshAll(0.25 * k);
     ASSERT_TRUE(group->isPartMeshed(box->getObjectId())) << errors();
     addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Base", box, faceOf(box, 2, 0.0));
     auto* push = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Push", box, faceOf(box, 2, L));
@@ -2998,6 +3010,11 @@ TEST_F(StudySolveTest, ABoxTurnedAndMovedFarAwayCarriesItsLoadsTurned) {
     turned(body, b);
     turned(spinPoint, point);
     turned(spinAxis, axis);
+    for (int c = 0; c < 3; ++c) {
+      f[c] *= k * k;
+      b[c] *= k * k;
+      point[c] *= k;
+    }
     Obj::PropertyBCForce* pushed[3] = {&push->ForceX, &push->ForceY, &push->ForceZ};
     Obj::PropertyBCForce* pulled[3] = {&pull->ForceX, &pull->ForceY, &pull->ForceZ};
     for (int c = 0; c < 3; ++c) {
@@ -3010,7 +3027,7 @@ TEST_F(StudySolveTest, ABoxTurnedAndMovedFarAwayCarriesItsLoadsTurned) {
     spin->RotatingOrigin.set_value(point[0] + t[0], point[1] + t[1], point[2] + t[2]);
     spin->RotatingAxis.set_value(axis[0], axis[1], axis[2]);
     spin->AngularVelocity.set_value(
-        kvUnit::UnitsHub::_pcSingleton->convertToDefaultUnit(kvUnit::kvqAngularVelocity, omega, kvUnit::UnitType(441)));
+        kvUnit::UnitsHub::_pcSingleton->convertToDefaultUnit(kvUnit::kvqAngularVelocity, omega / k, kvUnit::UnitType(441)));
     for (const bool front : {false, true}) {
       SCOPED_TRACE(front ? "FrontISTR" : "ccx");
       ASSERT_NO_FATAL_FAILURE(solveByCcxOrFrontIstr(front));
@@ -3032,6 +3049,10 @@ TEST_F(StudySolveTest, ABoxTurnedAndMovedFarAwayCarriesItsLoadsTurned) {
         const double ug[3] = {field[0][i], field[1][i], field[2][i]}, rg[3] = {field[3][i], field[4][i], field[5][i]};
         back(ug, u);
         back(rg, r);
+        for (int c = 0; c < 3; ++c) {
+          u[c] /= k;
+          r[c] /= k * k;
+        }
         if (std::abs(l[2]) < 1e-6) {
           const double arm[3] = {l[0] - a / 2, l[1] - a / 2, l[2]};
           const double m[3] = {arm[1] * r[2] - arm[2] * r[1], arm[2] * r[0] - arm[0] * r[2], arm[0] * r[1] - arm[1] * r[0]};
