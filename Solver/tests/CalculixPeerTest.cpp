@@ -1042,13 +1042,18 @@ TEST(SolverVsCalculix, PrismsAndMixedMeshesTakeAPureBendingFieldAndBendAsInCalcu
 
 namespace {
 
-// The cantilever with its groups, its nodes then moved by a smooth map.
-Study warpedCantilever(const std::string& kind, bool quadratic) {
-  Study s = cantilever(kind, quadratic);
+// The nodes moved by a smooth map.
+void warp(Study& s) {
   for (auto& [n, p] : s.g.xyz) {
     const double x = p[0], y = p[1], z = p[2];
     p = {x + 0.08 * std::sin(M_PI * y) * z, y + 0.1 * std::sin(0.5 * M_PI * x) * (1 + z), z + 0.06 * std::sin(0.7 * x + 1.3 * y)};
   }
+}
+
+// The cantilever with its groups, its nodes then moved by a smooth map.
+Study warpedCantilever(const std::string& kind, bool quadratic) {
+  Study s = cantilever(kind, quadratic);
+  warp(s);
   return s;
 }
 
@@ -1087,6 +1092,83 @@ TEST(SolverVsCalculix, AWarpedCantileverMovesAsInCalculix) {
       EXPECT_NEAR(sum[0], 0.0, 1e-9);
       EXPECT_NEAR(sum[1], -0.7 * tips, 1e-9 * tips);
       EXPECT_NEAR(sum[2], 1.5 * tips, 1e-9 * tips);
+    }
+}
+
+namespace {
+
+// The element's nodes started at another corner: new corner i is the old corner turn[i], a turn
+// of the element onto itself (no mirror), its mid-nodes following their edges.
+std::vector<long> turned(const Grid::Element& e, const std::vector<int>& turn) {
+  static const std::map<int, std::vector<std::pair<int, int>>> mids = {
+      {34, {{1, 2}, {2, 0}, {0, 1}, {0, 3}, {1, 3}, {2, 3}}},
+      {35, {{1, 2}, {2, 0}, {0, 1}, {4, 5}, {5, 3}, {3, 4}, {0, 3}, {1, 4}, {2, 5}}},
+      {36, {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {5, 6}, {6, 7}, {7, 4}, {0, 4}, {1, 5}, {2, 6}, {3, 7}}}};
+  const std::vector<std::pair<int, int>>& edges = mids.at(e.type / 10);
+  std::vector<long> r;
+  for (int c : turn) r.push_back(e.nodes[std::size_t(c)]);
+  if (e.type % 10 == 1) return r;
+  for (const auto& [a, b] : edges) {
+    const std::pair<int, int> old = std::minmax(turn[std::size_t(a)], turn[std::size_t(b)]);
+    for (std::size_t k = 0; k < edges.size(); ++k)
+      if (std::pair<int, int>(std::minmax(edges[k].first, edges[k].second)) == old) r.push_back(e.nodes[turn.size() + k]);
+  }
+  return r;
+}
+
+}  // namespace
+
+// The warped cantilever of each element kind heated from its held end, through a film and a
+// radiation on its curved top, a flux into its end and a source in part B, solved as its mesh
+// stands and with every element's nodes started at another corner (the element turned onto
+// itself, its faces' nodes then starting elsewhere too): the same temperature at every node, to
+// 1e-10. The radiation's T^4 is no polynomial the face rule integrates exactly, so a rule that
+// favours a corner of the triangle changed the quadratic prisms' temperatures by 4e-6 of their
+// largest and the linear ones' by 1e-8.
+TEST(SolverHeat, ARadiatingBlockTakesTheSameTemperaturesWhateverCornerItsElementsStartAt) {
+  const std::map<int, std::vector<std::vector<int>>> turns = {
+      {34, {{1, 2, 0, 3}, {1, 0, 3, 2}, {3, 2, 1, 0}}},
+      {35, {{1, 2, 0, 4, 5, 3}, {2, 0, 1, 5, 3, 4}, {4, 3, 5, 1, 0, 2}}},
+      {36, {{1, 2, 3, 0, 5, 6, 7, 4}, {5, 4, 7, 6, 1, 0, 3, 2}, {4, 0, 3, 7, 5, 1, 2, 6}}}};
+  for (const std::string kind : {"tet", "prism", "hex"})
+    for (const bool quadratic : {false, true}) {
+      const std::string name = kind + (quadratic ? "2" : "1");
+      SCOPED_TRACE(name);
+      std::map<long long, double> first;
+      double hottest = 0;
+      for (std::size_t t = 0; t <= 3; ++t) {
+        SCOPED_TRACE(t == 0 ? std::string("as meshed") : "turn " + std::to_string(t));
+        Study s = cantilever(kind, quadratic);
+        if (t > 0)
+          for (Grid::Element& e : s.g.elements) e.nodes = turned(e, turns.at(e.type / 10)[t - 1]);
+        // The faces as the turned elements number them, then the nodes warped.
+        s.surfaces["TOP"] = facesWhere(s.g, [](const Point& p) { return near(p[2], 1); });
+        s.surfaces["END"] = facesWhere(s.g, [](const Point& p) { return near(p[0], kL); });
+        ASSERT_FALSE(s.surfaces["TOP"].empty());
+        ASSERT_FALSE(s.surfaces["END"].empty());
+        warp(s);
+        s.heat = true;
+        s.ours = "!SOLUTION, TYPE=HEAT\n!HEAT\n 0.0,,,,60, 1e-12\n!FIXTEMP\n FIX, 400.0\n!SFILM\n TOP, 25.0, 300.0\n"
+                 "!SRADIATE\n TOP, 3.969e-08, 300.0\n!SFLUX\n END, 3000.0\n!DFLUX\n PB, BF, 20000.0\n";
+        const std::string dir = makeStudy("turned-heat-" + name + "-" + std::to_string(t)), ccxDir = makeStudy("turned-heat-" + name + "-ccx");
+        write(s, dir, ccxDir);
+        const Viraz::LaunchResult r = runSolver(dir);
+        ASSERT_TRUE(r.succeeded()) << r.output;
+        const ResultFile res = readResult(dir + "/file_rst.0.1");
+        ASSERT_TRUE(res.values.count("TEMP"));
+        ASSERT_EQ(res.nodes.size(), s.g.xyz.size());
+        for (std::size_t i = 0; i < res.nodes.size(); ++i) {
+          const double T = res.values.at("TEMP")[i];
+          if (t == 0) {
+            first[res.nodes[i]] = T;
+            hottest = std::max(hottest, std::fabs(T));
+          } else {
+            ASSERT_TRUE(first.count(res.nodes[i])) << res.nodes[i];
+            EXPECT_NEAR(T, first.at(res.nodes[i]), 1e-10 * hottest) << "node " << res.nodes[i];
+          }
+        }
+      }
+      EXPECT_GT(hottest, 400.0);
     }
 }
 
