@@ -1122,9 +1122,10 @@ std::vector<long> turned(const Grid::Element& e, const std::vector<int>& turn) {
 // radiation on its curved top, a flux into its end and a source in part B, solved as its mesh
 // stands and with every element's nodes started at another corner (the element turned onto
 // itself, its faces' nodes then starting elsewhere too): the same temperature at every node, to
-// 1e-10. The radiation's T^4 is no polynomial the face rule integrates exactly, so a rule that
-// favours a corner of the triangle changed the quadratic prisms' temperatures by 4e-6 of their
-// largest and the linear ones' by 1e-8.
+// 1e-10. The radiation's T^4 is no polynomial that a rule of low degree integrates exactly, so a
+// rule that favoured a corner of the triangle moved the temperatures by up to 0.08 K of 709 K on
+// quadratic tetrahedra and prisms and by 4e-4 K on linear ones (the quadrangle faces' Gauss rule
+// is the same from every corner).
 TEST(SolverHeat, ARadiatingBlockTakesTheSameTemperaturesWhateverCornerItsElementsStartAt) {
   const std::map<int, std::vector<std::vector<int>>> turns = {
       {34, {{1, 2, 0, 3}, {1, 0, 3, 2}, {3, 2, 1, 0}}},
