@@ -3031,6 +3031,8 @@ TEST_F(StudySolveTest, ABoxTurnedAndMovedFarAwayCarriesItsLoadsTurned) {
     for (const bool front : {false, true}) {
       SCOPED_TRACE(front ? "FrontISTR" : "ccx");
       ASSERT_NO_FATAL_FAILURE(solveByCcxOrFrontIstr(front));
+      // Held at its whole base, at any place and scale, it has no rigid motion left free.
+      for (const std::string& w : console.warnings) EXPECT_EQ(w.find("rigid-body motions"), std::string::npos) << w;
       ASSERT_TRUE(readStudyResults(front)) << errors();
       const std::map<unsigned, std::vector<double>> nodes =
           meshNodes(studyFolder() / (front ? "fstr_korvan.avs" : "mesh_korvan.inp"));
@@ -10881,6 +10883,74 @@ TEST_F(StudySolveTest, AStaticStudyNamesABodyThatItsSupportsLeaveFreeToTurnOrSli
                                            " of their six rigid-body motions free"),
               std::string::npos)
         << told.front();
+  }
+}
+
+// The box held at a corner, along an edge or at its base, turned about a skew axis and moved far
+// away, or made 1000 times larger or smaller: the motions its supports leave free are counted
+// alike, the check's tolerances being none of a box of metres along the axes.
+TEST_F(StudySolveTest, ATurnedOrScaledBodyHasTheSameRigidMotionsLeftFree) {
+  gp_Trsf turn, move, larger, smaller;
+  turn.SetRotation(gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(0.3, -0.7, 0.55)), 1.234);
+  move.SetTranslation(gp_Vec(3.7e4, -6.1e4, 2.2e4));
+  larger.SetScale(gp_Pnt(0, 0, 0), 1000.0);
+  smaller.SetScale(gp_Pnt(0, 0, 0), 1e-3);
+  const std::pair<const char*, gp_Trsf> placements[] = {
+      {"turned and moved", move * turn}, {"1000 times larger, turned", turn * larger}, {"1000 times smaller, turned", turn * smaller}};
+  useSystem(1);
+  int run = 0;
+  for (const auto& [what, trsf] : placements) {
+    SCOPED_TRACE(what);
+    const double k = std::abs(trsf.ScaleFactor());
+    const gp_Trsf back = trsf.Inverted();
+    const auto where = [&](const KMDataMeshNode& n, const std::function<bool(const gp_Pnt&)>& at) {
+      gp_Pnt p(n.X(), n.Y(), n.Z());
+      p.Transform(back);
+      return at(p);
+    };
+    const auto near = [](double a, double b) { return std::abs(a - b) < 1e-6; };
+    clearStudy();
+    Fem::FemPart* box = addPart(BRepBuilderAPI_Transform(BRepPrimAPI_MakeBox(0.5, 0.5, 1.0).Shape(), trsf, true).Shape(), "Box");
+    meshAll(0.5 * k);
+    ASSERT_TRUE(group->isPartMeshed(box->getObjectId())) << errors();
+    const std::string top = subshapeWhere(box, kvMsh::kvShapeFace, "Face", [&](const KMDataMeshNode& n) {
+      return where(n, [&](const gp_Pnt& p) { return near(p.Z(), 1.0); });
+    });
+    const std::string base = subshapeWhere(box, kvMsh::kvShapeFace, "Face", [&](const KMDataMeshNode& n) {
+      return where(n, [&](const gp_Pnt& p) { return near(p.Z(), 0.0); });
+    });
+    const std::string edge = subshapeWhere(box, kvMsh::kvShapeEdge, "Edge", [&](const KMDataMeshNode& n) {
+      return where(n, [&](const gp_Pnt& p) { return near(p.X(), 0.0) && near(p.Z(), 0.0); });
+    });
+    gp_Pnt origin(0, 0, 0);
+    origin.Transform(trsf);
+    const std::string corner = vertexAt(box, origin.X(), origin.Y(), origin.Z());
+    ASSERT_FALSE(top.empty() || base.empty() || edge.empty() || corner.empty());
+    auto* pull = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Pull", box, top);
+    for (Obj::PropertyBCForce* f : {&pull->ForceX, &pull->ForceY, &pull->ForceZ}) {
+      f->setLoadValueType_NoEvent(kvGph::Constant);
+      f->set_value(1000.0 * k * k);
+    }
+    for (const auto& [hold, at, free] : {std::make_tuple("Pin", corner, 3), std::make_tuple("Hinge", edge, 1), std::make_tuple("Clamp", base, 0)}) {
+      SCOPED_TRACE(hold);
+      for (Obj::ProjectObject* member : study->Member.get_values())
+        if (member != pull) member->suppress();
+      addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", hold, box, at);
+      markReady();
+      console.warnings.clear();
+      console.errors.clear();
+      ASSERT_TRUE(solution->exportCalculiXSolverScripts(QString::fromStdString((studyFolder() / ("held" + std::to_string(run++))).string())))
+          << errors();
+      const std::vector<std::string> told = freeMotionWarnings(console.warnings);
+      if (free == 0) {
+        EXPECT_TRUE(told.empty()) << told.front();
+        continue;
+      }
+      ASSERT_EQ(told.size(), 1u);
+      EXPECT_NE(told.front().find("leave " + std::to_string(free) + " of their six rigid-body motions free"), std::string::npos)
+          << told.front();
+    }
+    box->suppress();
   }
 }
 
