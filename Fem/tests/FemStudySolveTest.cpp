@@ -31,8 +31,11 @@
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
+#include <BRepBuilderAPI_Transform.hxx>
+#include <gp_Trsf.hxx>
 #include <BRepAlgoAPI_BuilderAlgo.hxx>
 #include <TopTools_ListOfShape.hxx>
+#include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
@@ -1203,6 +1206,107 @@ TEST_F(StudySolveTest, AShellCantileverUnderAPressureBendsByQLToTheFourthOverEig
   ASSERT_GE(edge, 3u);
   EXPECT_NEAR(low, -tip, 0.02 * tip) << low << " to " << high;
   EXPECT_NEAR(high, -tip, 0.02 * tip) << low << " to " << high;
+}
+
+// The pressed shell cantilever as it stands, turned about a skew axis and moved far away, and
+// mirrored in a skew plane before that, by ccx and by our program: its free edge moves in the
+// plate's own frame as it stands, only the mirrored plate bending the other way, as the pressure
+// acts against its face's normal, which the mirror turns over (measured within 0.03 %).
+TEST_F(StudySolveTest, APressedShellCantileverTurnedMovedOrMirroredBendsAlikeInItsOwnFrame) {
+  const double L = 2.0, b = 0.5, t = 0.02, p = 100.0;
+  gp_Trsf turn, move, mirror;
+  turn.SetRotation(gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(0.3, -0.7, 0.55)), 1.234);
+  move.SetTranslation(gp_Vec(3.7e4, -6.1e4, 2.2e4));
+  mirror.SetMirror(gp_Ax2(gp_Pnt(0, 0, 0), gp_Dir(0.6, 0.2, -0.4)));
+  const std::pair<const char*, gp_Trsf> placements[] = {
+      {"as it stands", gp_Trsf()}, {"turned and moved", move * turn}, {"mirrored, turned and moved", move * turn * mirror}};
+  useSystem(1);
+  for (const bool front : {false, true}) {
+    SCOPED_TRACE(front ? "FrontISTR" : "ccx");
+    std::vector<std::array<double, 3>> tips;
+    std::vector<double> sides;  // the side of the plate its face's normal points to
+    for (const auto& [what, trsf] : placements) {
+      SCOPED_TRACE(what);
+      double Q[3][3], T[3];
+      for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 3; ++c) Q[r][c] = trsf.Value(r + 1, c + 1);
+        T[r] = trsf.Value(r + 1, 4);
+      }
+      const auto local = [&](const double v[3], double out[3], bool point) {
+        const double d[3] = {v[0] - (point ? T[0] : 0), v[1] - (point ? T[1] : 0), v[2] - (point ? T[2] : 0)};
+        for (int c = 0; c < 3; ++c) out[c] = Q[0][c] * d[0] + Q[1][c] * d[1] + Q[2][c] * d[2];
+      };
+      clearStudy();
+      Fem::FemPart* plate =
+          addPart(BRepBuilderAPI_Transform(BRepBuilderAPI_MakeFace(gp_Pln(), 0.0, L, 0.0, b).Shape(), trsf, true).Shape(), "Plate");
+      plate->StructureType.set_value(1L);  // shell
+      plate->Thickness.set_value(t);
+      // The face's own normal in the plate's frame: a mirror turns the face over (the mirrored
+      // parameters run the other way round), so the pressure, which acts against the normal,
+      // comes from the other side of the mirrored plate.
+      double normal[3];
+      {
+        TopExp_Explorer faces(plate->Shape.get_value(), TopAbs_FACE);
+        ASSERT_TRUE(faces.More());
+        BRepGProp_Face face(TopoDS::Face(faces.Current()));
+        double u0, u1, v0, v1;
+        face.Bounds(u0, u1, v0, v1);
+        gp_Pnt at;
+        gp_Vec n;
+        face.Normal(0.5 * (u0 + u1), 0.5 * (v0 + v1), at, n);
+        const double global[3] = {n.X() / n.Magnitude(), n.Y() / n.Magnitude(), n.Z() / n.Magnitude()};
+        local(global, normal, false);
+      }
+      ASSERT_NEAR(std::abs(normal[2]), 1.0, 1e-12);
+      sides.push_back(normal[2]);
+      group->Quadratic.set_value(!front);
+      meshAll(0.1);
+      ASSERT_TRUE(group->isPartMeshed(plate->getObjectId())) << errors();
+      const std::string clamped = subshapeWhere(plate, kvMsh::kvShapeEdge, "Edge", [&](const KMDataMeshNode& n) {
+        const double x[3] = {n.X(), n.Y(), n.Z()};
+        double l[3];
+        local(x, l, true);
+        return std::abs(l[0]) < 1e-6;
+      });
+      auto* clamp = addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Clamp", plate, clamped);
+      ASSERT_NE(clamp, nullptr);
+      clamp->RotationConstraint.set_value(true, true, true);
+      auto* press = addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Press", plate, "Face1");
+      ASSERT_NE(press, nullptr);
+      press->NormalPressure.set_value(p);
+      ASSERT_NO_FATAL_FAILURE(solveByCcxOrFrontIstr(front));
+      ASSERT_TRUE(readStudyResults(front)) << errors();
+      const std::map<unsigned, std::vector<double>> nodes =
+          meshNodes(studyFolder() / (front ? "fstr_korvan.avs" : "mesh_korvan.inp"));
+      const std::vector<double> u = nodal(1, "U"), v = nodal(1, "V"), w = nodal(1, "W");
+      ASSERT_EQ(u.size(), nodes.size());
+      std::array<double, 3> tip = {0, 0, 0};
+      std::size_t i = 0, edge = 0;
+      for (const auto& [id, xyz] : nodes) {
+        double l[3], d[3];
+        local(xyz.data(), l, true);
+        const double g[3] = {u[i], v[i], w[i]};
+        local(g, d, false);
+        if (std::abs(l[0] - L) < 1e-6) {
+          for (int c = 0; c < 3; ++c) tip[std::size_t(c)] += d[c];
+          ++edge;
+        }
+        ++i;
+      }
+      ASSERT_GE(edge, 3u);
+      for (double& c : tip) c /= double(edge);
+      tips.push_back(tip);
+      kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+      plate->suppress();
+    }
+    const double sink = std::abs(tips[0][2]);
+    ASSERT_GT(sink, 0.0);
+    ASSERT_NEAR(sides.front(), 1.0, 1e-12);
+    EXPECT_NEAR(sides.back(), -1.0, 1e-12);
+    for (std::size_t k = 1; k < tips.size(); ++k)
+      for (std::size_t c = 0; c < 3; ++c)
+        EXPECT_NEAR(tips[k][c], sides[k] * tips[0][c], 1e-2 * sink) << placements[k].first << ", " << c;
+  }
 }
 
 // The cantilever plate under its own weight, q = rho g b t along it: its free edge sinks by
@@ -2825,6 +2929,194 @@ TEST_F(StudySolveTest, GravityAlongEachAxisAndAnAccelerationLoadAClampedBoxAsThe
   }
 }
 
+// A cantilever box 0.5 x 0.5 x 2 held at its base, pushed across and along by a force on its top,
+// pressed on one side, pulled by a body force and spun about a skew axis, solved by ccx and by
+// our FrontISTR program as it stands, turned about a skew axis and moved tens of kilometres
+// away, mirrored in a skew plane before that, and made 1000 times larger (and turned and moved)
+// or 1000 times smaller, its loads and the spin's axis turned, mirrored and moved alike, the
+// forces scaled as the area and the spin slowed as the length grows, so that the stresses stay
+// (the mirrored box's mesh must not be inside out, and the pressure still pushes in; no length
+// of the chain may be one of a box of metres). Each placement is meshed anew at its own scale,
+// so the answers are compared in the box's own frame and scale within
+// what the meshes change: the mean displacement of the top face to 1 % and the largest von Mises
+// stress to 3 % (measured: 0.7 % and 0.3 %, both programs alike), and our program's reactions at
+// the base, which balance the
+// loads on any mesh, and their moment about the base's centre to 1e-6. A load, an axis or a
+// result taken in the global frame where the box's is meant moves them by far more.
+TEST_F(StudySolveTest, ABoxTurnedAndMovedFarAwayCarriesItsLoadsTurned) {
+  const double a = 0.5, L = 2.0, omega = 60.0;
+  const double force[3] = {2000.0, -1500.0, 4000.0}, body[3] = {-800.0, 300.0, -1200.0}, pressure = 3e4;
+  const double spinPoint[3] = {0.2, 0.3, 1.0}, spinAxis[3] = {0.2, 1.0, 0.3};
+  struct Answer {
+    double reaction[3] = {0, 0, 0}, moment[3] = {0, 0, 0}, top[3] = {0, 0, 0}, mises = 0;
+  };
+  gp_Trsf turn, move;
+  turn.SetRotation(gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(0.3, -0.7, 0.55)), 1.234);
+  move.SetTranslation(gp_Vec(3.7e4, -6.1e4, 2.2e4));
+  gp_Trsf mirror;
+  mirror.SetMirror(gp_Ax2(gp_Pnt(0, 0, 0), gp_Dir(0.6, 0.2, -0.4)));
+  gp_Trsf larger, smaller;
+  larger.SetScale(gp_Pnt(0, 0, 0), 1000.0);
+  smaller.SetScale(gp_Pnt(0, 0, 0), 1e-3);
+  const std::pair<const char*, gp_Trsf> placements[] = {{"as it stands", gp_Trsf()},
+                                                        {"turned and moved", move * turn},
+                                                        {"mirrored, turned and moved", move * turn * mirror},
+                                                        {"1000 times larger, turned and moved", move * turn * larger},
+                                                        {"1000 times smaller", smaller}};
+  std::map<bool, std::vector<Answer>> answers;  // by solver (FrontISTR or not), by placement
+  useSystem(1);
+  for (const auto& [what, trsf] : placements) {
+    SCOPED_TRACE(what);
+    // The turn (or mirror) Q, the move t and the scale k: lengths grow by k, forces and
+    // reactions by k^2 (the stresses stay), the spin slows by k.
+    const double k = std::abs(trsf.ScaleFactor());
+    double Q[3][3], t[3];
+    for (int r = 0; r < 3; ++r) {
+      for (int c = 0; c < 3; ++c) Q[r][c] = trsf.Value(r + 1, c + 1) / k;
+      t[r] = trsf.Value(r + 1, 4);
+    }
+    const auto turned = [&](const double v[3], double out[3]) {
+      for (int r = 0; r < 3; ++r) out[r] = Q[r][0] * v[0] + Q[r][1] * v[1] + Q[r][2] * v[2];
+    };
+    // A vector of the model in the box's own frame, and a point of the model in the box's own
+    // coordinates.
+    const auto back = [&](const double v[3], double out[3]) {
+      for (int c = 0; c < 3; ++c) out[c] = Q[0][c] * v[0] + Q[1][c] * v[1] + Q[2][c] * v[2];
+    };
+    const auto local = [&](double x, double y, double z, double out[3]) {
+      const double d[3] = {(x - t[0]) / k, (y - t[1]) / k, (z - t[2]) / k};
+      back(d, out);
+    };
+    const auto faceOf = [&](Fem::FemPart* part, int axis, double level) {
+      return subshapeWhere(part, kvMsh::kvShapeFace, "Face", [&](const KMDataMeshNode& n) {
+        double l[3];
+        local(n.X(), n.Y(), n.Z(), l);
+        return std::abs(l[axis] - level) < 1e-6;
+      });
+    };
+    clearStudy();
+    Fem::FemPart* box = addPart(BRepBuilderAPI_Transform(BRepPrimAPI_MakeBox(a, a, L).Shape(), trsf, true).Shape(), "Box");
+    group->Quadratic.set_value(true);
+    meshAll(0.25 * k);
+    ASSERT_TRUE(group->isPartMeshed(box->getObjectId())) << errors();
+    addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Base", box, faceOf(box, 2, 0.0));
+    auto* push = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Push", box, faceOf(box, 2, L));
+    auto* press = addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Press", box, faceOf(box, 0, a));
+    auto* pull = addCondition<Fem::FemBodyForce>("Fem::FemBodyForce", "Pull", box, "Body1");
+    auto* spin = addToStudy<Fem::FemRotationalVelocity>("Fem::FemRotationalVelocity", "Spin");
+    ASSERT_TRUE(push && press && pull && spin);
+    double f[3], b[3], point[3], axis[3];
+    turned(force, f);
+    turned(body, b);
+    turned(spinPoint, point);
+    turned(spinAxis, axis);
+    for (int c = 0; c < 3; ++c) {
+      f[c] *= k * k;
+      b[c] *= k * k;
+      point[c] *= k;
+    }
+    Obj::PropertyBCForce* pushed[3] = {&push->ForceX, &push->ForceY, &push->ForceZ};
+    Obj::PropertyBCForce* pulled[3] = {&pull->ForceX, &pull->ForceY, &pull->ForceZ};
+    for (int c = 0; c < 3; ++c) {
+      pushed[c]->setLoadValueType_NoEvent(kvGph::Constant);
+      pushed[c]->set_value(f[c]);
+      pulled[c]->set_value(b[c]);
+    }
+    press->NormalPressure.set_value(pressure);
+    spin->ScopingMethod.set_value_no_event(1L);  // all bodies
+    spin->RotatingOrigin.set_value(point[0] + t[0], point[1] + t[1], point[2] + t[2]);
+    spin->RotatingAxis.set_value(axis[0], axis[1], axis[2]);
+    spin->AngularVelocity.set_value(
+        kvUnit::UnitsHub::_pcSingleton->convertToDefaultUnit(kvUnit::kvqAngularVelocity, omega / k, kvUnit::UnitType(441)));
+    for (const bool front : {false, true}) {
+      SCOPED_TRACE(front ? "FrontISTR" : "ccx");
+      ASSERT_NO_FATAL_FAILURE(solveByCcxOrFrontIstr(front));
+      // Held at its whole base, at any place and scale, it has no rigid motion left free.
+      for (const std::string& w : console.warnings) EXPECT_EQ(w.find("rigid-body motions"), std::string::npos) << w;
+      ASSERT_TRUE(readStudyResults(front)) << errors();
+      const std::map<unsigned, std::vector<double>> nodes =
+          meshNodes(studyFolder() / (front ? "fstr_korvan.avs" : "mesh_korvan.inp"));
+      ASSERT_FALSE(nodes.empty());
+      const char* names[] = {"U", "V", "W", "RFX", "RFY", "RFZ", "SIGVM"};
+      std::vector<double> field[7];
+      for (int k = 0; k < 7; ++k) {
+        field[k] = nodal(1, names[k]);
+        ASSERT_EQ(field[k].size(), nodes.size()) << names[k];
+      }
+      Answer answer;
+      std::size_t i = 0, onTop = 0;
+      for (const auto& [id, xyz] : nodes) {
+        double l[3], u[3], r[3];
+        local(xyz[0], xyz[1], xyz[2], l);
+        const double ug[3] = {field[0][i], field[1][i], field[2][i]}, rg[3] = {field[3][i], field[4][i], field[5][i]};
+        back(ug, u);
+        back(rg, r);
+        for (int c = 0; c < 3; ++c) {
+          u[c] /= k;
+          r[c] /= k * k;
+        }
+        if (std::abs(l[2]) < 1e-6) {
+          const double arm[3] = {l[0] - a / 2, l[1] - a / 2, l[2]};
+          const double m[3] = {arm[1] * r[2] - arm[2] * r[1], arm[2] * r[0] - arm[0] * r[2], arm[0] * r[1] - arm[1] * r[0]};
+          for (int c = 0; c < 3; ++c) {
+            answer.reaction[c] += r[c];
+            answer.moment[c] += m[c];
+          }
+        }
+        if (std::abs(l[2] - L) < 1e-6) {
+          for (int c = 0; c < 3; ++c) answer.top[c] += u[c];
+          ++onTop;
+        }
+        answer.mises = std::max(answer.mises, field[6][i]);
+        ++i;
+      }
+      ASSERT_GT(onTop, 0u);
+      for (double& c : answer.top) c /= double(onTop);
+      answers[front].push_back(answer);
+      kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+    }
+    box->suppress();
+  }
+  // The loads' own sum: the force, the body force, the pressure on the side x = a (along -x) and
+  // the spin's pull away from its axis, rho omega^2 V times the centre's distance from it, which
+  // our program's reactions balance on any mesh. ccx's nodal forces at the base are those of the
+  // elements, without the base's own shares of the pressure and the body loads (a third of the
+  // load here, by the mesh), so its reactions are not compared.
+  double axis[3], centre[3] = {a / 2 - spinPoint[0], a / 2 - spinPoint[1], L / 2 - spinPoint[2]};
+  const double n = std::hypot(spinAxis[0], spinAxis[1], spinAxis[2]);
+  for (int c = 0; c < 3; ++c) axis[c] = spinAxis[c] / n;
+  const double along = centre[0] * axis[0] + centre[1] * axis[1] + centre[2] * axis[2];
+  const double mass = kRho * a * a * L;
+  double load[3];
+  for (int c = 0; c < 3; ++c) load[c] = force[c] + body[c] + mass * omega * omega * (centre[c] - along * axis[c]);
+  load[0] -= pressure * a * L;
+  const double scale = std::hypot(load[0], load[1], load[2]);
+  for (const bool front : {false, true}) {
+    SCOPED_TRACE(front ? "FrontISTR" : "ccx");
+    ASSERT_EQ(answers[front].size(), std::size(placements));
+    const Answer& base = answers[front][0];
+    const double topScale = std::hypot(base.top[0], base.top[1], base.top[2]);
+    ASSERT_GT(topScale, 0.0);
+    for (std::size_t k = 1; k < std::size(placements); ++k) {
+      SCOPED_TRACE(placements[k].first);
+      const Answer& moved = answers[front][k];
+      for (int c = 0; c < 3; ++c) {
+        EXPECT_NEAR(moved.top[c], base.top[c], 1e-2 * topScale) << c;
+        if (!front) continue;
+        EXPECT_NEAR(base.reaction[c], -load[c], 1e-6 * scale) << c;
+        EXPECT_NEAR(moved.reaction[c], base.reaction[c], 1e-6 * scale) << c;
+        EXPECT_NEAR(moved.moment[c], base.moment[c], 1e-6 * scale * L) << c;
+      }
+      EXPECT_NEAR(moved.mises, base.mises, 3e-2 * base.mises);
+    }
+  }
+  // Both programs move the top alike on each mesh.
+  const double* base0 = answers[false][0].top;
+  for (std::size_t k = 0; k < std::size(placements); ++k)
+    for (int c = 0; c < 3; ++c)
+      EXPECT_NEAR(answers[true][k].top[c], answers[false][k].top[c], 1e-4 * std::hypot(base0[0], base0[1], base0[2])) << k << ", " << c;
+}
+
 // A bar along x on rollers, spun about the z axis through its end (the axis given by a point
 // half across the bar and a direction of length 2): ccx stretches its tip by
 // rho omega^2 L^3 / (3 E), the angular velocity and the point given in each system's units; so
@@ -4167,6 +4459,140 @@ namespace {
 // contraction, so the field is uniaxial in each block. The two meshes do not match on the joint,
 // and ccx's tie disturbs the nodes there a little (measured: 1.3e-3 of the top's motion), so the
 // nodes are held to 2e-3 of it and the top, far from the joint, to 5e-4.
+// Two blocks of two materials bonded one on the other, held at the base and pushed across and
+// along at the top, built once lower block, its material, support and force first, and once in
+// the other order throughout (materials, parts, conditions): the assembled mesh numbers its
+// nodes and elements otherwise and the materials come in the other order, and every node, found
+// by its place, moves and is stressed the same.
+TEST_F(StudySolveTest, TwoBondedBlocksBuiltInTheOtherOrderMoveAlike) {
+  const double a = 0.5, L1 = 1.0, L2 = 1.5;
+  struct Key {
+    long x, y, z;
+    bool operator<(const Key& o) const { return std::tie(x, y, z) < std::tie(o.x, o.y, o.z); }
+  };
+  const auto keyOf = [](const std::vector<double>& p) {
+    return Key{std::lround(p[0] * 1e6), std::lround(p[1] * 1e6), std::lround(p[2] * 1e6)};
+  };
+  std::map<Key, std::vector<double>> answers[2];  // by place: U, V, W, SIGVM
+  std::map<Key, unsigned> ids[2];  // the node at each place, the joint's taken once
+  double largest[2] = {0.0, 0.0};
+  for (const bool reversed : {false, true}) {
+    SCOPED_TRACE(reversed ? "other order" : "lower block first");
+    Fem::MaterialObject *hard = nullptr, *soft = nullptr;
+    const std::string tag = reversed ? "B" : "A";
+    if (reversed) {
+      soft = addElasticMaterial(("Soft" + tag).c_str(), 70e9, 0.33, 2700.0);
+      hard = addElasticMaterial(("Hard" + tag).c_str(), kE, kNu, kRho);
+    } else {
+      hard = addElasticMaterial(("Hard" + tag).c_str(), kE, kNu, kRho);
+      soft = addElasticMaterial(("Soft" + tag).c_str(), 70e9, 0.33, 2700.0);
+    }
+    ASSERT_TRUE(hard && soft);
+    Fem::FemPart *lower = nullptr, *upper = nullptr;
+    const auto makeLower = [&] {
+      lower = addPart(BRepPrimAPI_MakeBox(a, a, L1).Shape(), "Lower");
+      lower->Material.set_valueId_no_event(hard->getObjectId());
+    };
+    const auto makeUpper = [&] {
+      upper = addPart(BRepPrimAPI_MakeBox(gp_Pnt(0.0, 0.0, L1), a, a, L2).Shape(), "Upper");
+      upper->Material.set_valueId_no_event(soft->getObjectId());
+    };
+    if (reversed) {
+      makeUpper();
+      makeLower();
+    } else {
+      makeLower();
+      makeUpper();
+    }
+    group->Quadratic.set_value(true);
+    meshAll(0.25);
+    ASSERT_TRUE(group->isPartMeshed(lower->getObjectId()) && group->isPartMeshed(upper->getObjectId())) << errors();
+    clearStudy();
+    Fem::FemBCForce* push = nullptr;
+    const auto hold = [&] { addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Base", lower, faceAt(lower, 2, 0.0)); };
+    const auto load = [&] {
+      push = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Push", upper, faceAt(upper, 2, L1 + L2));
+      ASSERT_NE(push, nullptr);
+      const double f[3] = {3000.0, -2000.0, 5000.0};
+      Obj::PropertyBCForce* c[3] = {&push->ForceX, &push->ForceY, &push->ForceZ};
+      for (int k = 0; k < 3; ++k) {
+        c[k]->setLoadValueType_NoEvent(kvGph::Constant);
+        c[k]->set_value(f[k]);
+      }
+    };
+    if (reversed) {
+      ASSERT_NO_FATAL_FAILURE(load());
+      hold();
+    } else {
+      hold();
+      ASSERT_NO_FATAL_FAILURE(load());
+    }
+    Fem::FemContact* joint = addContact(("Joint" + tag).c_str());  // bonded
+    ASSERT_NE(joint, nullptr);
+    // The bond keeps its sides: ccx ties the nodes of the target side, whose own face mesh
+    // differs from the other's (swapped, the top moves 0.3 % otherwise).
+    Fem::FemPart* master = lower;
+    Fem::FemPart* target = upper;
+    joint->MasterGeometry.set_values_no_event({master}, {faceAt(master, 2, L1)});
+    joint->TargetGeometry.set_values_no_event({target}, {faceAt(target, 2, L1)});
+    ASSERT_EQ(joint->check_input(), Interface::Valid);
+    useSystem(1);
+    markReady();
+    ASSERT_EQ(connectionsOfProject()->check_input(), Interface::Valid);
+    const std::map<unsigned, std::vector<double>> nodes = solveAndRead();
+    ASSERT_FALSE(nodes.empty());
+    const char* names[] = {"U", "V", "W", "SIGVM"};
+    std::vector<double> field[4];
+    for (int k = 0; k < 4; ++k) {
+      field[k] = nodal(1, names[k]);
+      ASSERT_EQ(field[k].size(), nodes.size()) << names[k];
+    }
+    std::size_t i = 0;
+    for (const auto& [id, xyz] : nodes) {
+      // A node of the joint plane is there twice, once for each block, both moving alike within
+      // the bond and stressed as their materials have it: which comes first goes with the
+      // numbering, so the pair is held as the stresses order it.
+      Key key = keyOf(xyz);
+      ids[reversed].emplace(key, id);
+      std::vector<double> v = {field[0][i], field[1][i], field[2][i], field[3][i]};
+      if (const auto first = answers[reversed].find(key); first != answers[reversed].end()) {
+        std::vector<double> low = first->second;
+        if (low[3] > v[3]) std::swap(low, v);
+        first->second = low;
+        key.z += 1;
+      }
+      answers[reversed][key] = v;
+      largest[reversed] = std::max(largest[reversed], std::hypot(v[0], v[1], v[2]));
+      ++i;
+    }
+    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+    joint->suppress();
+    lower->suppress();
+    upper->suppress();
+  }
+  ASSERT_EQ(answers[0].size(), answers[1].size());
+  ASSERT_GT(largest[0], 0.0);
+  EXPECT_NEAR(largest[1], largest[0], 1e-9 * largest[0]);
+  double mises = 0.0;
+  for (const auto& [key, v] : answers[0]) mises = std::max(mises, v[3]);
+  std::size_t compared = 0;
+  double du = 0, ds = 0;  // the largest differences, of the displacements and of von Mises
+  for (const auto& [key, v] : answers[0]) {
+    const auto other = answers[1].find(key);
+    ASSERT_NE(other, answers[1].end()) << key.x << ", " << key.y << ", " << key.z;
+    for (int k = 0; k < 3; ++k) du = std::max(du, std::abs(other->second[k] - v[k]) / largest[0]);
+    ds = std::max(ds, std::abs(other->second[3] - v[3]) / mises);
+    ++compared;
+  }
+  // The other order did number the places otherwise.
+  std::size_t renumbered = 0;
+  for (const auto& [key, id] : ids[0]) renumbered += ids[1].count(key) && ids[1].at(key) != id ? 1 : 0;
+  EXPECT_GT(renumbered, ids[0].size() / 2);
+  EXPECT_EQ(compared, answers[1].size());
+  EXPECT_LT(du, 1e-9);
+  EXPECT_LT(ds, 1e-9);
+}
+
 TEST_F(StudySolveTest, TwoBondedBlocksOfTwoMaterialsStretchAsTwoSpringsInSeries) {
   const double a = 0.5, L1 = 1.0, L2 = 1.5, F = 1000.0, E2 = 70e9;
   steel->getMyMaterial()->addMatProperty(kvMat::MatPropertyType::IsotropicElasticity,
@@ -10495,6 +10921,74 @@ TEST_F(StudySolveTest, AStaticStudyNamesABodyThatItsSupportsLeaveFreeToTurnOrSli
                                            " of their six rigid-body motions free"),
               std::string::npos)
         << told.front();
+  }
+}
+
+// The box held at a corner, along an edge or at its base, turned about a skew axis and moved far
+// away, or made 1000 times larger or smaller: the motions its supports leave free are counted
+// alike, the check's tolerances being none of a box of metres along the axes.
+TEST_F(StudySolveTest, ATurnedOrScaledBodyHasTheSameRigidMotionsLeftFree) {
+  gp_Trsf turn, move, larger, smaller;
+  turn.SetRotation(gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(0.3, -0.7, 0.55)), 1.234);
+  move.SetTranslation(gp_Vec(3.7e4, -6.1e4, 2.2e4));
+  larger.SetScale(gp_Pnt(0, 0, 0), 1000.0);
+  smaller.SetScale(gp_Pnt(0, 0, 0), 1e-3);
+  const std::pair<const char*, gp_Trsf> placements[] = {
+      {"turned and moved", move * turn}, {"1000 times larger, turned", turn * larger}, {"1000 times smaller, turned", turn * smaller}};
+  useSystem(1);
+  int run = 0;
+  for (const auto& [what, trsf] : placements) {
+    SCOPED_TRACE(what);
+    const double k = std::abs(trsf.ScaleFactor());
+    const gp_Trsf back = trsf.Inverted();
+    const auto where = [&](const KMDataMeshNode& n, const std::function<bool(const gp_Pnt&)>& at) {
+      gp_Pnt p(n.X(), n.Y(), n.Z());
+      p.Transform(back);
+      return at(p);
+    };
+    const auto near = [](double a, double b) { return std::abs(a - b) < 1e-6; };
+    clearStudy();
+    Fem::FemPart* box = addPart(BRepBuilderAPI_Transform(BRepPrimAPI_MakeBox(0.5, 0.5, 1.0).Shape(), trsf, true).Shape(), "Box");
+    meshAll(0.5 * k);
+    ASSERT_TRUE(group->isPartMeshed(box->getObjectId())) << errors();
+    const std::string top = subshapeWhere(box, kvMsh::kvShapeFace, "Face", [&](const KMDataMeshNode& n) {
+      return where(n, [&](const gp_Pnt& p) { return near(p.Z(), 1.0); });
+    });
+    const std::string base = subshapeWhere(box, kvMsh::kvShapeFace, "Face", [&](const KMDataMeshNode& n) {
+      return where(n, [&](const gp_Pnt& p) { return near(p.Z(), 0.0); });
+    });
+    const std::string edge = subshapeWhere(box, kvMsh::kvShapeEdge, "Edge", [&](const KMDataMeshNode& n) {
+      return where(n, [&](const gp_Pnt& p) { return near(p.X(), 0.0) && near(p.Z(), 0.0); });
+    });
+    gp_Pnt origin(0, 0, 0);
+    origin.Transform(trsf);
+    const std::string corner = vertexAt(box, origin.X(), origin.Y(), origin.Z());
+    ASSERT_FALSE(top.empty() || base.empty() || edge.empty() || corner.empty());
+    auto* pull = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Pull", box, top);
+    for (Obj::PropertyBCForce* f : {&pull->ForceX, &pull->ForceY, &pull->ForceZ}) {
+      f->setLoadValueType_NoEvent(kvGph::Constant);
+      f->set_value(1000.0 * k * k);
+    }
+    for (const auto& [hold, at, free] : {std::make_tuple("Pin", corner, 3), std::make_tuple("Hinge", edge, 1), std::make_tuple("Clamp", base, 0)}) {
+      SCOPED_TRACE(hold);
+      for (Obj::ProjectObject* member : study->Member.get_values())
+        if (member != pull) member->suppress();
+      addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", hold, box, at);
+      markReady();
+      console.warnings.clear();
+      console.errors.clear();
+      ASSERT_TRUE(solution->exportCalculiXSolverScripts(QString::fromStdString((studyFolder() / ("held" + std::to_string(run++))).string())))
+          << errors();
+      const std::vector<std::string> told = freeMotionWarnings(console.warnings);
+      if (free == 0) {
+        EXPECT_TRUE(told.empty()) << told.front();
+        continue;
+      }
+      ASSERT_EQ(told.size(), 1u);
+      EXPECT_NE(told.front().find("leave " + std::to_string(free) + " of their six rigid-body motions free"), std::string::npos)
+          << told.front();
+    }
+    box->suppress();
   }
 }
 

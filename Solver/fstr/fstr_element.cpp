@@ -119,23 +119,14 @@ std::vector<double> gaussPoints(int n, std::vector<double>& w) {
   }
 }
 
-// A collapsed (Duffy) product of Gauss rules on the unit triangle: with n points a direction,
-// exact for polynomials of degree 2n - 2.
-std::vector<GaussPoint> collapsedTri(int n) {
-  std::vector<double> w;
-  const std::vector<double> g = gaussPoints(n, w);
-  std::vector<GaussPoint> r;
-  for (int i = 0; i < n; ++i)
-    for (int j = 0; j < n; ++j) {
-      const double u = 0.5 * (g[i] + 1), v = 0.5 * (g[j] + 1);
-      GaussPoint p;
-      p.xi[0] = u;
-      p.xi[1] = v * (1 - u);
-      p.xi[2] = 0;
-      p.w = w[i] * w[j] / 4 * (1 - u);
-      r.push_back(p);
-    }
-  return r;
+// Seven points on the unit triangle, exact for polynomials of degree 5 and symmetric under every
+// permutation of the corners: a face's integral does not depend on the corner its nodes start at.
+std::vector<GaussPoint> symmetricTri7() {
+  const double r = std::sqrt(15.0);
+  const double a = (6 - r) / 21, b = (6 + r) / 21;
+  const double wa = (155 - r) / 2400, wb = (155 + r) / 2400;
+  return {{{1.0 / 3, 1.0 / 3, 0}, 9.0 / 80}, {{a, a, 0}, wa}, {{1 - 2 * a, a, 0}, wa}, {{a, 1 - 2 * a, 0}, wa},
+          {{b, b, 0}, wb},                   {{1 - 2 * b, b, 0}, wb}, {{b, 1 - 2 * b, 0}, wb}};
 }
 
 std::vector<GaussPoint> triangleRule(int points) {
@@ -364,7 +355,7 @@ void face_shape(int faceType, const double rs[2], double* N, double (*dN)[2]) {
 }
 
 const std::vector<GaussPoint>& face_rule(int faceType) {
-  static const std::vector<GaussPoint> tri = collapsedTri(3);
+  static const std::vector<GaussPoint> tri = symmetricTri7();
   static const std::vector<GaussPoint> quad2 = quadRule(2);
   static const std::vector<GaussPoint> quad3 = quadRule(3);
   switch (faceType) {

@@ -180,7 +180,10 @@ void write(const Study& s, const std::string& dir, const std::string& ccxDir) {
             "!RESULT, NAME=fstrRES, IO=OUT\n file_rst\n");
   std::string msh = "!HEADER\n peer\n!NODE\n", inp = "*NODE, NSET=NALL\n";
   for (const auto& [n, p] : s.g.xyz) {
-    msh += std::to_string(n) + ", " + num(p[0]) + ", " + num(p[1]) + ", " + num(p[2]) + "\n";
+    // Our mesh takes the places to the last bit; ccx reads 12 significant digits.
+    char exact[96];
+    std::snprintf(exact, sizeof(exact), "%.17g, %.17g, %.17g", p[0], p[1], p[2]);
+    msh += std::to_string(n) + ", " + exact + "\n";
     inp += std::to_string(n) + ", " + num(p[0]) + ", " + num(p[1]) + ", " + num(p[2]) + "\n";
   }
   static const std::map<int, const char*> ccxType = {{341, "C3D4"}, {342, "C3D10"}, {351, "C3D6"},
@@ -1042,13 +1045,18 @@ TEST(SolverVsCalculix, PrismsAndMixedMeshesTakeAPureBendingFieldAndBendAsInCalcu
 
 namespace {
 
-// The cantilever with its groups, its nodes then moved by a smooth map.
-Study warpedCantilever(const std::string& kind, bool quadratic) {
-  Study s = cantilever(kind, quadratic);
+// The nodes moved by a smooth map.
+void warp(Study& s) {
   for (auto& [n, p] : s.g.xyz) {
     const double x = p[0], y = p[1], z = p[2];
     p = {x + 0.08 * std::sin(M_PI * y) * z, y + 0.1 * std::sin(0.5 * M_PI * x) * (1 + z), z + 0.06 * std::sin(0.7 * x + 1.3 * y)};
   }
+}
+
+// The cantilever with its groups, its nodes then moved by a smooth map.
+Study warpedCantilever(const std::string& kind, bool quadratic) {
+  Study s = cantilever(kind, quadratic);
+  warp(s);
   return s;
 }
 
@@ -1087,6 +1095,251 @@ TEST(SolverVsCalculix, AWarpedCantileverMovesAsInCalculix) {
       EXPECT_NEAR(sum[0], 0.0, 1e-9);
       EXPECT_NEAR(sum[1], -0.7 * tips, 1e-9 * tips);
       EXPECT_NEAR(sum[2], 1.5 * tips, 1e-9 * tips);
+    }
+}
+
+namespace {
+
+// The element's nodes started at another corner: new corner i is the old corner turn[i], a turn
+// of the element onto itself (no mirror), its mid-nodes following their edges.
+std::vector<long> turned(const Grid::Element& e, const std::vector<int>& turn) {
+  static const std::map<int, std::vector<std::pair<int, int>>> mids = {
+      {34, {{1, 2}, {2, 0}, {0, 1}, {0, 3}, {1, 3}, {2, 3}}},
+      {35, {{1, 2}, {2, 0}, {0, 1}, {4, 5}, {5, 3}, {3, 4}, {0, 3}, {1, 4}, {2, 5}}},
+      {36, {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {5, 6}, {6, 7}, {7, 4}, {0, 4}, {1, 5}, {2, 6}, {3, 7}}}};
+  const std::vector<std::pair<int, int>>& edges = mids.at(e.type / 10);
+  std::vector<long> r;
+  for (int c : turn) r.push_back(e.nodes[std::size_t(c)]);
+  if (e.type % 10 == 1) return r;
+  for (const auto& [a, b] : edges) {
+    const std::pair<int, int> old = std::minmax(turn[std::size_t(a)], turn[std::size_t(b)]);
+    for (std::size_t k = 0; k < edges.size(); ++k)
+      if (std::pair<int, int>(std::minmax(edges[k].first, edges[k].second)) == old) r.push_back(e.nodes[turn.size() + k]);
+  }
+  return r;
+}
+
+}  // namespace
+
+// The warped cantilever of each element kind heated from its held end, through a film and a
+// radiation on its curved top, a flux into its end and a source in part B, solved as its mesh
+// stands and with every element's nodes started at another corner (the element turned onto
+// itself, its faces' nodes then starting elsewhere too): the same temperature at every node, to
+// 1e-10. The radiation's T^4 is no polynomial that a rule of low degree integrates exactly, so a
+// rule that favoured a corner of the triangle moved the temperatures by up to 0.08 K of 709 K on
+// quadratic tetrahedra and prisms and by 4e-4 K on linear ones (the quadrangle faces' Gauss rule
+// is the same from every corner).
+TEST(SolverHeat, ARadiatingBlockTakesTheSameTemperaturesWhateverCornerItsElementsStartAt) {
+  const std::map<int, std::vector<std::vector<int>>> turns = {
+      {34, {{1, 2, 0, 3}, {1, 0, 3, 2}, {3, 2, 1, 0}}},
+      {35, {{1, 2, 0, 4, 5, 3}, {2, 0, 1, 5, 3, 4}, {4, 3, 5, 1, 0, 2}}},
+      {36, {{1, 2, 3, 0, 5, 6, 7, 4}, {5, 4, 7, 6, 1, 0, 3, 2}, {4, 0, 3, 7, 5, 1, 2, 6}}}};
+  for (const std::string kind : {"tet", "prism", "hex"})
+    for (const bool quadratic : {false, true}) {
+      const std::string name = kind + (quadratic ? "2" : "1");
+      SCOPED_TRACE(name);
+      std::map<long long, double> first;
+      double hottest = 0;
+      for (std::size_t t = 0; t <= 3; ++t) {
+        SCOPED_TRACE(t == 0 ? std::string("as meshed") : "turn " + std::to_string(t));
+        Study s = cantilever(kind, quadratic);
+        if (t > 0)
+          for (Grid::Element& e : s.g.elements) e.nodes = turned(e, turns.at(e.type / 10)[t - 1]);
+        // The faces as the turned elements number them, then the nodes warped.
+        s.surfaces["TOP"] = facesWhere(s.g, [](const Point& p) { return near(p[2], 1); });
+        s.surfaces["END"] = facesWhere(s.g, [](const Point& p) { return near(p[0], kL); });
+        ASSERT_FALSE(s.surfaces["TOP"].empty());
+        ASSERT_FALSE(s.surfaces["END"].empty());
+        warp(s);
+        s.heat = true;
+        s.ours = "!SOLUTION, TYPE=HEAT\n!HEAT\n 0.0,,,,60, 1e-12\n!FIXTEMP\n FIX, 400.0\n!SFILM\n TOP, 25.0, 300.0\n"
+                 "!SRADIATE\n TOP, 3.969e-08, 300.0\n!SFLUX\n END, 3000.0\n!DFLUX\n PB, BF, 20000.0\n";
+        const std::string dir = makeStudy("turned-heat-" + name + "-" + std::to_string(t)), ccxDir = makeStudy("turned-heat-" + name + "-ccx");
+        write(s, dir, ccxDir);
+        const Viraz::LaunchResult r = runSolver(dir);
+        ASSERT_TRUE(r.succeeded()) << r.output;
+        const ResultFile res = readResult(dir + "/file_rst.0.1");
+        ASSERT_TRUE(res.values.count("TEMP"));
+        ASSERT_EQ(res.nodes.size(), s.g.xyz.size());
+        for (std::size_t i = 0; i < res.nodes.size(); ++i) {
+          const double T = res.values.at("TEMP")[i];
+          if (t == 0) {
+            first[res.nodes[i]] = T;
+            hottest = std::max(hottest, std::fabs(T));
+          } else {
+            ASSERT_TRUE(first.count(res.nodes[i])) << res.nodes[i];
+            EXPECT_NEAR(T, first.at(res.nodes[i]), 1e-10 * hottest) << "node " << res.nodes[i];
+          }
+        }
+      }
+      EXPECT_GT(hottest, 400.0);
+    }
+}
+
+namespace {
+
+// The study's node and element ids replaced, each by a number from 1000000 (nodes) or 2000000
+// (elements) on, with gaps and in another order than the places.
+void renumber(Study& s) {
+  std::vector<long> nodes, elements;
+  for (const auto& [n, p] : s.g.xyz) nodes.push_back(n);
+  for (const Grid::Element& e : s.g.elements) elements.push_back(e.id);
+  std::map<long, long> node, element;
+  for (std::size_t i = 0; i < nodes.size(); ++i) node[nodes[i]] = 1000000 + 7 * long((i * 389) % nodes.size()) + long(i % 5);
+  for (std::size_t i = 0; i < elements.size(); ++i) element[elements[i]] = 2000000 + 3 * long((i * 97) % elements.size()) + 1;
+  std::map<long, Point> xyz;
+  for (const auto& [n, p] : s.g.xyz) xyz[node.at(n)] = p;
+  s.g.xyz = xyz;
+  for (Grid::Element& e : s.g.elements) {
+    e.id = element.at(e.id);
+    for (long& n : e.nodes) n = node.at(n);
+  }
+  for (auto& [name, ids] : s.nsets)
+    for (long& n : ids) n = node.at(n);
+  for (auto& [name, faces] : s.surfaces)
+    for (auto& [e, f] : faces) e = element.at(e);
+  for (std::vector<long>& part : s.part)
+    for (long& e : part) e = element.at(e);
+}
+
+}  // namespace
+
+// The warped cantilever of every element kind and both materials held at its end and loaded by
+// forces at its tip, a pressure on its curved top, its weight, a spin about a skew axis and
+// springs at a corner, solved by our program as it stands, turned about a skew axis and moved
+// some 60 km away with its loads, axis and spring turned alike, renumbered (ids from a million,
+// with gaps, in another order than the places), and with every element's nodes started at
+// another corner: the displacements and reactions come out turned, the stresses turned as
+// tensors, to 1e-8 of their largest (measured: 3e-10 at the distance, 2e-13 reordered, 1e-14
+// renumbered).
+TEST(SolverStatic, AWarpedCantileverTurnedMovedRenumberedOrReorderedGivesTheSameAnswers) {
+  const std::map<int, std::vector<int>> turns = {
+      {34, {1, 0, 3, 2}}, {35, {4, 3, 5, 1, 0, 2}}, {36, {1, 2, 3, 0, 5, 6, 7, 4}}};
+  double Q[3][3];
+  {
+    const double axis[3] = {0.3, -0.7, 0.55}, angle = 1.234;
+    const double n = std::sqrt(axis[0] * axis[0] + axis[1] * axis[1] + axis[2] * axis[2]);
+    const double a[3] = {axis[0] / n, axis[1] / n, axis[2] / n}, c = std::cos(angle), sn = std::sin(angle);
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) {
+        const double cross = i == j ? 0.0 : (((j - i + 3) % 3 == 1 ? -1.0 : 1.0) * a[3 - i - j]);
+        Q[i][j] = (i == j ? c : 0.0) + (1 - c) * a[i] * a[j] + sn * cross;
+      }
+  }
+  const double far[3] = {3.7e4, -6.1e4, 2.2e4};
+  const auto turn = [&](const double v[3], double out[3]) {
+    for (int i = 0; i < 3; ++i) out[i] = Q[i][0] * v[0] + Q[i][1] * v[1] + Q[i][2] * v[2];
+  };
+  enum Change { None, Moved, Renumbered, Reordered };
+  for (const std::string kind : {"tet", "prism", "hex"})
+    for (const bool quadratic : {false, true}) {
+      const std::string name = kind + (quadratic ? "2" : "1");
+      SCOPED_TRACE(name);
+      ResultFile first;
+      std::map<long long, std::size_t> firstRow;
+      std::map<long, long> renumbered;  // the first study's node ids to the renumbered ones
+      for (const Change change : {None, Moved, Renumbered, Reordered}) {
+        SCOPED_TRACE(change == Moved ? "turned and moved" : change == Renumbered ? "renumbered" : change == Reordered ? "reordered" : "as it stands");
+        Study s = cantilever(kind, quadratic);
+        s.nsets["ALL"] = nodesWhere(s.g, [](const Point&) { return true; });
+        if (change == Reordered)
+          for (Grid::Element& e : s.g.elements) e.nodes = turned(e, turns.at(e.type / 10));
+        s.surfaces["TOP"] = facesWhere(s.g, [](const Point& p) { return near(p[2], 1); });
+        warp(s);
+        if (change == Renumbered) {
+          const std::vector<long> before = s.nsets["ALL"];
+          renumber(s);
+          for (std::size_t i = 0; i < before.size(); ++i) renumbered[before[i]] = s.nsets["ALL"][i];
+        }
+        double force[3] = {30.0, -20.0, 50.0}, gravity[3] = {0.3, -0.5, -1.0}, point[3] = {0.5, -3.0, 0.2}, axis[3] = {0.2, 1.0, 0.3};
+        if (change == Moved) {
+          for (auto& [n, p] : s.g.xyz) {
+            const double v[3] = {p[0], p[1], p[2]};
+            double w[3];
+            turn(v, w);
+            p = {w[0] + far[0], w[1] + far[1], w[2] + far[2]};
+          }
+          for (double* v : {force, gravity, point, axis}) {
+            const double u[3] = {v[0], v[1], v[2]};
+            turn(u, v);
+          }
+          for (int d = 0; d < 3; ++d) point[d] += far[d];
+        }
+        char cards[640];
+        std::snprintf(cards, sizeof(cards),
+                      "!SOLUTION, TYPE=STATIC\n!OUTPUT_RES\nDISP, ON\nREACTION, ON\nNSTRESS, ON\n!BOUNDARY\n FIX, 1, 3, 0.0\n"
+                      "!CLOAD\n TIP, 1, %.17g\n TIP, 2, %.17g\n TIP, 3, %.17g\n!DLOAD\n TOP, S, 0.5\n!DLOAD\n ALL, GRAV, 9810, %.17g, %.17g, %.17g\n"
+                      "!DLOAD\n ALL, CENT, 300, %.17g, %.17g, %.17g, %.17g, %.17g, %.17g\n!SPRING\n CORNER, 1, 500.0\n CORNER, 2, 500.0\n CORNER, 3, 500.0\n",
+                      force[0], force[1], force[2], gravity[0], gravity[1], gravity[2], point[0], point[1], point[2], axis[0], axis[1], axis[2]);
+        s.ours = cards;
+        const std::string dir = makeStudy("changed-" + name + "-" + std::to_string(int(change))), ccxDir = makeStudy("changed-" + name + "-ccx");
+        write(s, dir, ccxDir);
+        const Viraz::LaunchResult r = runSolver(dir);
+        ASSERT_TRUE(r.succeeded()) << r.output;
+        const ResultFile res = readResult(dir + "/file_rst.0.1");
+        ASSERT_EQ(res.nodes.size(), s.g.xyz.size());
+        for (const char* c : {"U", "RFX", "SIG00", "SIG02"}) ASSERT_TRUE(res.values.count(c)) << c;
+        if (change == None) {
+          first = res;
+          for (std::size_t i = 0; i < res.nodes.size(); ++i) firstRow[res.nodes[i]] = i;
+          continue;
+        }
+        std::map<long long, std::size_t> row;
+        for (std::size_t i = 0; i < res.nodes.size(); ++i) row[res.nodes[i]] = i;
+        double largest[3] = {0, 0, 0}, worst[3] = {0, 0, 0};  // displacement, reaction, stress
+        const char* sig[6] = {"SIG00", "SIG11", "SIG22", "SIG01", "SIG12", "SIG02"};
+        for (const auto& [id, i] : firstRow) {
+          const long long other = change == Renumbered ? renumbered.at(long(id)) : id;
+          ASSERT_TRUE(row.count(other)) << other;
+          const std::size_t k = row.at(other);
+          const auto vec = [](const ResultFile& f, std::size_t at, const char* a, const char* b, const char* c, double out[3]) {
+            out[0] = f.values.at(a)[at];
+            out[1] = f.values.at(b)[at];
+            out[2] = f.values.at(c)[at];
+          };
+          double u0[3], u1[3], r0[3], r1[3], expected[3];
+          vec(first, i, "U", "V", "W", u0);
+          vec(res, k, "U", "V", "W", u1);
+          vec(first, i, "RFX", "RFY", "RFZ", r0);
+          vec(res, k, "RFX", "RFY", "RFZ", r1);
+          double S0[3][3], S1[3][3];
+          const int at[6][2] = {{0, 0}, {1, 1}, {2, 2}, {0, 1}, {1, 2}, {0, 2}};
+          for (int c = 0; c < 6; ++c) {
+            S0[at[c][0]][at[c][1]] = S0[at[c][1]][at[c][0]] = first.values.at(sig[c])[i];
+            S1[at[c][0]][at[c][1]] = S1[at[c][1]][at[c][0]] = res.values.at(sig[c])[k];
+          }
+          if (change == Moved) {
+            turn(u0, expected);
+            for (int d = 0; d < 3; ++d) worst[0] = std::max(worst[0], std::fabs(u1[d] - expected[d]));
+            turn(r0, expected);
+            for (int d = 0; d < 3; ++d) worst[1] = std::max(worst[1], std::fabs(r1[d] - expected[d]));
+            for (int a = 0; a < 3; ++a)
+              for (int b = 0; b < 3; ++b) {
+                double t = 0;
+                for (int m = 0; m < 3; ++m)
+                  for (int q = 0; q < 3; ++q) t += Q[a][m] * S0[m][q] * Q[b][q];
+                worst[2] = std::max(worst[2], std::fabs(S1[a][b] - t));
+              }
+          } else {
+            for (int d = 0; d < 3; ++d) {
+              worst[0] = std::max(worst[0], std::fabs(u1[d] - u0[d]));
+              worst[1] = std::max(worst[1], std::fabs(r1[d] - r0[d]));
+            }
+            for (int a = 0; a < 3; ++a)
+              for (int b = 0; b < 3; ++b) worst[2] = std::max(worst[2], std::fabs(S1[a][b] - S0[a][b]));
+          }
+          for (int d = 0; d < 3; ++d) {
+            largest[0] = std::max(largest[0], std::fabs(u0[d]));
+            largest[1] = std::max(largest[1], std::fabs(r0[d]));
+          }
+          for (int a = 0; a < 3; ++a)
+            for (int b = 0; b < 3; ++b) largest[2] = std::max(largest[2], std::fabs(S0[a][b]));
+        }
+        for (int q = 0; q < 3; ++q) {
+          ASSERT_GT(largest[q], 0.0) << q;
+          EXPECT_LT(worst[q], 1e-8 * largest[q]) << (q == 0 ? "displacement" : q == 1 ? "reaction" : "stress");
+        }
+      }
     }
 }
 

@@ -134,6 +134,104 @@ TEST(VTKDriver, EveryKindIsAForwardCellForVtkAndRoundTrips) {
 // A legacy file, whatever its extension, as text and in the binary form: VTK's legacy reader
 // sees every kind, the polyhedron with its faces, forward at its exact size, on the mesh's nodes
 // at their very coordinates. The extension alone still chooses only between VTU and PVTU.
+// The file of every kind rewritten by VTK's own classes with its cells in the reverse order and
+// each cell's nodes started at another corner (the cell turned onto itself, its mid-nodes
+// following their edges): every element reads back with the same nodes, none inside out, and
+// the same measure.
+TEST(VTKDriver, CellsTurnedOntoThemselvesAndReorderedReadAsTheSameElements) {
+  KMESHDataMesh mesh(7, true);
+  const std::vector<FixtureElement> all = buildAllKinds(mesh);
+  const std::string file = path("turn-all.vtu"), turned = path("turn-all-turned.vtu"), script = path("turn.py");
+  DriverVTKUnstructuredGrid_Write writer;
+  writer.set_file_name(file);
+  writer.set_mesh(&mesh);
+  ASSERT_EQ(writer.Execute(false), TRANSFER_OK) << writer.get_mesh_error()->comment;
+  writeFile(script, R"PY(
+import sys, vtk
+corners = {5: [1, 2, 0], 22: [1, 2, 0], 9: [1, 2, 3, 0], 23: [1, 2, 3, 0], 10: [1, 2, 0, 3], 24: [1, 2, 0, 3],
+           13: [1, 2, 0, 4, 5, 3], 26: [1, 2, 0, 4, 5, 3], 12: [1, 2, 3, 0, 5, 6, 7, 4], 25: [1, 2, 3, 0, 5, 6, 7, 4],
+           14: [1, 2, 3, 0, 4], 27: [1, 2, 3, 0, 4]}
+edges = {22: [(0, 1), (1, 2), (2, 0)], 23: [(0, 1), (1, 2), (2, 3), (3, 0)],
+         24: [(0, 1), (1, 2), (2, 0), (0, 3), (1, 3), (2, 3)],
+         26: [(0, 1), (1, 2), (2, 0), (3, 4), (4, 5), (5, 3), (0, 3), (1, 4), (2, 5)],
+         25: [(0, 1), (1, 2), (2, 3), (3, 0), (4, 5), (5, 6), (6, 7), (7, 4), (0, 4), (1, 5), (2, 6), (3, 7)],
+         27: [(0, 1), (1, 2), (2, 3), (3, 0), (0, 4), (1, 4), (2, 4), (3, 4)]}
+r = vtk.vtkXMLUnstructuredGridReader()
+r.SetFileName(sys.argv[1])
+r.Update()
+g = r.GetOutput()
+out = vtk.vtkUnstructuredGrid()
+out.SetPoints(g.GetPoints())
+out.GetPointData().ShallowCopy(g.GetPointData())
+order = list(range(g.GetNumberOfCells()))[::-1]
+turned = 0
+for c in order:
+    kind = g.GetCellType(c)
+    if kind == vtk.VTK_POLYHEDRON:
+        faces = vtk.vtkIdList()
+        g.GetFaceStream(c, faces)
+        out.InsertNextCell(kind, faces)
+        continue
+    ids = vtk.vtkIdList()
+    g.GetCellPoints(c, ids)
+    nodes = [ids.GetId(k) for k in range(ids.GetNumberOfIds())]
+    if kind in corners:
+        turn = corners[kind]
+        new = [nodes[k] for k in turn]
+        for a, b in edges.get(kind, []):
+            old = sorted((turn[a], turn[b]))
+            new.append(nodes[len(turn) + [sorted(e) for e in edges[kind]].index(old)])
+        nodes = new
+        turned += 1
+    l = vtk.vtkIdList()
+    for n in nodes:
+        l.InsertNextId(n)
+    out.InsertNextCell(kind, l)
+cd = g.GetCellData()
+for k in range(cd.GetNumberOfArrays()):
+    a = cd.GetAbstractArray(k)
+    b = a.NewInstance()
+    b.SetName(a.GetName())
+    b.SetNumberOfComponents(a.GetNumberOfComponents())
+    b.SetNumberOfTuples(len(order))
+    for i, c in enumerate(order):
+        b.SetTuple(i, c, a)
+    out.GetCellData().AddArray(b)
+w = vtk.vtkXMLUnstructuredGridWriter()
+w.SetFileName(sys.argv[2])
+w.SetDataModeToAscii()
+w.SetInputData(out)
+assert w.Write() == 1
+print(turned)
+)PY");
+  const DriverTest::Run made = run({KORVAN_PYTHON3, script, file, turned});
+  ASSERT_TRUE(made.ok) << made.err;
+  EXPECT_GE(std::stoi(made.out), 12) << made.out;
+  KMESHDataMesh back(8, true);
+  DriverVTKUnstructuredGrid_Read reader;
+  reader.set_file_name(turned);
+  reader.set_mesh(&back);
+  ASSERT_EQ(reader.Execute(false), TRANSFER_OK) << reader.get_mesh_error()->comment;
+  ASSERT_EQ(back.get_number_of_nodes(), mesh.get_number_of_nodes());
+  EXPECT_EQ(sameNodes(mesh, back), mesh.get_number_of_nodes());
+  for (const FixtureElement& x : all) {
+    SCOPED_TRACE(x.kind);
+    const KMDataMeshElem* a = mesh.look_for_element(x.id);
+    const KMDataMeshElem* b = back.look_for_element(x.id);
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b->GetEntityType(), a->GetEntityType());
+    std::vector<int> was = nodeIds(a), is = nodeIds(b);
+    std::sort(was.begin(), was.end());
+    std::sort(is.begin(), is.end());
+    EXPECT_EQ(is, was);
+    EXPECT_NEAR(measureOf(b), measureOf(a), 1e-12);
+    if (x.dim == 3) {
+      EXPECT_GT(measureOf(b), 0.0);
+      EXPECT_LT(mediumNodeDeviation(b), 1e-12);
+    }
+  }
+}
+
 TEST(VTKDriver, LegacyFilesHoldEveryKindForVtksLegacyReader) {
   KMESHDataMesh mesh(7, true);
   const std::vector<FixtureElement> all = buildAllKinds(mesh);

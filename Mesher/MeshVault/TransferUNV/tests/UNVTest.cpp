@@ -382,6 +382,117 @@ gmsh.write(sys.argv[3])
   }
 }
 
+// gmsh's universal files of second-order tetrahedra, 20-node hexahedra with 15-node prisms, and
+// their linear meshes, renumbered (nodes from 1000000, elements from 2000000, both with gaps) and
+// with the records of each dataset shuffled: every element read is the one read from gmsh's own
+// file, its nodes at the same places in the same order, and measures the same.
+TEST(UNVDriver, RenumberedAndShuffledGmshFilesReadAsTheSameMesh) {
+  const std::string script = path("renumber.py");
+  writeFile(script, std::string(R"PY(
+import gmsh, sys, random
+gmsh.initialize(readConfigFiles=False)
+gmsh.option.setNumber('General.Terminal', 0)
+gmsh.model.add('a')
+gmsh.model.occ.addBox(0, 0, 0, 1, 0.8, 0.6)
+gmsh.model.occ.synchronize()
+gmsh.option.setNumber('Mesh.MeshSizeMax', 0.5)
+gmsh.model.mesh.generate(3)
+gmsh.model.mesh.setOrder(2)
+gmsh.write(sys.argv[1] + '-tet10.unv')
+gmsh.model.mesh.setOrder(1)
+gmsh.write(sys.argv[1] + '-tet4.unv')
+gmsh.model.add('b')
+)PY" + std::string(kGmshSlab) + R"PY(gmsh.option.setNumber('Mesh.SecondOrderIncomplete', 1)
+gmsh.model.mesh.generate(3)
+gmsh.model.mesh.setOrder(2)
+gmsh.write(sys.argv[1] + '-hex20.unv')
+gmsh.model.mesh.setOrder(1)
+gmsh.write(sys.argv[1] + '-hex8.unv')
+gmsh.finalize()
+# Datasets as lists of records, each record its lines; 2411 and 2412 renumbered and shuffled.
+rng = random.Random(7)
+beams = {11, 21, 22, 23, 24}
+for kind in ('tet10', 'tet4', 'hex20', 'hex8'):
+    lines = open(sys.argv[1] + '-' + kind + '.unv').read().split('\n')
+    out, i = [], 0
+    nodes = {}
+    while i < len(lines):
+        if lines[i].strip() == '-1' and i + 1 < len(lines) and lines[i + 1].strip() in ('2411', '2412'):
+            ds = lines[i + 1].strip()
+            j = i + 2
+            records = []
+            while lines[j].strip() != '-1':
+                head = lines[j].split()
+                if ds == '2411':
+                    records.append([head, [lines[j + 1]]])
+                    j += 2
+                else:
+                    n, extra = int(head[5]), 1 if int(head[1]) in beams else 0
+                    rows = (n + 7) // 8
+                    records.append([head, lines[j + 1:j + 1 + extra + rows], extra])
+                    j += 1 + extra + rows
+            rng.shuffle(records)
+            out += [lines[i], lines[i + 1]]
+            for r in records:
+                if ds == '2411':
+                    old = int(r[0][0])
+                    nodes.setdefault(old, 1000000 + 7 * old + rng.randrange(5))
+                    r[0][0] = str(nodes[old])
+                    out.append(''.join('%10s' % x for x in r[0]))
+                    out += r[1]
+                else:
+                    r[0][0] = str(2000000 + 3 * int(r[0][0]))
+                    out.append(''.join('%10s' % x for x in r[0]))
+                    out += r[1][:r[2]]
+                    labels = [nodes[int(x)] for row in r[1][r[2]:] for x in row.split()]
+                    for k in range(0, len(labels), 8):
+                        out.append(''.join('%10d' % x for x in labels[k:k + 8]))
+            out.append(lines[j])
+            i = j + 1
+        else:
+            out.append(lines[i])
+            i += 1
+    open(sys.argv[1] + '-' + kind + '-renumbered.unv', 'w').write('\n'.join(out))
+    open(sys.argv[1] + '-' + kind + '-nodes.txt', 'w').write('\n'.join('%d %d' % kv for kv in nodes.items()))
+)PY"));
+  const DriverTest::Run made = run({KORVAN_PYTHON3, script, path("r")});
+  ASSERT_TRUE(made.ok) << made.err;
+  for (const char* kind : {"tet10", "tet4", "hex20", "hex8"}) {
+    SCOPED_TRACE(kind);
+    KMESHDataMesh mesh(1, true), renumbered(2, true);
+    TransferUNVKMDataReadMesh reader, other;
+    ASSERT_EQ(readInto(reader, path(std::string("r-") + kind + ".unv"), &mesh), "");
+    ASSERT_EQ(readInto(other, path(std::string("r-") + kind + "-renumbered.unv"), &renumbered), "");
+    ASSERT_EQ(renumbered.get_number_of_nodes(), mesh.get_number_of_nodes());
+    ASSERT_EQ(renumbered.get_volumes_count(), mesh.get_volumes_count());
+    ASSERT_GT(mesh.get_volumes_count(), 0);
+    std::map<long, long> newId;
+    std::istringstream ids(readFile(path(std::string("r-") + kind + "-nodes.txt")));
+    for (long a, b; ids >> a >> b;) newId[a] = b;
+    ASSERT_EQ(newId.size(), std::size_t(mesh.get_number_of_nodes()));
+    for (const auto& [was, is] : newId) {
+      const KMDataMeshNode *a = mesh.look_for_node(int(was)), *b = renumbered.look_for_node(int(is));
+      ASSERT_TRUE(a && b) << was << " as " << is;
+      EXPECT_EQ(a->X(), b->X());
+      EXPECT_EQ(a->Y(), b->Y());
+      EXPECT_EQ(a->Z(), b->Z());
+    }
+    int compared = 0;
+    for (KMDataVolumeIteratorPtr it = mesh.get_volumes_iterator(false); it->more();) {
+      const KMDataVolume* v = it->next();
+      const KMDataMeshElem* w = renumbered.look_for_element(int(2000000 + 3 * v->get_id()));
+      ASSERT_TRUE(w) << v->get_id();
+      ASSERT_EQ(w->get_number_of_nodes(), v->get_number_of_nodes()) << v->get_id();
+      for (int k = 0; k < v->get_number_of_nodes(); ++k)
+        EXPECT_EQ(w->get_mesh_node(k)->get_id(), newId.at(v->get_mesh_node(k)->get_id())) << v->get_id() << " node " << k;
+      EXPECT_GT(measureOf(w), 0.0);
+      EXPECT_DOUBLE_EQ(measureOf(w), measureOf(v)) << v->get_id();
+      ++compared;
+    }
+    EXPECT_EQ(compared, mesh.get_volumes_count());
+  }
+}
+
 // gmsh's complete second order (its default) gives 9-node quadrangles, 18-node prisms and
 // 27-node hexahedra, which a universal file has no descriptor for: gmsh writes them under the
 // linear descriptors 94, 112 and 115 with all their labels. Such a record is read as the
