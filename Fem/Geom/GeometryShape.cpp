@@ -286,6 +286,8 @@ TopoDS_Shape readBrep(std::istream& in) {
   TopoDS_Shape shape;
   BRepTools::Read(shape, in, BRep_Builder(), Message_ProgressRange());
   if (shape.IsNull()) throw Viraz::ExceptionHandler("-=*Error: no shape in BREP file");
+  if (const std::string why = kvMsh::tooDeeplyNestedShape(shape); !why.empty())
+    throw Viraz::ExceptionHandler("-=*Error: the BREP file is damaged: " + why);
   requireBrepGeometry(shape);
   return shape;
 }

@@ -181,6 +181,10 @@ class ShapeFeature : public Obj::TopologyFeature {
   /// The count of integration points before the change under way.
   long mIntegrationPointsBefore = 3;
 
+  /// The shape file that was there when the project was opened but could not be read then;
+  /// empty when it was read or there was none.
+  std::string mUnreadShapeFile;
+
   void saveShapeFile(Hdf5FileWriter& writer, hid_t group);
   void resumeShapeFile(Hdf5FileReader& reader);
   /// After the shape file was read: the shape keeps where it lies and takes `placement`, the

@@ -3,6 +3,8 @@
 
 #include <BRepBuilderAPI_Transform.hxx>
 #include <QDir>
+#include <filesystem>
+#include <system_error>
 #include <QFileInfo>
 #include <Standard_Failure.hxx>
 #include <TopLoc_Location.hxx>
@@ -106,13 +108,33 @@ void ShapeFeature::saveShapeFile(Hdf5FileWriter& writer, hid_t group) {
   // Without a shape (an import or operation that made none) there is nothing to write, and
   // the group says so: reopening does not look for a file.
   const bool hasShape = !Shape.get_value().IsNull();
-  writeAttribute(group, "ShapeFile", static_cast<char>(hasShape ? 1 : 0), "ShapeFeature::ShapeFile");
-  if (hasShape) {
+  // A shape file that was there at the opening but could not be read then (the process out of
+  // descriptors or memory, the file unreadable for the moment) still holds the shape: the save
+  // keeps it as it is, also under a new name, and the next opening reads it again.
+  const QFileInfo unread(QString::fromStdString(mUnreadShapeFile));
+  const bool keepsUnread = !hasShape && !mUnreadShapeFile.empty() && unread.isFile();
+  writeAttribute(group, "ShapeFile", static_cast<char>(hasShape || keepsUnread ? 1 : 0),
+                 "ShapeFeature::ShapeFile");
+  if (hasShape || keepsUnread) {
     if (!QDir().mkpath(QString::fromStdString(folder)) ||
         !QFileInfo(QString::fromStdString(folder)).isDir()) {
       throw Viraz::ExceptionHandler("Error: Cannot save project files to " + folder +
                                     "! Please save to another location by first.");
     }
+  }
+  if (keepsUnread) {
+    const std::string kept = stem + "." + unread.suffix().toStdString();
+    if (QFileInfo(QString::fromStdString(kept)).canonicalFilePath() == unread.canonicalFilePath()) return;
+    const std::string staged = stagedBesideProject(writer, kept);
+    std::error_code error;
+    std::filesystem::copy_file(mUnreadShapeFile, staged, std::filesystem::copy_options::overwrite_existing, error);
+    if (error)
+      throw Viraz::ExceptionHandler("Error: Cannot save project files to " + folder + ": the shape file " +
+                                    mUnreadShapeFile + " cannot be copied (" + error.message() + ").");
+    holdBesideProject(staged);
+    return;
+  }
+  if (hasShape) {
     // A STEP file holds the shape in the unit system of the session (the one the project is
     // saved with), whatever an earlier reader or writer of the process left the kernel set to.
     // The files of a save take their names only once the project file is in place: a failed
@@ -196,6 +218,7 @@ void ShapeFeature::resumeShapeFile(Hdf5FileReader& reader) {
   // The BREP file, written on every save, keeps the sub-shapes' numbers; a STEP file alone is
   // that of a project saved before BREP files were written beside the STEP ones.
   const std::string candidates[] = {stem + ".brep", stem + ".step"};
+  mUnreadShapeFile.clear();
   std::string found;
   for (const std::string& candidate : candidates)
     if (found.empty() && QFileInfo(QString::fromStdString(candidate)).isFile()) found = candidate;
@@ -212,7 +235,10 @@ void ShapeFeature::resumeShapeFile(Hdf5FileReader& reader) {
   // kernel was left set to before the opening.
   if (QFileInfo(QString::fromStdString(found)).suffix() == QLatin1String("step"))
     AppGeometry::updateOCCTargetUnit();
-  if (!HostServices::instance().importShapeFile(*this, found)) return;
+  if (!HostServices::instance().importShapeFile(*this, found)) {
+    mUnreadShapeFile = found;
+    return;
+  }
   restorePlacement(placement);
   UpdatePseudoShapeByShape();
 }

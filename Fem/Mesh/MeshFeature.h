@@ -59,6 +59,9 @@ class MeshFeature : public Obj::TopologyFeature {
  private:
   /// Reads the stored mesh under the present placement; reports a failure on the console.
   void reloadStoredMesh(const std::string& file);
+  /// The stored mesh that was there when the project was opened but could not be read then;
+  /// empty when it was read or there was none.
+  std::string mUnreadMeshFile;
 };
 
 /// The curvature of the points of a mesh feature.

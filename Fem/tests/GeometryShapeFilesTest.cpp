@@ -610,6 +610,43 @@ TEST(GeometryShapeFiles, HostileSamplesAreRefusedAsShapeFiles) {
   }
 }
 
+// Compounds nested one in another far beyond any assembly: the reader builds them one after
+// another, but letting go of the shape went a call deeper per level and ended the process
+// (200,000 levels, a 5 MB file), as the checks and every later walk down the shape would. Each
+// file is read in a child process, as a project's shape file is, into an object holding a box.
+TEST(GeometryShapeFiles, ShapesNestedMoreThanAThousandDeepAreRefusedAndLeaveTheShape) {
+  const std::string folder = femtest::freshFolder("brep-nested");
+  const TopoDS_Shape kept = BRepPrimAPI_MakeBox(1.0, 2.0, 3.0).Shape();
+  const struct {
+    int depth;
+    bool refused;
+  } cases[] = {{1000, false}, {1001, true}, {200000, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.depth);
+    const std::string file = folder + "/nested.brep";
+    MutationTest::writeBytes(file, MutationTest::nestedCompoundsBrep(c.depth));
+    const Viraz::IsolatedOutcome o = Viraz::runIsolated(
+        [&](std::string& out) {
+          Geom::GeometryShape shape(kept);
+          try {
+            shape.read(file.c_str());
+            out = "read";
+          } catch (const Viraz::ExceptionHandler& e) {
+            out = std::string(e.what()) + (std::abs(femtest::volumeOf(shape.getShape()) - 6.0) < 1e-9
+                                               ? ""
+                                               : " (the shape changed)");
+          }
+          return true;
+        },
+        Viraz::IsolatedLimits::forFile(std::filesystem::file_size(file)));
+    ASSERT_TRUE(o.ok()) << o.describe() << " " << o.data;
+    if (c.refused)
+      EXPECT_EQ(o.data, "-=*Error: the BREP file is damaged: its shapes are nested more than 1000 deep");
+    else
+      EXPECT_EQ(o.data, "read");
+  }
+}
+
 // Damaged copies of a BREP file of a box and a cylinder with their triangles, each read as a
 // project's shape file is: every one is read or refused with the shape left as it was; none
 // crashes or stalls the reader.

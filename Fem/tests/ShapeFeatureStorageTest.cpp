@@ -440,6 +440,63 @@ TEST_F(ShapeStorageTest, MissingOrDamagedShapeFilesAreReportedAndMembersStay) {
   checkReopened("is missing");
 }
 
+// A part's shape file or a mesh feature's stored mesh that is there at the opening but cannot
+// be read then (the process out of descriptors or memory, the file unreadable for the moment;
+// here it is cut short during the opening and whole again afterwards): the object comes without
+// its shape or mesh, with an error, and the next save removed the shape file (stored the part as
+// one without a shape) or wrote the empty mesh over the stored one, so that it was gone for good
+// once the trouble had passed. Saves keep such a file as it is, in place and under another
+// name, and the next opening reads it again.
+TEST_F(ShapeStorageTest, AFileThatCouldNotBeReadAtTheOpeningIsKeptBySaves) {
+  const struct {
+    const char* kind;
+    const char* extension;
+    std::function<unsigned int()> add;
+    std::function<bool(Obj::ProjectObject*)> whole;
+  } cases[] = {
+      {"shape", ".brep", [&] { return addImportedPart()->getObjectId(); },
+       [](Obj::ProjectObject* o) {
+         auto* part = dynamic_cast<Geom::ShapeFeature*>(o);
+         return part && std::abs(femtest::volumeOf(part->Shape.get_value()) - 6000.0) < 1e-6;
+       }},
+      {"mesh", ".stl", [&] { return addMesh()->getObjectId(); },
+       [](Obj::ProjectObject* o) {
+         auto* mesh = dynamic_cast<Mesh::MeshFeature*>(o);
+         return mesh && mesh->Mesh.get_value().countFacets() == 12;
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    Obj::Application::_pcSingleton->close_all_projects();
+    fem = newProject<shapetest::TestFemProject>("Fem");
+    const unsigned int id = c.add();
+    const std::string name = "/SHAPE/Geom" + std::to_string(id) + c.extension;
+    ASSERT_TRUE(saveAs(file));
+    const std::string stored = folder + "/model" + name;
+    const std::string whole = femtest::fileText(stored);
+    ASSERT_FALSE(whole.empty());
+    femtest::writeText(stored, whole.substr(0, whole.size() / 2));
+    {
+      femtest::ConsoleCapture console;
+      ASSERT_TRUE(reopen(file));
+      EXPECT_FALSE(console.errors.empty());
+    }
+    femtest::writeText(stored, whole);
+    const std::string elsewhere = folder + "/other.kvdb";
+    ASSERT_TRUE(saveAs(file));
+    ASSERT_TRUE(saveAs(elsewhere));
+    EXPECT_TRUE(femtest::fileText(stored) == whole);
+    EXPECT_TRUE(femtest::fileText(folder + "/other" + name) == whole);
+    for (const std::string& saved : {file, elsewhere}) {
+      SCOPED_TRACE(saved);
+      femtest::ConsoleCapture console;
+      ASSERT_TRUE(reopen(saved));
+      EXPECT_TRUE(c.whole(reopened()->get_object(id)));
+      EXPECT_TRUE(console.errors.empty()) << console.transcript();
+    }
+  }
+}
+
 TEST_F(ShapeStorageTest, UnequalLayerColumnsLoseOnlyTheTable) {
   Geom::ShapeFeature* part = addImportedPart();
   part->Thickness.set_value(2.5);

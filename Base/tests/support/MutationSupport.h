@@ -365,6 +365,20 @@ inline std::vector<BrepReferenceDamage> brepContradictions(const std::string& bo
           {"vertex 1e-5 off with a tolerance of 1e-5", replaced(vertex, "Ve\n1e-05\n0 0 3.00001\n"), ""}};
 }
 
+/// The BREP text of `depth` empty compounds, each but the first holding the one before it and
+/// the last the file's shape: a file of a few bytes a level that Open CASCADE's reader takes in
+/// one shape after another, while every walk down the shape goes a call deeper per level.
+inline std::string nestedCompoundsBrep(int depth) {
+  std::string text =
+      "DBRep_DrawableShape\n\nCASCADE Topology V1, (c) Matra-Datavision\nLocations 0\nCurve2ds 0\nCurves 0\n"
+      "Polygon3D 0\nPolygonOnTriangulations 0\nSurfaces 0\nTriangulations 0\n\nTShapes " +
+      std::to_string(depth) + "\n";
+  // A shape refers to another by its place counted from the end of the table, 1 the last.
+  for (int k = 1; k <= depth; ++k)
+    text += k == 1 ? "Co\n\n0101100\n*\n\n" : "Co\n\n0101100\n+" + std::to_string(depth - k + 2) + " 0 *\n\n";
+  return text + "+1 0 \n";
+}
+
 inline std::string joined(const std::vector<std::string>& lines) {
   std::string all;
   for (const std::string& l : lines) all += l + "\n";

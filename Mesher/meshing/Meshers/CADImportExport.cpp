@@ -44,6 +44,7 @@
 #include <map>
 #include <memory>
 #include <sstream>
+#include <unordered_map>
 
 #include "DocumentInfo.h"
 #include "ExceptionHandler.h"
@@ -346,7 +347,8 @@ bool readBrepShape(const char* fileName, TopoDS_Shape& shape, std::string& why) 
       why = kBrepUnreadable + said;
       return false;
     }
-    why = missingBrepGeometry(shape);
+    why = tooDeeplyNestedShape(shape);
+    if (why.empty()) why = missingBrepGeometry(shape);
     if (why.empty()) why = contradictoryBrepGeometry(shape);
   } catch (const Standard_Failure& e) {
     why = std::string("its geometry cannot be evaluated (") + e.DynamicType()->Name() + ")";
@@ -410,6 +412,60 @@ std::string missingControlledSubShape(const TopoDS_Shape& shape, const MeshInput
           return why;
     }
   return std::string();
+}
+
+std::string tooDeeplyNestedShape(TopoDS_Shape& shape) {
+  if (shape.IsNull()) return {};
+  // How many levels each shape below the path walked so far spans, each shared one measured
+  // once; a level of the path is a shape, the iterator over what it holds and the most levels
+  // found below it.
+  std::unordered_map<const TopoDS_TShape*, int> spans;
+  struct Level {
+    const TopoDS_TShape* shape;
+    TopoDS_Iterator below;
+    int deepest;
+  };
+  std::vector<Level> path;
+  path.push_back({shape.TShape().get(), TopoDS_Iterator(shape, false, false), 0});
+  bool tooDeep = false;
+  while (!path.empty() && !tooDeep) {
+    Level& level = path.back();
+    if (!level.below.More()) {
+      const int levels = level.deepest + 1;
+      spans[level.shape] = levels;
+      path.pop_back();
+      if (!path.empty()) path.back().deepest = std::max(path.back().deepest, levels);
+      continue;
+    }
+    const TopoDS_Shape child = level.below.Value();
+    level.below.Next();
+    const auto known = spans.find(child.TShape().get());
+    if (known != spans.end()) {
+      level.deepest = std::max(level.deepest, known->second);
+      tooDeep = path.size() + std::size_t(known->second) > std::size_t(kMaxShapeNesting);
+    } else if (path.size() >= std::size_t(kMaxShapeNesting)) {
+      tooDeep = true;
+    } else {
+      path.push_back({child.TShape().get(), TopoDS_Iterator(child, false, false), 0});
+    }
+  }
+  if (!tooDeep) return {};
+  path.clear();
+  spans.clear();
+  // Each shape let go of holds nothing any more: what it held waits in the list for its turn.
+  std::vector<TopoDS_Shape> held{shape};
+  shape.Nullify();
+  const BRep_Builder builder;
+  while (!held.empty()) {
+    TopoDS_Shape whole = std::move(held.back());
+    held.pop_back();
+    std::vector<TopoDS_Shape> parts;
+    for (TopoDS_Iterator it(whole); it.More(); it.Next()) parts.push_back(it.Value());
+    whole.Free(true);
+    for (const TopoDS_Shape& part : parts) builder.Remove(whole, part);
+    for (TopoDS_Shape& part : parts) held.push_back(std::move(part));
+  }
+  return "its shapes are nested more than " + std::to_string(kMaxShapeNesting) + " deep";
 }
 
 std::string missingBrepGeometry(const TopoDS_Shape& shape) {

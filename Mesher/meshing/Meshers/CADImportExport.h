@@ -32,6 +32,18 @@ int shapeKey(const TopoDS_Shape& shape);
 /// within limits: a reader that crashes or stalls on a damaged file is an exception here.
 void importer(const char* fileName, std::vector<TopoDS_Shape*>& shapes);
 
+/// The deepest a shape read from a file may nest: a part's compound, solid, shell, face, wire,
+/// edge and vertex are seven levels, and assemblies add a few dozen.
+constexpr int kMaxShapeNesting = 1000;
+
+/// "its shapes are nested more than 1000 deep" when a path down `shape` passes more than
+/// kMaxShapeNesting shapes, found without recursion; empty otherwise. Such a shape is then let
+/// go of a level at a time (`shape` left null): the kernel's release of it, like its walks down
+/// a shape, goes a call deeper per level and ends the process on a deep enough one, and its
+/// explorer takes a time growing with the square of the depth. Called on a shape just read,
+/// before anything else walks it.
+std::string tooDeeplyNestedShape(TopoDS_Shape& shape);
+
 /// Why a shape read from a BREP file cannot be taken as the file meant it; empty when it can.
 /// The reader takes a reference to a surface or curve beyond the file's tables as none: a face
 /// without its surface drops out of the solid (5 of a 1 x 2 x 3 box's volume of 6) and the

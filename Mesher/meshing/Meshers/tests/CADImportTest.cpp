@@ -658,6 +658,19 @@ TEST(CADImport, DamagedCopiesOfBrepFilesAreReadOrRefused) {
   }
 }
 
+// Compounds nested one in another far beyond any assembly, a few bytes of the file a level:
+// the kernel's explorer takes a time growing with the square of the depth, so that 200,000
+// levels (a 5 MB file) held the reading child until its time ran out, and the kernel's release
+// of the shape goes a call deeper per level. More than a thousand levels are refused at once.
+TEST(CADImport, ShapesNestedMoreThanAThousandDeepAreRefused) {
+  for (const int depth : {1000, 1001, 200000}) {
+    SCOPED_TRACE(depth);
+    const std::string path = (scratch() / "nested.brep").string();
+    MutationTest::writeBytes(path, MutationTest::nestedCompoundsBrep(depth));
+    refusedOrRead(path, depth > 1000 ? "its shapes are nested more than 1000 deep" : "", 0.0, 1e-12);
+  }
+}
+
 // A BREP file whose numbers contradict each other: refused with what is wrong where the
 // contradiction is far beyond the tolerances, read as before where it is small (a vertex a few
 // tolerances off its edges, as files written by other programs can be).
