@@ -171,7 +171,12 @@ bool threadsCanStart() {
   }
 }
 
-QString noThreadText() { return tr("no thread could be started for the download"); }
+// Each caller says what could not be done: a download, or the fetch of a document (a release
+// list, a checksum list), named by its address.
+QString noThreadForDownload() { return tr("no thread could be started for the download"); }
+QString noThreadForFetch(const QUrl& url) {
+  return tr("no thread could be started to fetch %1").arg(url.toString(QUrl::RemoveUserInfo));
+}
 
 QString redirectRefusal(const QUrl& target) {
   return tr("the server redirected to %1, which is refused")
@@ -238,7 +243,7 @@ QByteArray fetchUrl(const QUrl& url, bool githubJson, QString* error, int timeou
   if (isHttps(url) && !QSslSocket::supportsSsl())
     return fail(tr("TLS is unavailable (tls/qopensslbackend.dll or the OpenSSL libraries are missing)"));
 
-  if (!threadsCanStart()) return fail(noThreadText());
+  if (!threadsCanStart()) return fail(noThreadForFetch(url));
 
   Transfer transfer(userAgent, githubJson);
   QByteArray body;
@@ -318,7 +323,7 @@ bool downloadFile(const QUrl& url, const QString& filePath, const Sink& sink, QS
   QString why;
   if (!isAllowedUrl(url, &why)) return fail(why);
 
-  if (!threadsCanStart()) return fail(noThreadText());
+  if (!threadsCanStart()) return fail(noThreadForDownload());
 
   // The download replaces only a regular file: a folder, device or pipe of that name stays.
   if (!Viraz::DocumentInfo::may_replace_by_save(QFile::encodeName(filePath).toStdString()))

@@ -433,6 +433,14 @@ std::string poissonNumber(double nu) {
   return std::string(buffer, result.ptr);
 }
 
+std::string fullNumber(double value) {
+  char buffer[32];
+  auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  for (int digits = 16; result.ptr - buffer > 20 && digits >= 12; --digits)
+    result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, digits);
+  return std::string(buffer, result.ptr);
+}
+
 std::string cleanName(const std::string& name, const char* alsoDrop) {
   std::string out;
   out.reserve(name.size());

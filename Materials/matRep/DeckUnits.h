@@ -96,6 +96,9 @@ std::string number(double value);
 /// onto or past a bound (0.49999999999999 to 0.5), which the solvers refuse; such a ratio takes
 /// the shortest digits that read back as itself (at most 20 characters).
 std::string poissonNumber(double nu);
+/// A number for a card in the shortest digits that read back as itself, where those fit 20
+/// characters; otherwise in the most significant digits that fit them.
+std::string fullNumber(double value);
 /// The one filter of user names for every deck: control characters (0x00-0x1F, 0x7F) are
 /// dropped, so a name stays on its line and cannot start a card or command, and so is every
 /// character of `alsoDrop`.

@@ -1,5 +1,6 @@
 #include "MatPropOrthotropicElasticity.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstring>
 
@@ -94,6 +95,19 @@ bool OrthotropicElasticity::positiveDefinite(const double c[Count]) {
   if (!(n12 * n12 < e1 / e2) || !(n23 * n23 < e2 / e3) || !(n13 * n13 < e1 / e3)) return false;
   const double n21 = n12 * e2 / e1, n32 = n23 * e3 / e2, n31 = n13 * e3 / e1;
   return 1.0 - n12 * n21 - n23 * n32 - n13 * n31 - 2.0 * n21 * n32 * n13 > 0.0;
+}
+
+std::array<std::string, OrthotropicElasticity::Count> OrthotropicElasticity::deckTexts(const double c[Count]) {
+  std::array<std::string, Count> texts;
+  double back[Count];
+  for (int i = 0; i < Count; ++i) {
+    texts[i] = DeckText::number(c[i]);
+    const auto read = std::from_chars(texts[i].data(), texts[i].data() + texts[i].size(), back[i]);
+    if (read.ec != std::errc()) back[i] = std::nan("");
+  }
+  if (positiveDefinite(back) || !positiveDefinite(c)) return texts;
+  for (int i = 0; i < Count; ++i) texts[i] = DeckText::fullNumber(c[i]);
+  return texts;
 }
 
 void OrthotropicElasticity::current(double c[Count]) const {
@@ -261,9 +275,10 @@ bool OrthotropicElasticity::writeToAbaqus(std::ofstream& out, const MaterialWrit
   // CalculiX's order: E1, E2, E3, nu12, nu13, nu23, G12, G13, then G23.
   out << abaKeywordIndent << "*Elastic, Type=ENGINEERING CONSTANTS\n";
   out << abaDataIndent;
+  const std::array<std::string, Count> texts = deckTexts(c);
   const int order[8] = {EX, EY, EZ, NuXY, NuXZ, NuYZ, GXY, GXZ};
-  for (int k = 0; k < 8; ++k) out << (k ? ", " : "") << deckNumber(c[order[k]]);
-  out << "\n" << abaDataIndent << deckNumber(c[GYZ]) << "\n";
+  for (int k = 0; k < 8; ++k) out << (k ? ", " : "") << texts[order[k]];
+  out << "\n" << abaDataIndent << texts[GYZ] << "\n";
   out.flush();
   return true;
 }

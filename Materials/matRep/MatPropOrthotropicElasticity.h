@@ -3,6 +3,9 @@
 // Linear orthotropic elasticity: three Young's moduli, three Poisson's ratios and three shear
 // moduli along the material axes X, Y and Z, all of them inputs.
 
+#include <array>
+#include <string>
+
 #include "ScalarProperty.h"
 
 namespace kvMat {
@@ -42,6 +45,10 @@ class OrthotropicElasticity : public MyMaterialProperty {
   /// E and G above 0, nu_ij² < E_i / E_j and
   /// 1 - nu12 nu21 - nu23 nu32 - nu13 nu31 - 2 nu21 nu32 nu13 > 0.
   static bool positiveDefinite(const double c[Count]);
+  /// The nine constants as the texts of a card, in the order of `c`: 12 significant digits, as
+  /// every card number, unless those, read back, no longer pass positiveDefinite() while `c`
+  /// does (constants just inside the bound); then each in DeckText::fullNumber().
+  static std::array<std::string, Count> deckTexts(const double c[Count]);
 
   static const char* sOrthotropicElasticity;
 

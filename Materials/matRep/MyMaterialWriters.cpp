@@ -10,6 +10,7 @@
 #include "DeckUnits.h"
 #include "MatPropAleLocal.h"
 #include "MatPropIsotropicExpansion.h"
+#include "MatPropOrthotropicElasticity.h"
 #include "MaterialHub.h"
 #include "MyMaterial.h"
 #include "MyMaterialProperty.h"
@@ -381,7 +382,11 @@ bool MyMaterial::writeElasticCommand(std::ofstream& out) {
     for (int i : {0, 1, 2, 6, 7, 8})
       if (!(c[i] > 0))
         return refuse(*this, "FrontISTR needs positive orthotropic Young's and shear moduli.");
-    line(out, " " + joined({c[0], c[1], c[2], c[3], c[5], c[4], c[6], c[8], c[7]}));
+    // E1, E2, E3, nu12, nu13, nu23, G12, G13, G23.
+    const auto texts = OrthotropicElasticity::deckTexts(c.data());
+    std::string row;
+    for (int i : {0, 1, 2, 3, 5, 4, 6, 8, 7}) row += (row.empty() ? " " : ", ") + texts[std::size_t(i)];
+    line(out, row);
   } else {
     line(out, "!ELASTIC");
     return refuse(*this, "it has no active elasticity.");

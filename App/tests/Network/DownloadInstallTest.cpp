@@ -432,7 +432,9 @@ TEST_F(DownloadTest, ARequestWithoutAThreadEndsWithAnError) {
     error.clear();
     if (!DI::fetchUrl(url, false, &error, 600000, "A").isEmpty()) return 3;
     std::fprintf(stderr, "fetch: %s\n", error.toUtf8().constData());
-    return error == "no thread could be started for the download" ? 0 : 4;
+    // The fetch serves release lists and checksum lists: its text names the address, not a
+    // download.
+    return error == "no thread could be started to fetch " + url.toString() ? 0 : 4;
   }, 60);
   EXPECT_TRUE(end.exited && end.code == 0) << end.describe();
   EXPECT_TRUE(listTree(folder).isEmpty());

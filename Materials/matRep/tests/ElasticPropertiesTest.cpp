@@ -7,6 +7,7 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <iterator>
 #include <map>
@@ -1028,6 +1029,71 @@ TEST_F(HubTest, CalculixStretchesAndShearsTheOrthotropicCube) {
       EXPECT_NEAR(f[sh.moved - 1] / s.force, sh.G * gamma, 1e-6 * sh.G * gamma) << sh.name << " " << s.id;
     }
   }
+}
+
+// Constants just inside positive definiteness (1 - nu12 nu21 - ... about 1e-13) whose 12 digits
+// fall out of it (nu12 0.98440908080352 to 0.984409080804) went out so, a material the model
+// accepted becoming one that no solver should take: both decks hold nine numbers that read back
+// as a compliance the model accepts, each within ccx's 20 characters, and ccx runs the deck.
+TEST_F(HubTest, OrthotropicConstantsJustInsideTheBoundStayInsideInEveryDeck) {
+  using O = OrthotropicElasticity;
+  const double c[O::Count] = {1.4e11, 1e11, 0.8e11, 0.98440908080352, 0.31, 0.4, 5e10, 4e10, 3e10};
+  ASSERT_TRUE(O::positiveDefinite(c));
+  double rounded[O::Count];
+  for (int i = 0; i < O::Count; ++i) {
+    const std::string text = DeckText::number(c[i]);
+    std::from_chars(text.data(), text.data() + text.size(), rounded[i]);
+  }
+  ASSERT_FALSE(O::positiveDefinite(rounded)) << "the constants no longer lie on the edge";
+  // Both cards give E1, E2, E3, nu12, nu13, nu23, G12, G13, G23.
+  const int order[O::Count] = {O::EX, O::EY, O::EZ, O::NuXY, O::NuXZ, O::NuYZ, O::GXY, O::GXZ, O::GYZ};
+  const struct {
+    kvCAE::eSolverType solver;
+    const char* head;
+  } decks[] = {{kvCAE::SOLVER_CALCULIX, "*Elastic, Type=ENGINEERING CONSTANTS\n"},
+               {kvCAE::SOLVER_FRONTISTR, "!ELASTIC, TYPE=ORTHOTROPIC\n"}};
+  for (const System& s : systems)
+    for (const auto& deck : decks) {
+      SCOPED_TRACE(std::to_string(deck.solver) + " in system " + std::to_string(s.id));
+      MyMaterial m(7, "Ply");
+      m.addMatProperty(MatPropertyType::Density, new Density(1500.0, UnitType(10)));
+      m.addMatProperty(MatPropertyType::OrthotropicElasticity,
+                       ortho(c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7], c[8]));
+      bool ok = false;
+      const std::string text = written([&](std::ofstream& out) {
+        return m.writeToSolver(out, deck.solver, kvCAE::PHYSICS_STRUCTURAL, 7, s.id);
+      }, &ok);
+      ASSERT_TRUE(ok) << text;
+      const std::size_t at = text.find(deck.head);
+      ASSERT_NE(at, std::string::npos) << text;
+      // The numbers up to the next card, over one line or two.
+      std::vector<std::string> tokens;
+      std::istringstream rows(text.substr(at + std::strlen(deck.head)));
+      for (std::string row; std::getline(rows, row);) {
+        const std::size_t first = row.find_first_not_of(' ');
+        if (first != std::string::npos && (row[first] == '*' || row[first] == '!')) break;
+        std::istringstream fields(row);
+        for (std::string token; std::getline(fields, token, ',');) {
+          token.erase(0, token.find_first_not_of(' '));
+          if (!token.empty()) tokens.push_back(token);
+        }
+      }
+      ASSERT_EQ(tokens.size(), std::size_t(O::Count)) << text;
+      double back[O::Count];
+      for (int k = 0; k < O::Count; ++k) {
+        const std::string& token = tokens[std::size_t(k)];
+        EXPECT_LE(token.size(), 20u) << token;
+        const auto read = std::from_chars(token.data(), token.data() + token.size(), back[order[k]]);
+        ASSERT_TRUE(read.ec == std::errc() && read.ptr == token.data() + token.size()) << token;
+      }
+      EXPECT_TRUE(O::positiveDefinite(back)) << text;
+    }
+  // ccx runs the deck: the pull along z stretches by sigma / E3.
+  MyMaterial m(7, "Ply");
+  m.addMatProperty(MatPropertyType::OrthotropicElasticity, ortho(c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7], c[8]));
+  const std::vector<double> u = pulled(m, systems[0], "ccx-ortho-edge");
+  ASSERT_EQ(u.size(), 3u);
+  EXPECT_NEAR(u[2], 1e6 / c[2], 1e-2 * 1e6 / c[2]);
 }
 
 // ---- fatigue
