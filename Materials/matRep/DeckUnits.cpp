@@ -428,9 +428,7 @@ std::string poissonNumber(double nu) {
   double back = 0.0;
   const auto read = std::from_chars(text.data(), text.data() + text.size(), back);
   if (read.ec == std::errc() && back > -1.0 && back < 0.5) return text;
-  char buffer[32];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, nu);
-  return std::string(buffer, result.ptr);
+  return fullNumber(nu);
 }
 
 std::string fullNumber(double value) {
