@@ -17,6 +17,7 @@
 #include <cstring>
 #include <csignal>
 #include <filesystem>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -708,22 +709,52 @@ std::string Hdf5FileSave::targetOfTemporary(const std::string& name)
 
 std::string Hdf5FileSave::stageFile(const std::string& name, const std::string& file)
 {
-  std::string target;
+  std::string target, stem;
   bool first = false; // the first file this save stages into its folder
-  const std::string staged = stageFile(name, file, target, first);
+  const std::string staged = stageFile(name, file, target, stem, first);
   if (first)
   {
-    // What saves killed before their commit staged in the folder: the files of a save that
-    // still runs are held (holdStaged), and this save has written none there yet. A commit
-    // killed part way is carried out first, as its staged files may not have their names yet.
-    // (The set's lock is never waited for under the mutex: a commit takes that after it.)
+    // What saves killed before their commit staged in the folder: this save has written none
+    // there yet. A commit killed part way is carried out first, as its staged files may not have
+    // their names yet. (The set's lock is never waited for under the mutex: a commit takes that
+    // after it.)
     SetCommitHold set(target);
-    Viraz::TemporaryFiles::removeLeftovers(folderOf(staged), ".", isStagedRest, nameOf(staged));
+    removeStagedLeftovers(folderOf(staged), stem, nameOf(staged));
   }
   return staged;
 }
 
-std::string Hdf5FileSave::stageFile(const std::string& name, const std::string& file, std::string& target, bool& first)
+void Hdf5FileSave::removeStagedLeftovers(const std::string& folder, const std::string& stem, const std::string& keep)
+{
+  std::vector<std::string> names;
+  if (DIR* dir = ::opendir(folder.c_str()))
+  {
+    while (const dirent* entry = ::readdir(dir))
+    {
+      const std::string entryName = entry->d_name;
+      if (entryName != keep && entryName.size() > 1 && entryName[0] == '.' && isStagedRest(entryName.substr(1)))
+      {
+        names.push_back(entryName);
+      }
+    }
+    ::closedir(dir);
+  }
+  for (const std::string& staged : names)
+  {
+    // A staged file carries the count of its save's project file, which that save holds while it
+    // runs: the file stays while its writer has put it in place and the save is yet to hold it.
+    const std::string rest = staged.substr(staged.rfind(".tmp"));
+    const size_t dot = rest.find('.', 1);
+    if (!stem.empty() && Viraz::TemporaryFiles::isHeld(stem + rest.substr(0, dot)))
+    {
+      continue;
+    }
+    Viraz::TemporaryFiles::removeLeftover(folder + "/" + staged);
+  }
+}
+
+std::string Hdf5FileSave::stageFile(const std::string& name, const std::string& file, std::string& target,
+                                    std::string& stem, bool& first)
 {
   std::lock_guard<std::mutex> lock(sRunningMutex);
   const auto found = runningSaves().find(name);
@@ -732,6 +763,9 @@ std::string Hdf5FileSave::stageFile(const std::string& name, const std::string& 
     return std::string();
   }
   target = found->second.target;
+  const std::string& temporary = found->second.save->mTemporary;
+  const size_t tmp = temporary.rfind(".tmp");
+  stem = tmp == std::string::npos ? std::string() : temporary.substr(0, tmp);
   Beside& beside = *found->second.save->mBeside;
   for (const Beside::Staged& staged : beside.staged)
   {
@@ -747,9 +781,18 @@ std::string Hdf5FileSave::stageFile(const std::string& name, const std::string& 
   const size_t dot = file.rfind('.');
   const std::string extension =
     dot == std::string::npos || (slash != std::string::npos && dot < slash) ? "" : file.substr(dot);
+  // The count of the save's project file, which tells the look for leftovers of another save
+  // that this save runs: another count only where two names cut to fit are alike.
   const std::string replaced = Viraz::DocumentInfo::save_target(file);
-  const std::string staged = Viraz::DocumentInfo::temporary_beside(
-    replaced, ".", ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(sCounter.fetch_add(1)) + extension);
+  std::string staged = Viraz::DocumentInfo::temporary_beside(replaced, ".", temporary.substr(tmp) + extension);
+  for (const Beside::Staged& other : beside.staged)
+  {
+    if (other.name == staged)
+    {
+      staged = Viraz::DocumentInfo::temporary_beside(
+        replaced, ".", ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(sCounter.fetch_add(1)) + extension);
+    }
+  }
   beside.staged.push_back(Beside::Staged{staged, file, replaced});
   first = beside.cleared.insert(folderOf(staged)).second;
   return staged;

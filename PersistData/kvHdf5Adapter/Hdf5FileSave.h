@@ -84,7 +84,10 @@ public:
   // The staged name under which the file `file` (beside the project file) is written during
   // the save that writes the temporary file `name`: a hidden name in the file's folder that
   // ends in the file's extension, the same one for every call with that file. Empty when no
-  // save of this process writes a file of that name.
+  // save of this process writes a file of that name. The name carries the count of the save's
+  // temporary file, which the save holds: the look for leftovers of another save, in this process
+  // or another, leaves the file from its making on while the save runs (also once a writer has
+  // renamed its own new file to that name and before holdStaged).
   static std::string stageFile(const std::string& name, const std::string& file);
   // Holds the file just written under the staged name `staged` until the save that staged it
   // ends, so that the first staging of another save into that folder, which removes what saves
@@ -128,7 +131,9 @@ private:
   void releaseHold();
   bool setImageCallbacks(hid_t access);
   void forgetTemporary();
-  static std::string stageFile(const std::string& name, const std::string& file, std::string& target, bool& first);
+  static std::string stageFile(const std::string& name, const std::string& file, std::string& target,
+                               std::string& stem, bool& first);
+  static void removeStagedLeftovers(const std::string& folder, const std::string& stem, const std::string& keep);
   bool mayReplaceStaged();
   bool putStagedInPlace();
   void removeStaged();

@@ -1522,3 +1522,46 @@ TEST(Hdf5ProjectFile, AReaderHoldingTheSetKeepsAnotherProcesssCommitWaiting)
   EXPECT_EQ(setTag(set), "Other");
   EXPECT_EQ(sortedFilesIn(folder), (std::vector<std::string>{"project", "project.kvdb"}));
 }
+
+// A staged file that its writer has put in place and the save is yet to hold stays when another
+// process's save of the same file looks for what killed saves staged in its folder: the first
+// save still commits it.
+TEST(Hdf5ProjectFile, AStagedFileNotYetHeldOutlivesAnotherProcesssLookForLeftovers)
+{
+  const std::string folder = freshFolder("staged, unheld");
+  const SetFiles set(folder);
+  ASSERT_EQ(mkdir(set.beside.c_str(), 0755), 0);
+  ASSERT_TRUE(saveSet(set, "Old"));
+  Hdf5FileSave save(set.target);
+  ASSERT_TRUE(save.create()) << save.getError();
+  {
+    Hdf5FileWriter writer(save.getFileHandle(), kvHdf5Utils::FILE_TYPE_PROJECT);
+    writer.writeKVDBHeader();
+    writer.createGroups("/Tree/Here", true);
+  }
+  const std::string staged = Hdf5FileSave::stageFile(save.getTemporaryName(), set.first);
+  ASSERT_NE(staged, "");
+  std::ofstream(staged, std::ios::binary) << "Here";
+  const pid_t other = fork();
+  ASSERT_GE(other, 0);
+  if (other == 0)
+  {
+    bool looked = false;
+    {
+      Hdf5FileSave next(set.target);
+      looked = next.create() && !Hdf5FileSave::stageFile(next.getTemporaryName(), set.second).empty();
+    }
+    _exit(looked ? 0 : 2);
+  }
+  int status = -1;
+  ASSERT_EQ(waitpid(other, &status, 0), other);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_TRUE(Hdf5FileSave::holdStaged(staged)) << "the staged file was removed";
+  const std::string second = Hdf5FileSave::stageFile(save.getTemporaryName(), set.second);
+  std::ofstream(second, std::ios::binary) << "Here";
+  EXPECT_TRUE(Hdf5FileSave::holdStaged(second));
+  EXPECT_TRUE(Hdf5FileSave::removeOnCommit(save.getTemporaryName(), set.dropped));
+  EXPECT_TRUE(save.commit()) << save.getError();
+  EXPECT_EQ(setTag(set), "Here");
+  EXPECT_EQ(sortedFilesIn(set.beside), (std::vector<std::string>{"Geom1.brep", "Geom2.brep"}));
+}
