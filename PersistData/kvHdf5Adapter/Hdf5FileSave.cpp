@@ -466,10 +466,28 @@ bool isSaveRename(const std::string& from, const std::string& to)
          name == nameOf(Viraz::DocumentInfo::temporary_beside(to, ".", name.substr(tmp)));
 }
 
-// Carries out what the record in the lock file `fd` (held exclusively) names, which a commit
-// killed part way left, and empties it. A record that was not written whole is only emptied: its
-// commit renamed nothing yet.
-void finishRecordedCommit(int fd)
+// The folder at `path` with every link followed, or empty.
+std::string realFolder(const std::string& path)
+{
+  char* real = ::realpath(path.c_str(), nullptr);
+  const std::string folder = real != nullptr ? real : "";
+  std::free(real);
+  return folder;
+}
+
+// Whether the file `path` lies in the folder `base` (as realFolder gives it) or below it.
+bool liesBelow(const std::string& path, const std::string& base)
+{
+  const std::string folder = realFolder(folderOf(path));
+  return !base.empty() && !folder.empty() &&
+         (folder == base || folder.compare(0, base.size() + 1, base == "/" ? base : base + "/") == 0);
+}
+
+// Carries out what the record in the lock file `fd` (held exclusively, at `lock`) names, which a
+// commit killed part way left, and empties it. A record that was not written whole is only
+// emptied: its commit renamed nothing yet. The files a record removes lie beside the project file
+// or below (its folder's, the lock file's): those of the project file's own folders.
+void finishRecordedCommit(int fd, const std::string& lock)
 {
   const off_t size = sizeOf(fd);
   if (size <= 0)
@@ -504,10 +522,11 @@ void finishRecordedCommit(int fd)
     {
       folders.insert(folderOf(rename.second));
     }
+    const std::string base = realFolder(folderOf(lock));
     for (const std::string& removal : record.removals)
     {
       struct stat named;
-      if (folders.count(folderOf(removal)) != 0 && ::lstat(removal.c_str(), &named) == 0 && S_ISREG(named.st_mode))
+      if (liesBelow(removal, base) && ::lstat(removal.c_str(), &named) == 0 && S_ISREG(named.st_mode))
       {
         ::unlink(removal.c_str());
       }
@@ -606,7 +625,7 @@ public:
     }
     if (mFd >= 0)
     {
-      finishRecordedCommit(mFd);
+      finishRecordedCommit(mFd, mLock);
     }
   }
   ~SetCommitHold() { closeSetLock(mFd, mLock); }
@@ -678,7 +697,7 @@ Hdf5FileSave::ReadHold::ReadHold(const std::string& target) : mFd(-1), mLock(loc
     }
     if (flockRetried(mFd, LOCK_EX) && stillNamed(mLock, mFd))
     {
-      finishRecordedCommit(mFd);
+      finishRecordedCommit(mFd, mLock);
       if (flockRetried(mFd, LOCK_SH) && sizeOf(mFd) == 0 && stillNamed(mLock, mFd))
       {
         return;

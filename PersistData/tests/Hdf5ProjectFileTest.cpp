@@ -1565,3 +1565,81 @@ TEST(Hdf5ProjectFile, AStagedFileNotYetHeldOutlivesAnotherProcesssLookForLeftove
   EXPECT_EQ(setTag(set), "Here");
   EXPECT_EQ(sortedFilesIn(set.beside), (std::vector<std::string>{"Geom1.brep", "Geom2.brep"}));
 }
+
+// The record a killed commit leaves lies in a folder that others may write: what a damaged or
+// hostile one names is carried out only as far as a save of the project could have written it
+// (renames from a save's own temporary or staged names, removals of regular files beside the
+// project file or below), the rest is left alone, and the record goes. Each opening runs in a
+// child, which must end normally.
+TEST(Hdf5ProjectFile, ADamagedOrHostileRecordOfACommitRenamesAndRemovesNothingElse)
+{
+  const std::string folder = freshFolder("hostile record");
+  const std::string outside = freshFolder("hostile record, outside");
+  const SetFiles set(folder);
+  ASSERT_EQ(mkdir(set.beside.c_str(), 0755), 0);
+  ASSERT_TRUE(saveSet(set, "Old"));
+  const std::string victim = outside + "/victim.txt", plain = set.beside + "/notes.txt";
+  const std::string linked = folder + "/linked"; // a folder beside the project that leads outside
+  ASSERT_EQ(symlink(outside.c_str(), linked.c_str()), 0);
+  const std::string lock = folder + "/.project.kvdb.lock";
+  const std::string head = "korvan set commit 1\n";
+  const auto R = [](const std::string& from, const std::string& to) { return "R" + from + '\0' + to + '\0'; };
+  const auto U = [](const std::string& path) { return "U" + path + '\0'; };
+  const std::string staged = set.beside + "/.Geom1.brep.tmp1-2.brep";
+  const std::string unmade = set.beside + "/.Geom9.brep.tmp1-2.brep"; // a staged name with no file
+  struct Case
+  {
+    const char* what;
+    std::string record;
+  };
+  const std::vector<Case> cases{
+    {"no record at all", "\x01\x02garbage\n"},
+    {"cut short", head + R(staged, set.first)},
+    {"end before its last entry", head + "E\n" + U(set.second)},
+    {"a rename of a name no save writes", head + R(plain, set.first) + "E\n"},
+    {"a rename into another folder", head + R(staged, outside + "/Geom1.brep") + "E\n"},
+    {"a removal outside", head + R(unmade, set.beside + "/Geom9.brep") + U(victim) + "E\n"},
+    {"a removal through a link", head + R(unmade, set.beside + "/Geom9.brep") + U(linked + "/victim.txt") + "E\n"},
+    {"a removal beside the target of a rename outside",
+     head + R(outside + "/.v.txt.tmp1-2.txt", outside + "/v.txt") + U(victim) + "E\n"},
+    {"a removal of a folder", head + U(set.beside) + "E\n"},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    std::ofstream(victim) << "victim";
+    std::ofstream(plain) << "notes";
+    std::ofstream(staged) << "staged";
+    {
+      std::ofstream out(lock, std::ios::binary);
+      out << c.record;
+    }
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+      {
+        const Hdf5FileSave::ReadHold hold(set.target);
+      }
+      _exit(0);
+    }
+    int status = -1;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(Hdf5Test::fileBytes(victim), "victim");
+    EXPECT_EQ(Hdf5Test::fileBytes(plain), "notes");
+    EXPECT_EQ(setTag(set), "Old");
+    EXPECT_EQ(access(lock.c_str(), F_OK), -1) << "the record stayed";
+    EXPECT_EQ(access((outside + "/Geom1.brep").c_str(), F_OK), -1);
+    unlink(staged.c_str());
+  }
+  // A whole record of a save is carried out, the removal beside the project file too.
+  std::ofstream(staged) << "staged";
+  std::ofstream(lock, std::ios::binary) << head + R(staged, set.first) + U(plain) + "E\n";
+  {
+    const Hdf5FileSave::ReadHold hold(set.target);
+  }
+  EXPECT_EQ(Hdf5Test::fileBytes(set.first), "staged");
+  EXPECT_EQ(access(plain.c_str(), F_OK), -1);
+  EXPECT_EQ(Hdf5Test::fileBytes(victim), "victim");
+}
