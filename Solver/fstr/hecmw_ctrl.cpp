@@ -333,6 +333,7 @@ int open_replacement(const std::string& name, std::string& temp, std::string& er
         continue;
       }
       const int hold = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+      const int held = errno;
       if (hold >= 0 && inside(fd_path(fd))) {
         held_parts()[temp] = hold;
         return fd;
@@ -340,7 +341,7 @@ int open_replacement(const std::string& name, std::string& temp, std::string& er
       if (hold >= 0) ::close(hold);
       ::close(fd);
       ::unlink(temp.c_str());
-      error = "File: " + path + ", its directory is not inside the study directory";
+      error = "File: " + (hold < 0 ? temp + ", " + std::strerror(held) : path + ", its directory is not inside the study directory");
       temp.clear();
       return -1;
     }
