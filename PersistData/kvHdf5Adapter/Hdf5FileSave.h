@@ -104,7 +104,8 @@ public:
   // Holds the set of the project file `target` (as the user named it: the files beside it lie
   // beside that name) for reading while it lives: a commit of the set waits until it ends, and
   // a commit that a killed save left part way is carried out first. The caller reads the project
-  // file and the files beside it while it holds.
+  // file and the files beside it while it holds. A child that a fork makes meanwhile holds it too
+  // until it ends or runs another program.
   class ReadHold
   {
   public:
