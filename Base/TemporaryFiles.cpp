@@ -96,6 +96,9 @@ void TemporaryFiles::removeLeftovers(const std::string& folder, const std::strin
 }
 
 void TemporaryFiles::removeLeftover(const std::string& path) {
+  // Only a regular file is opened: opening a device may act on it.
+  struct stat named {};
+  if (::lstat(path.c_str(), &named) != 0 || !S_ISREG(named.st_mode)) return;
   const int fd = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return;
   struct stat opened {};
