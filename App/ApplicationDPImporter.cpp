@@ -14,6 +14,7 @@
 #include "Hdf5Attribute.h"
 #include "Hdf5File.h"
 #include "Hdf5FileReader.h"
+#include "Hdf5FileSave.h"
 #include "Hdf5Group.h"
 #include "Hdf5Resource.h"
 #include "IsolatedRead.h"
@@ -361,6 +362,9 @@ bool ApplicationDPImporter::resume_hdf5DB(const std::string& path) {
   // the child cannot read whole is refused on its word, without being opened here: the library
   // keeps part of what it read of a damaged object to the end of the process.
   const std::string notProjectFile = "The file " + path + " is not a project file that can be opened.";
+  // The project file and the files beside it (shapes, meshes, materials) are read as one set:
+  // no save commits another set meanwhile, and one killed part way is carried out first.
+  const Hdf5FileSave::ReadHold set(path);
   {
     std::error_code sizeError;
     const auto size = std::filesystem::file_size(path, sizeError);

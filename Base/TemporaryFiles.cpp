@@ -92,15 +92,32 @@ bool TemporaryFiles::isRandomNumber(const std::string& rest) {
 
 void TemporaryFiles::removeLeftovers(const std::string& folder, const std::string& prefix,
                                      bool (*restMatches)(const std::string& rest), const std::string& keep) {
-  for (const std::string& path : namesOfLeftovers(folder, prefix, restMatches, keep)) {
-    const int fd = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) continue;
-    struct stat opened {};
-    // Only while no operation holds it, and only the file that was locked.
-    if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && lockWhole(fd, F_WRLCK) && stillNamed(path, opened))
-      ::unlink(path.c_str());
-    ::close(fd);
-  }
+  for (const std::string& path : namesOfLeftovers(folder, prefix, restMatches, keep)) removeLeftover(path);
+}
+
+void TemporaryFiles::removeLeftover(const std::string& path) {
+  // Only a regular file is opened: opening a device may act on it.
+  struct stat named {};
+  if (::lstat(path.c_str(), &named) != 0 || !S_ISREG(named.st_mode)) return;
+  const int fd = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return;
+  struct stat opened {};
+  // Only while no operation holds it, and only the file that was locked.
+  if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && lockWhole(fd, F_WRLCK) && stillNamed(path, opened))
+    ::unlink(path.c_str());
+  ::close(fd);
+}
+
+bool TemporaryFiles::isHeld(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct flock whole {};
+  whole.l_type = F_WRLCK;
+  whole.l_whence = SEEK_SET;
+  // The lock that a removal would take meets the hold of an operation.
+  const bool held = ::fcntl(fd, F_OFD_GETLK, &whole) == 0 && whole.l_type != F_UNLCK;
+  ::close(fd);
+  return held;
 }
 
 std::string TemporaryFiles::makeHeld(const std::string& folder, const std::string& prefix, int& hold) {

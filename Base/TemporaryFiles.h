@@ -43,6 +43,15 @@ class TemporaryFiles {
   static void removeLeftovers(const std::string& folder, const std::string& prefix,
                               bool (*restMatches)(const std::string& rest), const std::string& keep);
 
+  /// Removes the regular file at `path` when no operation holds it and this user may open it for
+  /// writing, as removeLeftovers does each file it finds.
+  static void removeLeftover(const std::string& path);
+
+  /// Whether an operation (of another process, or through another descriptor of this one)
+  /// holds the file at `path` (hold, holdMade, holdNew); false when nothing holds it, it is not
+  /// there or the file system keeps no locks.
+  static bool isHeld(const std::string& path);
+
   /// Makes a new file in `folder` whose name is `prefix` and six characters of mkstemp's, holds
   /// it (holdNew) and removes the files of such names there that operations killed while they
   /// wrote them left: the new file's path, or empty when none can be made. `hold` receives the

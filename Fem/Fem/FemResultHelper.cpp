@@ -102,6 +102,8 @@ bool FemResultHelper::exportResult(kvRst::ResultFormat format, const QString& pa
   bool readHere = false;
   const kvRst::ResultObject* held = hub.getResultObject(id);
   if (!path.isEmpty() && !(held && held->has_any_results(set))) {
+    // What another process's run writes there now is not this run's set.
+    if (solution->refusedWhileAnotherProcessWrites("export the results")) return false;
     auto* project = dynamic_cast<ProjectFem*>(solution->get_project());
     const int solved = solution->getResultFormatBySolvedState();
     const auto analysis = static_cast<kvCAE::eAnalysisType>(project ? project->getAnalysisType() : 0);

@@ -117,6 +117,10 @@ class FemSolution : public Obj::ProjectObject {
   int getResultFormatBySolvedState() const;
   int getVisualFileType() const;
   QString getResultFilesFolder() const;
+  /// Whether a run of another process writes into the folder of the run's files now (what is
+  /// there then is no outcome of this run, or not a whole one): said on the console as the reason
+  /// why `what` reads nothing there.
+  bool refusedWhileAnotherProcessWrites(const char* what) const;
   bool exportEntireResults(kvRst::ResultFormat format, const QString& folder, const QString& baseName);
 
   // --- the tables of the run --------------------------------------------------------------

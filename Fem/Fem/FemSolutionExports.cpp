@@ -197,6 +197,18 @@ int FemSolution::getVisualFileType() const {
   return index >= 1 && index <= 9 ? static_cast<int>(index) : 0;
 }
 
+bool FemSolution::refusedWhileAnotherProcessWrites(const char* what) const {
+  auto* project = dynamic_cast<ProjectFem*>(get_project());
+  if (!project) return false;
+  // The run holds the folder it works in, which holds the folders of some solvers' files.
+  const QString folder = mReadFolder.isEmpty() ? project->getProjectFolder() : mReadFolder;
+  if (!FemUtilities::StudyFolderHold::heldElsewhere(folder)) return false;
+  Viraz::MsgConsoleSingleton::Instance().Error(
+      "Error: a solve, a mesher run or a deck export of another process is writing into %s; %s once it has ended.\n",
+      folder.toUtf8().constData(), what);
+  return true;
+}
+
 QString FemSolution::getResultFilesFolder() const {
   auto* project = dynamic_cast<ProjectFem*>(get_project());
   if (!project) return QString();
@@ -227,7 +239,9 @@ bool FemSolution::exportEntireResults(kvRst::ResultFormat format, const QString&
     return false;
   }
   // The sets the hub does not hold yet are read from the run's own result files, in their
-  // format and folder, whatever format they are exported in.
+  // format and folder, whatever format they are exported in: not while another process's run
+  // writes there.
+  if (refusedWhileAnotherProcessWrites("export the results")) return false;
   const int solved = getResultFormatBySolvedState();
   const auto readFormat = solved != 0 ? static_cast<kvRst::ResultFormat>(solved) : format;
   // The files are written on the mesh the group shows, where no result view gave the hub one.

@@ -451,10 +451,20 @@ int MdSolution::unitsStyleOfLog(const QString& path) {
   return 0;
 }
 
+QString MdSolution::runLogPath() const {
+  const QString folder = getResultFilesFolder();
+  // While a run of another process works in the folder, the log there is that run's, unfinished:
+  // the log of the run shown is the one that run put aside, or none.
+  const QString aside = Fem::FemUtilities::SolutionFilesStash::asideByAnotherProcess(folder, QStringLiteral("log.lammps"));
+  if (!aside.isEmpty()) return aside + "/log.lammps";
+  if (Fem::FemUtilities::StudyFolderHold::heldElsewhere(folder)) return QString();
+  return folder + "/log.lammps";
+}
+
 int MdSolution::runDimension() const {
   // As the units style: the run's own "dimension" command; an input echoed without one ran in
   // LAMMPS's three dimensions; a log that echoes nothing ran as the project is.
-  const QString log = getResultFilesFolder() + "/log.lammps";
+  const QString log = runLogPath();
   const std::string given = echoedArgument(log, "dimension");
   if (given == "2" || given == "3") return given == "2" ? 2 : 3;
   const auto* project = dynamic_cast<const ProjectMd*>(get_project());
@@ -464,7 +474,7 @@ int MdSolution::runDimension() const {
 int MdSolution::runUnitsStyle() const {
   // The style the log itself names is that of the run (a folder read back may hold a run of
   // another units choice); without one, the project's choice, which the scripts were written in.
-  const int style = unitsStyleOfLog(getResultFilesFolder() + "/log.lammps");
+  const int style = unitsStyleOfLog(runLogPath());
   const auto* project = dynamic_cast<const ProjectMd*>(get_project());
   return style == 0 && project ? project->getUnits() : style;
 }

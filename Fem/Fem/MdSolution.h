@@ -139,6 +139,9 @@ class MdSolution : public Obj::ProjectObject {
   /// The dimension (2 or 3) of the run that the results show: the one its log names, else 3
   /// for a log that echoes its input, else the project's.
   int runDimension() const;
+  /// The log of the run that the results show, or empty while another process's run works in
+  /// the folder without having put one aside.
+  QString runLogPath() const;
 
   /// `dimension` is that of the run: in two dimensions LAMMPS's "Volume" is the box's area.
   static void logColumns(const std::vector<std::string>& headers, int unitsStyle,

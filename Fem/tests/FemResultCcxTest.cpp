@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QProcess>
@@ -628,6 +630,60 @@ TEST_F(FemTest, AShownResultReadsTheSetItExportsOrSaysItCannot) {
   }
   EXPECT_EQ(femtest::fileText(vtu.string()), before);
   EXPECT_FALSE(fs::exists(out / "set1.txt"));
+  hub.setResultInitialMesh(id, nullptr);
+  hub.removeByObjId(id);
+}
+
+// While a run of another process works in the study folder (a second window on the project
+// solves it), what the folder holds is that run's, unfinished: an export that would read a set
+// from there is refused with the reason, writes nothing, and reads the run's own set once that
+// run has ended. The export took the other run's set as this run's and said it was exported.
+TEST_F(FemTest, AnExportThatReadsFromTheFolderOfAnotherProcesssRunIsRefused) {
+  if (!fs::exists(KORVAN_CCX)) GTEST_SKIP() << "ccx is not installed";
+  ASSERT_TRUE(saveAs(scratch("ccx-other-run") + "/model.kvdb"));
+  const fs::path folder = fem->CreateProjectDirectoryIfNeed().toStdString();
+  ASSERT_FALSE(folder.empty());
+  const fs::path frd = runCcx(folder, "calculix_korvan", kColumn);
+  ASSERT_FALSE(frd.empty());
+  // What the other run writes: a run of other loads.
+  std::string otherDeck = kColumn;
+  otherDeck.replace(otherDeck.find("TOP, 1, 50."), 11, "TOP, 1, 90.");
+  const fs::path otherFrd = runCcx(scratch("ccx-other-loads"), "calculix_korvan", otherDeck.c_str());
+  ASSERT_FALSE(otherFrd.empty());
+  const unsigned int id = solution->getObjectId();
+  kvRst::CResultHub& hub = kvRst::GetResultHub();
+  kvMsh::FEDisplayMesh cube;
+  ASSERT_TRUE(holdCcxRun(solution, folder, cube));
+  ASSERT_FALSE(hub.getResultObject(id)->has_any_results(2));
+  auto* result = dynamic_cast<Fem::FemRstDeformation*>(fem->add_object("Fem::FemRstDeformation", "Result"));
+  ASSERT_NE(result, nullptr);
+  solution->Member.add_value(result);
+  result->setParent(solution);
+  result->Type.set_value(0L);
+  result->ResultBy.set_value(0L);
+  result->SetNumber.set_value(2L);
+
+  const fs::path out = scratch("ccx-other-run-export");
+  const fs::path vtu = out / "set2.vtu";
+  {
+    femtest::OtherProcessRun other(folder.string());
+    ASSERT_TRUE(other.running());
+    fs::copy_file(otherFrd, frd, fs::copy_options::overwrite_existing);
+    femtest::ConsoleCapture console;
+    EXPECT_FALSE(result->exportResult(kvRst::RST_SU2_VTU, QString::fromStdString(vtu.string())));
+    EXPECT_FALSE(solution->exportEntireResults(kvRst::RST_PVD_ASCII, QString::fromStdString(out.string()), "run"));
+    const std::string refusal = "of another process is writing into " + folder.string() + "; export the results once";
+    EXPECT_EQ(std::count_if(console.errors.begin(), console.errors.end(),
+                            [&](const std::string& line) { return line.find(refusal) != std::string::npos; }),
+              2)
+        << console.transcript();
+    EXPECT_FALSE(fs::exists(vtu));
+    EXPECT_FALSE(fs::exists(out / "run"));
+    fs::remove(frd);
+    EXPECT_TRUE(other.end());
+  }
+  EXPECT_TRUE(result->exportResult(kvRst::RST_SU2_VTU, QString::fromStdString(vtu.string())));
+  expectVtuHoldsTheFrdStep(vtu, frd, 2);
   hub.setResultInitialMesh(id, nullptr);
   hub.removeByObjId(id);
 }

@@ -4737,3 +4737,33 @@ TEST_F(MdRunTest, TheCheckAndLammpsAgreeOnWhenVelocitiesCanBeScaled) {
     if (!c.accepted) { EXPECT_NE(lmp.output.find("rescale a 0.0 temperature"), std::string::npos) << lmp.output; }
   }
 }
+
+// While a run of another process works in the project folder, the log there is that run's: the
+// units style and dimension of the run shown (which the log table's columns and the results'
+// time unit take) come from the log that run put aside, not from the other run's. They came
+// from the other run's log, of its own units.
+TEST_F(MdRunTest, TheUnitsOfTheRunShownStayWhileARunOfAnotherProcessWorksInItsFolder) {
+  prefs->set(Viraz::KV_SETTING::KV_SOLVER_LAMMPS_FILE, QString::fromStdString(fakeLammps(root, false)));
+  Geom::HostServices::install(&run);
+  addLatticeBox(2.0);
+  ljSettings(1.0);
+  md->Units.set_value(6L);  // micro
+  run.log = std::string("LAMMPS (29 Sep 2021)\nunits        micro\n") + (std::strchr(kLog, '\n') + 1);
+  std::string folder;
+  ASSERT_NO_FATAL_FAILURE(solveWithLammps(folder));
+  ASSERT_EQ(solution->runUnitsStyle(), 7);
+  ASSERT_EQ(solution->runDimension(), 3);
+  md->Units.set_value(1L);  // changed since: the log still tells the run's
+  ASSERT_EQ(solution->runUnitsStyle(), 7);
+  {
+    femtest::OtherProcessRun other(folder);
+    ASSERT_TRUE(other.running());
+    femtest::writeText(folder + "/log.lammps", "LAMMPS (29 Sep 2021)\nunits        real\ndimension    2\n");
+    EXPECT_EQ(solution->runUnitsStyle(), 7);
+    EXPECT_EQ(solution->runDimension(), 3);
+    fs::remove(folder + "/log.lammps");
+    EXPECT_TRUE(other.end());
+  }
+  EXPECT_EQ(solution->runUnitsStyle(), 7);
+  EXPECT_EQ(solution->runDimension(), 3);
+}

@@ -1118,3 +1118,37 @@ TEST_F(ShapeStorageTest, OnePartsFailedShapeFileFailsTheSaveOfTheOthersToo) {
   ASSERT_NE(again, nullptr);
   EXPECT_NEAR(femtest::volumeOf(again->Shape.get_value()), 6000.0, 1e-6);
 }
+
+namespace {
+double volumeOf(const Obj::ProjectObject* object) {
+  const auto* part = dynamic_cast<const Geom::ShapeFeature*>(object);
+  if (!part || part->Shape.get_value().IsNull()) return 0;
+  GProp_GProps properties;
+  BRepGProp::VolumeProperties(part->Shape.get_value(), properties);
+  return properties.Mass();
+}
+}  // namespace
+
+// A save killed after its project file took its name and before its shape files took theirs
+// left a project whose changed part opened with the shape of the save before and whose new part
+// opened without one. The next opening finishes that save: both open as it saved them.
+TEST_F(ShapeStorageTest, AProjectWhoseSaveWasKilledBetweenItsRenamesOpensAsThatSave) {
+  Geom::ShapeFeature* part = addImportedPart();
+  const unsigned int id = part->getObjectId();
+  ASSERT_TRUE(saveAs(file));
+  part->Shape.set_value(BRepPrimAPI_MakeBox(5, 5, 5).Shape());
+  const unsigned int added = addImportedPart(BRepPrimAPI_MakeBox(7, 7, 7).Shape(), "Added")->getObjectId();
+  GTEST_FLAG_SET(death_test_style, "fast");
+  // The project file's rename is the first.
+  EXPECT_EXIT(
+      {
+        Hdf5FileSave::killBeforeRenameForTests(2);
+        saveAs(file);
+        std::_Exit(2);
+      },
+      ::testing::KilledBySignal(SIGKILL), "");
+  ASSERT_TRUE(reopen(file));
+  EXPECT_NEAR(volumeOf(reopened()->get_object(id)), 125, 1e-6);
+  EXPECT_NEAR(volumeOf(reopened()->get_object(added)), 343, 1e-6);
+  for (const QString& name : entriesOf(folder + "/model/SHAPE")) EXPECT_FALSE(name.startsWith('.')) << name.toStdString();
+}

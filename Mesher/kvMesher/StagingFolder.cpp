@@ -6,25 +6,27 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <ostream>
 #include <vector>
 
 #include "DocumentInfo.h"
+#include "TemporaryFiles.h"
 
 namespace fs = std::filesystem;
 
-StagingFolder::StagingFolder(const std::string& directory)
-    : mTarget(directory),
-      mPath(fs::path(directory) / (".kvMesher-" + std::to_string(::getpid()) + ".tmp")) {}
+StagingFolder::StagingFolder(const std::string& directory) : mTarget(directory) {}
 
 StagingFolder::~StagingFolder() {
   std::error_code error;
   if (mCreated) fs::remove_all(mPath, error);
+  if (mHold >= 0) ::close(mHold);
 }
 
 namespace {
 
-// The process id in the name of a run's staging folder (".kvMesher-<id>.tmp"), or 0.
+// The process id in the name of a staging folder of the form that earlier versions gave it
+// (".kvMesher-<id>.tmp"), or 0.
 pid_t stagingOwner(const std::string& name) {
   const std::string head = ".kvMesher-", tail = ".tmp";
   if (name.size() <= head.size() + tail.size() || !name.starts_with(head) || !name.ends_with(tail))
@@ -34,29 +36,47 @@ pid_t stagingOwner(const std::string& name) {
   return pid_t(std::stol(digits));
 }
 
+// The names of the staging folders that runs make and hold: ".kvMesher-", the process id, "-"
+// and six characters of mkdtemp's.
+const char kStagingPrefix[] = ".kvMesher-";
+bool isStagingRest(const std::string& rest) {
+  const std::size_t dash = rest.find('-');
+  return dash != std::string::npos && dash > 0 &&
+         rest.find_first_not_of("0123456789") == dash &&
+         Viraz::TemporaryFiles::isTemplateRest(rest.substr(dash + 1));
+}
+
 }  // namespace
 
 void StagingFolder::removeAbandoned() const {
-  // A run that was killed (a time-out, a cancel, a crash) could not remove its folder; one whose
-  // process is gone is removed. A live process of that id keeps it.
+  // A run that was killed (a time-out, a cancel, a crash) could not remove its folder. A run
+  // holds its folder while it lives (the system lets go of the hold however the process ends),
+  // so that one that no run holds is removed, whatever process has its id now, and that of a
+  // run another pid namespace sees is kept.
+  Viraz::TemporaryFiles::removeLeftoverFolders(mTarget.string(), kStagingPrefix, isStagingRest, std::string());
+  // The folders of earlier versions' runs, which held none: one whose process is gone is
+  // removed, a live process of that id keeps it.
   std::error_code error;
   for (const fs::directory_entry& entry : fs::directory_iterator(mTarget, error)) {
     const pid_t owner = stagingOwner(entry.path().filename().string());
     if (owner <= 0 || owner == ::getpid()) continue;
     std::error_code e;
     if (!fs::is_directory(fs::symlink_status(entry.path(), e))) continue;
-    if (::kill(owner, 0) != 0 && errno == ESRCH) fs::remove_all(entry.path(), e);
+    if (::kill(owner, 0) != 0 && errno == ESRCH && !Viraz::TemporaryFiles::isFolderHeld(entry.path().string()))
+      fs::remove_all(entry.path(), e);
   }
 }
 
 bool StagingFolder::create(std::string& why) {
-  std::error_code error;
   removeAbandoned();
-  fs::remove_all(mPath, error);
-  if (!fs::create_directory(mPath, error)) {
-    why = "cannot create " + mPath.string() + (error ? ": " + error.message() : std::string());
+  // A name of its own, held from its making on.
+  const std::string prefix = kStagingPrefix + std::to_string(::getpid()) + "-";
+  const std::string made = Viraz::TemporaryFiles::makeNewHeldFolder(mTarget.string(), prefix, mHold);
+  if (made.empty()) {
+    why = "cannot create " + (mTarget / (prefix + "XXXXXX")).string() + ": " + std::strerror(errno);
     return false;
   }
+  mPath = made;
   mCreated = true;
   return true;
 }

@@ -14,8 +14,8 @@ class StagingFolder {
   StagingFolder(const StagingFolder&) = delete;
   StagingFolder& operator=(const StagingFolder&) = delete;
 
-  /// Creates the folder; the folders that runs whose process is gone left in the working
-  /// directory are removed first.
+  /// Creates the folder and holds it while the object lives; the folders that runs which ended
+  /// left in the working directory (no run holds them) are removed first.
   bool create(std::string& why);
   std::string path() const { return mPath.string(); }
   /// Where an entry of the folder ends up: the working directory followed by its name.
@@ -35,7 +35,8 @@ class StagingFolder {
  private:
   void removeAbandoned() const;
   std::filesystem::path mTarget;
-  std::filesystem::path mPath;
+  std::filesystem::path mPath;  // once created
+  int mHold = -1;               // holds the folder (TemporaryFiles::makeNewHeldFolder)
   bool mCreated = false;
 };
 

@@ -15,7 +15,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <csignal>
+#include <filesystem>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -315,7 +319,399 @@ bool syncPath(const std::string& path, int flags)
   ::close(fd);
   return synced;
 }
+
+// --- the set of a project file and the files beside it ---
+
+std::atomic<int> sKillBeforeRename{0};
+
+// Called before each rename of a commit and before its record is emptied (see
+// killBeforeRenameForTests).
+void passRenameForTests()
+{
+  if (sKillBeforeRename.load() > 0 && sKillBeforeRename.fetch_sub(1) == 1)
+  {
+    std::raise(SIGKILL);
+  }
+}
+
+// The path as another process, in another working folder, finds it.
+std::string absolutePath(const std::string& path)
+{
+  if (path.empty() || path[0] == '/')
+  {
+    return path;
+  }
+  std::error_code ec;
+  const std::filesystem::path here = std::filesystem::current_path(ec);
+  return ec ? path : here.string() + "/" + path;
+}
+
+bool flockRetried(int fd, int operation)
+{
+  while (::flock(fd, operation) != 0)
+  {
+    if (errno != EINTR)
+    {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool sameFile(const struct stat& a, const struct stat& b)
+{
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Whether `path` still names the file open as `fd`.
+bool stillNamed(const std::string& path, int fd)
+{
+  struct stat opened, named;
+  return ::fstat(fd, &opened) == 0 && ::lstat(path.c_str(), &named) == 0 && sameFile(opened, named);
+}
+
+off_t sizeOf(int fd)
+{
+  struct stat opened;
+  return ::fstat(fd, &opened) == 0 ? opened.st_size : 0;
+}
+
+// What a commit records before it renames and removes: the renames (from, to) and the removals.
+struct SetRecord
+{
+  std::vector<std::pair<std::string, std::string>> renames;
+  std::vector<std::string> removals;
+};
+
+const char kRecordHead[] = "korvan set commit 1\n";
+// A record larger than this is no record of a commit.
+constexpr off_t kMaxRecord = off_t(64) << 20;
+
+// The head, then 'R' from NUL to NUL for each rename and 'U' path NUL for each removal, then
+// "E\n": a file name holds no NUL, and a record cut short lacks the end.
+std::string encodeRecord(const SetRecord& record)
+{
+  std::string text = kRecordHead;
+  for (const auto& rename : record.renames)
+  {
+    text += 'R' + rename.first + '\0' + rename.second + '\0';
+  }
+  for (const std::string& removal : record.removals)
+  {
+    text += 'U' + removal + '\0';
+  }
+  return text + "E\n";
+}
+
+bool decodeRecord(const std::string& text, SetRecord& record)
+{
+  const size_t head = sizeof(kRecordHead) - 1;
+  if (text.compare(0, head, kRecordHead) != 0)
+  {
+    return false;
+  }
+  size_t at = head;
+  const auto field = [&text, &at](std::string& out) {
+    const size_t end = text.find('\0', at);
+    if (end == std::string::npos || end == at)
+    {
+      return false;
+    }
+    out = text.substr(at, end - at);
+    at = end + 1;
+    return true;
+  };
+  while (at < text.size())
+  {
+    const char kind = text[at++];
+    std::string first, second;
+    if (kind == 'R' && field(first) && field(second))
+    {
+      record.renames.emplace_back(first, second);
+    }
+    else if (kind == 'U' && field(first))
+    {
+      record.removals.push_back(first);
+    }
+    else
+    {
+      return kind == 'E' && at + 1 == text.size() && text[at] == '\n';
+    }
+  }
+  return false;
+}
+
+// Whether `from` is a name that a save writes `to` under (the project file's temporary name or
+// a staged name, in the folder of `to`): only such a rename is carried out from a record, which
+// lies in a folder that others may write.
+bool isSaveRename(const std::string& from, const std::string& to)
+{
+  if (folderOf(from) != folderOf(to))
+  {
+    return false;
+  }
+  const std::string name = nameOf(from);
+  const size_t tmp = name.rfind(".tmp");
+  if (tmp == std::string::npos)
+  {
+    return false;
+  }
+  const std::string rest = name.substr(tmp + 4);
+  if (isSaveCount(rest))
+  {
+    return name.substr(0, tmp) == nameOf(temporaryStem(to));
+  }
+  const size_t dot = rest.find('.');
+  return dot != std::string::npos && dot + 1 < rest.size() && isSaveCount(rest.substr(0, dot)) &&
+         name == nameOf(Viraz::DocumentInfo::temporary_beside(to, ".", name.substr(tmp)));
+}
+
+// The folder at `path` with every link followed, or empty.
+std::string realFolder(const std::string& path)
+{
+  char* real = ::realpath(path.c_str(), nullptr);
+  const std::string folder = real != nullptr ? real : "";
+  std::free(real);
+  return folder;
+}
+
+// Whether the file `path` lies in the folder `base` (as realFolder gives it) or below it.
+bool liesBelow(const std::string& path, const std::string& base)
+{
+  const std::string folder = realFolder(folderOf(path));
+  return !base.empty() && !folder.empty() &&
+         (folder == base || folder.compare(0, base.size() + 1, base == "/" ? base : base + "/") == 0);
+}
+
+// Carries out what the record in the lock file `fd` (held exclusively, at `lock`) names, which a
+// commit killed part way left, and empties it. A record that was not written whole is only
+// emptied: its commit renamed nothing yet. The files a record removes lie beside the project file
+// or below (its folder's, the lock file's): those of the project file's own folders.
+void finishRecordedCommit(int fd, const std::string& lock)
+{
+  const off_t size = sizeOf(fd);
+  if (size <= 0)
+  {
+    return;
+  }
+  std::string text;
+  if (size <= kMaxRecord)
+  {
+    text.resize(static_cast<size_t>(size));
+    size_t done = 0;
+    while (done < text.size())
+    {
+      const ssize_t count = ::pread(fd, &text[done], text.size() - done, static_cast<off_t>(done));
+      if (count < 0 && errno == EINTR)
+      {
+        continue;
+      }
+      if (count <= 0)
+      {
+        break;
+      }
+      done += static_cast<size_t>(count);
+    }
+    text.resize(done);
+  }
+  SetRecord record;
+  if (decodeRecord(text, record))
+  {
+    std::set<std::string> folders;
+    for (const auto& rename : record.renames)
+    {
+      folders.insert(folderOf(rename.second));
+    }
+    const std::string base = realFolder(folderOf(lock));
+    for (const std::string& removal : record.removals)
+    {
+      struct stat named;
+      if (liesBelow(removal, base) && ::lstat(removal.c_str(), &named) == 0 && S_ISREG(named.st_mode))
+      {
+        ::unlink(removal.c_str());
+      }
+    }
+    for (const auto& rename : record.renames)
+    {
+      struct stat named, old;
+      if (!isSaveRename(rename.first, rename.second) || ::lstat(rename.first.c_str(), &named) != 0 ||
+          !S_ISREG(named.st_mode))
+      {
+        continue; // renamed before the commit was killed
+      }
+      if (::stat(rename.second.c_str(), &old) == 0 && S_ISREG(old.st_mode))
+      {
+        ::chmod(rename.first.c_str(), old.st_mode & 07777);
+      }
+      std::rename(rename.first.c_str(), rename.second.c_str());
+    }
+    for (const std::string& folder : folders)
+    {
+      syncPath(folder, O_RDONLY | O_DIRECTORY);
+    }
+  }
+  if (::ftruncate(fd, 0) == 0)
+  {
+    ::fsync(fd);
+  }
+}
+
+std::string lockFileOf(const std::string& target)
+{
+  return Viraz::DocumentInfo::temporary_beside(absolutePath(target), ".", ".lock");
+}
+
+// Opens the lock file `lock` and locks it (LOCK_SH or LOCK_EX): its descriptor, or -1 where the
+// folder takes no lock file and has none, or the file system keeps no locks. `writable` tells
+// whether a record there can be carried out.
+int openSetLock(const std::string& lock, int operation, bool& writable)
+{
+  for (int attempt = 0; attempt < 1000; ++attempt)
+  {
+    writable = true;
+    int fd = ::open(lock.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM))
+    {
+      writable = false;
+      fd = ::open(lock.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    }
+    if (fd < 0)
+    {
+      return -1;
+    }
+    struct stat opened;
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || !flockRetried(fd, operation))
+    {
+      ::close(fd);
+      return -1;
+    }
+    if (stillNamed(lock, fd))
+    {
+      return fd;
+    }
+    ::close(fd); // its last holder removed it: the next one is made
+  }
+  return -1;
+}
+
+// Lets go of the lock file open as `fd`, removing it when nothing else holds it and it records
+// no commit.
+void closeSetLock(int fd, const std::string& lock)
+{
+  if (fd < 0)
+  {
+    return;
+  }
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && sizeOf(fd) == 0 && stillNamed(lock, fd))
+  {
+    ::unlink(lock.c_str());
+  }
+  ::close(fd);
+}
+
+// The exclusive hold of a set that a commit or a look for leftovers takes, with what a killed
+// commit left carried out.
+class SetCommitHold
+{
+public:
+  explicit SetCommitHold(const std::string& target) : mLock(lockFileOf(target))
+  {
+    bool writable = false;
+    mFd = openSetLock(mLock, LOCK_EX, writable);
+    if (mFd >= 0 && !writable)
+    {
+      ::close(mFd); // no commit goes into a folder this user may not write
+      mFd = -1;
+    }
+    if (mFd >= 0)
+    {
+      finishRecordedCommit(mFd, mLock);
+    }
+  }
+  ~SetCommitHold() { closeSetLock(mFd, mLock); }
+  SetCommitHold(const SetCommitHold&) = delete;
+  SetCommitHold& operator=(const SetCommitHold&) = delete;
+
+  // Records what the commit is about to do, flushed to disk; true also without a lock file.
+  bool record(const SetRecord& record, std::string& reason)
+  {
+    if (mFd < 0)
+    {
+      return true;
+    }
+    const std::string text = encodeRecord(record);
+    bool written = ::ftruncate(mFd, 0) == 0;
+    for (size_t done = 0; written && done < text.size();)
+    {
+      const ssize_t count = ::pwrite(mFd, text.data() + done, text.size() - done, static_cast<off_t>(done));
+      if (count < 0 && errno == EINTR)
+      {
+        continue;
+      }
+      written = count > 0;
+      done += written ? static_cast<size_t>(count) : 0;
+      if (!written)
+      {
+        errno = count < 0 ? errno : ENOSPC;
+      }
+    }
+    written = written && ::fsync(mFd) == 0;
+    if (!written)
+    {
+      reason = std::strerror(errno);
+      clear();
+    }
+    return written;
+  }
+  // The commit is done: nothing is left to carry out.
+  void clear()
+  {
+    if (mFd >= 0 && ::ftruncate(mFd, 0) == 0)
+    {
+      ::fsync(mFd);
+    }
+  }
+
+private:
+  std::string mLock;
+  int mFd = -1;
+};
 } // namespace
+
+void Hdf5FileSave::killBeforeRenameForTests(int count)
+{
+  sKillBeforeRename = count;
+}
+
+Hdf5FileSave::ReadHold::ReadHold(const std::string& target) : mFd(-1), mLock(lockFileOf(target))
+{
+  // Shared, with no record of a killed commit in the file: one found is carried out under the
+  // exclusive lock, and the shared one is taken again (another commit may go first meanwhile).
+  for (int attempt = 0; attempt < 100; ++attempt)
+  {
+    bool writable = false;
+    mFd = openSetLock(mLock, LOCK_SH, writable);
+    if (mFd < 0 || !writable || sizeOf(mFd) == 0)
+    {
+      return;
+    }
+    if (flockRetried(mFd, LOCK_EX) && stillNamed(mLock, mFd))
+    {
+      finishRecordedCommit(mFd, mLock);
+      if (flockRetried(mFd, LOCK_SH) && sizeOf(mFd) == 0 && stillNamed(mLock, mFd))
+      {
+        return;
+      }
+    }
+    ::close(mFd);
+    mFd = -1;
+  }
+}
+
+Hdf5FileSave::ReadHold::~ReadHold()
+{
+  closeSetLock(mFd, mLock);
+}
 
 Hdf5FileSave::Hdf5FileSave(const std::string& target)
   : mTarget(target), mReplaced(target), mHandle(-1), mHold(-1), mBeside(std::make_unique<Beside>()),
@@ -332,12 +728,63 @@ std::string Hdf5FileSave::targetOfTemporary(const std::string& name)
 
 std::string Hdf5FileSave::stageFile(const std::string& name, const std::string& file)
 {
+  std::string target, stem;
+  bool first = false; // the first file this save stages into its folder
+  const std::string staged = stageFile(name, file, target, stem, first);
+  if (first)
+  {
+    // What saves killed before their commit staged in the folder: this save has written none
+    // there yet. A commit killed part way is carried out first, as its staged files may not have
+    // their names yet. (The set's lock is never waited for under the mutex: a commit takes that
+    // after it.)
+    SetCommitHold set(target);
+    removeStagedLeftovers(folderOf(staged), stem, nameOf(staged));
+  }
+  return staged;
+}
+
+void Hdf5FileSave::removeStagedLeftovers(const std::string& folder, const std::string& stem, const std::string& keep)
+{
+  std::vector<std::string> names;
+  if (DIR* dir = ::opendir(folder.c_str()))
+  {
+    while (const dirent* entry = ::readdir(dir))
+    {
+      const std::string entryName = entry->d_name;
+      if (entryName != keep && entryName.size() > 1 && entryName[0] == '.' && isStagedRest(entryName.substr(1)))
+      {
+        names.push_back(entryName);
+      }
+    }
+    ::closedir(dir);
+  }
+  for (const std::string& staged : names)
+  {
+    // A staged file carries the count of its save's project file, which that save holds while it
+    // runs: the file stays while its writer has put it in place and the save is yet to hold it.
+    const std::string rest = staged.substr(staged.rfind(".tmp"));
+    const size_t dot = rest.find('.', 1);
+    if (!stem.empty() && Viraz::TemporaryFiles::isHeld(stem + rest.substr(0, dot)))
+    {
+      continue;
+    }
+    Viraz::TemporaryFiles::removeLeftover(folder + "/" + staged);
+  }
+}
+
+std::string Hdf5FileSave::stageFile(const std::string& name, const std::string& file, std::string& target,
+                                    std::string& stem, bool& first)
+{
   std::lock_guard<std::mutex> lock(sRunningMutex);
   const auto found = runningSaves().find(name);
   if (found == runningSaves().end() || file.empty())
   {
     return std::string();
   }
+  target = found->second.target;
+  const std::string& temporary = found->second.save->mTemporary;
+  const size_t tmp = temporary.rfind(".tmp");
+  stem = tmp == std::string::npos ? std::string() : temporary.substr(0, tmp);
   Beside& beside = *found->second.save->mBeside;
   for (const Beside::Staged& staged : beside.staged)
   {
@@ -353,17 +800,20 @@ std::string Hdf5FileSave::stageFile(const std::string& name, const std::string& 
   const size_t dot = file.rfind('.');
   const std::string extension =
     dot == std::string::npos || (slash != std::string::npos && dot < slash) ? "" : file.substr(dot);
+  // The count of the save's project file, which tells the look for leftovers of another save
+  // that this save runs: another count only where two names cut to fit are alike.
   const std::string replaced = Viraz::DocumentInfo::save_target(file);
-  const std::string staged = Viraz::DocumentInfo::temporary_beside(
-    replaced, ".", ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(sCounter.fetch_add(1)) + extension);
-  beside.staged.push_back(Beside::Staged{staged, file, replaced});
-  // What saves killed before their commit staged in the folder: the files of a save that still
-  // runs are held (holdStaged), and this save has written none there yet.
-  const std::string folder = folderOf(staged);
-  if (beside.cleared.insert(folder).second)
+  std::string staged = Viraz::DocumentInfo::temporary_beside(replaced, ".", temporary.substr(tmp) + extension);
+  for (const Beside::Staged& other : beside.staged)
   {
-    Viraz::TemporaryFiles::removeLeftovers(folder, ".", isStagedRest, nameOf(staged));
+    if (other.name == staged)
+    {
+      staged = Viraz::DocumentInfo::temporary_beside(
+        replaced, ".", ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(sCounter.fetch_add(1)) + extension);
+    }
   }
+  beside.staged.push_back(Beside::Staged{staged, file, replaced});
+  first = beside.cleared.insert(folderOf(staged)).second;
   return staged;
 }
 
@@ -541,8 +991,12 @@ bool Hdf5FileSave::create()
     mError = "Unable to create file: " + mTarget + (why.empty() ? "" : " (" + why + ")");
     return false;
   }
-  // What saves of this file killed before their commit left.
-  Viraz::TemporaryFiles::removeLeftovers(folderOf(stem), nameOf(stem) + ".tmp", isSaveCount, nameOf(mTemporary));
+  // What saves of this file killed before their commit left; a commit killed part way is
+  // carried out first, as its project file may not have taken its name yet.
+  {
+    SetCommitHold set(mTarget);
+    Viraz::TemporaryFiles::removeLeftovers(folderOf(stem), nameOf(stem) + ".tmp", isSaveCount, nameOf(mTemporary));
+  }
   return true;
 }
 
@@ -593,6 +1047,7 @@ bool Hdf5FileSave::putStagedInPlace()
     {
       ::chmod(staged.name.c_str(), old.st_mode & 07777);
     }
+    passRenameForTests();
     if (std::rename(staged.name.c_str(), staged.replaced.c_str()) != 0)
     {
       if (failure.empty())
@@ -702,9 +1157,32 @@ bool Hdf5FileSave::commit()
     discard();
     return false;
   }
+  // Held from the record on to the last rename: no reader or other commit sees the set halfway.
+  SetCommitHold set(mTarget);
+  {
+    SetRecord record;
+    record.renames.emplace_back(absolutePath(mTemporary), absolutePath(mReplaced));
+    for (const Beside::Staged& staged : mBeside->staged)
+    {
+      record.renames.emplace_back(absolutePath(staged.name), absolutePath(staged.replaced));
+    }
+    for (const std::string& file : mBeside->removed)
+    {
+      record.removals.push_back(absolutePath(file));
+    }
+    std::string why;
+    if (!set.record(record, why))
+    {
+      mError = "Unable to replace file " + mTarget + ": the record of the files saved with it cannot be written (" + why + ")";
+      discard();
+      return false;
+    }
+  }
+  passRenameForTests();
   if (std::rename(mTemporary.c_str(), mReplaced.c_str()) != 0)
   {
     mError = "Unable to replace file " + mTarget + ": " + std::strerror(errno);
+    set.clear();
     discard();
     return false;
   }
@@ -714,7 +1192,10 @@ bool Hdf5FileSave::commit()
   releaseHold();
   mCommitted = true;
   // The files beside the project file take their names once it is in place.
-  return putStagedInPlace();
+  const bool placed = putStagedInPlace();
+  passRenameForTests();
+  set.clear();
+  return placed;
 }
 
 void Hdf5FileSave::discard()

@@ -31,6 +31,17 @@
 // stageFile() gives and takes its own name, as the files that removeOnCommit() names go, once
 // commit() has put the project file in place. A save that fails or is abandoned removes the
 // staged files, so the project file and the files beside it stay as they were together.
+//
+// The project file and the files beside it are committed as one set: under an exclusive lock
+// of a hidden lock file beside the project file (".<name>.lock"), the commit first records in
+// that file, flushed to disk, the renames and removals it is about to make, then makes them, and
+// empties the record at the end. A commit killed part way leaves the record, and the next
+// reader (ReadHold) or save of the same file carries it out to its end before anything else:
+// the set is then that of the killed save, whole. A reader holds the lock shared while it reads
+// the set, so that no commit of another save (of this process or another) changes the project
+// file or a file beside it meanwhile. The lock file goes when nothing holds it. A folder that
+// takes no lock file, or a file system that keeps no locks, is read and saved unguarded, as
+// before.
 
 #include <hdf5.h>
 
@@ -73,7 +84,10 @@ public:
   // The staged name under which the file `file` (beside the project file) is written during
   // the save that writes the temporary file `name`: a hidden name in the file's folder that
   // ends in the file's extension, the same one for every call with that file. Empty when no
-  // save of this process writes a file of that name.
+  // save of this process writes a file of that name. The name carries the count of the save's
+  // temporary file, which the save holds: the look for leftovers of another save, in this process
+  // or another, leaves the file from its making on while the save runs (also once a writer has
+  // renamed its own new file to that name and before holdStaged).
   static std::string stageFile(const std::string& name, const std::string& file);
   // Holds the file just written under the staged name `staged` until the save that staged it
   // ends, so that the first staging of another save into that folder, which removes what saves
@@ -87,6 +101,29 @@ public:
   // committed; empty when no save of this process staged a file of that name.
   static std::string ownNameOfStaged(const std::string& staged);
 
+  // Holds the set of the project file `target` (as the user named it: the files beside it lie
+  // beside that name) for reading while it lives: a commit of the set waits until it ends, and
+  // a commit that a killed save left part way is carried out first. The caller reads the project
+  // file and the files beside it while it holds. A child that a fork makes meanwhile holds it too
+  // until it ends or runs another program.
+  class ReadHold
+  {
+  public:
+    explicit ReadHold(const std::string& target);
+    ~ReadHold();
+    ReadHold(const ReadHold&) = delete;
+    ReadHold& operator=(const ReadHold&) = delete;
+
+  private:
+    int mFd;
+    std::string mLock;
+  };
+
+  // For tests: the next commit raises SIGKILL before its `count`-th rename (the project file's is
+  // the first, the staged files' follow), or, at one more than it makes, before it empties its
+  // record of them. 0 turns it off.
+  static void killBeforeRenameForTests(int count);
+
 private:
   struct Image;
   struct Beside; // the files that change with the project file
@@ -95,6 +132,9 @@ private:
   void releaseHold();
   bool setImageCallbacks(hid_t access);
   void forgetTemporary();
+  static std::string stageFile(const std::string& name, const std::string& file, std::string& target,
+                               std::string& stem, bool& first);
+  static void removeStagedLeftovers(const std::string& folder, const std::string& stem, const std::string& keep);
   bool mayReplaceStaged();
   bool putStagedInPlace();
   void removeStaged();

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -1371,4 +1372,274 @@ TEST(Hdf5ProjectFile, AModelSavedTwiceASecondApartIsTheSameFile)
   EXPECT_GE(H5Ovisit(id, H5_INDEX_NAME, H5_ITER_NATIVE, noteTimes, &stamped), 0);
   H5Fclose(id);
   EXPECT_TRUE(stamped.empty()) << "stamped with a time: " << stamped.front();
+}
+
+// The project file and the files saved beside it are one set: a save killed at any rename of
+// its commit, or before it empties its record, opens as that save whole, whether the next to
+// come is a reader or another save (whose look for leftovers would take the killed save's files
+// for leftovers); a reader holding the set keeps another process's commit waiting until it has
+// read, so it never sees one save's project file with another's files.
+namespace
+{
+struct SetFiles
+{
+  std::string target, beside, first, second, dropped;
+  explicit SetFiles(const std::string& folder)
+    : target(folder + "/project.kvdb"), beside(folder + "/project"), first(beside + "/Geom1.brep"),
+      second(beside + "/Geom2.brep"), dropped(beside + "/Geom1.step")
+  {
+  }
+};
+
+// Saves the project file with a group named `tag` and the two files beside it holding `tag`,
+// the STEP file going; false where a step fails.
+bool saveSet(const SetFiles& set, const std::string& tag)
+{
+  Hdf5FileSave save(set.target);
+  if (!save.create())
+  {
+    return false;
+  }
+  {
+    Hdf5FileWriter writer(save.getFileHandle(), kvHdf5Utils::FILE_TYPE_PROJECT);
+    writer.writeKVDBHeader();
+    writer.createGroups("/Tree/" + tag, true);
+  }
+  for (const std::string& file : {set.first, set.second})
+  {
+    const std::string staged = Hdf5FileSave::stageFile(save.getTemporaryName(), file);
+    std::ofstream(staged, std::ios::binary) << tag;
+    if (staged.empty() || !Hdf5FileSave::holdStaged(staged))
+    {
+      return false;
+    }
+  }
+  return Hdf5FileSave::removeOnCommit(save.getTemporaryName(), set.dropped) && save.commit();
+}
+
+// The tag of the save whose files the set holds now, or what is mixed.
+std::string setTag(const SetFiles& set)
+{
+  const std::string dump = contents(set.target);
+  const size_t at = dump.find("/Tree/");
+  const std::string project = at == std::string::npos ? "(no tag)" : dump.substr(at + 6, dump.find_first_of("\n ", at) - at - 6);
+  const std::string first = Hdf5Test::fileBytes(set.first), second = Hdf5Test::fileBytes(set.second);
+  return project == first && project == second ? project : project + " with " + first + " and " + second;
+}
+
+std::vector<std::string> sortedFilesIn(const std::string& folder)
+{
+  std::vector<std::string> names = filesIn(folder);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+} // namespace
+
+TEST(Hdf5ProjectFile, ASaveKilledAtAnyRenameOfItsCommitOpensAsThatSaveWhole)
+{
+  const std::string folder = freshFolder("killed-commit, a set");
+  const SetFiles set(folder);
+  ASSERT_EQ(mkdir(set.beside.c_str(), 0755), 0);
+  ASSERT_TRUE(saveSet(set, "Old"));
+  GTEST_FLAG_SET(death_test_style, "fast");
+  enum Next { AReader, ASave };
+  // The project file's rename, the two staged files', and the record emptied.
+  for (int kill = 1; kill <= 4; ++kill)
+  {
+    for (const Next next : {AReader, ASave})
+    {
+      SCOPED_TRACE("killed before step " + std::to_string(kill) + (next == AReader ? ", then read" : ", then saved"));
+      std::ofstream(set.dropped) << "Old";
+      const std::string tag = "New" + std::to_string(kill) + (next == AReader ? "r" : "s");
+      EXPECT_EXIT(
+        {
+          Hdf5FileSave::killBeforeRenameForTests(kill);
+          saveSet(set, tag);
+          _exit(2);
+        },
+        ::testing::KilledBySignal(SIGKILL), "");
+      if (next == ASave)
+      {
+        // A save that begins and is abandoned: its look for leftovers comes first.
+        Hdf5FileSave save(set.target);
+        ASSERT_TRUE(save.create()) << save.getError();
+        const std::string staged = Hdf5FileSave::stageFile(save.getTemporaryName(), set.first);
+        ASSERT_NE(staged, "");
+      }
+      {
+        const Hdf5FileSave::ReadHold hold(set.target);
+        EXPECT_EQ(setTag(set), tag);
+      }
+      EXPECT_EQ(sortedFilesIn(folder), (std::vector<std::string>{"project", "project.kvdb"}));
+      EXPECT_EQ(sortedFilesIn(set.beside), (std::vector<std::string>{"Geom1.brep", "Geom2.brep"}));
+    }
+  }
+}
+
+TEST(Hdf5ProjectFile, AReaderHoldingTheSetKeepsAnotherProcesssCommitWaiting)
+{
+  const std::string folder = freshFolder("held set");
+  const SetFiles set(folder);
+  ASSERT_EQ(mkdir(set.beside.c_str(), 0755), 0);
+  ASSERT_TRUE(saveSet(set, "Old"));
+  // The other process starts before the set is held: a child made while it is held would hold
+  // it too.
+  int go[2], done[2];
+  ASSERT_EQ(pipe(go), 0);
+  ASSERT_EQ(pipe(done), 0);
+  const pid_t other = fork();
+  ASSERT_GE(other, 0);
+  if (other == 0)
+  {
+    close(go[1]);
+    close(done[0]);
+    char word = 0;
+    if (read(go[0], &word, 1) != 1)
+    {
+      _exit(2);
+    }
+    word = saveSet(set, "Other") ? 'd' : 'f';
+    _exit(write(done[1], &word, 1) == 1 ? 0 : 3);
+  }
+  close(go[0]);
+  close(done[1]);
+  {
+    const Hdf5FileSave::ReadHold hold(set.target);
+    ASSERT_EQ(write(go[1], "g", 1), 1);
+    // The other save waits for the set meanwhile.
+    pollfd wait{done[0], POLLIN, 0};
+    EXPECT_EQ(poll(&wait, 1, 1500), 0) << "the other process committed while the set was read";
+    EXPECT_EQ(setTag(set), "Old");
+  }
+  char word = 0;
+  EXPECT_EQ(read(done[0], &word, 1), 1);
+  EXPECT_EQ(word, 'd');
+  int status = -1;
+  ASSERT_EQ(waitpid(other, &status, 0), other);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  close(done[0]);
+  close(go[1]);
+  EXPECT_EQ(setTag(set), "Other");
+  EXPECT_EQ(sortedFilesIn(folder), (std::vector<std::string>{"project", "project.kvdb"}));
+}
+
+// A staged file that its writer has put in place and the save is yet to hold stays when another
+// process's save of the same file looks for what killed saves staged in its folder: the first
+// save still commits it.
+TEST(Hdf5ProjectFile, AStagedFileNotYetHeldOutlivesAnotherProcesssLookForLeftovers)
+{
+  const std::string folder = freshFolder("staged, unheld");
+  const SetFiles set(folder);
+  ASSERT_EQ(mkdir(set.beside.c_str(), 0755), 0);
+  ASSERT_TRUE(saveSet(set, "Old"));
+  Hdf5FileSave save(set.target);
+  ASSERT_TRUE(save.create()) << save.getError();
+  {
+    Hdf5FileWriter writer(save.getFileHandle(), kvHdf5Utils::FILE_TYPE_PROJECT);
+    writer.writeKVDBHeader();
+    writer.createGroups("/Tree/Here", true);
+  }
+  const std::string staged = Hdf5FileSave::stageFile(save.getTemporaryName(), set.first);
+  ASSERT_NE(staged, "");
+  std::ofstream(staged, std::ios::binary) << "Here";
+  const pid_t other = fork();
+  ASSERT_GE(other, 0);
+  if (other == 0)
+  {
+    bool looked = false;
+    {
+      Hdf5FileSave next(set.target);
+      looked = next.create() && !Hdf5FileSave::stageFile(next.getTemporaryName(), set.second).empty();
+    }
+    _exit(looked ? 0 : 2);
+  }
+  int status = -1;
+  ASSERT_EQ(waitpid(other, &status, 0), other);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_TRUE(Hdf5FileSave::holdStaged(staged)) << "the staged file was removed";
+  const std::string second = Hdf5FileSave::stageFile(save.getTemporaryName(), set.second);
+  std::ofstream(second, std::ios::binary) << "Here";
+  EXPECT_TRUE(Hdf5FileSave::holdStaged(second));
+  EXPECT_TRUE(Hdf5FileSave::removeOnCommit(save.getTemporaryName(), set.dropped));
+  EXPECT_TRUE(save.commit()) << save.getError();
+  EXPECT_EQ(setTag(set), "Here");
+  EXPECT_EQ(sortedFilesIn(set.beside), (std::vector<std::string>{"Geom1.brep", "Geom2.brep"}));
+}
+
+// The record a killed commit leaves lies in a folder that others may write: what a damaged or
+// hostile one names is carried out only as far as a save of the project could have written it
+// (renames from a save's own temporary or staged names, removals of regular files beside the
+// project file or below), the rest is left alone, and the record goes. Each opening runs in a
+// child, which must end normally.
+TEST(Hdf5ProjectFile, ADamagedOrHostileRecordOfACommitRenamesAndRemovesNothingElse)
+{
+  const std::string folder = freshFolder("hostile record");
+  const std::string outside = freshFolder("hostile record, outside");
+  const SetFiles set(folder);
+  ASSERT_EQ(mkdir(set.beside.c_str(), 0755), 0);
+  ASSERT_TRUE(saveSet(set, "Old"));
+  const std::string victim = outside + "/victim.txt", plain = set.beside + "/notes.txt";
+  const std::string linked = folder + "/linked"; // a folder beside the project that leads outside
+  ASSERT_EQ(symlink(outside.c_str(), linked.c_str()), 0);
+  const std::string lock = folder + "/.project.kvdb.lock";
+  const std::string head = "korvan set commit 1\n";
+  const auto R = [](const std::string& from, const std::string& to) { return "R" + from + '\0' + to + '\0'; };
+  const auto U = [](const std::string& path) { return "U" + path + '\0'; };
+  const std::string staged = set.beside + "/.Geom1.brep.tmp1-2.brep";
+  const std::string unmade = set.beside + "/.Geom9.brep.tmp1-2.brep"; // a staged name with no file
+  struct Case
+  {
+    const char* what;
+    std::string record;
+  };
+  const std::vector<Case> cases{
+    {"no record at all", "\x01\x02garbage\n"},
+    {"cut short", head + R(staged, set.first)},
+    {"end before its last entry", head + "E\n" + U(set.second)},
+    {"a rename of a name no save writes", head + R(plain, set.first) + "E\n"},
+    {"a rename into another folder", head + R(staged, outside + "/Geom1.brep") + "E\n"},
+    {"a removal outside", head + R(unmade, set.beside + "/Geom9.brep") + U(victim) + "E\n"},
+    {"a removal through a link", head + R(unmade, set.beside + "/Geom9.brep") + U(linked + "/victim.txt") + "E\n"},
+    {"a removal beside the target of a rename outside",
+     head + R(outside + "/.v.txt.tmp1-2.txt", outside + "/v.txt") + U(victim) + "E\n"},
+    {"a removal of a folder", head + U(set.beside) + "E\n"},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    std::ofstream(victim) << "victim";
+    std::ofstream(plain) << "notes";
+    std::ofstream(staged) << "staged";
+    {
+      std::ofstream out(lock, std::ios::binary);
+      out << c.record;
+    }
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+      {
+        const Hdf5FileSave::ReadHold hold(set.target);
+      }
+      _exit(0);
+    }
+    int status = -1;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(Hdf5Test::fileBytes(victim), "victim");
+    EXPECT_EQ(Hdf5Test::fileBytes(plain), "notes");
+    EXPECT_EQ(setTag(set), "Old");
+    EXPECT_EQ(access(lock.c_str(), F_OK), -1) << "the record stayed";
+    EXPECT_EQ(access((outside + "/Geom1.brep").c_str(), F_OK), -1);
+    unlink(staged.c_str());
+  }
+  // A whole record of a save is carried out, the removal beside the project file too.
+  std::ofstream(staged) << "staged";
+  std::ofstream(lock, std::ios::binary) << head + R(staged, set.first) + U(plain) + "E\n";
+  {
+    const Hdf5FileSave::ReadHold hold(set.target);
+  }
+  EXPECT_EQ(Hdf5Test::fileBytes(set.first), "staged");
+  EXPECT_EQ(access(plain.c_str(), F_OK), -1);
+  EXPECT_EQ(Hdf5Test::fileBytes(victim), "victim");
 }

@@ -1288,7 +1288,7 @@ FstrStatus fstr_commit_results(FstrRun& run) {
 }
 
 void fstr_discard_results(FstrRun& run) {
-  for (const auto& pending : run.pending_results) ::unlink(pending.first.c_str());
+  for (const auto& pending : run.pending_results) hecmw::discard_replacement(pending.first);
   run.pending_results.clear();
 }
 

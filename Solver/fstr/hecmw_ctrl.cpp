@@ -1,4 +1,5 @@
 #include "hecmw_ctrl.h"
+#include "TemporaryFiles.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <ctime>
 #include <iostream>
+#include <map>
 #include <sstream>
 
 namespace {
@@ -249,12 +251,28 @@ int open_write(const std::string& name, std::string& error) {
 
 namespace {
 
-// Removes the files that runs whose process is gone (killed while they wrote) left in `dir`
-// (".fstr-<id>-<n>.part"); a live process's files and everything else stay.
+// The new files of this run (open_replacement) with what holds each until it is committed or
+// discarded: a hold (an open file description lock) that the system lets go of however the run
+// ends.
+std::map<std::string, int>& held_parts() {
+  static std::map<std::string, int> parts;
+  return parts;
+}
+
+void release_part(const std::string& temp) {
+  const auto found = held_parts().find(temp);
+  if (found == held_parts().end()) return;
+  ::close(found->second);
+  held_parts().erase(found);
+}
+
+// Removes the files that runs killed while they wrote left in `dir` (".fstr-<id>-<n>.part"):
+// those no run holds, whatever process has the id now; a file a run holds (of another pid
+// namespace too, whose id means nothing here) and everything else stay.
 void remove_abandoned_parts(const std::string& dir) {
   DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
   if (!d) return;
-  std::vector<std::string> gone;
+  std::vector<std::string> left;
   while (const dirent* e = ::readdir(d)) {
     const std::string n = e->d_name;
     const std::string head = ".fstr-", tail = ".part";
@@ -267,14 +285,10 @@ void remove_abandoned_parts(const std::string& dir) {
     if (dash == std::string::npos || id.empty() || id.size() > 9 || id.find_first_not_of("0123456789") != std::string::npos ||
         middle.find_first_not_of("0123456789", dash + 1) != std::string::npos)
       continue;
-    const pid_t owner = pid_t(std::stol(id));
-    if (owner > 0 && owner != ::getpid() && ::kill(owner, 0) != 0 && errno == ESRCH) gone.push_back(dir + n);
+    left.push_back(dir + n);
   }
   ::closedir(d);
-  for (const std::string& path : gone) {
-    struct stat st;
-    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(path.c_str());
-  }
+  for (const std::string& path : left) Viraz::TemporaryFiles::removeLeftover(path);
 }
 
 }  // namespace
@@ -309,12 +323,25 @@ int open_replacement(const std::string& name, std::string& temp, std::string& er
   static unsigned long serial = 0;
   for (int attempt = 0; attempt < 100; ++attempt) {
     temp = dir + ".fstr-" + std::to_string(::getpid()) + "-" + std::to_string(serial++) + ".part";
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0644);
+    const int fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0644);
     if (fd >= 0) {
-      if (inside(fd_path(fd))) return fd;
+      // Held from its making on, by a descriptor of its own: the caller closes the one it gets
+      // once the file is written. Another run may have taken it for a leftover before it was
+      // held: then another name is taken.
+      if (!Viraz::TemporaryFiles::holdMade(fd)) {
+        ::close(fd);
+        continue;
+      }
+      const int hold = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+      const int held = errno;
+      if (hold >= 0 && inside(fd_path(fd))) {
+        held_parts()[temp] = hold;
+        return fd;
+      }
+      if (hold >= 0) ::close(hold);
       ::close(fd);
       ::unlink(temp.c_str());
-      error = "File: " + path + ", its directory is not inside the study directory";
+      error = "File: " + (hold < 0 ? temp + ", " + std::strerror(held) : path + ", its directory is not inside the study directory");
       temp.clear();
       return -1;
     }
@@ -329,10 +356,16 @@ bool commit_replacement(const std::string& temp, const std::string& name, std::s
   const std::string path = compose(name);
   if (::rename(temp.c_str(), path.c_str()) != 0) {
     error = "File: " + path + ", " + std::strerror(errno);
-    ::unlink(temp.c_str());
+    discard_replacement(temp);
     return false;
   }
+  release_part(temp);
   return true;
+}
+
+void discard_replacement(const std::string& temp) {
+  ::unlink(temp.c_str());
+  release_part(temp);
 }
 
 bool make_parent_dirs(const std::string& name, std::string& error) {

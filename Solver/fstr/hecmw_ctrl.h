@@ -79,6 +79,10 @@ int open_write(const std::string& name, std::string& error);
 int open_replacement(const std::string& name, std::string& temp, std::string& error);
 /// Renames the complete file `temp` over `name`; false with the reason, `temp` removed.
 bool commit_replacement(const std::string& temp, const std::string& name, std::string& error);
+/// Removes the new file `temp` of open_replacement that is not to replace its file. Until it is
+/// committed or discarded the run holds it, so that another run's look for what killed runs left
+/// (in open_replacement) leaves it.
+void discard_replacement(const std::string& temp);
 /// Creates the directories on the path of `name` (mode 0755), each inside the working directory;
 /// false with the reason.
 bool make_parent_dirs(const std::string& name, std::string& error);

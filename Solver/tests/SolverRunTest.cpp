@@ -7,9 +7,13 @@
 #include "fstr/fstr_text.h"
 #include "fstr/hecmw_ctrl.h"
 
+#include "TemporaryFiles.h"
+
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <cmath>
@@ -254,11 +258,22 @@ TEST(SolverRun, AResultFileIsReplacedOnlyWhenTheNewOneIsComplete) {
       EXPECT_TRUE(parts(dir).empty());
     }
 
-    // The next run also takes away what the killed one left; a file of a live process (the
-    // first process lives as long as the system) and one of another name stay.
-    const std::set<std::string> kept{".fstr-1-0.part", ".fstr-x-0.part"};
-    for (const std::string& name : kept) writeFile(dir + "/" + name, "kept");
+    // The next run also takes away what the killed one left, and what a run killed before
+    // left under an id that another process has now (the first process lives as long as the
+    // system); the file a live run holds stays, also under an id that is gone here (a run of
+    // another pid namespace), and so does one of another name.
+    const pid_t reaped = ::fork();
+    ASSERT_GE(reaped, 0);
+    if (reaped == 0) ::_exit(0);
+    ASSERT_EQ(::waitpid(reaped, nullptr, 0), reaped);
+    const std::string heldName = ".fstr-" + std::to_string(reaped) + "-0.part";
+    const std::set<std::string> kept{heldName, ".fstr-x-0.part"};
+    for (const std::string& name : {heldName, std::string(".fstr-x-0.part"), std::string(".fstr-1-0.part")})
+      writeFile(dir + "/" + name, "kept");
+    const int hold = ::open((dir + "/" + heldName).c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_TRUE(hold >= 0 && Viraz::TemporaryFiles::hold(hold));
     const Viraz::LaunchResult r = runSolver(dir, parentOf(dir));
+    ::close(hold);
     ASSERT_TRUE(r.succeeded()) << r.output;
     EXPECT_EQ(readResult(dir + "/file_rst.0.1").nodes.size(), 12u);
     EXPECT_EQ(parts(dir), kept);

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include <filesystem>
@@ -228,4 +229,86 @@ TEST(StagingFolder, FoldersOfRunsWhoseProcessIsGoneAreRemoved) {
                                                       fs::path(staging.path()).filename().string()}));
   EXPECT_EQ(readText(folder + "/" + live + "/Mesh1.vtu"), "partial part");
   EXPECT_EQ(readText(folder + "/" + gone[1]), "a file");
+}
+
+namespace {
+// `name` with the process id after ".kvMesher-" replaced by `id`.
+std::string withOwner(const std::string& name, const std::string& id) {
+  const std::size_t from = std::string(".kvMesher-").size();
+  return name.substr(0, from) + id + name.substr(name.find_first_not_of("0123456789", from));
+}
+
+// The staging folders in `folder`.
+std::vector<std::string> stagingFoldersIn(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const std::string& name : entriesOf(folder))
+    if (name.starts_with(".kvMesher-")) names.push_back(name);
+  return names;
+}
+}  // namespace
+
+// Whether a run's staging folder is left is told by the run's hold, not by its process id: the
+// folder of a killed run whose id another process has now goes with the next run, and that of a
+// live run whose id means nothing here (a run of another pid namespace sharing the folder) stays.
+TEST(StagingFolder, TheFolderOfARunIsKeptByItsHoldNotByItsProcessId) {
+  const pid_t reaped = ::fork();
+  ASSERT_GE(reaped, 0);
+  if (reaped == 0) ::_exit(0);
+  ASSERT_EQ(::waitpid(reaped, nullptr, 0), reaped);
+  struct Case {
+    const char* what;
+    bool runLives;
+    std::string ownerShown;  // the process id its folder's name shows here
+    bool kept;
+  };
+  const Case cases[] = {{"a killed run, its id taken by the first process", false, "1", false},
+                        {"a live run whose id is gone here", true, std::to_string(reaped), true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string folder = freshFolder(std::string("staging-hold-") + (c.runLives ? "live" : "killed"));
+    int ready[2], go[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(go), 0);
+    const pid_t run = ::fork();
+    ASSERT_GE(run, 0);
+    if (run == 0) {
+      StagingFolder staging(folder);
+      std::string why;
+      if (!staging.create(why)) ::_exit(2);
+      writeText(staging.path() + "/Mesh1.vtu", "partial part");
+      char word = 'r';
+      if (::write(ready[1], &word, 1) != 1) ::_exit(3);
+      if (!c.runLives) ::raise(SIGKILL);
+      if (::read(go[0], &word, 1) != 1) ::_exit(4);
+      ::_exit(0);
+    }
+    ::close(ready[1]);
+    ::close(go[0]);
+    char word = 0;
+    ASSERT_EQ(::read(ready[0], &word, 1), 1);
+    if (!c.runLives) {
+      ASSERT_EQ(::waitpid(run, nullptr, 0), run);
+    }
+    const std::vector<std::string> left = stagingFoldersIn(folder);
+    ASSERT_EQ(left.size(), 1u);
+    const std::string shown = withOwner(left[0], c.ownerShown);
+    ASSERT_EQ(::rename((folder + "/" + left[0]).c_str(), (folder + "/" + shown).c_str()), 0);
+
+    StagingFolder next(folder);
+    std::string why;
+    ASSERT_TRUE(next.create(why)) << why;
+    const std::vector<std::string> after = stagingFoldersIn(folder);
+    EXPECT_EQ(std::count(after.begin(), after.end(), shown), c.kept ? 1 : 0) << shown;
+    if (c.kept) {
+      EXPECT_EQ(readText(folder + "/" + shown + "/Mesh1.vtu"), "partial part");
+    }
+    if (c.runLives) {
+      ASSERT_EQ(::write(go[1], "g", 1), 1);
+      int status = -1;
+      ASSERT_EQ(::waitpid(run, &status, 0), run);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    ::close(ready[0]);
+    ::close(go[1]);
+  }
 }
