@@ -1,0 +1,612 @@
+// Long random sequences of what an engineer's script does to a FEM project, through the
+// engine's methods (the host doing what has no method: a part's shape, a condition's faces, the
+// mesh and the solve): parts added, renamed, suppressed and removed, materials made, given,
+// taken back and removed, conditions added, changed and removed, studies added and removed,
+// meshes and solves, saves and reopens. A small model of what should exist is kept beside the
+// project, and after each step the project is checked against it and against the rules every
+// project keeps: no link to a removed object, names unique, no cycle of links, and a save that
+// opens again as it was. A failing sequence is shrunk to a short one that still fails and
+// printed with its seed.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <optional>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRepPrimAPI_MakeSphere.hxx>
+
+#include "EngineFemStudyFixture.h"
+#include "PropertyAdvEnum.h"
+#include "PropertyCouple.h"
+#include "PropertySelection.h"
+
+namespace {
+
+using enginetest::Call;
+using enginefem::call;
+namespace fs = std::filesystem;
+
+enum class OpKind {
+  AddPart,
+  RemovePart,
+  RenamePart,
+  SuppressPart,
+  AddMaterial,
+  AssignMaterial,
+  UnassignMaterial,
+  RemoveMaterial,
+  AddCondition,
+  ChangeCondition,
+  RemoveCondition,
+  AddStudy,
+  RemoveStudy,
+  Mesh,
+  Solve,
+  SaveAndReopen,
+  Count
+};
+
+const char* const kOpNames[] = {"AddPart",        "RemovePart",      "RenamePart",     "SuppressPart",
+                                "AddMaterial",    "AssignMaterial",  "UnassignMaterial", "RemoveMaterial",
+                                "AddCondition",   "ChangeCondition", "RemoveCondition", "AddStudy",
+                                "RemoveStudy",    "Mesh",            "Solve",          "SaveAndReopen"};
+
+/// One step: what it does and the draws it takes its choices from (which part, which face, which
+/// value), so that a step still means something once the steps before it are dropped.
+struct Op {
+  OpKind kind;
+  unsigned a = 0, b = 0, c = 0;
+};
+
+std::string describe(const std::vector<Op>& ops) {
+  std::ostringstream out;
+  for (const Op& op : ops) out << "  {OpKind::" << kOpNames[int(op.kind)] << ", " << op.a << ", " << op.b << ", " << op.c << "},\n";
+  return out.str();
+}
+
+/// The steps drawn from a seed; meshes and solves now and then (they run programs).
+std::vector<Op> drawSequence(unsigned seed, int length, int solves) {
+  std::mt19937 rng(seed);
+  // Weights per kind, in the order of OpKind.
+  const std::vector<int> weights = {14, 5, 4, 6, 4, 8, 3, 3, 12, 6, 4, 3, 2, 2, 0, 4};
+  std::discrete_distribution<int> pick(weights.begin(), weights.end());
+  std::vector<Op> ops;
+  for (int i = 0; i < length; ++i) ops.push_back({OpKind(pick(rng)), unsigned(rng()), unsigned(rng()), unsigned(rng())});
+  for (int s = 0; s < solves; ++s) {
+    const std::size_t at = ops.size() / 2 + rng() % (ops.size() / 2);
+    ops.insert(ops.begin() + at, {OpKind::Solve, unsigned(rng()), 0, 0});
+  }
+  return ops;
+}
+
+/// What the test expects of a part, a condition and a study.
+struct PartModel {
+  std::string name;
+  int shape = 0;  // 0 box, 1 cylinder, 2 sphere
+  bool suppressed = false;
+  std::string material;  // empty: none
+};
+struct ConditionModel {
+  std::string name;
+  std::string type;
+  std::string study;  // empty: at the project's root, its study removed
+  std::string part;   // empty: no part (removed)
+  std::string face;
+};
+
+class EngineFemSequences : public enginefem::EngineFemStudySolve {
+ protected:
+  void SetUp() override {
+    EngineFemStudySolve::SetUp();
+  }
+
+  // --- the reference model -----------------------------------------------------------------
+  std::vector<PartModel> mParts;
+  std::vector<std::string> mMaterials;
+  std::vector<ConditionModel> mConditions;
+  std::vector<std::string> mStudies;  // besides "Study", which is never removed
+  int mNext = 0;
+  int mSaves = 0;
+
+  void resetModel() {
+    mParts.clear();
+    mMaterials = {"Steel"};
+    mConditions.clear();
+    mStudies.clear();
+    mNext = 0;
+  }
+
+  /// Starts again from a fresh study, made as the fixture makes it.
+  bool restart() {
+    if (solution) kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+    Obj::Application::_pcSingleton->close_all_projects();
+    project = nullptr;
+    solution = nullptr;
+    fault.clear();
+    if (!ok(call("doc.new", {{"name", "Materials"}, {"type", "Fem::ProjectMaterial"}}), "doc.new")) return false;
+    if (addIn("Materials", "Fem::MaterialObject", "Steel", nullptr) != "Steel") return false;
+    steel = dynamic_cast<Fem::MaterialObject*>(object("Materials", "Steel"));
+    femtest::giveSteel(*steel->getMyMaterial(), enginefem::kE, enginefem::kNu, enginefem::kRho, enginefem::kConductivity,
+                       enginefem::kSpecificHeat);
+    const Call made = call("doc.new", {{"name", "Bar"}, {"type", "Fem::ProjectFem"}});
+    if (!ok(made, "doc.new")) return false;
+    doc = made.reply.value("doc").toString();
+    for (const auto& t : kTemplate)
+      if (addIn(doc, t[0], t[1], nullptr).empty()) return false;
+    takeKeyObjects();
+    if (HasFatalFailure()) return false;
+    if (!setIn(doc, "Mesh", "Maximum Size", 0.8) || !setIn(doc, "Settings", "Solver", 1)) return false;  // CalculiX
+    resetModel();
+    return true;
+  }
+
+  // --- engine calls that report their failure as a text ---------------------------------------
+  std::string fault;
+  bool ok(const Call& done, const std::string& what) {
+    if (done.rc == 0) return true;
+    if (fault.empty()) fault = what + ": " + done.text;
+    return false;
+  }
+  bool setIn(const QString& in, const std::string& name, const char* prop, const QJsonValue& value) {
+    return ok(call("obj.set", {{"doc", in}, {"name", QString::fromStdString(name)}, {"prop", prop}, {"value", value}}),
+              "obj.set " + name + " / " + prop);
+  }
+  std::string addIn(const QString& in, const char* type, const std::string& name, const char* parent) {
+    QJsonObject args{{"doc", in}, {"type", type}, {"name", QString::fromStdString(name)}};
+    if (parent) args["parent"] = parent;
+    const Call added = call("obj.add", args);
+    if (!ok(added, std::string("obj.add ") + type)) return "";
+    return added.reply.value("name").toString().toStdString();
+  }
+  bool removeIn(const QString& in, const std::string& name) {
+    return ok(call("obj.remove", {{"doc", in}, {"name", QString::fromStdString(name)}}), "obj.remove " + name);
+  }
+  Obj::ProjectObject* find(const QString& in, const std::string& name) const { return object(in, QString::fromStdString(name)); }
+
+  static TopoDS_Shape shapeOf(int kind, unsigned draw) {
+    const double size = 1.0 + (draw % 3) * 0.5;
+    if (kind == 1) return BRepPrimAPI_MakeCylinder(size / 2, size).Shape();
+    if (kind == 2) return BRepPrimAPI_MakeSphere(size / 2).Shape();
+    return BRepPrimAPI_MakeBox(size, size, size * 1.5).Shape();
+  }
+  static int facesOf(int kind) { return kind == 0 ? 6 : kind == 1 ? 3 : 1; }
+
+  // --- one step ------------------------------------------------------------------------------
+  /// Applies the step to the project and the model; false (with `fault`) where the engine
+  /// refused what it must take.
+  bool apply(const Op& op) {
+    const QString materials = "Materials";
+    switch (op.kind) {
+      case OpKind::AddPart: {
+        PartModel part;
+        part.shape = int(op.a % 3);
+        const std::string name = addIn(doc, "Fem::FemPart", "P" + std::to_string(++mNext), "Geometry");
+        if (name.empty()) return false;
+        auto* made = dynamic_cast<Fem::FemPart*>(find(doc, name));
+        if (!made) return fault = "no part " + name, false;
+        made->Source.set_value_no_event("BREP");
+        made->Shape.set_value(shapeOf(part.shape, op.b));
+        part.name = name;
+        // A new part takes the first material of the library, as its choices list them.
+        auto* choice = dynamic_cast<Obj::PropertyAdvEnumBase*>(&made->Material);
+        const unsigned id = choice ? choice->get_valueId() : 0;
+        Obj::Project* library = Obj::Application::_pcSingleton->get_project("Materials");
+        Obj::ProjectObject* material = library && id ? library->get_object(id) : nullptr;
+        part.material = material ? material->getObjectName() : "";
+        mParts.push_back(part);
+        return true;
+      }
+      case OpKind::RemovePart: {
+        if (mParts.empty()) return true;
+        const std::size_t i = op.a % mParts.size();
+        const std::string name = mParts[i].name;
+        if (!removeIn(doc, name)) return false;
+        mParts.erase(mParts.begin() + long(i));
+        for (ConditionModel& c : mConditions)
+          if (c.part == name) c.part.clear(), c.face.clear();
+        return true;
+      }
+      case OpKind::RenamePart: {
+        if (mParts.empty()) return true;
+        PartModel& part = mParts[op.a % mParts.size()];
+        const std::string name = "R" + std::to_string(++mNext);
+        // The editor's rename: the engine shows the label read-only.
+        find(doc, part.name)->setObjectName(name);
+        for (ConditionModel& c : mConditions)
+          if (c.part == part.name) c.part = name;
+        part.name = name;
+        return true;
+      }
+      case OpKind::SuppressPart: {
+        if (mParts.empty()) return true;
+        PartModel& part = mParts[op.a % mParts.size()];
+        part.suppressed = !part.suppressed;
+        return setIn(doc, part.name, "Suppressed", part.suppressed);
+      }
+      case OpKind::AddMaterial: {
+        const std::string name = addIn(materials, "Fem::MaterialObject", "M" + std::to_string(++mNext), nullptr);
+        if (name.empty()) return false;
+        auto* made = dynamic_cast<Fem::MaterialObject*>(find(materials, name));
+        if (!made) return fault = "no material " + name, false;
+        femtest::giveSteel(*made->getMyMaterial(), enginefem::kE * (1.0 + (op.a % 5) * 0.1), enginefem::kNu,
+                           enginefem::kRho, enginefem::kConductivity, enginefem::kSpecificHeat);
+        mMaterials.push_back(name);
+        return true;
+      }
+      case OpKind::AssignMaterial: {
+        if (mParts.empty() || mMaterials.empty()) return true;
+        PartModel& part = mParts[op.a % mParts.size()];
+        const std::string material = mMaterials[op.b % mMaterials.size()];
+        Obj::ProjectObject* m = find(materials, material);
+        if (!m) return fault = "no material " + material, false;
+        if (!setIn(doc, part.name, "Material", qint64(m->getObjectId()))) return false;
+        part.material = material;
+        return true;
+      }
+      case OpKind::UnassignMaterial: {
+        if (mParts.empty()) return true;
+        PartModel& part = mParts[op.a % mParts.size()];
+        if (!setIn(doc, part.name, "Material", qint64(0))) return false;
+        part.material.clear();
+        return true;
+      }
+      case OpKind::RemoveMaterial: {
+        if (mMaterials.size() < 2) return true;  // the steel stays for the solves
+        const std::size_t i = 1 + op.a % (mMaterials.size() - 1);
+        const std::string name = mMaterials[i];
+        if (!removeIn(materials, name)) return false;
+        mMaterials.erase(mMaterials.begin() + long(i));
+        for (PartModel& part : mParts)
+          if (part.material == name) part.material.clear();
+        return true;
+      }
+      case OpKind::AddCondition: {
+        static const char* const types[] = {"Fem::FemBCFixed", "Fem::FemBCForce", "Fem::FemBCPressure"};
+        ConditionModel c;
+        c.type = types[op.a % 3];
+        std::vector<std::string> studies = {"Study"};
+        studies.insert(studies.end(), mStudies.begin(), mStudies.end());
+        c.study = studies[op.b % studies.size()];
+        c.name = addIn(doc, c.type.c_str(), "C" + std::to_string(++mNext), c.study.c_str());
+        if (c.name.empty()) return false;
+        auto* condition = dynamic_cast<Fem::FemConditionBase*>(find(doc, c.name));
+        if (!condition) return fault = "no condition " + c.name, false;
+        if (!mParts.empty()) {
+          const PartModel& part = mParts[op.c % mParts.size()];
+          c.part = part.name;
+          c.face = "Face" + std::to_string(1 + (op.c / 7) % facesOf(part.shape));
+          condition->Geometry.set_values({find(doc, part.name)}, {c.face});
+        }
+        mConditions.push_back(c);
+        return true;
+      }
+      case OpKind::ChangeCondition: {
+        if (mConditions.empty()) return true;
+        const ConditionModel& c = mConditions[op.a % mConditions.size()];
+        const double value = double(int(op.b % 2001) - 1000);
+        if (c.type == "Fem::FemBCForce") return setIn(doc, c.name, "Force Z", value);
+        if (c.type == "Fem::FemBCPressure") return setIn(doc, c.name, "Normal Pressure", value * 1000.0);
+        return setIn(doc, c.name, "Suppressed", bool(op.b % 2));
+      }
+      case OpKind::RemoveCondition: {
+        if (mConditions.empty()) return true;
+        const std::size_t i = op.a % mConditions.size();
+        if (!removeIn(doc, mConditions[i].name)) return false;
+        mConditions.erase(mConditions.begin() + long(i));
+        return true;
+      }
+      case OpKind::AddStudy: {
+        const std::string name = addIn(doc, "Fem::FemStudy", "S" + std::to_string(++mNext), nullptr);
+        if (name.empty()) return false;
+        mStudies.push_back(name);
+        return true;
+      }
+      case OpKind::RemoveStudy: {
+        if (mStudies.empty()) return true;
+        const std::size_t i = op.a % mStudies.size();
+        const std::string name = mStudies[i];
+        if (!removeIn(doc, name)) return false;
+        mStudies.erase(mStudies.begin() + long(i));
+        // Its conditions go back to the project's root.
+        for (ConditionModel& c : mConditions)
+          if (c.study == name) c.study.clear();
+        return true;
+      }
+      case OpKind::Mesh: {
+        group->run_global_mesh();
+        if (std::getenv("KORVAN_SEQUENCE_TRACE")) std::fprintf(stderr, "mesh: nodes %g parts %zu\n", number("Mesh", "Nodes"), parts->getUnsuppressedPartIds().size());
+        return true;
+      }
+      case OpKind::Solve: {
+        // Every part of a material, as the solver needs; what else the sequence left stays.
+        for (PartModel& part : mParts) {
+          if (!part.material.empty()) continue;
+          if (!setIn(doc, part.name, "Material", qint64(steel->getObjectId()))) return false;
+          part.material = "Steel";
+        }
+        // A condition left without faces keeps the study from solving, and the solve takes the
+        // conditions of the whole project: those and the ones outside the study are suppressed.
+        for (const ConditionModel& c : mConditions)
+          if ((c.part.empty() || c.study != "Study") && !setIn(doc, c.name, "Suppressed", true)) return false;
+        if (!group->IsAllMeshed()) group->run_global_mesh();
+        kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+        console.errors.clear();
+        solution->solve();
+        const int state = solution->getSolvedState();
+        if (std::getenv("KORVAN_SEQUENCE_TRACE")) std::fprintf(stderr, "solve: state %d %s\n%s", state, console.transcript().substr(0, 600).c_str(), std::getenv("KORVAN_SEQUENCE_TRACE")[0] == '3' ? snapshot().c_str() : "");
+        // A solve that says it succeeded has a result file of this run.
+        if (state == 28) {
+          const fs::path folder = project->getProjectFolder().toStdString();
+          if (!fs::exists(folder / "calculix_korvan.frd")) return fault = "a solve said it succeeded without a result file", false;
+        }
+        return true;
+      }
+      case OpKind::SaveAndReopen: {
+        const std::string before = snapshot();
+        const std::string name = "reopen" + std::to_string(++mSaves);
+        const std::string path = runFolder + "/" + name + "/bar.kvdb";
+        fs::create_directories(runFolder + "/" + name);
+        if (!ok(call("doc.save", {{"doc", doc}, {"path", QString::fromStdString(path)}}), "doc.save")) return false;
+        kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+        solution = nullptr;
+        for (const QJsonValue open : call("doc.list").reply.value("docs").toArray())
+          if (!ok(call("doc.close", {{"doc", open}}), "doc.close")) return false;
+        if (!ok(call("doc.open", {{"path", QString::fromStdString(path)}}), "doc.open")) return false;
+        steel = dynamic_cast<Fem::MaterialObject*>(object("Materials", "Steel"));
+        project = dynamic_cast<Fem::ProjectFem*>(Obj::Application::_pcSingleton->get_project(doc.toUtf8().constData()));
+        if (!project) return fault = "the project did not open again", false;
+        parts = dynamic_cast<Fem::FemGeometryGroup*>(object(doc, "Geometry"));
+        group = dynamic_cast<Fem::FemMeshGroup*>(object(doc, "Mesh"));
+        study = dynamic_cast<Fem::FemStudy*>(object(doc, "Study"));
+        solution = dynamic_cast<Fem::FemSolution*>(object(doc, "Answers"));
+        if (!parts || !group || !study || !solution) return fault = "a key object did not open again", false;
+        group->getHelper()->setProgramDirectory(QStringLiteral(KORVAN_PROGRAM_DIR));
+        group->getHelper()->setRunTimeoutMs(300000);
+        const std::string after = snapshot();
+        if (std::getenv("KORVAN_SEQUENCE_TRACE")) std::fprintf(stderr, "reopen: %zu lines\n%s", std::count(after.begin(), after.end(), '\n'), std::getenv("KORVAN_SEQUENCE_TRACE")[0] == '2' ? after.c_str() : "");
+        if (before != after) return fault = "reopened project differs:\n" + difference(before, after), false;
+        return true;
+      }
+      case OpKind::Count:
+        break;
+    }
+    return true;
+  }
+
+  // --- what the project holds --------------------------------------------------------------
+  static std::string labelOf(const Obj::ProjectObject* o) {
+    if (!o) return "<null>";
+    return std::string(o->get_project() ? o->get_project()->get_name() : "?") + ":" + o->getObjectName();
+  }
+
+  /// Every object of every open project, a line each: its class, name, parent, every value an
+  /// engine call shows, the ids of its choices, and the objects and faces it links to.
+  std::string snapshot() {
+    std::ostringstream out;
+    std::vector<std::string> docs;
+    for (const QJsonValue open : call("doc.list").reply.value("docs").toArray()) docs.push_back(open.toString().toStdString());
+    std::sort(docs.begin(), docs.end());
+    for (const std::string& name : docs) {
+      Obj::Project* p = Obj::Application::_pcSingleton->get_project(name.c_str());
+      if (!p) continue;
+      std::vector<Obj::ProjectObject*> objects = p->get_objects();
+      std::sort(objects.begin(), objects.end(), [](auto* x, auto* y) { return x->getObjectId() < y->getObjectId(); });
+      for (Obj::ProjectObject* o : objects) {
+        out << name << " #" << o->getObjectId() << " " << o->getTypeId().get_name() << " '" << o->getObjectName()
+            << "' in " << labelOf(o->getParent()) << "\n";
+        std::vector<Obj::Property*> properties;
+        o->get_property_array(properties);
+        for (Obj::Property* property : properties) {
+          const char* prop = o->get_property_name(property);
+          if (!prop) continue;
+          out << "    " << prop << " = ";
+          if (const auto* choice = dynamic_cast<const Obj::PropertyAdvEnumBase*>(property)) {
+            out << "id " << choice->get_valueId();
+          } else if (const auto* selection = dynamic_cast<const Obj::PropertySelection*>(property)) {
+            std::vector<unsigned> ids;
+            std::vector<std::string> faces;
+            selection->get_valueIdsAndNames(ids, faces);
+            for (std::size_t i = 0; i < ids.size(); ++i) out << ids[i] << "/" << (i < faces.size() ? faces[i] : "") << " ";
+          } else if (const auto* array = dynamic_cast<const Obj::PropertyCoupleArray*>(property)) {
+            for (const Obj::ProjectObject* target : array->objects) out << labelOf(target) << " ";
+          } else if (const auto* couple = dynamic_cast<const Obj::PropertyCouple*>(property)) {
+            out << labelOf(couple->get_value());
+          } else {
+            const Call got = call("obj.get", {{"doc", QString::fromStdString(name)},
+                                              {"name", QString::fromUtf8(o->getObjectName())},
+                                              {"prop", prop}});
+            if (got.rc == 0) out << QJsonDocument(QJsonArray{got.reply.value("value")}).toJson(QJsonDocument::Compact).toStdString();
+            else out << "(no value)";
+          }
+          out << "\n";
+        }
+      }
+    }
+    if (solution) out << "solved state " << solution->getSolvedState() << "\n";
+    return out.str();
+  }
+
+  static std::string difference(const std::string& before, const std::string& after) {
+    auto lines = [](const std::string& text) {
+      std::vector<std::string> all;
+      std::istringstream in(text);
+      for (std::string line; std::getline(in, line);) all.push_back(line);
+      return all;
+    };
+    const std::vector<std::string> a = lines(before), b = lines(after);
+    std::string out;
+    int shown = 0;
+    for (std::size_t i = 0; i < std::max(a.size(), b.size()) && shown < 12; ++i) {
+      const std::string la = i < a.size() ? a[i] : "(none)", lb = i < b.size() ? b[i] : "(none)";
+      if (la == lb) continue;
+      out += "  before: " + la + "\n  after:  " + lb + "\n";
+      ++shown;
+    }
+    return out;
+  }
+
+  /// The rules every project keeps, and the model's counts; a text of the first broken one.
+  std::string checkInvariants() {
+    std::set<const Obj::ProjectObject*> live;
+    std::map<const Obj::Project*, std::vector<Obj::ProjectObject*>> byProject;
+    for (Obj::Project* p : Obj::Application::_pcSingleton->get_projects()) {
+      for (Obj::ProjectObject* o : p->get_objects()) live.insert(o), byProject[p].push_back(o);
+    }
+    for (const auto& [p, objects] : byProject) {
+      std::set<std::string> names;
+      for (Obj::ProjectObject* o : objects) {
+        if (!names.insert(o->getObjectName()).second) return "two objects of " + labelOf(o);
+        if (o->get_project() != p) return labelOf(o) + " names another project";
+        if (o->getParent() && !live.count(o->getParent())) return labelOf(o) + " has a removed parent";
+        for (Obj::ProjectObject* target : o->get_objects_links_to())
+          if (!live.count(target)) return labelOf(o) + " links to a removed object";
+        for (Obj::ProjectObject* nested : o->get_nested_objects())
+          if (!live.count(nested)) return labelOf(o) + " nests a removed object";
+        std::vector<Obj::Property*> properties;
+        o->get_property_array(properties);
+        for (Obj::Property* property : properties) {
+          if (const auto* selection = dynamic_cast<const Obj::PropertySelection*>(property)) {
+            for (Obj::ProjectObject* target : selection->objects)
+              if (target && !live.count(target)) return labelOf(o) + " selects a removed object";
+          }
+        }
+      }
+      // No cycle of links (an object linked to itself through others).
+      std::map<const Obj::ProjectObject*, int> mark;
+      std::function<bool(const Obj::ProjectObject*)> cyclic = [&](const Obj::ProjectObject* o) {
+        int& m = mark[o];
+        if (m == 1) return true;
+        if (m == 2) return false;
+        m = 1;
+        for (Obj::ProjectObject* target : o->get_objects_links_to())
+          if (target != o && cyclic(target)) return true;
+        m = 2;
+        return false;
+      };
+      for (Obj::ProjectObject* o : objects)
+        if (cyclic(o)) return "a cycle of links through " + labelOf(o);
+    }
+    // Each object is nested in at most one other.
+    std::map<const Obj::ProjectObject*, const Obj::ProjectObject*> nestedIn;
+    for (const Obj::ProjectObject* o : live)
+      for (const Obj::ProjectObject* nested : o->get_nested_objects())
+        if (!nestedIn.emplace(nested, o).second) return labelOf(nested) + " is nested in two objects";
+
+    // The model: the parts, in the geometry group's order.
+    std::vector<std::string> members;
+    for (const Obj::ProjectObject* m : parts->Member.get_values()) members.push_back(m ? m->getObjectName() : "<null>");
+    std::vector<std::string> expected;
+    for (const PartModel& part : mParts) expected.push_back(part.name);
+    if (members != expected) return "the geometry group holds other parts than the sequence made";
+    Obj::Project* library = Obj::Application::_pcSingleton->get_project("Materials");
+    if (!library) return "no material library";
+    if (library->get_objects().size() != mMaterials.size()) return "the library holds another count of materials";
+    for (const PartModel& part : mParts) {
+      auto* o = dynamic_cast<Fem::FemPart*>(find(doc, part.name));
+      if (!o) return "no part " + part.name;
+      if (o->isSuppressed() != part.suppressed) return part.name + " has another suppression";
+      const unsigned id = o->Material.get_valueId();
+      Obj::ProjectObject* material = id ? library->get_object(id) : nullptr;
+      if (id && !material) return part.name + " names the removed material #" + std::to_string(id);
+      const std::string held = material ? material->getObjectName() : "";
+      if (held != part.material) return part.name + " holds material '" + held + "', not '" + part.material + "'";
+    }
+    for (const ConditionModel& c : mConditions) {
+      auto* o = dynamic_cast<Fem::FemConditionBase*>(find(doc, c.name));
+      if (!o) return "no condition " + c.name;
+      const std::string in = o->getParent() ? o->getParent()->getObjectName() : "";
+      if (in != c.study) return c.name + " is in '" + in + "', not '" + c.study + "'";
+      std::vector<std::string> scope;
+      for (std::size_t i = 0; i < o->Geometry.objects.size(); ++i) {
+        Obj::ProjectObject* target = o->Geometry.objects[i];
+        scope.push_back(std::string(target ? target->getObjectName() : "<null>"));
+      }
+      const std::vector<std::string> wanted = c.part.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.part};
+      if (scope != wanted) return c.name + " is scoped to other parts than the sequence gave";
+      // One without faces says it is not complete.
+      if (c.part.empty() && !o->isSuppressed() && o->check_input() >= Interface::Valid)
+        return c.name + " has no faces and says it is complete";
+    }
+    std::size_t conditions = 0;
+    for (Obj::ProjectObject* o : project->get_objects()) conditions += dynamic_cast<Fem::FemConditionBase*>(o) != nullptr;
+    if (conditions != mConditions.size()) return "the project holds another count of conditions";
+    return "";
+  }
+
+  /// Runs the steps from a fresh study: the index of the step after which something was wrong
+  /// and what, or nothing.
+  std::optional<std::pair<std::size_t, std::string>> run(const std::vector<Op>& ops) {
+    if (!restart()) return std::make_pair(std::size_t(0), "the study was not made: " + fault);
+    for (std::size_t i = 0; i < ops.size(); ++i) {
+      fault.clear();
+      const bool done = apply(ops[i]);
+      if (!done || !fault.empty()) return std::make_pair(i, fault);
+      const std::string broken = checkInvariants();
+      if (!broken.empty()) return std::make_pair(i, broken);
+      // The project saves after every step.
+      const std::string path = runFolder + "/each/bar.kvdb";
+      fs::create_directories(runFolder + "/each");
+      const Call saved = call("doc.save", {{"doc", doc}, {"path", QString::fromStdString(path)}});
+      if (saved.rc != 0) return std::make_pair(i, "doc.save: " + saved.text);
+    }
+    return std::nullopt;
+  }
+
+  /// The steps up to the failing one, with steps dropped while it still fails.
+  std::vector<Op> shrink(std::vector<Op> ops, std::size_t failedAt) {
+    ops.resize(failedAt + 1);
+    for (std::size_t chunk = ops.size() / 2; chunk >= 1; chunk /= 2) {
+      for (std::size_t at = 0; at + chunk <= ops.size();) {
+        std::vector<Op> shorter = ops;
+        shorter.erase(shorter.begin() + long(at), shorter.begin() + long(at + chunk));
+        const auto failed = shorter.empty() ? std::nullopt : run(shorter);
+        if (failed) {
+          shorter.resize(failed->first + 1);
+          ops = shorter;
+        } else {
+          at += chunk;
+        }
+      }
+    }
+    return ops;
+  }
+
+  /// Runs the sequence; on a failure the seed, the shortest failing sequence found and what broke.
+  void runSeed(unsigned seed, int length, int solves) {
+    const std::vector<Op> ops = drawSequence(seed, length, solves);
+    const auto failed = run(ops);
+    if (!failed) return;
+    const std::vector<Op> shortest = shrink(ops, failed->first);
+    const auto again = run(shortest);
+    ADD_FAILURE() << "seed " << seed << ": step " << failed->first << " (" << kOpNames[int(ops[failed->first].kind)]
+                  << "): " << failed->second << "\nshortest failing sequence (" << shortest.size() << " steps):\n"
+                  << describe(shortest) << "which fails with: " << (again ? again->second : std::string("(passes)"));
+  }
+};
+
+TEST_F(EngineFemSequences, RandomSequencesKeepTheProjectWhole) {
+  for (unsigned seed : {11u, 23u, 57u}) runSeed(seed, 200, 1);
+}
+
+// A longer sweep, run by hand: KORVAN_FEM_SEQUENCE_SWEEP="<first seed> <seeds> <steps> <solves>".
+TEST_F(EngineFemSequences, SweepGivenByTheEnvironment) {
+  const char* sweep = std::getenv("KORVAN_FEM_SEQUENCE_SWEEP");
+  if (!sweep) GTEST_SKIP() << "no sweep asked for";
+  unsigned first = 1, seeds = 1;
+  int steps = 1000, solves = 2;
+  std::istringstream(sweep) >> first >> seeds >> steps >> solves;
+  for (unsigned seed = first; seed < first + seeds; ++seed) runSeed(seed, steps, solves);
+}
+
+}  // namespace
