@@ -27,8 +27,11 @@
 #include <BRepPrimAPI_MakeSphere.hxx>
 
 #include "EngineFemStudyFixture.h"
+#include "Fem/FemConnections.h"
+#include "Fem/FemContact.h"
 #include "PropertyAdvEnum.h"
 #include "PropertyCouple.h"
+#include "PropertyDecimal.h"
 #include "PropertySelection.h"
 
 namespace {
@@ -54,13 +57,14 @@ enum class OpKind {
   Mesh,
   Solve,
   SaveAndReopen,
+  RemoveKeyObject,
   Count
 };
 
 const char* const kOpNames[] = {"AddPart",        "RemovePart",      "RenamePart",     "SuppressPart",
                                 "AddMaterial",    "AssignMaterial",  "UnassignMaterial", "RemoveMaterial",
                                 "AddCondition",   "ChangeCondition", "RemoveCondition", "AddStudy",
-                                "RemoveStudy",    "Mesh",            "Solve",          "SaveAndReopen"};
+                                "RemoveStudy",    "Mesh",            "Solve",          "SaveAndReopen", "RemoveKeyObject"};
 
 /// One step: what it does and the draws it takes its choices from (which part, which face, which
 /// value), so that a step still means something once the steps before it are dropped.
@@ -79,7 +83,7 @@ std::string describe(const std::vector<Op>& ops) {
 std::vector<Op> drawSequence(unsigned seed, int length, int solves) {
   std::mt19937 rng(seed);
   // Weights per kind, in the order of OpKind.
-  const std::vector<int> weights = {14, 5, 4, 6, 4, 8, 3, 3, 12, 6, 4, 3, 2, 2, 0, 4};
+  const std::vector<int> weights = {14, 5, 4, 6, 4, 8, 3, 3, 12, 6, 4, 3, 2, 2, 0, 4, 1};
   std::discrete_distribution<int> pick(weights.begin(), weights.end());
   std::vector<Op> ops;
   for (int i = 0; i < length; ++i) ops.push_back({OpKind(pick(rng)), unsigned(rng()), unsigned(rng()), unsigned(rng())});
@@ -97,12 +101,18 @@ struct PartModel {
   bool suppressed = false;
   std::string material;  // empty: none
 };
+/// A condition, a mesh control or a contact: the object it is a member of, and the part and
+/// face of its selection (a contact's target the second).
 struct ConditionModel {
   std::string name;
   std::string type;
-  std::string study;  // empty: at the project's root, its study removed
+  std::string study;  // its owner; empty: at the project's root, its study removed
   std::string part;   // empty: no part (removed)
   std::string face;
+  std::string part2;  // a contact's target
+  std::string face2;
+  bool isContact() const { return type == "Fem::FemContact"; }
+  bool isCondition() const { return type != "Fem::FemContact" && type != "Fem::FemMeshSizing"; }
 };
 
 class EngineFemSequences : public enginefem::EngineFemStudySolve {
@@ -115,7 +125,10 @@ class EngineFemSequences : public enginefem::EngineFemStudySolve {
   std::vector<PartModel> mParts;
   std::vector<std::string> mMaterials;
   std::vector<ConditionModel> mConditions;
-  std::vector<std::string> mStudies;  // besides "Study", which is never removed
+  std::vector<std::string> mStudies;  // besides "Study"
+  /// The key objects of the template that the sequence removed.
+  std::set<std::string> mRemovedKeys;
+  bool removed(const char* key) const { return mRemovedKeys.count(key) != 0; }
   int mNext = 0;
   int mSaves = 0;
 
@@ -124,6 +137,7 @@ class EngineFemSequences : public enginefem::EngineFemStudySolve {
     mMaterials = {"Steel"};
     mConditions.clear();
     mStudies.clear();
+    mRemovedKeys.clear();
     mNext = 0;
   }
 
@@ -144,7 +158,9 @@ class EngineFemSequences : public enginefem::EngineFemStudySolve {
     doc = made.reply.value("doc").toString();
     for (const auto& t : kTemplate)
       if (addIn(doc, t[0], t[1], nullptr).empty()) return false;
+    if (addIn(doc, "Fem::FemConnections", "Connections", nullptr).empty()) return false;
     takeKeyObjects();
+    project->setKeyObject(Obj::ConnectionsGroupType, find(doc, "Connections"));
     if (HasFatalFailure()) return false;
     if (!setIn(doc, "Mesh", "Maximum Size", 0.8) || !setIn(doc, "Settings", "Solver", 1)) return false;  // CalculiX
     resetModel();
@@ -189,6 +205,7 @@ class EngineFemSequences : public enginefem::EngineFemStudySolve {
     const QString materials = "Materials";
     switch (op.kind) {
       case OpKind::AddPart: {
+        if (removed("Geometry")) return true;
         PartModel part;
         part.shape = int(op.a % 3);
         const std::string name = addIn(doc, "Fem::FemPart", "P" + std::to_string(++mNext), "Geometry");
@@ -213,8 +230,10 @@ class EngineFemSequences : public enginefem::EngineFemStudySolve {
         const std::string name = mParts[i].name;
         if (!removeIn(doc, name)) return false;
         mParts.erase(mParts.begin() + long(i));
-        for (ConditionModel& c : mConditions)
+        for (ConditionModel& c : mConditions) {
           if (c.part == name) c.part.clear(), c.face.clear();
+          if (c.part2 == name) c.part2.clear(), c.face2.clear();
+        }
         return true;
       }
       case OpKind::RenamePart: {
@@ -223,8 +242,10 @@ class EngineFemSequences : public enginefem::EngineFemStudySolve {
         const std::string name = "R" + std::to_string(++mNext);
         // The editor's rename: the engine shows the label read-only.
         find(doc, part.name)->setObjectName(name);
-        for (ConditionModel& c : mConditions)
+        for (ConditionModel& c : mConditions) {
           if (c.part == part.name) c.part = name;
+          if (c.part2 == part.name) c.part2 = name;
+        }
         part.name = name;
         return true;
       }
@@ -272,21 +293,33 @@ class EngineFemSequences : public enginefem::EngineFemStudySolve {
         return true;
       }
       case OpKind::AddCondition: {
-        static const char* const types[] = {"Fem::FemBCFixed", "Fem::FemBCForce", "Fem::FemBCPressure"};
+        // Conditions of a study, mesh controls of the mesh group, contacts of the connections.
+        static const char* const types[] = {"Fem::FemBCFixed", "Fem::FemBCForce", "Fem::FemBCPressure",
+                                            "Fem::FemMeshSizing", "Fem::FemContact"};
         ConditionModel c;
-        c.type = types[op.a % 3];
-        std::vector<std::string> studies = {"Study"};
-        studies.insert(studies.end(), mStudies.begin(), mStudies.end());
-        c.study = studies[op.b % studies.size()];
+        c.type = types[op.a % 5];
+        std::vector<std::string> studies = mStudies;
+        if (!removed("Study")) studies.insert(studies.begin(), "Study");
+        c.study = c.isContact() ? "Connections" : c.isCondition() ? (studies.empty() ? "" : studies[op.b % studies.size()]) : "Mesh";
+        if (c.study.empty() || removed(c.study.c_str())) return true;
         c.name = addIn(doc, c.type.c_str(), "C" + std::to_string(++mNext), c.study.c_str());
         if (c.name.empty()) return false;
-        auto* condition = dynamic_cast<Fem::FemConditionBase*>(find(doc, c.name));
-        if (!condition) return fault = "no condition " + c.name, false;
+        Obj::ProjectObject* made = find(doc, c.name);
+        auto* condition = dynamic_cast<Fem::FemConditionBase*>(made);
+        auto* contact = dynamic_cast<Fem::FemContact*>(made);
+        if (!condition && !contact) return fault = "no condition " + c.name, false;
         if (!mParts.empty()) {
           const PartModel& part = mParts[op.c % mParts.size()];
           c.part = part.name;
           c.face = "Face" + std::to_string(1 + (op.c / 7) % facesOf(part.shape));
-          condition->Geometry.set_values({find(doc, part.name)}, {c.face});
+          if (condition) condition->Geometry.set_values({find(doc, part.name)}, {c.face});
+          if (contact) {
+            const PartModel& other = mParts[(op.c / 11) % mParts.size()];
+            c.part2 = other.name;
+            c.face2 = "Face" + std::to_string(1 + (op.c / 13) % facesOf(other.shape));
+            contact->MasterGeometry.set_values({find(doc, part.name)}, {c.face});
+            contact->TargetGeometry.set_values({find(doc, other.name)}, {c.face2});
+          }
         }
         mConditions.push_back(c);
         return true;
@@ -297,6 +330,10 @@ class EngineFemSequences : public enginefem::EngineFemStudySolve {
         const double value = double(int(op.b % 2001) - 1000);
         if (c.type == "Fem::FemBCForce") return setIn(doc, c.name, "Force Z", value);
         if (c.type == "Fem::FemBCPressure") return setIn(doc, c.name, "Normal Pressure", value * 1000.0);
+        if (c.type == "Fem::FemMeshSizing") return setIn(doc, c.name, "Maximum Size", 0.3 + (op.b % 10) * 0.1);
+        // The engine shows no number of this kind: the editor's change.
+        if (auto* contact = dynamic_cast<Fem::FemContact*>(find(doc, c.name))) contact->FrictionCoefficient.set_value((op.b % 10) * 0.1);
+        if (c.isContact()) return true;
         return setIn(doc, c.name, "Suppressed", bool(op.b % 2));
       }
       case OpKind::RemoveCondition: {
@@ -324,11 +361,13 @@ class EngineFemSequences : public enginefem::EngineFemStudySolve {
         return true;
       }
       case OpKind::Mesh: {
+        if (!group) return true;
         group->run_global_mesh();
-        if (std::getenv("KORVAN_SEQUENCE_TRACE")) std::fprintf(stderr, "mesh: nodes %g parts %zu\n", number("Mesh", "Nodes"), parts->getUnsuppressedPartIds().size());
+        if (std::getenv("KORVAN_SEQUENCE_TRACE")) std::fprintf(stderr, "mesh: nodes %g parts %zu\n", number("Mesh", "Nodes"), parts ? parts->getUnsuppressedPartIds().size() : 0);
         return true;
       }
       case OpKind::Solve: {
+        if (!solution) return true;
         // Every part of a material, as the solver needs; what else the sequence left stays.
         for (PartModel& part : mParts) {
           if (!part.material.empty()) continue;
@@ -338,14 +377,18 @@ class EngineFemSequences : public enginefem::EngineFemStudySolve {
         // A condition left without faces keeps the study from solving, and the solve takes the
         // conditions of the whole project: those and the ones outside the study are suppressed.
         for (const ConditionModel& c : mConditions)
-          if ((c.part.empty() || c.study != "Study") && !setIn(doc, c.name, "Suppressed", true)) return false;
-        if (!group->IsAllMeshed()) group->run_global_mesh();
+          if ((c.part.empty() || (c.isCondition() && c.study != "Study") || c.isContact()) &&
+              !setIn(doc, c.name, "Suppressed", true))
+            return false;
+        if (group && !group->IsAllMeshed()) group->run_global_mesh();
         kvRst::GetResultHub().removeByObjId(solution->getObjectId());
         console.errors.clear();
         solution->solve();
         const int state = solution->getSolvedState();
         if (std::getenv("KORVAN_SEQUENCE_TRACE")) std::fprintf(stderr, "solve: state %d %s\n%s", state, console.transcript().substr(0, 600).c_str(), std::getenv("KORVAN_SEQUENCE_TRACE")[0] == '3' ? snapshot().c_str() : "");
-        // A solve that says it succeeded has a result file of this run.
+        // A solve that says it succeeded has a result file of this run, and a study, settings, a
+        // mesh group and parts.
+        if (state == 28 && !mRemovedKeys.empty()) return fault = "a solve without a key object said it succeeded", false;
         if (state == 28) {
           const fs::path folder = project->getProjectFolder().toStdString();
           if (!fs::exists(folder / "calculix_korvan.frd")) return fault = "a solve said it succeeded without a result file", false;
@@ -358,7 +401,7 @@ class EngineFemSequences : public enginefem::EngineFemStudySolve {
         const std::string path = runFolder + "/" + name + "/bar.kvdb";
         fs::create_directories(runFolder + "/" + name);
         if (!ok(call("doc.save", {{"doc", doc}, {"path", QString::fromStdString(path)}}), "doc.save")) return false;
-        kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+        if (solution) kvRst::GetResultHub().removeByObjId(solution->getObjectId());
         solution = nullptr;
         for (const QJsonValue open : call("doc.list").reply.value("docs").toArray())
           if (!ok(call("doc.close", {{"doc", open}}), "doc.close")) return false;
@@ -370,12 +413,33 @@ class EngineFemSequences : public enginefem::EngineFemStudySolve {
         group = dynamic_cast<Fem::FemMeshGroup*>(object(doc, "Mesh"));
         study = dynamic_cast<Fem::FemStudy*>(object(doc, "Study"));
         solution = dynamic_cast<Fem::FemSolution*>(object(doc, "Answers"));
-        if (!parts || !group || !study || !solution) return fault = "a key object did not open again", false;
-        group->getHelper()->setProgramDirectory(QStringLiteral(KORVAN_PROGRAM_DIR));
-        group->getHelper()->setRunTimeoutMs(300000);
+        if ((!parts && !removed("Geometry")) || (!group && !removed("Mesh")) || (!study && !removed("Study")) ||
+            (!solution && !removed("Answers")))
+          return fault = "a key object did not open again", false;
+        if (group) {
+          group->getHelper()->setProgramDirectory(QStringLiteral(KORVAN_PROGRAM_DIR));
+          group->getHelper()->setRunTimeoutMs(300000);
+        }
         const std::string after = snapshot();
         if (std::getenv("KORVAN_SEQUENCE_TRACE")) std::fprintf(stderr, "reopen: %zu lines\n%s", std::count(after.begin(), after.end(), '\n'), std::getenv("KORVAN_SEQUENCE_TRACE")[0] == '2' ? after.c_str() : "");
         if (before != after) return fault = "reopened project differs:\n" + difference(before, after), false;
+        return true;
+      }
+      case OpKind::RemoveKeyObject: {
+        // An object the others refer to: the project, the study's conditions, the mesh group's
+        // controls, the solution.
+        static const char* const keys[] = {"Settings", "Study", "Mesh", "Geometry", "Connections", "Answers"};
+        const char* key = keys[op.a % 6];
+        if (removed(key)) return true;
+        if (!removeIn(doc, key)) return false;
+        mRemovedKeys.insert(key);
+        if (std::string(key) == "Geometry") parts = nullptr;
+        if (std::string(key) == "Mesh") group = nullptr;
+        if (std::string(key) == "Study") study = nullptr;
+        if (std::string(key) == "Answers") solution = nullptr;
+        // Its members go back to the project's root.
+        for (ConditionModel& c : mConditions)
+          if (c.study == key) c.study.clear();
         return true;
       }
       case OpKind::Count:
@@ -413,6 +477,10 @@ class EngineFemSequences : public enginefem::EngineFemStudySolve {
           out << "    " << prop << " = ";
           if (const auto* choice = dynamic_cast<const Obj::PropertyAdvEnumBase*>(property)) {
             out << "id " << choice->get_valueId();
+          } else if (const auto* scientific = dynamic_cast<const Obj::PropertyFloatScientific*>(property)) {
+            char text[32];
+            std::snprintf(text, sizeof text, "%.17g", scientific->get_value());
+            out << text;
           } else if (const auto* selection = dynamic_cast<const Obj::PropertySelection*>(property)) {
             std::vector<unsigned> ids;
             std::vector<std::string> faces;
@@ -505,10 +573,22 @@ class EngineFemSequences : public enginefem::EngineFemStudySolve {
 
     // The model: the parts, in the geometry group's order.
     std::vector<std::string> members;
-    for (const Obj::ProjectObject* m : parts->Member.get_values()) members.push_back(m ? m->getObjectName() : "<null>");
+    if (parts)
+      for (const Obj::ProjectObject* m : parts->Member.get_values()) members.push_back(m ? m->getObjectName() : "<null>");
     std::vector<std::string> expected;
-    for (const PartModel& part : mParts) expected.push_back(part.name);
+    for (const PartModel& part : mParts)
+      if (!removed("Geometry")) expected.push_back(part.name);
     if (members != expected) return "the geometry group holds other parts than the sequence made";
+    // The project's key objects are the template's objects that are left.
+    const std::pair<Obj::ProjectObject*, const char*> keys[] = {{project->getGeometryGroup(), "Geometry"}, {project->getMeshGroup(), "Mesh"},
+                                                                 {project->getStudy(), "Study"}, {project->getSolution(), "Answers"},
+                                                                 {project->getConnections(), "Connections"}};
+    for (const auto& [key, name] : keys) {
+      if (key != (removed(name) ? nullptr : find(doc, name))) return std::string("the project's key object ") + name + " is another";
+      if (key && !live.count(key)) return std::string("the project's key object ") + name + " was removed";
+    }
+    if (study && study->getSettings() != (removed("Settings") ? nullptr : find(doc, "Settings")))
+      return "the study's settings are others";
     Obj::Project* library = Obj::Application::_pcSingleton->get_project("Materials");
     if (!library) return "no material library";
     if (library->get_objects().size() != mMaterials.size()) return "the library holds another count of materials";
@@ -516,30 +596,40 @@ class EngineFemSequences : public enginefem::EngineFemStudySolve {
       auto* o = dynamic_cast<Fem::FemPart*>(find(doc, part.name));
       if (!o) return "no part " + part.name;
       if (o->isSuppressed() != part.suppressed) return part.name + " has another suppression";
+      const std::string in = o->getParent() ? o->getParent()->getObjectName() : "";
+      if (in != (removed("Geometry") ? "" : "Geometry")) return part.name + " is in '" + in + "'";
       const unsigned id = o->Material.get_valueId();
       Obj::ProjectObject* material = id ? library->get_object(id) : nullptr;
       if (id && !material) return part.name + " names the removed material #" + std::to_string(id);
       const std::string held = material ? material->getObjectName() : "";
       if (held != part.material) return part.name + " holds material '" + held + "', not '" + part.material + "'";
     }
+    auto namesOf = [](const Obj::PropertySelection& selection) {
+      std::vector<std::string> names;
+      for (const Obj::ProjectObject* target : selection.objects) names.push_back(target ? target->getObjectName() : "<null>");
+      return names;
+    };
+    auto wanted = [](const std::string& part) { return part.empty() ? std::vector<std::string>{} : std::vector<std::string>{part}; };
     for (const ConditionModel& c : mConditions) {
-      auto* o = dynamic_cast<Fem::FemConditionBase*>(find(doc, c.name));
+      Obj::ProjectObject* o = find(doc, c.name);
       if (!o) return "no condition " + c.name;
       const std::string in = o->getParent() ? o->getParent()->getObjectName() : "";
       if (in != c.study) return c.name + " is in '" + in + "', not '" + c.study + "'";
-      std::vector<std::string> scope;
-      for (std::size_t i = 0; i < o->Geometry.objects.size(); ++i) {
-        Obj::ProjectObject* target = o->Geometry.objects[i];
-        scope.push_back(std::string(target ? target->getObjectName() : "<null>"));
+      if (auto* contact = dynamic_cast<Fem::FemContact*>(o)) {
+        if (namesOf(contact->MasterGeometry) != wanted(c.part) || namesOf(contact->TargetGeometry) != wanted(c.part2))
+          return c.name + " is scoped to other parts than the sequence gave";
+        continue;
       }
-      const std::vector<std::string> wanted = c.part.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.part};
-      if (scope != wanted) return c.name + " is scoped to other parts than the sequence gave";
+      auto* condition = dynamic_cast<Fem::FemConditionBase*>(o);
+      if (!condition) return c.name + " is of another class";
+      if (namesOf(condition->Geometry) != wanted(c.part)) return c.name + " is scoped to other parts than the sequence gave";
       // One without faces says it is not complete.
-      if (c.part.empty() && !o->isSuppressed() && o->check_input() >= Interface::Valid)
+      if (c.isCondition() && c.part.empty() && !o->isSuppressed() && o->check_input() >= Interface::Valid)
         return c.name + " has no faces and says it is complete";
     }
     std::size_t conditions = 0;
-    for (Obj::ProjectObject* o : project->get_objects()) conditions += dynamic_cast<Fem::FemConditionBase*>(o) != nullptr;
+    for (Obj::ProjectObject* o : project->get_objects())
+      conditions += dynamic_cast<Fem::FemConditionBase*>(o) != nullptr || dynamic_cast<Fem::FemContact*>(o) != nullptr;
     if (conditions != mConditions.size()) return "the project holds another count of conditions";
     return "";
   }
