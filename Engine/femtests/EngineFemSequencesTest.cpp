@@ -129,6 +129,11 @@ class EngineFemSequences : public enginefem::EngineFemStudySolve {
   /// The key objects of the template that the sequence removed.
   std::set<std::string> mRemovedKeys;
   bool removed(const char* key) const { return mRemovedKeys.count(key) != 0; }
+  /// Whether a solve succeeded and the case changed since: its results are out of date.
+  bool mSolved = false, mOutdated = false;
+  void caseChanged() {
+    if (mSolved) mOutdated = true;
+  }
   int mNext = 0;
   int mSaves = 0;
 
@@ -138,6 +143,7 @@ class EngineFemSequences : public enginefem::EngineFemStudySolve {
     mConditions.clear();
     mStudies.clear();
     mRemovedKeys.clear();
+    mSolved = mOutdated = false;
     mNext = 0;
   }
 
@@ -222,6 +228,7 @@ class EngineFemSequences : public enginefem::EngineFemStudySolve {
         Obj::ProjectObject* material = library && id ? library->get_object(id) : nullptr;
         part.material = material ? material->getObjectName() : "";
         mParts.push_back(part);
+        caseChanged();
         return true;
       }
       case OpKind::RemovePart: {
@@ -230,6 +237,7 @@ class EngineFemSequences : public enginefem::EngineFemStudySolve {
         const std::string name = mParts[i].name;
         if (!removeIn(doc, name)) return false;
         mParts.erase(mParts.begin() + long(i));
+        caseChanged();
         for (ConditionModel& c : mConditions) {
           if (c.part == name) c.part.clear(), c.face.clear();
           if (c.part2 == name) c.part2.clear(), c.face2.clear();
@@ -253,6 +261,7 @@ class EngineFemSequences : public enginefem::EngineFemStudySolve {
         if (mParts.empty()) return true;
         PartModel& part = mParts[op.a % mParts.size()];
         part.suppressed = !part.suppressed;
+        caseChanged();
         return setIn(doc, part.name, "Suppressed", part.suppressed);
       }
       case OpKind::AddMaterial: {
@@ -272,6 +281,7 @@ class EngineFemSequences : public enginefem::EngineFemStudySolve {
         Obj::ProjectObject* m = find(materials, material);
         if (!m) return fault = "no material " + material, false;
         if (!setIn(doc, part.name, "Material", qint64(m->getObjectId()))) return false;
+        if (part.material != material) caseChanged();
         part.material = material;
         return true;
       }
@@ -279,6 +289,7 @@ class EngineFemSequences : public enginefem::EngineFemStudySolve {
         if (mParts.empty()) return true;
         PartModel& part = mParts[op.a % mParts.size()];
         if (!setIn(doc, part.name, "Material", qint64(0))) return false;
+        if (!part.material.empty()) caseChanged();
         part.material.clear();
         return true;
       }
@@ -289,7 +300,7 @@ class EngineFemSequences : public enginefem::EngineFemStudySolve {
         if (!removeIn(materials, name)) return false;
         mMaterials.erase(mMaterials.begin() + long(i));
         for (PartModel& part : mParts)
-          if (part.material == name) part.material.clear();
+          if (part.material == name) part.material.clear(), caseChanged();
         return true;
       }
       case OpKind::AddCondition: {
@@ -321,6 +332,7 @@ class EngineFemSequences : public enginefem::EngineFemStudySolve {
             contact->TargetGeometry.set_values({find(doc, other.name)}, {c.face2});
           }
         }
+        if (c.isCondition() && !c.part.empty()) caseChanged();
         mConditions.push_back(c);
         return true;
       }
@@ -385,6 +397,8 @@ class EngineFemSequences : public enginefem::EngineFemStudySolve {
         console.errors.clear();
         solution->solve();
         const int state = solution->getSolvedState();
+        mSolved = state == 28;
+        mOutdated = false;
         if (std::getenv("KORVAN_SEQUENCE_TRACE")) std::fprintf(stderr, "solve: state %d %s\n%s", state, console.transcript().substr(0, 600).c_str(), std::getenv("KORVAN_SEQUENCE_TRACE")[0] == '3' ? snapshot().c_str() : "");
         // A solve that says it succeeded has a result file of this run, and a study, settings, a
         // mesh group and parts.
@@ -589,6 +603,23 @@ class EngineFemSequences : public enginefem::EngineFemStudySolve {
     }
     if (study && study->getSettings() != (removed("Settings") ? nullptr : find(doc, "Settings")))
       return "the study's settings are others";
+    // The mesh group holds meshes of its parts only, and counts what it holds.
+    if (group) {
+      std::vector<unsigned> meshed;
+      group->getHelper()->getMeshedPartIds(meshed);
+      std::vector<unsigned> nodes, volumes, faces, lines, particles;
+      group->getHelper()->getMeshStatistics(meshed, nodes, volumes, faces, lines, particles);
+      long held = 0;
+      for (unsigned n : nodes) held += n;
+      for (unsigned id : meshed) {
+        Obj::ProjectObject* part = project->get_object(id);
+        if (!part || !dynamic_cast<Fem::FemPart*>(part)) return "the mesh group holds a mesh of the removed part #" + std::to_string(id);
+      }
+      if (group->Nodes.get_value() != held)
+        return "the mesh group counts " + std::to_string(group->Nodes.get_value()) + " nodes and holds " + std::to_string(held);
+    }
+    if (mOutdated && solution && solution->getSolvedState() != 2)
+      return "the case changed after the solve, and the solution says " + std::to_string(solution->getSolvedState());
     Obj::Project* library = Obj::Application::_pcSingleton->get_project("Materials");
     if (!library) return "no material library";
     if (library->get_objects().size() != mMaterials.size()) return "the library holds another count of materials";
@@ -696,7 +727,32 @@ TEST_F(EngineFemSequences, SweepGivenByTheEnvironment) {
   unsigned first = 1, seeds = 1;
   int steps = 1000, solves = 2;
   std::istringstream(sweep) >> first >> seeds >> steps >> solves;
-  for (unsigned seed = first; seed < first + seeds; ++seed) runSeed(seed, steps, solves);
+  for (unsigned seed = first; seed < first + seeds; ++seed) {
+    const bool failedBefore = HasFailure();
+    runSeed(seed, steps, solves);
+    std::fprintf(stderr, "seed %u: %d steps and %d solves: %s\n", seed, steps, solves,
+                 HasFailure() && !failedBefore ? "failed" : "passed");
+  }
 }
 
 }  // namespace
+
+// Short sequences that once broke the project, each with what it broke.
+TEST_F(EngineFemSequences, SequencesThatBrokeTheProject) {
+  const struct {
+    const char* what;
+    std::vector<Op> ops;
+  } cases[] = {
+      // The meshes of a removed part stayed in the group, counted; its last part gone, the group
+      // was saved meshed and the reopened project said it could not load the mesh.
+      {"the only meshed part removed",
+       {{OpKind::AddPart, 0, 0, 0}, {OpKind::Mesh, 0, 0, 0}, {OpKind::RemovePart, 0, 0, 0}, {OpKind::SaveAndReopen, 0, 0, 0}}},
+      {"one of two meshed parts removed",
+       {{OpKind::AddPart, 0, 0, 0}, {OpKind::AddPart, 1, 1, 0}, {OpKind::Mesh, 0, 0, 0}, {OpKind::RemovePart, 1, 0, 0},
+        {OpKind::SaveAndReopen, 0, 0, 0}}},
+  };
+  for (const auto& c : cases) {
+    const auto failed = run(c.ops);
+    EXPECT_FALSE(failed) << c.what << ": step " << (failed ? failed->first : 0) << ": " << (failed ? failed->second : "");
+  }
+}
