@@ -58,13 +58,14 @@ enum class OpKind {
   Solve,
   SaveAndReopen,
   RemoveKeyObject,
+  ReshapePart,
   Count
 };
 
 const char* const kOpNames[] = {"AddPart",        "RemovePart",      "RenamePart",     "SuppressPart",
                                 "AddMaterial",    "AssignMaterial",  "UnassignMaterial", "RemoveMaterial",
                                 "AddCondition",   "ChangeCondition", "RemoveCondition", "AddStudy",
-                                "RemoveStudy",    "Mesh",            "Solve",          "SaveAndReopen", "RemoveKeyObject"};
+                                "RemoveStudy",    "Mesh",            "Solve",          "SaveAndReopen", "RemoveKeyObject", "ReshapePart"};
 
 /// One step: what it does and the draws it takes its choices from (which part, which face, which
 /// value), so that a step still means something once the steps before it are dropped.
@@ -83,7 +84,7 @@ std::string describe(const std::vector<Op>& ops) {
 std::vector<Op> drawSequence(unsigned seed, int length, int solves) {
   std::mt19937 rng(seed);
   // Weights per kind, in the order of OpKind.
-  const std::vector<int> weights = {14, 5, 4, 6, 4, 8, 3, 3, 12, 6, 4, 3, 2, 2, 0, 4, 1};
+  const std::vector<int> weights = {14, 5, 4, 6, 4, 8, 3, 3, 12, 6, 4, 3, 2, 2, 0, 4, 1, 4};
   std::discrete_distribution<int> pick(weights.begin(), weights.end());
   std::vector<Op> ops;
   for (int i = 0; i < length; ++i) ops.push_back({OpKind(pick(rng)), unsigned(rng()), unsigned(rng()), unsigned(rng())});
@@ -419,7 +420,10 @@ class EngineFemSequences : public enginefem::EngineFemStudySolve {
         solution = nullptr;
         for (const QJsonValue open : call("doc.list").reply.value("docs").toArray())
           if (!ok(call("doc.close", {{"doc", open}}), "doc.close")) return false;
+        console.errors.clear();
         if (!ok(call("doc.open", {{"path", QString::fromStdString(path)}}), "doc.open")) return false;
+        // What was saved opens without a fault.
+        if (!console.errors.empty()) return fault = "the reopened project said: " + console.errors.front(), false;
         steel = dynamic_cast<Fem::MaterialObject*>(object("Materials", "Steel"));
         project = dynamic_cast<Fem::ProjectFem*>(Obj::Application::_pcSingleton->get_project(doc.toUtf8().constData()));
         if (!project) return fault = "the project did not open again", false;
@@ -454,6 +458,17 @@ class EngineFemSequences : public enginefem::EngineFemStudySolve {
         // Its members go back to the project's root.
         for (ConditionModel& c : mConditions)
           if (c.study == key) c.study.clear();
+        return true;
+      }
+      case OpKind::ReshapePart: {
+        // Another primitive in the part: a face its conditions name may be gone.
+        if (mParts.empty()) return true;
+        PartModel& part = mParts[op.a % mParts.size()];
+        part.shape = int(op.b % 3);
+        auto* o = dynamic_cast<Fem::FemPart*>(find(doc, part.name));
+        if (!o) return fault = "no part " + part.name, false;
+        o->Shape.set_value(shapeOf(part.shape, op.c));
+        caseChanged();
         return true;
       }
       case OpKind::Count:
@@ -649,13 +664,15 @@ class EngineFemSequences : public enginefem::EngineFemStudySolve {
       if (auto* contact = dynamic_cast<Fem::FemContact*>(o)) {
         if (namesOf(contact->MasterGeometry) != wanted(c.part) || namesOf(contact->TargetGeometry) != wanted(c.part2))
           return c.name + " is scoped to other parts than the sequence gave";
+        if ((c.part.empty() || c.part2.empty()) && !o->isSuppressed() && o->check_input() >= Interface::Valid)
+          return c.name + " has a side without faces and says it is complete";
         continue;
       }
       auto* condition = dynamic_cast<Fem::FemConditionBase*>(o);
       if (!condition) return c.name + " is of another class";
       if (namesOf(condition->Geometry) != wanted(c.part)) return c.name + " is scoped to other parts than the sequence gave";
       // One without faces says it is not complete.
-      if (c.isCondition() && c.part.empty() && !o->isSuppressed() && o->check_input() >= Interface::Valid)
+      if (c.part.empty() && !o->isSuppressed() && o->check_input() >= Interface::Valid)
         return c.name + " has no faces and says it is complete";
     }
     std::size_t conditions = 0;
@@ -747,6 +764,10 @@ TEST_F(EngineFemSequences, SequencesThatBrokeTheProject) {
       // was saved meshed and the reopened project said it could not load the mesh.
       {"the only meshed part removed",
        {{OpKind::AddPart, 0, 0, 0}, {OpKind::Mesh, 0, 0, 0}, {OpKind::RemovePart, 0, 0, 0}, {OpKind::SaveAndReopen, 0, 0, 0}}},
+      // With its meshed parts all suppressed, the reopened project said there was no geometry to
+      // mesh, and built no mesh of the parts from what it read.
+      {"the meshed part suppressed",
+       {{OpKind::AddPart, 0, 0, 0}, {OpKind::Mesh, 0, 0, 0}, {OpKind::SuppressPart, 0, 0, 0}, {OpKind::SaveAndReopen, 0, 0, 0}}},
       {"one of two meshed parts removed",
        {{OpKind::AddPart, 0, 0, 0}, {OpKind::AddPart, 1, 1, 0}, {OpKind::Mesh, 0, 0, 0}, {OpKind::RemovePart, 1, 0, 0},
         {OpKind::SaveAndReopen, 0, 0, 0}}},
