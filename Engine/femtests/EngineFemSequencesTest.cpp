@@ -768,6 +768,10 @@ TEST_F(EngineFemSequences, SequencesThatBrokeTheProject) {
       // mesh, and built no mesh of the parts from what it read.
       {"the meshed part suppressed",
        {{OpKind::AddPart, 0, 0, 0}, {OpKind::Mesh, 0, 0, 0}, {OpKind::SuppressPart, 0, 0, 0}, {OpKind::SaveAndReopen, 0, 0, 0}}},
+      // So did the meshes of the parts of a removed geometry group, which are no longer the
+      // project's parts.
+      {"the geometry group of the meshed part removed",
+       {{OpKind::AddPart, 0, 0, 0}, {OpKind::Mesh, 0, 0, 0}, {OpKind::RemoveKeyObject, 3, 0, 0}, {OpKind::SaveAndReopen, 0, 0, 0}}},
       {"one of two meshed parts removed",
        {{OpKind::AddPart, 0, 0, 0}, {OpKind::AddPart, 1, 1, 0}, {OpKind::Mesh, 0, 0, 0}, {OpKind::RemovePart, 1, 0, 0},
         {OpKind::SaveAndReopen, 0, 0, 0}}},

@@ -624,8 +624,20 @@ void FemMeshGroup::releaseObject(const Obj::ProjectObject& removed) {
   // The mesh of a removed part is no part's: it goes, and the counts with it, as a read of the
   // meshes drops it. The group whose last mesh went is meshed no more, and is saved so: a
   // reopened project found no part to load a mesh for and said it failed.
+  if (&removed == this) return;
+  // The parts of a removed geometry group are no longer the project's parts: no mesh is theirs.
+  if (dynamic_cast<const FemGeometryGroup*>(&removed) && !getGeometryGroup()) {
+    if (!mHelper->hasMesh()) return;
+    mHelper->removeAllMeshData();
+    mIsMeshed = false;
+    Nodes.set_value_no_event(0);
+    Elements.set_value_no_event(0);
+    Particles.set_value_no_event(0);
+    PropFemMesh.poke();
+    return;
+  }
   const unsigned int id = removed.getObjectId();
-  if (&removed == this || !mHelper->isPartMeshed(id)) return;
+  if (!mHelper->isPartMeshed(id)) return;
   std::vector<unsigned int> nodes, volumes, faces, lines, particles;
   mHelper->getMeshStatistics({id}, nodes, volumes, faces, lines, particles);
   const auto* fem = dynamic_cast<const ProjectFem*>(get_project());
