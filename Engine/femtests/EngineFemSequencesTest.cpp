@@ -407,6 +407,10 @@ class EngineFemSequences : public enginefem::EngineFemStudySolve {
         if (state == 28) {
           const fs::path folder = project->getProjectFolder().toStdString();
           if (!fs::exists(folder / "calculix_korvan.frd")) return fault = "a solve said it succeeded without a result file", false;
+          // The deck's mesh is the mesh group's.
+          const std::size_t written = femtest::meshNodes((folder / "mesh_korvan.inp").string()).size();
+          if (group && long(written) != group->Nodes.get_value())
+            return fault = "the solved mesh holds " + std::to_string(written) + " nodes, the mesh group " + std::to_string(group->Nodes.get_value()), false;
         }
         return true;
       }
@@ -599,6 +603,7 @@ class EngineFemSequences : public enginefem::EngineFemStudySolve {
     for (const Obj::ProjectObject* o : live)
       for (const Obj::ProjectObject* nested : o->get_nested_objects())
         if (!nestedIn.emplace(nested, o).second) return labelOf(nested) + " is nested in two objects";
+        else if (nested->getParent() != o) return labelOf(nested) + " is nested in " + labelOf(o) + " and names " + labelOf(nested->getParent());
 
     // The model: the parts, in the geometry group's order.
     std::vector<std::string> members;
@@ -721,15 +726,16 @@ class EngineFemSequences : public enginefem::EngineFemStudySolve {
   }
 
   /// Runs the sequence; on a failure the seed, the shortest failing sequence found and what broke.
-  void runSeed(unsigned seed, int length, int solves) {
+  bool runSeed(unsigned seed, int length, int solves) {
     const std::vector<Op> ops = drawSequence(seed, length, solves);
     const auto failed = run(ops);
-    if (!failed) return;
+    if (!failed) return true;
     const std::vector<Op> shortest = shrink(ops, failed->first);
     const auto again = run(shortest);
     ADD_FAILURE() << "seed " << seed << ": step " << failed->first << " (" << kOpNames[int(ops[failed->first].kind)]
                   << "): " << failed->second << "\nshortest failing sequence (" << shortest.size() << " steps):\n"
                   << describe(shortest) << "which fails with: " << (again ? again->second : std::string("(passes)"));
+    return false;
   }
 };
 
@@ -745,10 +751,8 @@ TEST_F(EngineFemSequences, SweepGivenByTheEnvironment) {
   int steps = 1000, solves = 2;
   std::istringstream(sweep) >> first >> seeds >> steps >> solves;
   for (unsigned seed = first; seed < first + seeds; ++seed) {
-    const bool failedBefore = HasFailure();
-    runSeed(seed, steps, solves);
-    std::fprintf(stderr, "seed %u: %d steps and %d solves: %s\n", seed, steps, solves,
-                 HasFailure() && !failedBefore ? "failed" : "passed");
+    const bool passed = runSeed(seed, steps, solves);
+    std::fprintf(stderr, "seed %u: %d steps and %d solves: %s\n", seed, steps, solves, passed ? "passed" : "failed");
   }
 }
 
