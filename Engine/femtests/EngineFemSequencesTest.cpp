@@ -295,8 +295,8 @@ class EngineFemSequences : public enginefem::EngineFemStudySolve {
         return true;
       }
       case OpKind::RemoveMaterial: {
-        if (mMaterials.size() < 2) return true;  // the steel stays for the solves
-        const std::size_t i = 1 + op.a % (mMaterials.size() - 1);
+        if (mMaterials.empty()) return true;
+        const std::size_t i = op.a % mMaterials.size();
         const std::string name = mMaterials[i];
         if (!removeIn(materials, name)) return false;
         mMaterials.erase(mMaterials.begin() + long(i));
@@ -382,10 +382,12 @@ class EngineFemSequences : public enginefem::EngineFemStudySolve {
       case OpKind::Solve: {
         if (!solution) return true;
         // Every part of a material, as the solver needs; what else the sequence left stays.
+        Obj::ProjectObject* first = mMaterials.empty() ? nullptr : find(materials, mMaterials.front());
         for (PartModel& part : mParts) {
-          if (!part.material.empty()) continue;
-          if (!setIn(doc, part.name, "Material", qint64(steel->getObjectId()))) return false;
-          part.material = "Steel";
+          if (!part.material.empty() || !first) continue;
+          if (!setIn(doc, part.name, "Material", qint64(first->getObjectId()))) return false;
+          part.material = mMaterials.front();
+          caseChanged();
         }
         // A condition left without faces keeps the study from solving, and the solve takes the
         // conditions of the whole project: those and the ones outside the study are suppressed.
