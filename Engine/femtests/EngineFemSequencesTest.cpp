@@ -59,13 +59,14 @@ enum class OpKind {
   SaveAndReopen,
   RemoveKeyObject,
   ReshapePart,
+  Refresh,
   Count
 };
 
 const char* const kOpNames[] = {"AddPart",        "RemovePart",      "RenamePart",     "SuppressPart",
                                 "AddMaterial",    "AssignMaterial",  "UnassignMaterial", "RemoveMaterial",
                                 "AddCondition",   "ChangeCondition", "RemoveCondition", "AddStudy",
-                                "RemoveStudy",    "Mesh",            "Solve",          "SaveAndReopen", "RemoveKeyObject", "ReshapePart"};
+                                "RemoveStudy",    "Mesh",            "Solve",          "SaveAndReopen", "RemoveKeyObject", "ReshapePart", "Refresh"};
 
 /// One step: what it does and the draws it takes its choices from (which part, which face, which
 /// value), so that a step still means something once the steps before it are dropped.
@@ -84,7 +85,7 @@ std::string describe(const std::vector<Op>& ops) {
 std::vector<Op> drawSequence(unsigned seed, int length, int solves) {
   std::mt19937 rng(seed);
   // Weights per kind, in the order of OpKind.
-  const std::vector<int> weights = {14, 5, 4, 6, 4, 8, 3, 3, 12, 6, 4, 3, 2, 2, 0, 4, 1, 4};
+  const std::vector<int> weights = {14, 5, 4, 6, 4, 8, 3, 3, 12, 6, 4, 3, 2, 2, 0, 4, 1, 4, 2};
   std::discrete_distribution<int> pick(weights.begin(), weights.end());
   std::vector<Op> ops;
   for (int i = 0; i < length; ++i) ops.push_back({OpKind(pick(rng)), unsigned(rng()), unsigned(rng()), unsigned(rng())});
@@ -476,6 +477,12 @@ class EngineFemSequences : public enginefem::EngineFemStudySolve {
         o->Shape.set_value(shapeOf(part.shape, op.c));
         caseChanged();
         return true;
+      }
+      case OpKind::Refresh: {
+        // The script's recompute of the whole project.
+        const Call done = call("doc.refresh", {{"doc", doc}});
+        if (std::getenv("KORVAN_SEQUENCE_TRACE")) std::fprintf(stderr, "refresh: %s\n", done.text.c_str());
+        return ok(done, "doc.refresh");
       }
       case OpKind::Count:
         break;
