@@ -60,13 +60,14 @@ enum class OpKind {
   RemoveKeyObject,
   ReshapePart,
   Refresh,
+  RefusedCall,
   Count
 };
 
 const char* const kOpNames[] = {"AddPart",        "RemovePart",      "RenamePart",     "SuppressPart",
                                 "AddMaterial",    "AssignMaterial",  "UnassignMaterial", "RemoveMaterial",
                                 "AddCondition",   "ChangeCondition", "RemoveCondition", "AddStudy",
-                                "RemoveStudy",    "Mesh",            "Solve",          "SaveAndReopen", "RemoveKeyObject", "ReshapePart", "Refresh"};
+                                "RemoveStudy",    "Mesh",            "Solve",          "SaveAndReopen", "RemoveKeyObject", "ReshapePart", "Refresh", "RefusedCall"};
 
 /// One step: what it does and the draws it takes its choices from (which part, which face, which
 /// value), so that a step still means something once the steps before it are dropped.
@@ -85,7 +86,7 @@ std::string describe(const std::vector<Op>& ops) {
 std::vector<Op> drawSequence(unsigned seed, int length, int solves) {
   std::mt19937 rng(seed);
   // Weights per kind, in the order of OpKind.
-  const std::vector<int> weights = {14, 5, 4, 6, 4, 8, 3, 3, 12, 6, 4, 3, 2, 2, 0, 4, 1, 4, 2};
+  const std::vector<int> weights = {14, 5, 4, 6, 4, 8, 3, 3, 12, 6, 4, 3, 2, 2, 0, 4, 1, 4, 2, 6};
   std::discrete_distribution<int> pick(weights.begin(), weights.end());
   std::vector<Op> ops;
   for (int i = 0; i < length; ++i) ops.push_back({OpKind(pick(rng)), unsigned(rng()), unsigned(rng()), unsigned(rng())});
@@ -484,6 +485,43 @@ class EngineFemSequences : public enginefem::EngineFemStudySolve {
         if (std::getenv("KORVAN_SEQUENCE_TRACE")) std::fprintf(stderr, "refresh: %s\n", done.text.c_str());
         return ok(done, "doc.refresh");
       }
+      case OpKind::RefusedCall: {
+        // A call a script gets wrong: refused with a reason, or taken as a value the model
+        // holds; a refused one changes nothing.
+        const std::string part = mParts.empty() ? "Geometry" : mParts[op.b % mParts.size()].name;
+        const std::string condition = mConditions.empty() ? "Study" : mConditions[op.b % mConditions.size()].name;
+        const QString p = QString::fromStdString(part), c = QString::fromStdString(condition);
+        const QJsonObject calls[] = {
+            {{"doc", doc}, {"name", p}, {"prop", "Material"}, {"value", qint64(op.c % 64)}},
+            {{"doc", doc}, {"name", p}, {"prop", "Material"}, {"value", -1}},
+            {{"doc", doc}, {"name", "Mesh"}, {"prop", "Maximum Size"}, {"value", op.c % 2 ? -1.0 : 0.0}},
+            {{"doc", doc}, {"name", c}, {"prop", "Force Z"}, {"value", "ten"}},
+            {{"doc", doc}, {"name", p}, {"prop", "Suppressed"}, {"value", 1}},
+            {{"doc", doc}, {"name", c}, {"prop", "Maximum Size"}, {"value", -0.5}},
+            {{"doc", doc}, {"name", "Settings"}, {"prop", "Solver"}, {"value", 99}},
+        };
+        const QJsonObject& args = calls[op.a % std::size(calls)];
+        const std::string before = snapshot();
+        const Call done = call("obj.set", args);
+        if (std::getenv("KORVAN_SEQUENCE_TRACE"))
+          std::fprintf(stderr, "refused? %s -> %d %s\n", QJsonDocument(args).toJson(QJsonDocument::Compact).constData(), done.rc, done.text.c_str());
+        if (done.rc != 0 && snapshot() != before) return fault = "a refused call changed the project: " + done.text, false;
+        if (done.rc == 0 && args.value("prop") == "Material") {
+          auto* o = dynamic_cast<Fem::FemPart*>(find(doc, part));
+          Obj::Project* library = Obj::Application::_pcSingleton->get_project("Materials");
+          const unsigned id = o ? o->Material.get_valueId() : 0;
+          Obj::ProjectObject* material = library && id ? library->get_object(id) : nullptr;
+          if (id && !dynamic_cast<Fem::MaterialObject*>(material))
+            return fault = part + " took #" + std::to_string(id) + ", which is no material", false;
+          for (PartModel& m : mParts)
+            if (m.name == part) {
+              const std::string now = material ? material->getObjectName() : "";
+              if (now != m.material) caseChanged();
+              m.material = now;
+            }
+        }
+        return true;
+      }
       case OpKind::Count:
         break;
     }
@@ -785,6 +823,8 @@ TEST_F(EngineFemSequences, SequencesThatBrokeTheProject) {
       // project's parts.
       {"the geometry group of the meshed part removed",
        {{OpKind::AddPart, 0, 0, 0}, {OpKind::Mesh, 0, 0, 0}, {OpKind::RemoveKeyObject, 3, 0, 0}, {OpKind::SaveAndReopen, 0, 0, 0}}},
+      // The script's choice of a material by an id that names none was taken.
+      {"a material chosen by an id of no material", {{OpKind::AddPart, 0, 0, 0}, {OpKind::RefusedCall, 0, 0, 8}}},
       {"one of two meshed parts removed",
        {{OpKind::AddPart, 0, 0, 0}, {OpKind::AddPart, 1, 1, 0}, {OpKind::Mesh, 0, 0, 0}, {OpKind::RemovePart, 1, 0, 0},
         {OpKind::SaveAndReopen, 0, 0, 0}}},
