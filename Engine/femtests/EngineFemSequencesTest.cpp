@@ -217,7 +217,11 @@ class EngineFemSequences : public enginefem::EngineFemStudySolve {
         if (removed("Geometry")) return true;
         PartModel part;
         part.shape = int(op.a % 3);
-        const std::string name = addIn(doc, "Fem::FemPart", "P" + std::to_string(++mNext), "Geometry");
+        // Now and then under a name the project holds: the part gets a name of its own.
+        std::string wanted = "P" + std::to_string(++mNext);
+        if (op.c % 5 == 0 && !mParts.empty()) wanted = mParts[op.c / 5 % mParts.size()].name;
+        if (op.c % 5 == 1) wanted = op.c % 2 ? "Study" : "Steel";
+        const std::string name = addIn(doc, "Fem::FemPart", wanted, "Geometry");
         if (name.empty()) return false;
         auto* made = dynamic_cast<Fem::FemPart*>(find(doc, name));
         if (!made) return fault = "no part " + name, false;
