@@ -61,13 +61,14 @@ enum class OpKind {
   ReshapePart,
   Refresh,
   RefusedCall,
+  ChangeUnits,
   Count
 };
 
 const char* const kOpNames[] = {"AddPart",        "RemovePart",      "RenamePart",     "SuppressPart",
                                 "AddMaterial",    "AssignMaterial",  "UnassignMaterial", "RemoveMaterial",
                                 "AddCondition",   "ChangeCondition", "RemoveCondition", "AddStudy",
-                                "RemoveStudy",    "Mesh",            "Solve",          "SaveAndReopen", "RemoveKeyObject", "ReshapePart", "Refresh", "RefusedCall"};
+                                "RemoveStudy",    "Mesh",            "Solve",          "SaveAndReopen", "RemoveKeyObject", "ReshapePart", "Refresh", "RefusedCall", "ChangeUnits"};
 
 /// One step: what it does and the draws it takes its choices from (which part, which face, which
 /// value), so that a step still means something once the steps before it are dropped.
@@ -86,7 +87,7 @@ std::string describe(const std::vector<Op>& ops) {
 std::vector<Op> drawSequence(unsigned seed, int length, int solves) {
   std::mt19937 rng(seed);
   // Weights per kind, in the order of OpKind.
-  const std::vector<int> weights = {14, 5, 4, 6, 4, 8, 3, 3, 12, 6, 4, 3, 2, 2, 0, 4, 1, 4, 2, 6};
+  const std::vector<int> weights = {14, 5, 4, 6, 4, 8, 3, 3, 12, 6, 4, 3, 2, 2, 0, 4, 1, 4, 2, 6, 2};
   std::discrete_distribution<int> pick(weights.begin(), weights.end());
   std::vector<Op> ops;
   for (int i = 0; i < length; ++i) ops.push_back({OpKind(pick(rng)), unsigned(rng()), unsigned(rng()), unsigned(rng())});
@@ -154,6 +155,7 @@ class EngineFemSequences : public enginefem::EngineFemStudySolve {
   bool restart() {
     if (solution) kvRst::GetResultHub().removeByObjId(solution->getObjectId());
     Obj::Application::_pcSingleton->close_all_projects();
+    kvUnit::UnitsHub::_pcSingleton->systems = savedUnits;
     project = nullptr;
     solution = nullptr;
     fault.clear();
@@ -524,6 +526,15 @@ class EngineFemSequences : public enginefem::EngineFemStudySolve {
               m.material = now;
             }
         }
+        return true;
+      }
+      case OpKind::ChangeUnits: {
+        // The session's unit system, as the host's choice of it changes it for every project.
+        static const kvUnit::UnitSystemType systems[] = {kvUnit::SI_UNITS, kvUnit::NMMTON_STANDARD, kvUnit::NMM_STANDARD,
+                                                         kvUnit::US_ENGINEERING};
+        kvUnit::UnitsHub::_pcSingleton->systems.system = systems[op.a % std::size(systems)];
+        for (Obj::Project* open : Obj::Application::_pcSingleton->get_projects())
+          open->onUnitsChanged(kvUnit::UnitsHub::_pcSingleton->systems);
         return true;
       }
       case OpKind::Count:
