@@ -426,10 +426,15 @@ class EngineFemSequences : public enginefem::EngineFemStudySolve {
       }
       case OpKind::SaveAndReopen: {
         const std::string before = snapshot();
+        // Under a new name, or in place (where the save after each step put it).
+        const bool inPlace = op.a % 3 == 0;
         const std::string name = "reopen" + std::to_string(++mSaves);
-        const std::string path = runFolder + "/" + name + "/bar.kvdb";
-        fs::create_directories(runFolder + "/" + name);
-        if (!ok(call("doc.save", {{"doc", doc}, {"path", QString::fromStdString(path)}}), "doc.save")) return false;
+        const std::string path = inPlace ? runFolder + "/each/bar.kvdb" : runFolder + "/" + name + "/bar.kvdb";
+        fs::create_directories(fs::path(path).parent_path());
+        if (inPlace && !fs::exists(path)) return true;
+        if (!ok(inPlace ? call("doc.save", {{"doc", doc}}) : call("doc.save", {{"doc", doc}, {"path", QString::fromStdString(path)}}),
+                "doc.save"))
+          return false;
         if (solution) kvRst::GetResultHub().removeByObjId(solution->getObjectId());
         solution = nullptr;
         for (const QJsonValue open : call("doc.list").reply.value("docs").toArray())
