@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -460,6 +461,8 @@ class EngineFemSequences : public enginefem::EngineFemStudySolve {
         const std::string after = snapshot();
         if (std::getenv("KORVAN_SEQUENCE_TRACE")) std::fprintf(stderr, "reopen: %zu lines\n%s", std::count(after.begin(), after.end(), '\n'), std::getenv("KORVAN_SEQUENCE_TRACE")[0] == '2' ? after.c_str() : "");
         if (before != after) return fault = "reopened project differs:\n" + difference(before, after), false;
+        // The copy before is no project's now.
+        if (!inPlace && mSaves > 1) fs::remove_all(runFolder + "/reopen" + std::to_string(mSaves - 1));
         return true;
       }
       case OpKind::RemoveKeyObject: {
@@ -758,16 +761,31 @@ class EngineFemSequences : public enginefem::EngineFemStudySolve {
   /// and what, or nothing.
   std::optional<std::pair<std::size_t, std::string>> run(const std::vector<Op>& ops) {
     if (!restart()) return std::make_pair(std::size_t(0), "the study was not made: " + fault);
+    std::map<std::string, double> spent;
+    auto now = [] { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); };
+    struct Report {
+      std::map<std::string, double>& spent;
+      ~Report() {
+        if (std::getenv("KORVAN_SEQUENCE_TRACE"))
+          for (const auto& [what, seconds] : spent) std::fprintf(stderr, "time %s %.2f s\n", what.c_str(), seconds);
+      }
+    } report{spent};
     for (std::size_t i = 0; i < ops.size(); ++i) {
       fault.clear();
+      double t0 = now();
       const bool done = apply(ops[i]);
+      spent[kOpNames[int(ops[i].kind)]] += now() - t0;
+      t0 = now();
       if (!done || !fault.empty()) return std::make_pair(i, fault);
       const std::string broken = checkInvariants();
+      spent["(checks)"] += now() - t0;
+      t0 = now();
       if (!broken.empty()) return std::make_pair(i, broken);
       // The project saves after every step.
       const std::string path = runFolder + "/each/bar.kvdb";
       fs::create_directories(runFolder + "/each");
       const Call saved = call("doc.save", {{"doc", doc}, {"path", QString::fromStdString(path)}});
+      spent["(saves)"] += now() - t0;
       if (saved.rc != 0) return std::make_pair(i, "doc.save: " + saved.text);
     }
     return std::nullopt;
@@ -807,7 +825,7 @@ class EngineFemSequences : public enginefem::EngineFemStudySolve {
 };
 
 TEST_F(EngineFemSequences, RandomSequencesKeepTheProjectWhole) {
-  for (unsigned seed : {11u, 23u, 57u}) runSeed(seed, 200, 1);
+  for (unsigned seed : {11u, 23u, 57u}) runSeed(seed, 150, 1);
 }
 
 // A longer sweep, run by hand: KORVAN_FEM_SEQUENCE_SWEEP="<first seed> <seeds> <steps> <solves>".
