@@ -356,6 +356,8 @@ class EngineFemSequences : public enginefem::EngineFemStudySolve {
         // The engine shows no number of this kind: the editor's change.
         if (auto* contact = dynamic_cast<Fem::FemContact*>(find(doc, c.name))) contact->FrictionCoefficient.set_value((op.b % 10) * 0.1);
         if (c.isContact()) return true;
+        // A support is suppressed, or scoped by a named selection (which selects nothing here).
+        if (op.b % 4 == 3) return setIn(doc, c.name, "Scoping Method", int(op.c % 2));
         return setIn(doc, c.name, "Suppressed", bool(op.b % 2));
       }
       case OpKind::RemoveCondition: {
@@ -400,10 +402,12 @@ class EngineFemSequences : public enginefem::EngineFemStudySolve {
         }
         // A condition left without faces keeps the study from solving, and the solve takes the
         // conditions of the whole project: those and the ones outside the study are suppressed.
-        for (const ConditionModel& c : mConditions)
+        for (const ConditionModel& c : mConditions) {
           if ((c.part.empty() || (c.isCondition() && c.study != "Study") || c.isContact()) &&
               !setIn(doc, c.name, "Suppressed", true))
             return false;
+          if (!c.isContact() && !setIn(doc, c.name, "Scoping Method", 0)) return false;
+        }
         if (group && !group->IsAllMeshed()) group->run_global_mesh();
         kvRst::GetResultHub().removeByObjId(solution->getObjectId());
         console.errors.clear();
@@ -746,9 +750,11 @@ class EngineFemSequences : public enginefem::EngineFemStudySolve {
       auto* condition = dynamic_cast<Fem::FemConditionBase*>(o);
       if (!condition) return c.name + " is of another class";
       if (namesOf(condition->Geometry) != wanted(c.part)) return c.name + " is scoped to other parts than the sequence gave";
-      // One without faces says it is not complete.
-      if (c.part.empty() && !o->isSuppressed() && o->check_input() >= Interface::Valid)
-        return c.name + " has no faces and says it is complete";
+      // One without faces, or scoped by a named selection, which selects nothing here, says it is
+      // not complete.
+      if ((c.part.empty() || condition->ScopingMethod.get_value() == 1) && !o->isSuppressed() &&
+          o->check_input() >= Interface::Valid)
+        return c.name + " selects nothing and says it is complete";
     }
     std::size_t conditions = 0;
     for (Obj::ProjectObject* o : project->get_objects())
