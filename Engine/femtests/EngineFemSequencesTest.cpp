@@ -88,7 +88,16 @@ std::string describe(const std::vector<Op>& ops) {
 std::vector<Op> drawSequence(unsigned seed, int length, int solves) {
   std::mt19937 rng(seed);
   // Weights per kind, in the order of OpKind.
-  const std::vector<int> weights = {14, 5, 4, 6, 4, 8, 3, 3, 12, 6, 4, 3, 2, 2, 0, 4, 1, 4, 2, 6, 2};
+  // A sweep by hand may give its own: KORVAN_FEM_SEQUENCE_WEIGHTS="14,5,...".
+  std::vector<int> weights = {14, 5, 4, 6, 4, 8, 3, 3, 12, 6, 4, 3, 2, 2, 0, 4, 1, 4, 2, 6, 2};
+  if (const char* given = std::getenv("KORVAN_FEM_SEQUENCE_WEIGHTS")) {
+    std::istringstream in(given);
+    for (int& w : weights) {
+      char comma = 0;
+      if (!(in >> w)) break;
+      in >> comma;
+    }
+  }
   std::discrete_distribution<int> pick(weights.begin(), weights.end());
   std::vector<Op> ops;
   for (int i = 0; i < length; ++i) ops.push_back({OpKind(pick(rng)), unsigned(rng()), unsigned(rng()), unsigned(rng())});
