@@ -1,8 +1,9 @@
 // Long random sequences of what an engineer's script does to a FEM project, through the
 // engine's methods (the host doing what has no method: a part's shape, a condition's faces, the
-// mesh and the solve): parts added, renamed, suppressed and removed, materials made, given,
-// taken back and removed, conditions added, changed and removed, studies added and removed,
-// meshes and solves, saves and reopens. A small model of what should exist is kept beside the
+// mesh and the solve): parts added, renamed, reshaped, suppressed and removed, materials made,
+// given, taken back and removed, conditions, mesh controls and contacts added, changed and
+// removed, studies added and removed, key objects removed while others refer to them, calls a
+// script gets wrong, unit systems changed, meshes and solves, recomputes, saves and reopens. A small model of what should exist is kept beside the
 // project, and after each step the project is checked against it and against the rules every
 // project keeps: no link to a removed object, names unique, no cycle of links, and a save that
 // opens again as it was. A failing sequence is shrunk to a short one that still fails and
@@ -66,10 +67,12 @@ enum class OpKind {
   Count
 };
 
-const char* const kOpNames[] = {"AddPart",        "RemovePart",      "RenamePart",     "SuppressPart",
-                                "AddMaterial",    "AssignMaterial",  "UnassignMaterial", "RemoveMaterial",
-                                "AddCondition",   "ChangeCondition", "RemoveCondition", "AddStudy",
-                                "RemoveStudy",    "Mesh",            "Solve",          "SaveAndReopen", "RemoveKeyObject", "ReshapePart", "Refresh", "RefusedCall", "ChangeUnits"};
+const char* const kOpNames[] = {"AddPart",         "RemovePart",    "RenamePart",      "SuppressPart",   "AddMaterial",
+                                "AssignMaterial",  "UnassignMaterial", "RemoveMaterial", "AddCondition",   "ChangeCondition",
+                                "RemoveCondition", "AddStudy",      "RemoveStudy",     "Mesh",           "Solve",
+                                "SaveAndReopen",   "RemoveKeyObject", "ReshapePart",   "Refresh",        "RefusedCall",
+                                "ChangeUnits"};
+static_assert(std::size(kOpNames) == std::size_t(OpKind::Count));
 
 /// One step: what it does and the draws it takes its choices from (which part, which face, which
 /// value), so that a step still means something once the steps before it are dropped.
@@ -131,10 +134,6 @@ struct ConditionModel {
 
 class EngineFemSequences : public enginefem::EngineFemStudySolve {
  protected:
-  void SetUp() override {
-    EngineFemStudySolve::SetUp();
-  }
-
   // --- the reference model -----------------------------------------------------------------
   std::vector<PartModel> mParts;
   std::vector<std::string> mMaterials;
