@@ -877,6 +877,11 @@ TEST_F(EngineFemSequences, SequencesThatBrokeTheProject) {
        {{OpKind::AddPart, 0, 0, 0}, {OpKind::Mesh, 0, 0, 0}, {OpKind::RemoveKeyObject, 3, 0, 0}, {OpKind::SaveAndReopen, 0, 0, 0}}},
       // The script's choice of a material by an id that names none was taken.
       {"a material chosen by an id of no material", {{OpKind::AddPart, 0, 0, 0}, {OpKind::RefusedCall, 0, 0, 8}}},
+      // A support scoped by a named selection was saved with its faces and opened without them:
+      // scoped by its geometry again, it had none.
+      {"a support's faces kept while it is scoped by a named selection",
+       {{OpKind::AddPart, 0, 0, 0}, {OpKind::AddCondition, 0, 0, 0}, {OpKind::ChangeCondition, 0, 3, 1},
+        {OpKind::SaveAndReopen, 1, 0, 0}}},
       {"one of two meshed parts removed",
        {{OpKind::AddPart, 0, 0, 0}, {OpKind::AddPart, 1, 1, 0}, {OpKind::Mesh, 0, 0, 0}, {OpKind::RemovePart, 1, 0, 0},
         {OpKind::SaveAndReopen, 0, 0, 0}}},
