@@ -149,6 +149,8 @@ class EngineFemSequences : public enginefem::EngineFemStudySolve {
   }
   int mNext = 0;
   int mSaves = 0;
+  /// Whether the project of this run was saved after a step (a save in place needs a file).
+  bool mSavedHere = false;
 
   void resetModel() {
     mParts.clear();
@@ -157,6 +159,7 @@ class EngineFemSequences : public enginefem::EngineFemStudySolve {
     mStudies.clear();
     mRemovedKeys.clear();
     mSolved = mOutdated = false;
+    mSavedHere = false;
     mNext = 0;
   }
 
@@ -444,7 +447,7 @@ class EngineFemSequences : public enginefem::EngineFemStudySolve {
         const std::string name = "reopen" + std::to_string(++mSaves);
         const std::string path = inPlace ? runFolder + "/each/bar.kvdb" : runFolder + "/" + name + "/bar.kvdb";
         fs::create_directories(fs::path(path).parent_path());
-        if (inPlace && !fs::exists(path)) return true;
+        if (inPlace && !mSavedHere) return true;  // the project has no file of its own yet
         if (!ok(inPlace ? call("doc.save", {{"doc", doc}}) : call("doc.save", {{"doc", doc}, {"path", QString::fromStdString(path)}}),
                 "doc.save"))
           return false;
@@ -801,6 +804,7 @@ class EngineFemSequences : public enginefem::EngineFemStudySolve {
       const Call saved = call("doc.save", {{"doc", doc}, {"path", QString::fromStdString(path)}});
       spent["(saves)"] += now() - t0;
       if (saved.rc != 0) return std::make_pair(i, "doc.save: " + saved.text);
+      mSavedHere = true;
     }
     return std::nullopt;
   }
