@@ -11,6 +11,7 @@
 #include "EngineReplies.h"
 #include "Project.h"
 #include "ProjectObject.h"
+#include "PropertyAdvEnum.h"
 #include "PropertyBCQuantity.h"
 #include "PropertyBoolean.h"
 #include "PropertyCouple.h"
@@ -316,6 +317,17 @@ int EngineHost::runObjectMethod(const std::string& method, Obj::Project* project
           // The choice's own setter stores the object id that the model reads and saves.
           if (whole < 0 || whole > static_cast<long>(std::numeric_limits<unsigned int>::max())) {
             return reply::error(out, 3, misfit);
+          }
+          // A choice of a library's object offers that library's objects, as its editor lists
+          // them, or none (0): an id of no such object would be held and saved as the part's
+          // material, say, that no solve finds.
+          if (const auto* listed = dynamic_cast<const Obj::PropertyAdvEnumBase*>(property); listed && whole != 0) {
+            const Obj::Project* library = Obj::PropertyAdvEnumBase::library_of(listed->source_kind());
+            const Obj::ProjectObject* chosen = library ? library->get_object(static_cast<unsigned int>(whole)) : nullptr;
+            if (!chosen || chosen->isSuppressed()) {
+              return reply::error(out, 3, "obj.set: no object of the library of " + prop + " has the id " +
+                                              std::to_string(whole));
+            }
           }
           choice->choose_id(static_cast<unsigned int>(whole));
           taken = static_cast<long>(choice->chosen_id()) == whole;

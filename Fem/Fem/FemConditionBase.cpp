@@ -269,7 +269,11 @@ void FemConditionBase::resume(Hdf5FileReader& reader, const std::string& path) {
   // A method that a damaged file stores outside the list keeps the constructed one, so that the
   // selection stored with it is read (and written again at the next save).
   resumeChoice(group, "ScopingMethod", ScopingMethod, Label.get_value());
-  if (getScopingMethod() == 1) {
+  // The faces are read whatever the method: a condition scoped by a named selection keeps the
+  // geometry selection it is saved with, as it does while the project is open, and has it again
+  // once it is scoped by its geometry. (Read only with the geometry method, a save and reopen
+  // lost them.)
+  {
     std::vector<unsigned int> ids;
     std::vector<std::string> names;
     Importer::resumeAttribute(group, "GeometryObjects", ids);

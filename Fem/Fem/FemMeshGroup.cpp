@@ -76,6 +76,21 @@ unsigned long sum(const List& values) {
   return total;
 }
 
+/// The elements of a part's own kind in its mesh: the volumes of a solid, the faces of a shell,
+/// the lines of a beam (the volume counts alone gave a meshed shell no element).
+unsigned long ownElements(const kvMsh::KorvanMesh* part, int dimension, unsigned long volumes, unsigned long faces,
+                          unsigned long lines) {
+  bool volume = true, face = false, line = false;
+  if (part) {
+    try {
+      kvMsh::MeshTools::getPrimaryElementType(part->topoType, dimension, volume, face, line);
+    } catch (const Viraz::ExceptionHandler&) {
+      volume = true;
+    }
+  }
+  return volume ? volumes : face ? faces : line ? lines : volumes;
+}
+
 /// Puts what the element check found on the console, from the report its run wrote into the
 /// check's log: the solver program prints it in its output only, which a host without a run
 /// dialog shows nowhere, and a check that found inverted elements would say "Solved successfully."
@@ -483,23 +498,12 @@ bool FemMeshGroup::takeOverImport(const QString& directory) {
     }
   }
   if (!warned) console().Log("Load mesh successfully.\n");
-  // Each part's elements of its own kind: the volumes of a solid, the faces of a shell, the
-  // lines of a beam (the volume counts alone gave a meshed shell no element).
+  // Each part's elements of its own kind.
   const auto* fem = dynamic_cast<const ProjectFem*>(project);
   const int dimension = fem ? fem->getDimension() : 3;
   long elements = 0;
-  for (std::size_t i = 0; i < ids.size(); ++i) {
-    const kvMsh::KorvanMesh* part = mHelper->getKorvanMesh(ids[i]);
-    bool volume = true, face = false, line = false;
-    if (part) {
-      try {
-        kvMsh::MeshTools::getPrimaryElementType(part->topoType, dimension, volume, face, line);
-      } catch (const Viraz::ExceptionHandler&) {
-        volume = true;
-      }
-    }
-    elements += static_cast<long>(volume ? volumes[i] : face ? faces[i] : line ? lines[i] : volumes[i]);
-  }
+  for (std::size_t i = 0; i < ids.size(); ++i)
+    elements += static_cast<long>(ownElements(mHelper->getKorvanMesh(ids[i]), dimension, volumes[i], faces[i], lines[i]));
   Nodes.set_value_no_event(static_cast<long>(sum(nodes)));
   Elements.set_value_no_event(elements);
   Particles.set_value_no_event(static_cast<long>(sum(particles)));
@@ -617,6 +621,43 @@ unsigned int FemMeshGroup::runIPCMesher(const QString& directory, std::map<unsig
 void FemMeshGroup::releaseObject(const Obj::ProjectObject& removed) {
   for (Obj::ProjectObject* member : Member.get_values())
     if (member && member != &removed) FemConditionBase::releaseFromSelections(*member, removed);
+  // The mesh of a removed part is no part's: it goes, and the counts with it, as a read of the
+  // meshes drops it. The group whose last mesh went is meshed no more, and is saved so: a
+  // reopened project found no part to load a mesh for and said it failed.
+  if (&removed == this) return;
+  // The parts of a removed geometry group are no longer the project's parts: no mesh is theirs.
+  if (dynamic_cast<const FemGeometryGroup*>(&removed) && !getGeometryGroup()) {
+    if (!mHelper->hasMesh()) return;
+    mHelper->removeAllMeshData();
+    mIsMeshed = false;
+    Nodes.set_value_no_event(0);
+    Elements.set_value_no_event(0);
+    Particles.set_value_no_event(0);
+    PropFemMesh.poke();
+    return;
+  }
+  const unsigned int id = removed.getObjectId();
+  if (!mHelper->isPartMeshed(id)) return;
+  std::vector<unsigned int> nodes, volumes, faces, lines, particles;
+  mHelper->getMeshStatistics({id}, nodes, volumes, faces, lines, particles);
+  const auto* fem = dynamic_cast<const ProjectFem*>(get_project());
+  const unsigned long elements =
+      nodes.size() == 1 && volumes.size() == 1 && faces.size() == 1 && lines.size() == 1
+          ? ownElements(mHelper->getKorvanMesh(id), fem ? fem->getDimension() : 3, volumes[0], faces[0], lines[0])
+          : 0;
+  mHelper->removeMeshData({id});
+  const auto less = [](long held, unsigned long gone) { return std::max(0L, held - static_cast<long>(gone)); };
+  if (mHelper->hasMesh()) {
+    Nodes.set_value_no_event(less(Nodes.get_value(), sum(nodes)));
+    Elements.set_value_no_event(less(Elements.get_value(), elements));
+    Particles.set_value_no_event(less(Particles.get_value(), sum(particles)));
+  } else {
+    mIsMeshed = false;
+    Nodes.set_value_no_event(0);
+    Elements.set_value_no_event(0);
+    Particles.set_value_no_event(0);
+  }
+  PropFemMesh.poke();
 }
 
 void FemMeshGroup::followPart(const Obj::ProjectObject& part) { FemConditionBase::followPartIn(Member.get_values(), part); }

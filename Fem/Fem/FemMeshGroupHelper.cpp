@@ -749,7 +749,12 @@ bool FemMeshGroupHelper::createDisplayFEMeshes(kvMsh::MeshComponents* components
   // meshed with no node or element, and said the control's fault again. The particle spacing
   // is the part's own size, which no control changes.
   MeshSettingsMap settings;
-  const unsigned int collected = getPartSettings(settings.map());
+  // With every part suppressed no part has settings: the meshes read are built all the same, as
+  // those of suppressed parts beside unsuppressed ones are. The settings' refusal of a run with
+  // nothing to mesh told an open of such a project that there was no geometry to mesh, and left
+  // it with no mesh of what it read.
+  FemGeometryGroup* parts = geometryGroup();
+  const unsigned int collected = parts && !parts->hasUnsuppressedGeom() ? 1 : getPartSettings(settings.map());
   if (collected == 0) return false;
   if (collected == 2) return true;
   std::vector<unsigned int> refused;

@@ -440,7 +440,8 @@ void FemPropertyRoundTripTest::everyKindRoundTrip(bool first) {
   std::string dumps[2] = {femstand::h5dump({"-g", "/Tree", QString::fromStdString(file)}),
                           femstand::h5dump({"-g", "/Tree", QString::fromStdString(second)})};
   if (!first) {
-    // Choices that leave a selection unused (all bodies, a named selection) drop it on reading.
+    // A choice that leaves a selection unused drops it on reading where the reader skips it (a
+    // coordinate system defined otherwise than by geometry); conditions keep theirs.
     for (std::string& dump : dumps) dump = withoutAttribute(withoutAttribute(dump, "GeometryObjects"), "GeometryEntities");
   }
   EXPECT_EQ(firstDifference(dumps[0], dumps[1]), "");
