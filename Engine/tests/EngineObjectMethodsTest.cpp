@@ -230,7 +230,8 @@ TEST_F(ObjectMethods, WholeNumbersKeepEveryDigit) {
 }
 
 // A choice of a library object (a material, a cross-section) is the chosen object's id, which
-// the model reads and saves: obj.set stores that id and obj.get shows it.
+// the model reads and saves: obj.set takes only an id of an object of that library, or 0 for
+// none, and refuses others, keeping the choice. (The FEM sequences choose materials that exist.)
 TEST_F(ObjectMethods, LibraryChoiceIsTheChosenObjectsId) {
   ASSERT_EQ(call("obj.add", "{\"type\":\"enginetest::Chooser\",\"name\":\"C\"}").rc, 0);
   enginetest::Chooser* chooser = nullptr;
@@ -239,19 +240,21 @@ TEST_F(ObjectMethods, LibraryChoiceIsTheChosenObjectsId) {
   }
   ASSERT_NE(chooser, nullptr);
   const Case cases[] = {
-      {"obj.set", "{\"name\":\"C\",\"prop\":\"Material\",\"value\":7}", 0, "{\"set\":\"Material\"}"},
+      // No material library is open here: no id but 0 names one of its objects.
+      {"obj.set", "{\"name\":\"C\",\"prop\":\"Material\",\"value\":7}", 3,
+       "{\"code\":3,\"error\":\"obj.set: no object of the library of Material has the id 7\"}"},
       {"obj.get", "{\"name\":\"C\",\"prop\":\"Material\"}", 0,
-       "{\"readonly\":false,\"type\":\"integer\",\"value\":7}"},
+       "{\"readonly\":false,\"type\":\"integer\",\"value\":0}"},
       // Ids are unsigned 32-bit numbers: others do not fit and the choice stays.
       {"obj.set", "{\"name\":\"C\",\"prop\":\"Material\",\"value\":-1}", 3, nullptr},
       {"obj.set", "{\"name\":\"C\",\"prop\":\"Material\",\"value\":4294967303}", 3, nullptr},
+      {"obj.set", "{\"name\":\"C\",\"prop\":\"Material\",\"value\":4294967295}", 3, nullptr},
+      {"obj.set", "{\"name\":\"C\",\"prop\":\"Material\",\"value\":0}", 0, "{\"set\":\"Material\"}"},
       {"obj.get", "{\"name\":\"C\",\"prop\":\"Material\"}", 0,
-       "{\"readonly\":false,\"type\":\"integer\",\"value\":7}"},
+       "{\"readonly\":false,\"type\":\"integer\",\"value\":0}"},
   };
   runCases(cases, std::size(cases));
-  EXPECT_EQ(chooser->Material.get_valueId(), 7u);
-  ASSERT_EQ(call("obj.set", "{\"name\":\"C\",\"prop\":\"Material\",\"value\":4294967295}").rc, 0);
-  EXPECT_EQ(chooser->Material.get_valueId(), 4294967295u);
+  EXPECT_EQ(chooser->Material.get_valueId(), 0u);
 }
 
 // An object may put a value it refuses back in its change reaction, as the study settings do with
