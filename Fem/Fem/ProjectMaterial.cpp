@@ -256,8 +256,8 @@ bool ProjectMaterial::takeBackUnreadProperties(std::string& failure) {
         mUnreadFrom[id] = file;
       }
       failure += (failure.empty() ? "" : "; ") + std::string("the material file ") + file +
-                 ", which could not be read at the opening, still cannot be read, and " + names + " of " +
-                 getInternalName() + " would lose the properties it holds for them";
+                 " could not be read at the opening and still cannot be read: saving now would write " + names +
+                 " of " + getInternalName() + " without the properties it holds for them";
       whole = false;
       continue;
     }

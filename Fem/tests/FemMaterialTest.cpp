@@ -311,7 +311,8 @@ TEST_F(FemMaterialTest, AMaterialFileThatCouldNotBeReadAtTheOpeningIsNotWrittenA
   {
     femtest::ConsoleCapture console;
     EXPECT_FALSE(trySave([&] { return saveAs(file); }));
-    EXPECT_TRUE(console.anyErrorContains(materials)) << console.transcript();
+    EXPECT_TRUE(console.anyErrorContains(materials + " could not be read at the opening and still cannot be read"))
+        << console.transcript();
     EXPECT_TRUE(console.anyErrorContains("'Iron'")) << console.transcript();
     EXPECT_FALSE(console.anyErrorContains("'Glass'")) << console.transcript();
   }
