@@ -15,6 +15,7 @@
 #include <fstream>
 #include <functional>
 #include <json/json.h>
+#include <tuple>
 #include <vector>
 
 #include "EditorCoreData.h"
@@ -346,6 +347,41 @@ TEST_F(FemMaterialTest, AMaterialFileThatCouldNotBeReadAtTheOpeningIsNotWrittenA
       EXPECT_EQ(restored->getMyMaterial()->getProperties().size(), c.kinds.size());
       for (int kind : c.kinds) EXPECT_TRUE(restored->getMyMaterial()->hasProperty(static_cast<Kind>(kind))) << kind;
     }
+  }
+}
+
+// Every library writes the one material file of the project: whichever library the save writes
+// first, the materials of each library that came back without properties from a file unreadable
+// at the opening take them back from it.
+TEST_F(FemMaterialTest, EveryLibraryTakesBackWhatAMaterialFileUnreadableAtTheOpeningHeld) {
+  const unsigned int steelId = addMaterial("Steel", {4, 514})->getObjectId();
+  auto* more = newProject<Fem::ProjectMaterial>("More");
+  auto* glass = dynamic_cast<Fem::MaterialObject*>(more->add_object("Fem::MaterialObject", "Glass"));
+  ASSERT_TRUE(glass);
+  glass->getMyMaterial()->addMatProperty(static_cast<Kind>(570),
+                                         new kvMat::MyMaterialProperty(static_cast<Kind>(570), "k", kvMat::Float));
+  const unsigned int glassId = glass->getObjectId();
+  const std::string file = scratch("two libraries, unread") + "/model.kvdb";
+  const std::string materials = scratch("two libraries, unread") + "/model/MAT/material.kvmat";
+  ASSERT_TRUE(saveAs(file));
+  const std::string saved = femtest::fileText(materials);
+  std::ofstream(materials, std::ios::binary | std::ios::trunc) << saved.substr(0, saved.size() / 3);
+  {
+    femtest::ConsoleCapture console;
+    ASSERT_TRUE(reopen(file)) << console.transcript();
+  }
+  std::ofstream(materials, std::ios::binary | std::ios::trunc) << saved;
+  ASSERT_TRUE(saveAs(file));
+  femtest::ConsoleCapture console;
+  ASSERT_TRUE(reopen(file)) << console.transcript();
+  EXPECT_TRUE(console.warnings.empty()) << console.transcript();
+  for (const auto& [name, id, kinds] : {std::tuple{"Materials", steelId, std::size_t(2)}, {"More", glassId, std::size_t(1)}}) {
+    SCOPED_TRACE(name);
+    auto* library = dynamic_cast<Fem::ProjectMaterial*>(Obj::Application::_pcSingleton->get_project(name));
+    ASSERT_TRUE(library);
+    auto* restored = dynamic_cast<Fem::MaterialObject*>(library->get_object(id));
+    ASSERT_TRUE(restored);
+    EXPECT_EQ(restored->getMyMaterial()->getProperties().size(), kinds);
   }
 }
 
