@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <filesystem>
+#include <system_error>
 #include <QFileInfo>
 #include <json/json.h>
 #include <map>
@@ -77,7 +79,10 @@ void ProjectMaterial::initializeClass() {
   mDocTag = kvCAE::DOC_MATERIAL;
   mVersion = 2;
   ClassLabel.set_value_no_event("Fem::ProjectMaterial");
-  mMaterialRemoved = signal_remove_object.connect([this](const Obj::ProjectObject& removed) { releasePliesOf(removed); });
+  mMaterialRemoved = signal_remove_object.connect([this](const Obj::ProjectObject& removed) {
+    if (dynamic_cast<const MaterialObject*>(&removed)) mUnreadFrom.erase(removed.getObjectId());
+    releasePliesOf(removed);
+  });
 }
 
 void ProjectMaterial::releasePliesOf(const Obj::ProjectObject& removed) {
@@ -224,7 +229,71 @@ QString ProjectMaterial::saveMaterialFile(const std::string& directory) {
   return writeMaterialFile(directory, file, materials()) ? file : QString();
 }
 
+bool ProjectMaterial::takeBackUnreadProperties(std::string& failure) {
+  // The materials given properties since the opening keep theirs; a material removed since
+  // was forgotten with it.
+  std::map<std::string, std::map<unsigned int, MaterialObject*>> waiting;
+  for (const auto& [id, file] : mUnreadFrom) {
+    auto* material = dynamic_cast<MaterialObject*>(get_object(id));
+    if (material && material->getMyMaterial() && material->getMyMaterial()->getProperties().empty())
+      waiting[file][id] = material;
+  }
+  mUnreadFrom.clear();
+  bool whole = true;
+  for (auto& [file, materials] : waiting) {
+    // A file that is gone since holds nothing more to keep; one that is there, or that cannot
+    // even be looked at, still may.
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(file, error);
+    if (!error && status.type() == std::filesystem::file_type::not_found) continue;
+    kvUnit::UnitSystemsDS units{};
+    std::vector<kvMat::MyMaterial*> read;
+    kvMat::MatXmlManager manager("Korvan");
+    if (!manager.readXml(QString::fromStdString(file), read, units)) {
+      std::string names;
+      for (const auto& [id, material] : materials) {
+        names += (names.empty() ? "'" : ", '") + std::string(material->Label.get_value()) + "'";
+        mUnreadFrom[id] = file;
+      }
+      failure += (failure.empty() ? "" : "; ") + std::string("the material file ") + file +
+                 " could not be read at the opening and still cannot be read: saving now would write " + names +
+                 " of " + getInternalName() + " without the properties it holds for them";
+      whole = false;
+      continue;
+    }
+    for (kvMat::MyMaterial* record : read) {
+      const auto found = materials.find(record->getId());
+      if (found == materials.end()) {
+        delete record;
+        continue;
+      }
+      // The material keeps the label it was given since the opening.
+      record->setName(QString::fromUtf8(found->second->Label.get_value()));
+      found->second->setMyMaterial(record);
+      materials.erase(found);
+    }
+  }
+  return whole;
+}
+
 void ProjectMaterial::save(Hdf5FileWriter& writer, const std::string& path) {
+  // The materials that came back without the properties of a material file that could not be
+  // read at the opening take them from it now, before anything is written: the file written
+  // holds them rather than writing them away; while it still cannot be read, the save fails.
+  const std::string directory = materialFolderBeside(Geom::shapeFolderOf(writer));
+  if (!directory.empty()) {
+    std::vector<Obj::Project*> libraries;
+    if (Obj::Application* application = Obj::Application::_pcSingleton)
+      libraries = application->get_projects(kvCAE::DOC_MATERIAL);
+    if (std::find(libraries.begin(), libraries.end(), this) == libraries.end()) libraries = {this};
+    std::string failure;
+    for (Obj::Project* project : libraries)
+      if (auto* library = dynamic_cast<ProjectMaterial*>(project)) library->takeBackUnreadProperties(failure);
+    if (!failure.empty()) {
+      Viraz::MsgConsoleSingleton::Instance().Error("Error: The project is not saved: %s.\n", failure.c_str());
+      throw std::string("Unable to write the material file of ") + getInternalName() + ": " + failure + ".";
+    }
+  }
   const std::string own = Obj::persist::childPath(path, "Proj", getProjectId());
   {
     Hdf5ErrorHandlerResource quiet;
@@ -239,7 +308,6 @@ void ProjectMaterial::save(Hdf5FileWriter& writer, const std::string& path) {
   Obj::Project::save(writer, own);
   // The file takes its name only once the project file is in place: a failed save leaves the
   // project file and the materials of the save before as they were.
-  const std::string directory = materialFolderBeside(Geom::shapeFolderOf(writer));
   if (directory.empty()) return;
   const std::string file = Geom::stagedBesideProject(writer, directory + "/material.kvmat");
   if (!writeMaterialFile(directory, QString::fromStdString(file), materialsOfEveryLibrary()))
@@ -262,6 +330,7 @@ void ProjectMaterial::resume(Hdf5FileReader& reader, const std::string& path) {
           object->Label.get_value(), object->getTypeId().get_name());
     }
   }
+  mUnreadFrom.clear();
   const std::string directory = materialFolderBeside(Geom::shapeFolderOf(reader));
   if (directory.empty() || restored.empty()) return;
   const QString file = QString::fromStdString(directory) + "/material.kvmat";
@@ -276,7 +345,11 @@ void ProjectMaterial::resume(Hdf5FileReader& reader, const std::string& path) {
   kvUnit::UnitSystemsDS units{};
   std::vector<kvMat::MyMaterial*> read;
   kvMat::MatXmlManager manager("Korvan");
-  if (!manager.readXml(file, read, units)) return unread("cannot be read");
+  if (!manager.readXml(file, read, units)) {
+    // The file may hold them still once the trouble has passed: the next save reads it again.
+    for (const auto& [id, material] : restored) mUnreadFrom[id] = file.toStdString();
+    return unread("cannot be read");
+  }
   for (kvMat::MyMaterial* material : read) {
     const auto found = restored.find(material->getId());
     if (found == restored.end()) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <map>
 #include <string>
 
 #include "Project.h"
@@ -29,7 +30,9 @@ class ProjectMaterial : public Obj::Project {
   ~ProjectMaterial() override;
 
   /// The headers of the material objects, the project's attributes, then the material file;
-  /// a material file that cannot be written fails the save (throws its reason).
+  /// a material file that cannot be written fails the save (throws its reason), as does one
+  /// that could not be read at the opening and still cannot be read while materials wait for
+  /// their properties from it.
   void save(Hdf5FileWriter& writer, const std::string& path) override;
   void resume(Hdf5FileReader& reader, const std::string& path) override;
   const char* get_viewfeeder_name() const override { return "FemGui::ViewFeederProjectMaterial"; }
@@ -61,6 +64,15 @@ class ProjectMaterial : public Obj::Project {
   std::vector<kvMat::MyMaterial*> materialsOfEveryLibrary() const;
   /// Empties the plies of the open projects' parts that name a material this library removes.
   void releasePliesOf(const Obj::ProjectObject& removed);
+  /// Gives the materials that came back without properties because their material file could
+  /// not be read at the opening, and that have none of their own yet, their records from that
+  /// file; false, with the file and the materials named in `failure`, when it still cannot be
+  /// read.
+  bool takeBackUnreadProperties(std::string& failure);
+
+  /// The material file each material came back without its properties from, by material id,
+  /// because the file was there at the opening but could not be read then.
+  std::map<unsigned int, std::string> mUnreadFrom;
 
   boost::signals2::scoped_connection mMaterialRemoved;
 };

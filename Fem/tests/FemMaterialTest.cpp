@@ -15,6 +15,7 @@
 #include <fstream>
 #include <functional>
 #include <json/json.h>
+#include <tuple>
 #include <vector>
 
 #include "EditorCoreData.h"
@@ -267,6 +268,120 @@ TEST_F(FemMaterialTest, MaterialsThatComeBackWithoutTheirPropertiesAreNamed) {
       EXPECT_NE(warnings.find(c.reason), std::string::npos) << warnings;
       EXPECT_NE(warnings.find(materials), std::string::npos) << warnings;
     }
+  }
+}
+
+// A material file that was there at the opening but could not be read then (the process out of
+// descriptors or memory, the file damaged for the moment) still holds the properties of the
+// materials that came back without them: a save while it still cannot be read is refused and
+// leaves the project file and the material file as they were; once it can be read again, the
+// save gives those materials their records, and a material given properties or a label since
+// the opening keeps them.
+TEST_F(FemMaterialTest, AMaterialFileThatCouldNotBeReadAtTheOpeningIsNotWrittenAway) {
+  auto* steel = addMaterial("Steel", {4, 514});
+  auto* glass = addMaterial("Glass", {570});
+  const unsigned int steelId = steel->getObjectId(), glassId = glass->getObjectId();
+  const std::string folder = scratch("unread, then read");
+  const std::string file = folder + "/model.kvdb", materials = folder + "/model/MAT/material.kvmat";
+  ASSERT_TRUE(saveAs(file));
+  const std::string saved = femtest::fileText(materials);
+  std::ofstream(materials, std::ios::binary | std::ios::trunc) << saved.substr(0, saved.size() / 2);
+  {
+    femtest::ConsoleCapture console;
+    ASSERT_TRUE(reopen(file)) << console.transcript();
+  }
+  auto* again = dynamic_cast<Fem::ProjectMaterial*>(Obj::Application::_pcSingleton->get_project("Materials"));
+  ASSERT_TRUE(again);
+  auto* iron = dynamic_cast<Fem::MaterialObject*>(again->get_object(steelId));
+  auto* edited = dynamic_cast<Fem::MaterialObject*>(again->get_object(glassId));
+  ASSERT_TRUE(iron && edited);
+  ASSERT_TRUE(iron->getMyMaterial()->getProperties().empty());
+  // Edited since the opening: Steel renamed, Glass given a property of its own.
+  iron->Label.set_value("Iron");
+  edited->getMyMaterial()->addMatProperty(static_cast<Kind>(4),
+                                          new kvMat::MyMaterialProperty(static_cast<Kind>(4), "E", kvMat::Float));
+  auto trySave = [](const std::function<bool()>& save) {
+    try {
+      return save();
+    } catch (const std::string&) {
+      return false;
+    }
+  };
+
+  const std::string projectBefore = femtest::fileText(file), materialsBefore = femtest::fileText(materials);
+  {
+    femtest::ConsoleCapture console;
+    EXPECT_FALSE(trySave([&] { return saveAs(file); }));
+    EXPECT_TRUE(console.anyErrorContains(materials + " could not be read at the opening and still cannot be read"))
+        << console.transcript();
+    EXPECT_TRUE(console.anyErrorContains("'Iron'")) << console.transcript();
+    EXPECT_FALSE(console.anyErrorContains("'Glass'")) << console.transcript();
+  }
+  EXPECT_TRUE(femtest::fileText(file) == projectBefore) << "the project file changed";
+  EXPECT_TRUE(femtest::fileText(materials) == materialsBefore) << "the material file changed";
+
+  std::ofstream(materials, std::ios::binary | std::ios::trunc) << saved;
+  const std::string elsewhere = scratch("saved elsewhere") + "/copy.kvdb";
+  for (const std::string& target : {elsewhere, file}) {
+    SCOPED_TRACE(target);
+    femtest::ConsoleCapture console;
+    ASSERT_TRUE(trySave([&] { return saveAs(target); })) << console.transcript();
+  }
+  for (const std::string& target : {elsewhere, file}) {
+    SCOPED_TRACE(target);
+    femtest::ConsoleCapture console;
+    ASSERT_TRUE(reopen(target)) << console.transcript();
+    EXPECT_TRUE(console.warnings.empty()) << console.transcript();
+    auto* reopened = dynamic_cast<Fem::ProjectMaterial*>(Obj::Application::_pcSingleton->get_project("Materials"));
+    ASSERT_TRUE(reopened);
+    const struct {
+      unsigned int id;
+      const char* name;
+      std::vector<int> kinds;
+    } held[] = {{steelId, "Iron", {4, 514}}, {glassId, "Glass", {4}}};
+    for (const auto& c : held) {
+      SCOPED_TRACE(c.name);
+      auto* restored = dynamic_cast<Fem::MaterialObject*>(reopened->get_object(c.id));
+      ASSERT_TRUE(restored);
+      EXPECT_EQ(restored->getMyMaterial()->getName().toStdString(), c.name);
+      EXPECT_EQ(restored->getMyMaterial()->getProperties().size(), c.kinds.size());
+      for (int kind : c.kinds) EXPECT_TRUE(restored->getMyMaterial()->hasProperty(static_cast<Kind>(kind))) << kind;
+    }
+  }
+}
+
+// Every library writes the one material file of the project: whichever library the save writes
+// first, the materials of each library that came back without properties from a file unreadable
+// at the opening take them back from it.
+TEST_F(FemMaterialTest, EveryLibraryTakesBackWhatAMaterialFileUnreadableAtTheOpeningHeld) {
+  const unsigned int steelId = addMaterial("Steel", {4, 514})->getObjectId();
+  auto* more = newProject<Fem::ProjectMaterial>("More");
+  auto* glass = dynamic_cast<Fem::MaterialObject*>(more->add_object("Fem::MaterialObject", "Glass"));
+  ASSERT_TRUE(glass);
+  glass->getMyMaterial()->addMatProperty(static_cast<Kind>(570),
+                                         new kvMat::MyMaterialProperty(static_cast<Kind>(570), "k", kvMat::Float));
+  const unsigned int glassId = glass->getObjectId();
+  const std::string file = scratch("two libraries, unread") + "/model.kvdb";
+  const std::string materials = scratch("two libraries, unread") + "/model/MAT/material.kvmat";
+  ASSERT_TRUE(saveAs(file));
+  const std::string saved = femtest::fileText(materials);
+  std::ofstream(materials, std::ios::binary | std::ios::trunc) << saved.substr(0, saved.size() / 3);
+  {
+    femtest::ConsoleCapture console;
+    ASSERT_TRUE(reopen(file)) << console.transcript();
+  }
+  std::ofstream(materials, std::ios::binary | std::ios::trunc) << saved;
+  ASSERT_TRUE(saveAs(file));
+  femtest::ConsoleCapture console;
+  ASSERT_TRUE(reopen(file)) << console.transcript();
+  EXPECT_TRUE(console.warnings.empty()) << console.transcript();
+  for (const auto& [name, id, kinds] : {std::tuple{"Materials", steelId, std::size_t(2)}, {"More", glassId, std::size_t(1)}}) {
+    SCOPED_TRACE(name);
+    auto* library = dynamic_cast<Fem::ProjectMaterial*>(Obj::Application::_pcSingleton->get_project(name));
+    ASSERT_TRUE(library);
+    auto* restored = dynamic_cast<Fem::MaterialObject*>(library->get_object(id));
+    ASSERT_TRUE(restored);
+    EXPECT_EQ(restored->getMyMaterial()->getProperties().size(), kinds);
   }
 }
 
