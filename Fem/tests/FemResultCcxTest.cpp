@@ -245,6 +245,20 @@ bool holdCcxRun(Fem::FemSolution* solution, const fs::path& folder, kvMsh::FEDis
   return log;
 }
 
+/// A "Deformation X" result (the entry "U") of the solution, by set `set` when it is above 0.
+Fem::FemRstDeformation* addDeformationX(Fem::ProjectFem* fem, Fem::FemSolution* solution, long set = 0) {
+  auto* result = dynamic_cast<Fem::FemRstDeformation*>(fem->add_object("Fem::FemRstDeformation", "Result"));
+  if (!result) return nullptr;
+  solution->Member.add_value(result);
+  result->setParent(solution);
+  result->Type.set_value(0L);  // "Deformation X": the entry "U"
+  if (set > 0) {
+    result->ResultBy.set_value(0L);
+    result->SetNumber.set_value(set);
+  }
+  return result;
+}
+
 /// VTK's reader (through Python) finds in the exported .vtu the displacements U and W of the
 /// step as Python reads them from the .frd, node by node.
 void expectVtuHoldsTheFrdStep(const fs::path& vtu, const fs::path& frd, int step) {
@@ -541,11 +555,8 @@ TEST_F(FemTest, AShownResultExportsTheSetItPicks) {
   ASSERT_TRUE(holdCcxRun(solution, folder, cube));
   for (unsigned int set : {1u, 2u})
     ASSERT_TRUE(hub.read_result_from_file(id, kvRst::RST_CALCULIX, QString::fromStdString(frd.string()), set, kvCAE::ANALYSIS_STATIC));
-  auto* result = dynamic_cast<Fem::FemRstDeformation*>(fem->add_object("Fem::FemRstDeformation", "Result"));
+  auto* result = addDeformationX(fem, solution);
   ASSERT_NE(result, nullptr);
-  solution->Member.add_value(result);
-  result->setParent(solution);
-  result->Type.set_value(0L);  // "Deformation X": the entry "U"
 
   const fs::path out = scratch("ccx-shown-export");
   const struct {
@@ -593,13 +604,8 @@ TEST_F(FemTest, AShownResultReadsTheSetItExportsOrSaysItCannot) {
   kvMsh::FEDisplayMesh cube;
   ASSERT_TRUE(holdCcxRun(solution, folder, cube));
   ASSERT_FALSE(hub.getResultObject(id)->has_any_results(2));
-  auto* result = dynamic_cast<Fem::FemRstDeformation*>(fem->add_object("Fem::FemRstDeformation", "Result"));
+  auto* result = addDeformationX(fem, solution, 2);
   ASSERT_NE(result, nullptr);
-  solution->Member.add_value(result);
-  result->setParent(solution);
-  result->Type.set_value(0L);  // "Deformation X": the entry "U"
-  result->ResultBy.set_value(0L);
-  result->SetNumber.set_value(2L);
 
   const fs::path out = scratch("ccx-unread-export");
   const fs::path vtu = out / "unread.vtu", text = out / "unread.txt";
@@ -655,13 +661,8 @@ TEST_F(FemTest, AnExportThatReadsFromTheFolderOfAnotherProcesssRunIsRefused) {
   kvMsh::FEDisplayMesh cube;
   ASSERT_TRUE(holdCcxRun(solution, folder, cube));
   ASSERT_FALSE(hub.getResultObject(id)->has_any_results(2));
-  auto* result = dynamic_cast<Fem::FemRstDeformation*>(fem->add_object("Fem::FemRstDeformation", "Result"));
+  auto* result = addDeformationX(fem, solution, 2);
   ASSERT_NE(result, nullptr);
-  solution->Member.add_value(result);
-  result->setParent(solution);
-  result->Type.set_value(0L);
-  result->ResultBy.set_value(0L);
-  result->SetNumber.set_value(2L);
 
   const fs::path out = scratch("ccx-other-run-export");
   const fs::path vtu = out / "set2.vtu";

@@ -301,6 +301,18 @@ TEST(UNVDriver, EveryKindReadsForwardInGmshAndRoundTrips) {
   }
 }
 
+// gmsh's script lines that start gmsh quietly and mesh a box in second-order tetrahedra as model
+// "a", ready to write.
+const char* const kGmshBox = R"PY(gmsh.initialize(readConfigFiles=False)
+gmsh.option.setNumber('General.Terminal', 0)
+gmsh.model.add('a')
+gmsh.model.occ.addBox(0, 0, 0, 1, 0.8, 0.6)
+gmsh.model.occ.synchronize()
+gmsh.option.setNumber('Mesh.MeshSizeMax', 0.5)
+gmsh.model.mesh.generate(3)
+gmsh.model.mesh.setOrder(2)
+)PY";
+
 // gmsh's script lines of a slab of hexahedra (a square extruded in two layers) beside one of
 // prisms (a triangle extruded so), ready to mesh.
 const char* const kGmshSlab = R"PY(p = [gmsh.model.geo.addPoint(x, y, 0, 0.5) for x, y in ((0, 0), (1, 0), (1, 1), (0, 1))]
@@ -322,15 +334,7 @@ TEST(UNVDriver, GmshFilesReadForwardAndWriteBackUnchanged) {
   const std::string script = path("make.py");
   writeFile(script, std::string(R"PY(
 import gmsh, sys
-gmsh.initialize(readConfigFiles=False)
-gmsh.option.setNumber('General.Terminal', 0)
-gmsh.model.add('a')
-gmsh.model.occ.addBox(0, 0, 0, 1, 0.8, 0.6)
-gmsh.model.occ.synchronize()
-gmsh.option.setNumber('Mesh.MeshSizeMax', 0.5)
-gmsh.model.mesh.generate(3)
-gmsh.model.mesh.setOrder(2)
-gmsh.write(sys.argv[1])
+)PY" + std::string(kGmshBox) + R"PY(gmsh.write(sys.argv[1])
 gmsh.model.add('b')
 )PY" + std::string(kGmshSlab) + R"PY(gmsh.option.setNumber('Mesh.SecondOrderIncomplete', 1)
 gmsh.model.mesh.generate(3)
@@ -390,15 +394,7 @@ TEST(UNVDriver, RenumberedAndShuffledGmshFilesReadAsTheSameMesh) {
   const std::string script = path("renumber.py");
   writeFile(script, std::string(R"PY(
 import gmsh, sys, random
-gmsh.initialize(readConfigFiles=False)
-gmsh.option.setNumber('General.Terminal', 0)
-gmsh.model.add('a')
-gmsh.model.occ.addBox(0, 0, 0, 1, 0.8, 0.6)
-gmsh.model.occ.synchronize()
-gmsh.option.setNumber('Mesh.MeshSizeMax', 0.5)
-gmsh.model.mesh.generate(3)
-gmsh.model.mesh.setOrder(2)
-gmsh.write(sys.argv[1] + '-tet10.unv')
+)PY" + std::string(kGmshBox) + R"PY(gmsh.write(sys.argv[1] + '-tet10.unv')
 gmsh.model.mesh.setOrder(1)
 gmsh.write(sys.argv[1] + '-tet4.unv')
 gmsh.model.add('b')
