@@ -159,7 +159,10 @@ void FemCoordinateSystemBase::resume(Hdf5FileReader& reader, const std::string& 
   if (!mProject || !group) return;
   resumeChoice(group, "CSType", Type, Label.get_value());
   resumeChoice(group, "DefinedBy", DefinedBy, Label.get_value());
-  if (DefinedBy.get_value() == 0) readSelection(group, "GeometryObjects", "GeometryEntities", mProject, Geometry);
+  // The origin's geometry is read however the system is defined: one defined by a named
+  // selection or by global coordinates keeps it, as it does while the project is open, and has
+  // it again once it is defined by geometry.
+  readSelection(group, "GeometryObjects", "GeometryEntities", mProject, Geometry);
   for (auto& [name, property] : {std::pair<const char*, Obj::PropertyLength*>{"OriginX", &OriginX},
                                  {"OriginY", &OriginY}, {"OriginZ", &OriginZ}}) {
     resumeNumber(group, name, *property, Label.get_value());

@@ -32,6 +32,7 @@
 #include "LammpsReaders.h"
 #include "LammpsWords.h"
 #include "MeshHub.h"
+#include "PathKind.h"
 #include "PersistenceHelpers.h"
 #include "PreferenceManager.h"
 #include "ResultObject.h"
@@ -429,9 +430,12 @@ bool MdSolution::readResultFiles(const QString& folder) {
 namespace {
 
 /// The first argument of the first `command` that LAMMPS echoes into the log at `path`; empty
-/// when the log holds none (or cannot be read).
+/// when the log holds none (or cannot be read), and when no regular file is there (a named pipe
+/// would hold the reading until some program writes into it, a device would never end).
 std::string echoedArgument(const QString& path, const std::string& command) {
-  std::ifstream in(path.toUtf8().constData());
+  const std::string file = path.toUtf8().toStdString();
+  if (Viraz::path_kind(file) != Viraz::PathKind::Regular) return {};
+  std::ifstream in(file);
   std::string line;
   while (std::getline(in, line)) {
     std::istringstream words(line);

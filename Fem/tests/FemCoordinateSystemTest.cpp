@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <json/json.h>
 
 #include "Fem/FemCoordinateSystemBase.h"
@@ -134,6 +136,32 @@ TEST_F(FemCoordinateSystemTest, ASelectionNamingAMissingPartKeepsItsOtherEntries
   for (const auto& c : cases) {
     EXPECT_EQ(c.selection.get_valueIds(), std::vector<unsigned int>{partId}) << c.name;
     EXPECT_EQ(c.selection.names, std::vector<std::string>{c.name}) << c.name;
+  }
+}
+
+// A system defined by a named selection or by global coordinates keeps the origin's geometry
+// it was given through a save and a reading: switched back to geometry, it has it again.
+TEST_F(FemCoordinateSystemTest, TheOriginsGeometryStaysWhileTheSystemIsDefinedOtherwise) {
+  Fem::FemPart* part = addBox(fem, 1, 1, 1, "A");
+  const unsigned int partId = part->getObjectId();
+  std::map<long, unsigned int> systems;  // by how each is defined
+  for (const long definedBy : {1L, 2L}) {
+    auto* local = add<Fem::FemCoordinateSystem>("Fem::FemCoordinateSystem", "Local");
+    local->Geometry.set_value(part, "Vertex1");
+    local->DefinedBy.set_value(definedBy);
+    systems[definedBy] = local->getObjectId();
+  }
+  const std::string file = scratch("systems-defined-otherwise") + "/model.kvdb";
+  ASSERT_TRUE(saveAs(file));
+  ASSERT_TRUE(reopen(file));
+  for (const auto& [definedBy, id] : systems) {
+    SCOPED_TRACE(Fem::FemCoordinateSystemBase::ScopingMethodEnums[definedBy]);
+    auto* read = dynamic_cast<Fem::FemCoordinateSystem*>(Obj::Application::_pcSingleton->get_project("Fem")->get_object(id));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->DefinedBy.get_value(), definedBy);
+    read->DefinedBy.set_value(0L);
+    EXPECT_EQ(read->Geometry.get_valueIds(), std::vector<unsigned int>{partId});
+    EXPECT_EQ(read->Geometry.names, std::vector<std::string>{"Vertex1"});
   }
 }
 

@@ -317,26 +317,6 @@ std::string firstDifference(const std::string& a, const std::string& b) {
   }
 }
 
-/// The dump without the blocks of the attributes of that name.
-std::string withoutAttribute(const std::string& dump, const std::string& name) {
-  std::istringstream in(dump);
-  std::ostringstream out;
-  std::string line, closing;
-  while (std::getline(in, line)) {
-    if (!closing.empty()) {
-      if (line == closing) closing.clear();
-      continue;
-    }
-    const std::size_t at = line.find("ATTRIBUTE \"" + name + "\" {");
-    if (at != std::string::npos) {
-      closing = line.substr(0, at) + "}";
-      continue;
-    }
-    out << line << "\n";
-  }
-  return out.str();
-}
-
 class FemPropertyRoundTripTest : public FemTest, public ::testing::WithParamInterface<bool> {
  protected:
   void TearDown() override {
@@ -439,11 +419,9 @@ void FemPropertyRoundTripTest::everyKindRoundTrip(bool first) {
   ASSERT_TRUE(saveAs(second));
   std::string dumps[2] = {femstand::h5dump({"-g", "/Tree", QString::fromStdString(file)}),
                           femstand::h5dump({"-g", "/Tree", QString::fromStdString(second)})};
-  if (!first) {
-    // A choice that leaves a selection unused drops it on reading where the reader skips it (a
-    // coordinate system defined otherwise than by geometry); conditions keep theirs.
-    for (std::string& dump : dumps) dump = withoutAttribute(withoutAttribute(dump, "GeometryObjects"), "GeometryEntities");
-  }
+  // A choice that leaves a selection unused (all bodies, a named selection, a coordinate system
+  // defined otherwise than by geometry) keeps it through the reading: the file written again
+  // holds it as the first did.
   EXPECT_EQ(firstDifference(dumps[0], dumps[1]), "");
 }
 

@@ -34,6 +34,7 @@
 #include <BRepPrimAPI_MakeBox.hxx>
 
 #include "MutationSupport.h"
+#include "../../Base/tests/SpecialFiles.h"
 #include "CaseFixture.h"
 #include "MeshGroupSupport.h"
 #include "ProgramRunRecorder.h"
@@ -4766,4 +4767,22 @@ TEST_F(MdRunTest, TheUnitsOfTheRunShownStayWhileARunOfAnotherProcessWorksInItsFo
   }
   EXPECT_EQ(solution->runUnitsStyle(), 7);
   EXPECT_EQ(solution->runDimension(), 3);
+}
+
+// The units style and dimension come from a regular log only: a named pipe of the log's name
+// held the reading until some program wrote into it, a device such as /dev/full never ended.
+// Anything but a regular file tells no style.
+TEST_F(MdRunTest, ALogThatIsNoRegularFileTellsNoUnitsStyle) {
+  const std::string log = root + "/special log/log.lammps";
+  fs::create_directories(fs::path(log).parent_path());
+  femtest::writeText(log, "LAMMPS (29 Sep 2021)\nunits        metal\n");
+  ASSERT_EQ(Md::MdSolution::unitsStyleOfLog(QString::fromStdString(log)), 3);
+  for (const specialfiles::Kind kind : specialfiles::allKinds()) {
+    SCOPED_TRACE(specialfiles::name(kind));
+    fs::remove_all(log);
+    if (!specialfiles::makeOrNote(log, kind)) continue;
+    const Viraz::IsolatedOutcome o =
+        specialfiles::checkInChild([&] { return Md::MdSolution::unitsStyleOfLog(QString::fromStdString(log)) == 0; });
+    EXPECT_TRUE(o.ok()) << o.describe();
+  }
 }
