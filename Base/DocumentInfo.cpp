@@ -89,7 +89,7 @@ bool writeAll(int fd, const char* data, size_t size) {
 // Writes the open file into a character device or named pipe that exists, in place. The pipe is
 // opened without waiting, so one that nobody reads fails at once instead of hanging; a reader
 // that goes away while the copy runs ends it with an error, not with SIGPIPE.
-bool copyIntoDevice(int in, const std::string& destination) {
+bool copyIntoDevice(int in, const std::string& destination, std::vector<char>& buffer) {
   int out = ::open(destination.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (out < 0) return false;
   const int flags = fcntl(out, F_GETFL);
@@ -108,7 +108,6 @@ bool copyIntoDevice(int in, const std::string& destination) {
 
   bool ok = true;
   bool brokenPipe = false;
-  std::vector<char> buffer(1 << 16);
   for (;;) {
     ssize_t n = ::read(in, buffer.data(), buffer.size());
     if (n < 0 && errno == EINTR) continue;
@@ -243,33 +242,37 @@ bool DocumentInfo::copy_to(const char* destination) const {
   // targets that exist replaced such a link by a file.
   dest.setFile(save_target(dest.document_path()).c_str());
 
+  // The buffer is taken before anything is opened: memory that runs out leaves no descriptor
+  // open and no temporary file behind.
+  std::vector<char> buffer(1 << 16);
   // Only a regular file is copied: the open does not wait for a writer of a named pipe (for
   // ever when none comes), and a pipe or a device (the zero device never ends) is refused.
-  int in = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  struct Source {
+    int fd;
+    ~Source() {
+      if (fd >= 0) ::close(fd);
+    }
+  } source{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)};
+  const int in = source.fd;
   if (in < 0) return false;
   struct stat sourceStat{};
   const int inFlags = fcntl(in, F_GETFL);
   if (fstat(in, &sourceStat) != 0 || !S_ISREG(sourceStat.st_mode) || inFlags < 0 ||
       fcntl(in, F_SETFL, inFlags & ~O_NONBLOCK) != 0) {
-    ::close(in);
     return false;
   }
 
   struct stat destStat{};
   const PathKind kind = path_kind(dest.document_path());
   if (kind == PathKind::Regular && ::stat(dest.document_path().c_str(), &destStat) != 0) {
-    ::close(in);
     return false;
   }
   if (kind == PathKind::CharacterDevice || kind == PathKind::NamedPipe) {
     // A device or pipe is never replaced by a file: the bytes go into it.
-    const bool ok = copyIntoDevice(in, dest.document_path());
-    ::close(in);
-    return ok;
+    return copyIntoDevice(in, dest.document_path(), buffer);
   }
   const bool destExists = kind == PathKind::Regular;
   if ((kind != PathKind::Missing && kind != PathKind::DanglingLink && !destExists) || (destExists && !dest.isWritable())) {
-    ::close(in);
     return false;
   }
 
@@ -293,7 +296,6 @@ bool DocumentInfo::copy_to(const char* destination) const {
     if (out < 0 && errno != EEXIST) break;
   }
   if (out < 0) {
-    ::close(in);
     return false;
   }
   if (destExists) {
@@ -303,7 +305,6 @@ bool DocumentInfo::copy_to(const char* destination) const {
   }
 
   bool ok = true;
-  std::vector<char> buffer(1 << 16);
   for (;;) {
     ssize_t n = ::read(in, buffer.data(), buffer.size());
     if (n < 0 && errno == EINTR) continue;
@@ -318,6 +319,7 @@ bool DocumentInfo::copy_to(const char* destination) const {
     }
   }
   ::close(in);
+  source.fd = -1;
   if (::close(out) != 0) ok = false;
   if (ok) ok = std::rename(tmp.c_str(), dest.document_path().c_str()) == 0;
   if (!ok) ::unlink(tmp.c_str());

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <new>
 #include <csignal>
 #include <set>
 #include <thread>
@@ -15,6 +19,31 @@
 #include "kvfstream.h"
 
 using Viraz::DocumentInfo;
+
+namespace {
+// While not zero, an allocation of this size or larger fails on the thread, as when memory runs out.
+thread_local std::size_t failAllocationsFrom = 0;
+
+std::size_t openDescriptors() {
+  std::size_t count = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++count;
+  return count;
+}
+
+bool pipeSignalBlocked() {
+  sigset_t mask;
+  pthread_sigmask(SIG_BLOCK, nullptr, &mask);
+  return sigismember(&mask, SIGPIPE) == 1;
+}
+}  // namespace
+
+void* operator new(std::size_t size) {
+  if (failAllocationsFrom != 0 && size >= failAllocationsFrom) throw std::bad_alloc();
+  if (void* block = std::malloc(size ? size : 1)) return block;
+  throw std::bad_alloc();
+}
+void operator delete(void* block) noexcept { std::free(block); }
+void operator delete(void* block, std::size_t) noexcept { std::free(block); }
 
 TEST(DocumentInfo, SplitsPathsIntoParts) {
   struct Case {
@@ -280,6 +309,37 @@ TEST(DocumentInfo, RecursiveRemovalKeepsUnreadableFiles) {
     return 0;
   });
   EXPECT_EQ(rc, 0);
+}
+
+// A copy that gets no memory for its buffer leaves no descriptor open, no temporary file beside
+// the destination and the pipe signal as it was, whether it copies to a file or into a pipe.
+TEST(DocumentInfo, ACopyThatGetsNoBufferLeavesNothingOpenNorBehind) {
+  const std::string dir = freshScratch();
+  const std::string src = dir + "/src.bin", pipe = dir + "/pipe";
+  writeFile(src, "bytes");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  // A reader, so that the pipe is opened for the copy.
+  const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  const bool blockedBefore = pipeSignalBlocked();
+  for (const std::string& destination : {dir + "/copy.bin", pipe}) {
+    SCOPED_TRACE(destination);
+    const std::size_t before = openDescriptors();
+    bool copied = false;
+    failAllocationsFrom = 1 << 16;
+    try {
+      copied = DocumentInfo(src).copy_to(destination.c_str());
+    } catch (const std::bad_alloc&) {
+    }
+    failAllocationsFrom = 0;
+    EXPECT_FALSE(copied);
+    EXPECT_EQ(openDescriptors(), before);
+    EXPECT_EQ(pipeSignalBlocked(), blockedBefore);
+    std::set<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) left.insert(entry.path().filename().string());
+    EXPECT_EQ(left, (std::set<std::string>{"src.bin", "pipe"}));
+  }
+  ::close(reader);
 }
 
 TEST(DocumentInfo, CopiesFiles) {

@@ -24,6 +24,7 @@
 #include "MatXmlManager.h"
 #include "MaterialHub.h"
 #include "MyMaterial.h"
+#include "PathKind.h"
 #include "PersistenceHelpers.h"
 #include "UnitsHub.h"
 
@@ -341,11 +342,14 @@ void ProjectMaterial::resume(Hdf5FileReader& reader, const std::string& path) {
           "Warning: The material '%s' (ID %u) of %s comes back without its properties: its material file %s %s.\n",
           material->Label.get_value(), id, getInternalName().c_str(), file.toUtf8().constData(), reason);
   };
-  if (!QFileInfo(file).isFile()) return unread("is missing");
+  // Only a file that is surely not there is missing; one that cannot even be looked at for the
+  // moment (a folder on the way that may not be searched) may hold the records still.
+  const Viraz::PathKind kind = Viraz::path_kind(file.toStdString());
+  if (kind != Viraz::PathKind::Regular && kind != Viraz::PathKind::Unexaminable) return unread("is missing");
   kvUnit::UnitSystemsDS units{};
   std::vector<kvMat::MyMaterial*> read;
   kvMat::MatXmlManager manager("Korvan");
-  if (!manager.readXml(file, read, units)) {
+  if (kind == Viraz::PathKind::Unexaminable || !manager.readXml(file, read, units)) {
     // The file may hold them still once the trouble has passed: the next save reads it again.
     for (const auto& [id, material] : restored) mUnreadFrom[id] = file.toStdString();
     return unread("cannot be read");

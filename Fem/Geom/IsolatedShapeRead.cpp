@@ -14,6 +14,7 @@
 #include <XSControl_Reader.hxx>
 #include <XSControl_WorkSession.hxx>
 
+#include "CADImportExport.h"
 #include "ExceptionHandler.h"
 #include "IsolatedRead.h"
 
@@ -94,6 +95,15 @@ IsolatedShapes readShapesIsolated(const char* path, const std::string& reader,
   }
   if (!in.good() || got.shapes.size() != present.size())
     throw Viraz::ExceptionHandler("-=*Error: the " + reader + " reader handed back no whole shapes");
+  // The child writes and this side reads back a shape nested far beyond any assembly, which
+  // every later walk down it and its release would go down a call per level: it is refused
+  // here, such a shape let go of a level at a time.
+  std::string tooDeep;
+  for (TopoDS_Shape& shape : got.shapes)
+    if (std::string why = kvMsh::tooDeeplyNestedShape(shape); tooDeep.empty()) tooDeep = why;
+  if (!tooDeep.empty())
+    throw Viraz::ExceptionHandler("-=*Error: the " + reader + " file " + (path ? path : "") + " is damaged: " +
+                                  tooDeep);
   return got;
 }
 

@@ -6,12 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <json/json.h>
@@ -40,6 +43,20 @@
 namespace {
 
 using Kind = kvMat::MatPropertyType;
+
+// Runs the body in a child process without root's override of file permissions (the user
+// "nobody" when the tests run as root); the body's return value is the child's exit code.
+int runUnprivileged(const std::function<int()>& body) {
+  std::fflush(nullptr);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(99);
+    ::_exit(body());
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
+}
 
 class FemMaterialTest : public bctest::BCTest {
  protected:
@@ -348,6 +365,51 @@ TEST_F(FemMaterialTest, AMaterialFileThatCouldNotBeReadAtTheOpeningIsNotWrittenA
       for (int kind : c.kinds) EXPECT_TRUE(restored->getMyMaterial()->hasProperty(static_cast<Kind>(kind))) << kind;
     }
   }
+}
+
+// A material file that cannot even be looked at for the moment (a folder on the way that may
+// not be searched) is no missing one: it is told as one that cannot be read and remembered as
+// such, so that the save once it can be looked at again gives the materials their records back.
+TEST_F(FemMaterialTest, AMaterialFileThatCouldNotBeLookedAtIsNoMissingOne) {
+  const unsigned int steelId = addMaterial("Steel", {4, 514})->getObjectId();
+  const std::string folder = scratch("not looked at");
+  const std::string file = folder + "/model.kvdb", closed = folder + "/model/MAT";
+  ASSERT_TRUE(saveAs(file));
+  // The child runs without root's override of permissions; the project is made its own.
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+      ASSERT_EQ(::lchown(entry.path().c_str(), 65534, 65534), 0) << entry.path();
+  }
+  const int code = runUnprivileged([&] {
+    if (::chmod(closed.c_str(), 0) != 0) return 1;
+    std::string warnings;
+    bool opened = false;
+    {
+      femtest::ConsoleCapture console;
+      opened = reopen(file);
+      for (const std::string& w : console.warnings) warnings += w;
+    }
+    if (::chmod(closed.c_str(), 0755) != 0) return 2;
+    if (!opened) return 3;
+    if (warnings.find("cannot be read") == std::string::npos) return 4;
+    try {
+      femtest::ConsoleCapture console;
+      if (!saveAs(file)) return 5;
+    } catch (const std::string&) {
+      return 6;
+    }
+    femtest::ConsoleCapture console;
+    if (!reopen(file)) return 7;
+    // The child may not write the preferences of the session: only what it says of the materials counts.
+    for (const std::string& w : console.warnings)
+      if (w.find("without its properties") != std::string::npos) return 8;
+    auto* again = dynamic_cast<Fem::ProjectMaterial*>(Obj::Application::_pcSingleton->get_project("Materials"));
+    auto* steel = again ? dynamic_cast<Fem::MaterialObject*>(again->get_object(steelId)) : nullptr;
+    if (!steel || steel->getMyMaterial()->getProperties().size() != 2) return 9;
+    return 0;
+  });
+  EXPECT_EQ(code, 0) << "1, 2: chmod; 3: open; 4: not told unread; 5, 6: save; 7: reopen; 8, 9: properties lost";
 }
 
 // Every library writes the one material file of the project: whichever library the save writes

@@ -30,7 +30,9 @@
 #include <TopExp_Explorer.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <BRepBuilderAPI_MakeVertex.hxx>
+#include <BRepTools.hxx>
 #include <BRep_Builder.hxx>
+#include <Message_ProgressRange.hxx>
 #include <Interface_Static.hxx>
 #include <STEPControl_Controller.hxx>
 #include <STEPControl_Reader.hxx>
@@ -644,6 +646,43 @@ TEST(GeometryShapeFiles, ShapesNestedMoreThanAThousandDeepAreRefusedAndLeaveTheS
       EXPECT_EQ(o.data, "-=*Error: the BREP file is damaged: its shapes are nested more than 1000 deep");
     else
       EXPECT_EQ(o.data, "read");
+  }
+}
+
+// A reading child hands back what it read whole: a shape nested more than a thousand deep,
+// which the child's own transfer writes and the kernel reads back in, is refused on the
+// receiving side as the BREP reader refuses it, before any walk down it or its release, which
+// go a call deeper per level.
+TEST(GeometryShapeFiles, ShapesNestedMoreThanAThousandDeepAreRefusedWhenHandedBack) {
+  const std::string folder = femtest::freshFolder("handed back nested");
+  const std::string path = folder + "/nested, handed back.step";
+  femtest::writeText(path, "ISO-10303-21;\n");
+  const struct {
+    int depth;
+    bool refused;
+  } cases[] = {{1000, false}, {1001, true}, {5000, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.depth);
+    const std::string text = MutationTest::nestedCompoundsBrep(c.depth);
+    Geom::IsolatedShapes read;
+    const std::string error = femtest::errorOf([&] {
+      read = Geom::readShapesIsolated(path.c_str(), "STEP", [&](Geom::IsolatedShapes& out, std::string&) {
+        std::istringstream in(text);
+        TopoDS_Shape nested;
+        BRepTools::Read(nested, in, BRep_Builder(), Message_ProgressRange());
+        out.shapes.push_back(BRepPrimAPI_MakeBox(1.0, 2.0, 3.0).Shape());
+        out.shapes.push_back(nested);
+        return true;
+      });
+    });
+    if (c.refused) {
+      EXPECT_EQ(error, "-=*Error: the STEP file " + path + " is damaged: its shapes are nested more than 1000 deep");
+      EXPECT_TRUE(read.shapes.empty());
+    } else {
+      EXPECT_EQ(error, "no error");
+      ASSERT_EQ(read.shapes.size(), 2u);
+      EXPECT_NEAR(femtest::volumeOf(read.shapes.front()), 6.0, 1e-9);
+    }
   }
 }
 
