@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -372,7 +373,14 @@ TEST_F(FemMaterialTest, AMaterialFileThatCouldNotBeReadAtTheOpeningIsNotWrittenA
 // such, so that the save once it can be looked at again gives the materials their records back.
 TEST_F(FemMaterialTest, AMaterialFileThatCouldNotBeLookedAtIsNoMissingOne) {
   const unsigned int steelId = addMaterial("Steel", {4, 514})->getObjectId();
-  const std::string folder = scratch("not looked at");
+  // The project lies in a folder of the temporary folder, which the child can reach whatever
+  // folders the checkout lies in (the build's scratch may lie below a home folder closed to it).
+  std::string folder = (std::filesystem::temp_directory_path() / "korvan-not-looked-at-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(folder.data()), nullptr) << folder;
+  const struct Gone {
+    std::string folder;
+    ~Gone() { std::filesystem::remove_all(folder); }
+  } gone{folder};
   const std::string file = folder + "/model.kvdb", closed = folder + "/model/MAT";
   ASSERT_TRUE(saveAs(file));
   // The child runs without root's override of permissions; the project is made its own.
@@ -382,6 +390,7 @@ TEST_F(FemMaterialTest, AMaterialFileThatCouldNotBeLookedAtIsNoMissingOne) {
       ASSERT_EQ(::lchown(entry.path().c_str(), 65534, 65534), 0) << entry.path();
   }
   const int code = runUnprivileged([&] {
+    if (::access(file.c_str(), R_OK | W_OK) != 0) return 50;  // a temporary folder closed to the child
     if (::chmod(closed.c_str(), 0) != 0) return 1;
     std::string warnings;
     bool opened = false;
@@ -409,6 +418,7 @@ TEST_F(FemMaterialTest, AMaterialFileThatCouldNotBeLookedAtIsNoMissingOne) {
     if (!steel || steel->getMyMaterial()->getProperties().size() != 2) return 9;
     return 0;
   });
+  if (code == 50) GTEST_SKIP() << "the child cannot reach " << folder;
   EXPECT_EQ(code, 0) << "1, 2: chmod; 3: open; 4: not told unread; 5, 6: save; 7: reopen; 8, 9: properties lost";
 }
 
