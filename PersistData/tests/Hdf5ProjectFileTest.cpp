@@ -10,6 +10,7 @@
 #include "Hdf5TestSupport.h"
 #include "Hdf5Utilities.h"
 #include "ImportDescriptorResource.h"
+#include "MutationSupport.h"
 #include "kvHdf5Utils.h"
 
 #include <gtest/gtest.h>
@@ -31,6 +32,7 @@
 #include <ctime>
 #include <fstream>
 #include <map>
+#include <random>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -1642,4 +1644,68 @@ TEST(Hdf5ProjectFile, ADamagedOrHostileRecordOfACommitRenamesAndRemovesNothingEl
   EXPECT_EQ(Hdf5Test::fileBytes(set.first), "staged");
   EXPECT_EQ(access(plain.c_str(), F_OK), -1);
   EXPECT_EQ(Hdf5Test::fileBytes(victim), "victim");
+}
+
+// Damaged copies of a whole record of a save, and every hostile sample, found in the lock file
+// beside a project file by an opening in a child under limits of time and memory: the child
+// ends normally, the record goes, nothing outside the project file's folder is touched, and
+// the set is either the recorded save's (read) or as it was (refused).
+TEST(Hdf5ProjectFile, DamagedRecordsAndHostileSamplesInTheLockFileTouchNothingOutside)
+{
+  const std::string folder = freshFolder("record mutants");
+  const std::string outside = freshFolder("record mutants, outside");
+  const SetFiles set(folder);
+  ASSERT_EQ(mkdir(set.beside.c_str(), 0755), 0);
+  ASSERT_TRUE(saveSet(set, "Old"));
+  const std::string victim = outside + "/victim.txt", plain = set.beside + "/notes.txt";
+  const std::string staged = set.beside + "/.Geom1.brep.tmp1-2.brep";
+  const std::string lock = folder + "/.project.kvdb.lock";
+  std::map<std::string, std::string> kept;
+  for (const std::string& file : {set.target, set.first, set.second})
+  {
+    kept[file] = Hdf5Test::fileBytes(file);
+  }
+  const std::string valid = std::string("korvan set commit 1\n") + "R" + staged + '\0' + set.first + '\0' + "U" +
+                            plain + '\0' + "E\n";
+  const auto open = [&](const std::string&) -> std::string {
+    {
+      const Hdf5FileSave::ReadHold hold(set.target);
+    }
+    if (Hdf5Test::fileBytes(victim) != "victim" || filesIn(outside) != std::vector<std::string>{"victim.txt"})
+    {
+      return "something outside the project's folder was touched";
+    }
+    if (access(lock.c_str(), F_OK) == 0 && !Hdf5Test::fileBytes(lock).empty())
+    {
+      return "the record stayed";
+    }
+    return Hdf5Test::fileBytes(set.first) == "staged" ? "read" : "refused";
+  };
+  const MutationTest::Summary mutants = MutationTest::runMade(
+    lock, 5100, 300,
+    [&](const std::string& file, std::mt19937_64& rng) {
+      for (const auto& [path, bytes] : kept)
+      {
+        MutationTest::writeBytes(path, bytes);
+      }
+      MutationTest::writeBytes(victim, "victim");
+      MutationTest::writeBytes(plain, "notes");
+      MutationTest::writeBytes(staged, "staged");
+      MutationTest::writeBytes(file, MutationTest::mutate(valid, rng));
+    },
+    open);
+  EXPECT_TRUE(mutants.failures.empty()) << mutants.failures.size() << " failures, the first: " << mutants.failures.front();
+  EXPECT_GT(mutants.refused, 0);
+  EXPECT_GT(mutants.read, 0);
+
+  for (const auto& [path, bytes] : kept)
+  {
+    MutationTest::writeBytes(path, bytes);
+  }
+  MutationTest::writeBytes(victim, "victim");
+  unlink(staged.c_str());
+  const MutationTest::SampleRun hostile = MutationTest::readHostileSamples(KORVAN_HOSTILE_SAMPLES, lock, open);
+  EXPECT_GT(hostile.tried, 0u);
+  EXPECT_TRUE(hostile.failures.empty()) << hostile.failures.front();
+  EXPECT_EQ(setTag(set), "Old");
 }
