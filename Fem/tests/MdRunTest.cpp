@@ -4786,3 +4786,23 @@ TEST_F(MdRunTest, ALogThatIsNoRegularFileTellsNoUnitsStyle) {
     EXPECT_TRUE(o.ok()) << o.describe();
   }
 }
+
+// The log's units style is read from a file LAMMPS wrote: damaged copies of a small log and
+// every hostile sample, each read in a child under limits of time and memory, give a style or
+// none, and the child ends normally; no hostile sample tells a style.
+TEST_F(MdRunTest, DamagedLogsAndHostileSamplesTellAStyleOrNone) {
+  const std::string log = root + "/damaged log/log.lammps";
+  fs::create_directories(fs::path(log).parent_path());
+  const std::string valid = "LAMMPS (29 Sep 2021)\nunits        metal\ndimension    2\nboundary     p p p\n";
+  const auto read = [](const std::string& file) -> std::string {
+    const int style = Md::MdSolution::unitsStyleOfLog(QString::fromStdString(file));
+    return style == 0 ? "refused" : style > 0 ? "read" : "a negative style";
+  };
+  const MutationTest::Summary mutants = MutationTest::runMutants(valid, log, 7300, 300, read);
+  EXPECT_TRUE(mutants.failures.empty()) << mutants.failures.size() << " failures, the first: " << mutants.failures.front();
+  EXPECT_GT(mutants.read, 0);
+  EXPECT_GT(mutants.refused, 0);
+  const MutationTest::SampleRun hostile = MutationTest::readHostileSamples(std::string(KORVAN_RESULT_TEST_DATA) + "/mutation/hostile", log, read);
+  EXPECT_GT(hostile.tried, 0u);
+  EXPECT_TRUE(hostile.failures.empty()) << hostile.failures.front();
+}
