@@ -54,37 +54,23 @@ void cutBeforeSplitCharacter(char* text, int formatted, std::size_t size) {
   if (length > continuation + 1) text[lead - 1] = '\0';
 }
 
-// A formatted text. It is formatted into a stack buffer, so that an ordinary send allocates
-// nothing; a longer one is formatted again into a buffer of its own length, and is cut to the
-// stack buffer only when that buffer cannot be had.
-class FormattedText {
- public:
-  FormattedText(const char* format, va_list args) {
-    va_list again;
-    va_copy(again, args);
-    const int formatted = std::vsnprintf(_stack, sizeof _stack, format, args);
-    if (formatted >= 0 && static_cast<std::size_t>(formatted) >= sizeof _stack) {
-      const std::size_t size = static_cast<std::size_t>(formatted) + 1;
-      _long.reset(new (std::nothrow) char[size]);
-      if (_long) {
-        std::vsnprintf(_long.get(), size, format, again);
-      } else {
-        cutBeforeSplitCharacter(_stack, formatted, sizeof _stack);
-      }
-    }
-    va_end(again);
-  }
-  FormattedText(const FormattedText&) = delete;
-  FormattedText& operator=(const FormattedText&) = delete;
-
-  const char* text() const { return _long ? _long.get() : _stack; }
-
- private:
-  char _stack[MsgConsoleSingleton::BufferSize];
-  std::unique_ptr<char[]> _long;
-};
-
 }  // namespace
+
+FormattedText::FormattedText(const char* format, va_list args) {
+  va_list again;
+  va_copy(again, args);
+  const int formatted = std::vsnprintf(_stack, sizeof _stack, format, args);
+  if (formatted >= 0 && static_cast<std::size_t>(formatted) >= sizeof _stack) {
+    const std::size_t size = static_cast<std::size_t>(formatted) + 1;
+    _long.reset(new (std::nothrow) char[size]);
+    if (_long) {
+      std::vsnprintf(_long.get(), size, format, again);
+    } else {
+      cutBeforeSplitCharacter(_stack, formatted, sizeof _stack);
+    }
+  }
+  va_end(again);
+}
 
 #define KV_CONSOLE_FORMAT(name, format)    \
   va_list name##Args;                      \

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdarg>
+#include <memory>
 #include <set>
 #include <streambuf>
 #include <string>
@@ -109,6 +111,23 @@ class MsgConsoleSingleton {
 
 /// Terminal observer: every level on the standard output, warnings, errors and log texts in
 /// bold yellow, red and cyan.
+/// A text formatted as the console formats it: into a stack buffer, so that an ordinary text
+/// allocates nothing; a longer one is formatted again into a buffer of its own length, and is
+/// cut to the stack buffer (before a UTF-8 character that would not fit whole) only when that
+/// buffer cannot be had.
+class FormattedText {
+ public:
+  FormattedText(const char* format, va_list args);
+  FormattedText(const FormattedText&) = delete;
+  FormattedText& operator=(const FormattedText&) = delete;
+
+  const char* text() const { return _long ? _long.get() : _stack; }
+
+ private:
+  char _stack[MsgConsoleSingleton::BufferSize];
+  std::unique_ptr<char[]> _long;
+};
+
 class MsgConsoleObserverStd : public MsgConsoleObserver {
  public:
   void Warning(const char* text) override;
