@@ -167,6 +167,7 @@ KinematicViscosity::KinematicViscosity(double value, kvUnit::UnitType unit, doub
 void KinematicViscosity::initialize() {
   ScalarProperty::initialize();
   _cutoff.name = sCutoffPressure;
+  _cutoff.tooltip = "Cutoff pressure must be a negative value. Default = -1e30.";
   _cutoff.quantity = qPressure;
   _cutoff.dbQuantity = qCutoff;
   _cutoff.unitClass = _pcPressureUnit;

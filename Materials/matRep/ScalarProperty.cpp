@@ -486,7 +486,7 @@ void ParameterSlot::setup(MyMaterialProperty* owner, matApp::PropertyData& rows,
   value.setContainer(owner);
   value.setMatPropType(subParameter);
   value.setCellTypeNoEvent(Float);
-  rows.addProperty(owner, name, nullptr, &value, subParameter, matApp::Prop_None);
+  rows.addProperty(owner, name, tooltip, &value, subParameter, matApp::Prop_None);
   if (!unitClass) return;
   unit.setValueNoEvent(long(unitClass->GetEnumIndex(initialUnit)));
   unit.setContainer(owner);

@@ -197,6 +197,7 @@ namespace kvMat {
 /// A named number of a property with its own unit selector (the unit class is the owner's).
 struct ParameterSlot {
   const char* name = nullptr;
+  const char* tooltip = nullptr;    ///< the description of its value row; null: none
   kvUnit::kvQuantity quantity{};    ///< for unit defaults and conversions
   kvUnit::kvQuantity dbQuantity{};  ///< the quantity number of its database record
   kvUnit::Utilities::UnitBase* unitClass = nullptr;  ///< null: dimensionless

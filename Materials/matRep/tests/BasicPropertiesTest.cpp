@@ -1877,6 +1877,19 @@ TEST_F(HubTest, FluidPropertyChecksAndDefaults) {
   }
 }
 
+// The editor shows each row's description as its tooltip: the cutoff pressure's value row tells
+// what the cutoff must be, its unit selector says nothing of its own.
+TEST_F(HubTest, FluidParameterRowsCarryTheirDescriptions) {
+  KinematicViscosity k(1e-6, kvUnit::UNIT_NONE);
+  const char* value = k.getPropertyTooltip(&k.cutoff().value);
+  ASSERT_NE(value, nullptr);
+  EXPECT_STREQ(value, "Cutoff pressure must be a negative value. Default = -1e30.");
+  EXPECT_EQ(k.getPropertyTooltip(&k.cutoff().unit), nullptr);
+  // A second viscosity reads the same rows of the class's table.
+  KinematicViscosity other(2e-6, kvUnit::UNIT_NONE);
+  EXPECT_STREQ(other.cutoff().value.getTooltip(), "Cutoff pressure must be a negative value. Default = -1e30.");
+}
+
 TEST_F(HubTest, FluidConstantsOfTablesOnTheirOwnTemperatures) {
   // ccx reads each column of *FLUID CONSTANTS on the straight line between its rows and holds the
   // end values beyond them. Tables of the specific heat and the viscosity over temperatures of
