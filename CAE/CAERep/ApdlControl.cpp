@@ -15,10 +15,12 @@
 #include "CAETools.h"
 #include "CCaeHub.h"
 #include "DeckFile.h"
+#include "DeckUnits.h"
 #include "ExceptionHandler.h"
 #include "MeshTools.h"
 #include "kvUnitSentinel.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cmath>
@@ -397,7 +399,12 @@ bool ApdlControl::writeStep(unsigned step, CAESet* set, bool transient, std::ofs
     // From the case's unit of time (microseconds or nanoseconds in the time-scaled systems) into
     // the deck's seconds.
     T = context.units.value(kvUnit::kvqTime, T);
-    line(out, "TIME," + number(T));
+    // Each step's TIME beside those of its neighbours, in digits that keep apart end times that
+    // increase but agree in 12 digits, which would read as one time.
+    std::vector<double> at;
+    for (unsigned s = 1; s <= std::max<std::size_t>(ends.size(), step + 1); ++s)
+      at.push_back(s == step ? T : context.units.value(kvUnit::kvqTime, s - 1 < ends.size() ? ends[s - 1] : double(s)));
+    line(out, "TIME," + kvMat::DeckText::increasingNumbers(at)[step - 1]);
     line(out, "NSUBST," + std::to_string(m));
     line(out, "KBC,0");
   }

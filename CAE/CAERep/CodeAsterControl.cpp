@@ -50,6 +50,12 @@ double given(double v, const std::string& what) {
   return v;
 }
 
+/// A Python float in any case, so that the command file reads the number as a real.
+std::string pythonReal(std::string text) {
+  if (text.find_first_of(".eEn") == std::string::npos) text += ".0";
+  return text;
+}
+
 std::string num(double v) {
   // Python would read "nan" or "inf" as a name that no command defines.
   if (!std::isfinite(v)) throw NotFinite{v != v ? "nan" : v > 0 ? "inf" : "-inf"};
@@ -57,10 +63,7 @@ std::string num(double v) {
   s.imbue(std::locale::classic());
   s.precision(12);
   s << v;
-  std::string text = s.str();
-  // A Python float in any case, so that the command file reads it as a real.
-  if (text.find_first_of(".eEn") == std::string::npos) text += ".0";
-  return text;
+  return pythonReal(s.str());
 }
 
 /// A Poisson's ratio as num() gives it, unless its digits round it onto a bound of (-1, 0.5).
@@ -173,6 +176,16 @@ std::vector<double> instants(const CAESet* set) {
     previous = t;
   }
   return ends;
+}
+
+/// The instants as the command file writes them: reals that increase as the instants do, which
+/// DEFI_LIST_REEL and DEFI_FONCTION ask of their instants.
+std::vector<std::string> instantTexts(const CAESet* set) {
+  const std::vector<double> at = instants(set);
+  for (double t : at) num(t);  // refuses an instant that is no finite number
+  std::vector<std::string> texts = kvMat::DeckText::increasingNumbers(at);
+  for (std::string& text : texts) text = pythonReal(text);
+  return texts;
 }
 
 /// The pressure of a condition in each load step 1 to `count` (a step without a row keeps the
@@ -636,10 +649,10 @@ void CodeAsterControl::writeCharMeca(std::ostream& out, CAESet* set, std::vector
     // function that holds its value in each step.
     const std::vector<double> byStep = stepped ? stepPressures(set->bcSet->getBCs().at(id), stepCount(set)) : std::vector<double>();
     if (!byStep.empty()) {
-      const std::vector<double> at = instants(set);
+      const std::vector<std::string> at = instantTexts(set);
       std::vector<std::string> points;
       for (std::size_t k = 0; k < byStep.size(); ++k)
-        points.push_back(num(at[k]) + ", " + num(asterPressure(set, given(byStep[k], what))));
+        points.push_back(at[k] + ", " + num(asterPressure(set, given(byStep[k], what))));
       const std::string function = (n < 1000 ? "FONC_" : "FO") + std::to_string(n);
       out << function << " = DEFI_FONCTION(NOM_PARA=\"INST\", VALE=(" << join(points)
           << "), PROL_GAUCHE=\"CONSTANT\", PROL_DROITE=\"CONSTANT\")\n";
@@ -672,7 +685,7 @@ void CodeAsterControl::writeAnalysis(std::ostream& out, CAESet* set, const std::
         << modes << "))\n";
   } else {
     std::vector<std::string> intervals;
-    for (double t : instants(set)) intervals.push_back("_F(JUSQU_A=" + num(t) + ", NOMBRE=1)");
+    for (const std::string& t : instantTexts(set)) intervals.push_back("_F(JUSQU_A=" + t + ", NOMBRE=1)");
     out << "# linear static analysis at the end times of the steps\n";
     out << "L_INST = DEFI_LIST_REEL(DEBUT=0.0, INTERVALLE=(" << join(intervals) << ",))\n";
     out << "RESU = MECA_STATIQUE(MODELE=MO, CHAM_MATER=CHM, " << cara;

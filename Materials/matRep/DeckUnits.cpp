@@ -439,6 +439,34 @@ std::string fullNumber(double value) {
   return std::string(buffer, result.ptr);
 }
 
+std::vector<std::string> increasingNumbers(const std::vector<double>& values) {
+  std::vector<std::string> texts;
+  texts.reserve(values.size());
+  for (double v : values) texts.push_back(number(v));
+  const auto readBack = [](const std::string& text) {
+    double back = 0.0;
+    std::from_chars(text.data(), text.data() + text.size(), back);
+    return back;
+  };
+  const auto exact = [](double value) {
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+  };
+  // Each pass writes at least one more value exactly, and exact texts of increasing values
+  // increase: the passes end.
+  for (bool changed = true; changed;) {
+    changed = false;
+    for (std::size_t i = 1; i < values.size(); ++i)
+      if (values[i] > values[i - 1] && !(readBack(texts[i]) > readBack(texts[i - 1]))) {
+        texts[i - 1] = exact(values[i - 1]);
+        texts[i] = exact(values[i]);
+        changed = true;
+      }
+  }
+  return texts;
+}
+
 std::string cleanName(const std::string& name, const char* alsoDrop) {
   std::string out;
   out.reserve(name.size());

@@ -99,6 +99,11 @@ std::string poissonNumber(double nu);
 /// A number for a card in the shortest digits that read back as itself, where those fit 20
 /// characters; otherwise in the most significant digits that fit them.
 std::string fullNumber(double value);
+/// The numbers of a list of instants for a free-format deck, which takes a number of any length:
+/// each in number(), except where a value above the one before would read back from its 12
+/// digits not above that one's text: those two go out in the shortest digits that read back as
+/// themselves, so that the instants the deck reads increase where the values do.
+std::vector<std::string> increasingNumbers(const std::vector<double>& values);
 /// The one filter of user names for every deck: control characters (0x00-0x1F, 0x7F) are
 /// dropped, so a name stays on its line and cannot start a card or command, and so is every
 /// character of `alsoDrop`.

@@ -1,9 +1,11 @@
 #include "MatPropCompositeTsaiWu.h"
 
+#include <array>
 #include <cstring>
 
 #include "DeckUnits.h"
 #include "EnergyDensityByVolume.h"
+#include "MatPropOrthotropicElasticity.h"
 #include "MyMaterial.h"
 #include "PerTime.h"
 #include "Pressure.h"
@@ -185,12 +187,21 @@ bool CompositeTsaiWu::writeToRadioss(std::ofstream& out, const MaterialWriterDS&
   double rho = 0;
   if (!_pcParentMat || !materialConstant(*this, MatPropertyType::Density, "Density", rho))
     return writerError(data, *this, "the composite law needs a constant density");
-  const char* names[7] = {"Young's Modulus X direction", "Young's Modulus Y direction", "Young's Modulus Z direction",
-                          "Poisson's Ratio XY", "Shear Modulus XY", "Shear Modulus YZ", "Shear Modulus XZ"};
-  double e[7];
-  for (int i = 0; i < 7; ++i)
-    if (!materialConstant(*this, MatPropertyType::OrthotropicElasticity, names[i], e[i]))
-      return writerError(data, *this, "the composite law needs the orthotropic elasticity of the material");
+  // The nine constants, in the order of the orthotropic elasticity. The card takes seven of them;
+  // the two ratios it leaves out only join the check of the texts below, as 0 when not given.
+  using O = OrthotropicElasticity;
+  const char* names[O::Count] = {"Young's Modulus X direction", "Young's Modulus Y direction", "Young's Modulus Z direction",
+                                 "Poisson's Ratio XY",          "Poisson's Ratio YZ",          "Poisson's Ratio XZ",
+                                 "Shear Modulus XY",            "Shear Modulus YZ",            "Shear Modulus XZ"};
+  double c[O::Count];
+  for (int i = 0; i < O::Count; ++i)
+    if (!materialConstant(*this, MatPropertyType::OrthotropicElasticity, names[i], c[i])) {
+      if (i != O::NuYZ && i != O::NuXZ)
+        return writerError(data, *this, "the composite law needs the orthotropic elasticity of the material");
+      c[i] = 0.0;
+    }
+  // Constants just inside the bound (nu12 just below sqrt(E11 / E22)) keep inside it in the card.
+  const std::array<std::string, O::Count> e = O::deckTexts(c);
   // A parameter that the deck's unit system has no unit for would go out as the marker its
   // conversion gives (7.9e-31).
   for (const ParameterSlot& s : _slots)
@@ -204,9 +215,9 @@ bool CompositeTsaiWu::writeToRadioss(std::ofstream& out, const MaterialWriterDS&
   out << "/MAT/COMPSH/" << data.materialId << "/" << data.unitId << "\n" << DeckText::cleanName(data.materialName) << "\n";
   out << "#              RHO_I\n" << field(rho) << "\n";
   out << "#                E11                 E22                NU12     Iform                           E33\n";
-  out << field(e[0]) << field(e[1]) << field(e[3]) << field("0", 10) << field(e[2], 30) << "\n";
+  out << field(e[O::EX]) << field(e[O::EY]) << field(e[O::NuXY]) << field("0", 10) << field(e[O::EZ], 30) << "\n";
   out << "#                G12                 G23                 G31              EPS_f1              EPS_f2\n";
-  out << field(e[4]) << field(e[5]) << field(e[6]) << v(EpsF1) << v(EpsF2) << "\n";
+  out << field(e[O::GXY]) << field(e[O::GYZ]) << field(e[O::GXZ]) << v(EpsF1) << v(EpsF2) << "\n";
   out << "#             EPS_t1              EPS_m1              EPS_t2              EPS_m2                dmax\n";
   out << v(EpsT1) << v(EpsM1) << v(EpsT2) << v(EpsM2) << v(DMax) << "\n";
   out << "#              Wpmax               Wpref      Ioff                         ratio\n";

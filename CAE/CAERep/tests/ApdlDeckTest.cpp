@@ -21,6 +21,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
+
 #include <unistd.h>
 
 using namespace kvCAE;
@@ -218,6 +221,27 @@ TEST(ApdlDeck, StepTimesInSecondsFromTimeScaledSystems) {
         ASSERT_EQ(lines.size(), 4u) << a.deck();
       EXPECT_EQ(lines[0], "TIME,1") << a.deck();
       EXPECT_EQ(lines[2], "TIME,3") << a.deck();
+    }
+  }
+}
+
+// Static steps whose end times increase but agree in 12 digits went out as one TIME twice
+// ("TIME,1" and "TIME,1"); their TIME lines now read back as the end times themselves, and the
+// other steps keep their 12 digits.
+TEST(ApdlDeck, EndTimesThatAgreeInTwelveDigitsStayApart) {
+  const double close = std::nextafter(1.0, 2.0);
+  for (const std::vector<double>& ends : {std::vector<double>{1.0, close, 3.0}, std::vector<double>{std::nextafter(1.0, 0.0), 1.0, 3.0},
+                                          std::vector<double>{0.25, 0.25 + 1e-13, 0.25 + 2e-13}}) {
+    SCOPED_TRACE(ends[1]);
+    Apdl a(ANALYSIS_STATIC, 3);
+    a.add(condition(3, BC_FIXED_SUPPORT, "Base", std::vector<bool>(6, true), {std::vector<double>(6, 0.0)}));
+    ASSERT_TRUE(a.set->solvePart->setStepEndTimes(3, ends));
+    ASSERT_TRUE(a.write()) << a.writer.error();
+    const std::vector<std::string> lines = deckLines(a.commands(), {"TIME"});
+    ASSERT_EQ(lines.size(), 3u) << a.deck();
+    for (std::size_t k = 0; k < 3; ++k) EXPECT_EQ(std::strtod(lines[k].c_str() + 5, nullptr), ends[k]) << lines[k];
+    if (ends[2] == 3.0) {
+      EXPECT_EQ(lines[2], "TIME,3");
     }
   }
 }

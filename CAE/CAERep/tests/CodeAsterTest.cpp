@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <memory>
 #include <regex>
@@ -1542,6 +1544,47 @@ TEST(CodeAster, APressureFollowsItsLoadStepsAndAChangingSupportIsRefused) {
   // Asked before the mesh is written as well.
   EXPECT_NE(CodeAsterControl::unwrittenLoad(*study.set).find("\"bc 4\" changes in load step 2"), std::string::npos);
   EXPECT_EQ(readFile(dir / "korvan.comm"), comm);
+}
+
+// End times that increase but agree in 12 digits were written alike ("JUSQU_A=1.0" twice, and
+// one abscissa twice in a load's function), which Code_Aster refuses as instants that do not
+// increase. They go out in digits that keep them apart; the other instants keep their 12 digits.
+TEST(CodeAster, EndTimesThatAgreeInTwelveDigitsStayApart) {
+  const double close = std::nextafter(1.0, 2.0);
+  struct Case {
+    const char* name;
+    std::vector<double> ends;
+  };
+  for (const Case& c : {Case{"the second just after the first", {1.0, close, 3.0}},
+                        Case{"within 1e-13 of each other", {0.25, 0.25 + 1e-13, 0.25 + 2e-13}},
+                        Case{"just below a round number", {std::nextafter(1.0, 0.0), 1.0, 2.0}}}) {
+    SCOPED_TRACE(c.name);
+    const fs::path dir = ownFolder("aster-close-times") / c.name;
+    Study study(ANALYSIS_STATIC);
+    study.part(1, 7, false);
+    study.condition(3, BC_FIXED_SUPPORT, {true, true, true}, {0, 0, 0});
+    ASSERT_TRUE(study.set->solvePart->setStepEndTimes(3, c.ends));
+    auto* bc = new CAEBC(5, "bc 5", BC_PRESSURE, 3);
+    for (unsigned step = 1; step <= 3; ++step)
+      bc->addStep(step, c.ends[step - 1], {true}, {0.1 * step}, kvGph::ConditionStepValue);
+    study.set->bcSet->addBC(bc);
+    CodeAsterControl writer;
+    ASSERT_TRUE(writer.writeScripts(dir.string(), &study.repository)) << writer.error();
+    const std::string comm = readFile(dir / "korvan.comm");
+    CommRun run = runComm(dir);
+    EXPECT_EQ(run.result.exitCode, 0) << run.result.output << comm;
+    EXPECT_NE(run.calls.find("\"DEFI_FONCTION\""), std::string::npos) << run.calls;
+    // Python reads each instant as the step's end time itself.
+    const std::size_t list = comm.find("L_INST = DEFI_LIST_REEL(");
+    ASSERT_NE(list, std::string::npos) << comm;
+    std::size_t at = list;
+    for (double end : c.ends) {
+      at = comm.find("JUSQU_A=", at);
+      ASSERT_NE(at, std::string::npos) << comm;
+      at += 8;
+      EXPECT_EQ(std::strtod(comm.c_str() + at, nullptr), end) << comm.substr(at, 30);
+    }
+  }
 }
 
 // A Young's modulus or Poisson's ratio left blank holds the unset marker, a tiny number: ELAS took

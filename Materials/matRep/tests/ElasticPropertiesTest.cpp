@@ -1935,6 +1935,47 @@ TEST_F(HubTest, FailureCriterionConstantsRecordsAndCellTypes) {
 
 // ---- composite Tsai-Wu
 
+// E11 = E22 and nu12 just below 1 (0.99999999999999), which the model accepts, went out in the
+// composite card as NU12 1 in 12 digits: nu12 nu21 = 1, a plane stiffness without an inverse. The
+// card's E11, E22 and NU12 read back within the bound; a set away from it keeps its 12 digits.
+TEST_F(HubTest, CompositeTsaiWuConstantsJustInsideTheBoundStayInsideInTheCard) {
+  using O = OrthotropicElasticity;
+  struct Case {
+    double nu12;
+    const char* text;  // the NU12 field as it must stand, or nullptr for any that keeps the bound
+  };
+  for (const Case& k : {Case{1.0 - 1e-14, nullptr}, Case{0.3, "                 0.3"}}) {
+    SCOPED_TRACE(k.nu12);
+    const double c[O::Count] = {1e11, 1e11, 1e10, k.nu12, 0.0, 0.0, 5e9, 4e9, 5e9};
+    ASSERT_TRUE(O::positiveDefinite(c));
+    std::unique_ptr<MyMaterial> m(new MyMaterial(3, "Ply"));
+    m->addMatProperty(MatPropertyType::Density, new Density(1600.0, UnitType(10)));
+    m->addMatProperty(MatPropertyType::OrthotropicElasticity, ortho(c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7], c[8]));
+    auto* composite = new CompositeTsaiWu;
+    m->addMatProperty(MatPropertyType::CompositeTsaiWu, composite);
+    bool ok = false;
+    const std::string card =
+        lines([&](std::ofstream& out, const MaterialWriterDS& d) { return composite->writeToRadioss(out, d); }, &ok);
+    ASSERT_TRUE(ok) << card;
+    std::istringstream in(card);
+    std::vector<std::string> l;
+    for (std::string s; std::getline(in, s);) l.push_back(s);
+    ASSERT_GE(l.size(), 6u) << card;
+    // E11, E22 and NU12 in the first three fields of 20 columns.
+    double back[3];
+    for (int f = 0; f < 3; ++f) {
+      const std::string fieldText = l[5].substr(std::size_t(20 * f), 20);
+      back[f] = std::strtod(fieldText.c_str(), nullptr);
+    }
+    EXPECT_EQ(back[0], c[O::EX]) << l[5];
+    EXPECT_EQ(back[1], c[O::EY]) << l[5];
+    EXPECT_LT(back[2] * back[2], back[0] / back[1]) << l[5];
+    if (k.text) {
+      EXPECT_EQ(l[5].substr(40, 20), k.text);
+    }
+  }
+}
+
 TEST_F(HubTest, CompositeTsaiWuDefaultsCardAndRecords) {
   DeckUnitScope units{SI};
   CompositeTsaiWu fresh;
