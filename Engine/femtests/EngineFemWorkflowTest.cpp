@@ -314,6 +314,63 @@ TEST_F(EngineFemWorkflow, AFreeComponentShowsNoValue) {
   }
 }
 
+// Numbers shown in scientific notation (a contact's friction coefficient, a study's nonlinear
+// tolerance, a part's scale) are numbers to the engine as to the editor: obj.props lists them as
+// such, obj.get shows them and obj.set changes them through their own setters, so that a part
+// keeps its scale when given one that is no positive number, and what was set comes back from
+// the file, where all of them were of no kind the engine could show or set.
+TEST_F(EngineFemWorkflow, ScientificNumbersAreShownAndSet) {
+  const std::string folder = freshFolder("scientific numbers");
+  const QString doc = newFemProject("Scientific");
+  const QString contact = add(doc, "Fem::FemContact", "Contact");
+  const QString settings = add(doc, "Fem::FemStudySettings", "Settings");
+  const QString part = add(doc, "Fem::FemPart", "Part");
+  const struct {
+    QString name;
+    const char* prop;
+    double before, after;
+  } numbers[] = {
+      {contact, "Friction Coefficient", 0.1, 0.35},
+      {settings, "Relative Tolerance", 1e-4, 2.5e-7},
+      {part, "Scale", 1.0, 1e-3},
+  };
+  for (const auto& n : numbers) {
+    const QJsonObject at{{"doc", doc}, {"name", n.name}, {"prop", n.prop}};
+    const Call got = call("obj.get", at);
+    ASSERT_EQ(got.rc, 0) << n.prop << ": " << got.text;
+    EXPECT_EQ(got.reply.value("type").toString(), "number");
+    EXPECT_EQ(got.reply.value("value").toDouble(), n.before) << n.prop;
+    QJsonObject wrong = at;
+    wrong.insert("value", QString::number(n.after));
+    EXPECT_EQ(call("obj.set", wrong).rc, 3) << n.prop;
+    QJsonObject right = at;
+    right.insert("value", n.after);
+    EXPECT_EQ(call("obj.set", right).text, "{\"set\":\"" + std::string(n.prop) + "\"}");
+    bool listed = false;
+    for (const QJsonValue item : call("obj.props", {{"doc", doc}, {"name", n.name}}).reply.value("properties").toArray()) {
+      if (item.toObject().value("name").toString() != n.prop) continue;
+      EXPECT_EQ(item.toObject().value("type").toString(), "number") << n.prop;
+      listed = true;
+    }
+    EXPECT_TRUE(listed) << n.prop;
+  }
+  // A scale of 0 or below is refused by the part, which keeps the one it had.
+  for (const double refused : {0.0, -2.0}) {
+    const Call set = call("obj.set", {{"doc", doc}, {"name", part}, {"prop", "Scale"}, {"value", refused}});
+    EXPECT_EQ(set.rc, 3) << refused << ": " << set.text;
+  }
+
+  const std::string path = folder + "/scientific.kvdb";
+  ASSERT_EQ(call("doc.save", {{"doc", doc}, {"path", QString::fromStdString(path)}}).rc, 0);
+  ASSERT_EQ(call("doc.close", {{"doc", doc}}).rc, 0);
+  ASSERT_EQ(call("doc.open", {{"path", QString::fromStdString(path)}}).rc, 0);
+  for (const auto& n : numbers) {
+    const Call got = call("obj.get", {{"doc", doc}, {"name", n.name}, {"prop", n.prop}});
+    ASSERT_EQ(got.rc, 0) << n.prop << ": " << got.text;
+    EXPECT_EQ(got.reply.value("value").toDouble(), n.after) << n.prop;
+  }
+}
+
 // A mesh method names itself after the method chosen as long as nobody named it. A name given
 // to obj.add is the caller's: a change of method keeps it, as it keeps it once the project is
 // opened again, where the method renamed the object and the calls that named it found nothing.
