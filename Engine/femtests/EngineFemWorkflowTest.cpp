@@ -371,6 +371,24 @@ TEST_F(EngineFemWorkflow, ScientificNumbersAreShownAndSet) {
   }
 }
 
+// A mesh group given a maximum size of 0 or below refuses it at the set, which says so, and
+// keeps the size it had, where the set took it and only the next mesher run refused it.
+TEST_F(EngineFemWorkflow, AMeshGroupRefusesASizeOfZeroOrBelow) {
+  const QString doc = newFemProject("Sizes");
+  const QString mesh = add(doc, "Fem::FemMeshGroup", "Mesh");
+  const QJsonObject at{{"doc", doc}, {"name", mesh}, {"prop", "Maximum Size"}};
+  QJsonObject given = at;
+  given.insert("value", 0.25);
+  ASSERT_EQ(call("obj.set", given).rc, 0);
+  for (const double refused : {0.0, -3.0}) {
+    given.insert("value", refused);
+    EXPECT_EQ(call("obj.set", given).text,
+              "{\"code\":3,\"error\":\"obj.set: the object kept another value for: Maximum Size\"}")
+        << refused;
+    EXPECT_EQ(call("obj.get", at).reply.value("value").toDouble(), 0.25) << refused;
+  }
+}
+
 // A mesh method names itself after the method chosen as long as nobody named it. A name given
 // to obj.add is the caller's: a change of method keeps it, as it keeps it once the project is
 // opened again, where the method renamed the object and the calls that named it found nothing.
