@@ -6,6 +6,7 @@
 #include <limits>
 
 #include <QJsonArray>
+#include <QLocale>
 
 #include "EngineModelConsole.h"
 #include "EngineReplies.h"
@@ -49,6 +50,11 @@ const char* kindName(Kind kind) {
     case Kind::Unknown: break;
   }
   return "unknown";
+}
+
+/// A number as the shortest text that reads back to it, whatever the locale.
+std::string roundTrip(double number) {
+  return QString::number(number, 'g', QLocale::FloatingPointShortest).toStdString();
 }
 
 /// The number a property of the kind "number" holds.
@@ -313,7 +319,15 @@ int EngineHost::runObjectMethod(const std::string& method, Obj::Project* project
           // the number given is the constant value the caller prescribes.
           load->setBCData(kvGph::Constant, value.toDouble());
         } else if (auto* scientific = dynamic_cast<Obj::PropertyFloatScientific*>(property)) {
-          scientific->set_value(value.toDouble());
+          // Its range is the one the editor bounds its input by (a friction coefficient of 0 or
+          // more, a tolerance up to 1): a value outside it is refused here as there.
+          const double number = value.toDouble();
+          if (const auto* range = scientific->get_ranges();
+              range && !(number >= range->LowerBound && number <= range->UpperBound)) {
+            return reply::error(out, 3, "obj.set: value outside the range of property: " + prop + " (" +
+                                            roundTrip(range->LowerBound) + " to " + roundTrip(range->UpperBound) + ")");
+          }
+          scientific->set_value(number);
         } else {
           static_cast<Obj::PropertyDecimal*>(property)->set_value(value.toDouble());
         }

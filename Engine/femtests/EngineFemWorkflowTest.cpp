@@ -316,9 +316,9 @@ TEST_F(EngineFemWorkflow, AFreeComponentShowsNoValue) {
 
 // Numbers shown in scientific notation (a contact's friction coefficient, a study's nonlinear
 // tolerance, a part's scale) are numbers to the engine as to the editor: obj.props lists them as
-// such, obj.get shows them and obj.set changes them through their own setters, so that a part
-// keeps its scale when given one that is no positive number, and what was set comes back from
-// the file, where all of them were of no kind the engine could show or set.
+// such, obj.get shows them and obj.set changes them through their own setters within the range
+// the editor bounds its input by, and what was set comes back from the file, where all of them
+// were of no kind the engine could show or set.
 TEST_F(EngineFemWorkflow, ScientificNumbersAreShownAndSet) {
   const std::string folder = freshFolder("scientific numbers");
   const QString doc = newFemProject("Scientific");
@@ -354,10 +354,25 @@ TEST_F(EngineFemWorkflow, ScientificNumbersAreShownAndSet) {
     }
     EXPECT_TRUE(listed) << n.prop;
   }
-  // A scale of 0 or below is refused by the part, which keeps the one it had.
-  for (const double refused : {0.0, -2.0}) {
-    const Call set = call("obj.set", {{"doc", doc}, {"name", part}, {"prop", "Scale"}, {"value", refused}});
-    EXPECT_EQ(set.rc, 3) << refused << ": " << set.text;
+  // A value outside the range the editor bounds its input by is refused, saying the range, and
+  // the value held stays: no negative friction, no tolerance above 1, no scale of 0 or below.
+  const struct {
+    QString name;
+    const char* prop;
+    double refused;
+    const char* range;
+  } outside[] = {
+      {contact, "Friction Coefficient", -0.5, "0 to 3.4028234663852886e+38"},
+      {settings, "Relative Tolerance", 2.0, "1.1754943508222875e-38 to 1"},
+      {settings, "Relative Tolerance", 0.0, "1.1754943508222875e-38 to 1"},
+      {part, "Scale", 0.0, "1.1754943508222875e-38 to 3.4028234663852886e+38"},
+      {part, "Scale", -2.0, "1.1754943508222875e-38 to 3.4028234663852886e+38"},
+  };
+  for (const auto& o : outside) {
+    const Call set = call("obj.set", {{"doc", doc}, {"name", o.name}, {"prop", o.prop}, {"value", o.refused}});
+    EXPECT_EQ(set.text, "{\"code\":3,\"error\":\"obj.set: value outside the range of property: " + std::string(o.prop) +
+                            " (" + o.range + ")\"}")
+        << o.refused;
   }
 
   const std::string path = folder + "/scientific.kvdb";
