@@ -51,7 +51,18 @@ std::string IsolatedOutcome::describe() const {
                        : "ended the reading process with exit code " + std::to_string(code);
     case TimedOut: return "was not read within the time allowed";
     case TooLarge: return "gave more data than the read may hand back";
-    case NotRun: return "could not be read: no reading process could be started";
+    case NotRun: {
+      // Why the system made no process (a limit of processes, of memory, a missing program)
+      // is what the user needs to act on.
+      std::string text = "could not be read: no reading process could be started";
+      if (code != 0) {
+        const char* name = strerrorname_np(code);
+        const char* reason = strerrordesc_np(code);
+        text += " (" + (name ? std::string(name) : "error " + std::to_string(code)) +
+                (reason ? std::string(": ") + reason : std::string()) + ")";
+      }
+      return text;
+    }
   }
   return std::string();
 }

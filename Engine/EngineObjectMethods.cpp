@@ -6,6 +6,7 @@
 #include <limits>
 
 #include <QJsonArray>
+#include <QLocale>
 
 #include "EngineModelConsole.h"
 #include "EngineReplies.h"
@@ -31,6 +32,9 @@ Kind kindOf(const Obj::Property* property) {
   if (dynamic_cast<const Obj::PropertyEnumType*>(property)) return Kind::Enum;
   if (dynamic_cast<const Obj::PropertyString*>(property)) return Kind::String;
   if (dynamic_cast<const Obj::PropertyDecimal*>(property)) return Kind::Number;
+  // A number shown in scientific notation (a friction coefficient, a solver's tolerance, the
+  // scale of an imported shape) is a number all the same, though its class is no decimal's.
+  if (dynamic_cast<const Obj::PropertyFloatScientific*>(property)) return Kind::Number;
   if (dynamic_cast<const Obj::PropertyBoolean*>(property)) return Kind::Boolean;
   if (dynamic_cast<const Obj::PropertyInteger*>(property)) return Kind::Integer;
   return Kind::Unknown;
@@ -46,6 +50,19 @@ const char* kindName(Kind kind) {
     case Kind::Unknown: break;
   }
   return "unknown";
+}
+
+/// A number as the shortest text that reads back to it, whatever the locale.
+std::string roundTrip(double number) {
+  return QString::number(number, 'g', QLocale::FloatingPointShortest).toStdString();
+}
+
+/// The number a property of the kind "number" holds.
+double numberOf(const Obj::Property* property) {
+  if (const auto* scientific = dynamic_cast<const Obj::PropertyFloatScientific*>(property)) {
+    return scientific->get_value();
+  }
+  return static_cast<const Obj::PropertyDecimal*>(property)->get_value();
 }
 
 /// A JSON number truncated toward zero, when it fits a long. A whole number is taken as it
@@ -221,7 +238,7 @@ int EngineHost::runObjectMethod(const std::string& method, Obj::Project* project
         case Kind::Number: {
           // JSON has no number for NaN and the infinities: written out, all three would read
           // as null, which says there is no value.
-          const double number = static_cast<Obj::PropertyDecimal*>(property)->get_value();
+          const double number = numberOf(property);
           // A free component of a condition prescribes nothing, and a number holding the units'
           // marker of a value that is not set has none: both show as null, where the free
           // component showed the marker itself (7.888609052210118e-31), which a script takes for
@@ -301,10 +318,20 @@ int EngineHost::runObjectMethod(const std::string& method, Obj::Project* project
           // A condition's component that is free prescribes nothing, whatever number it holds:
           // the number given is the constant value the caller prescribes.
           load->setBCData(kvGph::Constant, value.toDouble());
+        } else if (auto* scientific = dynamic_cast<Obj::PropertyFloatScientific*>(property)) {
+          // Its range is the one the editor bounds its input by (a friction coefficient of 0 or
+          // more, a tolerance up to 1): a value outside it is refused here as there.
+          const double number = value.toDouble();
+          if (const auto* range = scientific->get_ranges();
+              range && !(number >= range->LowerBound && number <= range->UpperBound)) {
+            return reply::error(out, 3, "obj.set: value outside the range of property: " + prop + " (" +
+                                            roundTrip(range->LowerBound) + " to " + roundTrip(range->UpperBound) + ")");
+          }
+          scientific->set_value(number);
         } else {
           static_cast<Obj::PropertyDecimal*>(property)->set_value(value.toDouble());
         }
-        taken = static_cast<Obj::PropertyDecimal*>(property)->get_value() == value.toDouble();
+        taken = numberOf(property) == value.toDouble();
         break;
       case Kind::Boolean:
         if (!value.isBool()) return reply::error(out, 3, misfit);

@@ -199,6 +199,9 @@ TEST(IsolatedRead, AProgramOfItsOwnIsReadTheSameWay) {
     EXPECT_EQ(o.kind, c.kind) << c.argv.back() << ": " << o.describe();
     EXPECT_EQ(o.data, c.data) << c.argv.back();
   }
+  // A program that is not there is told as such.
+  EXPECT_EQ(Viraz::runIsolatedProgram({"/nonexistent/program"}, quick()).describe(),
+            "could not be read: no reading process could be started (ENOENT: No such file or directory)");
   // The limits travel as arguments and parse back.
   const std::vector<std::string> a = Viraz::limitArguments(quick());
   ASSERT_EQ(a.size(), 3u);
@@ -243,7 +246,8 @@ TEST(IsolatedRead, SignalsAndAProcessLimitLeaveTheOutcomeWhole) {
     bool ran = false;
     const IsolatedOutcome o = runIsolated([&](std::string&) { return ran = true; }, quick());
     if (o.kind != IsolatedOutcome::NotRun || ran) return 1;
-    if (o.describe() != "could not be read: no reading process could be started") return 2;
+    if (o.describe() != "could not be read: no reading process could be started (EAGAIN: Resource temporarily unavailable)")
+      return 2;
     return descriptors() == before ? 0 : 3;
   });
   EXPECT_TRUE(end.exited && end.code == 0) << end.describe();

@@ -364,9 +364,7 @@ class EngineFemSequences : public enginefem::EngineFemStudySolve {
         if (c.type == "Fem::FemBCForce") return setIn(doc, c.name, "Force Z", value);
         if (c.type == "Fem::FemBCPressure") return setIn(doc, c.name, "Normal Pressure", value * 1000.0);
         if (c.type == "Fem::FemMeshSizing") return setIn(doc, c.name, "Maximum Size", 0.3 + (op.b % 10) * 0.1);
-        // The engine shows no number of this kind: the editor's change.
-        if (auto* contact = dynamic_cast<Fem::FemContact*>(find(doc, c.name))) contact->FrictionCoefficient.set_value((op.b % 10) * 0.1);
-        if (c.isContact()) return true;
+        if (c.isContact()) return setIn(doc, c.name, "Friction Coefficient", (op.b % 10) * 0.1);
         // A support is suppressed, or scoped by a named selection (which selects nothing here).
         if (op.b % 4 == 3) return setIn(doc, c.name, "Scoping Method", int(op.c % 2));
         return setIn(doc, c.name, "Suppressed", bool(op.b % 2));

@@ -314,6 +314,96 @@ TEST_F(EngineFemWorkflow, AFreeComponentShowsNoValue) {
   }
 }
 
+// Numbers shown in scientific notation (a contact's friction coefficient, a study's nonlinear
+// tolerance, a part's scale) are numbers to the engine as to the editor: obj.props lists them as
+// such, obj.get shows them and obj.set changes them through their own setters within the range
+// the editor bounds its input by, and what was set comes back from the file, where all of them
+// were of no kind the engine could show or set.
+TEST_F(EngineFemWorkflow, ScientificNumbersAreShownAndSet) {
+  const std::string folder = freshFolder("scientific numbers");
+  const QString doc = newFemProject("Scientific");
+  const QString contact = add(doc, "Fem::FemContact", "Contact");
+  const QString settings = add(doc, "Fem::FemStudySettings", "Settings");
+  const QString part = add(doc, "Fem::FemPart", "Part");
+  const struct {
+    QString name;
+    const char* prop;
+    double before, after;
+  } numbers[] = {
+      {contact, "Friction Coefficient", 0.1, 0.35},
+      {settings, "Relative Tolerance", 1e-4, 2.5e-7},
+      {part, "Scale", 1.0, 1e-3},
+  };
+  for (const auto& n : numbers) {
+    const QJsonObject at{{"doc", doc}, {"name", n.name}, {"prop", n.prop}};
+    const Call got = call("obj.get", at);
+    ASSERT_EQ(got.rc, 0) << n.prop << ": " << got.text;
+    EXPECT_EQ(got.reply.value("type").toString(), "number");
+    EXPECT_EQ(got.reply.value("value").toDouble(), n.before) << n.prop;
+    QJsonObject wrong = at;
+    wrong.insert("value", QString::number(n.after));
+    EXPECT_EQ(call("obj.set", wrong).rc, 3) << n.prop;
+    QJsonObject right = at;
+    right.insert("value", n.after);
+    EXPECT_EQ(call("obj.set", right).text, "{\"set\":\"" + std::string(n.prop) + "\"}");
+    bool listed = false;
+    for (const QJsonValue item : call("obj.props", {{"doc", doc}, {"name", n.name}}).reply.value("properties").toArray()) {
+      if (item.toObject().value("name").toString() != n.prop) continue;
+      EXPECT_EQ(item.toObject().value("type").toString(), "number") << n.prop;
+      listed = true;
+    }
+    EXPECT_TRUE(listed) << n.prop;
+  }
+  // A value outside the range the editor bounds its input by is refused, saying the range, and
+  // the value held stays: no negative friction, no tolerance above 1, no scale of 0 or below.
+  const struct {
+    QString name;
+    const char* prop;
+    double refused;
+    const char* range;
+  } outside[] = {
+      {contact, "Friction Coefficient", -0.5, "0 to 3.4028234663852886e+38"},
+      {settings, "Relative Tolerance", 2.0, "1.1754943508222875e-38 to 1"},
+      {settings, "Relative Tolerance", 0.0, "1.1754943508222875e-38 to 1"},
+      {part, "Scale", 0.0, "1.1754943508222875e-38 to 3.4028234663852886e+38"},
+      {part, "Scale", -2.0, "1.1754943508222875e-38 to 3.4028234663852886e+38"},
+  };
+  for (const auto& o : outside) {
+    const Call set = call("obj.set", {{"doc", doc}, {"name", o.name}, {"prop", o.prop}, {"value", o.refused}});
+    EXPECT_EQ(set.text, "{\"code\":3,\"error\":\"obj.set: value outside the range of property: " + std::string(o.prop) +
+                            " (" + o.range + ")\"}")
+        << o.refused;
+  }
+
+  const std::string path = folder + "/scientific.kvdb";
+  ASSERT_EQ(call("doc.save", {{"doc", doc}, {"path", QString::fromStdString(path)}}).rc, 0);
+  ASSERT_EQ(call("doc.close", {{"doc", doc}}).rc, 0);
+  ASSERT_EQ(call("doc.open", {{"path", QString::fromStdString(path)}}).rc, 0);
+  for (const auto& n : numbers) {
+    const Call got = call("obj.get", {{"doc", doc}, {"name", n.name}, {"prop", n.prop}});
+    ASSERT_EQ(got.rc, 0) << n.prop << ": " << got.text;
+    EXPECT_EQ(got.reply.value("value").toDouble(), n.after) << n.prop;
+  }
+}
+
+// A mesh group given a maximum size of 0 or below refuses it at the set, which says so, and
+// keeps the size it had, where the set took it and only the next mesher run refused it.
+TEST_F(EngineFemWorkflow, AMeshGroupRefusesASizeOfZeroOrBelow) {
+  const QString doc = newFemProject("Sizes");
+  const QString mesh = add(doc, "Fem::FemMeshGroup", "Mesh");
+  const QJsonObject at{{"doc", doc}, {"name", mesh}, {"prop", "Maximum Size"}};
+  QJsonObject given = at;
+  given.insert("value", 0.25);
+  ASSERT_EQ(call("obj.set", given).rc, 0);
+  for (const double refused : {0.0, -3.0}) {
+    given.insert("value", refused);
+    EXPECT_EQ(call("obj.set", given).text,
+              "{\"code\":3,\"error\":\"obj.set: the object kept another value for: Maximum Size\"}")
+        << refused;
+    EXPECT_EQ(call("obj.get", at).reply.value("value").toDouble(), 0.25) << refused;
+  }
+}
+
 // A mesh method names itself after the method chosen as long as nobody named it. A name given
 // to obj.add is the caller's: a change of method keeps it, as it keeps it once the project is
 // opened again, where the method renamed the object and the calls that named it found nothing.

@@ -285,7 +285,19 @@ void FemMeshGroup::updatePropertyVisibility() {
     p->setStatus(Obj::Property::Hidden, !advanced);
 }
 
+void FemMeshGroup::on_change_before(const Obj::Property* property) {
+  if (property == &MaximumSize) mMaximumSizeBefore = MaximumSize.get_value();
+  Obj::ProjectObject::on_change_before(property);
+}
+
 void FemMeshGroup::on_changed(const Obj::Property* property) {
+  // A size of 0 or below, or none at all, would only be refused by the next mesher run, the
+  // group standing in its error state until then: it is refused here and the size held stays.
+  if (property == &MaximumSize && !hasValidMaximumSize()) {
+    MaximumSize.set_value_no_event(mMaximumSizeBefore);
+    reportUnusableMaximumSize();
+    return;
+  }
   check_input();
   if (property == &MeshDefeaturing || property == &ViewAdvancedOptions) {
     updatePropertyVisibility();
@@ -335,6 +347,10 @@ void FemMeshGroup::onUnitsChanged(const kvUnit::UnitSystemsDS& units) {
 bool FemMeshGroup::hasValidMaximumSize() const {
   const double size = MaximumSize.get_value();
   return std::isfinite(size) && size > 0;
+}
+
+void FemMeshGroup::reportUnusableMaximumSize() const {
+  console().Error("Error: The maximum element size of \"%s\" must be a number above zero.\n", Label.get_value());
 }
 
 int FemMeshGroup::checkMembers(Obj::ProjectObject& owner, const Obj::PropertyCoupleArray& members, bool ownError,

@@ -58,6 +58,9 @@ class FemMeshGroup : public Obj::ProjectObject {
   /// mesh settings join in their stored order; objects of other classes are left out with a
   /// warning.
   void resume(Hdf5FileReader& reader, const std::string& path) override;
+  void on_change_before(const Obj::Property* property) override;
+  /// A "Maximum Size" that is no number above zero is refused with an error, and the size held
+  /// stays.
   void on_changed(const Obj::Property* property) override;
   const char* get_viewfeeder_name() const override { return "FemGui::ViewFeederFemMeshGroup"; }
   void refreshProperties(bool all) override;
@@ -131,6 +134,8 @@ class FemMeshGroup : public Obj::ProjectObject {
   int getInflationAlgorithm() const { return InflationAlgorithm.get_value() == 1 ? 1 : 0; }
   /// Whether "Maximum Size" can be handed to the mesher: finite and above zero.
   bool hasValidMaximumSize() const;
+  /// Says on the console that "Maximum Size" is no number above zero.
+  void reportUnusableMaximumSize() const;
 
   // --- parts and meshed flags ------------------------------------------------------------------
   bool IsAllMeshed() const;
@@ -210,6 +215,8 @@ class FemMeshGroup : public Obj::ProjectObject {
 
   bool mIsQuadratic = false;
   bool mIsMeshed = false;
+  /// The maximum size held before the change under way.
+  double mMaximumSizeBefore = 1.0;
   FemMeshGroupHelper* mHelper = nullptr;
   QString mPath;
   /// The member ids read from the file, in their stored order, until the project is read.

@@ -152,8 +152,7 @@ unsigned int FemMeshGroupHelper::run_global_mesh(const QString& directory) {
   }
   if (!mGroup || !project()) return 0;
   if (!mGroup->hasValidMaximumSize()) {
-    console().Error("Error: The maximum element size of \"%s\" must be a number above zero.\n",
-                    mGroup->Label.get_value());
+    mGroup->reportUnusableMaximumSize();
     return 2;
   }
   MeshSettingsMap settings;

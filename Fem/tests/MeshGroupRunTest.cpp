@@ -743,6 +743,31 @@ TEST_F(MeshGroupTest, NothingToMeshOrABadSizeStartsNoRun) {
   }
 }
 
+// A maximum size of 0 or below, or no number, given to the group is refused as it is given: the
+// group says why on the console and keeps the size it had, and stays out of its error state,
+// where it took the size and only the next mesher run refused it. A stored file's size is read
+// as it stands (above).
+TEST_F(MeshGroupTest, AnUnusableMaximumSizeIsRefusedWhenGiven) {
+  addBox(project, 2, 2, 2, "Box");
+  group->MaximumSize.set_value(0.75);
+  const int state = group->check_input();
+  ASSERT_NE(state, Interface::Error);
+  for (double size : {0.0, -1.0, -0.0, std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+    femtest::ConsoleCapture console;
+    group->MaximumSize.set_value(size);
+    EXPECT_EQ(group->MaximumSize.get_value(), 0.75) << size;
+    EXPECT_TRUE(console.anyErrorContains("The maximum element size of \"" + std::string(group->Label.get_value()) +
+                                         "\" must be a number above zero."))
+        << size << ": " << console.transcript();
+    EXPECT_NE(group->getObjectState(), Interface::Error) << size;
+    EXPECT_TRUE(group->hasValidMaximumSize());
+  }
+  femtest::ConsoleCapture console;
+  group->MaximumSize.set_value(1e-3);
+  EXPECT_EQ(group->MaximumSize.get_value(), 1e-3);
+  EXPECT_TRUE(console.errors.empty()) << console.transcript();
+}
+
 TEST_F(MeshGroupTest, TheGmshProgramMeshesEveryPartOnItsOwn) {
   Fem::FemPart* a = addBox(project, 4, 4, 4, "A");
   Fem::FemPart* b = addBox(project, 6, 3, 2, "B");
