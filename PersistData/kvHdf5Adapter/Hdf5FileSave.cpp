@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <vector>
 #include <cstdio>
@@ -678,6 +679,22 @@ private:
 };
 } // namespace
 
+struct Hdf5FileSave::SetHold
+{
+  explicit SetHold(const std::string& target) : hold(target) {}
+  SetCommitHold hold;
+};
+
+Hdf5FileSave::CommitHold::CommitHold(Hdf5FileSave& save) : mSave(save)
+{
+  mSave.mSetHold = std::make_unique<SetHold>(mSave.mTarget);
+}
+
+Hdf5FileSave::CommitHold::~CommitHold()
+{
+  mSave.mSetHold.reset();
+}
+
 void Hdf5FileSave::killBeforeRenameForTests(int count)
 {
   sKillBeforeRename = count;
@@ -1158,7 +1175,12 @@ bool Hdf5FileSave::commit()
     return false;
   }
   // Held from the record on to the last rename: no reader or other commit sees the set halfway.
-  SetCommitHold set(mTarget);
+  std::optional<SetCommitHold> own;
+  if (!mSetHold)
+  {
+    own.emplace(mTarget);
+  }
+  SetCommitHold& set = mSetHold ? mSetHold->hold : *own;
   {
     SetRecord record;
     record.renames.emplace_back(absolutePath(mTemporary), absolutePath(mReplaced));

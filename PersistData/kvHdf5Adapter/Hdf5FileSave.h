@@ -119,6 +119,23 @@ public:
     std::string mLock;
   };
 
+  // Holds the set of the save `save` for its commit while it lives, so that the caller changes
+  // what else goes with the project file under the same hold as the commit: no reader sees the
+  // project file of one save with those of another. commit() takes no hold of its own meanwhile.
+  // Taken once everything beside the project file is staged (the first staging into a folder
+  // takes the hold itself) and given up before another save of the same set begins.
+  class CommitHold
+  {
+  public:
+    explicit CommitHold(Hdf5FileSave& save);
+    ~CommitHold();
+    CommitHold(const CommitHold&) = delete;
+    CommitHold& operator=(const CommitHold&) = delete;
+
+  private:
+    Hdf5FileSave& mSave;
+  };
+
   // For tests: the next commit raises SIGKILL before its `count`-th rename (the project file's is
   // the first, the staged files' follow), or, at one more than it makes, before it empties its
   // record of them. 0 turns it off.
@@ -127,6 +144,7 @@ public:
 private:
   struct Image;
   struct Beside; // the files that change with the project file
+  struct SetHold; // the hold of a CommitHold
 
   bool closeHandle();
   void releaseHold();
@@ -146,6 +164,7 @@ private:
   int mHold; // holds the temporary file while the save runs (see create())
   std::unique_ptr<Image> mImage; // the memory of the file while it is built
   std::unique_ptr<Beside> mBeside;
+  std::unique_ptr<SetHold> mSetHold; // while a CommitHold lives
   bool mCommitted;
   bool mWrittenOut; // the temporary file holds the whole file
   std::string mError;
