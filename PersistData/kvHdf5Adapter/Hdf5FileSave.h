@@ -41,7 +41,9 @@
 // the set, so that no commit of another save (of this process or another) changes the project
 // file or a file beside it meanwhile. The lock file goes when nothing holds it. A folder that
 // takes no lock file, or a file system that keeps no locks, is read and saved unguarded, as
-// before.
+// before. A project file named through a symbolic link has its set beside the link; a save or a
+// reader through the link holds the lock of the file the link leads to as well (first), so that
+// it excludes those through the file's own name.
 
 #include <hdf5.h>
 
@@ -117,6 +119,8 @@ public:
   private:
     int mFd;
     std::string mLock;
+    int mReplacedFd; // the file's own set, when `target` is a symbolic link to it
+    std::string mReplacedLock;
   };
 
   // Holds the set of the save `save` for its commit while it lives, so that the caller changes
