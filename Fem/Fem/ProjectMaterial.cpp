@@ -345,7 +345,11 @@ void ProjectMaterial::resume(Hdf5FileReader& reader, const std::string& path) {
   // Only a file that is surely not there is missing; one that cannot even be looked at for the
   // moment (a folder on the way that may not be searched) may hold the records still.
   const Viraz::PathKind kind = Viraz::path_kind(file.toStdString());
-  if (kind != Viraz::PathKind::Regular && kind != Viraz::PathKind::Unexaminable) return unread("is missing");
+  if (kind == Viraz::PathKind::Missing) return unread("is missing");
+  // Something else in its place (a folder, a pipe, a device, a link that leads nowhere or in a
+  // loop) is named: the next save refuses to replace it, or writes through the link.
+  if (kind != Viraz::PathKind::Regular && kind != Viraz::PathKind::Unexaminable)
+    return unread(("is " + std::string(Viraz::path_kind_words(kind))).c_str());
   kvUnit::UnitSystemsDS units{};
   std::vector<kvMat::MyMaterial*> read;
   kvMat::MatXmlManager manager("Korvan");

@@ -457,6 +457,58 @@ TEST_F(FemMaterialTest, EveryLibraryTakesBackWhatAMaterialFileUnreadableAtTheOpe
   }
 }
 
+// Something other than a material file in the place of "material.kvmat" at the opening is named
+// in the warning of the materials that come back without their properties, where it was taken
+// for a missing file; the next save refuses to replace it, saying what it is, and leaves it.
+TEST_F(FemMaterialTest, WhatStandsInThePlaceOfTheMaterialFileIsNamed) {
+  addMaterial("Steel", {4, 514});
+  const std::string folder = scratch("no material file in its place");
+  const std::string file = folder + "/model.kvdb", materials = folder + "/model/MAT/material.kvmat";
+  ASSERT_TRUE(saveAs(file));
+  const std::string projectBytes = femtest::fileText(file);
+  const struct {
+    const char* what;
+    std::function<bool()> make;
+    bool saved;  // the next save goes through, writing the file the link leads to
+  } cases[] = {
+      {"a folder", [&] { return ::mkdir(materials.c_str(), 0755) == 0; }, false},
+      {"a named pipe", [&] { return ::mkfifo(materials.c_str(), 0644) == 0; }, false},
+      {"a link in a loop of links", [&] { return ::symlink("material.kvmat", materials.c_str()) == 0; }, false},
+      {"a link that leads to nothing that is there",
+       [&] { return ::symlink("elsewhere.kvmat", materials.c_str()) == 0; }, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::error_code error;
+    std::filesystem::remove(materials, error);
+    std::filesystem::remove(folder + "/model/MAT/elsewhere.kvmat", error);
+    ASSERT_TRUE(c.make());
+    {
+      femtest::ConsoleCapture console;
+      ASSERT_TRUE(reopen(file)) << console.transcript();
+      std::string warnings;
+      for (const std::string& w : console.warnings) warnings += w;
+      EXPECT_NE(warnings.find("its material file " + materials + " is " + c.what + "."), std::string::npos) << warnings;
+      EXPECT_EQ(warnings.find("is missing"), std::string::npos) << warnings;
+    }
+    femtest::ConsoleCapture console;
+    bool done = false;
+    try {
+      done = saveAs(file);
+    } catch (const std::string&) {
+    }
+    EXPECT_EQ(done, c.saved) << console.transcript();
+    if (c.saved) continue;
+    EXPECT_TRUE(console.anyErrorContains(std::string("it is ") + c.what)) << console.transcript();
+    EXPECT_TRUE(femtest::fileText(file) == projectBytes) << "the project file changed";
+    struct stat there {};
+    EXPECT_EQ(::lstat(materials.c_str(), &there), 0);
+    EXPECT_FALSE(S_ISREG(there.st_mode));
+  }
+  std::error_code error;
+  std::filesystem::remove(materials, error);
+}
+
 // A solve copies the materials it solves with into its study folder; the material file beside
 // the project file stays the one of the last save, so that the saved project reopens with the
 // materials it was saved with, whatever was changed since.
