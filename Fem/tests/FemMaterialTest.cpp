@@ -457,6 +457,59 @@ TEST_F(FemMaterialTest, EveryLibraryTakesBackWhatAMaterialFileUnreadableAtTheOpe
   }
 }
 
+// The material file written outside a save (saveMaterialToXML) is the one a save writes: it holds
+// the materials of every library, and while a material file that could not be read at the
+// opening still cannot be read it is not written away, the file staying as it was.
+TEST_F(FemMaterialTest, TheMaterialFileWrittenOutsideASaveIsTheOneASaveWrites) {
+  const unsigned int steelId = addMaterial("Steel", {4, 514})->getObjectId();
+  auto* more = newProject<Fem::ProjectMaterial>("More");
+  auto* glass = dynamic_cast<Fem::MaterialObject*>(more->add_object("Fem::MaterialObject", "Glass"));
+  ASSERT_TRUE(glass);
+  glass->getMyMaterial()->addMatProperty(static_cast<Kind>(570),
+                                         new kvMat::MyMaterialProperty(static_cast<Kind>(570), "k", kvMat::Float));
+  const unsigned int glassId = glass->getObjectId();
+  const std::string folder = scratch("material file outside a save");
+  const std::string file = folder + "/model.kvdb", materials = folder + "/model/MAT/material.kvmat";
+  ASSERT_TRUE(saveAs(file));
+  const std::string saved = femtest::fileText(materials);
+  const auto library = [](const char* name) {
+    return dynamic_cast<Fem::ProjectMaterial*>(Obj::Application::_pcSingleton->get_project(name));
+  };
+  // Every library's materials come back with their properties from what it wrote.
+  const auto propertiesBack = [&] {
+    femtest::ConsoleCapture console;
+    EXPECT_TRUE(reopen(file)) << console.transcript();
+    EXPECT_TRUE(console.warnings.empty()) << console.transcript();
+    for (const auto& [name, id, kinds] : {std::tuple{"Materials", steelId, std::size_t(2)}, {"More", glassId, std::size_t(1)}}) {
+      auto* restored = library(name) ? dynamic_cast<Fem::MaterialObject*>(library(name)->get_object(id)) : nullptr;
+      EXPECT_TRUE(restored && restored->getMyMaterial()->getProperties().size() == kinds) << name;
+    }
+  };
+  ASSERT_TRUE(reopen(file));
+  ASSERT_TRUE(library("Materials"));
+  EXPECT_EQ(library("Materials")->saveMaterialToXML().toStdString(), materials);
+  propertiesBack();
+
+  std::ofstream(materials, std::ios::binary | std::ios::trunc) << saved.substr(0, saved.size() / 3);
+  {
+    femtest::ConsoleCapture console;
+    ASSERT_TRUE(reopen(file)) << console.transcript();
+  }
+  const std::string damaged = femtest::fileText(materials);
+  {
+    femtest::ConsoleCapture console;
+    EXPECT_EQ(library("More")->saveMaterialToXML().toStdString(), "");
+    EXPECT_TRUE(console.anyErrorContains("Error: The material file " + materials + " is not written: the material file " +
+                                         materials + " could not be read at the opening and still cannot be read"))
+        << console.transcript();
+  }
+  EXPECT_TRUE(femtest::fileText(materials) == damaged) << "the material file changed";
+  // Once it can be read again, the materials take their properties back from it first.
+  std::ofstream(materials, std::ios::binary | std::ios::trunc) << saved;
+  EXPECT_EQ(library("More")->saveMaterialToXML().toStdString(), materials);
+  propertiesBack();
+}
+
 // Something other than a material file in the place of "material.kvmat" at the opening is named
 // in the warning of the materials that come back without their properties, where it was taken
 // for a missing file; the next save refuses to replace it, saying what it is, and leaves it.
