@@ -73,6 +73,15 @@ class FemMaterialTest : public bctest::BCTest {
           static_cast<Kind>(kind), new kvMat::MyMaterialProperty(static_cast<Kind>(kind), "Property", kvMat::Float));
     return object;
   }
+  /// Glass, with a conductivity, in a second library "More"; null when it cannot be made.
+  Fem::MaterialObject* addGlassToAnotherLibrary() {
+    auto* more = newProject<Fem::ProjectMaterial>("More");
+    auto* glass = dynamic_cast<Fem::MaterialObject*>(more->add_object("Fem::MaterialObject", "Glass"));
+    if (glass)
+      glass->getMyMaterial()->addMatProperty(static_cast<Kind>(570),
+                                             new kvMat::MyMaterialProperty(static_cast<Kind>(570), "k", kvMat::Float));
+    return glass;
+  }
   Fem::FemPart* partWith(const char* label, unsigned int materialId) {
     Fem::FemPart* part = addBox(fem, 1, 1, 1, label);
     part->Material.set_valueId_no_event(materialId);
@@ -207,11 +216,8 @@ TEST_F(FemMaterialTest, AMaterialFolderThatCannotBeWrittenFailsTheSaveSayingWhy)
 // whichever library the save wrote first.
 TEST_F(FemMaterialTest, EveryLibraryOfTheProjectGetsItsMaterialsBack) {
   auto* steel = addMaterial("Steel", {4, 514});
-  auto* more = newProject<Fem::ProjectMaterial>("More");
-  auto* glass = dynamic_cast<Fem::MaterialObject*>(more->add_object("Fem::MaterialObject", "Glass"));
+  auto* glass = addGlassToAnotherLibrary();
   ASSERT_TRUE(glass);
-  glass->getMyMaterial()->addMatProperty(static_cast<Kind>(570),
-                                         new kvMat::MyMaterialProperty(static_cast<Kind>(570), "k", kvMat::Float));
   const struct {
     const char* library;
     unsigned int id;
@@ -427,11 +433,8 @@ TEST_F(FemMaterialTest, AMaterialFileThatCouldNotBeLookedAtIsNoMissingOne) {
 // at the opening take them back from it.
 TEST_F(FemMaterialTest, EveryLibraryTakesBackWhatAMaterialFileUnreadableAtTheOpeningHeld) {
   const unsigned int steelId = addMaterial("Steel", {4, 514})->getObjectId();
-  auto* more = newProject<Fem::ProjectMaterial>("More");
-  auto* glass = dynamic_cast<Fem::MaterialObject*>(more->add_object("Fem::MaterialObject", "Glass"));
+  auto* glass = addGlassToAnotherLibrary();
   ASSERT_TRUE(glass);
-  glass->getMyMaterial()->addMatProperty(static_cast<Kind>(570),
-                                         new kvMat::MyMaterialProperty(static_cast<Kind>(570), "k", kvMat::Float));
   const unsigned int glassId = glass->getObjectId();
   const std::string file = scratch("two libraries, unread") + "/model.kvdb";
   const std::string materials = scratch("two libraries, unread") + "/model/MAT/material.kvmat";
@@ -462,11 +465,8 @@ TEST_F(FemMaterialTest, EveryLibraryTakesBackWhatAMaterialFileUnreadableAtTheOpe
 // opening still cannot be read it is not written away, the file staying as it was.
 TEST_F(FemMaterialTest, TheMaterialFileWrittenOutsideASaveIsTheOneASaveWrites) {
   const unsigned int steelId = addMaterial("Steel", {4, 514})->getObjectId();
-  auto* more = newProject<Fem::ProjectMaterial>("More");
-  auto* glass = dynamic_cast<Fem::MaterialObject*>(more->add_object("Fem::MaterialObject", "Glass"));
+  auto* glass = addGlassToAnotherLibrary();
   ASSERT_TRUE(glass);
-  glass->getMyMaterial()->addMatProperty(static_cast<Kind>(570),
-                                         new kvMat::MyMaterialProperty(static_cast<Kind>(570), "k", kvMat::Float));
   const unsigned int glassId = glass->getObjectId();
   const std::string folder = scratch("material file outside a save");
   const std::string file = folder + "/model.kvdb", materials = folder + "/model/MAT/material.kvmat";
