@@ -690,6 +690,7 @@ TEST_F(ProjectFile, AnOpeningDuringASaveElsewhereReadsTheProjectFileWithItsOwnSt
   EXPECT_EQ(fileBytes(study + "/result.txt"), "new");
   EXPECT_EQ(entriesOf(study), "large.bin result.txt");
   EXPECT_FALSE(copying());
+  QDir(QString::fromStdString(folder)).removeRecursively();  // the large files
 }
 
 // A save under a new name onto a project file whose FEM project folder is a link to a folder
