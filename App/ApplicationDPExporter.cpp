@@ -89,6 +89,7 @@ class CopiedProjectFolders {
   CopiedProjectFolders& operator=(const CopiedProjectFolders&) = delete;
   ~CopiedProjectFolders() {
     restorePlaces();
+    removeReplaced();
     if (!mStaging.isEmpty()) QDir(mStaging).removeRecursively();
     if (mHold >= 0) ::close(mHold);
   }
@@ -196,7 +197,8 @@ class CopiedProjectFolders {
   }
 
   /// Puts the copies in the places that clearPlaces cleared; false (reported) when one cannot
-  /// take its place, which gets back what stood there.
+  /// take its place, which gets back what stood there. What they replaced goes with
+  /// removeReplaced.
   bool putInPlace() {
     bool placed = true;
     for (const Place& place : mPlaces) {
@@ -208,11 +210,25 @@ class CopiedProjectFolders {
         if (!place.aside.isEmpty()) std::rename(QFile::encodeName(place.aside).constData(), target.constData());
         continue;
       }
-      // What was in the place goes (a link there goes itself, the folder it leads to stays).
-      if (!place.aside.isEmpty()) persist::removeTree(place.aside);
+      if (!place.aside.isEmpty()) mReplaced.push_back(place.aside);
     }
     mPlaces.clear();
     return placed;
+  }
+
+  /// Removes what the copies replaced (a link there goes itself, the folder it leads to stays).
+  void removeReplaced() {
+    for (const QString& aside : mReplaced) persist::removeTree(aside);
+    mReplaced.clear();
+  }
+
+  /// Puts what clearPlaces moved aside back in its place.
+  void restorePlaces() {
+    for (auto it = mPlaces.rbegin(); it != mPlaces.rend(); ++it) {
+      if (!it->aside.isEmpty())
+        std::rename(QFile::encodeName(it->aside).constData(), QFile::encodeName(it->place).constData());
+    }
+    mPlaces.clear();
   }
 
  private:
@@ -244,16 +260,6 @@ class CopiedProjectFolders {
   static constexpr const char* kStagingPrefix = ".kvcopies-";
   static constexpr const char* kAsidePrefix = ".kvaside-";
 
-
-  /// Puts what clearPlaces moved aside back in its place.
-  void restorePlaces() {
-    for (auto it = mPlaces.rbegin(); it != mPlaces.rend(); ++it) {
-      if (!it->aside.isEmpty())
-        std::rename(QFile::encodeName(it->aside).constData(), QFile::encodeName(it->place).constData());
-    }
-    mPlaces.clear();
-  }
-
   struct Place {
     QString place;
     QString aside;  // where what stood in the place went; empty when nothing stood there
@@ -263,6 +269,7 @@ class CopiedProjectFolders {
   int mHold = -1;         // holds mStaging while the save runs
   QStringList mCopies;    // the places of the copies
   std::vector<Place> mPlaces;  // the places cleared for them
+  QStringList mReplaced;       // what stood in the places the copies took
 };
 
 }  // namespace
@@ -337,10 +344,23 @@ bool ApplicationDPExporter::save_hdf5DB(const std::string& path, const std::stri
   // a save that ends there (killed, a power cut) leaves the file with its folders as they were.
   if (!file.writeOut()) return reportFailure(file.getError());
   CopiedProjectFolders copies;
-  if (!copies.copy(mApplication, previousFolder, base) || !copies.clearPlaces()) return false;
-  if (!file.commit()) return reportFailure(file.getError());
-  folders.keep();
-  return copies.putInPlace();
+  if (!copies.copy(mApplication, previousFolder, base)) return false;
+  bool placed = false;
+  {
+    // The folders give way and take the copies under the hold of the file's commit: an opening
+    // (of another process too) reads the project file with the folders it was saved with, the
+    // earlier ones or the copies, never one with the other's.
+    Hdf5FileSave::CommitHold hold(file);
+    if (!copies.clearPlaces()) return false;
+    if (!file.commit()) {
+      copies.restorePlaces();
+      return reportFailure(file.getError());
+    }
+    folders.keep();
+    placed = copies.putInPlace();
+  }
+  copies.removeReplaced();
+  return placed;
 }
 
 bool ApplicationDPExporter::save_jsonDB(const std::string& path, const std::string& previousFolder) {

@@ -227,7 +227,26 @@ QString ProjectMaterial::saveMaterialToXML() {
 QString ProjectMaterial::saveMaterialFile(const std::string& directory) {
   if (directory.empty()) return QString();
   const QString file = QString::fromStdString(directory) + "/material.kvmat";
-  return writeMaterialFile(directory, file, materials()) ? file : QString();
+  // The one material file holds the materials of every library; those that came back without
+  // the properties of a file that could not be read at the opening take them back first, as a
+  // save does, and while it still cannot be read it is not written away.
+  std::string failure;
+  takeBackUnreadPropertiesOfEveryLibrary(failure);
+  if (!failure.empty()) {
+    Viraz::MsgConsoleSingleton::Instance().Error("Error: The material file %s is not written: %s.\n",
+                                                 file.toUtf8().constData(), failure.c_str());
+    return QString();
+  }
+  return writeMaterialFile(directory, file, materialsOfEveryLibrary()) ? file : QString();
+}
+
+void ProjectMaterial::takeBackUnreadPropertiesOfEveryLibrary(std::string& failure) {
+  std::vector<Obj::Project*> libraries;
+  if (Obj::Application* application = Obj::Application::_pcSingleton)
+    libraries = application->get_projects(kvCAE::DOC_MATERIAL);
+  if (std::find(libraries.begin(), libraries.end(), this) == libraries.end()) libraries = {this};
+  for (Obj::Project* project : libraries)
+    if (auto* library = dynamic_cast<ProjectMaterial*>(project)) library->takeBackUnreadProperties(failure);
 }
 
 bool ProjectMaterial::takeBackUnreadProperties(std::string& failure) {
@@ -283,13 +302,8 @@ void ProjectMaterial::save(Hdf5FileWriter& writer, const std::string& path) {
   // holds them rather than writing them away; while it still cannot be read, the save fails.
   const std::string directory = materialFolderBeside(Geom::shapeFolderOf(writer));
   if (!directory.empty()) {
-    std::vector<Obj::Project*> libraries;
-    if (Obj::Application* application = Obj::Application::_pcSingleton)
-      libraries = application->get_projects(kvCAE::DOC_MATERIAL);
-    if (std::find(libraries.begin(), libraries.end(), this) == libraries.end()) libraries = {this};
     std::string failure;
-    for (Obj::Project* project : libraries)
-      if (auto* library = dynamic_cast<ProjectMaterial*>(project)) library->takeBackUnreadProperties(failure);
+    takeBackUnreadPropertiesOfEveryLibrary(failure);
     if (!failure.empty()) {
       Viraz::MsgConsoleSingleton::Instance().Error("Error: The project is not saved: %s.\n", failure.c_str());
       throw std::string("Unable to write the material file of ") + getInternalName() + ": " + failure + ".";
@@ -345,7 +359,11 @@ void ProjectMaterial::resume(Hdf5FileReader& reader, const std::string& path) {
   // Only a file that is surely not there is missing; one that cannot even be looked at for the
   // moment (a folder on the way that may not be searched) may hold the records still.
   const Viraz::PathKind kind = Viraz::path_kind(file.toStdString());
-  if (kind != Viraz::PathKind::Regular && kind != Viraz::PathKind::Unexaminable) return unread("is missing");
+  if (kind == Viraz::PathKind::Missing) return unread("is missing");
+  // Something else in its place (a folder, a pipe, a device, a link that leads nowhere or in a
+  // loop) is named: the next save refuses to replace it, or writes through the link.
+  if (kind != Viraz::PathKind::Regular && kind != Viraz::PathKind::Unexaminable)
+    return unread(("is " + std::string(Viraz::path_kind_words(kind))).c_str());
   kvUnit::UnitSystemsDS units{};
   std::vector<kvMat::MyMaterial*> read;
   kvMat::MatXmlManager manager("Korvan");

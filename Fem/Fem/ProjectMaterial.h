@@ -53,7 +53,9 @@ class ProjectMaterial : public Obj::Project {
   /// Writes the material file; its path, or empty when there is no folder or it cannot be
   /// written.
   QString saveMaterialToXML();
-  /// Writes the material file into `directory` (made when missing); its path, or empty.
+  /// Writes the material file into `directory` (made when missing) with the materials of every
+  /// library, as a save does; its path, or empty. While a material file that could not be read
+  /// at the opening still cannot be read, nothing is written (reported).
   QString saveMaterialFile(const std::string& directory);
 
  private:
@@ -69,6 +71,9 @@ class ProjectMaterial : public Obj::Project {
   /// file; false, with the file and the materials named in `failure`, when it still cannot be
   /// read.
   bool takeBackUnreadProperties(std::string& failure);
+  /// takeBackUnreadProperties of every material library of the application (this one's alone
+  /// when the application does not hold it); the failures of all in `failure`.
+  void takeBackUnreadPropertiesOfEveryLibrary(std::string& failure);
 
   /// The material file each material came back without its properties from, by material id,
   /// because the file was there at the opening but could not be read then.

@@ -73,6 +73,15 @@ class FemMaterialTest : public bctest::BCTest {
           static_cast<Kind>(kind), new kvMat::MyMaterialProperty(static_cast<Kind>(kind), "Property", kvMat::Float));
     return object;
   }
+  /// Glass, with a conductivity, in a second library "More"; null when it cannot be made.
+  Fem::MaterialObject* addGlassToAnotherLibrary() {
+    auto* more = newProject<Fem::ProjectMaterial>("More");
+    auto* glass = dynamic_cast<Fem::MaterialObject*>(more->add_object("Fem::MaterialObject", "Glass"));
+    if (glass)
+      glass->getMyMaterial()->addMatProperty(static_cast<Kind>(570),
+                                             new kvMat::MyMaterialProperty(static_cast<Kind>(570), "k", kvMat::Float));
+    return glass;
+  }
   Fem::FemPart* partWith(const char* label, unsigned int materialId) {
     Fem::FemPart* part = addBox(fem, 1, 1, 1, label);
     part->Material.set_valueId_no_event(materialId);
@@ -207,11 +216,8 @@ TEST_F(FemMaterialTest, AMaterialFolderThatCannotBeWrittenFailsTheSaveSayingWhy)
 // whichever library the save wrote first.
 TEST_F(FemMaterialTest, EveryLibraryOfTheProjectGetsItsMaterialsBack) {
   auto* steel = addMaterial("Steel", {4, 514});
-  auto* more = newProject<Fem::ProjectMaterial>("More");
-  auto* glass = dynamic_cast<Fem::MaterialObject*>(more->add_object("Fem::MaterialObject", "Glass"));
+  auto* glass = addGlassToAnotherLibrary();
   ASSERT_TRUE(glass);
-  glass->getMyMaterial()->addMatProperty(static_cast<Kind>(570),
-                                         new kvMat::MyMaterialProperty(static_cast<Kind>(570), "k", kvMat::Float));
   const struct {
     const char* library;
     unsigned int id;
@@ -427,11 +433,8 @@ TEST_F(FemMaterialTest, AMaterialFileThatCouldNotBeLookedAtIsNoMissingOne) {
 // at the opening take them back from it.
 TEST_F(FemMaterialTest, EveryLibraryTakesBackWhatAMaterialFileUnreadableAtTheOpeningHeld) {
   const unsigned int steelId = addMaterial("Steel", {4, 514})->getObjectId();
-  auto* more = newProject<Fem::ProjectMaterial>("More");
-  auto* glass = dynamic_cast<Fem::MaterialObject*>(more->add_object("Fem::MaterialObject", "Glass"));
+  auto* glass = addGlassToAnotherLibrary();
   ASSERT_TRUE(glass);
-  glass->getMyMaterial()->addMatProperty(static_cast<Kind>(570),
-                                         new kvMat::MyMaterialProperty(static_cast<Kind>(570), "k", kvMat::Float));
   const unsigned int glassId = glass->getObjectId();
   const std::string file = scratch("two libraries, unread") + "/model.kvdb";
   const std::string materials = scratch("two libraries, unread") + "/model/MAT/material.kvmat";
@@ -455,6 +458,108 @@ TEST_F(FemMaterialTest, EveryLibraryTakesBackWhatAMaterialFileUnreadableAtTheOpe
     ASSERT_TRUE(restored);
     EXPECT_EQ(restored->getMyMaterial()->getProperties().size(), kinds);
   }
+}
+
+// The material file written outside a save (saveMaterialToXML) is the one a save writes: it holds
+// the materials of every library, and while a material file that could not be read at the
+// opening still cannot be read it is not written away, the file staying as it was.
+TEST_F(FemMaterialTest, TheMaterialFileWrittenOutsideASaveIsTheOneASaveWrites) {
+  const unsigned int steelId = addMaterial("Steel", {4, 514})->getObjectId();
+  auto* glass = addGlassToAnotherLibrary();
+  ASSERT_TRUE(glass);
+  const unsigned int glassId = glass->getObjectId();
+  const std::string folder = scratch("material file outside a save");
+  const std::string file = folder + "/model.kvdb", materials = folder + "/model/MAT/material.kvmat";
+  ASSERT_TRUE(saveAs(file));
+  const std::string saved = femtest::fileText(materials);
+  const auto library = [](const char* name) {
+    return dynamic_cast<Fem::ProjectMaterial*>(Obj::Application::_pcSingleton->get_project(name));
+  };
+  // Every library's materials come back with their properties from what it wrote.
+  const auto propertiesBack = [&] {
+    femtest::ConsoleCapture console;
+    EXPECT_TRUE(reopen(file)) << console.transcript();
+    EXPECT_TRUE(console.warnings.empty()) << console.transcript();
+    for (const auto& [name, id, kinds] : {std::tuple{"Materials", steelId, std::size_t(2)}, {"More", glassId, std::size_t(1)}}) {
+      auto* restored = library(name) ? dynamic_cast<Fem::MaterialObject*>(library(name)->get_object(id)) : nullptr;
+      EXPECT_TRUE(restored && restored->getMyMaterial()->getProperties().size() == kinds) << name;
+    }
+  };
+  ASSERT_TRUE(reopen(file));
+  ASSERT_TRUE(library("Materials"));
+  EXPECT_EQ(library("Materials")->saveMaterialToXML().toStdString(), materials);
+  propertiesBack();
+
+  std::ofstream(materials, std::ios::binary | std::ios::trunc) << saved.substr(0, saved.size() / 3);
+  {
+    femtest::ConsoleCapture console;
+    ASSERT_TRUE(reopen(file)) << console.transcript();
+  }
+  const std::string damaged = femtest::fileText(materials);
+  {
+    femtest::ConsoleCapture console;
+    EXPECT_EQ(library("More")->saveMaterialToXML().toStdString(), "");
+    EXPECT_TRUE(console.anyErrorContains("Error: The material file " + materials + " is not written: the material file " +
+                                         materials + " could not be read at the opening and still cannot be read"))
+        << console.transcript();
+  }
+  EXPECT_TRUE(femtest::fileText(materials) == damaged) << "the material file changed";
+  // Once it can be read again, the materials take their properties back from it first.
+  std::ofstream(materials, std::ios::binary | std::ios::trunc) << saved;
+  EXPECT_EQ(library("More")->saveMaterialToXML().toStdString(), materials);
+  propertiesBack();
+}
+
+// Something other than a material file in the place of "material.kvmat" at the opening is named
+// in the warning of the materials that come back without their properties, where it was taken
+// for a missing file; the next save refuses to replace it, saying what it is, and leaves it.
+TEST_F(FemMaterialTest, WhatStandsInThePlaceOfTheMaterialFileIsNamed) {
+  addMaterial("Steel", {4, 514});
+  const std::string folder = scratch("no material file in its place");
+  const std::string file = folder + "/model.kvdb", materials = folder + "/model/MAT/material.kvmat";
+  ASSERT_TRUE(saveAs(file));
+  const std::string projectBytes = femtest::fileText(file);
+  const struct {
+    const char* what;
+    std::function<bool()> make;
+    bool saved;  // the next save goes through, writing the file the link leads to
+  } cases[] = {
+      {"a folder", [&] { return ::mkdir(materials.c_str(), 0755) == 0; }, false},
+      {"a named pipe", [&] { return ::mkfifo(materials.c_str(), 0644) == 0; }, false},
+      {"a link in a loop of links", [&] { return ::symlink("material.kvmat", materials.c_str()) == 0; }, false},
+      {"a link that leads to nothing that is there",
+       [&] { return ::symlink("elsewhere.kvmat", materials.c_str()) == 0; }, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::error_code error;
+    std::filesystem::remove(materials, error);
+    std::filesystem::remove(folder + "/model/MAT/elsewhere.kvmat", error);
+    ASSERT_TRUE(c.make());
+    {
+      femtest::ConsoleCapture console;
+      ASSERT_TRUE(reopen(file)) << console.transcript();
+      std::string warnings;
+      for (const std::string& w : console.warnings) warnings += w;
+      EXPECT_NE(warnings.find("its material file " + materials + " is " + c.what + "."), std::string::npos) << warnings;
+      EXPECT_EQ(warnings.find("is missing"), std::string::npos) << warnings;
+    }
+    femtest::ConsoleCapture console;
+    bool done = false;
+    try {
+      done = saveAs(file);
+    } catch (const std::string&) {
+    }
+    EXPECT_EQ(done, c.saved) << console.transcript();
+    if (c.saved) continue;
+    EXPECT_TRUE(console.anyErrorContains(std::string("it is ") + c.what)) << console.transcript();
+    EXPECT_TRUE(femtest::fileText(file) == projectBytes) << "the project file changed";
+    struct stat there {};
+    EXPECT_EQ(::lstat(materials.c_str(), &there), 0);
+    EXPECT_FALSE(S_ISREG(there.st_mode));
+  }
+  std::error_code error;
+  std::filesystem::remove(materials, error);
 }
 
 // A solve copies the materials it solves with into its study folder; the material file beside

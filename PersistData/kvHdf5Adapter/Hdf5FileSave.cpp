@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <vector>
 #include <cstdio>
@@ -561,6 +562,17 @@ std::string lockFileOf(const std::string& target)
   return Viraz::DocumentInfo::temporary_beside(absolutePath(target), ".", ".lock");
 }
 
+// The lock file beside the file that a save of `target` replaces, when `target` is a symbolic
+// link (whose own lock file lies beside the link, with the files that go with that name); empty
+// otherwise. A hold of a set through a link takes it first, so that saves and openings through
+// the link and through the file's own name exclude each other. A hard link needs none: a save
+// renames its new file over the name it was given, and the file of another name stays as it was.
+std::string replacedLockFileOf(const std::string& target)
+{
+  const std::string lock = lockFileOf(Viraz::DocumentInfo::save_target(absolutePath(target)));
+  return lock == lockFileOf(target) ? std::string() : lock;
+}
+
 // Opens the lock file `lock` and locks it (LOCK_SH or LOCK_EX): its descriptor, or -1 where the
 // folder takes no lock file and has none, or the file system keeps no locks. `writable` tells
 // whether a record there can be carried out.
@@ -609,26 +621,40 @@ void closeSetLock(int fd, const std::string& lock)
   ::close(fd);
 }
 
+// Locks the lock file `lock` exclusively, with what a killed commit left there carried out: its
+// descriptor, or -1 (see openSetLock; a folder this user may not write takes no commit).
+int holdForCommit(const std::string& lock)
+{
+  bool writable = false;
+  int fd = openSetLock(lock, LOCK_EX, writable);
+  if (fd >= 0 && !writable)
+  {
+    ::close(fd);
+    fd = -1;
+  }
+  if (fd >= 0)
+  {
+    finishRecordedCommit(fd, lock);
+  }
+  return fd;
+}
+
 // The exclusive hold of a set that a commit or a look for leftovers takes, with what a killed
-// commit left carried out.
+// commit left carried out. The record of a commit goes into the lock file beside the name the
+// save was given.
 class SetCommitHold
 {
 public:
-  explicit SetCommitHold(const std::string& target) : mLock(lockFileOf(target))
+  explicit SetCommitHold(const std::string& target) : mLock(lockFileOf(target)), mReplacedLock(replacedLockFileOf(target))
   {
-    bool writable = false;
-    mFd = openSetLock(mLock, LOCK_EX, writable);
-    if (mFd >= 0 && !writable)
-    {
-      ::close(mFd); // no commit goes into a folder this user may not write
-      mFd = -1;
-    }
-    if (mFd >= 0)
-    {
-      finishRecordedCommit(mFd, mLock);
-    }
+    mReplacedFd = mReplacedLock.empty() ? -1 : holdForCommit(mReplacedLock);
+    mFd = holdForCommit(mLock);
   }
-  ~SetCommitHold() { closeSetLock(mFd, mLock); }
+  ~SetCommitHold()
+  {
+    closeSetLock(mFd, mLock);
+    closeSetLock(mReplacedFd, mReplacedLock);
+  }
   SetCommitHold(const SetCommitHold&) = delete;
   SetCommitHold& operator=(const SetCommitHold&) = delete;
 
@@ -674,43 +700,73 @@ public:
 
 private:
   std::string mLock;
+  std::string mReplacedLock;
   int mFd = -1;
+  int mReplacedFd = -1;
 };
+
+// Locks the lock file `lock` shared, with no record of a killed commit in it: one found is
+// carried out under the exclusive lock, and the shared one is taken again (another commit may go
+// first meanwhile). Its descriptor, or -1 (see openSetLock).
+int holdForReading(const std::string& lock)
+{
+  for (int attempt = 0; attempt < 100; ++attempt)
+  {
+    bool writable = false;
+    const int fd = openSetLock(lock, LOCK_SH, writable);
+    if (fd < 0 || !writable || sizeOf(fd) == 0)
+    {
+      return fd;
+    }
+    if (flockRetried(fd, LOCK_EX) && stillNamed(lock, fd))
+    {
+      finishRecordedCommit(fd, lock);
+      if (flockRetried(fd, LOCK_SH) && sizeOf(fd) == 0 && stillNamed(lock, fd))
+      {
+        return fd;
+      }
+    }
+    ::close(fd);
+  }
+  return -1;
+}
 } // namespace
+
+struct Hdf5FileSave::SetHold
+{
+  explicit SetHold(const std::string& target) : hold(target) {}
+  SetCommitHold hold;
+};
+
+Hdf5FileSave::CommitHold::CommitHold(Hdf5FileSave& save) : mSave(save)
+{
+  mSave.mSetHold = std::make_unique<SetHold>(mSave.mTarget);
+}
+
+Hdf5FileSave::CommitHold::~CommitHold()
+{
+  mSave.mSetHold.reset();
+}
 
 void Hdf5FileSave::killBeforeRenameForTests(int count)
 {
   sKillBeforeRename = count;
 }
 
-Hdf5FileSave::ReadHold::ReadHold(const std::string& target) : mFd(-1), mLock(lockFileOf(target))
+Hdf5FileSave::ReadHold::ReadHold(const std::string& target)
+  : mFd(-1), mLock(lockFileOf(target)), mReplacedFd(-1), mReplacedLock(replacedLockFileOf(target))
 {
-  // Shared, with no record of a killed commit in the file: one found is carried out under the
-  // exclusive lock, and the shared one is taken again (another commit may go first meanwhile).
-  for (int attempt = 0; attempt < 100; ++attempt)
+  if (!mReplacedLock.empty())
   {
-    bool writable = false;
-    mFd = openSetLock(mLock, LOCK_SH, writable);
-    if (mFd < 0 || !writable || sizeOf(mFd) == 0)
-    {
-      return;
-    }
-    if (flockRetried(mFd, LOCK_EX) && stillNamed(mLock, mFd))
-    {
-      finishRecordedCommit(mFd, mLock);
-      if (flockRetried(mFd, LOCK_SH) && sizeOf(mFd) == 0 && stillNamed(mLock, mFd))
-      {
-        return;
-      }
-    }
-    ::close(mFd);
-    mFd = -1;
+    mReplacedFd = holdForReading(mReplacedLock);
   }
+  mFd = holdForReading(mLock);
 }
 
 Hdf5FileSave::ReadHold::~ReadHold()
 {
   closeSetLock(mFd, mLock);
+  closeSetLock(mReplacedFd, mReplacedLock);
 }
 
 Hdf5FileSave::Hdf5FileSave(const std::string& target)
@@ -1158,7 +1214,12 @@ bool Hdf5FileSave::commit()
     return false;
   }
   // Held from the record on to the last rename: no reader or other commit sees the set halfway.
-  SetCommitHold set(mTarget);
+  std::optional<SetCommitHold> own;
+  if (!mSetHold)
+  {
+    own.emplace(mTarget);
+  }
+  SetCommitHold& set = mSetHold ? mSetHold->hold : *own;
   {
     SetRecord record;
     record.renames.emplace_back(absolutePath(mTemporary), absolutePath(mReplaced));

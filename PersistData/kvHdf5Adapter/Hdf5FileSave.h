@@ -41,7 +41,9 @@
 // the set, so that no commit of another save (of this process or another) changes the project
 // file or a file beside it meanwhile. The lock file goes when nothing holds it. A folder that
 // takes no lock file, or a file system that keeps no locks, is read and saved unguarded, as
-// before.
+// before. A project file named through a symbolic link has its set beside the link; a save or a
+// reader through the link holds the lock of the file the link leads to as well (first), so that
+// it excludes those through the file's own name.
 
 #include <hdf5.h>
 
@@ -117,6 +119,25 @@ public:
   private:
     int mFd;
     std::string mLock;
+    int mReplacedFd; // the file's own set, when `target` is a symbolic link to it
+    std::string mReplacedLock;
+  };
+
+  // Holds the set of the save `save` for its commit while it lives, so that the caller changes
+  // what else goes with the project file under the same hold as the commit: no reader sees the
+  // project file of one save with those of another. commit() takes no hold of its own meanwhile.
+  // Taken once everything beside the project file is staged (the first staging into a folder
+  // takes the hold itself) and given up before another save of the same set begins.
+  class CommitHold
+  {
+  public:
+    explicit CommitHold(Hdf5FileSave& save);
+    ~CommitHold();
+    CommitHold(const CommitHold&) = delete;
+    CommitHold& operator=(const CommitHold&) = delete;
+
+  private:
+    Hdf5FileSave& mSave;
   };
 
   // For tests: the next commit raises SIGKILL before its `count`-th rename (the project file's is
@@ -127,6 +148,7 @@ public:
 private:
   struct Image;
   struct Beside; // the files that change with the project file
+  struct SetHold; // the hold of a CommitHold
 
   bool closeHandle();
   void releaseHold();
@@ -146,6 +168,7 @@ private:
   int mHold; // holds the temporary file while the save runs (see create())
   std::unique_ptr<Image> mImage; // the memory of the file while it is built
   std::unique_ptr<Beside> mBeside;
+  std::unique_ptr<SetHold> mSetHold; // while a CommitHold lives
   bool mCommitted;
   bool mWrittenOut; // the temporary file holds the whole file
   std::string mError;

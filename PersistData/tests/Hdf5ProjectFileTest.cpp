@@ -1478,12 +1478,13 @@ TEST(Hdf5ProjectFile, ASaveKilledAtAnyRenameOfItsCommitOpensAsThatSaveWhole)
   }
 }
 
-TEST(Hdf5ProjectFile, AReaderHoldingTheSetKeepsAnotherProcesssCommitWaiting)
+namespace
 {
-  const std::string folder = freshFolder("held set");
-  const SetFiles set(folder);
-  ASSERT_EQ(mkdir(set.beside.c_str(), 0755), 0);
-  ASSERT_TRUE(saveSet(set, "Old"));
+// Holds the set of `reader` for reading while another process saves the set `saver` with the
+// tag "Other": that commit waits until the hold ends (the set of `reader` still tagged "Old"),
+// then goes through.
+void expectACommitWaitingForTheReader(const SetFiles& reader, const SetFiles& saver)
+{
   // The other process starts before the set is held: a child made while it is held would hold
   // it too.
   int go[2], done[2];
@@ -1500,29 +1501,72 @@ TEST(Hdf5ProjectFile, AReaderHoldingTheSetKeepsAnotherProcesssCommitWaiting)
     {
       _exit(2);
     }
-    word = saveSet(set, "Other") ? 'd' : 'f';
+    word = saveSet(saver, "Other") ? 'd' : 'f';
     _exit(write(done[1], &word, 1) == 1 ? 0 : 3);
   }
   close(go[0]);
   close(done[1]);
   {
-    const Hdf5FileSave::ReadHold hold(set.target);
-    ASSERT_EQ(write(go[1], "g", 1), 1);
+    const Hdf5FileSave::ReadHold hold(reader.target);
+    EXPECT_EQ(write(go[1], "g", 1), 1);
     // The other save waits for the set meanwhile.
     pollfd wait{done[0], POLLIN, 0};
     EXPECT_EQ(poll(&wait, 1, 1500), 0) << "the other process committed while the set was read";
-    EXPECT_EQ(setTag(set), "Old");
+    EXPECT_EQ(setTag(reader), "Old");
   }
   char word = 0;
   EXPECT_EQ(read(done[0], &word, 1), 1);
   EXPECT_EQ(word, 'd');
   int status = -1;
-  ASSERT_EQ(waitpid(other, &status, 0), other);
+  EXPECT_EQ(waitpid(other, &status, 0), other);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   close(done[0]);
   close(go[1]);
-  EXPECT_EQ(setTag(set), "Other");
+  EXPECT_EQ(setTag(saver), "Other");
+}
+} // namespace
+
+TEST(Hdf5ProjectFile, AReaderHoldingTheSetKeepsAnotherProcesssCommitWaiting)
+{
+  const std::string folder = freshFolder("held set");
+  const SetFiles set(folder);
+  ASSERT_EQ(mkdir(set.beside.c_str(), 0755), 0);
+  ASSERT_TRUE(saveSet(set, "Old"));
+  expectACommitWaitingForTheReader(set, set);
   EXPECT_EQ(sortedFilesIn(folder), (std::vector<std::string>{"project", "project.kvdb"}));
+}
+
+// A project file with a symbolic link to it in another folder (whose files beside it lie beside
+// the link): a reader holding the set through one name keeps a commit of another process through
+// the other name waiting until it has read.
+TEST(Hdf5ProjectFile, AReaderThroughALinkOrTheFilesOwnNameKeepsACommitThroughTheOtherWaiting)
+{
+  const std::string folder = freshFolder("held set, linked");
+  const std::string elsewhere = freshFolder("held set, the link");
+  const SetFiles real(folder), linked(elsewhere);
+  ASSERT_EQ(mkdir(real.beside.c_str(), 0755), 0);
+  ASSERT_EQ(mkdir(linked.beside.c_str(), 0755), 0);
+  ASSERT_EQ(symlink(real.target.c_str(), linked.target.c_str()), 0);
+  ASSERT_TRUE(saveSet(real, "Old"));
+  ASSERT_TRUE(saveSet(linked, "Old"));
+  struct Case
+  {
+    const char* what;
+    const SetFiles& reader;
+    const SetFiles& saver;
+  };
+  for (const Case& c : {Case{"read through the link, saved through the file's name", linked, real},
+                        Case{"read through the file's name, saved through the link", real, linked}})
+  {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(setTag(c.reader), "Old");
+    expectACommitWaitingForTheReader(c.reader, c.saver);
+    EXPECT_EQ(sortedFilesIn(folder), (std::vector<std::string>{"project", "project.kvdb"}));
+    EXPECT_EQ(sortedFilesIn(elsewhere), (std::vector<std::string>{"project", "project.kvdb"}));
+    // Both sets as they were at the start.
+    ASSERT_TRUE(saveSet(real, "Old"));
+    ASSERT_TRUE(saveSet(linked, "Old"));
+  }
 }
 
 // A staged file that its writer has put in place and the save is yet to hold stays when another

@@ -2,11 +2,13 @@
 // re-save), failed saves that keep the old file, and files that are refused.
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sched.h>
 #include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -35,6 +37,7 @@
 #include "EditorCoreEntry.h"
 #include "EditorCoreTable.h"
 #include "ExceptionHandler.h"
+#include "Hdf5FileSave.h"
 #include "Hdf5FileWriter.h"
 #include "ModelTestSupport.h"
 #include "Project.h"
@@ -634,6 +637,60 @@ TEST_F(ProjectFile, ASaveElsewhereLeavesTheStudyFolderOfARunOfAnotherProcessAlon
 
   ASSERT_TRUE(app().save_as_file(Obj::AppDPHdf5DB, second.c_str()));
   EXPECT_EQ(modeltest::fileBytes(study + "/result.txt"), "solved");
+}
+
+// A save under a new name, in another process, onto a project file that an opening comes to
+// read while the save copies the study folder (the opening holds the project file's set while
+// it reads): the opening finds the project file with the study folder it was saved with, and the
+// save puts the project file and the copy in place together once it has read.
+TEST_F(ProjectFile, AnOpeningDuringASaveElsewhereReadsTheProjectFileWithItsOwnStudyFolder) {
+  folder = modeltest::freshFolder("project-file-copy-while-read");
+  const std::string proj = addFemProject();
+  const std::string old = folder + "/old/run.kvdb";
+  const std::string oldBytes = saveOldThenNew(proj);
+  // A copy that takes a while, for the opening to come in the middle of it.
+  {
+    std::ofstream large(folder + "/new/run" + proj + "/large.bin", std::ios::binary);
+    large << std::string(48 << 20, 'x');
+  }
+  const std::string base = folder + "/old/run", study = base + proj;
+  const auto copying = [&] {
+    return entriesOf(base).find(".kvcopies-") != std::string::npos;
+  };
+  ASSERT_FALSE(copying());
+  int done[2];
+  ASSERT_EQ(::pipe(done), 0);
+  const pid_t saver = ::fork();
+  ASSERT_GE(saver, 0);
+  if (saver == 0) {
+    ::close(done[0]);
+    const char word = app().save_as_file(Obj::AppDPHdf5DB, old.c_str()) ? 'd' : 'f';
+    std::_Exit(::write(done[1], &word, 1) == 1 ? 0 : 3);
+  }
+  ::close(done[1]);
+  bool seen = false;
+  for (int look = 0; look < 200000 && !(seen = copying()); ++look) ::usleep(50);
+  {
+    const Hdf5FileSave::ReadHold hold(old);
+    // The save goes on as far as it may meanwhile.
+    pollfd wait{done[0], POLLIN, 0};
+    ::poll(&wait, 1, 1500);
+    const bool before = fileBytes(old) == oldBytes;
+    EXPECT_EQ(fileBytes(study + "/result.txt"), before ? "old" : "new")
+        << (before ? "the earlier project file" : "the saved project file") << " with " << entriesOf(base);
+  }
+  EXPECT_TRUE(seen) << "the opening came only after the copy";
+  char word = 0;
+  EXPECT_EQ(::read(done[0], &word, 1), 1);
+  EXPECT_EQ(word, 'd');
+  int status = -1;
+  ASSERT_EQ(::waitpid(saver, &status, 0), saver);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  ::close(done[0]);
+  EXPECT_EQ(fileBytes(study + "/result.txt"), "new");
+  EXPECT_EQ(entriesOf(study), "large.bin result.txt");
+  EXPECT_FALSE(copying());
+  QDir(QString::fromStdString(folder)).removeRecursively();  // the large files
 }
 
 // A save under a new name onto a project file whose FEM project folder is a link to a folder
