@@ -48,6 +48,14 @@ std::string conditionFault(const CAESet& set) {
                  " acts on some parts only; LAMMPS pulls all atoms with its gravity: make it act on all bodies";
         break;
       case BC_MD_ENSEMBLE:
+        // LAMMPS's integrators on a manifold take the manifold with its parameters, a tolerance
+        // and an iteration limit, none of which the condition holds: the fix would stop the input.
+        if (b->ensembleKind == 24 || b->ensembleKind == 35)
+          return named("the body condition", b->name) + " integrates the atoms on a manifold (fix " +
+                 CAEToolsMd::getEnsembleString_Lammps(static_cast<MdEnsemble>(b->ensembleKind)) +
+                 "), whose shape, tolerance and iteration limit the case does not hold: give that fix in the extra "
+                 "commands, or take another ensemble";
+        [[fallthrough]];
       case BC_BODY_VELOCITY:
         if (!b->allBodies && !b->getPartIds().empty())
           return named("the body condition", b->name) + " acts on some parts only; LAMMPS " +

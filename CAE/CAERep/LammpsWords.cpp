@@ -65,7 +65,7 @@ const char* const ensembles[40] = {
     "nve",       "nve/asphere", "nve/asphere/noforce", "nve/awpmd", "nve/body", "nve/dot", "nve/dotc",
     "nve/eff",   "nve/limit", "nve/line",   "nve/manifold/rattle", "nve/noforce", "nve/sphere",
     "nve/bpm/sphere", "nve/spin", "nve/tri", "nvk",     "nvt",       "nvt/asphere", "nvt/body",
-    "nvt/eff",   "nvt/manifold", "nvt/sllod", "nvt/sllod/eff", "nvt/sphere", "nvt/uef"};
+    "nvt/eff",   "nvt/manifold/rattle", "nvt/sllod", "nvt/sllod/eff", "nvt/sphere", "nvt/uef"};
 
 }  // namespace
 

@@ -397,6 +397,9 @@ TEST(Lammps, WordsAndEnsembles) {
   EXPECT_EQ(CAEToolsMd::getPairStyleString_Lammps(MdPairStyle(289)), "zbl");
   EXPECT_EQ(CAEToolsMd::getEnsembleString_Lammps(MdEnsemble(27)), "nve/bpm/sphere");
   EXPECT_EQ(CAEToolsMd::getEnsembleString_Lammps(MdEnsemble(39)), "nvt/uef");
+  // LAMMPS's two integrators on a manifold (its fix styles of that package).
+  EXPECT_EQ(CAEToolsMd::getEnsembleString_Lammps(MdEnsemble(24)), "nve/manifold/rattle");
+  EXPECT_EQ(CAEToolsMd::getEnsembleString_Lammps(MdEnsemble(35)), "nvt/manifold/rattle");
   EXPECT_EQ(CAEToolsMd::getBCWallString_Lammps(MdPairStyle(134)), "wall/unknown");
   EXPECT_EQ(CAEToolsMd::getBCForceStyle_Lammps(MdPairStyle(134)), "none");
   EXPECT_EQ(CAEToolsMd::convertDbl2Axis(-0.0), "x");
@@ -1742,18 +1745,23 @@ TEST(LammpsDeck, AConditionThatCannotActAsTheCaseGivesItIsRefused) {
       set.icSet->addIC(new CAEIC(41, type, "Scoped", allBodies, parts, {1.0, 0.1, 0.0, 0.0}));
     };
   };
-  auto ensemble = [](CAESet& set, bool allBodies) {
-    auto* b = new CAEBodyC(40);
-    b->setCombo(40, "Scoped", BC_MD_ENSEMBLE, 1);
-    b->ensembleKind = 14;
-    b->allBodies = allBodies;
-    b->setPartIds({12});
-    set.dcSet->add(40, b);
+  auto ensemble = [](unsigned kind) {
+    return [=](CAESet& set, bool allBodies) {
+      auto* b = new CAEBodyC(40);
+      b->setCombo(40, "Scoped", BC_MD_ENSEMBLE, 1);
+      b->ensembleKind = kind;
+      b->allBodies = allBodies;
+      b->setPartIds({12});
+      set.dcSet->add(40, b);
+    };
   };
   for (const Case& c : {Case{"gravity", body(BC_EARTH_GRAVITY, {}, {0, 0, -1}), "fix          40 all gravity 1"},
                         Case{"acceleration on a part", body(BC_BODY_ACCELERATION, {12}, {0, 0, -2}),
                              "fix          40 all gravity 2"},
-                        Case{"ensemble on a part", ensemble, "fix          40 all nve"},
+                        Case{"ensemble on a part", ensemble(14), "fix          40 all nve"},
+                        // The fixes on a manifold need the manifold and its solver settings.
+                        Case{"nve on a manifold", ensemble(24), ""},
+                        Case{"nvt on a manifold", ensemble(35), ""},
                         Case{"displacement", ic(BC_INITIAL_DISPLACEMENT, {}), "displace_atoms   all move 0.1 0 0"},
                         Case{"displacement on a part", ic(BC_INITIAL_DISPLACEMENT, {12}),
                              "displace_atoms   all move 0.1 0 0"},
