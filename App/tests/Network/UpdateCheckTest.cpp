@@ -59,6 +59,13 @@ protected:
     Obj::NetworkSettings::instance().productRepository = "own/korvan";
   }
 
+  // Dates the running executable at `seconds` since 1970.
+  bool setExecutableTime(qint64 seconds) {
+    QFile exe(home + "/app/Korvan34");
+    if (!exe.open(QIODevice::ReadWrite)) return false;
+    return exe.setFileTime(QDateTime::fromSecsSinceEpoch(seconds), QFileDevice::FileModificationTime);
+  }
+
   // Publishes an installer that records its run in `marker`, with a checksum list signed by
   // `signer`, and describes it.
   UpdateInfo publishInstaller(const SigningKey& signer) {
@@ -201,10 +208,7 @@ TEST_F(UpdateTest, TheBestReleaseOfAListIsChosen) {
 // rebuild tagged v3.5 at every check.
 TEST_F(UpdateTest, TagsThatDifferInTrailingZerosAreOneVersionOfTheList) {
   const qint64 built = QDateTime::currentSecsSinceEpoch() - 10000;
-  QFile exe(home + "/app/Korvan34");
-  ASSERT_TRUE(exe.open(QIODevice::ReadWrite));
-  ASSERT_TRUE(exe.setFileTime(QDateTime::fromSecsSinceEpoch(built), QFileDevice::FileModificationTime));
-  exe.close();
+  ASSERT_TRUE(setExecutableTime(built));
   auto build = [](const QString& tag, qint64 time, const char* name) {
     QJsonObject r = release(tag, true);
     r["name"] = name;
@@ -232,10 +236,7 @@ TEST_F(UpdateTest, TagsThatDifferInTrailingZerosAreOneVersionOfTheList) {
 
 TEST_F(UpdateTest, ARebuildOfTheSameVersionCountsInThePrereleaseChannelOnly) {
   const qint64 built = QDateTime::currentSecsSinceEpoch() - 10000;
-  QFile exe(home + "/app/Korvan34");
-  ASSERT_TRUE(exe.open(QIODevice::ReadWrite));
-  ASSERT_TRUE(exe.setFileTime(QDateTime::fromSecsSinceEpoch(built), QFileDevice::FileModificationTime));
-  exe.close();
+  ASSERT_TRUE(setExecutableTime(built));
 
   auto rebuilt = [&](qint64 assetTime) {
     QJsonObject r = release("v3.4", true);
@@ -260,10 +261,7 @@ TEST_F(UpdateTest, ARebuildOfTheSameVersionCountsInThePrereleaseChannelOnly) {
   EXPECT_FALSE(UC::parseLatestReleaseJson(rebuilt(built - 100), true).newer);
   // So does an executable's time later than now: the stamp stands.
   writeFile(UC::stampFilePath(), QByteArray::number(built + 200));
-  ASSERT_TRUE(exe.open(QIODevice::ReadWrite));
-  ASSERT_TRUE(exe.setFileTime(QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch() + 86400 * 365),
-                              QFileDevice::FileModificationTime));
-  exe.close();
+  ASSERT_TRUE(setExecutableTime(QDateTime::currentSecsSinceEpoch() + 86400 * 365));
   EXPECT_TRUE(UC::parseLatestReleaseJson(rebuilt(built + 300), true).newer);
   EXPECT_FALSE(UC::parseLatestReleaseJson(rebuilt(built + 100), true).newer);
 
