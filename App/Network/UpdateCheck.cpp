@@ -265,9 +265,10 @@ UpdateInfo parseLatestReleaseJson(const QByteArray& json, bool includePrerelease
     const QVersionNumber version = tagVersion(release.value(QLatin1String("tag_name")).toString(), false);
     if (version.isNull()) continue;
     const qint64 time = std::max(jsonTime(release, "updated_at"), jsonTime(release, "published_at"));
-    const int order = QVersionNumber::compare(version, bestVersion);
-    const bool same = order == 0 && version.segmentCount() == bestVersion.segmentCount();
-    if (order > 0 || (same && time > bestTime)) {
+    // Without trailing zeros, as the release is described: v3.5 and v3.5.0 are builds of one
+    // version, of which the later one is offered.
+    const int order = QVersionNumber::compare(version.normalized(), bestVersion.normalized());
+    if (order > 0 || (order == 0 && time > bestTime)) {
       best = release;
       bestVersion = version;
       bestTime = time;

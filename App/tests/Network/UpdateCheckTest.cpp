@@ -59,6 +59,13 @@ protected:
     Obj::NetworkSettings::instance().productRepository = "own/korvan";
   }
 
+  // Dates the running executable at `seconds` since 1970.
+  bool setExecutableTime(qint64 seconds) {
+    QFile exe(home + "/app/Korvan34");
+    if (!exe.open(QIODevice::ReadWrite)) return false;
+    return exe.setFileTime(QDateTime::fromSecsSinceEpoch(seconds), QFileDevice::FileModificationTime);
+  }
+
   // Publishes an installer that records its run in `marker`, with a checksum list signed by
   // `signer`, and describes it.
   UpdateInfo publishInstaller(const SigningKey& signer) {
@@ -195,12 +202,41 @@ TEST_F(UpdateTest, TheBestReleaseOfAListIsChosen) {
   EXPECT_EQ(none.errorText, "the release page carried no usable release");
 }
 
+// Tags that differ only in trailing zeros (v3.5, v3.5.0) name one version: of the two the list
+// offers the later build, in whichever order they stand, as it does for two equal tags. The
+// longer tag was taken as the higher version, so an earlier build tagged v3.5.0 hid a later
+// rebuild tagged v3.5 at every check.
+TEST_F(UpdateTest, TagsThatDifferInTrailingZerosAreOneVersionOfTheList) {
+  const qint64 built = QDateTime::currentSecsSinceEpoch() - 10000;
+  ASSERT_TRUE(setExecutableTime(built));
+  auto build = [](const QString& tag, qint64 time, const char* name) {
+    QJsonObject r = release(tag, true);
+    r["name"] = name;
+    r["published_at"] = iso(time);
+    r["assets"] = QJsonArray{QJsonObject{
+        {"name", "Korvan-3.4-SetupUbuntu.run"}, {"browser_download_url", "u"}, {"updated_at", iso(time)}}};
+    return r;
+  };
+  const QJsonObject earlier = build("v3.4.0", built - 100, "earlier build");
+  const QJsonObject later = build("v3.4", built + 100, "later build");
+  for (const QJsonArray& list : {QJsonArray{earlier, later}, QJsonArray{later, earlier}}) {
+    const UpdateInfo info = UC::parseLatestReleaseJson(json(list), true);
+    EXPECT_EQ(info.releaseName.toStdString(), "later build");
+    EXPECT_TRUE(info.newer);
+  }
+  const QJsonObject laterWithZero = build("v3.4.0.0", built + 200, "later with zeros");
+  auto chosen = [](const QJsonArray& list) {
+    return UC::parseLatestReleaseJson(json(list), true).releaseName.toStdString();
+  };
+  EXPECT_EQ(chosen(QJsonArray{later, laterWithZero, earlier}), "later with zeros");
+  // A higher version still wins over any time.
+  const QJsonObject higher = build("v3.4.1", built - 500, "higher");
+  EXPECT_EQ(chosen(QJsonArray{later, higher, earlier}), "higher");
+}
+
 TEST_F(UpdateTest, ARebuildOfTheSameVersionCountsInThePrereleaseChannelOnly) {
   const qint64 built = QDateTime::currentSecsSinceEpoch() - 10000;
-  QFile exe(home + "/app/Korvan34");
-  ASSERT_TRUE(exe.open(QIODevice::ReadWrite));
-  ASSERT_TRUE(exe.setFileTime(QDateTime::fromSecsSinceEpoch(built), QFileDevice::FileModificationTime));
-  exe.close();
+  ASSERT_TRUE(setExecutableTime(built));
 
   auto rebuilt = [&](qint64 assetTime) {
     QJsonObject r = release("v3.4", true);
@@ -225,10 +261,7 @@ TEST_F(UpdateTest, ARebuildOfTheSameVersionCountsInThePrereleaseChannelOnly) {
   EXPECT_FALSE(UC::parseLatestReleaseJson(rebuilt(built - 100), true).newer);
   // So does an executable's time later than now: the stamp stands.
   writeFile(UC::stampFilePath(), QByteArray::number(built + 200));
-  ASSERT_TRUE(exe.open(QIODevice::ReadWrite));
-  ASSERT_TRUE(exe.setFileTime(QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch() + 86400 * 365),
-                              QFileDevice::FileModificationTime));
-  exe.close();
+  ASSERT_TRUE(setExecutableTime(QDateTime::currentSecsSinceEpoch() + 86400 * 365));
   EXPECT_TRUE(UC::parseLatestReleaseJson(rebuilt(built + 300), true).newer);
   EXPECT_FALSE(UC::parseLatestReleaseJson(rebuilt(built + 100), true).newer);
 
