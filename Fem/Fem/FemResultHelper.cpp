@@ -96,6 +96,7 @@ bool FemResultHelper::exportResult(kvRst::ResultFormat format, const QString& pa
   const QByteArray target = path.toUtf8();
   // The file is written on the mesh the group shows, where no result view gave the hub one.
   const ResultMeshLoan mesh(solution);
+  if (mesh.refused(path)) return false;
   // A set that no view has read yet (the hub knows it from the run's log alone) would be
   // written as the bare mesh, or as a listing of no values: it is read from the run's files
   // first, in their own format, and released after the export as the export of every set does.

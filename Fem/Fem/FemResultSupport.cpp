@@ -9,6 +9,7 @@
 #include "CAEEnums.h"
 #include "CAESystem.h"
 #include "CResultHub.h"
+#include "Console.h"
 #include "DeckUnits.h"
 #include "Fem/FemMeshGroup.h"
 #include "Fem/FemMeshGroupHelper.h"
@@ -266,17 +267,52 @@ double palaceFrequencyInUnit(double gigahertz, kvUnit::UnitType to) {
   return units->convertByUnit(kvUnit::kvqFrequency, gigahertz, GHz, to);
 }
 
+namespace {
+
+kvMsh::FEDisplayMesh* shownMesh(const Obj::Project* project) {
+  const auto* fem = dynamic_cast<const ProjectFem*>(project);
+  auto* group = fem ? dynamic_cast<FemMeshGroup*>(fem->getMeshGroup()) : nullptr;
+  FemMeshGroupHelper* helper = group ? group->getHelper() : nullptr;
+  kvMsh::MeshComponents* components = helper && helper->hasMesh() ? helper->getMeshComponents() : nullptr;
+  return components ? components->consolidatedMesh : nullptr;
+}
+
+}  // namespace
+
+std::uint64_t shownMeshPrint(const Obj::Project* project) {
+  const kvMsh::FEDisplayMesh* mesh = shownMesh(project);
+  if (!mesh) return 0;
+  // FNV-1a over the node count and each node's id and coordinates, bit for bit.
+  std::uint64_t print = 14695981039346656037ull;
+  const auto mix = [&print](std::uint64_t word) {
+    for (int byte = 0; byte < 8; ++byte) {
+      print ^= (word >> (8 * byte)) & 0xFFu;
+      print *= 1099511628211ull;
+    }
+  };
+  mix(mesh->getNodes().size());
+  for (const kvMsh::FEDisplayNode* node : mesh->getNodes()) {
+    if (!node) {
+      mix(~0ull);
+      continue;
+    }
+    mix(node->getId());
+    for (const double c : {node->x(), node->y(), node->z()}) mix(std::bit_cast<std::uint64_t>(c == 0.0 ? 0.0 : c));
+  }
+  return print == 0 ? 1 : print;
+}
+
 ResultMeshLoan::ResultMeshLoan(FemSolution* solution) {
   if (!solution) return;
   mId = solution->getObjectId();
+  if (solution->solvedOnAnotherMesh()) {
+    mOtherMesh = true;
+    return;
+  }
   kvRst::CResultHub& hub = kvRst::GetResultHub();
   if (!hub.getResultObject(mId) || hub.getResultInitialMesh(mId)) return;
-  auto* project = dynamic_cast<ProjectFem*>(solution->get_project());
-  auto* group = project ? dynamic_cast<FemMeshGroup*>(project->getMeshGroup()) : nullptr;
-  FemMeshGroupHelper* helper = group ? group->getHelper() : nullptr;
-  kvMsh::MeshComponents* components = helper && helper->hasMesh() ? helper->getMeshComponents() : nullptr;
-  if (!components || !components->consolidatedMesh) return;
-  kvMsh::FEDisplayMesh* mesh = components->consolidatedMesh;
+  kvMsh::FEDisplayMesh* mesh = shownMesh(solution->get_project());
+  if (!mesh) return;
   const double scale =
       unitValueInDeck(solution, kvUnit::kvqLength, FemTableDataHelper::unitOf(kvUnit::kvqLength), 1.0);
   if (std::isfinite(scale) && scale > 0.0 && scale != 1.0) {
@@ -287,6 +323,15 @@ ResultMeshLoan::ResultMeshLoan(FemSolution* solution) {
   }
   hub.setResultInitialMesh(mId, mesh);
   mLent = true;
+}
+
+bool ResultMeshLoan::refused(const QString& target) const {
+  if (!mOtherMesh) return false;
+  Viraz::MsgConsoleSingleton::Instance().Error(
+      "Error: Failed to export results %s: the mesh is no longer the one the results were solved on; solve the "
+      "study again to export results on it.\n",
+      target.toUtf8().constData());
+  return true;
 }
 
 ResultMeshLoan::~ResultMeshLoan() {

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
+
+#include <QString>
 
 #include "kvQuantity.h"
 #include "kvUnitTypes.h"
@@ -91,18 +94,28 @@ bool closestModeSet(const FemSolution* solution, double frequency, kvUnit::UnitT
 /// lengths of the solver's deck and the mesh in the session's: where the two differ, the hub
 /// gets a copy of the mesh in the deck's lengths, so that a file holds one length throughout.
 /// The loan ends with the object, so that no mesh the group replaces later is left in the hub.
+/// Nothing is lent where the group's mesh is no longer the one the solution's results were
+/// solved on: the values would land on other nodes.
 class ResultMeshLoan {
  public:
   explicit ResultMeshLoan(FemSolution* solution);
   ~ResultMeshLoan();
   ResultMeshLoan(const ResultMeshLoan&) = delete;
   ResultMeshLoan& operator=(const ResultMeshLoan&) = delete;
+  /// True, with the reason on the console as the failure to export `target`, when the results
+  /// are of another mesh than the group's.
+  bool refused(const QString& target) const;
 
  private:
   unsigned int mId = 0;
   bool mLent = false;
+  bool mOtherMesh = false;
   std::unique_ptr<kvMsh::FEDisplayMesh> mScaled;
 };
+
+/// A print of the nodes of the mesh the project's mesh group shows (their number, ids and
+/// places), which results are the values of; 0 without such a mesh.
+std::uint64_t shownMeshPrint(const Obj::Project* project);
 
 /// The set of a run whose sets are output frames over time (an OpenRadioss run's animation
 /// frames, a Palace transient run's, the time increments of a FrontISTR transient heat run)

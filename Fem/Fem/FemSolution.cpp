@@ -5,6 +5,7 @@
 #include "Fem/FemBCFlow.h"
 #include "Fem/FemBCRemote.h"
 #include "Fem/FemBCStructural.h"
+#include "Fem/FemResultSupport.h"
 #include "Fem/FemContact.h"
 
 #include <algorithm>
@@ -186,7 +187,9 @@ bool FemSolution::isStructrualSolution() const {
 
 void FemSolution::SetSolvedState(int state) {
   if (mResuming) return;
+  const unsigned before = mSolvedState;
   mSolvedState = state >= 0 && knownState(static_cast<unsigned>(state)) ? static_cast<unsigned>(state) : 0u;
+  keepSolvedMesh(before);
   if (mSolvedState <= 2) {
     auto& hooks = KeyObjectHooks::instance();
     for (Obj::ProjectObject* member : Member.get_values())
@@ -196,16 +199,29 @@ void FemSolution::SetSolvedState(int state) {
 }
 
 void FemSolution::resetSolvedState() {
+  const unsigned before = mSolvedState;
   switch (mSolvedState) {
     case 2: case 11: case 12: case 21: case 22: case 24: case 26: case 30: case 31: case 32: mSolvedState = 2; break;
     default: mSolvedState = 0; break;
   }
+  keepSolvedMesh(before);
   for (Obj::ProjectObject* member : Member.get_values()) {
     if (!member) continue;
     const int state = member->getObjectState();
     if (state == 3 || state == 4) member->setObjectState(Interface::Obsolete);
   }
   check_input();
+}
+
+void FemSolution::keepSolvedMesh(unsigned before) {
+  // Results solved before this session stood on the mesh the group shows while they were up to
+  // date: that mesh is theirs as they go out of date, before a new mesh can take its place.
+  if (mSolvedState == 2 && isSolvedState(static_cast<int>(before)) && mSolvedMesh == 0)
+    mSolvedMesh = shownMeshPrint(get_project());
+}
+
+bool FemSolution::solvedOnAnotherMesh() const {
+  return mSolvedMesh != 0 && shownMeshPrint(get_project()) != mSolvedMesh;
 }
 
 int FemSolution::check_input() {
@@ -496,6 +512,8 @@ void FemSolution::solve() {
   lastRun.drop();
   made.keep();
   clearCachedSolutionData();
+  // The deck holds the mesh the group shows now: the results of the run are its nodes' values.
+  mSolvedMesh = shownMeshPrint(project);
   // The host's event loop runs while the solver does: a change of the model meanwhile is not in
   // the deck the solver reads. The solution may be removed meanwhile too.
   const std::shared_ptr<const bool> alive = mHelper->liveness();
@@ -801,6 +819,8 @@ bool FemSolution::readResultFiles(const QString& folder) {
   if (mTableData) mTableData->resetTableData();
   mTablesLoaded = false;
   SetSolvedState(0);
+  // The mesh that run was solved on is not known: its results go onto the group's, as before.
+  mSolvedMesh = 0;
   // The run's result files are read from its folder from now on, as its log was; the project
   // folder itself stays the project's, which goes with the project file where it goes.
   const QString own = QFileInfo(project->getProjectFolder()).canonicalFilePath();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -82,6 +83,10 @@ class FemSolution : public Obj::ProjectObject {
   void SetSolvedState(int state);
   int getSolvedState() const { return static_cast<int>(mSolvedState); }
   void resetSolvedState();
+  /// Whether the mesh the mesh group shows is no longer the one the results were solved on
+  /// (meshed again since, or of a part moved): their values belong to other nodes. False where
+  /// that mesh is not known (results read from a folder).
+  bool solvedOnAnotherMesh() const;
   bool isSolved() const;
   static bool isSolvedState(int state);
   bool isStructrualSolution() const;
@@ -187,6 +192,9 @@ class FemSolution : public Obj::ProjectObject {
   /// Runs the solver of the type on the written folder; its state follows through
   /// updateAfterSolve.
   void runSolver(kvCAE::eSolverType type, const QString& folder);
+  /// After the solved state changed from `before`: takes the print of the mesh of results that
+  /// go out of date where none is held.
+  void keepSolvedMesh(unsigned before);
 
   unsigned mSolvedState = 0;
   std::string mSolverTag;
@@ -198,6 +206,10 @@ class FemSolution : public Obj::ProjectObject {
   bool mResuming = false;
   /// Whether the model changed while a solver of this solution ran.
   RunModelChange mRunChange;
+  /// The print of the mesh the results were solved on (shownMeshPrint), 0 where not known:
+  /// taken when a deck is written for a run, and for results that were solved before this
+  /// session (a reopened project) when they go out of date, while the mesh is still theirs.
+  std::uint64_t mSolvedMesh = 0;
   int mDeckUnitSystem = 0;
   FemSolutionHelper* mHelper = nullptr;
   FemMaterialChecker* mChecker = nullptr;

@@ -246,6 +246,7 @@ bool FemSolution::exportEntireResults(kvRst::ResultFormat format, const QString&
   const auto readFormat = solved != 0 ? static_cast<kvRst::ResultFormat>(solved) : format;
   // The files are written on the mesh the group shows, where no result view gave the hub one.
   const ResultMeshLoan mesh(this);
+  if (mesh.refused(baseName)) return false;
   const bool done = kvRst::GetResultHub().exportEntireResults(
       getObjectId(), format, readFormat, static_cast<kvCAE::eAnalysisType>(project ? project->getAnalysisType() : 0),
       getResultFilesFolder(), folder, baseName);

@@ -1,6 +1,7 @@
 // The case a FEM project hands to the case hub: its fields against hand values in SI and in
 // millimetres, the refusals that keep the hub's earlier case, and the records of parts,
-// contacts, remote and radiation conditions and initial conditions.
+// contacts, remote and radiation conditions and initial conditions; and the results of a solve,
+// which go onto the mesh of the case solved only.
 
 #include <gtest/gtest.h>
 
@@ -20,11 +21,15 @@
 #include <string>
 #include <vector>
 
+#include <QJsonArray>
+#include <QJsonObject>
+
 #include "Application.h"
 #include "BCEntry.h"
 #include "CAEBC.h"
 #include "CAESet.h"
 #include "CCaeHub.h"
+#include "CResultHub.h"
 #include "CalculiXCtrlBase.h"
 #include "CcxFixture.h"
 #include "DeckUnitSystem.h"
@@ -36,12 +41,14 @@
 #include "Fem/FemContact.h"
 #include "Fem/FemInitialConditions.h"
 #include "Fem/FemModelHelperBase.h"
+#include "Fem/FemRstKinds.h"
 #include "Fem/FemSolution.h"
 #include "Fem/FemStudySettings.h"
 #include "Fem/KeyObjectHooks.h"
 #include "Fem/MaterialObject.h"
 #include "Fem/ProjectFemHelper.h"
 #include "Fem/ProjectMaterial.h"
+#include "FEDisplayMesh.h"
 #include "FemTestSupport.h"
 #include "KMDataMeshElem.h"
 #include "KMDataMeshNode.h"
@@ -49,6 +56,7 @@
 #include "KMESHMesh.h"
 #include "MatPropIsotropicElasticity.h"
 #include "MaterialHub.h"
+#include "MeshComponents.h"
 #include "MeshGroupSupport.h"
 #include "MyMaterial.h"
 #include "MyMaterialProperty.h"
@@ -809,6 +817,113 @@ TEST_F(CaseCollectionTest, AMeshedBarInTensionStretchesByFLOverEA) {
     ASSERT_GE(loaded, 4);
     EXPECT_NEAR(sum / loaded, c.stretch, c.mean * c.stretch);
   }
+}
+
+// The results of a solve go onto the mesh they were solved on only. A bar solved by ccx and
+// moved aside, then meshed again into as many nodes at other places, no longer has the nodes
+// of the results: an export of them (every set, or the set a result shows) is refused with the
+// reason and writes nothing, where it put the values onto the new nodes and said they were
+// exported. A change that leaves the mesh as it was (the ambient temperature) makes the results
+// out of date but still exports them onto their own nodes, as VTK's reader finds them. The
+// same holds for results solved before the project was saved and reopened.
+class SolvedMeshTest : public CaseCollectionTest {
+ protected:
+  void solveThenMoveAndExport(bool reopenFirst) {
+    prepareSolve(210e9);
+    // A density without a value is no material the reopened library would pass.
+    steel->getMyMaterial()->removeMatProperty(kvMat::MatPropertyType::Density);
+    const double L = 4.0;
+    ASSERT_NO_FATAL_FAILURE(meshBar(1.0, L));
+    auto* fixed = addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Base");
+    fixed->Geometry.set_values_no_event({box}, {faceAt(box, 0.0)});
+    auto* force = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Pull");
+    force->Geometry.set_values_no_event({box}, {faceAt(box, L)});
+    force->ForceZ.set_value(2.1e6);
+    ASSERT_EQ(attemptSolve(), 28) << errors();
+    if (reopenFirst) {
+      const unsigned int partId = box->getObjectId();
+      const std::string file = scratch("saved") + "/bar.kvdb";
+      ASSERT_TRUE(saveAs(file));
+      ASSERT_TRUE(reopen(file)) << errors();
+      project = meshgroup::reopened("Meshing");
+      ASSERT_NE(project, nullptr);
+      group = dynamic_cast<Fem::FemMeshGroup*>(project->getMeshGroup());
+      box = dynamic_cast<Fem::FemPart*>(project->get_object(partId));
+      ASSERT_TRUE(group && box);
+      ASSERT_TRUE(group->getHelper()->hasMesh());
+    }
+    auto* solution = dynamic_cast<Fem::FemSolution*>(project->getSolution());
+    ASSERT_EQ(solution->getSolvedState(), 28) << errors();
+    const unsigned int id = solution->getObjectId();
+    kvRst::CResultHub& hub = kvRst::GetResultHub();
+    // What a view of the results read and holds.
+    ASSERT_TRUE(hub.read_result_from_file(id, 1, solution->getResultFilesFolder(), kvRst::RST_CALCULIX,
+                                          kvCAE::ANALYSIS_STATIC));
+    auto* result = dynamic_cast<Fem::FemRstDeformation*>(project->add_object("Fem::FemRstDeformation", "Result"));
+    ASSERT_NE(result, nullptr);
+    solution->Member.add_value(result);
+    result->setParent(solution);
+    result->Type.set_value(2L);  // "Deformation Z": the entry "W"
+    const std::size_t solvedNodes = group->getHelper()->getMeshComponents()->consolidatedMesh->getNodes().size();
+    const std::filesystem::path out = scratch("exports");
+    const auto exportBoth = [&](const std::string& name) {
+      const bool every =
+          solution->exportEntireResults(kvRst::RST_SU2_VTU, QString::fromStdString(out.string()), QString::fromStdString(name));
+      const bool shown =
+          result->exportResult(kvRst::RST_SU2_VTU, QString::fromStdString((out / (name + "-shown.vtu")).string()));
+      return std::make_pair(every, shown);
+    };
+    // VTK's reader finds every node's "W" as the bar's uniform stretch gives it at the node's
+    // height (F / (E A) = 1e-5 a metre), and the nodes where the bar was solved.
+    const auto expectStretchOnTheSolvedBar = [&](const std::filesystem::path& vtu) {
+      const QJsonObject read = femtest::runPythonJson("vtu_points.py", {QString::fromStdString(vtu.string())});
+      const QJsonArray x = read["x"].toArray(), z = read["z"].toArray(), w = read["W"].toArray();
+      ASSERT_EQ(std::size_t(z.size()), solvedNodes);
+      ASSERT_EQ(w.size(), z.size());
+      for (int n = 0; n < z.size(); ++n) {
+        EXPECT_NEAR(w[n].toDouble(), 1e-5 * z[n].toDouble(), 1e-9) << "node " << n;
+        EXPECT_LE(x[n].toDouble(), 1.0 + 1e-12) << "node " << n;
+      }
+    };
+
+    // Another ambient temperature: out of date, on the same mesh.
+    project->AmbientTemperature.set_value(project->AmbientTemperature.get_value() + 10.0);
+    ASSERT_EQ(solution->getSolvedState(), 2);
+    {
+      femtest::ConsoleCapture console;
+      EXPECT_EQ(exportBoth("same"), std::make_pair(true, true)) << console.transcript();
+    }
+    ASSERT_TRUE(std::filesystem::exists(out / "same-shown.vtu"));
+    expectStretchOnTheSolvedBar(out / "same-shown.vtu");
+    expectStretchOnTheSolvedBar(out / "same_00001.vtu");
+
+    // The bar moved 5 along x and meshed again: as many nodes, none where they were.
+    box->Shape.set_value(BRepPrimAPI_MakeBox(gp_Pnt(5.0, 0.0, 0.0), 1.0, 1.0, L).Shape());
+    group->run_global_mesh();
+    ASSERT_TRUE(group->isPartMeshed(box->getObjectId())) << errors();
+    ASSERT_EQ(group->getHelper()->getMeshComponents()->consolidatedMesh->getNodes().size(), solvedNodes);
+    ASSERT_EQ(solution->getSolvedState(), 2);
+    {
+      femtest::ConsoleCapture console;
+      EXPECT_EQ(exportBoth("moved"), std::make_pair(false, false));
+      EXPECT_EQ(std::count_if(console.errors.begin(), console.errors.end(),
+                              [](const std::string& line) {
+                                return line.find("the mesh is no longer the one the results were solved on") !=
+                                       std::string::npos;
+                              }),
+                2)
+          << console.transcript();
+    }
+    EXPECT_FALSE(std::filesystem::exists(out / "moved-shown.vtu"));
+    EXPECT_FALSE(std::filesystem::exists(out / "moved_00001.vtu"));
+    hub.removeByObjId(id);
+  }
+};
+
+TEST_F(SolvedMeshTest, ResultsAreExportedOnTheMeshTheyWereSolvedOnOnly) { solveThenMoveAndExport(false); }
+
+TEST_F(SolvedMeshTest, ResultsOfAReopenedProjectAreExportedOnTheMeshTheyWereSolvedOnOnly) {
+  solveThenMoveAndExport(true);
 }
 
 // The same project saved and reopened writes the same CalculiX deck and mesh file, to the byte:
