@@ -4806,3 +4806,28 @@ TEST_F(MdRunTest, DamagedLogsAndHostileSamplesTellAStyleOrNone) {
   EXPECT_GT(hostile.tried, 0u);
   EXPECT_TRUE(hostile.failures.empty()) << hostile.failures.front();
 }
+
+// The mesher meshes the parts handed to it; when every one of them is suppressed before it ends,
+// the meshes it made are of no part the model meshes: the run is a failure that says why, never
+// told as meshed, and the group keeps the counts and flags it had.
+TEST_F(MdRunTest, ARunWhosePartsAreAllSuppressedWhileItRunsIsAFailure) {
+  Geom::ShapeBox* box = addLatticeBox(2.0, "Block", false);
+  Md::MdMeshGroup* group = addMeshGroup(md);
+  prefs->set(Viraz::KV_SETTING::KV_MESH_GENERATOR_TYPE, QStringLiteral("standard"));
+  expectOneValidMeshRun(group);
+  group->clearGeneratedMesh();
+  const long nodes = group->Nodes.get_value();
+  Fem::setProgramRunner([&](const Fem::ProgramRun& run) {
+    box->Suppressed.set_value(true);
+    return Fem::runProgramHeadless(run);
+  });
+  femtest::ConsoleCapture console;
+  const unsigned int result = group->run_global_mesh();
+  Fem::setProgramRunner(nullptr);
+  EXPECT_NE(result, 1u) << console.transcript();
+  EXPECT_TRUE(console.anyErrorContains("Error: No qualified mesh generated.")) << console.transcript();
+  EXPECT_FALSE(console.anyLogContains("Meshed successfully.")) << console.transcript();
+  EXPECT_EQ(group->Nodes.get_value(), nodes);
+  EXPECT_FALSE(group->isMeshed());
+  EXPECT_FALSE(box->isMeshed);
+}
