@@ -192,13 +192,10 @@ bool MdMeshGroup::updateAfterMesh() {
 }
 
 bool MdMeshGroup::importFEMesh(const QString& folder) {
-  if (mHelper->importFEMesh(folder) != 1) {
-    console().Error("Failed to load mesh data from: %s\n", folder.toUtf8().constData());
-    return false;
-  }
-  // From here on the meshes read are the group's. Meshes that give no part its counts (every
-  // part suppressed while the mesher ran, say) are a failed import: the counts and flags stay
-  // those of the last run, and a run is not told as meshed after these errors.
+  // Meshes that give no part its counts (every part suppressed while the mesher ran, say) are a
+  // failed import: the counts and flags stay those of the last run, and a run is not told as
+  // meshed after these errors. What needs no mesh is asked first, so that such an import leaves
+  // the meshes held as they were, beside the last run's files that the failed run gives back.
   std::vector<unsigned int> ids;
   std::vector<std::string> names;
   if (!mHelper->getUnsuppressedPartIdNames(ids, names) && !mHelper->getGeometryGroupObject()) {
@@ -209,6 +206,11 @@ bool MdMeshGroup::importFEMesh(const QString& folder) {
     console().Error("Error: No qualified mesh generated.\n");
     return false;
   }
+  if (mHelper->importFEMesh(folder) != 1) {
+    console().Error("Failed to load mesh data from: %s\n", folder.toUtf8().constData());
+    return false;
+  }
+  // From here on the meshes read are the group's.
   std::vector<unsigned int> nodes, volumes, faces, edges;
   mHelper->getMeshStatistics(ids, nodes, volumes, faces, edges);
   if (nodes.size() != ids.size() || volumes.size() != ids.size() || faces.size() != ids.size() ||
