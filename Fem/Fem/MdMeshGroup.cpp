@@ -192,27 +192,31 @@ bool MdMeshGroup::updateAfterMesh() {
 }
 
 bool MdMeshGroup::importFEMesh(const QString& folder) {
+  // Meshes that give no part its counts (every part suppressed while the mesher ran, say) are a
+  // failed import: the counts and flags stay those of the last run, and a run is not told as
+  // meshed after these errors. What needs no mesh is asked first, so that such an import leaves
+  // the meshes held as they were, beside the last run's files that the failed run gives back.
+  std::vector<unsigned int> ids;
+  std::vector<std::string> names;
+  if (!mHelper->getUnsuppressedPartIdNames(ids, names) && !mHelper->getGeometryGroupObject()) {
+    console().Error("Error: Cannot access geometry information.\n");
+    return false;
+  }
+  if (ids.empty() || ids.size() != names.size()) {
+    console().Error("Error: No qualified mesh generated.\n");
+    return false;
+  }
   if (mHelper->importFEMesh(folder) != 1) {
     console().Error("Failed to load mesh data from: %s\n", folder.toUtf8().constData());
     return false;
   }
   // From here on the meshes read are the group's.
-  std::vector<unsigned int> ids;
-  std::vector<std::string> names;
-  if (!mHelper->getUnsuppressedPartIdNames(ids, names) && !mHelper->getGeometryGroupObject()) {
-    console().Error("Error: Cannot access geometry information.\n");
-    return true;
-  }
-  if (ids.empty() || ids.size() != names.size()) {
-    console().Error("Error: No qualified mesh generated.\n");
-    return true;
-  }
   std::vector<unsigned int> nodes, volumes, faces, edges;
   mHelper->getMeshStatistics(ids, nodes, volumes, faces, edges);
   if (nodes.size() != ids.size() || volumes.size() != ids.size() || faces.size() != ids.size() ||
       edges.size() != ids.size()) {
     console().Error("Error: Mesh data dismatch.\n");
-    return true;
+    return false;
   }
   if (!get_project()) return true;
   auto sum = [](const std::vector<unsigned int>& v) {

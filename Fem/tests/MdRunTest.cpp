@@ -4806,3 +4806,39 @@ TEST_F(MdRunTest, DamagedLogsAndHostileSamplesTellAStyleOrNone) {
   EXPECT_GT(hostile.tried, 0u);
   EXPECT_TRUE(hostile.failures.empty()) << hostile.failures.front();
 }
+
+// The mesher meshes the parts handed to it; when every one of them is suppressed before it ends,
+// the meshes it made are of no part the model meshes: the run is a failure that says why, never
+// told as meshed, and the group keeps the meshes, counts and flags it had, the folder the files
+// of the run before.
+TEST_F(MdRunTest, ARunWhosePartsAreAllSuppressedWhileItRunsIsAFailure) {
+  Geom::ShapeBox* box = addLatticeBox(2.0, "Block", false);
+  Md::MdMeshGroup* group = addMeshGroup(md);
+  prefs->set(Viraz::KV_SETTING::KV_MESH_GENERATOR_TYPE, QStringLiteral("standard"));
+  expectOneValidMeshRun(group);
+  const QString meshFile = QDir(projectFolder()).filePath("Mesh" + QString::number(box->getObjectId()) + ".unv");
+  const std::string lastMesh = femtest::fileText(meshFile.toStdString());
+  ASSERT_FALSE(lastMesh.empty());
+  // A change of the part puts the meshes out of date: the next run meshes it again.
+  box->Length.set_value(Viraz::Vector3<double>(3.0, 3.0, 3.0));
+  const long nodes = group->Nodes.get_value();
+  const bool meshed = group->isMeshed();
+  const kvMsh::MeshComponents* held = group->getMeshComponents();
+  int runs = 0;
+  Fem::setProgramRunner([&](const Fem::ProgramRun& run) {
+    ++runs;
+    box->Suppressed.set_value(true);
+    return Fem::runProgramHeadless(run);
+  });
+  femtest::ConsoleCapture console;
+  const unsigned int result = group->run_global_mesh();
+  Fem::setProgramRunner(nullptr);
+  ASSERT_EQ(runs, 1) << console.transcript();
+  EXPECT_NE(result, 1u) << console.transcript();
+  EXPECT_TRUE(console.anyErrorContains("Error: No qualified mesh generated.")) << console.transcript();
+  EXPECT_FALSE(console.anyLogContains("Meshed successfully.")) << console.transcript();
+  EXPECT_EQ(group->Nodes.get_value(), nodes);
+  EXPECT_EQ(group->isMeshed(), meshed);
+  EXPECT_EQ(group->getMeshComponents(), held);
+  EXPECT_EQ(femtest::fileText(meshFile.toStdString()), lastMesh);
+}
