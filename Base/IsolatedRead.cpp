@@ -63,6 +63,7 @@ std::string IsolatedOutcome::describe() const {
       }
       return text;
     }
+    case Lost: return "could not be read: the reading process ran, but how it ended was lost";
   }
   return std::string();
 }
@@ -222,7 +223,7 @@ IsolatedOutcome collect(pid_t pid, int fd, const IsolatedLimits& limits) {
   }
   if (!reaped && !timedOut && !tooLarge) {
     // The child's status is lost (SIGCHLD ignored, or reaped elsewhere): nothing is trusted.
-    outcome.kind = IsolatedOutcome::NotRun;
+    outcome.kind = IsolatedOutcome::Lost;
   } else if (timedOut) {
     outcome.kind = IsolatedOutcome::TimedOut;
   } else if (tooLarge) {

@@ -41,7 +41,8 @@ struct IsolatedOutcome {
     Ended,     ///< the child ended by itself with an exit code (code holds it)
     TimedOut,  ///< killed at the time limit
     TooLarge,  ///< handed back more than the output limit
-    NotRun     ///< no child could be started (code holds the reason, an errno value, when known)
+    NotRun,    ///< no child could be started (code holds the reason, an errno value, when known)
+    Lost       ///< the child ran, but how it ended was lost (reaped elsewhere): nothing is trusted
   };
   Kind kind = NotRun;
   int code = 0;

@@ -18,6 +18,7 @@
 #include "PropertyCouple.h"
 #include "PropertyDecimal.h"
 #include "PropertyInteger.h"
+#include "PropertyQuantity.h"
 #include "PropertyString.h"
 #include "TypeInfo.h"
 #include "kvUnitSentinel.h"
@@ -55,6 +56,35 @@ const char* kindName(Kind kind) {
 /// A number as the shortest text that reads back to it, whatever the locale.
 std::string roundTrip(double number) {
   return QString::number(number, 'g', QLocale::FloatingPointShortest).toStdString();
+}
+
+/// The range record the editor bounds a number's input by, when the property has one: that of
+/// a number shown in scientific notation, of a decimal range or of a constrained quantity (a
+/// length or a time of 0 or more, an angle within one turn).
+template <typename Record>
+bool boundsOf(const Record* record, double& lower, double& upper) {
+  if (!record) return false;
+  lower = static_cast<double>(record->LowerBound);
+  upper = static_cast<double>(record->UpperBound);
+  return true;
+}
+
+bool numberBounds(const Obj::Property* property, double& lower, double& upper) {
+  if (const auto* scientific = dynamic_cast<const Obj::PropertyFloatScientific*>(property)) {
+    return boundsOf(scientific->get_ranges(), lower, upper);
+  }
+  if (const auto* range = dynamic_cast<const Obj::PropertyDecimalRange*>(property)) {
+    return boundsOf(range->get_ranges(), lower, upper);
+  }
+  if (const auto* quantity = dynamic_cast<const Obj::PropertyQuantityConstraint*>(property)) {
+    return boundsOf(quantity->getConstraints(), lower, upper);
+  }
+  return false;
+}
+
+/// The refusal of a value outside the range the editor bounds its input by, naming the range.
+std::string outsideRange(const std::string& prop, const std::string& lower, const std::string& upper) {
+  return "obj.set: value outside the range of property: " + prop + " (" + lower + " to " + upper + ")";
 }
 
 /// The number a property of the kind "number" holds.
@@ -318,18 +348,21 @@ int EngineHost::runObjectMethod(const std::string& method, Obj::Project* project
           // A condition's component that is free prescribes nothing, whatever number it holds:
           // the number given is the constant value the caller prescribes.
           load->setBCData(kvGph::Constant, value.toDouble());
-        } else if (auto* scientific = dynamic_cast<Obj::PropertyFloatScientific*>(property)) {
-          // Its range is the one the editor bounds its input by (a friction coefficient of 0 or
-          // more, a tolerance up to 1): a value outside it is refused here as there.
-          const double number = value.toDouble();
-          if (const auto* range = scientific->get_ranges();
-              range && !(number >= range->LowerBound && number <= range->UpperBound)) {
-            return reply::error(out, 3, "obj.set: value outside the range of property: " + prop + " (" +
-                                            roundTrip(range->LowerBound) + " to " + roundTrip(range->UpperBound) + ")");
-          }
-          scientific->set_value(number);
         } else {
-          static_cast<Obj::PropertyDecimal*>(property)->set_value(value.toDouble());
+          // A range is the one the editor bounds its input by (a friction coefficient or a
+          // length of 0 or more, a tolerance up to 1, a growth rate above 0): a value outside it
+          // is refused here as there. The property itself takes any value.
+          const double number = value.toDouble();
+          double lower = 0.0;
+          double upper = 0.0;
+          if (numberBounds(property, lower, upper) && !(number >= lower && number <= upper)) {
+            return reply::error(out, 3, outsideRange(prop, roundTrip(lower), roundTrip(upper)));
+          }
+          if (auto* scientific = dynamic_cast<Obj::PropertyFloatScientific*>(property)) {
+            scientific->set_value(number);
+          } else {
+            static_cast<Obj::PropertyDecimal*>(property)->set_value(number);
+          }
         }
         taken = numberOf(property) == value.toDouble();
         break;
@@ -359,6 +392,14 @@ int EngineHost::runObjectMethod(const std::string& method, Obj::Project* project
           choice->choose_id(static_cast<unsigned int>(whole));
           taken = static_cast<long>(choice->chosen_id()) == whole;
         } else {
+          // A count's range (a number of sub-steps from 1, a percentage up to 100) bounds what
+          // the editor offers, and so what is set here.
+          if (const auto* range = dynamic_cast<const Obj::PropertyIntegerRange*>(property);
+              range && range->get_ranges() &&
+              (whole < range->get_ranges()->LowerBound || whole > range->get_ranges()->UpperBound)) {
+            return reply::error(out, 3, outsideRange(prop, std::to_string(range->get_ranges()->LowerBound),
+                                                     std::to_string(range->get_ranges()->UpperBound)));
+          }
           static_cast<Obj::PropertyInteger*>(property)->set_value(whole);
           taken = static_cast<Obj::PropertyInteger*>(property)->get_value() == whole;
         }

@@ -252,3 +252,24 @@ TEST(IsolatedRead, SignalsAndAProcessLimitLeaveTheOutcomeWhole) {
   });
   EXPECT_TRUE(end.exited && end.code == 0) << end.describe();
 }
+
+// Where the system reaps the child itself (this process ignores SIGCHLD), how it ended cannot
+// be told: the read is not trusted, and the outcome says that a process ran and its end was
+// lost, where it said that none could be started. A program that is not there still says so.
+TEST(IsolatedRead, AChildWhoseEndIsLostIsNotTakenForOneNeverStarted) {
+  struct sigaction ignore {}, before {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  ASSERT_EQ(sigaction(SIGCHLD, &ignore, &before), 0);
+  const IsolatedOutcome forked = runIsolated([](std::string& out) { return (out = "abc", true); }, quick());
+  const IsolatedOutcome spawned = Viraz::runIsolatedProgram({"/bin/sh", "-c", "printf abc"}, quick());
+  const IsolatedOutcome missing = Viraz::runIsolatedProgram({"/nonexistent/program"}, quick());
+  sigaction(SIGCHLD, &before, nullptr);
+  for (const IsolatedOutcome& o : {forked, spawned}) {
+    EXPECT_EQ(o.kind, IsolatedOutcome::Lost) << o.describe();
+    EXPECT_EQ(o.describe(), "could not be read: the reading process ran, but how it ended was lost");
+    EXPECT_TRUE(o.data.empty());
+    EXPECT_FALSE(o.ok());
+  }
+  EXPECT_EQ(missing.kind, IsolatedOutcome::NotRun) << missing.describe();
+}

@@ -387,7 +387,9 @@ TEST_F(EngineFemWorkflow, ScientificNumbersAreShownAndSet) {
 }
 
 // A mesh group given a maximum size of 0 or below refuses it at the set, which says so, and
-// keeps the size it had, where the set took it and only the next mesher run refused it.
+// keeps the size it had, where the set took it and only the next mesher run refused it. A
+// size below 0 lies outside the range of a length, which the set refuses before the group
+// sees it.
 TEST_F(EngineFemWorkflow, AMeshGroupRefusesASizeOfZeroOrBelow) {
   const QString doc = newFemProject("Sizes");
   const QString mesh = add(doc, "Fem::FemMeshGroup", "Mesh");
@@ -395,12 +397,17 @@ TEST_F(EngineFemWorkflow, AMeshGroupRefusesASizeOfZeroOrBelow) {
   QJsonObject given = at;
   given.insert("value", 0.25);
   ASSERT_EQ(call("obj.set", given).rc, 0);
-  for (const double refused : {0.0, -3.0}) {
-    given.insert("value", refused);
-    EXPECT_EQ(call("obj.set", given).text,
-              "{\"code\":3,\"error\":\"obj.set: the object kept another value for: Maximum Size\"}")
-        << refused;
-    EXPECT_EQ(call("obj.get", at).reply.value("value").toDouble(), 0.25) << refused;
+  const struct {
+    double refused;
+    const char* error;
+  } cases[] = {
+      {0.0, "obj.set: the object kept another value for: Maximum Size"},
+      {-3.0, "obj.set: value outside the range of property: Maximum Size (0 to 2147483647)"},
+  };
+  for (const auto& c : cases) {
+    given.insert("value", c.refused);
+    EXPECT_EQ(call("obj.set", given).text, "{\"code\":3,\"error\":\"" + std::string(c.error) + "\"}") << c.refused;
+    EXPECT_EQ(call("obj.get", at).reply.value("value").toDouble(), 0.25) << c.refused;
   }
 }
 

@@ -295,6 +295,54 @@ TEST_F(ObjectMethods, ValueTheObjectPutsBackIsNotReportedAsSet) {
   }
 }
 
+// A number or a count whose editor bounds its input by a range takes, through obj.set, what the
+// editor would take, the bounds included; a value outside is refused, naming the range, and the
+// value held stays, where it reached the decks as given.
+TEST_F(ObjectMethods, ValueOutsideTheRangeTheEditorBoundsIsRefused) {
+  ASSERT_EQ(call("obj.add", "{\"type\":\"enginetest::Ranged\",\"name\":\"R\"}").rc, 0);
+  const struct {
+    const char* prop;
+    const char* value;
+    const char* range;  // null when the value is taken
+  } cases[] = {
+      {"Amount", "1.25", nullptr},
+      {"Amount", "0.5", nullptr},
+      {"Amount", "2", nullptr},
+      {"Amount", "0.49", "0.5 to 2"},
+      {"Amount", "2.01", "0.5 to 2"},
+      {"Amount", "-1e308", "0.5 to 2"},
+      {"Passes", "4", nullptr},
+      {"Passes", "1", nullptr},
+      {"Passes", "10", nullptr},
+      {"Passes", "0", "1 to 10"},
+      {"Passes", "11", "1 to 10"},
+      {"Passes", "-9007199254740993", "1 to 10"},
+      {"Share", "100", nullptr},
+      {"Share", "0", nullptr},
+      {"Share", "101", "0 to 100"},
+      {"Share", "-1", "0 to 100"},
+      {"Span", "0", nullptr},
+      {"Span", "3.5", nullptr},
+      {"Span", "-0.001", "0 to 2147483647"},
+      {"Span", "1e300", "0 to 2147483647"},
+  };
+  for (const auto& c : cases) {
+    const std::string at = std::string("{\"name\":\"R\",\"prop\":\"") + c.prop + "\"";
+    const std::string before = call("obj.get", (at + "}").c_str()).text;
+    const enginetest::Call set = call("obj.set", (at + ",\"value\":" + c.value + "}").c_str());
+    const std::string after = call("obj.get", (at + "}").c_str()).text;
+    if (!c.range) {
+      EXPECT_EQ(set.text, std::string("{\"set\":\"") + c.prop + "\"}") << c.prop << " " << c.value;
+      EXPECT_NE(after.find(std::string("\"value\":") + c.value + "}"), std::string::npos) << after;
+      continue;
+    }
+    EXPECT_EQ(set.text, std::string("{\"code\":3,\"error\":\"obj.set: value outside the range of property: ") +
+                            c.prop + " (" + c.range + ")\"}")
+        << c.prop << " " << c.value;
+    EXPECT_EQ(after, before) << c.prop << " " << c.value;
+  }
+}
+
 // A recompute that throws what is neither a standard nor a model exception (an Open CASCADE
 // failure, say) fails like any other: obj.refresh and doc.refresh name the failure, instead of
 // answering as if the object had been recomputed.

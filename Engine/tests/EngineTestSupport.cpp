@@ -19,6 +19,7 @@ KV_PROPERTY_SOURCE(enginetest::Widget, Obj::ProjectObject)
 KV_PROPERTY_SOURCE(enginetest::Folder, Obj::ProjectObject)
 KV_PROPERTY_SOURCE(enginetest::Chooser, Obj::ProjectObject)
 KV_PROPERTY_SOURCE(enginetest::Guarded, Obj::ProjectObject)
+KV_PROPERTY_SOURCE(enginetest::Ranged, Obj::ProjectObject)
 KV_PROPERTY_SOURCE(enginetest::Unsaveable, enginetest::Widget)
 KV_PROPERTY_SOURCE(enginetest::FemProject, Obj::Project)
 
@@ -95,6 +96,26 @@ void Guarded::on_changed(const Obj::Property* property) {
   Obj::ProjectObject::on_changed(property);
 }
 
+namespace {
+const Obj::PropertyDecimalRange::Constraints amountRange = {0.5, 2.0, 0.1};
+const Obj::PropertyIntegerRange::Constraints passesRange = {1, 10, 1};
+}  // namespace
+
+Ranged::Ranged() {
+  Amount.set_value_no_event(1.0);
+  Amount.set_ranges(&amountRange);
+  Amount.set_container(this);
+  KV_ADD_PROPERTY(Amount, "Amount", "Test", Obj::Prop_None, "0.5 to 2");
+  Passes.set_value_no_event(1);
+  Passes.set_ranges(&passesRange);
+  Passes.set_container(this);
+  KV_ADD_PROPERTY(Passes, "Passes", "Test", Obj::Prop_None, "1 to 10");
+  Share.set_container(this);
+  KV_ADD_PROPERTY(Share, "Share", "Test", Obj::Prop_None, "0 to 100");
+  Span.set_container(this);
+  KV_ADD_PROPERTY(Span, "Span", "Test", Obj::Prop_None, "0 or more");
+}
+
 void Unsaveable::save(Hdf5FileWriter& writer, const std::string& path) {
   Widget::save(writer, path);
   throw Viraz::ExceptionHandler("Error: Cannot save project files to " + path + "!");
@@ -126,6 +147,7 @@ void ensureEngine() {
     Folder::init();
     Chooser::init();
     Guarded::init();
+    Ranged::init();
     Unsaveable::init();
     FemProject::init();
     return true;

@@ -20,6 +20,7 @@
 #include "PropertyCouple.h"
 #include "PropertyDecimal.h"
 #include "PropertyInteger.h"
+#include "PropertyQuantity.h"
 #include "PropertyString.h"
 #include "PropertyVector.h"
 
@@ -121,6 +122,21 @@ class Guarded : public Obj::ProjectObject {
   double mLevel = 1.0;
   std::string mTag = "t";
   long mSpeed = 0;
+};
+
+/// A test object with a number, a count, a percentage and a length whose editors bound their
+/// input by a range (Amount 0.5 to 2, Passes 1 to 10, Share 0 to 100, Span 0 or more); the
+/// object itself takes any value.
+class Ranged : public Obj::ProjectObject {
+  KV_PROPERTY_HEADER()
+
+ public:
+  Ranged();
+
+  Obj::PropertyDecimalRange Amount;
+  Obj::PropertyIntegerRange Passes;
+  Obj::PropertyPercentage Share;
+  Obj::PropertyLength Span;
 };
 
 /// A test object whose save fails as the model's shape and mesh objects fail when their files
