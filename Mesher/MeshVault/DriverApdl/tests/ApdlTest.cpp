@@ -20,15 +20,20 @@ using namespace DriverTest;
 
 namespace {
 std::string path(const std::string& name) { return scratch("apdl", name); }
+
+// Nodes 1 to 5 and two forward tetrahedra of the data mesh on them (node 4 below the normal of
+// 1-2-3), of ids 1 and `second`.
+void addTwoTetrahedra(KMESHDataMesh& mesh, int second) {
+  const double c[5][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 1}};
+  for (int k = 0; k < 5; ++k) mesh.add_node_and_id(c[k][0], c[k][1], c[k][2], k + 1);
+  mesh.add_volume_and_id(1, 3, 2, 4, 1);
+  mesh.add_volume_and_id(2, 4, 3, 5, second);
+}
 }  // namespace
 
 TEST(ApdlDriver, ExampleFileAndComponents) {
   KMESHDataMesh mesh(1, true);
-  const double c[5][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 1}};
-  for (int k = 0; k < 5; ++k) mesh.add_node_and_id(c[k][0], c[k][1], c[k][2], k + 1);
-  // Forward tetrahedra of the data mesh (node 4 below the normal of 1-2-3).
-  mesh.add_volume_and_id(1, 3, 2, 4, 1);
-  mesh.add_volume_and_id(2, 4, 3, 5, 2);
+  addTwoTetrahedra(mesh, 2);
   mesh.add_face_and_id(1, 2, 3, 3);
   makePrimary(mesh);
   KMESHDataGroup part(10, &mesh, KMDataElem_Volume), bc(4, &mesh, KMDataElem_Face);
@@ -462,10 +467,7 @@ TEST(ApdlDriver, EveryShellKindTakesItsSection) {
 // component; APDL keeps the last CM of a name, so that CM selects the elements of both.
 TEST(ApdlDriver, GroupsOfOnePartShareOneComponentOfAllTheirElements) {
   KMESHDataMesh mesh(1, true);
-  const double c[5][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 1}};
-  for (int k = 0; k < 5; ++k) mesh.add_node_and_id(c[k][0], c[k][1], c[k][2], k + 1);
-  mesh.add_volume_and_id(1, 3, 2, 4, 1);
-  mesh.add_volume_and_id(2, 4, 3, 5, 5);
+  addTwoTetrahedra(mesh, 5);
   makePrimary(mesh);
   KMESHDataGroup steel(10, &mesh, KMDataElem_Volume), copper(11, &mesh, KMDataElem_Volume);
   steel.add_id(1);
