@@ -289,6 +289,37 @@ TransferFemMesh::Status DriverAbaqusKMDataWriteMesh::Execute(bool) {
     }
     members.emplace(g, std::move(section));
   }
+  // A part's sets and section card go under its part id, and ccx gives every element of a set
+  // the last section card on that set: two parts of one id whose cards differ would give the
+  // elements of both the later part's material and section.
+  {
+    std::set<int> groupIds;
+    std::map<unsigned, std::pair<const KMESHDataGroupBase*, std::string>> cardOfPart;
+    for (const KMESHDataGroupBase* g : myMatGroups) {
+      if (!g || g->get_group_type() != GUIGroupMaterial || !groupIds.insert(g->get_id()).second) continue;
+      const auto m = members.find(g);
+      if (memberIds(g).empty() || (m != members.end() && !m->second.lacks.empty())) continue;
+      const char* kind = sectionKindOf(g->getMeshTopoType());
+      std::string card = std::to_string(g->get_material_id()) + "|" + (kind ? kind : "");
+      if (m != members.end()) {
+        card += "|" + m->second.type + "|" + m->second.options;
+        for (const std::vector<double>& line : m->second.lines)
+          for (double v : line) card += "|" + MeshVaultUtils::real(v);
+      }
+      int shellKind = 0;
+      unsigned points = 0;
+      std::vector<double> thickness;
+      g->get_shell_properties(shellKind, thickness, points);
+      if (kind && std::string(kind) == "SHELL" && !thickness.empty()) card += "|" + MeshVaultUtils::real(thickness[0]);
+      const auto [at, fresh] = cardOfPart.emplace(g->get_part_id(), std::make_pair(g, card));
+      if (!fresh && at->second.second != card)
+        return add_mesh_message("Abaqus export: cannot write the deck: the parts \"" + at->second.first->get_internal_name() +
+                                    "\" and \"" + g->get_internal_name() + "\" share the part id " +
+                                    std::to_string(g->get_part_id()) +
+                                    " but not their material and section, and the deck names a part's elements by its id",
+                                true);
+    }
+  }
   MeshVaultUtils::SafeFile file(myFile);
   std::map<std::string, long long> unwritten;
   // Loads on the sides of shells that face opposite ways within one surface: the group's name,

@@ -234,6 +234,9 @@ TransferFemMesh::Status DriverApdlKMDataWriteMesh::Execute(bool) {
     // Elements written by their corners, their medium nodes, and the nodes the element lines use.
     long long cornersOnly = 0;
     std::set<long long> mediumNodes, usedNodes;
+    // The elements of each component so far: groups of one numbered part share its component,
+    // and APDL keeps the last CM of a name, so that CM selects the elements of all of them.
+    std::map<std::string, std::vector<long long>> componentIds;
     for (Part& p : parts) {
       text += "! part " + p.component + ", " + p.element + ", material " + std::to_string(p.material) + "\n";
       text += "TYPE," + std::to_string(p.type) + "\nMAT," + std::to_string(p.material) + "\n";
@@ -283,7 +286,9 @@ TransferFemMesh::Status DriverApdlKMDataWriteMesh::Execute(bool) {
           text.clear();
         }
       }
-      write_component(text, "ESEL", "ELEM", p.component, p.ids);
+      std::vector<long long>& all = componentIds[component_key(p.component)];
+      all.insert(all.end(), p.ids.begin(), p.ids.end());
+      write_component(text, "ESEL", "ELEM", p.component, all);
     }
     text += "! " + std::to_string(total) + " elements\n";
     // Elements of the kinds the parts hold that no part names are left out: said, not silent.

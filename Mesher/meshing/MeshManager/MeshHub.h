@@ -168,7 +168,8 @@ class MeshHub {
   void getMeshInfo(unsigned int meshGrpId, const std::vector<unsigned int>& partIds,
                    FemMesh::FemMeshInfo& info);
   /// The surface of each listed part (its shape-to-mesh faces, their edges and nodes) as
-  /// points, lines and triangles; the output holds the last part. False without repository,
+  /// points, lines and triangles, all the parts in one output, each on points of its own (the
+  /// output stays as it was when no listed part has a surface to show). False without repository,
   /// or when VTK's drivers (loaded on first use) cannot be loaded.
   bool extractVTKMeshByPartIds(unsigned int meshGrpId, const std::vector<unsigned int>& partIds,
                                bool flag, vtkPolyData* out);

@@ -151,6 +151,9 @@ bool MeshHub::extractVTKMeshByPartIds(unsigned int meshGrpId, const std::vector<
                                       bool, vtkPolyData* out) {
   MeshRepository* rep = repository();
   if (!rep) return false;
+  // The surfaces of all the listed parts, each part on points of its own.
+  kvMsh::VtkPolyDataArrays arrays;
+  bool any = false;
   for (unsigned int id : partIds) {
     KorvanMesh* part = rep->get_smesh(meshGrpId, id);
     if (!part) continue;
@@ -172,7 +175,7 @@ bool MeshHub::extractVTKMeshByPartIds(unsigned int meshGrpId, const std::vector<
     }
     // The points, lines and triangles go to VTK through its drivers' library, loaded on
     // first use: the mesh hub links nothing of VTK.
-    kvMsh::VtkPolyDataArrays arrays;
+    const std::size_t lines = arrays.lines.size(), triangles = arrays.triangles.size();
     std::map<long, long long> index;
     for (const auto& [nid, n] : nodes) {
       index[nid] = (long long)(arrays.points.size() / 3);
@@ -198,16 +201,19 @@ bool MeshHub::extractVTKMeshByPartIds(unsigned int meshGrpId, const std::vector<
       const int corners = std::min(f->get_corner_nodes_count(), f->get_number_of_nodes());
       for (int k = 1; k + 1 < corners; ++k) pointsOf(f, {0, k, k + 1}, arrays.triangles);
     }
-    std::string why;
-    const kvMsh::VtkDriverFunctions* vtk = kvMsh::vtkDrivers(why);
-    if (!vtk) {
-      std::cout << "Error: " << why << std::endl;
-      return false;
-    }
-    vtk->fillPolyData(arrays, out);
-    std::cout << "Lines in part " << id << ":   " << arrays.lines.size() / 2 << std::endl;
-    std::cout << "Polygons in part " << id << ": " << arrays.triangles.size() / 3 << std::endl;
+    any = true;
+    std::cout << "Lines in part " << id << ":   " << (arrays.lines.size() - lines) / 2 << std::endl;
+    std::cout << "Polygons in part " << id << ": " << (arrays.triangles.size() - triangles) / 3 << std::endl;
   }
+  // Without a part to show the output stays as it was.
+  if (!any) return true;
+  std::string why;
+  const kvMsh::VtkDriverFunctions* vtk = kvMsh::vtkDrivers(why);
+  if (!vtk) {
+    std::cout << "Error: " << why << std::endl;
+    return false;
+  }
+  vtk->fillPolyData(arrays, out);
   return true;
 }
 

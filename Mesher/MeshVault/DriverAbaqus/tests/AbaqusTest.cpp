@@ -1124,3 +1124,59 @@ TEST(AbaqusDriver, APartOfAKindWithoutASectionRefusesTheDeck) {
     EXPECT_NE(dat.find("displacements"), std::string::npos) << dat;
   }
 }
+
+// The sets and the section card of a part go under its part id. Two parts of one id with other
+// materials would share one element set, and ccx gives every element of a set the last section
+// card on it: the elements of the first part would take the second part's material. Such a
+// deck is refused, naming both parts; parts of one id with the same card give ccx the right
+// material and are written.
+TEST(AbaqusDriver, PartsOfOnePartIdWithOtherSectionsRefuseTheDeck) {
+  KMESHDataMesh mesh(1, true);
+  const double c[5][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 1}};
+  for (int k = 0; k < 5; ++k) mesh.add_node_and_id(c[k][0], c[k][1], c[k][2], k + 1);
+  mesh.add_volume_and_id(1, 3, 2, 4, 1);
+  mesh.add_volume_and_id(2, 4, 3, 5, 2);
+  makeSolid(mesh);
+  struct Case {
+    unsigned secondMaterial;
+    TransferStatus status;
+  };
+  for (const Case& k : {Case{2, TRANSFER_FAIL}, Case{1, TRANSFER_OK}}) {
+    SCOPED_TRACE(k.secondMaterial);
+    KMESHDataGroup steel(10, &mesh, KMDataElem_Volume), copper(11, &mesh, KMDataElem_Volume);
+    steel.add_id(1);
+    steel.set_internal_name("Steel");
+    steel.setPartTopoMatInfo(GUIGroupMaterial, 3, KMDataElem_Volume, kvMsh::MeshTopoSolid, 1);
+    copper.add_id(2);
+    copper.set_internal_name("Copper");
+    copper.setPartTopoMatInfo(GUIGroupMaterial, 3, KMDataElem_Volume, kvMsh::MeshTopoSolid, k.secondMaterial);
+    std::remove(path("onepart-mesh.inp").c_str());
+    DriverAbaqusKMDataWriteMesh writer;
+    writer.set_file_name(path("onepart-mesh.inp"));
+    writer.set_mesh(&mesh);
+    writer.add_mesh_mat_group(&steel);
+    writer.add_mesh_mat_group(&copper);
+    EXPECT_EQ(writer.Execute(false), k.status);
+    if (k.status == TRANSFER_FAIL) {
+      const std::string messages = writer.get_mesh_error()->comment;
+      EXPECT_NE(messages.find("\"Steel\" and \"Copper\" share the part id 3"), std::string::npos) << messages;
+      EXPECT_FALSE(fileExists(path("onepart-mesh.inp")));
+      continue;
+    }
+    // ccx gives each element the density of its own material.
+    const std::string dat = ccx("onepart", "*INCLUDE, INPUT=onepart-mesh.inp\n*MATERIAL, NAME=ID_1\n*ELASTIC\n1e5, 0.3\n"
+                                           "*DENSITY\n7\n*STEP\n*STATIC\n*BOUNDARY\nNall, 1, 3\n*EL PRINT, ELSET=Eall\n"
+                                           "EMAS\n*END STEP\n");
+    const std::size_t at = dat.find("mass (element");
+    ASSERT_NE(at, std::string::npos) << dat;
+    std::istringstream in(dat.substr(at));
+    std::string line;
+    std::getline(in, line);
+    std::getline(in, line);
+    int id = 0;
+    double mass = 0;
+    in >> id >> mass;
+    EXPECT_EQ(id, 1) << dat;
+    EXPECT_NEAR(mass, 7.0 / 6.0, 1e-5) << dat;
+  }
+}

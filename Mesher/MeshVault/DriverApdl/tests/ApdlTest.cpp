@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdio>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -19,15 +20,20 @@ using namespace DriverTest;
 
 namespace {
 std::string path(const std::string& name) { return scratch("apdl", name); }
+
+// Nodes 1 to 5 and two forward tetrahedra of the data mesh on them (node 4 below the normal of
+// 1-2-3), of ids 1 and `second`.
+void addTwoTetrahedra(KMESHDataMesh& mesh, int second) {
+  const double c[5][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 1}};
+  for (int k = 0; k < 5; ++k) mesh.add_node_and_id(c[k][0], c[k][1], c[k][2], k + 1);
+  mesh.add_volume_and_id(1, 3, 2, 4, 1);
+  mesh.add_volume_and_id(2, 4, 3, 5, second);
+}
 }  // namespace
 
 TEST(ApdlDriver, ExampleFileAndComponents) {
   KMESHDataMesh mesh(1, true);
-  const double c[5][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 1}};
-  for (int k = 0; k < 5; ++k) mesh.add_node_and_id(c[k][0], c[k][1], c[k][2], k + 1);
-  // Forward tetrahedra of the data mesh (node 4 below the normal of 1-2-3).
-  mesh.add_volume_and_id(1, 3, 2, 4, 1);
-  mesh.add_volume_and_id(2, 4, 3, 5, 2);
+  addTwoTetrahedra(mesh, 2);
   mesh.add_face_and_id(1, 2, 3, 3);
   makePrimary(mesh);
   KMESHDataGroup part(10, &mesh, KMDataElem_Volume), bc(4, &mesh, KMDataElem_Face);
@@ -455,4 +461,38 @@ TEST(ApdlDriver, EveryShellKindTakesItsSection) {
     EXPECT_NE(text.find("\nSECNUM,1\n"), std::string::npos) << text;
     EXPECT_EQ(text.find("\nSECNUM,\n"), std::string::npos) << text;
   }
+}
+
+// Two material groups of one numbered part both write their elements under the part's
+// component; APDL keeps the last CM of a name, so that CM selects the elements of both.
+TEST(ApdlDriver, GroupsOfOnePartShareOneComponentOfAllTheirElements) {
+  KMESHDataMesh mesh(1, true);
+  addTwoTetrahedra(mesh, 5);
+  makePrimary(mesh);
+  KMESHDataGroup steel(10, &mesh, KMDataElem_Volume), copper(11, &mesh, KMDataElem_Volume);
+  steel.add_id(1);
+  steel.setPartTopoMatInfo(GUIGroupMaterial, 3, KMDataElem_Volume, kvMsh::MeshTopoSolid, 1);
+  copper.add_id(5);
+  copper.setPartTopoMatInfo(GUIGroupMaterial, 3, KMDataElem_Volume, kvMsh::MeshTopoSolid, 2);
+  DriverApdlKMDataWriteMesh writer;
+  writer.set_file_name(path("onepart.dat"));
+  writer.set_mesh(&mesh);
+  writer.add_mesh_mat_group(&steel);
+  writer.add_mesh_mat_group(&copper);
+  ASSERT_EQ(writer.Execute(false), TRANSFER_OK);
+  const std::string text = readFile(path("onepart.dat"));
+  // What the last CM of PART_3 selects, as APDL runs the select lines before it.
+  std::istringstream in(text);
+  std::string line;
+  std::set<long long> selected, last;
+  while (std::getline(in, line)) {
+    long long a = 0, b = 0;
+    if (std::sscanf(line.c_str(), "ESEL,S,ELEM,,%lld,%lld", &a, &b) == 2) selected.clear();
+    if (std::sscanf(line.c_str(), "ESEL,%*1[SA],ELEM,,%lld,%lld", &a, &b) == 2)
+      for (long long k = a; k <= b; ++k) selected.insert(k);
+    if (line == "CM,PART_3,ELEM") last = selected;
+  }
+  EXPECT_EQ(last, (std::set<long long>{1, 5})) << text;
+  EXPECT_NE(text.find("EN,1,"), std::string::npos) << text;
+  EXPECT_NE(text.find("EN,5,"), std::string::npos) << text;
 }

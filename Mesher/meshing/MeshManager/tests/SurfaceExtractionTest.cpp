@@ -92,4 +92,21 @@ TEST(SurfaceExtraction, TrianglesCoverEveryFaceKind) {
     ASSERT_TRUE(hub.extractVTKMeshByPartIds(5, {partId}, false, out));
     EXPECT_NEAR(triangleArea(out), c.area, 1e-12);
   }
+  // Every listed part in one call: the surface of all of them, each on points of its own (the
+  // output held the last part alone).
+  double total = 0.0;
+  vtkIdType points = 0;
+  std::vector<unsigned int> all;
+  partId = 0;
+  for (const Case& c : cases) {
+    all.push_back(++partId);
+    total += c.area;
+    vtkNew<vtkPolyData> one;
+    ASSERT_TRUE(hub.extractVTKMeshByPartIds(5, {partId}, false, one));
+    points += one->GetNumberOfPoints();
+  }
+  vtkNew<vtkPolyData> out;
+  ASSERT_TRUE(hub.extractVTKMeshByPartIds(5, all, false, out));
+  EXPECT_NEAR(triangleArea(out), total, 1e-12 * total);
+  EXPECT_EQ(out->GetNumberOfPoints(), points);
 }
