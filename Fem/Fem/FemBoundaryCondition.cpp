@@ -15,6 +15,7 @@
 #include "Fem/FemMeshGroup.h"
 #include "Fem/FemModelHelperBase.h"
 #include "Fem/FemStudy.h"
+#include "Fem/FemUtilities.h"
 #include "Fem/ProjectFem.h"
 #include "Geom/ShapeFeature.h"
 #include "KMDataMeshElem.h"
@@ -141,7 +142,7 @@ bool FemBoundaryCondition::getBCValues(kvCAE::CAEBC* record) {
         kvMsh::kvShapeType shape;
         unsigned index = 0;
         if (!o || o->isSuppressed() || isRigid(o) || Geometry.names[i] == "Body1" ||
-            !kvMsh::MeshTools::decipherSubname(Geometry.names[i], shape, index) || index == 0)
+            !FemUtilities::splitEntityName(Geometry.names[i], shape, index) || index == 0)
           continue;
         kinds |= shape == kvMsh::kvShapeFace ? 1 : shape == kvMsh::kvShapeEdge ? 2 : shape == kvMsh::kvShapeVertex ? 4 : 0;
       }
@@ -376,12 +377,12 @@ bool FemBoundaryCondition::getScopedNodesByPart(std::map<unsigned int, std::set<
     }
     kvMsh::kvShapeType kind = kvMsh::kvShapeSolid;
     unsigned index = 0;
-    const bool body = names[i] == "Body1";
-    if (body || !kvMsh::MeshTools::decipherSubname(names[i], kind, index) || kind == kvMsh::kvShapeSolid ||
-        index == 0) {
+    // A name that is none (a mesh id selection, "Edge") holds no node, not those of the body.
+    const bool named = names[i] == "Body1" || FemUtilities::splitEntityName(names[i], kind, index);
+    if (!named || kind == kvMsh::kvShapeSolid || index == 0) {
       // The group of a whole body holds every node of its part's mesh.
-      const KMESHMesh* mesh = wholeBodies && (body || kind == kvMsh::kvShapeSolid) ? meshGroup->getKMeshByPartId(p)
-                                                                                   : nullptr;
+      const KMESHMesh* mesh = wholeBodies && named && kind == kvMsh::kvShapeSolid ? meshGroup->getKMeshByPartId(p)
+                                                                                  : nullptr;
       const KMESHDataMesh* data = mesh ? mesh->get_data_mesh() : nullptr;
       for (KMDataNodeIteratorPtr it = data ? data->get_nodes_iterator() : KMDataNodeIteratorPtr(); it && it->more();)
         if (const KMDataMeshNode* node = it->next()) nodes[p].insert(static_cast<unsigned>(node->get_id()));
@@ -431,7 +432,7 @@ bool FemBoundaryCondition::GetDistributedNodalValuesFromSurface(std::map<unsigne
     const unsigned p = o->getObjectId();
     kvMsh::kvShapeType kind;
     unsigned index = 0;
-    if (names[i] == "Body1" || !kvMsh::MeshTools::decipherSubname(names[i], kind, index) ||
+    if (names[i] == "Body1" || !FemUtilities::splitEntityName(names[i], kind, index) ||
         kind == kvMsh::kvShapeSolid || index == 0)
       continue;
     auto offset = offsets.find(p);
@@ -508,7 +509,7 @@ double FemBoundaryCondition::calScopedMeshArea() const {
     kvMsh::kvShapeType kind;
     unsigned index = 0;
     if (!o || o->isSuppressed() || isRepeatedEntry(i) ||
-        !kvMsh::MeshTools::decipherSubname(Geometry.names[i], kind, index) || kind != kvMsh::kvShapeFace || index == 0)
+        !FemUtilities::splitEntityName(Geometry.names[i], kind, index) || kind != kvMsh::kvShapeFace || index == 0)
       continue;
     KMESHMesh* mesh = meshGroup->getKMeshByPartId(o->getObjectId());
     const KMESHDataMesh* data = mesh ? mesh->get_data_mesh() : nullptr;

@@ -286,11 +286,7 @@ bool namesMissingEntity(const Obj::ProjectObject& condition, const Geom::ShapeFe
 /// The shape type and index of an entity name; false for a name that is none (the name
 /// service throws on those).
 bool splitName(const std::string& name, kvMsh::kvShapeType& shape, unsigned& index) {
-  try {
-    return kvMsh::MeshTools::decipherSubname(name, shape, index);
-  } catch (const Viraz::ExceptionHandler&) {
-    return false;
-  }
+  return FemUtilities::splitEntityName(name, shape, index);
 }
 
 /// False, with the condition, the entry and the part on the console, for an entry that names no

@@ -471,12 +471,7 @@ std::string FemUtilities::lostEntity(const std::vector<Obj::ProjectObject*>& obj
     if (!part || part->isSuppressed() || part->Shape.get_value().IsNull()) continue;
     kvMsh::kvShapeType shape = kvMsh::kvShapeSolid;
     unsigned index = 0;
-    bool named = false;
-    try {
-      named = kvMsh::MeshTools::decipherSubname(names[i], shape, index);
-    } catch (const Viraz::ExceptionHandler&) {
-      named = false;
-    }
+    const bool named = splitEntityName(names[i], shape, index);
     // Left out, such an entry would tie or load the entities of the others alone, or none.
     if ((!named || index == 0) && !isMeshIdSelection(names[i]))
       return "\"" + names[i] + "\" of the part \"" + part->Label.get_value() +
@@ -495,6 +490,14 @@ std::string FemUtilities::lostEntity(const std::vector<Obj::ProjectObject*>& obj
 bool FemUtilities::isMeshIdSelection(const std::string& name) {
   if (name.size() < 5 || (name.compare(0, 4, "Node") != 0 && name.compare(0, 4, "Elem") != 0)) return false;
   return name.find_first_not_of("0123456789", 4) == std::string::npos;
+}
+
+bool FemUtilities::splitEntityName(const std::string& name, kvMsh::kvShapeType& shape, unsigned& index) {
+  try {
+    return kvMsh::MeshTools::decipherSubname(name, shape, index);
+  } catch (const Viraz::ExceptionHandler&) {
+    return false;
+  }
 }
 
 bool FemUtilities::entityCount(const Geom::ShapeFeature& part, kvMsh::kvShapeType shape, unsigned long& count,
@@ -531,13 +534,7 @@ void FemUtilities::addContactGroup(Obj::Project& project, int groupType, int con
     const unsigned partId = part->getObjectId();
     kvMsh::kvShapeType shape;
     unsigned index = 0;
-    bool split = false;
-    try {
-      split = kvMsh::MeshTools::decipherSubname(subNames[i], shape, index);
-    } catch (const Viraz::ExceptionHandler&) {
-      split = false;  // a name that names no entity
-    }
-    if (!split || index == 0) continue;
+    if (!splitEntityName(subNames[i], shape, index) || index == 0) continue;  // a name that names no entity
     KMESHMesh* mesh = meshGroup->getKMeshByPartId(partId);
     if (!mesh || !mesh->get_data_mesh()) continue;
     KMDataElemType type;

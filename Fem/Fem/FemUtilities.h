@@ -163,6 +163,9 @@ class FemUtilities {
   static std::string lostEntity(const std::vector<Obj::ProjectObject*>& objects, const std::vector<std::string>& names);
   /// Whether the name is a node or element id selection of a mesh: "Node" or "Elem" and digits.
   static bool isMeshIdSelection(const std::string& name);
+  /// The shape type and index of a face, edge, vertex or body name ("Face3", "Body1"); false for
+  /// a name that is none ("Edge", "Node3", a word), which the name service throws on.
+  static bool splitEntityName(const std::string& name, kvMsh::kvShapeType& shape, unsigned& index);
   /// How many faces, edges or vertices (`shape`) the part's shape has, with the plural that names
   /// them ("faces", "edges", "vertices"); false for another shape type or a part without a shape.
   static bool entityCount(const Geom::ShapeFeature& part, kvMsh::kvShapeType shape, unsigned long& count,

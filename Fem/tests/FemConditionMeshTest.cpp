@@ -398,6 +398,57 @@ TEST_F(ConditionMeshTest, AnOpenRadiossForceOnFacesOfTwoPartsIsSharedByAllTheirN
 // edges and by count over vertices: one force over a face and an edge was split between them by
 // the sum of an area and a length, so by the model's length unit. Such a force is refused with its
 // reason; two faces, or two edges, share as before.
+// An entry that is no name of a face, edge, vertex or body: a node or element id selection of
+// a mesh, which the groups of a solve pass by, or a name a hand-edited file or a script left
+// ("Edge", "Face" without a number, "Vert7x", an empty name, a number beyond 32 bits). It adds
+// nothing to the nodes, shares or area of its condition, beside a face or alone, where the name
+// service's refusal ended the collection of the case without naming the condition.
+TEST_F(ConditionMeshTest, AnEntryThatIsNoEntityNameAddsNothingToTheScope) {
+  Fem::FemPart* a = box(10, 10, 100, "A");
+  mesh(5.0);
+  KindCondition plainHeat(24), plainLoad(3);
+  prepare(plainHeat, a, {"Face1"}, 100.0);
+  prepare(plainLoad, a, {"Face1"}, 1000.0);
+  const double area = plainHeat.calScopedMeshArea();
+  ASSERT_NEAR(area, 1000.0, 1e-9 * 1000.0);  // x = 0: 10 x 100
+  std::map<unsigned, double> shares;
+  double total = 0.0;
+  ASSERT_TRUE(plainLoad.GetDistributedNodalValuesFromSurface(shares, total));
+  std::vector<unsigned> ids;
+  ASSERT_TRUE(plainLoad.getNodeIdsByScoping(ids));
+  ASSERT_FALSE(ids.empty());
+  for (const char* entry : {"Node3", "Elem5", "Edge", "Face", "Vert7x", "", "Face99999999999", "Side1"}) {
+    for (const bool beside : {true, false}) {
+      SCOPED_TRACE(std::string("\"") + entry + (beside ? "\" beside Face1" : "\" alone"));
+      const std::vector<std::string> names =
+          beside ? std::vector<std::string>{"Face1", entry} : std::vector<std::string>{entry};
+      KindCondition heat(24), load(3);
+      prepare(heat, a, names, 100.0);
+      prepare(load, a, names, 1000.0);
+      EXPECT_NEAR(heat.calScopedMeshArea(), beside ? area : 0.0, 1e-9 * area);
+      std::map<unsigned, double> nodal;
+      double sum = 0.0;
+      EXPECT_TRUE(load.GetDistributedNodalValuesFromSurface(nodal, sum));
+      EXPECT_EQ(nodal, beside ? shares : decltype(shares)());
+      std::vector<unsigned> scoped;
+      EXPECT_TRUE(load.getNodeIdsByScoping(scoped));
+      EXPECT_EQ(scoped, beside ? ids : decltype(ids)());
+      std::map<unsigned, std::set<unsigned>> byPart;
+      EXPECT_TRUE(load.getScopedNodesByPart(byPart, true));
+      EXPECT_EQ(byPart.count(a->getObjectId()) ? byPart.at(a->getObjectId()).size() : 0u, beside ? ids.size() : 0u);
+      if (!beside) continue;
+      for (long solver : {1L, 3L}) {  // CalculiX, FrontISTR: the force is shared by area
+        study->getSettings()->Solver.set_value(solver);
+        femtest::ConsoleCapture console;
+        kvCAE::CAEBC record(1);
+        EXPECT_TRUE(load.getBCValues(&record)) << console.transcript();
+        EXPECT_EQ(record.nodalValues, shares);
+      }
+      study->getSettings()->Solver.set_value(1L);
+    }
+  }
+}
+
 TEST_F(ConditionMeshTest, AForceOverFacesAndEdgesTogetherIsRefused) {
   Fem::FemPart* a = box(10, 10, 100, "A");
   mesh(5.0);

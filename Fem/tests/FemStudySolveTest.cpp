@@ -3710,6 +3710,34 @@ TEST_F(StudySolveTest, APressureOnAnEntryThatNamesNoFaceStopsTheSolveNamingIt) {
   }
 }
 
+// A box on rollers pushed down by F on its top face shortens by F L / (E a^2), solved by ccx. A
+// node or element id selection of the mesh beside the top face, in the force and in a roller,
+// adds nothing to either: the study solves as without it, where the collection of the case
+// ended on the name service's refusal of "Node3", naming no condition.
+TEST_F(StudySolveTest, AMeshIdEntryBesideAFaceAddsNothingToTheSolve) {
+  const double a = 0.5, L = 2.0, F = 2.5e5;
+  Fem::FemPart* box = meshedBox(a, a, L, 0.5);
+  ASSERT_FALSE(HasFailure());
+  useSystem(1);
+  auto* base = roller("Base", box, 2);
+  roller("SideX", box, 0);
+  roller("SideY", box, 1);
+  const std::string top = faceAt(box, 2, L), bottom = faceAt(box, 2, 0.0);
+  auto* push = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Push", box, top);
+  for (Obj::PropertyBCForce* f : {&push->ForceX, &push->ForceY, &push->ForceZ}) {
+    f->setLoadValueType_NoEvent(kvGph::Constant);
+    f->set_value(0.0);
+  }
+  push->ForceZ.set_value(-F);
+  ASSERT_FALSE(HasFailure());
+  for (const char* entry : {"Node3", "Elem5"}) {
+    SCOPED_TRACE(entry);
+    push->Geometry.set_values_no_event({box, box}, {top, entry});
+    base->Geometry.set_values_no_event({box, box}, {entry, bottom});
+    expectSolvedColumnToSink(28, F * L / (kE * a * a));
+  }
+}
+
 // As above, with each condition scoped to a face the prism still has and to "Face6" together:
 // the part of the scope that is left is no reason to solve without the rest. The solve stops,
 // naming the condition and the lost face, whichever comes first in the selection.
