@@ -3,6 +3,8 @@
 
 #include "Network/UpdateCheck.h"
 
+#include "MutationSupport.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
@@ -232,6 +234,41 @@ TEST_F(UpdateTest, TagsThatDifferInTrailingZerosAreOneVersionOfTheList) {
   // A higher version still wins over any time.
   const QJsonObject higher = build("v3.4.1", built - 500, "higher");
   EXPECT_EQ(chosen(QJsonArray{later, higher, earlier}), "higher");
+}
+
+// The release list comes from a server: damaged copies of a list, and every hostile sample, read
+// in a child under limits of time and memory, give a release with its tag or a refusal with its
+// reason, never a crash, a hang or a release told without either.
+TEST_F(UpdateTest, DamagedReleaseListsGiveAReleaseOrAReason) {
+  QJsonObject later = release("v3.5", true);
+  later["name"] = "later build";
+  later["published_at"] = iso(200);
+  later["assets"] = QJsonArray{QJsonObject{
+      {"name", "Korvan-3.5-SetupUbuntu.run"}, {"browser_download_url", "https://dl.example.org/a"}, {"size", 1234},
+      {"updated_at", iso(210)}}};
+  const QJsonArray list{release("v3.4"), later, release("v4.0.0-rc1", true), release("v9.0", false, true)};
+  const std::string valid = json(list).toStdString();
+  auto read = [](const std::string& file) {
+    QFile in(QString::fromStdString(file));
+    if (!in.open(QIODevice::ReadOnly)) return std::string("the copy could not be opened");
+    const QByteArray bytes = in.readAll();
+    for (const bool prereleases : {false, true}) {
+      const UpdateInfo info = UC::parseLatestReleaseJson(bytes, prereleases);
+      if (info.found && info.tag.isEmpty()) return std::string("a release without a tag");
+      if (!info.found && info.errorText.isEmpty()) return std::string("no release and no reason");
+      if (!info.found) return std::string("refused");
+    }
+    return std::string("read");
+  };
+  const std::string folder = home.toStdString();
+  const MutationTest::Summary mutants = MutationTest::runMutants(valid, folder + "/releases.json", 10122, 300, read);
+  EXPECT_TRUE(mutants.failures.empty()) << MutationTest::joined(mutants.failures);
+  EXPECT_GT(mutants.read, 0);
+  EXPECT_GT(mutants.refused, 0);
+  const MutationTest::SampleRun samples =
+      MutationTest::readHostileSamples(KORVAN_HOSTILE_SAMPLES, folder + "/sample.json", read);
+  EXPECT_GT(samples.tried, 0u);
+  EXPECT_TRUE(samples.failures.empty()) << MutationTest::joined(samples.failures);
 }
 
 TEST_F(UpdateTest, ARebuildOfTheSameVersionCountsInThePrereleaseChannelOnly) {
