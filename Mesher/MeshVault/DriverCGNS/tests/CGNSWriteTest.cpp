@@ -339,6 +339,22 @@ std::string exportedAllKinds(const std::string& folder, KMESHDataMesh& mesh) {
   return written ? target : std::string();
 }
 
+// Exports `mesh` over `target` in a child whose files may not grow past `limit` bytes: the
+// export is refused, and the earlier file stays byte for byte with nothing beside it in `folder`.
+void expectRefusedUnderLimit(const std::string& folder, const std::string& target, KMESHDataMesh& mesh,
+                             rlim_t limit, const std::string& earlier) {
+  const Viraz::IsolatedOutcome o = fulldisk::saveUnderLimit(limit, [&] {
+    DriverCGNS_Write writer;
+    writer.set_file_name(target);
+    writer.set_mesh(&mesh);
+    return writer.Execute(false) == TRANSFER_OK;
+  });
+  ASSERT_TRUE(o.ok()) << o.describe() << " " << o.data;
+  EXPECT_EQ(o.data, "refused");
+  EXPECT_TRUE(readFile(target) == earlier) << "the earlier file of " << earlier.size() << " bytes is changed";
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);
+}
+
 }  // namespace
 
 // A CGNS export over a file that is there adds its base to a copy of it. Run in a child whose
@@ -367,16 +383,7 @@ TEST(CGNSWriter, AFullDiskKeepsTheEarlierFile) {
   ASSERT_GT(added, size);
   for (const rlim_t limit : {rlim_t(0), size / 2, size + 64, (size + added) / 2, added - 1}) {
     SCOPED_TRACE(limit);
-    const Viraz::IsolatedOutcome o = fulldisk::saveUnderLimit(limit, [&] {
-      DriverCGNS_Write writer;
-      writer.set_file_name(target);
-      writer.set_mesh(&mesh);
-      return writer.Execute(false) == TRANSFER_OK;
-    });
-    ASSERT_TRUE(o.ok()) << o.describe() << " " << o.data;
-    EXPECT_EQ(o.data, "refused");
-    EXPECT_EQ(readFile(target), earlier);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);
+    expectRefusedUnderLimit(folder, target, mesh, limit, earlier);
   }
 }
 
@@ -414,16 +421,7 @@ TEST(CGNSWriter, ACopyCutShortKeepsTheEarlierBases) {
   }
   const rlim_t limit = rlim_t(earlier.size()) / 2;
   ASSERT_LT(fresh + 4096, limit);
-  const Viraz::IsolatedOutcome o = fulldisk::saveUnderLimit(limit, [&] {
-    DriverCGNS_Write writer;
-    writer.set_file_name(target);
-    writer.set_mesh(&small);
-    return writer.Execute(false) == TRANSFER_OK;
-  });
-  ASSERT_TRUE(o.ok()) << o.describe() << " " << o.data;
-  EXPECT_EQ(o.data, "refused");
-  EXPECT_TRUE(readFile(target) == earlier) << "the earlier file of " << earlier.size() << " bytes is changed";
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);
+  expectRefusedUnderLimit(folder, target, small, limit, earlier);
 }
 
 namespace {
