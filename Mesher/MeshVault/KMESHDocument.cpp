@@ -9,6 +9,7 @@
 #include <boost/filesystem.hpp>
 #include <cerrno>
 #include <climits>
+#include <cstring>
 
 KMESHDocument::KMESHDocument(const std::string& name, bool open) : myName(name) {
   if (open) this->open();
@@ -28,10 +29,16 @@ std::int64_t KMESHDocument::size() {
 bool KMESHDocument::open() {
   const std::int64_t s = myStart ? mySize : size();
   if (!myStart && s > 0) {
+    // The size query that succeeded left "Success" in the error text: a file that then does
+    // not open or map says why instead.
+    const auto cannotOpen = [this](int error) {
+      myError = "-=*Error: cannot open file " + myName + ": " + std::strerror(error);
+    };
     myFd = ::open(myName.c_str(), O_RDONLY | O_CLOEXEC);
     if (myFd >= 0) {
       void* p = ::mmap(nullptr, std::size_t(s), PROT_READ, MAP_PRIVATE, myFd, 0);
       if (p == MAP_FAILED) {
+        cannotOpen(errno);
         ::close(myFd);
         myFd = -1;
       } else {
@@ -40,8 +47,8 @@ bool KMESHDocument::open() {
         myPosition = myStart;
         myEnd = myStart + s;
       }
-    } else if (myError.empty()) {
-      myError = "-=*Error: cannot open file " + myName;
+    } else {
+      cannotOpen(errno);
     }
   }
   return myPosition != nullptr;

@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
@@ -114,6 +115,14 @@ TransferFemMesh::Status DriverCGNS_Write::Execute(bool) {
     if (in) {
       std::ofstream out(file.path(), std::ios::binary | std::ios::trunc);
       out << in.rdbuf();
+      out.close();
+      // A copy cut short (a full disk) is no CGNS file: the library would start a new one in
+      // its place, and the earlier bases would be lost with the file it replaces.
+      std::error_code fromError, toError;
+      const auto from = std::filesystem::file_size(myFile, fromError);
+      const auto to = std::filesystem::file_size(file.path(), toError);
+      if (in.bad() || fromError || toError || from != to)
+        return add_mesh_message("CGNS export: " + myFile + " is not written: the file there could not be copied to add the mesh to it", true);
     }
   }
   // The library is given a short name of the file (its messages would not hold a long path).

@@ -2,6 +2,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/wait.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <csignal>
@@ -146,6 +147,30 @@ TEST(MeshVaultDocument, EmptyMissingAndWriting) {
   fresh.close();
   ASSERT_EQ(::stat(scratch("fresh.bin").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777 & ~0022u, 0644u & ~0022u);
+}
+
+// A file that can be sized but not mapped (an attribute file of the kernel's sysfs: 4096 bytes,
+// readable, no mapping) is not opened, and the error text gives the system's reason, not the
+// "Success" left by the size query before it.
+TEST(MeshVaultDocument, AFileThatCannotBeMappedSaysWhy) {
+  const std::string path = "/sys/kernel/uevent_seqnum";
+  KMESHDocument doc(path);
+  if (doc.size() <= 0) GTEST_SKIP() << path << " cannot be sized here";
+  {
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    if (fd < 0) GTEST_SKIP() << path << " cannot be opened here";
+    void* p = ::mmap(nullptr, 4096, PROT_READ, MAP_PRIVATE, fd, 0);
+    ::close(fd);
+    if (p != MAP_FAILED) {
+      ::munmap(p, 4096);
+      GTEST_SKIP() << path << " can be mapped here";
+    }
+  }
+  EXPECT_FALSE(doc.open());
+  EXPECT_EQ(doc.get_position(), nullptr);
+  EXPECT_NE(doc.get_error(), "");
+  EXPECT_EQ(doc.get_error().find("Success"), std::string::npos) << doc.get_error();
+  EXPECT_NE(doc.get_error().find(path), std::string::npos) << doc.get_error();
 }
 
 // A file opened for writing keeps its previous content until the document is closed, and for

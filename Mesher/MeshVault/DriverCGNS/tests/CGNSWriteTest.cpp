@@ -339,6 +339,22 @@ std::string exportedAllKinds(const std::string& folder, KMESHDataMesh& mesh) {
   return written ? target : std::string();
 }
 
+// Exports `mesh` over `target` in a child whose files may not grow past `limit` bytes: the
+// export is refused, and the earlier file stays byte for byte with nothing beside it in `folder`.
+void expectRefusedUnderLimit(const std::string& folder, const std::string& target, KMESHDataMesh& mesh,
+                             rlim_t limit, const std::string& earlier) {
+  const Viraz::IsolatedOutcome o = fulldisk::saveUnderLimit(limit, [&] {
+    DriverCGNS_Write writer;
+    writer.set_file_name(target);
+    writer.set_mesh(&mesh);
+    return writer.Execute(false) == TRANSFER_OK;
+  });
+  ASSERT_TRUE(o.ok()) << o.describe() << " " << o.data;
+  EXPECT_EQ(o.data, "refused");
+  EXPECT_TRUE(readFile(target) == earlier) << "the earlier file of " << earlier.size() << " bytes is changed";
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);
+}
+
 }  // namespace
 
 // A CGNS export over a file that is there adds its base to a copy of it. Run in a child whose
@@ -367,17 +383,45 @@ TEST(CGNSWriter, AFullDiskKeepsTheEarlierFile) {
   ASSERT_GT(added, size);
   for (const rlim_t limit : {rlim_t(0), size / 2, size + 64, (size + added) / 2, added - 1}) {
     SCOPED_TRACE(limit);
-    const Viraz::IsolatedOutcome o = fulldisk::saveUnderLimit(limit, [&] {
-      DriverCGNS_Write writer;
-      writer.set_file_name(target);
-      writer.set_mesh(&mesh);
-      return writer.Execute(false) == TRANSFER_OK;
-    });
-    ASSERT_TRUE(o.ok()) << o.describe() << " " << o.data;
-    EXPECT_EQ(o.data, "refused");
-    EXPECT_EQ(readFile(target), earlier);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);
+    expectRefusedUnderLimit(folder, target, mesh, limit, earlier);
   }
+}
+
+// The copy of an earlier file of several bases cut short by a full disk is no file to add to: the
+// export fails and the earlier file keeps every base, where a fresh file of the new base alone,
+// small enough to be written, took its place.
+TEST(CGNSWriter, ACopyCutShortKeepsTheEarlierBases) {
+  const std::string folder = scratch("cgnsfull-copy", "");
+  KMESHDataMesh big(7, true);
+  const std::string target = exportedAllKinds(folder, big);
+  ASSERT_FALSE(target.empty());
+  for (int k = 0; k < 3; ++k) {
+    DriverCGNS_Write more;
+    more.set_file_name(target);
+    more.set_mesh(&big);
+    ASSERT_EQ(more.Execute(false), TRANSFER_OK) << more.get_mesh_error()->comment;
+  }
+  const std::string earlier = readFile(target);
+  KMESHDataMesh small(8, true);
+  small.add_node_and_id(0, 0, 0, 1);
+  small.add_node_and_id(1, 0, 0, 2);
+  small.add_node_and_id(0, 1, 0, 3);
+  small.add_node_and_id(0, 0, 1, 4);
+  ASSERT_TRUE(small.add_volume_and_id(1, 3, 2, 4, 1));
+  rlim_t fresh = 0;
+  {
+    const std::string alone = folder + "-alone.cgns";
+    ::unlink(alone.c_str());
+    DriverCGNS_Write writer;
+    writer.set_file_name(alone);
+    writer.set_mesh(&small);
+    ASSERT_EQ(writer.Execute(false), TRANSFER_OK) << writer.get_mesh_error()->comment;
+    fresh = rlim_t(std::filesystem::file_size(alone));
+    ::unlink(alone.c_str());
+  }
+  const rlim_t limit = rlim_t(earlier.size()) / 2;
+  ASSERT_LT(fresh + 4096, limit);
+  expectRefusedUnderLimit(folder, target, small, limit, earlier);
 }
 
 namespace {
