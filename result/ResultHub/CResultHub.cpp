@@ -420,6 +420,15 @@ bool CResultHub::readVisualFiles(unsigned id, kvCAE::eAnalysisType analysis,
   const QString suffix = suffixOf(files.first());
   for (const QString& f : files)
     if (suffixOf(f) != suffix || !readable(*mOut, f, "result file")) return false;
+  // The MFEM and VTU lists replace the object's sets with empty ones without reading the files:
+  // a list naming a file that is not there (a run that wrote none) is no run's output, and
+  // leaves the sets held as they are.
+  if (suffix == "mfem_root" || suffix == "vtu")
+    for (const QString& f : files)
+      if (!QFileInfo::exists(f)) {
+        *mOut << "Error: the result file " << f.toUtf8().constData() << " does not exist." << std::endl;
+        return false;
+      }
   if (suffix == "mfem_root") {
     for (const QString& f : files) {
       const unsigned n = ResultTools::getSetNumberByVisualFileName(f, RST_MFEM_VISUAL);

@@ -112,6 +112,11 @@ bool CResultHub::write_nodal_data(unsigned id, unsigned set, ResultFormat format
         return true;
       case RST_PVD_BINARY:
       case RST_PVD_ASCII: {
+        // A path whose last part is "." or ".." names a folder; taken as a file path, its folder
+        // would be the one above, and the collection would land outside the folder it names.
+        const QString last = path.section(QLatin1Char('/'), -1);
+        if (last == QLatin1String(".") || last == QLatin1String(".."))
+          throw std::runtime_error("the collection path " + path8 + " names a folder, not a collection file");
         const QFileInfo info(path);
         mfem::ParaViewDataCollection dc(setFilesName(info).toStdString(), mesh);
         dc.SetPrefixPath(info.absolutePath().toStdString());

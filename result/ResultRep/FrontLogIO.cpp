@@ -335,53 +335,55 @@ bool FrontLogIO::read(const QString& path, kvCAE::ePhysicsType physics,
     if (physics == kvCAE::PHYSICS_THERMAL) return mThermal->read_thermal_log(is, into);
     return false;
   };
+  const bool modal = physics == kvCAE::PHYSICS_STRUCTURAL && analysis == kvCAE::ANALYSIS_MODAL;
+  const bool thermal = physics == kvCAE::PHYSICS_THERMAL;
   try {
-    // A malformed number refuses the log before the object is touched: the log is parsed
-    // into a scratch object first, then, from its start again, into the object.
+    // A log is refused before the object is touched, so that a refused read loses none of the
+    // results the object held: it is parsed into a scratch object first (a malformed number
+    // ends that parse), and only a log found whole enough is parsed, from its start again, into
+    // the object.
+    bool parsed = false;
+    bool none = false;
     {
       ResultObject scratch;
-      parse(&scratch);
+      parsed = parse(&scratch);
+      none = scratch.getNumSteps() == 0;
+    }
+    const bool cut = thermal ? mThermal->cut() : mStructural->cut();
+    const unsigned step = thermal ? mThermal->cutStep() : mStructural->cutStep();
+    if (!parsed) {
+      // Nothing of a run in the log (a run that stopped before its first step, another file).
+      std::cout << "Error: the log file " << path.toStdString()
+                << (physics != kvCAE::PHYSICS_STRUCTURAL && physics != kvCAE::PHYSICS_THERMAL
+                        ? " is not read for a study of this physics"
+                    : modal ? " holds no table of eigenvalues"
+                            : " holds no result step")
+                << std::endl;
+      return false;
+    }
+    // A run cut short leaves its last step's block without its end label: that step is not
+    // read, and a log of no other step holds no result of the run.
+    if (cut && none) {
+      if (modal)
+        std::cout << "Error: the log file " << path.toStdString() << " holds no whole row of its table of"
+                  << " eigenvalues (the row of mode " << step << " is cut off)" << std::endl;
+      else
+        std::cout << "Error: the log file " << path.toStdString() << " holds no whole result step (it ends inside"
+                  << " the block of step " << step << ")" << std::endl;
+      return false;
     }
     is.clear();
     is.seekg(0);
     object->clear_log();
-    if (parse(object)) {
-      // A run cut short leaves its last step's block without its end label: that step is not
-      // read, and a log of no other step holds no result of the run.
-      const bool modal = physics == kvCAE::PHYSICS_STRUCTURAL && analysis == kvCAE::ANALYSIS_MODAL;
-      const bool thermal = physics == kvCAE::PHYSICS_THERMAL;
-      const bool cut = thermal ? mThermal->cut() : mStructural->cut();
-      const unsigned step = thermal ? mThermal->cutStep() : mStructural->cutStep();
-      if (!cut) return true;
-      if (modal) {
-        const bool none = object->getNumSteps() == 0;
-        if (none)
-          std::cout << "Error: the log file " << path.toStdString() << " holds no whole row of its table of"
-                    << " eigenvalues (the row of mode " << step << " is cut off)" << std::endl;
-        else
-          std::cout << "Warning: the row of mode " << step << " in the table of eigenvalues of the log file "
-                    << path.toStdString() << " is cut off; that mode is not read" << std::endl;
-        return !none;
-      }
-      if (object->getNumSteps() == 0) {
-        std::cout << "Error: the log file " << path.toStdString() << " holds no whole result step (it ends inside"
-                  << " the block of step " << step << ")" << std::endl;
-        return false;
-      }
+    parse(object);
+    if (!cut) return true;
+    if (modal)
+      std::cout << "Warning: the row of mode " << step << " in the table of eigenvalues of the log file "
+                << path.toStdString() << " is cut off; that mode is not read" << std::endl;
+    else
       std::cout << "Warning: the log file " << path.toStdString() << " ends inside the block of step " << step
                 << "; that step is not read" << std::endl;
-      return true;
-    }
-    // Nothing of a run in the log (a run that stopped before its first step, another file): said,
-    // as every refused log is.
-    std::cout << "Error: the log file " << path.toStdString()
-              << (physics != kvCAE::PHYSICS_STRUCTURAL && physics != kvCAE::PHYSICS_THERMAL
-                      ? " is not read for a study of this physics"
-                  : physics == kvCAE::PHYSICS_STRUCTURAL && analysis == kvCAE::ANALYSIS_MODAL
-                      ? " holds no table of eigenvalues"
-                      : " holds no result step")
-              << std::endl;
-    return false;
+    return true;
   } catch (const std::exception& e) {
     // The number stands in the line read last: the one that ends before the stream's place.
     is.clear();

@@ -198,8 +198,10 @@ TEST(FrontLog, StructuralThermalAndModalLogs) {
   }
   EXPECT_EQ(o.getDataSetBySetNum(0), nullptr);
 
+  // A study of another physics is refused; the modes read before stay.
   EXPECT_FALSE(io.read(q(dir / "s.log"), kvCAE::PHYSICS_ELECTROMAGNETICS, kvCAE::ANALYSIS_STATIC, &o));
-  EXPECT_EQ(o.getNumSteps(), 0);
+  EXPECT_EQ(o.getNumSteps(), 3);
+  EXPECT_TRUE(o.get_log_modal_freq_by_mode(3, f));
 }
 
 // Our FrontISTR program logs each static step over a period of 1 (step k at time k, a sub-step
@@ -278,12 +280,16 @@ TEST(FrontLog, MissingLogsAndMalformedNumbersAnswerFalse) {
     double t = 0;
     EXPECT_TRUE(o.get_log_maxmin(3, t, rows)) << text;  // the object's log stays
   }
-  // A log cut inside a block stores nothing of that block; a log of no other block is refused.
+  // A log cut inside a block stores nothing of that block; a log of no other block is refused,
+  // and the object keeps what it held.
   kvRstTest::writeFile(dir / "cut.log", "#### Result step=     1\n   //U1 1 2 3 4\n");
   testing::internal::CaptureStdout();
   EXPECT_FALSE(io.read(q(dir / "cut.log"), kvCAE::PHYSICS_STRUCTURAL, kvCAE::ANALYSIS_STATIC, &o));
   EXPECT_NE(testing::internal::GetCapturedStdout().find("holds no whole result step"), std::string::npos);
-  EXPECT_EQ(o.getNumSteps(), 0);
+  double t = 0;
+  std::map<std::string, ResultLogMaxMin*> rows;
+  EXPECT_TRUE(o.get_log_maxmin(3, t, rows));
+  EXPECT_NE(o.getDataSetBySetNum(5), nullptr);
 }
 
 // A run stopped while it wrote a step's block leaves the block without its end label: the
@@ -368,7 +374,7 @@ TEST(FrontLog, ALogCutInsideAStepsBlockSaysSo) {
 
 // A log that holds nothing of a run (empty, a run that stopped before its first step, a step or
 // table header the reader does not find, a study of another physics) is refused with a line
-// that names the file and says what it lacks.
+// that names the file and says what it lacks; the object keeps the results it held.
 TEST(FrontLog, LogsOfNoRunAreRefusedWithTheirReason) {
   const auto dir = kvRstTest::scratch("front log, no run");
   struct Case {
@@ -388,17 +394,31 @@ TEST(FrontLog, LogsOfNoRunAreRefusedWithTheirReason) {
        kvCAE::PHYSICS_STRUCTURAL, kvCAE::ANALYSIS_MODAL, "holds no table of eigenvalues"},
       {"another physics", "#### Result step=     1\n ### End ###\n", kvCAE::PHYSICS_FLUID, kvCAE::ANALYSIS_STATIC,
        "is not read for a study of this physics"},
+      {"cut in its only step", "#### Result step=     1\n   //U1 1 2 3 4\n", kvCAE::PHYSICS_STRUCTURAL,
+       kvCAE::ANALYSIS_STATIC, "holds no whole result step (it ends inside the block of step 1)"},
+      {"thermal, cut in its only step", " ISTEP =     1\n Time  =     0.500\n", kvCAE::PHYSICS_THERMAL,
+       kvCAE::ANALYSIS_STATIC, "holds no whole result step (it ends inside the block of step 1)"},
+      {"modal, first row cut", "  NO.  EIGENVALUE\n  ---  ----------\n    1  1.0E+04  1.0E+02  1.6E+01  0.1",
+       kvCAE::PHYSICS_STRUCTURAL, kvCAE::ANALYSIS_MODAL,
+       "holds no whole row of its table of eigenvalues (the row of mode 1 is cut off)"},
   };
   FrontLogIO io;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     kvRstTest::writeFile(dir / "0.log", c.text);
     ResultObject o;
+    o.set_log_maxmin(2, 0.5, {{"U1", new ResultLogMaxMin(2, "U1", 0.5, 2.0, 4, -1.0, 3)}});
+    o.set_nodal_solution(2, "U", std::vector<double>{1.0, 2.0}, 1);
     testing::internal::CaptureStdout();
     EXPECT_FALSE(io.read(q(dir / "0.log"), c.physics, c.analysis, &o));
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "Error: the log file " + (dir / "0.log").string() + " " + c.says + "\n");
-    EXPECT_EQ(o.getNumSteps(), 0);
+    EXPECT_EQ(o.getNumSteps(), 1);
+    double t = 0;
+    std::map<std::string, ResultLogMaxMin*> rows;
+    EXPECT_TRUE(o.get_log_maxmin(2, t, rows) && rows.count("U1"));
+    const ResultDataSet* held = o.getDataSetBySetNum(2);
+    EXPECT_TRUE(held && held->getEntry("U") && held->getEntry("U")->getSize() == 2);
   }
 }
 

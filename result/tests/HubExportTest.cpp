@@ -206,6 +206,20 @@ TEST(HubExport, OneSetFilesKeepTheWholeNameBeforeTheSuffix) {
   EXPECT_FALSE(std::filesystem::exists(top / "Cycle000003"));
   EXPECT_FALSE(std::filesystem::exists(top / "...pvd"));
   EXPECT_TRUE(std::filesystem::exists(inner / "Cycle000003" / "data.pvtu"));
+  // A path that names a folder ("inner/.", "inner/..") is refused: it would write the
+  // collection into the folder above the one it names.
+  for (const ResultFormat format : {RST_PVD_BINARY, RST_PVD_ASCII})
+    for (const char* last : {".", ".."}) {
+      SCOPED_TRACE(last);
+      testing::internal::CaptureStdout();
+      EXPECT_FALSE(f.hub.write_nodal_data(1, 1, format, q(inner) + "/" + last, {"U"}));
+      EXPECT_NE(testing::internal::GetCapturedStdout().find("names a folder"), std::string::npos);
+    }
+  for (const auto& above : {top, top.parent_path()}) {
+    EXPECT_FALSE(std::filesystem::exists(above / "Cycle000001"));
+    EXPECT_FALSE(std::filesystem::exists(above / ".pvd"));
+  }
+  EXPECT_FALSE(std::filesystem::exists(inner / "Cycle000001"));
 }
 
 // The series run over the sets the object holds: the highest set number possible ends them like

@@ -465,6 +465,21 @@ TEST(VtkResults, HubCompletesSetsAndChoosesByListSuffix) {
   EXPECT_FALSE(hub.readVisualFiles(5, kvCAE::ANALYSIS_STATIC, {"a.VTK"}));
   EXPECT_FALSE(hub.readVisualFiles(5, kvCAE::ANALYSIS_STATIC, {}));
   EXPECT_EQ(hub.getResultObject(5), nullptr);
+  // A list that names a file that is not there is refused and leaves the held sets as they are.
+  hub.set_nodal_solution(5, 1, "U", std::vector<double>{1.0, 2.0}, 1);
+  hub.set_nodal_solution(5, 3, "U", std::vector<double>{3.0, 4.0}, 1);
+  for (const QList<QString>& list : {QList<QString>{q(dir / "none.vtu")},
+                                     QList<QString>{q(dir / "grid.vtu"), q(dir / "none.vtu")},
+                                     QList<QString>{q(dir / "run_000003.mfem_root")}}) {
+    SCOPED_TRACE(list.last().toStdString());
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(hub.readVisualFiles(5, kvCAE::ANALYSIS_STATIC, list));
+    EXPECT_NE(testing::internal::GetCapturedStdout().find(" does not exist."), std::string::npos);
+    for (const unsigned set : {1u, 3u}) {
+      ASSERT_TRUE(hub.get_nodal_solution(5, set, "U", &v, n, c)) << set;
+      EXPECT_EQ(n, 2u);
+    }
+  }
   ASSERT_TRUE(hub.readVisualFiles(5, kvCAE::ANALYSIS_STATIC, {q(dir / "grid.vtu")}));
   EXPECT_FALSE(hub.getResultObject(5)->has_any_results(1));
   EXPECT_TRUE(hub.readVisualFiles(5, kvCAE::ANALYSIS_STATIC, {"x.tec"}));
