@@ -165,13 +165,14 @@ TEST(ResultMutants, FrontIstrLogs) {
   for (const Case& c : cases) {
     expectNoFailures(c.log, (dir / "0.log").string(), seed, 150, [&](const std::string& f) {
       FrontLogIO io;
-      ResultObject o;
+      std::unique_ptr<ResultObject> o(withOldSet(1));
       std::ostringstream said;
       std::streambuf* old = std::cout.rdbuf(said.rdbuf());
-      const bool ok = io.read(q(f), c.physics, c.analysis, &o);
+      const bool ok = io.read(q(f), c.physics, c.analysis, o.get());
       std::cout.rdbuf(old);
-      // A refused log says why.
-      return ok ? "read" : said.str().empty() ? "refused without a word" : "refused";
+      // A refused log says why, and leaves the results held as they were.
+      if (!ok && said.str().empty()) return std::string("refused without a word");
+      return judged(ok, *o, 1);
     });
     seed += 1000;
   }
@@ -809,9 +810,9 @@ TEST(ResultMutants, HostileSamplesAreRefusedByTheResultReaders) {
        }},
       {"FrontISTR log", [](const std::string& f) {
          FrontLogIO io;
-         ResultObject o;
-         return quietly([&] { return io.read(q(f), kvCAE::PHYSICS_STRUCTURAL, kvCAE::ANALYSIS_STATIC, &o); }) ? "read"
-                                                                                                               : "refused";
+         std::unique_ptr<ResultObject> o(withOldSet(1));
+         return judged(quietly([&] { return io.read(q(f), kvCAE::PHYSICS_STRUCTURAL, kvCAE::ANALYSIS_STATIC, o.get()); }),
+                       *o, 1);
        }},
       {"AVS", [](const std::string& f) {
          ResultDataSet set(1);
