@@ -297,6 +297,13 @@ fs::path runCcx(const fs::path& folder, const char* job, const char* text) {
   return ok && fs::exists(frd) ? frd : fs::path();
 }
 
+/// Runs ccx on the column in the study folder and hands the run to the hub (holdCcxRun): the
+/// run's .frd, empty (with a failure) when ccx or the log fails.
+fs::path runAndHoldColumn(Fem::FemSolution* solution, const fs::path& folder, kvMsh::FEDisplayMesh& cube) {
+  const fs::path frd = runCcx(folder, "calculix_korvan", kColumn);
+  return !frd.empty() && holdCcxRun(solution, folder, cube) ? frd : fs::path();
+}
+
 TEST_F(FemTest, ATwoStepCalculiXRunFillsThePerSetTablesAsTheFrdHoldsThem) {
   const fs::path frd = runCcx(scratch("ccx-heat"), "cube", kDeck);
   ASSERT_FALSE(frd.empty());
@@ -497,12 +504,11 @@ TEST_F(FemTest, AnExportOfEveryStepReadsTheStepsNotYetHeldFromTheRunsResultFiles
   ASSERT_TRUE(saveAs(scratch("ccx-exported") + "/model.kvdb"));
   const fs::path folder = fem->CreateProjectDirectoryIfNeed().toStdString();
   ASSERT_FALSE(folder.empty());
-  const fs::path frd = runCcx(folder, "calculix_korvan", kColumn);
-  ASSERT_FALSE(frd.empty());
   const unsigned int id = solution->getObjectId();
   kvRst::CResultHub& hub = kvRst::GetResultHub();
   kvMsh::FEDisplayMesh cube;
-  ASSERT_TRUE(holdCcxRun(solution, folder, cube));
+  const fs::path frd = runAndHoldColumn(solution, folder, cube);
+  ASSERT_FALSE(frd.empty());
   ASSERT_TRUE(hub.read_result_from_file(id, kvRst::RST_CALCULIX, QString::fromStdString(frd.string()), 1, kvCAE::ANALYSIS_STATIC));
   ASSERT_FALSE(hub.getResultObject(id)->has_any_results(2));
 
@@ -546,13 +552,12 @@ TEST_F(FemTest, AShownResultExportsTheSetItPicks) {
   ASSERT_TRUE(saveAs(scratch("ccx-shown") + "/model.kvdb"));
   const fs::path folder = fem->CreateProjectDirectoryIfNeed().toStdString();
   ASSERT_FALSE(folder.empty());
-  const fs::path frd = runCcx(folder, "calculix_korvan", kColumn);
-  ASSERT_FALSE(frd.empty());
   study->getSettings()->NumberOfSteps.set_value(2L);  // end times 1 and 2 s
   const unsigned int id = solution->getObjectId();
   kvRst::CResultHub& hub = kvRst::GetResultHub();
   kvMsh::FEDisplayMesh cube;
-  ASSERT_TRUE(holdCcxRun(solution, folder, cube));
+  const fs::path frd = runAndHoldColumn(solution, folder, cube);
+  ASSERT_FALSE(frd.empty());
   for (unsigned int set : {1u, 2u})
     ASSERT_TRUE(hub.read_result_from_file(id, kvRst::RST_CALCULIX, QString::fromStdString(frd.string()), set, kvCAE::ANALYSIS_STATIC));
   auto* result = addDeformationX(fem, solution);
@@ -597,12 +602,11 @@ TEST_F(FemTest, AShownResultReadsTheSetItExportsOrSaysItCannot) {
   ASSERT_TRUE(saveAs(scratch("ccx-unread") + "/model.kvdb"));
   const fs::path folder = fem->CreateProjectDirectoryIfNeed().toStdString();
   ASSERT_FALSE(folder.empty());
-  const fs::path frd = runCcx(folder, "calculix_korvan", kColumn);
-  ASSERT_FALSE(frd.empty());
   const unsigned int id = solution->getObjectId();
   kvRst::CResultHub& hub = kvRst::GetResultHub();
   kvMsh::FEDisplayMesh cube;
-  ASSERT_TRUE(holdCcxRun(solution, folder, cube));
+  const fs::path frd = runAndHoldColumn(solution, folder, cube);
+  ASSERT_FALSE(frd.empty());
   ASSERT_FALSE(hub.getResultObject(id)->has_any_results(2));
   auto* result = addDeformationX(fem, solution, 2);
   ASSERT_NE(result, nullptr);
@@ -649,17 +653,16 @@ TEST_F(FemTest, AnExportThatReadsFromTheFolderOfAnotherProcesssRunIsRefused) {
   ASSERT_TRUE(saveAs(scratch("ccx-other-run") + "/model.kvdb"));
   const fs::path folder = fem->CreateProjectDirectoryIfNeed().toStdString();
   ASSERT_FALSE(folder.empty());
-  const fs::path frd = runCcx(folder, "calculix_korvan", kColumn);
+  const unsigned int id = solution->getObjectId();
+  kvRst::CResultHub& hub = kvRst::GetResultHub();
+  kvMsh::FEDisplayMesh cube;
+  const fs::path frd = runAndHoldColumn(solution, folder, cube);
   ASSERT_FALSE(frd.empty());
   // What the other run writes: a run of other loads.
   std::string otherDeck = kColumn;
   otherDeck.replace(otherDeck.find("TOP, 1, 50."), 11, "TOP, 1, 90.");
   const fs::path otherFrd = runCcx(scratch("ccx-other-loads"), "calculix_korvan", otherDeck.c_str());
   ASSERT_FALSE(otherFrd.empty());
-  const unsigned int id = solution->getObjectId();
-  kvRst::CResultHub& hub = kvRst::GetResultHub();
-  kvMsh::FEDisplayMesh cube;
-  ASSERT_TRUE(holdCcxRun(solution, folder, cube));
   ASSERT_FALSE(hub.getResultObject(id)->has_any_results(2));
   auto* result = addDeformationX(fem, solution, 2);
   ASSERT_NE(result, nullptr);
