@@ -488,6 +488,18 @@ TEST_F(FemMaterialTest, TheMaterialFileWrittenOutsideASaveIsTheOneASaveWrites) {
   ASSERT_TRUE(reopen(file));
   ASSERT_TRUE(library("Materials"));
   EXPECT_EQ(library("Materials")->saveMaterialToXML().toStdString(), materials);
+  // Python's XML reader finds every library's materials in the file written, each with its
+  // properties.
+  const femtest::ToolResult read = femtest::runTool(
+      QStringLiteral("/usr/bin/python3"),
+      {QStringLiteral("-c"),
+       QStringLiteral("import sys, xml.etree.ElementTree as T\n"
+                      "for m in T.parse(sys.argv[1]).getroot().iter('BulkDetails'):\n"
+                      "    print(m.findtext('ID'), len(m.findall('PropertyData')))"),
+       QString::fromStdString(materials)});
+  ASSERT_EQ(read.exitCode, 0) << read.err;
+  EXPECT_NE(read.out.find(std::to_string(steelId) + " 2\n"), std::string::npos) << read.out;
+  EXPECT_NE(read.out.find(std::to_string(glassId) + " 1\n"), std::string::npos) << read.out;
   propertiesBack();
 
   std::ofstream(materials, std::ios::binary | std::ios::trunc) << saved.substr(0, saved.size() / 3);
