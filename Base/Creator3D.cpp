@@ -142,7 +142,10 @@ void Creator3D::save_to_log_data() {
 void Creator3D::save_to_external_file(const char* path) {
   static const char* const cannotOpen = "Creator3D::save_to_external_file(): cannot open file!";
   if (!path || !*path) throw ExceptionHandler(cannotOpen);
-  _buffer << "} ";
+  // The scene is closed in the buffer only once the file holds it: a refused save leaves the
+  // scene as it was, so that saving it again writes it closed once and not once per attempt.
+  // (A spoiled buffer takes no text, the closing included.)
+  const std::string text = _buffer.str() + (_buffer ? "} " : "");
   // Written to a new, exclusively created file beside the target and renamed over it when
   // complete, so a failed write never leaves a truncated scene in place of an earlier one, and
   // nothing already lying beside the target is followed or overwritten.
@@ -153,7 +156,6 @@ void Creator3D::save_to_external_file(const char* path) {
                            reason + ")");
   QSaveFile out(QFile::decodeName(QByteArray(path)));
   if (!out.open(QIODevice::WriteOnly)) throw ExceptionHandler(cannotOpen);
-  const std::string text = _buffer.str();
   if (out.write(text.data(), qint64(text.size())) != qint64(text.size())) {
     out.cancelWriting();
     throw ExceptionHandler("Creator3D::save_to_external_file(): cannot write file!");
@@ -162,6 +164,7 @@ void Creator3D::save_to_external_file(const char* path) {
     if (out.error() == QFileDevice::RenameError) throw ExceptionHandler(cannotOpen);
     throw ExceptionHandler("Creator3D::save_to_external_file(): cannot write file!");
   }
+  _buffer << "} ";
 }
 
 }  // namespace Viraz

@@ -92,6 +92,12 @@ void ZipReader::setError(const QString& text) {
   if (errorText.isEmpty()) errorText = text;
 }
 
+bool ZipReader::requireOpen() {
+  if (archiveFile.isOpen()) return true;
+  setError(QStringLiteral("The archive is not open"));
+  return false;
+}
+
 bool ZipReader::reportProgress(std::uint64_t done) {
   if (!progress || progress(currentName, done, currentSize)) return true;
   setError(QStringLiteral("Unpacking was cancelled"));
@@ -561,6 +567,7 @@ bool ZipReader::extractEntry(const Entry& entry, const QString& targetFolder) {
     setError(QStringLiteral("The member %1 would write outside %2").arg(member, targetFolder));
     return false;
   }
+  if (!requireOpen()) return false;
   QString target = targetFolder;
   while (target.size() > 1 && target.endsWith(QLatin1Char('/'))) target.chop(1);
   if (target.isEmpty()) target = QStringLiteral(".");
@@ -671,6 +678,7 @@ bool ZipReader::extractEntry(const Entry& entry, const QString& targetFolder) {
 }
 
 bool ZipReader::extractAll(const QString& targetFolder) {
+  if (!requireOpen()) return false;
   if (!QFileInfo(targetFolder).isDir() && !QDir().mkpath(targetFolder)) {
     setError(QStringLiteral("Cannot create the folder %1").arg(targetFolder));
     return false;

@@ -86,6 +86,9 @@ public:
 
 private:
   bool writeOutput(QIODevice* destination, const char* data, qint64 length);
+  // Member data is read from the open archive: a reader that is not open unpacks nothing and
+  // says so, where it answered success for an archive it never read.
+  bool requireOpen();
   // Creates the first `folderCount` parts below the target as folders, refusing any symbolic
   // link on the way; `failPath` names the folder in the error text.
   bool prepareFolders(const QString& target, const QStringList& parts, int folderCount,

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <random>
@@ -234,6 +235,30 @@ TEST(Creator3D, FailuresAndStreamState) {
   t.save_to_log_data();
   ASSERT_EQ(bar.logs.size(), 1u);
   EXPECT_NE(bar.logs[0].find("PointSet { } } } "), std::string::npos);
+}
+
+// A save that is refused leaves the scene as it was: saved afterwards, it is closed once, as if
+// the refused attempts had never been made.
+TEST(Creator3D, ARefusedSaveLeavesTheSceneAsItWas) {
+  const std::string dir = freshScratch();
+  const std::string blocked = dir + "/blocked.iv";
+  std::filesystem::create_directory(blocked);
+  const std::string refused[] = {dir + "/no/such/folder/scene.iv", blocked};
+  Creator3D c;
+  c.add_a_point(1, 2, 3, 4, 1, 0, 0);
+  Creator3D same;
+  same.add_a_point(1, 2, 3, 4, 1, 0, 0);
+  const std::string expected = dir + "/expected.iv";
+  same.save_to_external_file(expected.c_str());
+  for (const std::string& path : refused) {
+    SCOPED_TRACE(path);
+    EXPECT_THROW(c.save_to_external_file(path.c_str()), Viraz::ExceptionHandler);
+  }
+  const std::string saved = dir + "/saved.iv";
+  c.save_to_external_file(saved.c_str());
+  const std::string text = readFile(saved);
+  EXPECT_EQ(text, readFile(expected));
+  EXPECT_EQ(std::count(text.begin(), text.end(), '{'), std::count(text.begin(), text.end(), '}'));
 }
 
 TEST(InventorArrow, ConeTurnsOntoTheArrowDirection) {

@@ -16,6 +16,7 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -762,6 +763,49 @@ TEST(ZipReader, TableOfContentsEdgeCases) {
                                           QStringLiteral("/missing.zip (")));
   reader.close();
   EXPECT_TRUE(reader.errorText.isEmpty());
+}
+
+// Member data is read from the open archive: a reader that never opened one, whose open failed
+// or that was closed unpacks nothing, creates nothing and answers false (it answered true, for
+// no entries or for a folder entry kept from before).
+TEST(ZipReader, AReaderThatIsNotOpenUnpacksNothing) {
+  const QString dir = freshDir(QStringLiteral("ZipReaderNotOpen"));
+  const QString archive = dir + QStringLiteral("/a.zip");
+  writeFile(archive, buildZip({{"folder/", ""}, {"folder/file.txt", "text"}}));
+  const QString tooSmall = dir + QStringLiteral("/small.zip");
+  writeFile(tooSmall, "PK");
+  std::vector<ZipReader::Entry> kept;
+  {
+    ZipReader reader;
+    ASSERT_TRUE(reader.open(archive)) << reader.errorText.toStdString();
+    kept = reader.entries;
+  }
+  ASSERT_EQ(kept.size(), 2u);
+  struct Case {
+    const char* what;
+    std::function<void(ZipReader&)> prepare;
+    QString error;
+  };
+  const Case cases[] = {
+      {"never opened", [](ZipReader&) {}, QStringLiteral("The archive is not open")},
+      {"open failed", [&](ZipReader& r) { EXPECT_FALSE(r.open(tooSmall)); },
+       tooSmall + QStringLiteral(" is too small to be a project archive")},
+      {"closed", [&](ZipReader& r) {
+         ASSERT_TRUE(r.open(archive));
+         r.close();
+       },
+       QStringLiteral("The archive is not open")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString target = dir + QStringLiteral("/out");
+    ZipReader reader;
+    c.prepare(reader);
+    EXPECT_FALSE(reader.extractAll(target));
+    for (const ZipReader::Entry& entry : kept) EXPECT_FALSE(reader.extractEntry(entry, target));
+    EXPECT_EQ(reader.errorText, c.error);  // the first text since the last open
+    EXPECT_FALSE(QFileInfo::exists(target));
+  }
 }
 
 TEST(ZipReader, MembersAndTheirData) {
