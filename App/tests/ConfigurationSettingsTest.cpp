@@ -5,11 +5,16 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <dlfcn.h>
+#include <pwd.h>
 
 #include "ConfigurationSettingsImp.h"
 #include "DataVariant.h"
@@ -83,6 +88,49 @@ TEST(ConfigurationSettings, SignalMachineryFindsTheSubject)
   // and with it every signal of the store.
   ConfigurationSettingsImp* settings = store();
   EXPECT_NE(dynamic_cast<Subject*>(static_cast<SubjectImp*>(settings)), nullptr);
+}
+
+namespace
+{
+// While set, the password database behaves as one whose entry for the process's user is long
+// (a directory service with a long comment field): a lookup given less than sLongEntrySize bytes
+// is told the buffer is too small (ERANGE), as getpwuid_r says for such an entry.
+bool sLongEntry = false;
+constexpr size_t sLongEntrySize = 64 * 1024;
+constexpr const char* sLongEntryName = "directory-user";
+} // namespace
+
+// Stands in for the C library's lookup for the whole test program; it hands every call on to
+// the real one unless the long entry is asked for.
+extern "C" int getpwuid_r(uid_t uid, passwd* entry, char* buffer, size_t size, passwd** result)
+{
+  using Lookup = int (*)(uid_t, passwd*, char*, size_t, passwd**);
+  static const Lookup real = reinterpret_cast<Lookup>(dlsym(RTLD_NEXT, "getpwuid_r"));
+  if (!sLongEntry)
+  {
+    return real(uid, entry, buffer, size, result);
+  }
+  *result = nullptr;
+  if (size < sLongEntrySize)
+  {
+    return ERANGE;
+  }
+  std::memset(entry, 0, sizeof(*entry));
+  std::strcpy(buffer, sLongEntryName);
+  entry->pw_name = buffer;
+  entry->pw_uid = uid;
+  *result = entry;
+  return 0;
+}
+
+// An entry longer than the first buffer tried is still found: the user has a name.
+TEST(ConfigurationSettings, UserNameOfALongPasswordEntry)
+{
+  ConfigurationSettingsImp* settings = store();
+  sLongEntry = true;
+  const std::string name = settings->getUserName();
+  sLongEntry = false;
+  EXPECT_EQ(name, sLongEntryName);
 }
 
 TEST(ConfigurationSettings, FixedFacts)

@@ -584,3 +584,41 @@ TEST(RoverovCore, FirstLookupSortsByNameThenFactory)
   // The makers die with this test: later tests of the same process must not find them.
   RoverovCore::factories().clear();
 }
+
+// A second module whose plug-ins carry names the first one registered: each such name is
+// reported and stays with the first module's plug-in, also once the second module is removed.
+TEST_F(PlugInModules, APlugInNameTakenByAnotherModuleStaysWithIt)
+{
+  const std::string first = install("GoodModule", "A.so");
+  const std::string second = install("GoodModule", "B.so");
+  std::map<std::string, std::string> ids;
+  ModuleDescriptor* pFirst = manager().addModule(first, nullptr, ids);
+  ASSERT_NE(pFirst, nullptr);
+  PlugInDescriptorImp* pGood = descriptor("GoodPlugIn");
+  PlugInDescriptorImp* pSecond = descriptor("SecondPlugIn");
+  ASSERT_NE(pGood, nullptr);
+  ASSERT_NE(pSecond, nullptr);
+
+  mReports.clear();
+  ::setenv("KORVAN_TEST_MODULE_IDS", "other", 1);
+  ModuleDescriptor* pOther = manager().addModule(second, nullptr, ids);
+  ::unsetenv("KORVAN_TEST_MODULE_IDS");
+  ASSERT_NE(pOther, nullptr);
+  ASSERT_NE(pOther->getId(), pFirst->getId());
+  std::vector<std::string> texts = mReports.texts();
+  for (const char* name : {"GoodPlugIn", "SecondPlugIn"})
+  {
+    EXPECT_NE(std::find(texts.begin(), texts.end(),
+                        std::string("Multiple plug-ins are attempting to register with the same name of ") + name),
+              texts.end())
+      << name;
+  }
+  EXPECT_EQ(descriptor("GoodPlugIn"), pGood);
+  EXPECT_EQ(descriptor("SecondPlugIn"), pSecond);
+  EXPECT_EQ(manager().getPlugInDescriptors().size(), 2u);
+
+  EXPECT_TRUE(manager().removeModule(pOther, ids));
+  EXPECT_EQ(descriptor("GoodPlugIn"), pGood);
+  EXPECT_EQ(descriptor("SecondPlugIn"), pSecond);
+  EXPECT_EQ(pGood->getModuleFileName(), first);
+}

@@ -18,6 +18,7 @@
 #include <QtCore/QSaveFile>
 #include <QtCore/QStringList>
 
+#include <cerrno>
 #include <cstdlib>
 #include <map>
 #include <stdexcept>
@@ -237,16 +238,27 @@ std::string ConfigurationSettingsImp::getBuildRevision() const
 
 std::string ConfigurationSettingsImp::getUserName() const
 {
-  long size = sysconf(_SC_GETPW_R_SIZE_MAX);
-  std::vector<char> buffer(size > 0 ? static_cast<size_t>(size) : 16384);
-  passwd entry = {};
-  passwd* found = nullptr;
-  if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 ||
-      found == nullptr || found->pw_name == nullptr)
+  // The size the system suggests is only a first guess: an entry that does not fit is told
+  // with ERANGE and is looked up again in a larger buffer, up to a bound no entry comes near.
+  const long suggested = sysconf(_SC_GETPW_R_SIZE_MAX);
+  constexpr size_t largest = size_t(1) << 24;
+  for (size_t size = suggested > 0 ? static_cast<size_t>(suggested) : 16384; size <= largest; size *= 2)
   {
-    return std::string();
+    std::vector<char> buffer(size);
+    passwd entry = {};
+    passwd* found = nullptr;
+    const int status = getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found);
+    if (status == ERANGE)
+    {
+      continue;
+    }
+    if (status != 0 || found == nullptr || found->pw_name == nullptr)
+    {
+      break;
+    }
+    return found->pw_name;
   }
-  return found->pw_name;
+  return std::string();
 }
 
 std::string ConfigurationSettingsImp::getUserDocs() const

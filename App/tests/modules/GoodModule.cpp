@@ -1,7 +1,9 @@
 // A plug-in module for the tests: format version 3, cacheable, offering plug-ins at the indexes
 // 0 to 2 (the one at index 1 has no type and must be refused) and none from index 3 on.
 // The environment variable KORVAN_TEST_MODULE_RECORD makes it describe itself otherwise:
-// "none" returns no record, a number is taken as the record's format version.
+// "none" returns no record, a number is taken as the record's format version. While
+// KORVAN_TEST_MODULE_IDS is set, the module and its plug-ins carry other session ids than their
+// own, so that a second copy of the module is a module of its own with plug-ins of the same names.
 
 #include "Executable.h"
 #include "ModuleDescriptorRecord.h"
@@ -79,22 +81,38 @@ private:
 };
 
 const ModuleDescriptorRecord sRecord = {3, "{6d7a6c34-3c1e-4a4e-9a55-1c1f3b0e0001}", "create_test_plugin", 0, true};
+
+// The session id `id`, or its twin under KORVAN_TEST_MODULE_IDS (its first digit turned to 7).
+std::string sessionId(std::string id)
+{
+  if (std::getenv("KORVAN_TEST_MODULE_IDS") != nullptr)
+  {
+    id[1] = '7';
+  }
+  return id;
+}
 } // namespace
 
 extern "C" const ModuleDescriptorRecord* roverov_get_module_descriptor(External*)
 {
   static ModuleDescriptorRecord record;
   const char* pChoice = std::getenv("KORVAN_TEST_MODULE_RECORD");
-  if (pChoice == nullptr)
+  static std::string id;
+  if (std::getenv("KORVAN_TEST_MODULE_IDS") == nullptr && pChoice == nullptr)
   {
     return &sRecord;
   }
-  if (std::string(pChoice) == "none")
+  if (pChoice != nullptr && std::string(pChoice) == "none")
   {
     return nullptr;
   }
   record = sRecord;
-  record.version = static_cast<uint32_t>(std::atoi(pChoice));
+  if (pChoice != nullptr)
+  {
+    record.version = static_cast<uint32_t>(std::atoi(pChoice));
+  }
+  id = sessionId(sRecord.mpModuleId);
+  record.mpModuleId = id.c_str();
   return &record;
 }
 
@@ -103,13 +121,13 @@ extern "C" bool create_test_plugin(External*, unsigned int index, PlugIn** ppPlu
   switch (index)
   {
   case 0:
-    *ppPlugIn = new TestPlugIn("{6d7a6c34-3c1e-4a4e-9a55-1c1f3b0e0010}", "GoodPlugIn", "Algorithm", false);
+    *ppPlugIn = new TestPlugIn(sessionId("{6d7a6c34-3c1e-4a4e-9a55-1c1f3b0e0010}"), "GoodPlugIn", "Algorithm", false);
     return true;
   case 1:
-    *ppPlugIn = new TestPlugIn("{6d7a6c34-3c1e-4a4e-9a55-1c1f3b0e0011}", "Typeless", "", false);
+    *ppPlugIn = new TestPlugIn(sessionId("{6d7a6c34-3c1e-4a4e-9a55-1c1f3b0e0011}"), "Typeless", "", false);
     return true;
   case 2:
-    *ppPlugIn = new TestPlugIn("{6d7a6c34-3c1e-4a4e-9a55-1c1f3b0e0012}", "SecondPlugIn", "Importer", true);
+    *ppPlugIn = new TestPlugIn(sessionId("{6d7a6c34-3c1e-4a4e-9a55-1c1f3b0e0012}"), "SecondPlugIn", "Importer", true);
     return true;
   default:
     return false;
