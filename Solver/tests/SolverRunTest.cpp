@@ -357,7 +357,11 @@ TEST(SolverRun, EveryStopHasItsCodeAndMessageAndWritesNothingOutside) {
                              {"result-out", 5, "result file of fstrRES"},
                              {"result-in-missing-folder", 8, "res/file_rst.0.1, its directory res: No such file or directory"},
                              {"step-group-wraps", 5, "!STEP: group id 4294967297 out of range"},
-                             {"visco-step", 6, "viscoelastic steps is not supported"}};
+                             {"visco-step", 6, "viscoelastic steps is not supported"},
+                             {"no-cnt-entry", 5, "the control data has no control file fstrCNT"},
+                             {"no-mesh-entry", 4, "the control data has no mesh fstrMSH"},
+                             {"distributed-mesh", 4, "mesh type HECMW-DIST is not supported"},
+                             {"subdir-blocked", 8, "### Cannot create directory"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::string dir = makeCase(c.name);
@@ -400,6 +404,26 @@ TEST(SolverRun, EveryStopHasItsCodeAndMessageAndWritesNothingOutside) {
       d.replace(d.find("!STEP, "), 7, "!STEP, TYPE=VISCO, ");
       d.replace(d.find(" BOUNDARY, 1\n"), 0, "0.1, 1\n");
       writeFile(dir + "/fstr_korvan.cnt", d);
+    }
+    if (c.name == "no-cnt-entry") {
+      std::string h = ctrlFile("fstr_korvan.msh");
+      h.replace(h.find("!CONTROL, NAME=fstrCNT\n fstr_korvan.cnt\n"), 40, "");
+      writeFile(dir + "/hecmw_ctrl.dat", h);
+    }
+    if (c.name == "no-mesh-entry") {
+      std::string h = ctrlFile("fstr_korvan.msh");
+      h.replace(h.find("NAME=fstrMSH"), 12, "NAME=otherMSH");
+      writeFile(dir + "/hecmw_ctrl.dat", h);
+    }
+    if (c.name == "distributed-mesh") {
+      std::string h = ctrlFile("fstr_korvan.msh");
+      h.replace(h.find("HECMW-ENTIRE"), 12, "HECMW-DIST");
+      writeFile(dir + "/hecmw_ctrl.dat", h);
+    }
+    if (c.name == "subdir-blocked") {
+      // A file where the folder of the log file would go.
+      writeFile(dir + "/hecmw_ctrl.dat", ctrlFile("fstr_korvan.msh") + "!SUBDIR, ON\n");
+      writeFile(dir + "/LOG", "not a folder\n");
     }
     if (c.name == "subdir-zero") writeFile(dir + "/hecmw_ctrl.dat", ctrlFile("fstr_korvan.msh") + "!SUBDIR, ON, LIMIT=0\n");
     if (c.name == "no-cnt") ::unlink((dir + "/fstr_korvan.cnt").c_str());
