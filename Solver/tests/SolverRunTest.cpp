@@ -405,19 +405,18 @@ TEST(SolverRun, EveryStopHasItsCodeAndMessageAndWritesNothingOutside) {
       d.replace(d.find(" BOUNDARY, 1\n"), 0, "0.1, 1\n");
       writeFile(dir + "/fstr_korvan.cnt", d);
     }
-    if (c.name == "no-cnt-entry") {
+    // Cases that change one text of the control file.
+    static const std::map<std::string, std::pair<std::string, std::string>> controlEdits = {
+        {"no-cnt-entry", {"!CONTROL, NAME=fstrCNT\n fstr_korvan.cnt\n", ""}},
+        {"no-mesh-entry", {"NAME=fstrMSH", "NAME=otherMSH"}},
+        {"distributed-mesh", {"HECMW-ENTIRE", "HECMW-DIST"}},
+        {"result-out", {" file_rst", " ../file_rst"}},
+        {"result-in-missing-folder", {" file_rst", " res/file_rst"}}};
+    if (const auto edit = controlEdits.find(c.name); edit != controlEdits.end()) {
       std::string h = ctrlFile("fstr_korvan.msh");
-      h.replace(h.find("!CONTROL, NAME=fstrCNT\n fstr_korvan.cnt\n"), 40, "");
-      writeFile(dir + "/hecmw_ctrl.dat", h);
-    }
-    if (c.name == "no-mesh-entry") {
-      std::string h = ctrlFile("fstr_korvan.msh");
-      h.replace(h.find("NAME=fstrMSH"), 12, "NAME=otherMSH");
-      writeFile(dir + "/hecmw_ctrl.dat", h);
-    }
-    if (c.name == "distributed-mesh") {
-      std::string h = ctrlFile("fstr_korvan.msh");
-      h.replace(h.find("HECMW-ENTIRE"), 12, "HECMW-DIST");
+      const std::size_t at = h.find(edit->second.first);
+      ASSERT_NE(at, std::string::npos);
+      h.replace(at, edit->second.first.size(), edit->second.second);
       writeFile(dir + "/hecmw_ctrl.dat", h);
     }
     if (c.name == "subdir-blocked") {
@@ -448,16 +447,6 @@ TEST(SolverRun, EveryStopHasItsCodeAndMessageAndWritesNothingOutside) {
     }
     if (c.name == "linked-result") {
       ASSERT_EQ(::symlink(victim.c_str(), (dir + "/file_rst.0.1").c_str()), 0);
-    }
-    if (c.name == "result-out") {
-      std::string h = ctrlFile("fstr_korvan.msh");
-      h.replace(h.find(" file_rst"), 9, " ../file_rst");
-      writeFile(dir + "/hecmw_ctrl.dat", h);
-    }
-    if (c.name == "result-in-missing-folder") {
-      std::string h = ctrlFile("fstr_korvan.msh");
-      h.replace(h.find(" file_rst"), 9, " res/file_rst");
-      writeFile(dir + "/hecmw_ctrl.dat", h);
     }
     if (c.name == "couple") {
       std::string d = staticDeck();
