@@ -119,11 +119,17 @@ MyMaterial* MaterialHub::CreateMaterial(MaterialType type) {
   return MaterialFactory::Get().CreateMaterial(type);
 }
 
-void MaterialHub::loadPredefinedMaterial(MaterialType type, MyMaterial* target) {
-  if (!target) return;
-  target->removeMatProperties();
+MyMaterial* MaterialHub::loadPredefinedMaterial(MaterialType type, MyMaterial* target) {
+  if (!target) return nullptr;
+  // The prototype is looked up first: a type the library does not hold must not cost the
+  // material its properties.
   MyMaterial* prototype = _pcSingleton ? _pcSingleton->GetMaterial(type) : nullptr;
-  if (prototype) *target = *prototype;
+  if (!prototype) return nullptr;
+  // The prototype given as its own target keeps what it holds.
+  if (prototype == target) return target;
+  target->removeMatProperties();
+  *target = *prototype;
+  return target;
 }
 
 bool MaterialHub::exportScript(kvCAE::eSolverType solver, const QString& path,

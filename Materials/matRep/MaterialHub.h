@@ -43,7 +43,10 @@ class MaterialHub {
   MyMaterialProperty* GetMaterialProperty(MatPropertyType kind);
   MyMaterial* CreateMaterial(MaterialType type);
   MyMaterial* GetMaterial(MaterialType type);
-  void loadPredefinedMaterial(MaterialType type, MyMaterial* target);
+  /// Gives `target` the properties and type of the library material `type`, keeping its own id,
+  /// name and library data, and answers `target`. Without a library material of that type the
+  /// target is left as it was and the answer is null.
+  MyMaterial* loadPredefinedMaterial(MaterialType type, MyMaterial* target);
   bool exportScript(kvCAE::eSolverType solver, const QString& path,
                     const std::vector<MyMaterial*>& materials);
   MaterialWriter* getWriter() const { return _pcWriter; }

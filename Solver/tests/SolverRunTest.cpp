@@ -357,7 +357,11 @@ TEST(SolverRun, EveryStopHasItsCodeAndMessageAndWritesNothingOutside) {
                              {"result-out", 5, "result file of fstrRES"},
                              {"result-in-missing-folder", 8, "res/file_rst.0.1, its directory res: No such file or directory"},
                              {"step-group-wraps", 5, "!STEP: group id 4294967297 out of range"},
-                             {"visco-step", 6, "viscoelastic steps is not supported"}};
+                             {"visco-step", 6, "viscoelastic steps is not supported"},
+                             {"no-cnt-entry", 5, "the control data has no control file fstrCNT"},
+                             {"no-mesh-entry", 4, "the control data has no mesh fstrMSH"},
+                             {"distributed-mesh", 4, "mesh type HECMW-DIST is not supported"},
+                             {"subdir-blocked", 8, "### Cannot create directory"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::string dir = makeCase(c.name);
@@ -401,6 +405,25 @@ TEST(SolverRun, EveryStopHasItsCodeAndMessageAndWritesNothingOutside) {
       d.replace(d.find(" BOUNDARY, 1\n"), 0, "0.1, 1\n");
       writeFile(dir + "/fstr_korvan.cnt", d);
     }
+    // Cases that change one text of the control file.
+    static const std::map<std::string, std::pair<std::string, std::string>> controlEdits = {
+        {"no-cnt-entry", {"!CONTROL, NAME=fstrCNT\n fstr_korvan.cnt\n", ""}},
+        {"no-mesh-entry", {"NAME=fstrMSH", "NAME=otherMSH"}},
+        {"distributed-mesh", {"HECMW-ENTIRE", "HECMW-DIST"}},
+        {"result-out", {" file_rst", " ../file_rst"}},
+        {"result-in-missing-folder", {" file_rst", " res/file_rst"}}};
+    if (const auto edit = controlEdits.find(c.name); edit != controlEdits.end()) {
+      std::string h = ctrlFile("fstr_korvan.msh");
+      const std::size_t at = h.find(edit->second.first);
+      ASSERT_NE(at, std::string::npos);
+      h.replace(at, edit->second.first.size(), edit->second.second);
+      writeFile(dir + "/hecmw_ctrl.dat", h);
+    }
+    if (c.name == "subdir-blocked") {
+      // A file where the folder of the log file would go.
+      writeFile(dir + "/hecmw_ctrl.dat", ctrlFile("fstr_korvan.msh") + "!SUBDIR, ON\n");
+      writeFile(dir + "/LOG", "not a folder\n");
+    }
     if (c.name == "subdir-zero") writeFile(dir + "/hecmw_ctrl.dat", ctrlFile("fstr_korvan.msh") + "!SUBDIR, ON, LIMIT=0\n");
     if (c.name == "no-cnt") ::unlink((dir + "/fstr_korvan.cnt").c_str());
     if (c.name == "include-out") {
@@ -424,16 +447,6 @@ TEST(SolverRun, EveryStopHasItsCodeAndMessageAndWritesNothingOutside) {
     }
     if (c.name == "linked-result") {
       ASSERT_EQ(::symlink(victim.c_str(), (dir + "/file_rst.0.1").c_str()), 0);
-    }
-    if (c.name == "result-out") {
-      std::string h = ctrlFile("fstr_korvan.msh");
-      h.replace(h.find(" file_rst"), 9, " ../file_rst");
-      writeFile(dir + "/hecmw_ctrl.dat", h);
-    }
-    if (c.name == "result-in-missing-folder") {
-      std::string h = ctrlFile("fstr_korvan.msh");
-      h.replace(h.find(" file_rst"), 9, " res/file_rst");
-      writeFile(dir + "/hecmw_ctrl.dat", h);
     }
     if (c.name == "couple") {
       std::string d = staticDeck();

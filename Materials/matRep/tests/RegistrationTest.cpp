@@ -110,8 +110,42 @@ TEST_F(HubTest, HubPrototypesLibrariesAndExclusions) {
   EXPECT_EQ(hub.getExclusionPropertyList(toKind(30)).size(), 22u);
   EXPECT_EQ(hub.getExclusionPropertyList(toKind(1001)), std::vector<MatPropertyType>{toKind(1002)});
   EXPECT_EQ(hub.GetMaterial(3), nullptr);
-  MyMaterial m(1, "m");
-  m.addMatProperty(MatPropertyType::Density, new Density);
-  hub.loadPredefinedMaterial(3, &m);
-  EXPECT_TRUE(m.getProperties().empty());
+}
+
+// Loading a library material into one of the user's: a type the library does not hold is
+// answered null and leaves the material as it was (its properties were deleted first, with no
+// sign of the failure); the prototype loaded into itself keeps its properties.
+TEST_F(HubTest, LoadingALibraryMaterialAnswersWhetherItWasThereAndLosesNothingWhenNot) {
+  MaterialHub& hub = *MaterialHub::_pcSingleton;
+  MyMaterial* steel = hub.GetMaterial(1);
+  ASSERT_NE(steel, nullptr);
+  const std::size_t steelProperties = steel->getProperties().size();
+  ASSERT_GT(steelProperties, 1u);
+  struct Case {
+    const char* name;
+    MaterialType type;
+    bool intoPrototype;
+    bool found;
+  };
+  const Case cases[] = {{"type without class", 3, false, false},
+                        {"type 0", 0, false, false},
+                        {"type never numbered", 100000, false, false},
+                        {"steel", 1, false, true},
+                        {"steel into its prototype", 1, true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MyMaterial own(7, "Mine");
+    own.addMatProperty(MatPropertyType::Density, new Density);
+    MyMaterial* target = c.intoPrototype ? steel : &own;
+    EXPECT_EQ(hub.loadPredefinedMaterial(c.type, target), c.found ? target : nullptr);
+    EXPECT_EQ(own.getName(), "Mine");
+    if (c.intoPrototype || c.found) {
+      EXPECT_EQ(target->getProperties().size(), steelProperties);
+      EXPECT_EQ(target->getMaterialType(), 1);
+    } else {
+      ASSERT_EQ(own.getProperties().size(), 1u);
+      EXPECT_NE(own.getMatProperty(MatPropertyType::Density), nullptr);
+    }
+  }
+  EXPECT_EQ(steel->getProperties().size(), steelProperties);
 }
