@@ -23,19 +23,19 @@ class ResultWriter {
                                         ResultDataSet* set);
   static void write_nodal_vtk(const QString& path, const std::vector<std::string>& names,
                               const kvMsh::FEDisplayMesh* mesh, ResultDataSet* set,
-      const std::vector<unsigned>* meshNodeIds = nullptr);
+                              const std::vector<unsigned>* meshNodeIds = nullptr);
   static void write_nodal_vtu(const QString& path, const std::vector<std::string>& names,
                               const kvMsh::FEDisplayMesh* mesh, ResultDataSet* set,
-      const std::vector<unsigned>* meshNodeIds = nullptr);
+                              const std::vector<unsigned>* meshNodeIds = nullptr);
   static void write_nodal_pvtu(const QString& path, const std::vector<std::string>& names,
                                const kvMsh::FEDisplayMesh* mesh, ResultDataSet* set,
-      const std::vector<unsigned>* meshNodeIds = nullptr);
+                               const std::vector<unsigned>* meshNodeIds = nullptr);
   static bool write_nodal_tecplot_ascii(const QString& path, const std::vector<std::string>& names,
                                         const kvMsh::FEDisplayMesh* mesh, ResultDataSet* set,
-      const std::vector<unsigned>* meshNodeIds = nullptr);
+                                        const std::vector<unsigned>* meshNodeIds = nullptr);
   static bool write_nodal_tecplot_bin(const QString& path, const std::vector<std::string>& names,
                                       const kvMsh::FEDisplayMesh* mesh, ResultDataSet* set,
-      const std::vector<unsigned>* meshNodeIds = nullptr);
+                                      const std::vector<unsigned>* meshNodeIds = nullptr);
 };
 
 }  // namespace kvRst
