@@ -21,6 +21,7 @@
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS.hxx>
 #include <gp_Cylinder.hxx>
+#include <gp_Pnt.hxx>
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -32,7 +33,12 @@
 #include "Fem/FemResultObject.h"
 #include "Fem/FemResultSupport.h"
 #include "EngineFemStudyFixture.h"
+#include "FEDisplayMesh.h"
 #include "FemTestSupport.h"
+#include "KMESHDataMesh.h"
+#include "KMESHMesh.h"
+#include "KorvanMesh.h"
+#include "MeshComponents.h"
 #include "MatPropIsotropicExpansion.h"
 #include "UnitsHub.h"
 
@@ -651,3 +657,115 @@ TEST_F(EngineFemPhysics, AStudyWithoutAMaterialOrAMeshIsRefusedAndOneWithoutASup
 }
 
 }  // namespace
+
+// Two bars side by side, each on its rollers and pulled at its top, solved by CalculiX, the
+// first bar's mesh holding a node past a gap in its ids that no element uses: the solver's node
+// ids are not the shown mesh's positions plus one (the second bar's ids start past the gap), and
+// ccx leaves the free node out of its result file. The shown result exported as a VTU file gives
+// each point, as VTK's reader finds it, the displacements the .frd gives the node of the deck at
+// that point, and the free node none (NaN). The export refused the results, which hold fewer
+// nodes than the mesh.
+TEST_F(EngineFemPhysics, AnExportedResultGivesEachPointItsOwnSolverNodesValues) {
+  const double a = 0.5, L = 2.0, x0 = 3.0;
+  Fem::FemPart* first = addBar(a, L);
+  Fem::FemPart* second = addBar(a, L);
+  ASSERT_TRUE(first && second);
+  second->Shape.set_value(BRepPrimAPI_MakeBox(gp_Pnt(x0, 0, 0), a, a, L).Shape());
+  addRollers(first);
+  const char* components[] = {"Displacement X", "Displacement Y", "Displacement Z"};
+  for (int axis : {0, 1, 2}) {
+    const QString roller = addCondition("Fem::FemBCDisplacement", ("Second roller " + std::to_string(axis)).c_str(),
+                                        second, axis, axis == 0 ? x0 : 0.0);
+    set(roller, components[axis], 0.0);
+  }
+  for (Fem::FemPart* bar : {first, second}) {
+    const QString pull = addCondition("Fem::FemBCForce", bar == first ? "Pull" : "Second pull", bar, 2, L);
+    set(pull, "Force Z", bar == first ? 1.0e6 : 2.0e6);
+  }
+  set("Settings", "Solver", 1);  // CalculiX
+  auto* shown = dynamic_cast<Fem::FemResultObject*>(object(doc, add("Fem::FemRstDeformation", "Shape", "Answers")));
+  ASSERT_NE(shown, nullptr);
+  useSystem(1);
+  set("Mesh", "Maximum Size", 0.5);
+  group->run_global_mesh();
+  ASSERT_FALSE(HasFailure());
+  // The free node two past the first bar's highest id, and the shown mesh made again with it.
+  kvMsh::MeshComponents* meshes = group->getHelper()->getMeshComponents();
+  ASSERT_NE(meshes, nullptr);
+  kvMsh::KorvanMesh* firstMesh = group->getKorvanMesh(first->getObjectId());
+  ASSERT_TRUE(firstMesh && firstMesh->kmesh);
+  const unsigned highest = firstMesh->getMaxNodeId();
+  ASSERT_NE(firstMesh->kmesh->get_data_mesh()->add_node_and_id(-1.0, -1.0, -1.0, int(highest + 2)), nullptr);
+  std::vector<unsigned> ids;
+  for (const kvMsh::FEDisplayMesh* part : meshes->consolidatedMeshParts) ids.push_back(part->getId());
+  ASSERT_EQ(ids, (std::vector<unsigned>{first->getObjectId(), second->getObjectId()}));
+  ASSERT_TRUE(meshes->createDisplayFEMeshes(ids) && meshes->consolidateDisplayFEMeshes(ids));
+  console.errors.clear();
+  solution->solve();
+  ASSERT_EQ(solution->getSolvedState(), 28) << errors();
+  const fs::path folder = project->getProjectFolder().toStdString();
+  const fs::path vtu = fs::path(runFolder) / "two bars.vtu";
+  console.errors.clear();
+  ASSERT_TRUE(shown->exportResult(kvRst::RST_SU2_VTU, QString::fromStdString(vtu.string()))) << errors();
+  // Per point of the file: the deck's node at its place (0 for none), its U, V and W as VTK
+  // reads them, and the .frd's of that node (null where it gives none).
+  static const char* const script = R"(
+import json, math, sys
+import vtk
+vtu, frd, inp = sys.argv[1:4]
+nodes, block = {}, False
+for line in open(inp):
+    if line.startswith('*'):
+        block = line.upper().startswith('*NODE') and 'FILE' not in line.upper() and 'PRINT' not in line.upper()
+        continue
+    if block and line.strip():
+        f = [float(x) for x in line.split(',')[:4]]
+        nodes[(round(f[1], 9), round(f[2], 9), round(f[3], 9))] = int(f[0])
+disp, block = {}, None
+for line in open(frd):
+    if line.startswith(' -4'):
+        block = line.split()[1]
+    elif line.startswith(' -3'):
+        block = None
+    elif line.startswith(' -1') and block == 'DISP':
+        disp[int(line[3:13])] = [float(line[13 + 12 * k:25 + 12 * k]) for k in range(3)]
+r = vtk.vtkXMLUnstructuredGridReader()
+r.SetFileName(vtu)
+r.Update()
+g = r.GetOutput()
+arrays = [g.GetPointData().GetArray(n) for n in 'UVW']
+out = []
+for i in range(g.GetNumberOfPoints()):
+    p = g.GetPoint(i)
+    node = nodes.get((round(p[0], 9), round(p[1], 9), round(p[2], 9)), 0)
+    values = [a.GetValue(i) for a in arrays]
+    out.append([node, [None if math.isnan(v) else v for v in values], disp.get(node)])
+print(json.dumps(out))
+)";
+  const femtest::ToolResult run = femtest::runTool(
+      QStringLiteral(KORVAN_PYTHON3),
+      {QStringLiteral("-c"), QString::fromUtf8(script), QString::fromStdString(vtu.string()),
+       QString::fromStdString((folder / "calculix_korvan.frd").string()),
+       QString::fromStdString((folder / "mesh_korvan.inp").string())});
+  ASSERT_TRUE(run.finished && run.exitCode == 0) << run.err;
+  const QJsonArray points = QJsonDocument::fromJson(QByteArray::fromStdString(run.out)).array();
+  ASSERT_EQ(points.size(), int(number("Mesh", "Nodes")) + 1);
+  int free = 0, shifted = 0;
+  for (int i = 0; i < points.size(); ++i) {
+    const QJsonArray p = points[i].toArray();
+    const int node = p[0].toInt();
+    const QJsonArray got = p[1].toArray(), frd = p[2].toArray();
+    if (node == 0 || frd.isEmpty()) {
+      // The free node alone has no element, so no value.
+      ++free;
+      EXPECT_TRUE(got[0].isNull() && got[1].isNull() && got[2].isNull()) << "point " << i;
+      continue;
+    }
+    shifted += node != i + 1 ? 1 : 0;
+    for (int k = 0; k < 3; ++k)
+      EXPECT_NEAR(got[k].toDouble(), frd[k].toDouble(), 1e-6 * std::abs(frd[k].toDouble()) + 1e-15)
+          << "point " << i << ", node " << node << ", component " << k;
+  }
+  EXPECT_EQ(free, 1);
+  EXPECT_GT(shifted, 0);  // the second bar's nodes are not at their id less one
+}

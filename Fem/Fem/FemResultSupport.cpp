@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <map>
 #include <typeinfo>
 
 #include "CAEEnums.h"
@@ -11,11 +12,16 @@
 #include "CResultHub.h"
 #include "Console.h"
 #include "DeckUnits.h"
+#include "Fem/FemBoundaryCondition.h"
 #include "Fem/FemMeshGroup.h"
 #include "Fem/FemMeshGroupHelper.h"
 #include "Fem/FemTableDataHelper.h"
 #include "FEDisplayMesh.h"
 #include "FEDisplayNode.h"
+#include "KMDataMeshNode.h"
+#include "KMESHDataMesh.h"
+#include "KMESHMesh.h"
+#include "KorvanMesh.h"
 #include "Fem/FemSolution.h"
 #include "Fem/ProjectFem.h"
 #include "MeshComponents.h"
@@ -279,6 +285,34 @@ kvMsh::FEDisplayMesh* shownMesh(const Obj::Project* project) {
 
 }  // namespace
 
+std::vector<unsigned> shownMeshSolverNodeIds(const Obj::Project* project) {
+  const auto* fem = dynamic_cast<const ProjectFem*>(project);
+  auto* group = fem ? dynamic_cast<FemMeshGroup*>(fem->getMeshGroup()) : nullptr;
+  FemMeshGroupHelper* helper = group ? group->getHelper() : nullptr;
+  const kvMsh::MeshComponents* components = helper && helper->hasMesh() ? helper->getMeshComponents() : nullptr;
+  const kvMsh::FEDisplayMesh* shown = components ? components->consolidatedMesh : nullptr;
+  if (!shown) return {};
+  // The shown mesh holds the parts' display meshes one after the other, each part's nodes in
+  // the order of its data mesh; the solver mesh numbers a part's node by its data mesh id moved
+  // by the part's offset, and holds no node of a part it leaves out.
+  const std::map<unsigned int, unsigned int> offsets = FemBoundaryCondition::getAssemblyNodeOffsets(*fem, *group);
+  std::vector<unsigned> ids;
+  ids.reserve(shown->getNodes().size());
+  for (const kvMsh::FEDisplayMesh* part : components->consolidatedMeshParts) {
+    const kvMsh::KorvanMesh* mesh = part ? group->getKorvanMesh(part->getId()) : nullptr;
+    const KMESHDataMesh* data = mesh && mesh->kmesh ? mesh->kmesh->get_data_mesh() : nullptr;
+    if (!data || static_cast<std::size_t>(data->get_number_of_nodes()) != part->getNodes().size()) return {};
+    const auto offset = offsets.find(part->getId());
+    for (KMDataNodeIteratorPtr it = data->get_nodes_iterator(false); it->more();) {
+      const KMDataMeshNode* node = it->next();
+      const long id = node ? node->get_id() : 0;
+      ids.push_back(offset == offsets.end() || id <= 0 ? 0u : offset->second + static_cast<unsigned>(id));
+    }
+  }
+  if (ids.size() != shown->getNodes().size()) return {};
+  return ids;
+}
+
 std::uint64_t shownMeshPrint(const Obj::Project* project) {
   const kvMsh::FEDisplayMesh* mesh = shownMesh(project);
   if (!mesh) return 0;
@@ -322,6 +356,7 @@ ResultMeshLoan::ResultMeshLoan(FemSolution* solution) {
     mesh = mScaled.get();
   }
   hub.setResultInitialMesh(mId, mesh);
+  hub.setResultInitialMeshNodeIds(mId, shownMeshSolverNodeIds(solution->get_project()));
   mLent = true;
 }
 

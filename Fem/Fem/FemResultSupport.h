@@ -88,11 +88,18 @@ bool isFrequencyModeSet(const FemSolution* solution, unsigned int set);
 /// mode of the solution.
 bool closestModeSet(const FemSolution* solution, double frequency, kvUnit::UnitType unit, unsigned int& set);
 
+/// The solver's node id of each node of the mesh the project's mesh group shows, by position
+/// (0 for a node of a part the solver's mesh leaves out); empty where the group shows no mesh
+/// or its part meshes do not make it up node for node.
+std::vector<unsigned> shownMeshSolverNodeIds(const Obj::Project* project);
+
 /// Lends the mesh the project's mesh group shows to the result hub as the solution's
 /// undeformed result mesh for as long as it lives, where the hub holds none: the exports of
 /// the hub write the results on that mesh and fail without one. The hub's results are in the
 /// lengths of the solver's deck and the mesh in the session's: where the two differ, the hub
-/// gets a copy of the mesh in the deck's lengths, so that a file holds one length throughout.
+/// gets a copy of the mesh in the deck's lengths, so that a file holds one length throughout,
+/// and the solver's node ids of its nodes (shownMeshSolverNodeIds), by which the exports place
+/// each set's values on its nodes.
 /// The loan ends with the object, so that no mesh the group replaces later is left in the hub.
 /// Nothing is lent where the group's mesh is no longer the one the solution's results were
 /// solved on: the values would land on other nodes.

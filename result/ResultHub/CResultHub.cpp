@@ -159,6 +159,9 @@ bool CResultHub::has_result_mesh(unsigned id, unsigned set) const {
 void CResultHub::setResultInitialMesh(unsigned id, kvMsh::FEDisplayMesh* mesh) {
   mRepository->setResultInitialMesh(id, mesh);
 }
+void CResultHub::setResultInitialMeshNodeIds(unsigned id, std::vector<unsigned> ids) {
+  if (ResultObject* o = mRepository->getResultObjectById(id)) o->setInitialMeshNodeIds(std::move(ids));
+}
 kvMsh::FEDisplayMesh* CResultHub::getResultInitialMesh(unsigned id) const {
   return mRepository->getResultInitialMesh(id);
 }

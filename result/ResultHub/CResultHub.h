@@ -52,6 +52,8 @@ class CResultHub {
   bool get_result_mesh(unsigned objectId, unsigned set, kvMsh::FEDisplayMesh** mesh) const;
   bool has_result_mesh(unsigned objectId, unsigned set) const;
   void setResultInitialMesh(unsigned objectId, kvMsh::FEDisplayMesh* mesh);
+  /// The solver's node id of each node of the initial mesh, by position (ResultObject).
+  void setResultInitialMeshNodeIds(unsigned objectId, std::vector<unsigned> ids);
   kvMsh::FEDisplayMesh* getResultInitialMesh(unsigned objectId) const;
   bool get_nodal_solution(unsigned objectId, unsigned set, const std::string& name,
                           double** values, std::size_t& count, short& components,

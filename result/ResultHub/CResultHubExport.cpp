@@ -1,5 +1,6 @@
 // The hub's exports: one set into one file, every set into a series or a collection.
 #include <algorithm>
+#include <deque>
 #include <functional>
 #include <iomanip>
 #include <iostream>
@@ -13,6 +14,7 @@
 
 #include "CResultHub.h"
 #include "DataCollection.h"
+#include "FEDisplayMesh.h"
 #include "ResultRepository.h"
 #include "ResultWriter.h"
 #include "DocumentInfo.h"
@@ -42,6 +44,11 @@ QString setFilesName(const QFileInfo& info) {
 
 /// Whether a base name names files inside the export folder: not empty, no folder part ("/",
 /// "." or ".."), no control character.
+/// The solver's node ids of the object's initial mesh, null where it has none.
+const std::vector<unsigned>* meshNodeIds(const ResultObject* object) {
+  return object && !object->getInitialMeshNodeIds().empty() ? &object->getInitialMeshNodeIds() : nullptr;
+}
+
 bool isPlainBaseName(const QString& name) {
   if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) return false;
   return std::none_of(name.begin(), name.end(), [](QChar c) { return c == QLatin1Char('/') || c.unicode() < 0x20; });
@@ -63,13 +70,32 @@ bool CResultHub::saveCollection(mfem::ParaViewDataCollection& dc, ResultObject* 
   ResultDataSet* data = object->getDataSetBySetNum(set);
   if (!data) return false;
   std::vector<std::unique_ptr<kvGridFunction>> views;
-  dc.SetMesh(object->getInitialMesh());
+  const kvMsh::FEDisplayMesh* mesh = object->getInitialMesh();
+  dc.SetMesh(mesh);
+  const std::size_t nodes = mesh ? mesh->getNodes().size() : 0;
+  // A set with node ids goes onto the mesh by the solver's node ids of its nodes, the nodes
+  // without a value NaN (see VTKIO).
+  std::vector<std::size_t> from;
+  std::deque<std::vector<double>> placed;
+  std::size_t missing = 0;
+  try {
+    if (!data->place_on_mesh(meshNodeIds(object), nodes, from)) from.clear();
+  } catch (const std::runtime_error& e) {
+    *mOut << "Error: " << e.what() << std::endl;
+    return false;
+  }
   for (const std::string& name : names) {
     double* v = nullptr;
     std::uint64_t n = 0;
     short c = 1;
     MinMax range;
     if (!data->get_result_entry(name, &v, n, c, range)) continue;
+    if (const ResultDataEntry* entry = from.empty() ? nullptr : data->getEntry(name)) {
+      placed.emplace_back();
+      missing = std::max(missing, ResultDataSet::placed_values(*entry, from, placed.back()));
+      v = placed.back().data();
+      n = placed.back().size();
+    }
     views.push_back(std::make_unique<kvGridFunction>(v, n, c, range));
     if (!views.back()->valid()) {
       *mOut << "Error: the result " << name << " is too large to export." << std::endl;
@@ -77,6 +103,10 @@ bool CResultHub::saveCollection(mfem::ParaViewDataCollection& dc, ResultObject* 
     }
     dc.RegisterField(name, views.back().get());
   }
+  if (missing > 0)
+    *mOut << "Warning: the results of set " << set << " hold no values of " << missing << " of the " << nodes
+          << " nodes of the mesh (nodes the solver left out, such as nodes of no element); the collection gives them NaN."
+          << std::endl;
   dc.SetCycle(static_cast<int>(set));
   const double t = data->get_time();
   dc.SetTime(timestep ? *timestep : t == -1.0 ? static_cast<double>(set) : t);
@@ -90,6 +120,7 @@ bool CResultHub::write_nodal_data(unsigned id, unsigned set, ResultFormat format
   kvMsh::FEDisplayMesh* mesh = mRepository->getResultInitialMesh(id);
   ResultDataSet* data = mRepository->getResultDataSetByIds(id, set);
   if (!mesh || !data) return false;
+  const std::vector<unsigned>* ids = meshNodeIds(mRepository->getResultObjectById(id));
   const std::string path8 = path.toUtf8().toStdString();
   try {
     switch (format) {
@@ -98,17 +129,17 @@ bool CResultHub::write_nodal_data(unsigned id, unsigned set, ResultFormat format
           throw std::runtime_error("cannot write " + path8);
         return true;
       case RST_TECPLOT:
-        if (!ResultWriter::write_nodal_tecplot_ascii(path, names, mesh, data))
+        if (!ResultWriter::write_nodal_tecplot_ascii(path, names, mesh, data, ids))
           throw std::runtime_error("cannot write " + path8);
         return true;
       case RST_VTK_LEGACY:
-        ResultWriter::write_nodal_vtk(path, names, mesh, data);
+        ResultWriter::write_nodal_vtk(path, names, mesh, data, ids);
         return true;
       case RST_SU2_VTU:
-        ResultWriter::write_nodal_vtu(path, names, mesh, data);
+        ResultWriter::write_nodal_vtu(path, names, mesh, data, ids);
         return true;
       case RST_PVTU:
-        ResultWriter::write_nodal_pvtu(path, names, mesh, data);
+        ResultWriter::write_nodal_pvtu(path, names, mesh, data, ids);
         return true;
       case RST_PVD_BINARY:
       case RST_PVD_ASCII: {
@@ -128,11 +159,11 @@ bool CResultHub::write_nodal_data(unsigned id, unsigned set, ResultFormat format
       case RST_MFEM_ROOT: {
         const QFileInfo info(path);
         if (info.suffix().compare("visit", Qt::CaseInsensitive) != 0) {
-          ResultWriter::write_nodal_vtu(path, names, mesh, data);
+          ResultWriter::write_nodal_vtu(path, names, mesh, data, ids);
           return true;
         }
         const QString vtu = info.absolutePath() + "/" + setFilesName(info) + ".vtu";
-        ResultWriter::write_nodal_vtu(vtu, names, mesh, data);
+        ResultWriter::write_nodal_vtu(vtu, names, mesh, data, ids);
         if (!writeIndex(path, {setFilesName(info) + ".vtu"})) throw std::runtime_error("cannot write " + path8);
         return true;
       }

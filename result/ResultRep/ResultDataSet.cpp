@@ -1,7 +1,9 @@
 #include "ResultDataSet.h"
 
+#include <algorithm>
 #include <cmath>
 #include <set>
+#include <stdexcept>
 
 #include "FEDisplayMesh.h"
 
@@ -112,6 +114,69 @@ bool ResultDataSet::find_node_position(unsigned id, std::size_t& position) const
   if (it == nodePositions.end()) return false;
   position = it->second;
   return true;
+}
+
+bool ResultDataSet::place_on_mesh(const std::vector<unsigned>* ids, std::size_t nodes,
+                                  std::vector<std::size_t>& from) const {
+  from.clear();
+  if (!ids || ids->empty() || nodeIds.empty()) return false;
+  const std::vector<unsigned>& meshIds = *ids;
+  if (meshIds.size() != nodes)
+    throw std::runtime_error("The solver's node ids of the mesh name " + std::to_string(meshIds.size()) +
+                             " nodes of its " + std::to_string(nodes) + ".");
+  bool inOrder = nodeIds.size() >= meshIds.size();
+  for (std::size_t n = 0; inOrder && n < meshIds.size(); ++n) inOrder = nodeIds[n] == meshIds[n];
+  unsigned highest = 0;
+  std::unordered_map<unsigned, std::size_t> meshPosition;
+  meshPosition.reserve(meshIds.size());
+  for (std::size_t n = 0; n < meshIds.size(); ++n)
+    if (meshIds[n] != 0) {
+      meshPosition.emplace(meshIds[n], n);
+      highest = std::max(highest, meshIds[n]);
+    }
+  // A position whose value no entry holds (NaN in every component, or past the entry's end)
+  // holds nothing to lose.
+  auto holdsValue = [this](std::size_t at) {
+    for (const auto& [name, entry] : entries) {
+      const std::size_t c = static_cast<std::size_t>(std::max<int>(1, entry->getComponents()));
+      if (!entry->data() || (at + 1) * c > static_cast<std::size_t>(entry->getSize())) continue;
+      for (std::size_t k = 0; k < c; ++k)
+        if (!std::isnan(entry->data()[at * c + k])) return true;
+    }
+    return false;
+  };
+  std::vector<std::size_t> placed(meshIds.size(), unplaced);
+  for (std::size_t at = 0; at < nodeIds.size(); ++at) {
+    const unsigned id = nodeIds[at];
+    const auto it = meshPosition.find(id);
+    if (it != meshPosition.end()) {
+      if (placed[it->second] == unplaced) placed[it->second] = at;
+      continue;
+    }
+    if (inOrder && at < meshIds.size()) continue;
+    if (id == 0 || id > highest || !holdsValue(at)) continue;
+    throw std::runtime_error("The results of set " + std::to_string(setNumber) + " hold values of node " +
+                             std::to_string(id) + ", which the mesh has not: they are not of this mesh.");
+  }
+  if (inOrder) return false;
+  from = std::move(placed);
+  return true;
+}
+
+std::size_t ResultDataSet::placed_values(const ResultDataEntry& entry, const std::vector<std::size_t>& from,
+                                         std::vector<double>& values) {
+  const std::size_t c = static_cast<std::size_t>(std::max<int>(1, entry.getComponents()));
+  const std::size_t held = entry.data() ? static_cast<std::size_t>(entry.getSize()) / c : 0;
+  values.assign(from.size() * c, std::nan(""));
+  std::size_t missing = 0;
+  for (std::size_t n = 0; n < from.size(); ++n) {
+    if (from[n] >= held) {
+      ++missing;
+      continue;
+    }
+    std::copy_n(entry.data() + from[n] * c, c, values.begin() + static_cast<std::ptrdiff_t>(n * c));
+  }
+  return missing;
 }
 
 void ResultDataSet::add(const std::string& name, ResultDataEntry* entry) {

@@ -86,6 +86,23 @@ class ResultDataSet {
   /// The array position of a node id through the set's node ids; false for an id the set's
   /// ids do not hold, or when the set has none.
   bool find_node_position(unsigned id, std::size_t& position) const;
+  /// Where each node of a mesh of `nodes` nodes finds its values in the set's arrays, for a
+  /// mesh whose node at position n is the solver's node `(*meshIds)[n]` (0 for a node the
+  /// solver's mesh has not, such as one of a part the deck leaves out): `from[n]` is the array
+  /// position of that node's values, or `unplaced` where the set holds none (the solver leaves
+  /// out of its result file the nodes that no element uses, a rigid body's reference node among
+  /// them). False, with `from` empty, where the arrays go onto the mesh by position: no or empty
+  /// `meshIds`, a set without node ids, or ids that are the mesh's in its order. Ids past the
+  /// highest of `meshIds` are nodes the deck adds after the mesh (reference nodes) and are left
+  /// out. Throws std::runtime_error where `meshIds` do not count `nodes`, or where the set holds
+  /// a value of another node the mesh has not: the results are not of this mesh.
+  bool place_on_mesh(const std::vector<unsigned>* meshIds, std::size_t nodes, std::vector<std::size_t>& from) const;
+  static constexpr std::size_t unplaced = static_cast<std::size_t>(-1);
+  /// The values of `entry` on the mesh nodes of `from` (place_on_mesh), node n's component k
+  /// at n * components + k, NaN in each component of a node the entry holds no value of; the
+  /// count of those nodes.
+  static std::size_t placed_values(const ResultDataEntry& entry, const std::vector<std::size_t>& from,
+                                   std::vector<double>& values);
 
   // Log values
   void set_log_value(const std::string& name, double value) { logValues[name] = value; }

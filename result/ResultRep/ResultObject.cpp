@@ -29,6 +29,7 @@ std::string formatG(double v) {
 
 void ResultObject::clear() {
   initialMesh = nullptr;
+  initialMeshNodeIds.clear();
   deleteAll(sets);
   deleteAll(modal);
   objectLog.clear();
@@ -36,6 +37,7 @@ void ResultObject::clear() {
 
 void ResultObject::clear_log() {
   initialMesh = nullptr;
+  initialMeshNodeIds.clear();
   deleteAll(sets);
   deleteAll(modal);
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QString>
@@ -110,7 +111,16 @@ class ResultObject {
   const std::map<unsigned, ResultDataSet*>& getSets() const { return sets; }
 
   kvMsh::FEDisplayMesh* getInitialMesh() const { return initialMesh; }
-  void setInitialMesh(kvMsh::FEDisplayMesh* mesh) { initialMesh = mesh; }
+  /// A mesh given anew takes no node ids of the one before it.
+  void setInitialMesh(kvMsh::FEDisplayMesh* mesh) {
+    initialMesh = mesh;
+    initialMeshNodeIds.clear();
+  }
+  /// The solver's node id of each node of the initial mesh, by its position (0 for a node the
+  /// solver's mesh has not); empty where the mesh's node n is not known to be any solver node.
+  /// The exports place each set's values by its node ids through them.
+  const std::vector<unsigned>& getInitialMeshNodeIds() const { return initialMeshNodeIds; }
+  void setInitialMeshNodeIds(std::vector<unsigned> ids) { initialMeshNodeIds = std::move(ids); }
   unsigned getObjectId() const { return objectId; }
   ResultObjectType getObjectType() const { return objectType; }
 
@@ -125,6 +135,7 @@ class ResultObject {
   unsigned objectId = 0;
   ResultObjectType objectType = RESULT_OBJECT_UNDEFINED;
   kvMsh::FEDisplayMesh* initialMesh = nullptr;
+  std::vector<unsigned> initialMeshNodeIds;
   std::map<unsigned, ResultDataSet*> sets;
   std::map<unsigned, ResultLogModal*> modal;
   std::map<std::string, double> objectLog;

@@ -12,32 +12,42 @@ bool ResultWriter::write_plaintxt_nodal_data(const QString& path, const std::vec
 }
 
 void ResultWriter::write_nodal_vtk(const QString& path, const std::vector<std::string>& names,
-                                   const kvMsh::FEDisplayMesh* mesh, ResultDataSet* set) {
+                                   const kvMsh::FEDisplayMesh* mesh, ResultDataSet* set,
+                                   const std::vector<unsigned>* meshNodeIds) {
   VTKIO writer;
+  writer.set_mesh_node_ids(meshNodeIds);
   writer.write_nodal_vtk(path.toUtf8().toStdString(), names, mesh, set);
 }
 
 void ResultWriter::write_nodal_vtu(const QString& path, const std::vector<std::string>& names,
-                                   const kvMsh::FEDisplayMesh* mesh, ResultDataSet* set) {
+                                   const kvMsh::FEDisplayMesh* mesh, ResultDataSet* set,
+                                   const std::vector<unsigned>* meshNodeIds) {
   VTKIO writer;
+  writer.set_mesh_node_ids(meshNodeIds);
   writer.write_nodal_vtu(path.toUtf8().toStdString(), names, mesh, set);
 }
 
 void ResultWriter::write_nodal_pvtu(const QString& path, const std::vector<std::string>& names,
-                                    const kvMsh::FEDisplayMesh* mesh, ResultDataSet* set) {
+                                    const kvMsh::FEDisplayMesh* mesh, ResultDataSet* set,
+                                    const std::vector<unsigned>* meshNodeIds) {
   VTKIO writer;
+  writer.set_mesh_node_ids(meshNodeIds);
   writer.write_nodal_pvtu(path.toUtf8().toStdString(), names, mesh, set);
 }
 
 bool ResultWriter::write_nodal_tecplot_ascii(const QString& path, const std::vector<std::string>& names,
-                                             const kvMsh::FEDisplayMesh* mesh, ResultDataSet* set) {
+                                             const kvMsh::FEDisplayMesh* mesh, ResultDataSet* set,
+                                             const std::vector<unsigned>* meshNodeIds) {
   TecplotIO writer(false, 0.0, 0);
+  writer.set_mesh_node_ids(meshNodeIds);
   return writer.write_nodal_data(path.toUtf8().toStdString(), names, mesh, set);
 }
 
 bool ResultWriter::write_nodal_tecplot_bin(const QString& path, const std::vector<std::string>& names,
-                                           const kvMsh::FEDisplayMesh* mesh, ResultDataSet* set) {
+                                           const kvMsh::FEDisplayMesh* mesh, ResultDataSet* set,
+                                           const std::vector<unsigned>* meshNodeIds) {
   TecplotIO writer(true, 0.0, 0);
+  writer.set_mesh_node_ids(meshNodeIds);
   return writer.write_nodal_data(path.toUtf8().toStdString(), names, mesh, set);
 }
 

@@ -1,6 +1,7 @@
 #include "TecplotIO.h"
 
 #include <charconv>
+#include <deque>
 #include <fstream>
 #include <iomanip>
 #include <map>
@@ -107,13 +108,17 @@ bool TecplotIO::write_ascii(const std::string& path, const std::vector<std::stri
   std::ostringstream os;
   os.imbue(std::locale::classic());
   if (!x.empty()) {
-    std::vector<const ResultDataEntry*> arrays;
+    std::vector<const double*> arrays;
+    std::vector<std::size_t> from;
+    const bool byIds = set->place_on_mesh(mMeshNodeIds, x.size(), from);
+    std::deque<std::vector<double>> placed;  // fields put onto the mesh's nodes by node id
     os << "# For a description of the Tecplot format see the Tecplot User's guide.\n#\n";
     os << "Variables=x,y,z";
     // A field of several components (node n's component k at n * c + k) is one variable per
     // component: "<name>_X", "_Y", "_Z" for three, "<name>_1" and on for any other count.
     // A name without a value for every node is left out: the format has no "no value", and a
-    // zero would read as one.
+    // zero would read as one. A set placed by node ids has a value of every node where none is
+    // NaN for want of one.
     std::vector<std::size_t> widths;
     for (const std::string& n : *names) {
       double* v = nullptr;
@@ -121,9 +126,18 @@ bool TecplotIO::write_ascii(const std::string& path, const std::vector<std::stri
       short c = 0;
       const bool found = set->get_result_entry(n, &v, count, c);
       const std::size_t width = found && c > 1 ? static_cast<std::size_t>(c) : 1;
-      const ResultDataEntry* entry = found && count / width >= x.size() ? set->getEntry(n) : nullptr;
+      const ResultDataEntry* entry = found ? set->getEntry(n) : nullptr;
       if (!entry) continue;
-      arrays.push_back(entry);
+      if (byIds) {
+        std::vector<double> values;
+        if (ResultDataSet::placed_values(*entry, from, values) > 0) continue;
+        placed.push_back(std::move(values));
+        arrays.push_back(placed.back().data());
+      } else if (count / width >= x.size()) {
+        arrays.push_back(entry->data());
+      } else {
+        continue;
+      }
       widths.push_back(width);
       if (width == 1) {
         os << "," << quoted(n);
@@ -144,7 +158,7 @@ bool TecplotIO::write_ascii(const std::string& path, const std::vector<std::stri
         // Coordinates and values with the digits that read back as the same doubles.
         os << std::setprecision(17) << x[i] << " " << y[i] << " " << z[i] << " ";
         for (std::size_t j = 0; j < arrays.size(); ++j)
-          for (std::size_t k = 0; k < widths[j]; ++k) os << arrays[j]->data()[i * widths[j] + k] << " ";
+          for (std::size_t k = 0; k < widths[j]; ++k) os << arrays[j][i * widths[j] + k] << " ";
         os << "\n";
       }
     };

@@ -27,8 +27,12 @@ class TecplotIO {
   std::string& zone_title() { return mZoneTitle; }
   bool& ascii_append() { return mAsciiAppend; }
   unsigned elem_dimension() const { return 3; }
+  /// The solver's node id of each mesh node by position: a set with node ids then goes onto the
+  /// mesh by them, as in VTKIO::set_mesh_node_ids. The ids must outlive the writes.
+  void set_mesh_node_ids(const std::vector<unsigned>* ids) { mMeshNodeIds = ids; }
 
-  /// False when there is no mesh or set, or the file could not be written.
+  /// False when there is no mesh or set, or the file could not be written; std::runtime_error
+  /// where the set's node ids do not fit the mesh's (ResultDataSet::place_on_mesh).
   bool write_nodal_data(const std::string& path, const std::vector<std::string>& names,
                         const kvMsh::FEDisplayMesh* mesh, ResultDataSet* set);
   void write(const std::string&) {}
@@ -41,6 +45,7 @@ class TecplotIO {
   int mStrandOffset;
   std::string mZoneTitle = "zone";
   bool mAsciiAppend = false;
+  const std::vector<unsigned>* mMeshNodeIds = nullptr;
 };
 
 /// Writes the named entries of a set as a plain-text listing.

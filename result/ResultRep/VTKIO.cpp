@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <iostream>
 #include <string_view>
 #include <filesystem>
 #include <stdexcept>
@@ -345,13 +346,23 @@ void VTKIO::build(const std::string& path, const char* extension, const char* wr
   const std::size_t nodes = mesh->getNodes().size();
   // An entry of several components holds them node by node: node n's component k at n * c + k.
   auto componentsOf = [](const ResultDataEntry* entry) { return std::max<int>(1, entry->getComponents()); };
+  std::vector<std::size_t> from;
+  const bool byIds = set->place_on_mesh(mMeshNodeIds, nodes, from);
+  std::map<std::string, std::vector<double>> placed;
+  std::size_t missing = 0;
   for (const auto& [name, entry] : arrays) {
     const std::size_t c = static_cast<std::size_t>(componentsOf(entry));
-    if (entry->getSize() / c < nodes)
+    if (byIds)
+      missing = std::max(missing, ResultDataSet::placed_values(*entry, from, placed[name]));
+    else if (entry->getSize() / c < nodes)
       throw std::runtime_error("The result " + name + " holds " + std::to_string(entry->getSize()) +
                                " values for " + std::to_string(nodes) + " nodes" +
                                (c > 1 ? " of " + std::to_string(c) + " components." : "."));
   }
+  if (missing > 0)
+    std::cout << "Warning: the results hold no values of " << missing << " of the " << nodes
+              << " nodes of the mesh (nodes the solver left out, such as nodes of no element); " << path
+              << " gives them NaN." << std::endl;
   mGrid = vtkSmartPointer<vtkUnstructuredGrid>::New();
   mNodeMap.clear();
   nodes_to_vtk(mesh);
@@ -360,11 +371,12 @@ void VTKIO::build(const std::string& path, const char* extension, const char* wr
     auto a = vtkSmartPointer<vtkDoubleArray>::New();
     a->SetName(name.c_str());
     const int c = componentsOf(entry);
+    const double* values = byIds ? placed[name].data() : entry->data();
     a->SetNumberOfComponents(c);
     a->SetNumberOfTuples(static_cast<vtkIdType>(mNodeMap.size()));
     for (const auto& [node, point] : mNodeMap)
       for (int k = 0; k < c; ++k)
-        a->SetComponent(point, k, entry->data()[static_cast<std::size_t>(node) * static_cast<std::size_t>(c) + static_cast<std::size_t>(k)]);
+        a->SetComponent(point, k, values[static_cast<std::size_t>(node) * static_cast<std::size_t>(c) + static_cast<std::size_t>(k)]);
     mGrid->GetPointData()->AddArray(a);
   }
 }

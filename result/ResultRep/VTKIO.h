@@ -44,6 +44,11 @@ class VTKIO {
   virtual void read(const std::string&) {}
   virtual void write(const std::string&) {}
   void set_compression(bool on) { mCompression = on; }
+  /// The solver's node id of each mesh node by position (ResultObject::getInitialMeshNodeIds):
+  /// a set with node ids then goes onto the mesh by them (ResultDataSet::place_on_mesh), each
+  /// node with its own values and NaN where the set holds none. Without them, or for a set
+  /// without node ids, node n takes the set's n-th values. The ids must outlive the writes.
+  void set_mesh_node_ids(const std::vector<unsigned>* ids) { mMeshNodeIds = ids; }
   vtkUnstructuredGrid* get_vtk_grid() const;
 
  private:
@@ -55,6 +60,7 @@ class VTKIO {
 
   vtkSmartPointer<vtkUnstructuredGrid> mGrid;
   bool mCompression = false;
+  const std::vector<unsigned>* mMeshNodeIds = nullptr;
   std::map<unsigned, unsigned> mNodeMap;
 };
 

@@ -7,7 +7,9 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <iomanip>
 #include <set>
+#include <sstream>
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -1001,4 +1003,197 @@ TEST(ResultExport, PlainTextAndTecplotValuesReadBackAsTheyWere) {
   ASSERT_EQ(range.size(), 2);
   EXPECT_EQ(range[0].toDouble(), -2.5e-300);
   EXPECT_EQ(range[1].toDouble(), 123456789.125);
+}
+
+namespace {
+
+/// A hub holding set 1 of object 1 on `mesh`: "U" (100 times the node id) and "D" (id, -id and
+/// id / 2) of each solver node of `ids`, in that order, with those node ids; the mesh's solver
+/// node ids `meshIds` where any are given.
+void holdSetOfIds(CResultHub& hub, kvMsh::FEDisplayMesh* mesh, const std::vector<unsigned>& ids,
+                  const std::vector<unsigned>& meshIds) {
+  std::vector<double> u, d;
+  for (const unsigned id : ids) {
+    u.push_back(100.0 * id);
+    for (const double c : {double(id), -double(id), 0.5 * id}) d.push_back(c);
+  }
+  hub.createResultObjectIfNeed(1, RESULT_OBJECT_SOLUTION);
+  hub.setResultInitialMesh(1, mesh);
+  hub.setResultInitialMeshNodeIds(1, meshIds);
+  hub.set_nodal_solution(1, 1, "U", u, 1);
+  hub.set_nodal_solution(1, 1, "D", d, 3);
+  hub.getResultObject(1)->set_node_ids(1, ids);
+  hub.getResultObject(1)->set_log_timefreq(1, 1.0);
+}
+
+/// Per file, as VTK's reader of its kind finds it: the point count, then "U" and the three
+/// components of "D" of each point, "nan" where it has none; a Tecplot file's zone gives "U".
+std::string pointValues(const std::vector<std::filesystem::path>& files) {
+  const char* script =
+      "import sys, vtk\n"
+      "def show(xs): return ' '.join(repr(float(x)) for x in xs)\n"
+      "for path in sys.argv[1:]:\n"
+      "    r = vtk.vtkXMLPUnstructuredGridReader() if path.endswith('.pvtu') else vtk.vtkXMLUnstructuredGridReader()\n"
+      "    if path.endswith('.vtk'): r = vtk.vtkUnstructuredGridReader()\n"
+      "    if path.endswith('.tec'): r = vtk.vtkTecplotReader()\n"
+      "    r.SetFileName(path)\n"
+      "    r.Update()\n"
+      "    g = r.GetOutput().GetBlock(0) if path.endswith('.tec') else r.GetOutput()\n"
+      "    pd = g.GetPointData()\n"
+      "    u, d = pd.GetArray('U'), pd.GetArray('D')\n"
+      "    n = g.GetNumberOfPoints()\n"
+      "    print(n, show(u.GetValue(i) for i in range(n)), show(d.GetComponent(i, k) for i in range(n) for k in range(3)) if d else '')\n";
+  QStringList args{"-c", script};
+  for (const auto& f : files) args << q(f);
+  QProcess py;
+  py.start(KORVAN_PYTHON3, args);
+  if (!py.waitForFinished(120000) || py.exitCode() != 0) return "failed: " + py.readAllStandardError().toStdString();
+  return py.readAllStandardOutput().toStdString();
+}
+
+/// What pointValues prints of a file whose point n holds the values of solver node
+/// `meshIds[n]`, but for the nodes of `without`, which hold none.
+std::string expectedValues(const std::vector<unsigned>& meshIds, const std::set<unsigned>& without, bool withD) {
+  auto show = [](double v) {
+    std::ostringstream os;
+    os.imbue(std::locale::classic());
+    if (std::isnan(v)) return std::string("nan");
+    os << std::fixed << std::setprecision(1) << v;
+    return os.str();
+  };
+  std::string u, d;
+  for (const unsigned id : meshIds) {
+    const bool held = id != 0 && !without.count(id);
+    const double nan = std::nan("");
+    u += (u.empty() ? "" : " ") + show(held ? 100.0 * id : nan);
+    for (const double c : {double(id), -double(id), 0.5 * id}) d += (d.empty() ? "" : " ") + show(held ? c : nan);
+  }
+  return std::to_string(meshIds.size()) + " " + u + " " + (withD ? d : "") + "\n";
+}
+
+}  // namespace
+
+// The solver numbers a mesh's nodes otherwise than by position (each part's nodes moved by the
+// ids of the parts before it, gaps in a part's ids, a part the deck leaves out), and leaves out
+// of its result file nodes no element uses: the hub's exports place a set's values by its node
+// ids through the solver's node ids of the mesh, each point with its own node's values and NaN
+// where the set holds none, as VTK's readers find them, with a warning counting those. A node
+// past the mesh (a reference node the deck adds) is left out. A set of every node in another
+// order goes by its ids, into a Tecplot file too. The exports wrote the values by position, each
+// point taking another node's, or refused a set of fewer nodes than the mesh.
+TEST(ResultExport, EachPointTakesItsSolverNodesValuesThroughTheMeshsNodeIds) {
+  const auto dir = kvRstTest::scratch("exportmeshids");
+  std::unique_ptr<kvMsh::FEDisplayMesh> mesh(mixedMesh());
+  // A part of ten nodes whose ids have a gap at 6, a part after it from 20 on, and a last node
+  // of a part the deck leaves out.
+  std::vector<unsigned> meshIds;
+  for (unsigned n = 0; n < 25; ++n) meshIds.push_back(n < 5 ? n + 1 : n < 10 ? n + 2 : n < 24 ? n + 11 : 0);
+  // The solver's result file: every node of the mesh but 23 (position 12), last first, and the
+  // reference node 90.
+  std::vector<unsigned> ids{90};
+  for (auto it = meshIds.rbegin(); it != meshIds.rend(); ++it)
+    if (*it != 0 && *it != 23) ids.push_back(*it);
+  {
+    CResultHub hub;
+    holdSetOfIds(hub, mesh.get(), ids, meshIds);
+    std::vector<std::string> names{"U", "D"};
+    testing::internal::CaptureStdout();
+    bool written = true;
+    for (const auto& [format, file] : {std::pair{RST_SU2_VTU, "r.vtu"}, {RST_VTK_LEGACY, "r.vtk"}, {RST_PVTU, "r.pvtu"}})
+      written = hub.exportResult(1, 1, names, "", format, q(dir / file)) && written;
+    written = hub.exportEntireResults(1, RST_PVD_ASCII, kvCAE::ANALYSIS_STATIC, q(dir), q(dir), "run") && written;
+    const std::string said = testing::internal::GetCapturedStdout();
+    hub.setResultInitialMesh(1, nullptr);
+    ASSERT_TRUE(written) << said;
+    EXPECT_NE(said.find("hold no values of 2 of the 25 nodes of the mesh"), std::string::npos) << said;
+    const std::string line = expectedValues(meshIds, {23}, true);
+    EXPECT_EQ(pointValues({dir / "r.vtu", dir / "r.vtk", dir / "r.pvtu", dir / "run" / "Cycle000001" / "proc000000.vtu"}),
+              line + line + line + line);
+  }
+  // Every node of the mesh, of another part numbering, last first: the Tecplot file as well.
+  std::vector<unsigned> whole(meshIds.begin(), meshIds.end() - 1);
+  whole.push_back(40);
+  const std::vector<unsigned> reversed(whole.rbegin(), whole.rend());
+  CResultHub hub;
+  holdSetOfIds(hub, mesh.get(), reversed, whole);
+  std::vector<std::string> names{"U", "D"};
+  ASSERT_TRUE(hub.exportResult(1, 1, names, "", RST_SU2_VTU, q(dir / "w.vtu")));
+  ASSERT_TRUE(hub.exportResult(1, 1, names, "", RST_TECPLOT, q(dir / "w.tec")));
+  hub.setResultInitialMesh(1, nullptr);
+  EXPECT_EQ(pointValues({dir / "w.vtu"}), expectedValues(whole, {}, true));
+  const QJsonObject arrays = readBack({dir / "w.tec"})[q(dir / "w.tec")].toObject()["arrays"].toObject();
+  const QJsonArray u = arrays["U"].toArray();
+  ASSERT_EQ(u.size(), 25);
+  for (int i = 0; i < 25; ++i) EXPECT_EQ(u[i].toDouble(), 100.0 * whole[std::size_t(i)]) << "node " << i;
+}
+
+// A set holding a value of a node the mesh has not, among the mesh's own ids (the results are of
+// another mesh), is refused by every export, naming the node, and nothing is written, where its
+// values would have gone onto the mesh by position. A node the set names without a value (NaN)
+// loses nothing and is let through.
+TEST(ResultExport, ASetOfANodeTheMeshHasNotIsRefused) {
+  const auto dir = kvRstTest::scratch("exportforeignnode");
+  std::unique_ptr<kvMsh::FEDisplayMesh> mesh(mixedMesh());
+  std::vector<unsigned> meshIds;
+  for (unsigned n = 0; n < 25; ++n) meshIds.push_back(n < 5 ? n + 1 : n + 2);  // no node 6
+  std::vector<unsigned> ids{6};
+  ids.insert(ids.end(), meshIds.begin(), meshIds.end());
+  CResultHub hub;
+  holdSetOfIds(hub, mesh.get(), ids, meshIds);
+  std::vector<std::string> names{"U", "D"};
+  testing::internal::CaptureStdout();
+  const struct {
+    ResultFormat format;
+    const char* file;
+  } cases[] = {{RST_SU2_VTU, "r.vtu"}, {RST_VTK_LEGACY, "r.vtk"}, {RST_PVTU, "r.pvtu"}, {RST_TECPLOT, "r.tec"},
+               {RST_PVD_ASCII, "c.pvd"}};
+  for (const auto& c : cases) EXPECT_FALSE(hub.exportResult(1, 1, names, "", c.format, q(dir / c.file))) << c.file;
+  EXPECT_FALSE(hub.exportEntireResults(1, RST_PVD_ASCII, kvCAE::ANALYSIS_STATIC, q(dir), q(dir), "run"));
+  const std::string said = testing::internal::GetCapturedStdout();
+  EXPECT_NE(said.find("hold values of node 6, which the mesh has not"), std::string::npos) << said;
+  for (const auto& c : cases) EXPECT_FALSE(std::filesystem::exists(dir / c.file)) << c.file;
+  EXPECT_FALSE(std::filesystem::exists(dir / "run" / "Cycle000001"));
+  // Node 6 without a value: the set goes onto the mesh.
+  ResultDataSet* set = hub.getResultObject(1)->getDataSetBySetNum(1);
+  std::vector<double> u(set->getEntry("U")->data(), set->getEntry("U")->data() + 26), d(3 * 26);
+  std::copy_n(set->getEntry("D")->data(), 3 * 26, d.begin());
+  u[0] = d[0] = d[1] = d[2] = std::nan("");
+  hub.set_nodal_solution(1, 1, "U", u, 1);
+  hub.set_nodal_solution(1, 1, "D", d, 3);
+  EXPECT_TRUE(hub.exportResult(1, 1, names, "", RST_SU2_VTU, q(dir / "r.vtu")));
+  hub.setResultInitialMesh(1, nullptr);
+  EXPECT_EQ(pointValues({dir / "r.vtu"}), expectedValues(meshIds, {}, true));
+}
+
+// A set of every node in the mesh's order exports byte for byte as without the mesh's node ids,
+// whatever the ids are; so does one without node ids, placed by position.
+TEST(ResultExport, ASetInTheMeshsOrderExportsAsWithoutNodeIds) {
+  const auto dir = kvRstTest::scratch("exportinorder");
+  std::unique_ptr<kvMsh::FEDisplayMesh> mesh(mixedMesh());
+  std::vector<unsigned> first, gapped;
+  for (unsigned n = 0; n < 25; ++n) {
+    first.push_back(n + 1);
+    gapped.push_back(3 * n + 7);
+  }
+  for (const auto& meshIds : {first, gapped}) {
+    for (const bool setIds : {true, false}) {
+      std::string files[2][3];
+      for (const bool mapped : {false, true}) {
+        CResultHub hub;
+        holdSetOfIds(hub, mesh.get(), meshIds, mapped ? meshIds : std::vector<unsigned>{});
+        if (!setIds) hub.getResultObject(1)->set_node_ids(1, {});
+        std::vector<std::string> names{"U", "D"};
+        int k = 0;
+        for (const auto& [format, file] : {std::pair{RST_SU2_VTU, "r.vtu"}, {RST_VTK_LEGACY, "r.vtk"}, {RST_TECPLOT, "r.tec"}}) {
+          EXPECT_TRUE(hub.exportResult(1, 1, names, "", format, q(dir / file))) << file;
+          files[mapped][k++] = kvRstTest::readFile(dir / file);
+        }
+        hub.setResultInitialMesh(1, nullptr);
+      }
+      for (int k = 0; k < 3; ++k) {
+        EXPECT_FALSE(files[0][k].empty());
+        EXPECT_EQ(files[0][k], files[1][k]) << k;
+      }
+    }
+  }
 }
