@@ -420,6 +420,36 @@ TEST_F(HubTest, TheWholeLibraryReadsBackAsItWasWritten) {
     ASSERT_GT(library.size(), 60u);
     const std::string first = scratch("library.kvmat"), second = scratch("library-again.kvmat");
     ASSERT_TRUE(write(first, library));
+    {
+      // Python's own XML reader finds every material and property, the details of every
+      // parameter a value names (of the value's quantity, in the same library), and a number in
+      // every value.
+      std::string counts;
+      for (MyMaterial* m : library) counts += std::to_string(m->getProperties().size()) + " ";
+      QProcess python;
+      python.start("/usr/bin/python3",
+                   {"-c",
+                    "import sys, xml.etree.ElementTree as E\n"
+                    "counts = []\n"
+                    "for doc in E.parse(sys.argv[1]).getroot().iter('MatML_Doc'):\n"
+                    "  details = {d.get('id'): d.get('quantity') for d in doc.iter('ParameterDetails')}\n"
+                    "  for m in doc.iter('Material'):\n"
+                    "    records = m.findall('BulkDetails/PropertyData')\n"
+                    "    counts.append(str(len(records)))\n"
+                    "    for p in records:\n"
+                    "      for v in p.iter('ParameterValue'):\n"
+                    "        ref = v.get('parameter')\n"
+                    "        if ref != 'unitless' and details.get(ref) != v.get('type'):\n"
+                    "          sys.exit('%s: %s names parameter %s' % (p.get('name'), v.get('name'), ref))\n"
+                    "      for d in p.iter('Data'):\n"
+                    "        if d.get('format') == 'float': float(d.text)\n"
+                    "        if d.get('format') == 'table': [float(x) for x in (d.text or '').split(',') if x]\n"
+                    "print(' '.join(counts) + ' ')",
+                    QString::fromStdString(first)});
+      ASSERT_TRUE(python.waitForFinished(60000));
+      EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+      EXPECT_EQ(QString::fromUtf8(python.readAllStandardOutput()).trimmed().toStdString() + " ", counts);
+    }
     for (unsigned readIn : {1u, 3u}) {
       SCOPED_TRACE("made in system " + std::to_string(built) + ", read in " + std::to_string(readIn));
       hub.systems.system = kvUnit::UnitSystemType(readIn);
