@@ -124,6 +124,49 @@ TEST_F(HubTest, DatabaseIdsAndMetadata) {
   release(materials);
 }
 
+
+// A record is suppressed by the integer 1 alone: a word, another number or no attribute leaves it
+// active. The root's revision reaches the property readers as written; a file without one is of
+// revision 1, and one whose revision is no integer of revision 0.
+TEST_F(HubTest, SuppressionAndRevisionAttributesReadAsWritten) {
+  std::vector<MyMaterial*> materials{kvMatTest::steel(1, "A")};
+  const std::string path = scratch("attributes.kvmat");
+  ASSERT_TRUE(write(path, materials));
+  release(materials);
+  const std::string text = readFile(path);
+  const std::string suppress = "suppress=\"0\"", revision = "revision=\"10330\"";
+  ASSERT_NE(text.find(suppress), std::string::npos) << text;
+  ASSERT_NE(text.find(revision), std::string::npos) << text;
+  struct Case {
+    std::string suppress, revision;  // the attributes as the file holds them
+    bool suppressed;
+    int readRevision;
+  };
+  for (const Case& c : {Case{"suppress=\"1\"", revision, true, 10330}, Case{"suppress=\"0\"", "revision=\"7\"", false, 7},
+                        Case{"suppress=\"true\"", "", false, 1}, Case{"suppress=\"2\"", "revision=\"x\"", false, 0},
+                        Case{"", "revision=\"\"", false, 0}}) {
+    SCOPED_TRACE(c.suppress + " " + c.revision);
+    std::string changed = text;
+    for (std::size_t at = changed.find(suppress); at != std::string::npos; at = changed.find(suppress, at + c.suppress.size()))
+      changed.replace(at, suppress.size(), c.suppress);
+    changed.replace(changed.find(revision), revision.size(), c.revision);
+    writeFile(path, changed);
+    MatXmlManager manager("Korvan");
+    kvUnit::UnitSystemsDS units;
+    std::vector<MyMaterial*> back;
+    ASSERT_TRUE(manager.readXml(QString::fromStdString(path), back, units));
+    EXPECT_EQ(manager.revision(), c.readRevision);
+    ASSERT_EQ(back.size(), 1u);
+    for (MatPropertyType kind : {MatPropertyType::IsotropicElasticity, MatPropertyType::Density}) {
+      ASSERT_NE(back[0]->getMatProperty(kind), nullptr);
+      EXPECT_EQ(back[0]->getMatProperty(kind)->isSuppressed(), c.suppressed) << int(kind);
+    }
+    auto* density = dynamic_cast<ScalarProperty*>(back[0]->getMatProperty(MatPropertyType::Density));
+    ASSERT_NE(density, nullptr);
+    EXPECT_EQ(density->constant(), 7850.0);
+    release(back);
+  }
+}
 TEST_F(HubTest, FailedSaveLeavesTheOldFile) {
   std::vector<MyMaterial*> materials = twoMaterials();
   const std::string path = scratch("keep.kvmat");
@@ -377,6 +420,36 @@ TEST_F(HubTest, TheWholeLibraryReadsBackAsItWasWritten) {
     ASSERT_GT(library.size(), 60u);
     const std::string first = scratch("library.kvmat"), second = scratch("library-again.kvmat");
     ASSERT_TRUE(write(first, library));
+    {
+      // Python's own XML reader finds every material and property, the details of every
+      // parameter a value names (of the value's quantity, in the same library), and a number in
+      // every value.
+      std::string counts;
+      for (MyMaterial* m : library) counts += std::to_string(m->getProperties().size()) + " ";
+      QProcess python;
+      python.start("/usr/bin/python3",
+                   {"-c",
+                    "import sys, xml.etree.ElementTree as E\n"
+                    "counts = []\n"
+                    "for doc in E.parse(sys.argv[1]).getroot().iter('MatML_Doc'):\n"
+                    "  details = {d.get('id'): d.get('quantity') for d in doc.iter('ParameterDetails')}\n"
+                    "  for m in doc.iter('Material'):\n"
+                    "    records = m.findall('BulkDetails/PropertyData')\n"
+                    "    counts.append(str(len(records)))\n"
+                    "    for p in records:\n"
+                    "      for v in p.iter('ParameterValue'):\n"
+                    "        ref = v.get('parameter')\n"
+                    "        if ref != 'unitless' and details.get(ref) != v.get('type'):\n"
+                    "          sys.exit('%s: %s names parameter %s' % (p.get('name'), v.get('name'), ref))\n"
+                    "      for d in p.iter('Data'):\n"
+                    "        if d.get('format') == 'float': float(d.text)\n"
+                    "        if d.get('format') == 'table': [float(x) for x in (d.text or '').split(',') if x]\n"
+                    "print(' '.join(counts) + ' ')",
+                    QString::fromStdString(first)});
+      ASSERT_TRUE(python.waitForFinished(60000));
+      EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+      EXPECT_EQ(QString::fromUtf8(python.readAllStandardOutput()).trimmed().toStdString() + " ", counts);
+    }
     for (unsigned readIn : {1u, 3u}) {
       SCOPED_TRACE("made in system " + std::to_string(built) + ", read in " + std::to_string(readIn));
       hub.systems.system = kvUnit::UnitSystemType(readIn);
