@@ -425,7 +425,10 @@ bool ApplicationDPImporter::resume_hdf5DB(const std::string& path) {
   }
   const Hdf5Group* root = reader.getRootGroup();
   const int units = sectionState(root, "Units");
-  if (units == 3) {
+  // A units header that is missing, has no message, or whose message is empty or no text says
+  // nothing about the units of the values: the file opens in the session's units, and that is
+  // told whichever of these it is.
+  if (units != 0) {
     Viraz::MsgConsoleSingleton::Instance().Warning(
         "Warning: Resumed project contains no Units information. Default unit system is applied.\n");
   }

@@ -100,10 +100,10 @@ std::filesystem::path findPath(const QString& standard, const QString& custom,
     for (const std::string& folder : subFolders) path /= Viraz::DocumentInfo::stringToPath(folder);
   }
   if (create) {
+    // A file or anything else that is no folder in its place is a folder that cannot be made:
+    // making the folders says so ("Not a directory"), where a test for existence passed it by.
     std::error_code error;
-    if (!std::filesystem::exists(path, error) && !error) {
-      std::filesystem::create_directories(path, error);
-    }
+    std::filesystem::create_directories(path, error);
     if (error) {
       throw Viraz::FileSystemError("Could not create directories. Failed with: " + error.message());
     }

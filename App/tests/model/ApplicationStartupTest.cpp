@@ -198,6 +198,36 @@ TEST(ApplicationStartup, StandardFoldersLieInTheHomeFolderWhateverTheEnvironment
   for (const QString& parent : missingParents) QDir().rmdir(parent);
 }
 
+// A file (or anything else that is no folder) where a user folder belongs is a folder that
+// cannot be made: the start-up ends there, rather than going on with preferences and temporary
+// files that no write can reach.
+TEST(ApplicationStartup, AFileInThePlaceOfAUserFolderEndsTheStartUp) {
+  for (const char* place : {"share", "config"}) {
+    SCOPED_TRACE(place);
+    IN_FRESH_PROCESS({
+      const std::string standard = modeltest::freshFolder(std::string("startup-file-for-folder-") + place);
+      unsetenv("KORVAN_USER_HOME");
+      unsetenv("KORVAN_USER_DATA");
+      setenv("XDG_DATA_HOME", (standard + "/share").c_str(), 1);
+      setenv("XDG_CONFIG_HOME", (standard + "/config").c_str(), 1);
+      setenv("TMPDIR", standard.c_str(), 1);
+      Application::mConfig["ExeName"] = "Korvan34";
+      Application::mConfig["AppDataSkipVendor"] = "true";
+      const std::string folder = standard + "/" + place + "/Korvan34";
+      QDir().mkpath(QString::fromStdString(standard + "/" + place));
+      modeltest::writeFile(folder, "the user's own file");
+      std::string error;
+      try {
+        Application::init(0, nullptr);
+      } catch (const Viraz::FileSystemError& thrown) {
+        error = thrown.what();
+      }
+      EXPECT_EQ(error, "Could not create directories. Failed with: Not a directory");
+      EXPECT_EQ(modeltest::fileBytes(folder), "the user's own file");
+    });
+  }
+}
+
 TEST(ApplicationStartup, CommandLineFilesAreAnnouncedByTheirModule) {
   IN_FRESH_PROCESS({
     const std::string home = modeltest::freshFolder("cmdline-home");

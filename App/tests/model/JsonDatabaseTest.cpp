@@ -1,6 +1,7 @@
 // The JSON database export and the units of the project file.
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <utility>
@@ -12,6 +13,7 @@
 #include <json/json.h>
 
 #include "Application.h"
+#include "Hdf5Utilities.h"
 #include "ModelTestSupport.h"
 #include "PreferenceManager.h"
 #include "ProcessLocale.h"
@@ -123,6 +125,55 @@ TEST_F(Documents, UnitsTravelWithTheFile) {
   Viraz::PreferenceManager* preferences = Application::getPrefMgr();
   EXPECT_EQ(preferences->getString(Viraz::KV_SETTING::KV_GENERAL_SYSTEM_UNITS), QStringLiteral("NMMTON"));
   EXPECT_EQ(preferences->getString(Viraz::KV_SETTING::KV_GENERAL_ANGLE_UNITS), QStringLiteral("Radians"));
+  hub->systems = saved;
+}
+
+// A file that does not say in which units it was written opens in the session's units, and
+// says so: whatever stands in the place of its units header (nothing, a header without its
+// message, one whose message is empty or no text, a dataset) is told alike, never taken in
+// silence as the units of its values.
+TEST_F(Documents, AFileWithoutItsUnitsHeaderOpensInTheSessionsUnitsWithAWarning) {
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  const kvUnit::UnitSystemsDS saved = hub->systems;
+  const struct {
+    const char* name;
+    std::function<void(hid_t)> damage;
+  } cases[] = {
+      {"no units group", [](hid_t h) { EXPECT_GE(H5Ldelete(h, "/Units", H5P_DEFAULT), 0); }},
+      {"no message",
+       [](hid_t h) {
+         const hid_t units = H5Oopen(h, "/Units", H5P_DEFAULT);
+         EXPECT_GE(H5Adelete(units, "Msg"), 0);
+         H5Oclose(units);
+       }},
+      {"empty message", [](hid_t h) { modeltest::replaceStored(h, "/Units", "Msg", std::string()); }},
+      {"message that is no text", [](hid_t h) { modeltest::replaceStored(h, "/Units", "Msg", 7u); }},
+      {"dataset in its place",
+       [](hid_t h) {
+         EXPECT_GE(H5Ldelete(h, "/Units", H5P_DEFAULT), 0);
+         EXPECT_TRUE(HdfUtilities::writeDataset(h, "Units", std::vector<double>{1.0}));
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    hub->setSystemUnits(QStringLiteral("NMMTON"));
+    app().create_project("U", nullptr);
+    const std::string file = modeltest::freshFolder("units-missing") + "/u.kvdb";
+    ASSERT_TRUE(app().save_as_file(Obj::AppDPHdf5DB, file.c_str()));
+    app().close_all_projects();
+    app().setApplicationFile("");
+    modeltest::editHdf5(file, c.damage);
+
+    hub->setSystemUnits(QStringLiteral("SI"));
+    modeltest::ConsoleCapture console;
+    EXPECT_TRUE(app().resume_from_file(Obj::AppDPHdf5DB, file.c_str()));
+    EXPECT_TRUE(console.anyWarningContains(
+        "Warning: Resumed project contains no Units information. Default unit system is applied."));
+    EXPECT_EQ(hub->getSystemUnitsShortLabel(), "SI");
+    EXPECT_NE(app().get_project("U"), nullptr);
+    app().close_all_projects();
+    app().setApplicationFile("");
+  }
   hub->systems = saved;
 }
 
