@@ -33,6 +33,7 @@
 #include "../../../Base/tests/WaitingChild.h"
 #include "AnnotationsGroup.h"
 #include "Application.h"
+#include "ApplicationDPExporter.h"
 #include "EditorCoreData.h"
 #include "EditorCoreEntry.h"
 #include "EditorCoreTable.h"
@@ -189,10 +190,10 @@ class ProjectFile : public modeltest::ModelTest {
     feature->Placement.set_position_value(Viraz::Vector3<double>(0, 2.5, 0));
   }
 
-  /// A FEM-kind project "Fem"; the name of its folder beside the project file ("/proj<id>").
-  std::string addFemProject() {
+  /// A FEM-kind project ("Fem" by default); the name of its folder beside the project file ("/proj<id>").
+  std::string addFemProject(const char* name = "Fem") {
     auto* fem = new modeltest::TestFemProject();
-    fem->setInternalName("Fem");
+    fem->setInternalName(name);
     app().create_project(fem);
     return "/proj" + std::to_string(fem->getProjectId());
   }
@@ -601,6 +602,85 @@ TEST_F(ProjectFile, WhatASaveKilledWhileItCopiedLeftGoesWithTheNextSaveThere) {
     EXPECT_TRUE(QFileInfo(QString::fromStdString(base + "/" + name)).isDir()) << name;
   EXPECT_EQ(modeltest::fileBytes(base + "/.kvsave-Ab3dEf/result.txt"), "moved aside by an older build");
   EXPECT_TRUE(running.release());
+}
+
+// A save under a new name onto a project file of an earlier save moves the study folders that
+// stand beside that file aside, puts the project file in place, puts the copies in the places of
+// the folders and only then removes what they replaced. Killed at each point of that (a crash, a
+// power cut), the next open of the file, or the next save of it, finds the project file with
+// the study folders of one save, whole: the earlier file with its own folders, or the killed
+// save's file with its copies, and no study folder left hidden beside them. The folders moved
+// aside stayed hidden for good, and an open of the earlier file found it without its folders.
+TEST_F(ProjectFile, ASaveKilledWhileItMovesTheStudyFoldersLeavesTheFolderOfOneSave) {
+  struct Point {
+    const char* name;
+    int folderMoves;  // killed after this many moves of the folders (two aside, then two in place)
+    int fileRenames;  // or before this rename of the commit (2: after the project file's)
+    bool newFile;     // the killed save's project file stands there afterwards
+  };
+  const Point points[] = {{"after one folder went aside", 1, 0, false},
+                          {"after both folders went aside", 2, 0, false},
+                          {"before the project file's rename", 0, 1, true},
+                          {"after the project file's rename", 0, 2, true},
+                          {"after one copy took its place", 3, 0, true},
+                          {"after both copies took their places", 4, 0, true}};
+  const auto hidden = [](const std::string& base) {
+    QStringList names;
+    for (const QString& name : QDir(QString::fromStdString(base)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+      if (name.startsWith(QStringLiteral(".kvaside-"))) names << name;
+    return names.join(' ').toStdString();
+  };
+  for (const Point& point : points) {
+    for (const bool reopen : {true, false}) {
+      SCOPED_TRACE(std::string(point.name) + (reopen ? ", then opened" : ", then saved again"));
+      app().close_all_projects();
+      folder = modeltest::freshFolder("project-file-killed-moving-folders");
+      const std::string a = addFemProject(), b = addFemProject("Fem 2");
+      const std::string old = folder + "/old/run.kvdb", base = folder + "/old/run";
+      ASSERT_TRUE(app().save_as_file(Obj::AppDPHdf5DB, old.c_str()));
+      writeResult(base + a, "old a");
+      writeResult(base + b, "old b");
+      const std::string oldBytes = fileBytes(old);
+      typed(app().get_projects().front(), "saved later", 0);
+      ASSERT_TRUE(app().save_as_file(Obj::AppDPHdf5DB, (folder + "/new/run.kvdb").c_str()));
+      writeResult(folder + "/new/run" + a, "new a");
+      writeResult(folder + "/new/run" + b, "new b");
+
+      Viraz::IsolatedLimits limits;
+      limits.seconds = 60;
+      const Viraz::IsolatedOutcome o = Viraz::runIsolated(
+          [&](std::string&) {
+            Obj::ApplicationDPExporter::killAfterFolderMovesForTests(point.folderMoves);
+            Hdf5FileSave::killBeforeRenameForTests(point.fileRenames);
+            return app().save_as_file(Obj::AppDPHdf5DB, old.c_str());
+          },
+          limits);
+      ASSERT_EQ(o.kind, Viraz::IsolatedOutcome::Crashed) << o.describe();
+      ASSERT_EQ(o.code, SIGKILL) << o.describe();
+
+      std::string expected = point.newFile ? "new" : "old";
+      if (reopen) {
+        app().close_all_projects();
+        ASSERT_TRUE(app().resume_from_file(Obj::AppDPHdf5DB, old.c_str()));
+        EXPECT_EQ(app().get_projects().size(), 2u);
+        EXPECT_EQ(fileBytes(old) == oldBytes, !point.newFile);
+      } else {
+        ASSERT_TRUE(app().save_as_file(Obj::AppDPHdf5DB, old.c_str()));
+        EXPECT_FALSE(fileBytes(old) == oldBytes);
+        expected = "new";
+      }
+      EXPECT_EQ(fileBytes(base + a + "/result.txt"), expected + " a") << entriesOf(base);
+      EXPECT_EQ(fileBytes(base + b + "/result.txt"), expected + " b") << entriesOf(base);
+      EXPECT_EQ(entriesOf(base + a), "result.txt");
+      EXPECT_EQ(hidden(base), "") << entriesOf(base);
+      // Once put in order, the next open changes nothing.
+      const std::string entries = entriesOf(base);
+      app().close_all_projects();
+      ASSERT_TRUE(app().resume_from_file(Obj::AppDPHdf5DB, old.c_str()));
+      EXPECT_EQ(entriesOf(base), entries);
+      EXPECT_EQ(fileBytes(base + a + "/result.txt"), expected + " a");
+    }
+  }
 }
 
 // A save under a new name onto a project file that another process has open and solves (its
