@@ -22,6 +22,7 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include <QDir>
@@ -41,6 +42,7 @@
 #include "Hdf5FileSave.h"
 #include "Hdf5FileWriter.h"
 #include "ModelTestSupport.h"
+#include "MutationSupport.h"
 #include "Project.h"
 #include "TemporaryFiles.h"
 #include "ProjectObjectGroup.h"
@@ -680,6 +682,67 @@ TEST_F(ProjectFile, ASaveKilledWhileItMovesTheStudyFoldersLeavesTheFolderOfOneSa
       EXPECT_EQ(entriesOf(base), entries);
       EXPECT_EQ(fileBytes(base + a + "/result.txt"), expected + " a");
     }
+  }
+}
+
+// What a killed save left beside the project file is put in order from the record in the folder
+// of its copies, which lies where others may write: damaged copies of the record never crash the
+// open, never lose the study folder that was moved aside (while the earlier file stands there) or
+// leave the place without a folder (while the killed save's file does), and never touch what
+// lies outside the folder beside the file.
+TEST_F(ProjectFile, DamagedRecordsOfAKilledSaveLoseNoStudyFolder) {
+  folder = modeltest::freshFolder("project-file-damaged-move-records");
+  const std::string file = folder + "/run.kvdb", base = folder + "/run", other = folder + "/new.tmp";
+  const std::string aside = base + "/.kvaside-AbCdEf", staging = base + "/.kvcopies-GhIjKl";
+  modeltest::writeFile(file, "the project file");
+  modeltest::writeFile(other, "the file the killed save wrote");
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder + "/outside")));
+  modeltest::writeFile(folder + "/outside/result.txt", "outside");
+  struct Case {
+    const char* name;
+    std::string identityOf;  // the file whose device and inode the record names
+    bool saved;              // that is the project file standing there
+  };
+  for (const Case& c : {Case{"the earlier file stands there", other, false}, Case{"the killed save's file", file, true}}) {
+    SCOPED_TRACE(c.name);
+    struct stat identity {};
+    ASSERT_EQ(::stat(c.identityOf.c_str(), &identity), 0);
+    using namespace std::string_literals;
+    const std::string valid = "korvan study folders 1\0run.kvdb\0"s + std::to_string(identity.st_dev) + '\0' +
+                              std::to_string(identity.st_ino) + "\0proj1\0.kvaside-AbCdEf\0"s;
+    const auto make = [&](const std::string& record, std::mt19937_64& rng) {
+      QDir(QString::fromStdString(base)).removeRecursively();
+      QDir().mkpath(QString::fromStdString(aside));
+      QDir().mkpath(QString::fromStdString(staging + "/proj1"));
+      writeResult(aside, "old");
+      writeResult(staging + "/proj1", "new");
+      MutationTest::writeBytes(record, MutationTest::mutate(valid, rng));
+    };
+    // The study folders that are still there, wherever the record put them.
+    const auto results = [&] {
+      std::set<std::string> found;
+      QDirIterator it(QString::fromStdString(base), {"result.txt"}, QDir::Files | QDir::Hidden,
+                      QDirIterator::Subdirectories);
+      while (it.hasNext()) found.insert(fileBytes(QFile::encodeName(it.next()).toStdString()));
+      return found;
+    };
+    const auto open = [&](const std::string&) -> std::string {
+      Obj::ApplicationDPExporter::putBackAfterKilledSaves(file);
+      if (fileBytes(folder + "/outside/result.txt") != "outside") return "a file outside the folder changed";
+      const std::set<std::string> left = results();
+      // Where the killed save's file stands, what its copy replaced may go, once the copy is in.
+      if (c.saved) return left.count("new") || left.count("old") ? "read" : "both study folders are lost";
+      return left.count("old") ? "read" : "the study folder of the project file is lost";
+    };
+    // The whole record first: each case as the open puts it in order.
+    std::mt19937_64 unused;
+    make(staging + "/.kvrecord", unused);
+    MutationTest::writeBytes(staging + "/.kvrecord", valid);
+    Obj::ApplicationDPExporter::putBackAfterKilledSaves(file);
+    EXPECT_EQ(fileBytes(base + "/proj1/result.txt"), c.saved ? "new" : "old");
+    EXPECT_EQ(QFileInfo::exists(QString::fromStdString(aside)), false);
+    const MutationTest::Summary s = MutationTest::runMade(staging + "/.kvrecord", 52000, 200, make, open);
+    EXPECT_TRUE(s.failures.empty()) << s.failures.front();
   }
 }
 
