@@ -10,6 +10,7 @@
 #include "Console.h"
 #include "CrashHandler.h"
 #include "ExceptionHandler.h"
+#include "KorvanConfig.h"
 
 namespace Obj {
 
@@ -61,16 +62,16 @@ void Application::initAppEnvirnment() {
 void Application::initialize_configuration(int argc, char** argv) {
   mConfig["AppHomePath"] = get_home_directory(argc > 0 && argv ? argv[0] : nullptr);
   if (mConfig.find("BuildVersionMajor") == mConfig.end()) {
-    mConfig["ExeVersion"] = "3.4";
-    mConfig["BuildVersionMajor"] = "3";
-    mConfig["BuildVersionMinor"] = "4";
-    mConfig["BuildRevision"] = "10330";
+    mConfig["ExeVersion"] = KORVAN_VERSION;
+    mConfig["BuildVersionMajor"] = std::to_string(KORVAN_VERSION_MAJOR);
+    mConfig["BuildVersionMinor"] = std::to_string(KORVAN_VERSION_MINOR);
+    mConfig["BuildRevision"] = KORVAN_REVISION;
     mConfig["BuildRepositoryURL"] = "https://korvan.example/source";
   }
   _argc = argc;
   _argv = argv;
   extract_user_directory();
-  Viraz::CrashHandler::install(mConfig["UserAppData"], "3.4", {});
+  Viraz::CrashHandler::install(mConfig["UserAppData"], KORVAN_VERSION, {});
   mConfig["Debug"] = "0";
   restore_preferences();
   for (const char* name : kCapturedVariables) SaveEnv(name);

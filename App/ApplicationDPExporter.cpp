@@ -4,10 +4,13 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -77,6 +80,92 @@ bool reportFailure(const std::string& text) {
   return false;
 }
 
+// The record that the folder of the copies holds while a save runs ("korvan study folders 1",
+// the file name of the project file, the device and inode of the file that the save puts in its
+// place, then a place and the hidden name it was moved aside to for each folder moved aside,
+// every field ended by a NUL), written before each move: a save killed once the folders went
+// aside leaves what the next open or save of the file needs to put the file's own folders back.
+constexpr const char kRecordName[] = ".kvrecord";
+constexpr const char kRecordHead[] = "korvan study folders 1";
+constexpr const char kStagingPrefix[] = ".kvcopies-";
+constexpr const char kAsidePrefix[] = ".kvaside-";
+
+// For tests: the save raises SIGKILL after this many folder moves (aside or into place).
+std::atomic<int> sKillAfterMoves{0};
+
+void passMoveForTests() {
+  if (sKillAfterMoves.load() > 0 && sKillAfterMoves.fetch_sub(1) == 1) std::raise(SIGKILL);
+}
+
+bool writeWhole(int fd, const std::string& text) {
+  for (std::size_t done = 0; done < text.size();) {
+    const ssize_t count = ::write(fd, text.data() + done, text.size() - done);
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) return false;
+    done += static_cast<std::size_t>(count);
+  }
+  return ::fsync(fd) == 0;
+}
+
+bool isPlaceName(const std::string& name) {
+  return name.size() > 4 && name.compare(0, 4, "proj") == 0 &&
+         name.find_first_not_of("0123456789", 4) == std::string::npos;
+}
+
+bool isAsideName(const std::string& name) {
+  const std::size_t head = sizeof(kAsidePrefix) - 1;
+  return name.compare(0, head, kAsidePrefix) == 0 && Viraz::TemporaryFiles::isTemplateRest(name.substr(head));
+}
+
+struct StagingRecord {
+  std::string target;  // the project file's name in its folder
+  dev_t device = 0;
+  ino_t inode = 0;
+  std::vector<std::pair<std::string, std::string>> asides;  // place, aside
+};
+
+bool readStagingRecord(const QString& staging, StagingRecord& record) {
+  QFile file(staging + "/" + kRecordName);
+  if (!file.open(QIODevice::ReadOnly) || file.size() > (1 << 20)) return false;
+  const QByteArray text = file.readAll();
+  std::vector<std::string> fields;
+  for (qsizetype at = 0; at < text.size();) {
+    const qsizetype end = text.indexOf('\0', at);
+    if (end < 0) break;  // a field cut short by the kill
+    fields.emplace_back(text.constData() + at, static_cast<std::size_t>(end - at));
+    at = end + 1;
+  }
+  if (fields.size() < 4 || fields[0] != kRecordHead || fields[1].empty() ||
+      fields[1].find('/') != std::string::npos || fields[1] == "." || fields[1] == "..")
+    return false;
+  char* end = nullptr;
+  errno = 0;
+  record.device = static_cast<dev_t>(std::strtoull(fields[2].c_str(), &end, 10));
+  if (errno != 0 || fields[2].empty() || *end != '\0') return false;
+  record.inode = static_cast<ino_t>(std::strtoull(fields[3].c_str(), &end, 10));
+  if (errno != 0 || fields[3].empty() || *end != '\0') return false;
+  record.target = fields[1];
+  for (std::size_t i = 4; i + 1 < fields.size(); i += 2)
+    if (isPlaceName(fields[i]) && isAsideName(fields[i + 1])) record.asides.emplace_back(fields[i], fields[i + 1]);
+  return true;
+}
+
+bool exists(const QString& path) {
+  struct stat info {};
+  return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
+}
+
+bool isFolder(const QString& path) {
+  struct stat info {};
+  return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+/// Nothing or an empty folder (one that a save or an open made for the project) stands there.
+bool standsEmpty(const QString& path) {
+  return !exists(path) ||
+         (isFolder(path) && QDir(path).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
+}
+
 /// The folders of the FEM and molecular-dynamics projects that a save under a new name copies
 /// from the folder of the previous file. They are copied into a hidden folder beside their
 /// places while the save runs and take their places only once the project file is in place: a
@@ -90,6 +179,7 @@ class CopiedProjectFolders {
   ~CopiedProjectFolders() {
     restorePlaces();
     removeReplaced();
+    if (mRecord >= 0) ::close(mRecord);
     if (!mStaging.isEmpty()) QDir(mStaging).removeRecursively();
     if (mHold >= 0) ::close(mHold);
   }
@@ -97,7 +187,12 @@ class CopiedProjectFolders {
   /// Copies the folders of the projects from `previousFolder` into the hidden folder in
   /// `newFolder`; false (reported) when one cannot be copied. A folder left behind by an open
   /// comes from where it stayed, and one that still cannot be copied stays there, with a warning.
-  bool copy(Application* application, const std::string& previousFolder, const std::string& newFolder) {
+  /// `saved` is the file that the save puts in place (its name there, and the file written under
+  /// the temporary name), which the record of the folder moves names.
+  bool copy(Application* application, const std::string& previousFolder, const std::string& newFolder,
+            const std::string& target, const struct stat& saved) {
+    mTarget = target;
+    mSaved = saved;
     const QString to = QString::fromStdString(newFolder);
     // What saves into this folder killed while they copied left (the folder of their copies).
     Viraz::TemporaryFiles::removeLeftoverFolders(newFolder, kStagingPrefix, Viraz::TemporaryFiles::isTemplateRest, "");
@@ -184,12 +279,24 @@ class CopiedProjectFolders {
         const QByteArray name = QFile::encodeName(aside);
         // A folder replaces the empty one made for the name; anything else takes the free name.
         if (!aside.isEmpty() && !S_ISDIR(info.st_mode)) ::rmdir(name.constData());
+        if (!aside.isEmpty()) {
+          const std::string move = QFile::encodeName(QFileInfo(place).fileName()).toStdString() + '\0' +
+                                   QFile::encodeName(QFileInfo(aside).fileName()).toStdString() + '\0';
+          if (!writeWhole(mRecord, move)) {
+            const int error = errno;
+            ::rmdir(name.constData());
+            restorePlaces();
+            return reportFailure("Cannot replace the folder " + place.toStdString() +
+                                 ": its move aside cannot be recorded (" + std::strerror(error) + ").");
+          }
+        }
         if (aside.isEmpty() || std::rename(target.constData(), name.constData()) != 0) {
           const int error = errno;
           if (!aside.isEmpty()) ::rmdir(name.constData());
           restorePlaces();
           return reportFailure("Cannot replace the folder " + place.toStdString() + ": " + std::strerror(error) + ".");
         }
+        passMoveForTests();
       }
       mPlaces.push_back({place, aside});
     }
@@ -210,6 +317,7 @@ class CopiedProjectFolders {
         if (!place.aside.isEmpty()) std::rename(QFile::encodeName(place.aside).constData(), target.constData());
         continue;
       }
+      passMoveForTests();
       if (!place.aside.isEmpty()) mReplaced.push_back(place.aside);
     }
     mPlaces.clear();
@@ -240,10 +348,19 @@ class CopiedProjectFolders {
       if (mStaging.isEmpty()) return false;
       bool gone = false;
       mHold = Viraz::TemporaryFiles::holdNewFolder(QFile::encodeName(mStaging).toStdString(), gone);
-      if (!gone) return true;
+      if (!gone) return startRecord();
     }
     mStaging.clear();
     return false;
+  }
+
+  /// Writes the head of the record of the folder moves into the folder of the copies.
+  bool startRecord() {
+    const QByteArray name = QFile::encodeName(mStaging + "/" + kRecordName);
+    mRecord = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0600);
+    const std::string head = std::string(kRecordHead) + '\0' + mTarget + '\0' + std::to_string(mSaved.st_dev) +
+                             '\0' + std::to_string(mSaved.st_ino) + '\0';
+    return mRecord >= 0 && writeWhole(mRecord, head);
   }
 
   /// A new empty hidden folder in `folder` whose name is `prefix` and six characters that no
@@ -253,12 +370,11 @@ class CopiedProjectFolders {
     return ::mkdtemp(pattern.data()) ? QFile::decodeName(pattern) : QString();
   }
 
-  // The copies, removed by the next save into the folder when their save is gone, and what
-  // stood in the places of the copies (the user's, never removed but by the save that moved it).
-  // Older builds named both ".kvsave-": such a folder may hold the user's only copy of a project
+  // The copies (kStagingPrefix), removed by the next save into the folder when their save is
+  // gone, and what stood in the places of the copies (kAsidePrefix: the user's, never removed but
+  // by the save that moved it, or once the project file it went aside for is in place). Older
+  // builds named both ".kvsave-": such a folder may hold the user's only copy of a project
   // folder, so it is neither made nor removed here.
-  static constexpr const char* kStagingPrefix = ".kvcopies-";
-  static constexpr const char* kAsidePrefix = ".kvaside-";
 
   struct Place {
     QString place;
@@ -267,12 +383,64 @@ class CopiedProjectFolders {
 
   QString mStaging;       // the hidden folder of the copies
   int mHold = -1;         // holds mStaging while the save runs
+  int mRecord = -1;       // the record of the folder moves in mStaging
+  std::string mTarget;    // the project file's name in its folder
+  struct stat mSaved {};  // the file that the save puts in place
   QStringList mCopies;    // the places of the copies
   std::vector<Place> mPlaces;  // the places cleared for them
   QStringList mReplaced;       // what stood in the places the copies took
 };
 
 }  // namespace
+
+void ApplicationDPExporter::putBackAfterKilledSaves(const std::string& path) {
+  const std::string base = Application::stripFileSuffix(path);
+  if (base.empty() || base == path) return;
+  const QString folder = QString::fromStdString(base);
+  const QString fileFolder = QFileInfo(QString::fromStdString(path)).absolutePath();
+  const QDir::Filters folders = QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot | QDir::NoSymLinks;
+  const int head = static_cast<int>(sizeof(kStagingPrefix) - 1);
+  for (const QString& name : QDir(folder).entryList({QString(kStagingPrefix) + "*"}, folders)) {
+    if (!Viraz::TemporaryFiles::isTemplateRest(QFile::encodeName(name.mid(head)).toStdString())) continue;
+    const QString staging = folder + "/" + name;
+    // The folder of a save that still runs (in this process or another) is its own.
+    if (Viraz::TemporaryFiles::isFolderHeld(QFile::encodeName(staging).toStdString())) continue;
+    StagingRecord record;
+    if (!readStagingRecord(staging, record)) continue;
+    struct stat file {};
+    const QByteArray target = QFile::encodeName(fileFolder) + "/" + QByteArray::fromStdString(record.target);
+    const bool saved = ::stat(target.constData(), &file) == 0 && S_ISREG(file.st_mode) &&
+                       file.st_dev == record.device && file.st_ino == record.inode;
+    const auto move = [](const QString& from, const QString& to) {
+      std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData());
+    };
+    if (saved) {
+      // The project file is the killed save's: its copies take the places that stand empty, and
+      // what they replaced goes, as the save would have ended.
+      for (const QString& copy : QDir(staging).entryList(folders)) {
+        if (isPlaceName(QFile::encodeName(copy).toStdString()) && standsEmpty(folder + "/" + copy))
+          move(staging + "/" + copy, folder + "/" + copy);
+      }
+    }
+    for (const auto& [placeName, asideName] : record.asides) {
+      const QString place = folder + "/" + QFile::decodeName(QByteArray::fromStdString(placeName));
+      const QString aside = folder + "/" + QFile::decodeName(QByteArray::fromStdString(asideName));
+      if (!exists(aside)) continue;
+      if (standsEmpty(place)) {
+        // Nothing took its place: what stood there goes back (the earlier project file's
+        // folder, or one that no copy replaced).
+        move(aside, place);
+      } else if (saved) {
+        persist::removeTree(aside);
+      } else if (isFolder(aside)) {
+        ::rmdir(QFile::encodeName(aside).constData());  // made for a move that did not happen
+      }
+    }
+    QFile::remove(staging + "/" + kRecordName);
+  }
+}
+
+void ApplicationDPExporter::killAfterFolderMovesForTests(int count) { sKillAfterMoves = count; }
 
 ApplicationDPExporter::ApplicationDPExporter(Application* application) : mApplication(application) {}
 
@@ -291,6 +459,10 @@ bool ApplicationDPExporter::save_hdf5DB(const std::string& path, const std::stri
   if (path.empty()) return reportFailure("No file name was given for the project file.");
   const std::string base = Application::stripFileSuffix(path);
   if (base == path) return reportFailure("The project file name " + path + " has no extension.");
+  {
+    const Hdf5FileSave::ReadHold set(path);
+    putBackAfterKilledSaves(path);
+  }
   CreatedFolders folders;
   if (!folders.make(base)) return reportFailure("Cannot create the folder " + base + ".");
   folders.watch(base + "/SHAPE");
@@ -343,8 +515,12 @@ bool ApplicationDPExporter::save_hdf5DB(const std::string& path, const std::stri
   // between the folders moved aside and the file put in place there are only renames, so that
   // a save that ends there (killed, a power cut) leaves the file with its folders as they were.
   if (!file.writeOut()) return reportFailure(file.getError());
+  struct stat written {};
+  if (::stat(file.getTemporaryName().c_str(), &written) != 0) return reportFailure(file.getError());
   CopiedProjectFolders copies;
-  if (!copies.copy(mApplication, previousFolder, base)) return false;
+  if (!copies.copy(mApplication, previousFolder, base, QFile::encodeName(QFileInfo(QString::fromStdString(path)).fileName()).toStdString(),
+                   written))
+    return false;
   bool placed = false;
   {
     // The folders give way and take the copies under the hold of the file's commit: an opening
@@ -373,6 +549,7 @@ bool ApplicationDPExporter::save_jsonDB(const std::string& path, const std::stri
   if (!Viraz::DocumentInfo::may_replace_by_save(path, &why)) {
     return reportFailure("Cannot write the JSON database " + path + ": " + why + ".");
   }
+  putBackAfterKilledSaves(path);
   CreatedFolders folders;
   if (!folders.make(base)) return reportFailure("Cannot create the folder " + base + ".");
 
@@ -410,8 +587,12 @@ bool ApplicationDPExporter::save_jsonDB(const std::string& path, const std::stri
     file.cancelWriting();
     return reportFailure("Cannot write the JSON database " + path + ": " + why);
   }
+  struct stat made {};
+  if (file.handle() < 0 || ::fstat(file.handle(), &made) != 0) made = {};
   CopiedProjectFolders copies;
-  if (!copies.copy(mApplication, previousFolder, base) || !copies.clearPlaces()) {
+  if (!copies.copy(mApplication, previousFolder, base, QFile::encodeName(QFileInfo(QString::fromStdString(path)).fileName()).toStdString(),
+                   made) ||
+      !copies.clearPlaces()) {
     file.cancelWriting();
     return false;
   }

@@ -26,6 +26,16 @@ class ApplicationDPExporter {
   /// The JSON database at `path`, with the same folder handling.
   bool save_jsonDB(const std::string& path, const std::string& previousFolder = std::string());
 
+  /// What a save of the project file `path` that was killed while it moved the project folders
+  /// left in the folder beside the file (the earlier folders moved aside, the copies not yet in
+  /// their places) is put in order for the project file that stands there: the killed save's
+  /// own file takes its copies and what they replaced goes, an earlier file gets its folders
+  /// back. Called by an open and by a save of the file, with the file's set held.
+  static void putBackAfterKilledSaves(const std::string& path);
+  /// For tests: the next save raises SIGKILL after `count` folder moves (each folder moved aside,
+  /// then each copy put in its place); 0 turns it off.
+  static void killAfterFolderMovesForTests(int count);
+
   bool abort();
   bool hasAbort() const { return mAbortSupported; }
   bool isAborted() const { return mAborted; }

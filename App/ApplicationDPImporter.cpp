@@ -8,6 +8,7 @@
 #include <type_traits>
 
 #include "Application.h"
+#include "ApplicationDPExporter.h"
 #include "Console.h"
 #include "DataPersistenceAttribute.h"
 #include "ExceptionHandler.h"
@@ -365,6 +366,9 @@ bool ApplicationDPImporter::resume_hdf5DB(const std::string& path) {
   // The project file and the files beside it (shapes, meshes, materials) are read as one set:
   // no save commits another set meanwhile, and one killed part way is carried out first.
   const Hdf5FileSave::ReadHold set(path);
+  // A save of the file killed while it moved the project folders left them aside: the file
+  // that stands there gets its own back.
+  ApplicationDPExporter::putBackAfterKilledSaves(path);
   {
     std::error_code sizeError;
     const auto size = std::filesystem::file_size(path, sizeError);

@@ -8,6 +8,7 @@
 
 #include "EngineHost.h"
 #include "KvEngine.h"
+#include "KorvanConfig.h"
 
 using KvEngine::EngineHost;
 
@@ -55,15 +56,15 @@ int dispatchEntry(const char* entry, const char* method, const char* args, char*
 extern "C" {
 
 int KvEngine_version(int* major, int* minor, int* revision, int* protocol) {
-  if (major) *major = 3;
-  if (minor) *minor = 4;
-  if (revision) *revision = 10330;
+  if (major) *major = KORVAN_VERSION_MAJOR;
+  if (minor) *minor = KORVAN_VERSION_MINOR;
+  if (revision) *revision = KORVAN_REVISION_NUMBER;
   if (protocol) *protocol = 3;
   return 0;
 }
 
 const char* KvEngine_version_string(void) {
-  static const std::string text = "3.4";
+  static const std::string text = KORVAN_VERSION;
   return text.c_str();
 }
 

@@ -10,6 +10,7 @@
 #include "Application.h"
 #include "ExceptionHandler.h"
 #include "TypeInfo.h"
+#include "KorvanConfig.h"
 
 namespace KvEngine {
 
@@ -106,11 +107,11 @@ int EngineHost::initialize(int mode, int /*argc*/, const char* const* /*argv*/) 
     }
     auto& config = Obj::Application::mConfig;
     config["Application"] = "KORVAN";
-    config["BuildVersionMajor"] = "3";
-    config["BuildVersionMinor"] = "4";
-    config["BuildRevision"] = "10330";
+    config["BuildVersionMajor"] = std::to_string(KORVAN_VERSION_MAJOR);
+    config["BuildVersionMinor"] = std::to_string(KORVAN_VERSION_MINOR);
+    config["BuildRevision"] = KORVAN_REVISION;
     config["ExeName"] = "Korvan34";
-    config["Version"] = "3.4";
+    config["Version"] = KORVAN_VERSION;
     config["ExeVendor"] = "KORVAN";
     config["AppDataSkipVendor"] = "false";
     config["MaintainerUrl"] = "mailto:maintainers@korvan.invalid";
@@ -173,7 +174,7 @@ std::string EngineHost::diagnose_json() const {
   }
   char buffer[512];
   std::snprintf(buffer, sizeof buffer,
-                "{\"engine\":\"3.4\",\"protocol\":3,\"mode\":\"%s\",\"app_initialized\":%s,"
+                "{\"engine\":\"" KORVAN_VERSION "\",\"protocol\":3,\"mode\":\"%s\",\"app_initialized\":%s,"
                 "\"model_types_initialized\":%s,\"registered_types\":%d,\"open_projects\":%d}",
                 mode_ == 0 ? "gui" : "batch", app_initialized_ ? "true" : "false",
                 model_types_initialized_ ? "true" : "false", types, projects);

@@ -262,7 +262,11 @@ UpdateInfo parseLatestReleaseJson(const QByteArray& json, bool includePrerelease
     const QJsonObject release = value.toObject();
     if (release.value(QLatin1String("draft")).toBool()) continue;
     if (!includePrereleases && release.value(QLatin1String("prerelease")).toBool()) continue;
-    const QVersionNumber version = tagVersion(release.value(QLatin1String("tag_name")).toString(), false);
+    // Matched as the release is then described: in the stable channel the whole tag must be a
+    // version, so that a "v3.6-hotfix" listed after "v3.6" (which could never be offered there)
+    // does not hide the release that can.
+    const QVersionNumber version =
+        tagVersion(release.value(QLatin1String("tag_name")).toString(), !includePrereleases);
     if (version.isNull()) continue;
     const qint64 time = std::max(jsonTime(release, "updated_at"), jsonTime(release, "published_at"));
     // Without trailing zeros, as the release is described: v3.5 and v3.5.0 are builds of one

@@ -13,6 +13,7 @@
 #include "DeckUnitSystem.h"
 #include "Console.h"
 #include "kvUnitSentinel.h"
+#include "KorvanConfig.h"
 
 #include <boost/date_time/posix_time/posix_time.hpp>
 
@@ -384,7 +385,7 @@ std::string timeStamp() {
   return boost::posix_time::to_simple_string(boost::posix_time::second_clock::local_time());
 }
 
-std::string release() { return std::string(KORVAN_RELEASE_DESIGNATION) + " (3.4)"; }
+std::string release() { return std::string(KORVAN_RELEASE_DESIGNATION) + " (" KORVAN_VERSION ")"; }
 
 }  // namespace DeckRules
 

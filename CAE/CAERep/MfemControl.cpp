@@ -10,6 +10,7 @@
 #include "DeckRules.h"
 #include "DeckUnits.h"
 #include "ExceptionHandler.h"
+#include "KorvanConfig.h"
 
 #include <json/value.h>
 #include <json/writer.h>
@@ -63,7 +64,7 @@ bool writeEntry(const std::string& path, const std::string& meshName, const std:
     throw Viraz::ExceptionHandler("Error: cannot output file \"" + path + "\". Korvan only supports ASCII file path and name.");
   std::ofstream& out = file.out();
   line(out, "# KorvanFemSolver1 global input file");
-  line(out, "# Version 3.4");
+  line(out, "# Version " KORVAN_VERSION);
   line(out, "#");
   line(out, "!MESH");
   line(out, " " + meshName);

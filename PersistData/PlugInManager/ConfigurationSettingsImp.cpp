@@ -10,6 +10,7 @@
 
 #include "PlugInDescriptor.h"
 #include "PlugInManagerServices.h"
+#include "KorvanConfig.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
@@ -134,7 +135,7 @@ void ConfigurationSettingsImp::destroy()
 ConfigurationSettingsImp::ConfigurationSettingsImp()
   : mCreator("Korvan"),
     mProduct("KORVAN"),
-    mVersion("3.4"),
+    mVersion(KORVAN_VERSION),
     mpReleaseDate(new DateTimeImp),
     mProductionRelease(true),
     mReleaseType(RELEASE_TYPE_NORMAL),

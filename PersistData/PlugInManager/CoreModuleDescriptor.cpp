@@ -2,12 +2,13 @@
 
 #include "PlugInDescriptorImp.h"
 #include "RoverovCore.h"
+#include "KorvanConfig.h"
 
 CoreModuleDescriptor::CoreModuleDescriptor(const std::string& id, std::map<std::string, std::string>& ids) :
   ModuleDescriptor(id)
 {
   setName("Application");
-  mVersion = "3.4";
+  mVersion = KORVAN_VERSION;
   mDescription = "Plug-ins built into the application";
   mModuleVersion = 3;
   mFileName = "This module is built into the application and does not have a separate file.";

@@ -3,6 +3,7 @@
 #include "Hdf5Resource.h"
 #include "Hdf5Utilities.h"
 #include "StringUtilities.h"
+#include "KorvanConfig.h"
 
 #ifndef KORVAN_SUPPORT_EMAIL
 #define KORVAN_SUPPORT_EMAIL "support@korvan.example"
@@ -80,7 +81,7 @@ void Hdf5FileWriter::writeKVDBHeader()
   writeOrThrow(*group, "FormatMajorVersion", 3u);
   writeOrThrow(*group, "FormatMinorVersion", 4u);
   writeOrThrow(*group, "Creator", std::string("KORVAN"));
-  writeOrThrow(*group, "CreatorVersion", std::string("3.4"));
+  writeOrThrow(*group, "CreatorVersion", std::string(KORVAN_VERSION));
   writeOrThrow(*group, "CreatorArch", std::string("64-bit"));
   writeOrThrow(*group, "FileType", StringUtilities::toXmlString(mFileType));
   if (mFileType == kvHdf5Utils::FILE_TYPE_PROJECT || mFileType == kvHdf5Utils::FILE_TYPE_SHAPE_TO_MESH)

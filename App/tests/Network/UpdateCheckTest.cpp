@@ -204,6 +204,27 @@ TEST_F(UpdateTest, TheBestReleaseOfAListIsChosen) {
   EXPECT_EQ(none.errorText, "the release page carried no usable release");
 }
 
+// In the stable channel a tag must be a version as a whole to be offered; one with a suffix, of
+// the same version and later, was chosen from the list and then told as not newer, hiding the
+// release that is. The prerelease channel takes the suffix.
+TEST_F(UpdateTest, TheStableChannelChoosesFromTheListOnlyWhatItCanOffer) {
+  QJsonObject plain = release("v3.6");
+  plain["published_at"] = iso(100);
+  QJsonObject suffixed = release("v3.6-hotfix");
+  suffixed["published_at"] = iso(200);
+  for (const QJsonArray& list : {QJsonArray{plain, suffixed}, QJsonArray{suffixed, plain}}) {
+    const UpdateInfo stable = UC::parseLatestReleaseJson(json(list), false);
+    EXPECT_EQ(stable.tag, "v3.6");
+    EXPECT_TRUE(stable.newer);
+    const UpdateInfo pre = UC::parseLatestReleaseJson(json(list), true);
+    EXPECT_EQ(pre.tag, "v3.6-hotfix");
+    EXPECT_TRUE(pre.newer);
+  }
+  const UpdateInfo none = UC::parseLatestReleaseJson(json(QJsonArray{suffixed}), false);
+  EXPECT_FALSE(none.newer);
+  EXPECT_EQ(none.errorText, "the release page carried no usable release");
+}
+
 // Tags that differ only in trailing zeros (v3.5, v3.5.0) name one version: of the two the list
 // offers the later build, in whichever order they stand, as it does for two equal tags. The
 // longer tag was taken as the higher version, so an earlier build tagged v3.5.0 hid a later

@@ -22,6 +22,7 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include <QDir>
@@ -33,6 +34,7 @@
 #include "../../../Base/tests/WaitingChild.h"
 #include "AnnotationsGroup.h"
 #include "Application.h"
+#include "ApplicationDPExporter.h"
 #include "EditorCoreData.h"
 #include "EditorCoreEntry.h"
 #include "EditorCoreTable.h"
@@ -40,6 +42,7 @@
 #include "Hdf5FileSave.h"
 #include "Hdf5FileWriter.h"
 #include "ModelTestSupport.h"
+#include "MutationSupport.h"
 #include "Project.h"
 #include "TemporaryFiles.h"
 #include "ProjectObjectGroup.h"
@@ -189,10 +192,10 @@ class ProjectFile : public modeltest::ModelTest {
     feature->Placement.set_position_value(Viraz::Vector3<double>(0, 2.5, 0));
   }
 
-  /// A FEM-kind project "Fem"; the name of its folder beside the project file ("/proj<id>").
-  std::string addFemProject() {
+  /// A FEM-kind project ("Fem" by default); the name of its folder beside the project file ("/proj<id>").
+  std::string addFemProject(const char* name = "Fem") {
     auto* fem = new modeltest::TestFemProject();
-    fem->setInternalName("Fem");
+    fem->setInternalName(name);
     app().create_project(fem);
     return "/proj" + std::to_string(fem->getProjectId());
   }
@@ -601,6 +604,146 @@ TEST_F(ProjectFile, WhatASaveKilledWhileItCopiedLeftGoesWithTheNextSaveThere) {
     EXPECT_TRUE(QFileInfo(QString::fromStdString(base + "/" + name)).isDir()) << name;
   EXPECT_EQ(modeltest::fileBytes(base + "/.kvsave-Ab3dEf/result.txt"), "moved aside by an older build");
   EXPECT_TRUE(running.release());
+}
+
+// A save under a new name onto a project file of an earlier save moves the study folders that
+// stand beside that file aside, puts the project file in place, puts the copies in the places of
+// the folders and only then removes what they replaced. Killed at each point of that (a crash, a
+// power cut), the next open of the file, or the next save of it, finds the project file with
+// the study folders of one save, whole: the earlier file with its own folders, or the killed
+// save's file with its copies, and no study folder left hidden beside them. The folders moved
+// aside stayed hidden for good, and an open of the earlier file found it without its folders.
+TEST_F(ProjectFile, ASaveKilledWhileItMovesTheStudyFoldersLeavesTheFolderOfOneSave) {
+  struct Point {
+    const char* name;
+    int folderMoves;  // killed after this many moves of the folders (two aside, then two in place)
+    int fileRenames;  // or before this rename of the commit (2: after the project file's)
+    bool newFile;     // the killed save's project file stands there afterwards
+  };
+  const Point points[] = {{"after one folder went aside", 1, 0, false},
+                          {"after both folders went aside", 2, 0, false},
+                          {"before the project file's rename", 0, 1, true},
+                          {"after the project file's rename", 0, 2, true},
+                          {"after one copy took its place", 3, 0, true},
+                          {"after both copies took their places", 4, 0, true}};
+  const auto hidden = [](const std::string& base) {
+    QStringList names;
+    for (const QString& name : QDir(QString::fromStdString(base)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+      if (name.startsWith(QStringLiteral(".kvaside-"))) names << name;
+    return names.join(' ').toStdString();
+  };
+  for (const Point& point : points) {
+    for (const bool reopen : {true, false}) {
+      SCOPED_TRACE(std::string(point.name) + (reopen ? ", then opened" : ", then saved again"));
+      app().close_all_projects();
+      folder = modeltest::freshFolder("project-file-killed-moving-folders");
+      const std::string a = addFemProject(), b = addFemProject("Fem 2");
+      const std::string old = folder + "/old/run.kvdb", base = folder + "/old/run";
+      ASSERT_TRUE(app().save_as_file(Obj::AppDPHdf5DB, old.c_str()));
+      writeResult(base + a, "old a");
+      writeResult(base + b, "old b");
+      const std::string oldBytes = fileBytes(old);
+      typed(app().get_projects().front(), "saved later", 0);
+      ASSERT_TRUE(app().save_as_file(Obj::AppDPHdf5DB, (folder + "/new/run.kvdb").c_str()));
+      writeResult(folder + "/new/run" + a, "new a");
+      writeResult(folder + "/new/run" + b, "new b");
+
+      Viraz::IsolatedLimits limits;
+      limits.seconds = 60;
+      const Viraz::IsolatedOutcome o = Viraz::runIsolated(
+          [&](std::string&) {
+            Obj::ApplicationDPExporter::killAfterFolderMovesForTests(point.folderMoves);
+            Hdf5FileSave::killBeforeRenameForTests(point.fileRenames);
+            return app().save_as_file(Obj::AppDPHdf5DB, old.c_str());
+          },
+          limits);
+      ASSERT_EQ(o.kind, Viraz::IsolatedOutcome::Crashed) << o.describe();
+      ASSERT_EQ(o.code, SIGKILL) << o.describe();
+
+      std::string expected = point.newFile ? "new" : "old";
+      if (reopen) {
+        app().close_all_projects();
+        ASSERT_TRUE(app().resume_from_file(Obj::AppDPHdf5DB, old.c_str()));
+        EXPECT_EQ(app().get_projects().size(), 2u);
+        EXPECT_EQ(fileBytes(old) == oldBytes, !point.newFile);
+      } else {
+        ASSERT_TRUE(app().save_as_file(Obj::AppDPHdf5DB, old.c_str()));
+        EXPECT_FALSE(fileBytes(old) == oldBytes);
+        expected = "new";
+      }
+      EXPECT_EQ(fileBytes(base + a + "/result.txt"), expected + " a") << entriesOf(base);
+      EXPECT_EQ(fileBytes(base + b + "/result.txt"), expected + " b") << entriesOf(base);
+      EXPECT_EQ(entriesOf(base + a), "result.txt");
+      EXPECT_EQ(hidden(base), "") << entriesOf(base);
+      // Once put in order, the next open changes nothing.
+      const std::string entries = entriesOf(base);
+      app().close_all_projects();
+      ASSERT_TRUE(app().resume_from_file(Obj::AppDPHdf5DB, old.c_str()));
+      EXPECT_EQ(entriesOf(base), entries);
+      EXPECT_EQ(fileBytes(base + a + "/result.txt"), expected + " a");
+    }
+  }
+}
+
+// What a killed save left beside the project file is put in order from the record in the folder
+// of its copies, which lies where others may write: damaged copies of the record never crash the
+// open, never lose the study folder that was moved aside (while the earlier file stands there) or
+// leave the place without a folder (while the killed save's file does), and never touch what
+// lies outside the folder beside the file.
+TEST_F(ProjectFile, DamagedRecordsOfAKilledSaveLoseNoStudyFolder) {
+  folder = modeltest::freshFolder("project-file-damaged-move-records");
+  const std::string file = folder + "/run.kvdb", base = folder + "/run", other = folder + "/new.tmp";
+  const std::string aside = base + "/.kvaside-AbCdEf", staging = base + "/.kvcopies-GhIjKl";
+  modeltest::writeFile(file, "the project file");
+  modeltest::writeFile(other, "the file the killed save wrote");
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder + "/outside")));
+  modeltest::writeFile(folder + "/outside/result.txt", "outside");
+  struct Case {
+    const char* name;
+    std::string identityOf;  // the file whose device and inode the record names
+    bool saved;              // that is the project file standing there
+  };
+  for (const Case& c : {Case{"the earlier file stands there", other, false}, Case{"the killed save's file", file, true}}) {
+    SCOPED_TRACE(c.name);
+    struct stat identity {};
+    ASSERT_EQ(::stat(c.identityOf.c_str(), &identity), 0);
+    using namespace std::string_literals;
+    const std::string valid = "korvan study folders 1\0run.kvdb\0"s + std::to_string(identity.st_dev) + '\0' +
+                              std::to_string(identity.st_ino) + "\0proj1\0.kvaside-AbCdEf\0"s;
+    const auto make = [&](const std::string& record, std::mt19937_64& rng) {
+      QDir(QString::fromStdString(base)).removeRecursively();
+      QDir().mkpath(QString::fromStdString(aside));
+      QDir().mkpath(QString::fromStdString(staging + "/proj1"));
+      writeResult(aside, "old");
+      writeResult(staging + "/proj1", "new");
+      MutationTest::writeBytes(record, MutationTest::mutate(valid, rng));
+    };
+    // The study folders that are still there, wherever the record put them.
+    const auto results = [&] {
+      std::set<std::string> found;
+      QDirIterator it(QString::fromStdString(base), {"result.txt"}, QDir::Files | QDir::Hidden,
+                      QDirIterator::Subdirectories);
+      while (it.hasNext()) found.insert(fileBytes(QFile::encodeName(it.next()).toStdString()));
+      return found;
+    };
+    const auto open = [&](const std::string&) -> std::string {
+      Obj::ApplicationDPExporter::putBackAfterKilledSaves(file);
+      if (fileBytes(folder + "/outside/result.txt") != "outside") return "a file outside the folder changed";
+      const std::set<std::string> left = results();
+      // Where the killed save's file stands, what its copy replaced may go, once the copy is in.
+      if (c.saved) return left.count("new") || left.count("old") ? "read" : "both study folders are lost";
+      return left.count("old") ? "read" : "the study folder of the project file is lost";
+    };
+    // The whole record first: each case as the open puts it in order.
+    std::mt19937_64 unused;
+    make(staging + "/.kvrecord", unused);
+    MutationTest::writeBytes(staging + "/.kvrecord", valid);
+    Obj::ApplicationDPExporter::putBackAfterKilledSaves(file);
+    EXPECT_EQ(fileBytes(base + "/proj1/result.txt"), c.saved ? "new" : "old");
+    EXPECT_EQ(QFileInfo::exists(QString::fromStdString(aside)), false);
+    const MutationTest::Summary s = MutationTest::runMade(staging + "/.kvrecord", 52000, 200, make, open);
+    EXPECT_TRUE(s.failures.empty()) << s.failures.front();
+  }
 }
 
 // A save under a new name onto a project file that another process has open and solves (its

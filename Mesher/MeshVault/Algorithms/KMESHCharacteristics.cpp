@@ -11,6 +11,7 @@
 #include <locale>
 #include <ostream>
 
+#include "Console.h"
 #include "KMESHBlock.h"
 #include "Kernel_Utils.h"
 
@@ -212,6 +213,12 @@ bool KMESHCharacteristics::Save(std::ostream& out) {
   }
   out << std::endl;
   out.imbue(previous);
+  // A stream that failed (a file that could not be opened, a full disk) holds no pattern: Save's
+  // own code is the nearest, and the console says what went wrong.
+  if (!out) {
+    Viraz::MsgConsoleSingleton::Instance().Error("Error: The mesh pattern is not saved: its stream refused the text.\n");
+    return set_error_type(ET_SAVE_EMPTY);
+  }
   return set_error_type(ET_NONE);
 }
 

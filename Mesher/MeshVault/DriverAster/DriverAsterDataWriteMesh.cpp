@@ -10,6 +10,7 @@
 #include "Kernel_Utils.h"
 #include "MeshVaultUtils.h"
 #include "SolverMeshTools.h"
+#include "KorvanConfig.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -197,7 +198,7 @@ TransferFemMesh::Status DriverAsterDataWriteMesh::executeMail() {
   std::string text;
   Lines out(text);
   out.line(" TITRE");
-  out.line("KORVAN export 3.4");
+  out.line("KORVAN export " KORVAN_VERSION);
   out.line(" FINSF");
   out.line(" %");
   out.line(" COOR_3D");

@@ -57,6 +57,7 @@
 #include "MeshCore/MeshInput.h"
 #include "MeshCore/MeshKernel.h"
 #include "TriangleMesh/MeshObject.h"
+#include "KorvanConfig.h"
 
 namespace kvMsh {
 
@@ -689,7 +690,7 @@ std::string MesherStandard::startupMessage() const {
   int threads = static_cast<int>(n);
   if (threads <= 0) threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   char text[128];
-  std::snprintf(text, sizeof text, "Running kvMesher %s(%d) [max. %d thread%s]", "3.4", 10330,
+  std::snprintf(text, sizeof text, "Running kvMesher %s(%d) [max. %d thread%s]", KORVAN_VERSION, KORVAN_REVISION_NUMBER,
                 threads, threads >= 2 ? "s" : "");
   return text;
 }

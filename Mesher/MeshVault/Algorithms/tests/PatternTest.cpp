@@ -303,6 +303,47 @@ TEST(PatternText, WhatSaveWritesLoadsBackForBothDimensionsInAnyLocale) {
   EXPECT_TRUE(nothing.str().empty());
 }
 
+/// A stream buffer that takes its first `room` characters and refuses the rest, as a full disk.
+class ShortBuffer : public std::streambuf {
+ public:
+  explicit ShortBuffer(std::size_t room) : room(room) {}
+  std::string taken;
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+    if (taken.size() >= room) return traits_type::eof();
+    taken += traits_type::to_char_type(c);
+    return c;
+  }
+
+ private:
+  std::size_t room;
+};
+
+// A stream that cannot take the text (never opened, a full device, one that refuses part way)
+// fails the save with Save's code; it was told as saved.
+TEST(PatternText, ASaveIntoAStreamThatFailsIsNoSave) {
+  P a;
+  ASSERT_TRUE(a.Load(kQuad2x2)) << a.get_error_type();
+  std::ofstream unopened(std::filesystem::temp_directory_path() / "no such folder" / "pattern.txt");
+  std::ofstream full("/dev/full");
+  ShortBuffer buffer(40);
+  std::ostream partWay(&buffer);
+  const std::pair<const char*, std::ostream*> cases[] = {
+      {"a file that could not be opened", &unopened}, {"a full device", &full}, {"a stream refusing part way", &partWay}};
+  for (const auto& [name, out] : cases) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(a.Save(*out));
+    EXPECT_EQ(a.get_error_type(), P::ET_SAVE_EMPTY);
+  }
+  EXPECT_EQ(buffer.taken.size(), 40u);
+  // The pattern itself stays as it was and saves into a stream that takes it.
+  std::ostringstream whole;
+  EXPECT_TRUE(a.Save(whole));
+  EXPECT_EQ(a.get_error_type(), P::ET_NONE);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Border analysis
 
