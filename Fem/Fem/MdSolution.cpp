@@ -346,6 +346,15 @@ void MdSolution::updateAfterSolve() {
     return;
   }
   if (mResuming) return;
+  // A run whose log reads but whose dump does not (cut short on a full disk, say) is no solved
+  // run, as it would not be read from a folder either.
+  if (const std::string dumpFault = unreadDump(folder); !dumpFault.empty()) {
+    Viraz::MsgConsoleSingleton::Instance().Error("Error: the LAMMPS run of %s: its korvan_dump.lmps %s; the run is not "
+                                                 "solved.\n",
+                                                 folder.toUtf8().constData(), dumpFault.c_str());
+    SetSolvedState(kvCAE::SOLVED_FAILED);
+    return;
+  }
   mSolvedState = kvCAE::SOLVED_LAMMPS;
   check_input();
   refreshResultsForRun();

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -467,3 +468,48 @@ TEST_F(PlaneStudySolveTest, ACartesian2DPlatePulledInItsPlaneIsInPlaneStressFOve
 }
 
 }  // namespace
+
+// A deck writer reads the case anew on every request and keeps nothing between requests: each
+// deck written a second time, after the other decks were written in between, holds the same
+// bytes as the first time (apart from a time of writing in its header, and the LS-DYNA mesh's
+// comment naming the id of the mesh assembled for that write).
+TEST_F(PlaneStudySolveTest, EachDeckWrittenAgainAfterTheOthersHoldsTheSameBytes) {
+  project->Dimension.set_value(1L);  // Cartesian 2D
+  ASSERT_NE(pulledPlate(1.0, 0.5, 0.01, 0.25, 1000.0), nullptr);
+  ASSERT_FALSE(HasFailure());
+  std::vector<DeckExport> decks = cartesianDecks();
+  decks.push_back({"the LS-DYNA deck", [this](const fs::path& f) {
+                     return solution->exportLsDynaScripts(QString::fromStdString(f.string()));
+                   }});
+  const auto written = [&](const fs::path& folder) {
+    std::map<std::string, std::string> files = femtest::folderContents(folder);
+    // A header's time of writing differs from write to write.
+    const std::regex stamp("[0-9]{4}-[A-Z][a-z]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}");
+    const std::regex assembled("written by KORVAN, part id [0-9]+");
+    for (auto& [name, text] : files)
+      text = std::regex_replace(std::regex_replace(text, stamp, "<time>"), assembled, "<assembled mesh>");
+    return files;
+  };
+  const fs::path root = studyFolder().parent_path();
+  std::vector<std::map<std::string, std::string>> first;
+  for (int round = 0; round < 2; ++round) {
+    for (std::size_t k = 0; k < decks.size(); ++k) {
+      SCOPED_TRACE(decks[k].deck);
+      const fs::path folder = root / ("deck " + std::to_string(k) + " write " + std::to_string(round));
+      markReady();
+      console.errors.clear();
+      ASSERT_TRUE(decks[k].write(folder)) << errors();
+      const std::map<std::string, std::string> files = written(folder);
+      ASSERT_FALSE(files.empty());
+      if (round == 0) {
+        first.push_back(files);
+        continue;
+      }
+      EXPECT_EQ(femtest::changedPaths(first[k], files), "");
+      for (const auto& [name, text] : files) {
+        if (!first[k].count(name)) continue;
+        EXPECT_EQ(text, first[k].at(name)) << name;
+      }
+    }
+  }
+}

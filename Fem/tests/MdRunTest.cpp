@@ -4062,6 +4062,56 @@ TEST_F(MdRunTest, AModelChangedWhileLammpsRunsLeavesTheResultsOutOfDate) {
   }
 }
 
+// A solve is judged as a read of its folder would judge it: a run whose log reads but whose dump
+// does not (cut inside its last frame, as a full disk leaves it, or without a frame of a step of
+// its log) is no solved run and says why; a whole dump, or none (the run read from its log
+// alone), makes it solved.
+TEST_F(MdRunTest, ASolveWhoseDumpDoesNotReadIsNotSolved) {
+  const std::string header = "ITEM: NUMBER OF ATOMS\n1\nITEM: BOX BOUNDS pp pp pp\n0 1\n0 1\n0 1\nITEM: ATOMS id type x y z vx vy vz\n";
+  const std::string frame0 = "ITEM: TIMESTEP\n0\n" + header + "1 1 0.5 0.5 0.5 0 0 0\n";
+  const std::string frame10 = "ITEM: TIMESTEP\n10\n" + header + "1 1 0.6 0.5 0.5 0 0 0\n";
+  struct Case {
+    const char* what;
+    std::optional<std::string> dump;  // none: the run writes no dump
+    const char* error;                // the reason given, none for a solved run
+  };
+  const Case cases[] = {
+      {"a whole dump", frame0 + frame10, nullptr},
+      {"no dump", std::nullopt, nullptr},
+      {"a dump cut in its last frame", frame0 + "ITEM: TIMESTEP\n10\n", "does not read in its last frame"},
+      {"a dump without a frame of the log's steps", "ITEM: TIMESTEP\n7\n" + header + "1 1 0.5 0.5 0.5 0 0 0\n",
+       "holds no frame of a step of its log"},
+  };
+  const auto solved = [](const femtest::ConsoleCapture& console) {
+    return std::any_of(console.logs.begin(), console.logs.end(),
+                       [](const std::string& l) { return l.find("Solved successfully.") != std::string::npos; });
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    freshRecordedRun();
+    const std::string dump = (projectFolder() + "/korvan_dump.lmps").toStdString();
+    run.during = [&] {
+      if (c.dump) femtest::writeText(dump, *c.dump);
+    };
+    femtest::ConsoleCapture console;
+    solution->solve();
+    run.during = nullptr;
+    ASSERT_EQ(run.requests.size(), 1u);
+    if (!c.error) {
+      EXPECT_EQ(solution->getSolvedState(), kvCAE::SOLVED_LAMMPS) << console.transcript();
+      EXPECT_TRUE(solved(console)) << console.transcript();
+      continue;
+    }
+    EXPECT_EQ(solution->getSolvedState(), kvCAE::SOLVED_FAILED) << console.transcript();
+    EXPECT_EQ(solution->getObjectState(), Interface::Error);
+    EXPECT_FALSE(solved(console)) << console.transcript();
+    EXPECT_TRUE(console.anyErrorContains("korvan_dump.lmps")) << console.transcript();
+    EXPECT_TRUE(console.anyErrorContains(c.error)) << console.transcript();
+    // A read of the same folder refuses it too.
+    EXPECT_FALSE(solution->readResultFiles(projectFolder()));
+  }
+}
+
 // A solve whose LAMMPS input the writer refuses (a lattice without a scale) leaves the last run
 // as it was: its input, log and dump in the project folder and nothing new beside it, its log
 // in the hub, its solved state, object state, solver tag and the folder its results are read
@@ -4087,7 +4137,11 @@ TEST_F(MdRunTest, ARefusedInputLeavesTheLastRunAsItWas) {
     const fs::path folder = projectFolder().toStdString();
     run.requests.clear();
     run.log = kLog;
-    run.during = [&] { femtest::writeText((folder / "korvan_dump.lmps").string(), "ITEM: TIMESTEP\n10\n"); };
+    run.during = [&] {
+      femtest::writeText((folder / "korvan_dump.lmps").string(),
+                         "ITEM: TIMESTEP\n10\nITEM: NUMBER OF ATOMS\n1\nITEM: BOX BOUNDS pp pp pp\n0 1\n0 1\n0 1\n"
+                         "ITEM: ATOMS id type x y z vx vy vz\n1 1 0.5 0.5 0.5 0 0 0\n");
+    };
     solution->solve();
     run.during = nullptr;
     ASSERT_EQ(solution->getSolvedState(), kvCAE::SOLVED_LAMMPS);

@@ -96,6 +96,7 @@ ResultDataSet& ResultDataSet::operator=(const ResultDataSet& o) {
   for (const auto& [name, e] : o.entries) entries[name] = new ResultDataEntry(*e);
   for (const auto& [name, r] : o.logMaxMin) logMaxMin[name] = new ResultLogMaxMin(*r);
   logValues = o.logValues;
+  derived = o.derived;
   nodeIds = o.nodeIds;
   nodePositions = o.nodePositions;
   return *this;
@@ -182,8 +183,13 @@ std::size_t ResultDataSet::placed_values(const ResultDataEntry& entry, const std
 void ResultDataSet::add(const std::string& name, ResultDataEntry* entry) {
   if (!entry) return;
   auto it = entries.find(name);
+  if (it != entries.end() && it->second == entry) return;
+  // An entry stored under its name is no derived one; what was derived from the entry it
+  // replaces stands for values that are gone, and is derived again from the new ones on request.
+  derived.erase(name);
+  dropDerivedFrom(name);
+  it = entries.find(name);
   if (it != entries.end()) {
-    if (it->second == entry) return;
     delete it->second;
     it->second = entry;
   } else {
@@ -200,7 +206,27 @@ void ResultDataSet::add(const std::string& name, double* values, std::uint64_t c
   add(name, new ResultDataEntry(name, values, count, c, range));
 }
 
+void ResultDataSet::dropDerivedFrom(const std::string& component) {
+  for (auto d = derived.begin(); d != derived.end();) {
+    const auto& parts = d->second;
+    if (std::find(parts.begin(), parts.end(), component) == parts.end()) {
+      ++d;
+      continue;
+    }
+    if (auto it = entries.find(d->first); it != entries.end()) {
+      delete it->second;
+      entries.erase(it);
+    }
+    if (auto it = logMaxMin.find(d->first); it != logMaxMin.end()) {
+      delete it->second;
+      logMaxMin.erase(it);
+    }
+    d = derived.erase(d);
+  }
+}
+
 void ResultDataSet::remove(const std::string& name) {
+  derived.erase(name);
   if (auto it = entries.find(name); it != entries.end()) {
     delete it->second;
     entries.erase(it);
@@ -212,10 +238,14 @@ void ResultDataSet::remove(const std::string& name) {
   logValues.erase(name);
 }
 
-void ResultDataSet::removeEntries() { deleteAll(entries); }
+void ResultDataSet::removeEntries() {
+  deleteAll(entries);
+  derived.clear();
+}
 
 void ResultDataSet::removeAll() {
   deleteAll(entries);
+  derived.clear();
   deleteAll(logMaxMin);
   logValues.clear();
   set_node_ids({});
@@ -240,6 +270,7 @@ bool ResultDataSet::derive(const std::string& name, const std::string& xs, const
     v[i] = vectorLength(x->data()[i], y->data()[i], z->data()[i]);
   }
   add(name, new ResultDataEntry(name, v, n, 1, computeRange(v, n)));
+  derived[name] = {xs, ys, zs};
   return true;
 }
 

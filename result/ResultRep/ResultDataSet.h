@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <array>
 #include <map>
 #include <string>
 #include <unordered_map>
@@ -123,6 +124,7 @@ class ResultDataSet {
  private:
   bool derive(const std::string& name, const std::string& x, const std::string& y,
               const std::string& z);
+  void dropDerivedFrom(const std::string& component);
 
   unsigned setNumber = 0;
   double time = -1.0;
@@ -131,6 +133,8 @@ class ResultDataSet {
   std::map<std::string, ResultDataEntry*> entries;
   std::map<std::string, ResultLogMaxMin*> logMaxMin;
   std::map<std::string, double> logValues;
+  /// The entries derived from components (totals and magnitudes), with those components.
+  std::map<std::string, std::array<std::string, 3>> derived;
   kvMsh::FEDisplayMesh* resultMesh = nullptr;
   bool useFullMesh = false;
   std::vector<unsigned> nodeIds;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <QDir>
 
 #include "CAESet.h"
@@ -261,4 +263,53 @@ TEST(ResultHubTest, NgSolveInformationResetsTheObject) {
   hub.getResultObject(5)->createSetIfNeeded(1);
   EXPECT_FALSE(hub.read_log_file(LOG_NGSOLVE, 5, nullptr, q(dir / "ngsolve.info")));
   EXPECT_NE(hub.getResultObject(5)->getDataSetBySetNum(1), nullptr);
+}
+
+// A log read into the result object of an earlier reading leaves what a reading into a fresh
+// object leaves: the sets of its own rows with their times and log values, nothing of the
+// longer log read before.
+TEST(ResultHubLogs, ALogReadAgainLeavesOnlyItsOwnRows) {
+  const char* const kStatusHead =
+      "SUMMARY OF JOB INFORMATION\n  STEP      INC     ATT  ITRS     TOT TIME     STEP TIME      INC TIME\n";
+  struct Case {
+    const char* what;
+    LogFormatType format;
+    const char* file;
+    std::string earlier, later;
+  };
+  const Case cases[] = {
+      {"SU2 history", LOG_SU2, "history.csv",
+       "Time_Iter,Cur_Time,x\n0,0.1,1\n1,0.2,2\n2,0.3,3\n3,0.4,4\n", "Time_Iter,Cur_Time,y\n0,0.5,7\n"},
+      {"Elmer result log", LOG_ELMER, "elmer_korvan.result",
+       "ASCII 3\nTime: 1 10 0.005\nTime: 2 20 0.01\nTime: 3 30 1.5e-2\n", "ASCII 3\nTime: 1 10 0.25\n"},
+      {"CalculiX status file", LOG_CALCULIX, "calculix_korvan.sta",
+       std::string(kStatusHead) + "     1  1 1 1  0.25 0.25 0.25\n     1  2 1 1  1.0 1.0 0.75\n     2  1 1 1  2.0 1.0 1.0\n",
+       std::string(kStatusHead) + "     1  1 1 1  0.5 0.5 0.5\n"},
+  };
+  const auto contents = [](const ResultObject& o) {
+    std::map<unsigned, std::pair<double, std::map<std::string, double>>> sets;
+    std::vector<unsigned> numbers;
+    o.getSetNumbers(numbers);
+    for (unsigned n : numbers) {
+      const ResultDataSet* s = o.getDataSetBySetNum(n);
+      sets[n] = {s->get_time(), s->get_log_values()};
+    }
+    return sets;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto dir = kvRstTest::scratch(std::string("log again ") + c.what);
+    const auto read = [&](CResultHub& hub, const std::string& text) {
+      kvRstTest::writeFile(dir / c.file, text);
+      return hub.read_log_file(c.format, 1, nullptr, q(dir / c.file));
+    };
+    CResultHub fresh, used;
+    fresh.createResultObjectIfNeed(1, RESULT_OBJECT_SOLUTION);
+    used.createResultObjectIfNeed(1, RESULT_OBJECT_SOLUTION);
+    ASSERT_TRUE(read(used, c.earlier));
+    ASSERT_GT(used.getResultObject(1)->getNumSteps(), 1);
+    ASSERT_TRUE(read(used, c.later));
+    ASSERT_TRUE(read(fresh, c.later));
+    EXPECT_EQ(contents(*used.getResultObject(1)), contents(*fresh.getResultObject(1)));
+  }
 }

@@ -141,6 +141,61 @@ TEST(DerivedQuantities, TotalsAndMagnitudes) {
   EXPECT_EQ(set.getEntry("VelocityT"), nullptr);
 }
 
+// A reader that stores a component again (another result file read into the same set) leaves no
+// total or magnitude of the components before: the next lookup derives it from the new ones, and
+// its log row follows. A total that a reader stored itself is no derived one and stays.
+TEST(DerivedQuantities, AComponentStoredAgainTakesWhatWasDerivedFromItAlong) {
+  struct Case {
+    const char* derived;
+    std::array<const char*, 3> components;
+    std::size_t replaced;  // the component stored again
+  };
+  const Case cases[] = {
+      {"UVW", {"U", "V", "W"}, 0},
+      {"UVW", {"U", "V", "W"}, 2},
+      {"RFT", {"RFX", "RFY", "RFZ"}, 1},
+      {"VelocityT", {"VelocityX", "VelocityY", "VelocityZ"}, 0},
+      {"Velocity", {"VelocityX", "VelocityY", "VelocityZ"}, 2},
+      {"V123", {"V1", "V2", "V3"}, 1},
+  };
+  const auto length = [](double x, double y, double z) { return std::sqrt(x * x + y * y + z * z); };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.derived) + " after " + c.components[c.replaced]);
+    ResultObject o;
+    std::array<double, 3> values{3.0, 0.0, 4.0};
+    for (std::size_t k = 0; k < 3; ++k) o.set_nodal_solution(1, c.components[k], std::vector<double>{values[k]}, 1);
+    double* v = nullptr;
+    std::uint64_t n = 0;
+    short comps = 0;
+    MinMax range;
+    ASSERT_TRUE(o.get_result_set(1, c.derived, &v, n, comps, range));
+    EXPECT_EQ(v[0], 5.0);
+    o.updateLogFromRst(1);
+    values[c.replaced] = 12.0;
+    o.set_nodal_solution(1, c.components[c.replaced], std::vector<double>{values[c.replaced]}, 1);
+    o.updateLogFromRst(1);
+    const double expected = length(values[0], values[1], values[2]);
+    ASSERT_TRUE(o.get_result_set(1, c.derived, &v, n, comps, range));
+    EXPECT_DOUBLE_EQ(v[0], expected);
+    EXPECT_DOUBLE_EQ(range.second, expected);
+    double time = 0.0;
+    std::map<std::string, ResultLogMaxMin*> rows;
+    ASSERT_TRUE(o.get_log_maxmin(1, time, rows));
+    if (rows.count(c.derived)) {
+      EXPECT_DOUBLE_EQ(rows.at(c.derived)->maxValue, expected);
+    }
+  }
+  ResultObject stored;
+  for (const char* name : {"U", "V", "W"}) stored.set_nodal_solution(1, name, std::vector<double>{1.0}, 1);
+  stored.set_nodal_solution(1, "UVW", std::vector<double>{7.0}, 1);
+  stored.set_nodal_solution(1, "U", std::vector<double>{2.0}, 1);
+  double* v = nullptr;
+  std::uint64_t n = 0;
+  short comps = 0;
+  ASSERT_TRUE(stored.get_result_set(1, "UVW", &v, n, comps));
+  EXPECT_EQ(v[0], 7.0);
+}
+
 TEST(DerivedQuantities, ComponentsOfUnequalLengthAreRefused) {
   ResultDataSet set(1);
   set.add("RFX", std::vector<double>{1.0}, 1);
