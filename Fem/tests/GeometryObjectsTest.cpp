@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <sstream>
@@ -232,6 +233,48 @@ TEST(GeometryObjects, CircleRadiusAndArcRangesInTheXYView) {
     FAIL();
   } catch (const Standard_Failure& f) {
     EXPECT_STREQ(f.GetMessageString(), "Basis curve is not a circle");
+  }
+}
+
+// Open CASCADE compares a conic's radius or focal distance with its bounds, which a value of no
+// number passes (and an infinite one, where only a lower bound applies): the conic came out of
+// NaN or infinite points. Such a value is refused as the bounds are, and the conic keeps its own.
+TEST(GeometryObjects, ConicSizesOfNoFiniteNumberAreRefused) {
+  Geom::GeomEllipse ellipse(new Geom_Ellipse(gp_Ax2(), 2.0, 1.0));
+  Geom::GeomArcOfEllipse ellipticArc(new Geom_Ellipse(gp_Ax2(), 2.0, 1.0));
+  Geom::GeomHyperbola hyperbola(new Geom_Hyperbola(gp_Ax2(), 2.0, 1.0));
+  Geom::GeomArcOfHyperbola hyperbolicArc(new Geom_Hyperbola(gp_Ax2(), 2.0, 1.0));
+  Geom::GeomParabola parabola(new Geom_Parabola(gp_Ax2(), 0.5));
+  Geom::GeomArcOfParabola parabolicArc(new Geom_Parabola(gp_Ax2(), 0.5));
+  const struct {
+    const char* name;
+    std::function<void(double)> set;
+    std::function<double()> get;
+  } sizes[] = {
+      {"ellipse major", [&](double v) { ellipse.setMajorRadius(v); }, [&] { return ellipse.getMajorRadius(); }},
+      {"ellipse minor", [&](double v) { ellipse.setMinorRadius(v); }, [&] { return ellipse.getMinorRadius(); }},
+      {"elliptic arc major", [&](double v) { ellipticArc.setMajorRadius(v); },
+       [&] { return ellipticArc.getMajorRadius(); }},
+      {"elliptic arc minor", [&](double v) { ellipticArc.setMinorRadius(v); },
+       [&] { return ellipticArc.getMinorRadius(); }},
+      {"hyperbola major", [&](double v) { hyperbola.setMajorRadius(v); }, [&] { return hyperbola.getMajorRadius(); }},
+      {"hyperbola minor", [&](double v) { hyperbola.setMinorRadius(v); }, [&] { return hyperbola.getMinorRadius(); }},
+      {"hyperbolic arc major", [&](double v) { hyperbolicArc.setMajorRadius(v); },
+       [&] { return hyperbolicArc.getMajorRadius(); }},
+      {"hyperbolic arc minor", [&](double v) { hyperbolicArc.setMinorRadius(v); },
+       [&] { return hyperbolicArc.getMinorRadius(); }},
+      {"parabola focal", [&](double v) { parabola.setFocal(v); }, [&] { return parabola.getFocal(); }},
+      {"parabolic arc focal", [&](double v) { parabolicArc.setFocal(v); }, [&] { return parabolicArc.getFocal(); }},
+  };
+  for (const auto& size : sizes) {
+    const double before = size.get();
+    for (double bad : {std::nan(""), std::numeric_limits<double>::infinity()}) {
+      EXPECT_THROW(size.set(bad), Viraz::ExceptionHandler) << size.name << " " << bad;
+      EXPECT_EQ(size.get(), before) << size.name << " " << bad;
+    }
+    // A finite value within the bounds still goes through.
+    size.set(before * 1.5);
+    EXPECT_DOUBLE_EQ(size.get(), before * 1.5) << size.name;
   }
 }
 
