@@ -5,6 +5,8 @@
 #include <limits>
 #include <memory>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepAdaptor_Surface.hxx>
@@ -246,26 +248,27 @@ TEST(GeometryObjects, ConicSizesOfNoFiniteNumberAreRefused) {
   Geom::GeomArcOfHyperbola hyperbolicArc(new Geom_Hyperbola(gp_Ax2(), 2.0, 1.0));
   Geom::GeomParabola parabola(new Geom_Parabola(gp_Ax2(), 0.5));
   Geom::GeomArcOfParabola parabolicArc(new Geom_Parabola(gp_Ax2(), 0.5));
-  const struct {
-    const char* name;
+  struct Size {
+    std::string name;
     std::function<void(double)> set;
     std::function<double()> get;
-  } sizes[] = {
-      {"ellipse major", [&](double v) { ellipse.setMajorRadius(v); }, [&] { return ellipse.getMajorRadius(); }},
-      {"ellipse minor", [&](double v) { ellipse.setMinorRadius(v); }, [&] { return ellipse.getMinorRadius(); }},
-      {"elliptic arc major", [&](double v) { ellipticArc.setMajorRadius(v); },
-       [&] { return ellipticArc.getMajorRadius(); }},
-      {"elliptic arc minor", [&](double v) { ellipticArc.setMinorRadius(v); },
-       [&] { return ellipticArc.getMinorRadius(); }},
-      {"hyperbola major", [&](double v) { hyperbola.setMajorRadius(v); }, [&] { return hyperbola.getMajorRadius(); }},
-      {"hyperbola minor", [&](double v) { hyperbola.setMinorRadius(v); }, [&] { return hyperbola.getMinorRadius(); }},
-      {"hyperbolic arc major", [&](double v) { hyperbolicArc.setMajorRadius(v); },
-       [&] { return hyperbolicArc.getMajorRadius(); }},
-      {"hyperbolic arc minor", [&](double v) { hyperbolicArc.setMinorRadius(v); },
-       [&] { return hyperbolicArc.getMinorRadius(); }},
-      {"parabola focal", [&](double v) { parabola.setFocal(v); }, [&] { return parabola.getFocal(); }},
-      {"parabolic arc focal", [&](double v) { parabolicArc.setFocal(v); }, [&] { return parabolicArc.getFocal(); }},
   };
+  std::vector<Size> sizes;
+  const auto radii = [&sizes](const std::string& name, auto& conic) {
+    sizes.push_back({name + " major", [&conic](double v) { conic.setMajorRadius(v); },
+                     [&conic] { return conic.getMajorRadius(); }});
+    sizes.push_back({name + " minor", [&conic](double v) { conic.setMinorRadius(v); },
+                     [&conic] { return conic.getMinorRadius(); }});
+  };
+  const auto focal = [&sizes](const std::string& name, auto& conic) {
+    sizes.push_back({name + " focal", [&conic](double v) { conic.setFocal(v); }, [&conic] { return conic.getFocal(); }});
+  };
+  radii("ellipse", ellipse);
+  radii("elliptic arc", ellipticArc);
+  radii("hyperbola", hyperbola);
+  radii("hyperbolic arc", hyperbolicArc);
+  focal("parabola", parabola);
+  focal("parabolic arc", parabolicArc);
   for (const auto& size : sizes) {
     const double before = size.get();
     for (double bad : {std::nan(""), std::numeric_limits<double>::infinity()}) {
