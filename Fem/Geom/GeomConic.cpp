@@ -41,8 +41,9 @@ void occtEdit(Edit&& edit) {
 }
 
 /// Open CASCADE compares a radius or focal distance with its bounds only, which a value of no
-/// number passes (and an infinite one, where only a lower bound applies): the conic would be
-/// made of NaN or infinite points. Such a value is refused before the conic is touched.
+/// number passes (and an infinite one, where only a lower bound applies), and takes an angle, a
+/// direction or a range of no number as it comes: the conic would be made of NaN or infinite
+/// points. Such a value is refused before the conic is touched.
 void requireFinite(double value, const char* what) {
   if (!std::isfinite(value))
     throw Viraz::ExceptionHandler(std::string("-=*Error: the ") + what + " is not a finite number.");
@@ -64,6 +65,7 @@ double angleXUOf(const Handle(Geom_Conic)& conic) {
 }
 
 void setAngleXUOf(const Handle(Geom_Conic)& conic, double angle) {
+  requireFinite(angle, "angle");
   occtEdit([&] {
     const gp_Dir normal = conic->Axis().Direction();
     gp_Ax2 position(conic->Location(), normal);
@@ -73,6 +75,7 @@ void setAngleXUOf(const Handle(Geom_Conic)& conic, double angle) {
 }
 
 void setMajorAxisDirOf(const Handle(Geom_Conic)& conic, const Vector3d& direction) {
+  for (double c : {direction.x, direction.y, direction.z}) requireFinite(c, "major axis direction");
   if (direction.Sqr() < kTolerance * kTolerance) return;
   occtEdit([&] {
     gp_Ax2 position = conic->Position();
@@ -112,6 +115,9 @@ void setCircleRadius(const Handle(Geom_Circle)& circle, double radius) {
 }
 
 void trimTo(const Handle(Geom_TrimmedCurve)& curve, double first, double last) {
+  // Open CASCADE takes bounds of no number without a word, and on some curves never returns.
+  requireFinite(first, "start of the range");
+  requireFinite(last, "end of the range");
   // On a basis curve that is not periodic Open CASCADE takes the new bounds before it checks
   // them against the curve's own; a refused range gets the old bounds back.
   const double oldFirst = curve->FirstParameter();

@@ -281,6 +281,57 @@ TEST(GeometryObjects, ConicSizesOfNoFiniteNumberAreRefused) {
   }
 }
 
+// The angle, the major axis and the range of a conic or its arc pass Open CASCADE's checks as a
+// value of no number or an infinite one, and the curve came out of NaN points; such a value is
+// refused, and the curve stays where it was.
+TEST(GeometryObjects, ConicPlacementsOfNoFiniteNumberAreRefused) {
+  Geom::GeomEllipse ellipse(new Geom_Ellipse(gp_Ax2(), 2.0, 1.0));
+  Geom::GeomHyperbola hyperbola(new Geom_Hyperbola(gp_Ax2(), 2.0, 1.0));
+  Geom::GeomParabola parabola(new Geom_Parabola(gp_Ax2(), 0.5));
+  Geom::GeomArcOfCircle circularArc(new Geom_Circle(gp_Ax2(), 1.0));
+  Geom::GeomArcOfEllipse ellipticArc(new Geom_Ellipse(gp_Ax2(), 2.0, 1.0));
+  Geom::GeomArcOfHyperbola hyperbolicArc(new Geom_Hyperbola(gp_Ax2(), 2.0, 1.0));
+  Geom::GeomArcOfParabola parabolicArc(new Geom_Parabola(gp_Ax2(), 0.5));
+  circularArc.set_range(0.2, 1.0, false);
+  ellipticArc.set_range(0.2, 1.0, false);
+  hyperbolicArc.set_range(-0.5, 0.5);
+  parabolicArc.set_range(-0.5, 0.5);
+  const auto points = [](const Geom::GeomCurve& curve) {
+    std::vector<double> xyz;
+    for (double u : {0.3, 1.1})
+      for (double c : {curve.pointAtParameter(u).x, curve.pointAtParameter(u).y, curve.pointAtParameter(u).z})
+        xyz.push_back(c);
+    return xyz;
+  };
+  const struct {
+    const char* name;
+    std::function<void(double)> set;
+    std::function<std::vector<double>()> where;
+  } values[] = {
+      {"ellipse angle", [&](double v) { ellipse.setAngleXU(v); }, [&] { return points(ellipse); }},
+      {"ellipse axis", [&](double v) { ellipse.setMajorAxisDir(Vector3d(v, 1, 0)); }, [&] { return points(ellipse); }},
+      {"elliptic arc axis", [&](double v) { ellipticArc.setMajorAxisDir(Vector3d(1, v, 0)); },
+       [&] { return points(ellipticArc); }},
+      {"hyperbola angle", [&](double v) { hyperbola.setAngleXU(v); }, [&] { return points(hyperbola); }},
+      {"parabola angle", [&](double v) { parabola.setAngleXU(v); }, [&] { return points(parabola); }},
+      {"circular arc range", [&](double v) { circularArc.set_range(v, 1.0, false); },
+       [&] { return std::vector<double>{circularArc.getStartPoint(false).x, circularArc.getEndPoint(false).y}; }},
+      {"elliptic arc range", [&](double v) { ellipticArc.set_range(0.2, v, true); },
+       [&] { return std::vector<double>{ellipticArc.getStartPoint(false).x, ellipticArc.getEndPoint(false).y}; }},
+      {"hyperbolic arc range", [&](double v) { hyperbolicArc.set_range(v, 0.5); },
+       [&] { return std::vector<double>{hyperbolicArc.getStartPoint().x, hyperbolicArc.getEndPoint().y}; }},
+      {"parabolic arc range", [&](double v) { parabolicArc.set_range(-0.5, v); },
+       [&] { return std::vector<double>{parabolicArc.getStartPoint().x, parabolicArc.getEndPoint().y}; }},
+  };
+  for (const auto& value : values) {
+    const std::vector<double> before = value.where();
+    for (double bad : {std::nan(""), std::numeric_limits<double>::infinity()}) {
+      EXPECT_THROW(value.set(bad), Viraz::ExceptionHandler) << value.name << " " << bad;
+      EXPECT_EQ(value.where(), before) << value.name << " " << bad;
+    }
+  }
+}
+
 TEST(GeometryObjects, EllipsesAndTheirAxes) {
   Geom::GeomArcOfEllipse reversed(new Geom_Ellipse(gp_Ax2(gp::Origin(), -gp::DZ(), gp::DX()), 2.0, 1.0));
   reversed.set_range(0.5, 1.0, false);
