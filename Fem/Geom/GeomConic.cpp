@@ -53,7 +53,10 @@ Vector3d toVector(const gp_Pnt& p) { return Vector3d(p.X(), p.Y(), p.Z()); }
 Vector3d toVector(const gp_Dir& d) { return Vector3d(d.X(), d.Y(), d.Z()); }
 
 Vector3d centerOf(const Handle(Geom_Conic)& conic) { return toVector(conic->Location()); }
-void setCenterOf(const Handle(Geom_Conic)& conic, const Vector3d& c) { conic->SetLocation(gp_Pnt(c.x, c.y, c.z)); }
+void setCenterOf(const Handle(Geom_Conic)& conic, const Vector3d& c) {
+  for (double v : {c.x, c.y, c.z}) requireFinite(v, "centre");
+  conic->SetLocation(gp_Pnt(c.x, c.y, c.z));
+}
 
 /// The signed angle about the normal from the X direction that Open CASCADE derives from the
 /// centre and the normal alone to the conic's X direction.

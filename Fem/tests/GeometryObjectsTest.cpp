@@ -281,13 +281,16 @@ TEST(GeometryObjects, ConicSizesOfNoFiniteNumberAreRefused) {
   }
 }
 
-// The angle, the major axis and the range of a conic or its arc pass Open CASCADE's checks as a
-// value of no number or an infinite one, and the curve came out of NaN points; such a value is
-// refused, and the curve stays where it was.
+// The centre, the angle, the major axis and the range of a conic or its arc, and the position and
+// direction of a line, pass Open CASCADE's checks as a value of no number or an infinite one, and
+// the curve came out of NaN points (a range of an arc of a hyperbola never returned); such a
+// value is refused, and the curve stays where it was.
 TEST(GeometryObjects, ConicPlacementsOfNoFiniteNumberAreRefused) {
   Geom::GeomEllipse ellipse(new Geom_Ellipse(gp_Ax2(), 2.0, 1.0));
   Geom::GeomHyperbola hyperbola(new Geom_Hyperbola(gp_Ax2(), 2.0, 1.0));
   Geom::GeomParabola parabola(new Geom_Parabola(gp_Ax2(), 0.5));
+  Geom::GeomCircle circle(new Geom_Circle(gp_Ax2(), 1.0));
+  Geom::GeomLine line(Vector3d(0, 0, 0), Vector3d(1, 0, 0));
   Geom::GeomArcOfCircle circularArc(new Geom_Circle(gp_Ax2(), 1.0));
   Geom::GeomArcOfEllipse ellipticArc(new Geom_Ellipse(gp_Ax2(), 2.0, 1.0));
   Geom::GeomArcOfHyperbola hyperbolicArc(new Geom_Hyperbola(gp_Ax2(), 2.0, 1.0));
@@ -309,6 +312,13 @@ TEST(GeometryObjects, ConicPlacementsOfNoFiniteNumberAreRefused) {
     std::function<std::vector<double>()> where;
   } values[] = {
       {"ellipse angle", [&](double v) { ellipse.setAngleXU(v); }, [&] { return points(ellipse); }},
+      {"circle centre", [&](double v) { circle.setCenter(Vector3d(0, v, 0)); }, [&] { return points(circle); }},
+      {"elliptic arc centre", [&](double v) { ellipticArc.setCenter(Vector3d(v, 0, 0)); },
+       [&] { return points(ellipticArc); }},
+      {"line position", [&](double v) { line.setLine(Vector3d(0, 0, v), Vector3d(1, 0, 0)); },
+       [&] { return points(line); }},
+      {"line direction", [&](double v) { line.setLine(Vector3d(0, 0, 0), Vector3d(1, v, 0)); },
+       [&] { return points(line); }},
       {"ellipse axis", [&](double v) { ellipse.setMajorAxisDir(Vector3d(v, 1, 0)); }, [&] { return points(ellipse); }},
       {"elliptic arc axis", [&](double v) { ellipticArc.setMajorAxisDir(Vector3d(1, v, 0)); },
        [&] { return points(ellipticArc); }},
