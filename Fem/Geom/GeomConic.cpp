@@ -1,6 +1,7 @@
 #include "GeomConic.h"
 
 #include <cmath>
+#include <string>
 
 #include <Geom_Conic.hxx>
 #include <gp_Ax1.hxx>
@@ -39,11 +40,23 @@ void occtEdit(Edit&& edit) {
   }
 }
 
+/// Open CASCADE compares a radius or focal distance with its bounds only, which a value of no
+/// number passes (and an infinite one, where only a lower bound applies), and takes an angle, a
+/// direction or a range of no number as it comes: the conic would be made of NaN or infinite
+/// points. Such a value is refused before the conic is touched.
+void requireFinite(double value, const char* what) {
+  if (!std::isfinite(value))
+    throw Viraz::ExceptionHandler(std::string("-=*Error: the ") + what + " is not a finite number.");
+}
+
 Vector3d toVector(const gp_Pnt& p) { return Vector3d(p.X(), p.Y(), p.Z()); }
 Vector3d toVector(const gp_Dir& d) { return Vector3d(d.X(), d.Y(), d.Z()); }
 
 Vector3d centerOf(const Handle(Geom_Conic)& conic) { return toVector(conic->Location()); }
-void setCenterOf(const Handle(Geom_Conic)& conic, const Vector3d& c) { conic->SetLocation(gp_Pnt(c.x, c.y, c.z)); }
+void setCenterOf(const Handle(Geom_Conic)& conic, const Vector3d& c) {
+  for (double v : {c.x, c.y, c.z}) requireFinite(v, "centre");
+  conic->SetLocation(gp_Pnt(c.x, c.y, c.z));
+}
 
 /// The signed angle about the normal from the X direction that Open CASCADE derives from the
 /// centre and the normal alone to the conic's X direction.
@@ -55,6 +68,7 @@ double angleXUOf(const Handle(Geom_Conic)& conic) {
 }
 
 void setAngleXUOf(const Handle(Geom_Conic)& conic, double angle) {
+  requireFinite(angle, "angle");
   occtEdit([&] {
     const gp_Dir normal = conic->Axis().Direction();
     gp_Ax2 position(conic->Location(), normal);
@@ -64,6 +78,7 @@ void setAngleXUOf(const Handle(Geom_Conic)& conic, double angle) {
 }
 
 void setMajorAxisDirOf(const Handle(Geom_Conic)& conic, const Vector3d& direction) {
+  for (double c : {direction.x, direction.y, direction.z}) requireFinite(c, "major axis direction");
   if (direction.Sqr() < kTolerance * kTolerance) return;
   occtEdit([&] {
     gp_Ax2 position = conic->Position();
@@ -103,6 +118,9 @@ void setCircleRadius(const Handle(Geom_Circle)& circle, double radius) {
 }
 
 void trimTo(const Handle(Geom_TrimmedCurve)& curve, double first, double last) {
+  // Open CASCADE takes bounds of no number without a word, and on some curves never returns.
+  requireFinite(first, "start of the range");
+  requireFinite(last, "end of the range");
   // On a basis curve that is not periodic Open CASCADE takes the new bounds before it checks
   // them against the curve's own; a refused range gets the old bounds back.
   const double oldFirst = curve->FirstParameter();
@@ -203,9 +221,15 @@ GeometryObject* GeomEllipse::duplicate() const { return duplicateOf(*this); }
 Vector3d GeomEllipse::getCenter() const { return centerOf(geometry); }
 void GeomEllipse::setCenter(const Vector3d& c) { setCenterOf(geometry, c); }
 double GeomEllipse::getMajorRadius() const { return geometry->MajorRadius(); }
-void GeomEllipse::setMajorRadius(double r) { occtEdit([&] { geometry->SetMajorRadius(r); }); }
+void GeomEllipse::setMajorRadius(double r) {
+  requireFinite(r, "major radius");
+  occtEdit([&] { geometry->SetMajorRadius(r); });
+}
 double GeomEllipse::getMinorRadius() const { return geometry->MinorRadius(); }
-void GeomEllipse::setMinorRadius(double r) { occtEdit([&] { geometry->SetMinorRadius(r); }); }
+void GeomEllipse::setMinorRadius(double r) {
+  requireFinite(r, "minor radius");
+  occtEdit([&] { geometry->SetMinorRadius(r); });
+}
 double GeomEllipse::getAngleXU() const { return angleXUOf(geometry); }
 void GeomEllipse::setAngleXU(double angle) { setAngleXUOf(geometry, angle); }
 Vector3d GeomEllipse::getMajorAxisDir() const { return toVector(geometry->XAxis().Direction()); }
@@ -229,9 +253,15 @@ Handle(Geom_Ellipse) GeomArcOfEllipse::ellipse() const {
 Vector3d GeomArcOfEllipse::getCenter() const { return centerOf(ellipse()); }
 void GeomArcOfEllipse::setCenter(const Vector3d& c) { setCenterOf(ellipse(), c); }
 double GeomArcOfEllipse::getMajorRadius() const { return ellipse()->MajorRadius(); }
-void GeomArcOfEllipse::setMajorRadius(double r) { occtEdit([&] { ellipse()->SetMajorRadius(r); }); }
+void GeomArcOfEllipse::setMajorRadius(double r) {
+  requireFinite(r, "major radius");
+  occtEdit([&] { ellipse()->SetMajorRadius(r); });
+}
 double GeomArcOfEllipse::getMinorRadius() const { return ellipse()->MinorRadius(); }
-void GeomArcOfEllipse::setMinorRadius(double r) { occtEdit([&] { ellipse()->SetMinorRadius(r); }); }
+void GeomArcOfEllipse::setMinorRadius(double r) {
+  requireFinite(r, "minor radius");
+  occtEdit([&] { ellipse()->SetMinorRadius(r); });
+}
 double GeomArcOfEllipse::getAngleXU() const { return angleXUOf(ellipse()); }
 void GeomArcOfEllipse::setAngleXU(double angle) { setAngleXUOf(ellipse(), angle); }
 Vector3d GeomArcOfEllipse::getMajorAxisDir() const { return toVector(ellipse()->XAxis().Direction()); }
@@ -274,9 +304,15 @@ GeometryObject* GeomHyperbola::duplicate() const { return duplicateOf(*this); }
 Vector3d GeomHyperbola::getCenter() const { return centerOf(geometry); }
 void GeomHyperbola::setCenter(const Vector3d& c) { setCenterOf(geometry, c); }
 double GeomHyperbola::getMajorRadius() const { return geometry->MajorRadius(); }
-void GeomHyperbola::setMajorRadius(double r) { occtEdit([&] { geometry->SetMajorRadius(r); }); }
+void GeomHyperbola::setMajorRadius(double r) {
+  requireFinite(r, "major radius");
+  occtEdit([&] { geometry->SetMajorRadius(r); });
+}
 double GeomHyperbola::getMinorRadius() const { return geometry->MinorRadius(); }
-void GeomHyperbola::setMinorRadius(double r) { occtEdit([&] { geometry->SetMinorRadius(r); }); }
+void GeomHyperbola::setMinorRadius(double r) {
+  requireFinite(r, "minor radius");
+  occtEdit([&] { geometry->SetMinorRadius(r); });
+}
 double GeomHyperbola::getAngleXU() const { return angleXUOf(geometry); }
 void GeomHyperbola::setAngleXU(double angle) { setAngleXUOf(geometry, angle); }
 
@@ -296,9 +332,15 @@ Handle(Geom_Hyperbola) GeomArcOfHyperbola::hyperbola() const {
 Vector3d GeomArcOfHyperbola::getCenter() const { return centerOf(hyperbola()); }
 void GeomArcOfHyperbola::setCenter(const Vector3d& c) { setCenterOf(hyperbola(), c); }
 double GeomArcOfHyperbola::getMajorRadius() const { return hyperbola()->MajorRadius(); }
-void GeomArcOfHyperbola::setMajorRadius(double r) { occtEdit([&] { hyperbola()->SetMajorRadius(r); }); }
+void GeomArcOfHyperbola::setMajorRadius(double r) {
+  requireFinite(r, "major radius");
+  occtEdit([&] { hyperbola()->SetMajorRadius(r); });
+}
 double GeomArcOfHyperbola::getMinorRadius() const { return hyperbola()->MinorRadius(); }
-void GeomArcOfHyperbola::setMinorRadius(double r) { occtEdit([&] { hyperbola()->SetMinorRadius(r); }); }
+void GeomArcOfHyperbola::setMinorRadius(double r) {
+  requireFinite(r, "minor radius");
+  occtEdit([&] { hyperbola()->SetMinorRadius(r); });
+}
 double GeomArcOfHyperbola::getAngleXU() const { return angleXUOf(hyperbola()); }
 void GeomArcOfHyperbola::setAngleXU(double angle) { setAngleXUOf(hyperbola(), angle); }
 void GeomArcOfHyperbola::get_range(double& first, double& last) const {
@@ -319,7 +361,10 @@ GeometryObject* GeomParabola::duplicate() const { return duplicateOf(*this); }
 Vector3d GeomParabola::getCenter() const { return centerOf(geometry); }
 void GeomParabola::setCenter(const Vector3d& c) { setCenterOf(geometry, c); }
 double GeomParabola::getFocal() const { return geometry->Focal(); }
-void GeomParabola::setFocal(double focal) { occtEdit([&] { geometry->SetFocal(focal); }); }
+void GeomParabola::setFocal(double focal) {
+  requireFinite(focal, "focal distance");
+  occtEdit([&] { geometry->SetFocal(focal); });
+}
 double GeomParabola::getAngleXU() const { return angleXUOf(geometry); }
 void GeomParabola::setAngleXU(double angle) { setAngleXUOf(geometry, angle); }
 
@@ -339,7 +384,10 @@ Handle(Geom_Parabola) GeomArcOfParabola::parabola() const {
 Vector3d GeomArcOfParabola::getCenter() const { return centerOf(parabola()); }
 void GeomArcOfParabola::setCenter(const Vector3d& c) { setCenterOf(parabola(), c); }
 double GeomArcOfParabola::getFocal() const { return parabola()->Focal(); }
-void GeomArcOfParabola::setFocal(double focal) { occtEdit([&] { parabola()->SetFocal(focal); }); }
+void GeomArcOfParabola::setFocal(double focal) {
+  requireFinite(focal, "focal distance");
+  occtEdit([&] { parabola()->SetFocal(focal); });
+}
 double GeomArcOfParabola::getAngleXU() const { return angleXUOf(parabola()); }
 void GeomArcOfParabola::setAngleXU(double angle) { setAngleXUOf(parabola(), angle); }
 void GeomArcOfParabola::get_range(double& first, double& last) const {

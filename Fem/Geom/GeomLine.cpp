@@ -33,6 +33,11 @@ GeomLine::~GeomLine() = default;
 GeometryObject* GeomLine::duplicate() const { return duplicateOf(*this); }
 
 void GeomLine::setLine(const Vector3d& p, const Vector3d& d) {
+  // Open CASCADE takes a position or direction of no number as it comes: the line would be one
+  // of NaN points.
+  for (double v : {p.x, p.y, p.z, d.x, d.y, d.z})
+    if (!std::isfinite(v))
+      throw Viraz::ExceptionHandler("-=*Error: the line's position or direction is not a finite number.");
   geometry->SetLocation(toPoint(p));
   geometry->SetDirection(gp_Dir(d.x, d.y, d.z));
 }

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepAdaptor_Surface.hxx>
@@ -232,6 +235,110 @@ TEST(GeometryObjects, CircleRadiusAndArcRangesInTheXYView) {
     FAIL();
   } catch (const Standard_Failure& f) {
     EXPECT_STREQ(f.GetMessageString(), "Basis curve is not a circle");
+  }
+}
+
+// Open CASCADE compares a conic's radius or focal distance with its bounds, which a value of no
+// number passes (and an infinite one, where only a lower bound applies): the conic came out of
+// NaN or infinite points. Such a value is refused as the bounds are, and the conic keeps its own.
+TEST(GeometryObjects, ConicSizesOfNoFiniteNumberAreRefused) {
+  Geom::GeomEllipse ellipse(new Geom_Ellipse(gp_Ax2(), 2.0, 1.0));
+  Geom::GeomArcOfEllipse ellipticArc(new Geom_Ellipse(gp_Ax2(), 2.0, 1.0));
+  Geom::GeomHyperbola hyperbola(new Geom_Hyperbola(gp_Ax2(), 2.0, 1.0));
+  Geom::GeomArcOfHyperbola hyperbolicArc(new Geom_Hyperbola(gp_Ax2(), 2.0, 1.0));
+  Geom::GeomParabola parabola(new Geom_Parabola(gp_Ax2(), 0.5));
+  Geom::GeomArcOfParabola parabolicArc(new Geom_Parabola(gp_Ax2(), 0.5));
+  struct Size {
+    std::string name;
+    std::function<void(double)> set;
+    std::function<double()> get;
+  };
+  std::vector<Size> sizes;
+  const auto radii = [&sizes](const std::string& name, auto& conic) {
+    sizes.push_back({name + " major", [&conic](double v) { conic.setMajorRadius(v); },
+                     [&conic] { return conic.getMajorRadius(); }});
+    sizes.push_back({name + " minor", [&conic](double v) { conic.setMinorRadius(v); },
+                     [&conic] { return conic.getMinorRadius(); }});
+  };
+  const auto focal = [&sizes](const std::string& name, auto& conic) {
+    sizes.push_back({name + " focal", [&conic](double v) { conic.setFocal(v); }, [&conic] { return conic.getFocal(); }});
+  };
+  radii("ellipse", ellipse);
+  radii("elliptic arc", ellipticArc);
+  radii("hyperbola", hyperbola);
+  radii("hyperbolic arc", hyperbolicArc);
+  focal("parabola", parabola);
+  focal("parabolic arc", parabolicArc);
+  for (const auto& size : sizes) {
+    const double before = size.get();
+    for (double bad : {std::nan(""), std::numeric_limits<double>::infinity()}) {
+      EXPECT_THROW(size.set(bad), Viraz::ExceptionHandler) << size.name << " " << bad;
+      EXPECT_EQ(size.get(), before) << size.name << " " << bad;
+    }
+    // A finite value within the bounds still goes through.
+    size.set(before * 1.5);
+    EXPECT_DOUBLE_EQ(size.get(), before * 1.5) << size.name;
+  }
+}
+
+// The centre, the angle, the major axis and the range of a conic or its arc, and the position and
+// direction of a line, pass Open CASCADE's checks as a value of no number or an infinite one, and
+// the curve came out of NaN points (a range of an arc of a hyperbola never returned); such a
+// value is refused, and the curve stays where it was.
+TEST(GeometryObjects, ConicPlacementsOfNoFiniteNumberAreRefused) {
+  Geom::GeomEllipse ellipse(new Geom_Ellipse(gp_Ax2(), 2.0, 1.0));
+  Geom::GeomHyperbola hyperbola(new Geom_Hyperbola(gp_Ax2(), 2.0, 1.0));
+  Geom::GeomParabola parabola(new Geom_Parabola(gp_Ax2(), 0.5));
+  Geom::GeomCircle circle(new Geom_Circle(gp_Ax2(), 1.0));
+  Geom::GeomLine line(Vector3d(0, 0, 0), Vector3d(1, 0, 0));
+  Geom::GeomArcOfCircle circularArc(new Geom_Circle(gp_Ax2(), 1.0));
+  Geom::GeomArcOfEllipse ellipticArc(new Geom_Ellipse(gp_Ax2(), 2.0, 1.0));
+  Geom::GeomArcOfHyperbola hyperbolicArc(new Geom_Hyperbola(gp_Ax2(), 2.0, 1.0));
+  Geom::GeomArcOfParabola parabolicArc(new Geom_Parabola(gp_Ax2(), 0.5));
+  circularArc.set_range(0.2, 1.0, false);
+  ellipticArc.set_range(0.2, 1.0, false);
+  hyperbolicArc.set_range(-0.5, 0.5);
+  parabolicArc.set_range(-0.5, 0.5);
+  const auto points = [](const Geom::GeomCurve& curve) {
+    std::vector<double> xyz;
+    for (double u : {0.3, 1.1})
+      for (double c : {curve.pointAtParameter(u).x, curve.pointAtParameter(u).y, curve.pointAtParameter(u).z})
+        xyz.push_back(c);
+    return xyz;
+  };
+  const struct {
+    const char* name;
+    std::function<void(double)> set;
+    std::function<std::vector<double>()> where;
+  } values[] = {
+      {"ellipse angle", [&](double v) { ellipse.setAngleXU(v); }, [&] { return points(ellipse); }},
+      {"circle centre", [&](double v) { circle.setCenter(Vector3d(0, v, 0)); }, [&] { return points(circle); }},
+      {"elliptic arc centre", [&](double v) { ellipticArc.setCenter(Vector3d(v, 0, 0)); },
+       [&] { return points(ellipticArc); }},
+      {"line position", [&](double v) { line.setLine(Vector3d(0, 0, v), Vector3d(1, 0, 0)); },
+       [&] { return points(line); }},
+      {"line direction", [&](double v) { line.setLine(Vector3d(0, 0, 0), Vector3d(1, v, 0)); },
+       [&] { return points(line); }},
+      {"ellipse axis", [&](double v) { ellipse.setMajorAxisDir(Vector3d(v, 1, 0)); }, [&] { return points(ellipse); }},
+      {"elliptic arc axis", [&](double v) { ellipticArc.setMajorAxisDir(Vector3d(1, v, 0)); },
+       [&] { return points(ellipticArc); }},
+      {"hyperbola angle", [&](double v) { hyperbola.setAngleXU(v); }, [&] { return points(hyperbola); }},
+      {"parabola angle", [&](double v) { parabola.setAngleXU(v); }, [&] { return points(parabola); }},
+      {"circular arc range", [&](double v) { circularArc.set_range(v, 1.0, false); },
+       [&] { return std::vector<double>{circularArc.getStartPoint(false).x, circularArc.getEndPoint(false).y}; }},
+      {"elliptic arc range", [&](double v) { ellipticArc.set_range(0.2, v, true); },
+       [&] { return std::vector<double>{ellipticArc.getStartPoint(false).x, ellipticArc.getEndPoint(false).y}; }},
+      {"hyperbolic arc range", [&](double v) { hyperbolicArc.set_range(v, 0.5); },
+       [&] { return std::vector<double>{hyperbolicArc.getStartPoint().x, hyperbolicArc.getEndPoint().y}; }},
+      {"parabolic arc range", [&](double v) { parabolicArc.set_range(-0.5, v); },
+       [&] { return std::vector<double>{parabolicArc.getStartPoint().x, parabolicArc.getEndPoint().y}; }},
+  };
+  for (const auto& value : values) {
+    const std::vector<double> before = value.where();
+    for (double bad : {std::nan(""), std::numeric_limits<double>::infinity()}) {
+      EXPECT_THROW(value.set(bad), Viraz::ExceptionHandler) << value.name << " " << bad;
+      EXPECT_EQ(value.where(), before) << value.name << " " << bad;
+    }
   }
 }
 

@@ -295,6 +295,11 @@ bool readS2MFile(const char* path, std::uintmax_t size, Shape2MeshAssembly& read
       return false;
     }
     const unsigned int id = r->objId;
+    // A second region of a part would take the first one's place, and that mapping is lost.
+    if (read.getRegion(id)) {
+      why = "two of its regions are part " + std::to_string(id);
+      return false;
+    }
     read.AddRegion(id, r.release());
   }
   return true;
@@ -522,6 +527,7 @@ bool Shape2MeshAssembly::ReadS2MJson(const char* path) {
       auto r = std::make_unique<Shape2MeshRegion>();
       if (!r->ReadJson(item)) return false;
       const unsigned int id = r->objId;
+      if (read.getRegion(id)) return false;  // two regions of one part, as in the HDF5 form
       read.AddRegion(id, r.release());
     }
     adopt(read);

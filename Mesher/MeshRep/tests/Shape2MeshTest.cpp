@@ -324,6 +324,13 @@ TEST(Shape2Mesh, HdfFilesEditedAfterWriting) {
          HdfUtilities::writeDataset(g, "shapeIds", std::vector<unsigned int>{7});
          H5Gclose(g);
        }},
+      {"two regions of one part",
+       [](hid_t f) {
+         H5Adelete_by_name(f, "/S2M_DB/region_12", "objId", H5P_DEFAULT);
+         const hid_t g = H5Gopen2(f, "/S2M_DB/region_12", H5P_DEFAULT);
+         HdfUtilities::writeAttribute(g, "objId", 5u);
+         H5Gclose(g);
+       }},
       {"dataset in the region list",
        [](hid_t f) {
          const hid_t g = H5Gopen2(f, "/S2M_DB", H5P_DEFAULT);
@@ -404,6 +411,9 @@ TEST(Shape2Mesh, JsonFileRoundTripAndRefusals) {
       [](Json::Value& v) { v["regions"][0]["faces"]["subshapes"][0]["surfIdx"][0] = 40000; },
       [](Json::Value& v) { v["regions"][0]["faces"]["subshapes"][0]["elemIds"][0] = -1; },
       [](Json::Value& v) { v["regions"] = 5; },
+      // Two regions of one part: the second took the first one's place, and that part's
+      // mapping was gone without a word.
+      [](Json::Value& v) { v["regions"][1]["objId"] = 5; },
       [](Json::Value& v) { v["dim"] = "three"; }};
   for (std::size_t i = 0; i < bad.size(); ++i) {
     Json::Value v = good;

@@ -311,6 +311,8 @@ bool MeshKernel::DeleteFacet(unsigned long index) {
 
 bool MeshKernel::DeletePoint(const MeshPointIterator& it) {
   const unsigned long p = it.Position();
+  // A position past the end names no point: nothing is removed, and that is no success.
+  if (p >= pointArray.size()) return false;
   std::vector<unsigned long> around;
   for (unsigned long f = 0; f < facetArray.size(); ++f)
     if (facetArray[f].HasPoint(p)) around.push_back(f);

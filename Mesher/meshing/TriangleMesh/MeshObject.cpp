@@ -176,6 +176,9 @@ bool MeshObject::load(const char* fileName, MeshCore::Material* material) {
 }
 
 void MeshObject::load(std::istream& in) {
+  // A stream that failed before (a file that did not open) reads nothing: the kernel stays, and
+  // so do the segments that name its facets.
+  if (!in.good()) return;
   kernel.Read(in);
   segments.clear();
   checkAfterLoad();

@@ -322,6 +322,9 @@ TEST(MeshKernel, RemovalKeepsIndicesConsistent) {
 
   MeshKernel point = meshtest::box();
   EXPECT_FALSE(point.DeletePoint(8));
+  // A position past the end, by index or by iterator, removes nothing and says so.
+  EXPECT_FALSE(point.DeletePoint(MeshPointIterator(point, 8)));
+  EXPECT_EQ(point.CountFacets(), 12u);
   EXPECT_TRUE(point.DeletePoint(6));
   EXPECT_EQ(point.CountPoints(), 7u);
   EXPECT_TRUE(neighboursConsistent(point));

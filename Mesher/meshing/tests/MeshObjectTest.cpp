@@ -52,6 +52,24 @@ TEST(MeshObject, LoadBuildsSegmentsFromGroupsAndChecks) {
   EXPECT_EQ(mesh->countSegments(), 3u);
   EXPECT_EQ(mesh->get_tranformation(), placement);
 
+  // A kernel stream that reads nothing (one failed before the load, as a file that did not
+  // open leaves it, or one that holds no kernel) leaves the kernel and the segments as well.
+  const std::function<void(std::stringstream&)> streams[] = {
+      [](std::stringstream& s) { s.setstate(std::ios::failbit); },
+      [](std::stringstream& s) { s.setstate(std::ios::badbit); },
+      [](std::stringstream& s) { s << "no kernel here"; },
+  };
+  for (size_t i = 0; i < std::size(streams); ++i) {
+    std::stringstream in;
+    streams[i](in);
+    try {
+      mesh->load(in);
+    } catch (const Viraz::ExceptionHandler&) {
+    }
+    EXPECT_EQ(mesh->countFacets(), 5u) << "stream " << i;
+    EXPECT_EQ(mesh->countSegments(), 3u) << "stream " << i;
+  }
+
   // A kernel stream with wrong neighbours is repaired on load, with the two warnings.
   MeshCore::MeshKernel cube = meshtest::box();
   MeshCore::MeshFacetArray facets = cube.GetFacetArray();
