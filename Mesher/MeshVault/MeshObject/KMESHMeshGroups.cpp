@@ -149,6 +149,17 @@ KMESHGroup* KMESHMesh::convert_to_independent_group(int id) {
   newData->contact_by_parts = oldData->contact_by_parts;
   newData->contact_part_ids = oldData->contact_part_ids;
   newData->main_node_id = oldData->main_node_id;
+  // So do the section, material and contact data that the deck writers write for it.
+  int shellKind = 0;
+  unsigned shellCount = 0;
+  std::vector<double> values;
+  oldData->get_shell_properties(shellKind, values, shellCount);
+  newData->set_shell_properties(shellKind, values, shellCount);
+  oldData->get_cross_section_properties(values);
+  newData->set_cross_section_properties(values);
+  newData->set_material_items(oldData->get_material_items());
+  newData->set_ndofs(oldData->get_ndofs());
+  newData->setContactSurfaceData(oldData->getContactSurfaceData());
   g->kind = old->kind;
   g->flag1 = old->flag1;
   g->flag2 = old->flag2;

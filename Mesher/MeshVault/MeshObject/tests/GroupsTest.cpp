@@ -12,6 +12,7 @@
 #include "KMESHConditions.h"
 #include "KMESHDataGroup.h"
 #include "KMESHDataGroupShape.h"
+#include "KMESHDataMaterial.h"
 #include "KMESHGroup.h"
 #include "KORVANException.h"
 #include "TestSchemes.h"
@@ -147,6 +148,42 @@ TEST_F(GroupFixture, IndependentGroupKeepsEverything) {
   EXPECT_EQ(mesh->convert_to_independent_group(99), nullptr);
   mesh->set_mesh_shape(TopoDS_Shape());
   EXPECT_EQ(mesh->get_mesh_group(id), free) << "a standalone group survives the shape";
+}
+
+// The section, material and contact data of a part group are what the deck writers write for
+// it: a group made standalone writes the same records.
+TEST_F(GroupFixture, IndependentGroupKeepsItsSectionMaterialAndContactData) {
+  const TopoDS_Shape box = BRepPrimAPI_MakeBox(1., 1., 1.).Shape();
+  mesh->set_mesh_shape(box);
+  TopTools_IndexedMapOfShape faces;
+  TopExp::MapShapes(box, TopAbs_FACE, faces);
+  int id = 0;
+  KMESHDataGroupBase* old = mesh->add_mesh_group(KMDataElem_Face, "shell part", id, faces(2))->get_group_database();
+  kvMsh::KMESHDataMaterial material;
+  old->setPartTopoMatInfo(GUIGroupMaterial, 2, KMDataElem_Face, kvMsh::MeshTopoNone, 5);
+  old->set_shell_properties(1, {0.25, 0.5}, 3);
+  const std::vector<double> beam{1, 2, 3, 4, 5, 6, 7};
+  old->set_cross_section_properties(beam);
+  old->set_material_items(&material);
+  old->set_ndofs(6);
+  old->setContactSurfaceData({{11, 2}, {12, 4}});
+
+  KMESHGroup* free = mesh->convert_to_independent_group(id);
+  ASSERT_NE(free, nullptr);
+  const KMESHDataGroupBase* now = free->get_group_database();
+  int kind = 0;
+  unsigned count = 0;
+  std::vector<double> values, section;
+  now->get_shell_properties(kind, values, count);
+  EXPECT_EQ(kind, 1);
+  EXPECT_EQ(values, (std::vector<double>{0.25, 0.5}));
+  EXPECT_EQ(count, 3u);
+  now->get_cross_section_properties(section);
+  EXPECT_EQ(section, beam);
+  EXPECT_EQ(now->get_material_items(), &material);
+  EXPECT_EQ(now->get_ndofs(), 6u);
+  EXPECT_EQ(now->getContactSurfaceData(),
+            (std::vector<std::pair<unsigned long, unsigned short>>{{11, 2}, {12, 4}}));
 }
 
 TEST(Conditions, RecordsAndListsOwnWhatTheyHold) {
