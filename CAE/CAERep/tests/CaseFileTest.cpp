@@ -684,32 +684,29 @@ TEST(CaseFile, ListsThatNameAnIdTwiceAreRefused) {
   }
   using Count = std::size_t (*)(const CAESet&);
   struct Case {
-    const char* label;
+    const char* label;                               // how the refusal names the list
     std::function<Json::Value&(Json::Value&)> list;  // the keyed list inside the file's root
     const char* key;                                 // the member that holds an element's id
     Count count;                                     // the objects of that list the read set holds
-    const char* named;                               // how the refusal names the list
   };
   auto project = [](Json::Value& root) -> Json::Value& { return root["projects"][0]; };
   const Case cases[] = {
       {"boundary conditions", [&](Json::Value& r) -> Json::Value& { return project(r)["boundarycondition"]["BCs"]; },
-       "obj_id", [](const CAESet& s) { return s.bcSet->getBCs().size(); }, "boundary conditions"},
+       "obj_id", [](const CAESet& s) { return s.bcSet->getBCs().size(); }},
       {"steps of a boundary condition",
        [&](Json::Value& r) -> Json::Value& { return project(r)["boundarycondition"]["BCs"][0]["steps"]; }, "set_id",
-       [](const CAESet& s) { return s.bcSet->getBCs().begin()->second->getSteps().size(); },
-       "steps of a boundary condition"},
+       [](const CAESet& s) { return s.bcSet->getBCs().begin()->second->getSteps().size(); }},
       {"domain conditions", [&](Json::Value& r) -> Json::Value& { return project(r)["domaincondition"]["DCs"]; },
-       "obj_id", [](const CAESet& s) { return s.dcSet->getDCs().size(); }, "domain conditions"},
+       "obj_id", [](const CAESet& s) { return s.dcSet->getDCs().size(); }},
       {"contacts", [&](Json::Value& r) -> Json::Value& { return project(r)["connections"]["contacts"]; }, "obj_id",
-       [](const CAESet& s) { return s.dcSet->getContacts().size(); }, "contacts"},
+       [](const CAESet& s) { return s.dcSet->getContacts().size(); }},
       {"body conditions", [&](Json::Value& r) -> Json::Value& { return project(r)["bodycondition"]["BodyCs"]; },
-       "obj_id", [](const CAESet& s) { return s.dcSet->getBodyConditions().size(); }, "body conditions"},
+       "obj_id", [](const CAESet& s) { return s.dcSet->getBodyConditions().size(); }},
       {"steps of a body condition",
        [&](Json::Value& r) -> Json::Value& { return project(r)["bodycondition"]["BodyCs"][0]["steps"]; }, "set_id",
-       [](const CAESet& s) { return s.dcSet->getBodyConditions().begin()->second->getSteps().size(); },
-       "steps of a body condition"},
+       [](const CAESet& s) { return s.dcSet->getBodyConditions().begin()->second->getSteps().size(); }},
       {"initial conditions", [&](Json::Value& r) -> Json::Value& { return project(r)["initialcondition"]["ICs"]; },
-       "obj_id", [](const CAESet& s) { return s.icSet->getICs().size(); }, "initial conditions"},
+       "obj_id", [](const CAESet& s) { return s.icSet->getICs().size(); }},
   };
   auto read = [](const Json::Value& root, std::string& error) {
     auto repository = std::make_unique<CAERep>();
@@ -739,7 +736,7 @@ TEST(CaseFile, ListsThatNameAnIdTwiceAreRefused) {
     Json::Value twice = root;
     c.list(twice).append(copy);
     EXPECT_TRUE(read(twice, error) == nullptr) << "read as it stands";
-    EXPECT_NE(error.find(std::string("two ") + c.named + " under the id " + list[0][c.key].asString()),
+    EXPECT_NE(error.find(std::string("two ") + c.label + " under the id " + list[0][c.key].asString()),
               std::string::npos)
         << error;
   }
