@@ -170,10 +170,12 @@ void CAEBC::read(Json::Value& object) {
   id = CaseJson::getUInt(object, "obj_id");
   type = static_cast<BCType>(kind);
   name = CaseJson::getString(object, "name");
+  std::set<std::uint32_t> stepsRead;
   for (const Json::Value& element : CaseJson::arrayMember(object, "steps")) {
     int step = 0;
     BCEntry* row = StepRows::read(element, step);
     addStep(static_cast<unsigned>(step), row);
+    CaseJson::takeKey(stepsRead, static_cast<std::uint32_t>(step), "steps of a boundary condition");
   }
   onShellBody = CaseJson::getBool(object, "on_shell");
   remoteNodeId = CaseJson::getInt(object, "remote_node");
@@ -184,7 +186,11 @@ void CAEBC::read(Json::Value& object) {
   if (nodes.size() != shares.size())
     throw CaseFileError("the nodal shares of a boundary condition do not match its nodes");
   nodalValues.clear();
-  for (std::size_t i = 0; i < nodes.size(); ++i) nodalValues[nodes[i]] = shares[i];
+  std::set<std::uint32_t> shared;
+  for (std::size_t i = 0; i < nodes.size(); ++i) {
+    CaseJson::takeKey(shared, nodes[i], "nodal shares of a boundary condition");
+    nodalValues[nodes[i]] = shares[i];
+  }
 }
 
 }  // namespace kvCAE

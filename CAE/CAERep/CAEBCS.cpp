@@ -81,10 +81,12 @@ void CAEBCS::write(Json::Value& object) {
 
 void CAEBCS::read(Json::Value& object) {
   const Json::Value& section = CaseJson::objectMember(object, "boundarycondition");
+  std::set<std::uint32_t> ids;
   for (const Json::Value& element : CaseJson::arrayMember(section, "BCs")) {
     auto* bc = new CAEBC();
     try {
       bc->read(const_cast<Json::Value&>(element));
+      CaseJson::takeKey(ids, bc->id, "boundary conditions");
     } catch (...) {
       delete bc;
       throw;

@@ -135,10 +135,12 @@ void CAEBodyC::read(Json::Value& object) {
   std::vector<std::uint32_t> parts = CaseJson::getUInts(object, "parts");
   partIds.assign(parts.begin(), parts.end());
   allBodies = CaseJson::getBool(object, "all_bodies");
+  std::set<std::uint32_t> stepsRead;
   for (const Json::Value& element : CaseJson::arrayMember(object, "steps")) {
     int step = 0;
     BCEntry* row = StepRows::read(element, step);
     addStep(static_cast<unsigned>(step), row);
+    CaseJson::takeKey(stepsRead, static_cast<std::uint32_t>(step), "steps of a body condition");
   }
 }
 

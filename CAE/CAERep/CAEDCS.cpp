@@ -147,20 +147,24 @@ void CAEDCS::write(Json::Value& object) {
 
 void CAEDCS::read(Json::Value& object) {
   using namespace CaseJson;
+  std::set<std::uint32_t> domains, contacts, bodies;
   for (const Json::Value& element : arrayMember(objectMember(object, "domaincondition"), "DCs")) {
     auto dc = std::make_unique<CAEDC>(nullptr);
     unsigned id = getUInt(element, "obj_id");
+    takeKey(domains, id, "domain conditions");
     dc->read(const_cast<Json::Value&>(element));
     add(id, dc.release());
   }
   for (const Json::Value& element : arrayMember(objectMember(object, "connections"), "contacts")) {
     unsigned id = getUInt(element, "obj_id");
+    takeKey(contacts, id, "contacts");
     auto contact = std::make_unique<CAEContact>(id);
     contact->read(const_cast<Json::Value&>(element));
     add(id, contact.release());
   }
   for (const Json::Value& element : arrayMember(objectMember(object, "bodycondition"), "BodyCs")) {
     unsigned id = getUInt(element, "obj_id");
+    takeKey(bodies, id, "body conditions");
     auto body = std::make_unique<CAEBodyC>(id);
     body->read(const_cast<Json::Value&>(element));
     add(id, body.release());

@@ -63,9 +63,11 @@ void CAEICS::write(Json::Value& object) {
 
 void CAEICS::read(Json::Value& object) {
   const Json::Value& section = CaseJson::objectMember(object, "initialcondition");
+  std::set<std::uint32_t> ids;
   for (const Json::Value& element : CaseJson::arrayMember(section, "ICs")) {
     auto ic = std::make_unique<CAEIC>();
     ic->read(const_cast<Json::Value&>(element));
+    CaseJson::takeKey(ids, ic->id, "initial conditions");
     addIC(ic.release());
   }
 }

@@ -15,6 +15,11 @@ namespace {
 
 }  // namespace
 
+void takeKey(std::set<std::uint32_t>& seen, std::uint32_t id, const char* what) {
+  if (!seen.insert(id).second)
+    throw CaseFileError(std::string("the case file holds two ") + what + " under the id " + std::to_string(id));
+}
+
 const Json::Value& member(const Json::Value& object, const char* key) {
   static const Json::Value null;
   if (object.isNull()) return null;

@@ -9,6 +9,7 @@
 #include <json/value.h>
 
 #include <cstdint>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -42,6 +43,12 @@ inline std::int64_t getInt64(const Json::Value& o, const char* key) { return toI
 inline double getDouble(const Json::Value& o, const char* key) { return toDouble(member(o, key), key); }
 inline bool getBool(const Json::Value& o, const char* key) { return toBool(member(o, key), key); }
 inline std::string getString(const Json::Value& o, const char* key) { return toString(member(o, key), key); }
+
+/// Records `id` as read for one keyed list of the case file (`what` names the list's objects,
+/// "boundary conditions"); throws CaseFileError when the list gave it before. Each object is
+/// held under its id, so a second one under the same id would replace the first without a word
+/// and its condition, step or nodal share would be missing from every deck written from the case.
+void takeKey(std::set<std::uint32_t>& seen, std::uint32_t id, const char* what);
 
 /// A number for the case file; throws CaseFileError for NaN and infinities.
 Json::Value number(double value, const char* what);

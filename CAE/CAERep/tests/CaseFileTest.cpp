@@ -8,7 +8,9 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <algorithm>
 #include <limits>
+#include <memory>
 
 using namespace kvCAE;
 using namespace caseTest;
@@ -661,5 +663,99 @@ TEST(CaseFile, TextsThatAreNotUtf8AreRefused) {
     std::string error;
     EXPECT_FALSE(repository.read_cae_rep(root, &error)) << to;
     EXPECT_NE(error.find("not UTF-8"), std::string::npos) << error;
+  }
+}
+
+// Every object of a keyed list of a case set is held under its id. A file whose list names an id
+// twice (a hand-edited or damaged file) is refused, naming the list and the id, and changes
+// nothing: read as it stands, the later object replaced the earlier without a word, and the
+// condition, step or nodal share it dropped was missing from every deck. The same
+// file with a fresh id in place of the repeated one reads, with one more object.
+TEST(CaseFile, ListsThatNameAnIdTwiceAreRefused) {
+  fs::path dir = scratch("twice");
+  Json::Value written;
+  {
+    CCaeHub hub;
+    hub.setCAE(8, makeFullCase(8));
+    hub.setActiveDocument(8, "Bracket", "CalculiX");
+    ASSERT_TRUE(hub.writeJson((dir / "case.json").string()));
+    std::string errors;
+    ASSERT_TRUE(CaseJson::parse(readFile(dir / "case.json"), written, errors)) << errors;
+  }
+  using Count = std::size_t (*)(const CAESet&);
+  struct Case {
+    const char* label;                               // how the refusal names the list
+    std::function<Json::Value&(Json::Value&)> list;  // the keyed list inside the file's root
+    const char* key;                                 // the member that holds an element's id
+    Count count;                                     // the objects of that list the read set holds
+  };
+  auto project = [](Json::Value& root) -> Json::Value& { return root["projects"][0]; };
+  const Case cases[] = {
+      {"boundary conditions", [&](Json::Value& r) -> Json::Value& { return project(r)["boundarycondition"]["BCs"]; },
+       "obj_id", [](const CAESet& s) { return s.bcSet->getBCs().size(); }},
+      {"steps of a boundary condition",
+       [&](Json::Value& r) -> Json::Value& { return project(r)["boundarycondition"]["BCs"][0]["steps"]; }, "set_id",
+       [](const CAESet& s) { return s.bcSet->getBCs().begin()->second->getSteps().size(); }},
+      {"domain conditions", [&](Json::Value& r) -> Json::Value& { return project(r)["domaincondition"]["DCs"]; },
+       "obj_id", [](const CAESet& s) { return s.dcSet->getDCs().size(); }},
+      {"contacts", [&](Json::Value& r) -> Json::Value& { return project(r)["connections"]["contacts"]; }, "obj_id",
+       [](const CAESet& s) { return s.dcSet->getContacts().size(); }},
+      {"body conditions", [&](Json::Value& r) -> Json::Value& { return project(r)["bodycondition"]["BodyCs"]; },
+       "obj_id", [](const CAESet& s) { return s.dcSet->getBodyConditions().size(); }},
+      {"steps of a body condition",
+       [&](Json::Value& r) -> Json::Value& { return project(r)["bodycondition"]["BodyCs"][0]["steps"]; }, "set_id",
+       [](const CAESet& s) { return s.dcSet->getBodyConditions().begin()->second->getSteps().size(); }},
+      {"initial conditions", [&](Json::Value& r) -> Json::Value& { return project(r)["initialcondition"]["ICs"]; },
+       "obj_id", [](const CAESet& s) { return s.icSet->getICs().size(); }},
+  };
+  auto read = [](const Json::Value& root, std::string& error) {
+    auto repository = std::make_unique<CAERep>();
+    Json::Value copy = root;
+    return repository->read_cae_rep(copy, &error) ? std::move(repository) : nullptr;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    Json::Value root = written;
+    Json::Value& list = c.list(root);
+    ASSERT_TRUE(list.isArray() && !list.empty());
+    std::string error;
+    const auto before = read(root, error);
+    ASSERT_NE(before, nullptr) << error;
+    // A copy of the first element under an id the list has not: one more object.
+    std::uint32_t fresh = 1;
+    for (const Json::Value& element : list) fresh = std::max(fresh, element[c.key].asUInt() + 1);
+    Json::Value copy = list[0];
+    copy[c.key] = fresh;
+    Json::Value grown = root;
+    c.list(grown).append(copy);
+    const auto more = read(grown, error);
+    ASSERT_NE(more, nullptr) << error;
+    EXPECT_EQ(c.count(*more->getCAE(8)), c.count(*before->getCAE(8)) + 1);
+    // The same copy under the first element's own id: refused.
+    copy[c.key] = list[0][c.key];
+    Json::Value twice = root;
+    c.list(twice).append(copy);
+    EXPECT_TRUE(read(twice, error) == nullptr) << "read as it stands";
+    EXPECT_NE(error.find(std::string("two ") + c.label + " under the id " + list[0][c.key].asString()),
+              std::string::npos)
+        << error;
+  }
+  // A node that a condition lists twice among the nodes of its nodal shares.
+  const std::string text = R"({"ver":"3.4","active_proj_id":8,"projects":[{"proj_id":8,"proj_type":1,
+    "boundarycondition":{"BCs":[{"obj_id":2,"name":"b","type":3,"nodal_total":1.0,
+      "nodal_nodes":[4,NODE],"nodal_shares":[0.25,0.75]}]}}]})";
+  for (const auto& [node, reads] : {std::pair{"5", true}, {"4", false}}) {
+    SCOPED_TRACE(node);
+    Json::Value root;
+    std::string error, document = text;
+    document.replace(document.find("NODE"), 4, node);
+    ASSERT_TRUE(CaseJson::parse(document, root, error)) << error;
+    const auto repository = read(root, error);
+    EXPECT_EQ(repository != nullptr, reads) << error;
+    if (repository) {
+      EXPECT_EQ(repository->getCAE(8)->bcSet->getBCs().at(2)->nodalValues.size(), 2u);
+    } else {
+      EXPECT_NE(error.find("two nodal shares of a boundary condition under the id 4"), std::string::npos) << error;
+    }
   }
 }
