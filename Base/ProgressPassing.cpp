@@ -112,8 +112,17 @@ ProgressPassingBase& ProgressPassingBase::Instance() {
 ProgressPassingLauncher::ProgressPassingLauncher(const char* text, std::uint64_t steps) {
   std::lock_guard<std::recursive_mutex> guard(SequencerP::mutex);
   if (SequencerP::_topLauncher) return;
-  ProgressPassingBase::Instance().start_sequence(text, steps);
+  // The sequence is this launcher's before the sink hears of it: a launcher that a hook of the
+  // start creates (a GUI sink that lets events run while it shows the text) is nested like any
+  // other, and cannot start a sequence of its own that this one's step count and end then
+  // overwrite. A hook that throws leaves no sequence running.
   SequencerP::_topLauncher = this;
+  try {
+    ProgressPassingBase::Instance().start_sequence(text, steps);
+  } catch (...) {
+    SequencerP::_topLauncher = nullptr;
+    throw;
+  }
 }
 
 ProgressPassingLauncher::~ProgressPassingLauncher() {

@@ -631,12 +631,17 @@ bool ZipReader::extractEntry(const Entry& entry, const QString& targetFolder) {
     setError(QStringLiteral("Cannot write %1 (%2)").arg(finalPath, out.errorString()));
     return false;
   }
+  // The new file goes again unless it took the destination's place, also when the copy stops
+  // with an exception (a progress callback that throws, memory running out).
   struct Release {
     int fd;
+    const QFile& file;
+    bool placed = false;
     ~Release() {
+      if (!placed) QFile::remove(file.fileName());
       if (fd >= 0) ::close(fd);
     }
-  } release{hold};
+  } release{hold, out};
   // What unpacks into this folder killed before a member was in place left, once per folder.
   if (cleanedFolders.insert(folderPath).second) {
     TemporaryFiles::removeLeftovers(QFile::encodeName(folderPath).toStdString(), ".kvunpack-",
@@ -673,7 +678,7 @@ bool ZipReader::extractEntry(const Entry& entry, const QString& targetFolder) {
                  .arg(finalPath, QString::fromLocal8Bit(std::strerror(errno))));
     ok = false;
   }
-  if (!ok) QFile::remove(out.fileName());
+  release.placed = ok;
   return ok;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QMetaObject>
 #include <atomic>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -154,6 +155,68 @@ TEST(Progress, CancellationIsClearedByStartEndAndAcknowledgement) {
   sink.try_to_cancel();
   ProgressPassingLauncher launcher("B", 10);
   EXPECT_FALSE(launcher.is_canceled());
+}
+
+// A sink's hooks run inside the launcher's operations, with the registry's lock held, and may
+// call launcher and sink operations again on the same thread: a nested launcher, the flags, a
+// cancellation acknowledged at a step that may abort. None of it blocks, wherever the launcher
+// runs.
+TEST(Progress, HooksMayCallBackIntoTheLauncherAndTheSink) {
+  class CallingBackSink : public ProgressPassingBase {
+   public:
+    void send_text(const char* text) override {
+      events.push_back(std::string("text:") + text + (is_working() ? " working" : " idle"));
+      if (std::string(text) == "Outer") {
+        ProgressPassingLauncher nested("Nested", 4);  // inert: the sequence is running
+        events.push_back(nested.next() ? "nested next" : "nested last");
+      }
+    }
+    void next_step(bool canAbort) override {
+      ProgressPassingLauncher probe("Probe", 1);
+      if (canAbort && probe.is_canceled()) {
+        remove_cancellation();
+        events.push_back("acknowledged at " + std::to_string(get_progress_percent()));
+      }
+      probe.send_text("step");
+      events.push_back("steps " + std::to_string(probe.get_number_steps()));
+    }
+    void reset_data() override {
+      ProgressPassingBase::reset_data();
+      events.push_back(std::string("reset") + (is_locked() ? " locked" : ""));
+    }
+    std::vector<std::string> events;
+  };
+  CallingBackSink sink;
+  std::thread worker([&] {
+    ProgressPassingLauncher launcher("Outer", 2);
+    sink.try_to_cancel();
+    launcher.next(false);  // not a step that may abort: the request waits
+    EXPECT_TRUE(launcher.is_canceled());
+    launcher.next(true);
+    EXPECT_FALSE(launcher.is_canceled());
+  });
+  worker.join();
+  EXPECT_FALSE(sink.is_working());
+  EXPECT_EQ(sink.events, (std::vector<std::string>{
+                             "text:Outer working", "nested next", "text:step working", "steps 2",
+                             "acknowledged at 100", "text:step working", "steps 2", "reset"}));
+
+  // A hook of the start that throws: no sequence is left running, and the next launcher starts
+  // one of its own.
+  class ThrowingSink : public ProgressPassingBase {
+   public:
+    void send_text(const char* text) override {
+      if (std::string(text) == "Refused") throw std::runtime_error("refused");
+      texts.push_back(text);
+    }
+    std::vector<std::string> texts;
+  };
+  ThrowingSink throwing;
+  EXPECT_THROW(ProgressPassingLauncher("Refused", 3), std::runtime_error);
+  EXPECT_FALSE(throwing.is_working());
+  ProgressPassingLauncher next("Next", 3);
+  EXPECT_TRUE(throwing.is_working());
+  EXPECT_EQ(throwing.texts, std::vector<std::string>{"Next"});
 }
 
 TEST(Progress, CancelFromAnotherThreadReachesWorker) {

@@ -5,6 +5,8 @@
 #include "ZipWriter.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
 #include <QEventLoop>
 #include <QTimer>
 
@@ -12,6 +14,8 @@
 
 #include <memory>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 using namespace ArchiveTest;
 using Viraz::ZipMessage;
@@ -138,4 +142,45 @@ TEST(ZipThread, PacksAndUnpacksOffTheOwnersThread) {
   EXPECT_TRUE(unpacked.messages.isEmpty());
   EXPECT_EQ(readFile(target + QStringLiteral("/Überprüfung/日本/ファイル.bin")),
             readFile(src + QStringLiteral("/Überprüfung/日本/ファイル.bin")));
+}
+
+// A job whose unpacking stops with an exception in the middle of a member (a progress callback
+// that throws, memory running out) ends as a failed run: the member that was being written
+// leaves nothing behind in the project's folder, under its own name or any other.
+TEST(ZipThread, AnExceptionInTheMiddleOfAMemberLeavesNoFileOfIt) {
+  const QString dir = freshDir(QStringLiteral("ZipThreadThrows"));
+  const QString src = dir + QStringLiteral("/src");
+  makeSampleTree(src);
+  const QString archive = dir + QStringLiteral("/p.kvpz");
+  const QString big = QStringLiteral("Überprüfung/日本/ファイル.bin");
+  {
+    Viraz::ZipWriter writer;
+    ASSERT_TRUE(writer.open(archive));
+    ASSERT_TRUE(writer.addFile(QStringLiteral("project.kvdb"), src + QStringLiteral("/project.kvdb"),
+                               QDateTime(), 6));
+    ASSERT_TRUE(writer.addFile(big, src + QLatin1Char('/') + big, QDateTime(), 0));
+    ASSERT_TRUE(writer.finish()) << writer.errorText.toStdString();
+  }
+
+  const QString target = dir + QStringLiteral("/out");
+  const Outcome o = runToFinished([&](QList<ZipMessage>&) {
+    Viraz::ZipReader reader;
+    reader.progress = [&](const QString& name, std::uint64_t done, std::uint64_t) {
+      if (name == big && done > 0) throw std::runtime_error("stopped while unpacking");
+      return true;
+    };
+    if (!reader.open(archive) || !reader.extractAll(target)) return QString();
+    return target;
+  });
+  ASSERT_TRUE(o.finished);
+  EXPECT_TRUE(o.result.isEmpty());
+  ASSERT_EQ(o.messages.size(), 1);
+  EXPECT_EQ(o.messages[0].text, QStringLiteral("stopped while unpacking"));
+
+  EXPECT_EQ(readFile(target + QStringLiteral("/project.kvdb")),
+            readFile(src + QStringLiteral("/project.kvdb")));
+  std::vector<std::string> files;
+  QDirIterator it(target, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+  while (it.hasNext()) files.push_back(QDir(target).relativeFilePath(it.next()).toStdString());
+  EXPECT_EQ(files, std::vector<std::string>{"project.kvdb"});
 }
