@@ -289,6 +289,70 @@ TEST(EngineDispatch, ThrowingCallbacksAreCaughtWithTheirText) {
   EXPECT_EQ(call("test.throw.other", "[1]").rc, 3);
 }
 
+namespace {
+
+int gWriterRuns = 0;
+int countingWriter(const char*, char** out) {
+  ++gWriterRuns;
+  *out = strdup("{\"wrote\":true}");
+  return 0;
+}
+/// Wraps the built-in method of its own name, as a method pack that extends one does.
+int wrappingPing(const char* args, char** out) {
+  char* inner = nullptr;
+  const int rc = KvEngine_dispatch_core("engine.ping", args, &inner);
+  *out = strdup(("{\"wrapped\":" + std::string(inner ? inner : "null") + "}").c_str());
+  KvEngine_free_string(inner);
+  return rc;
+}
+/// Registers methods while it runs, so that the method table grows under its own call, then
+/// fails without a text of its own.
+int growingTable(const char*, char**) {
+  for (int i = 0; i < 64; ++i) {
+    KvEngine_register_method(("test.grown." + std::to_string(i)).c_str(), 1, "grown", silentMethod);
+  }
+  return 2;
+}
+
+}  // namespace
+
+TEST(EngineDispatch, RegisteredMethodsUnderTheBusyRuleAndCallingBackIn) {
+  IN_FRESH_PROCESS({
+    startHermetic();
+    // A registered method that is not read-only is refused while busy and never runs; a
+    // read-only one runs.
+    ASSERT_EQ(KvEngine_register_method("test.writer", 0, "writes", countingWriter), 0);
+    ASSERT_EQ(KvEngine_register_method("test.reader", 1, "reads", echoArgs), 0);
+    KvEngine_set_busy(1);
+    const enginetest::Call refused = call("test.writer", "{}");
+    EXPECT_EQ(refused.rc, 5);
+    const std::string busy =
+        "engine busy: only read-only methods allowed while solving/scripting (test.writer is not read-only)";
+    EXPECT_EQ(refused.reply.value("error").toString().toStdString(), busy);
+    EXPECT_STREQ(KvEngine_last_error(), busy.c_str());
+    EXPECT_EQ(gWriterRuns, 0);
+    EXPECT_EQ(call("test.reader", "{\"r\":1}").text, "{\"r\":1}");
+    KvEngine_set_busy(0);
+    EXPECT_EQ(call("test.writer").text, "{\"wrote\":true}");
+    EXPECT_EQ(gWriterRuns, 1);
+
+    // A method that replaces a built-in one reaches the built-in row through the core entry
+    // from inside its own call; the caller gets the method's reply.
+    ASSERT_EQ(KvEngine_register_method("engine.ping", 1, "wrapped", wrappingPing), 0);
+    const enginetest::Call wrapped = call("engine.ping");
+    EXPECT_EQ(wrapped.rc, 0);
+    EXPECT_EQ(wrapped.text, "{\"wrapped\":{\"initialized\":false,\"mode\":\"batch\",\"pong\":true}}");
+
+    // A method that grows the table during its call is still named in the failure it gives.
+    ASSERT_EQ(KvEngine_register_method("test.growing.under.its.call", 1, "grows", growingTable), 0);
+    const enginetest::Call grown = call("test.growing.under.its.call");
+    EXPECT_EQ(grown.rc, 2);
+    EXPECT_EQ(grown.text, "{}");
+    EXPECT_STREQ(KvEngine_last_error(), "test.growing.under.its.call failed with code 2");
+    EXPECT_EQ(call("test.grown.63").rc, 4);
+  });
+}
+
 TEST(EngineDispatch, EngineAndArgumentMethods) {
   enginetest::ensureEngine();
   enginetest::closeAll();
