@@ -124,10 +124,33 @@ struct StagingRecord {
   std::vector<std::pair<std::string, std::string>> asides;  // place, aside
 };
 
+/// The record in the folder `staging`: a regular file of its own there (the save makes it so),
+/// never what a link leads to, nor a FIFO or a device, whose read waits or never ends.
+bool readRecordText(const QString& staging, QByteArray& text) {
+  constexpr qsizetype largest = 1 << 20;
+  const int fd = ::open(QFile::encodeName(staging + "/" + kRecordName).constData(),
+                        O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat info {};
+  bool whole = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= largest;
+  text.resize(whole ? static_cast<qsizetype>(info.st_size) : 0);
+  for (qsizetype done = 0; whole && done < text.size();) {
+    const ssize_t count = ::read(fd, text.data() + done, static_cast<std::size_t>(text.size() - done));
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) whole = false;
+    if (count <= 0) {
+      text.truncate(done);  // a file cut short meanwhile: its whole fields are the record
+      break;
+    }
+    done += count;
+  }
+  ::close(fd);
+  return whole;
+}
+
 bool readStagingRecord(const QString& staging, StagingRecord& record) {
-  QFile file(staging + "/" + kRecordName);
-  if (!file.open(QIODevice::ReadOnly) || file.size() > (1 << 20)) return false;
-  const QByteArray text = file.readAll();
+  QByteArray text;
+  if (!readRecordText(staging, text)) return false;
   std::vector<std::string> fields;
   for (qsizetype at = 0; at < text.size();) {
     const qsizetype end = text.indexOf('\0', at);

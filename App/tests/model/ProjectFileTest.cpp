@@ -41,6 +41,7 @@
 #include "ExceptionHandler.h"
 #include "Hdf5FileSave.h"
 #include "Hdf5FileWriter.h"
+#include "IsolatedRead.h"
 #include "ModelTestSupport.h"
 #include "MutationSupport.h"
 #include "Project.h"
@@ -743,6 +744,45 @@ TEST_F(ProjectFile, DamagedRecordsOfAKilledSaveLoseNoStudyFolder) {
     EXPECT_EQ(QFileInfo::exists(QString::fromStdString(aside)), false);
     const MutationTest::Summary s = MutationTest::runMade(staging + "/.kvrecord", 52000, 200, make, open);
     EXPECT_TRUE(s.failures.empty()) << s.failures.front();
+  }
+}
+
+// The record of a killed save lies where others may write: one that is no regular file of its
+// own (a FIFO, a link to an endless device) is no record, and the open goes on at once with
+// nothing moved. The open hung, waiting for a writer to the FIFO or reading the device without end.
+TEST_F(ProjectFile, ARecordThatIsNoFileOfItsOwnStopsNoOpen) {
+  folder = modeltest::freshFolder("project-file-record-no-file");
+  const std::string file = folder + "/run.kvdb", base = folder + "/run";
+  const std::string aside = base + "/.kvaside-AbCdEf", staging = base + "/.kvcopies-GhIjKl";
+  const std::string record = staging + "/.kvrecord";
+  modeltest::writeFile(file, "the project file");
+  struct Case {
+    const char* name;
+    std::function<bool()> make;
+  };
+  const Case cases[] = {
+      {"a FIFO", [&] { return ::mkfifo(record.c_str(), 0600) == 0; }},
+      {"a link to /dev/zero", [&] { return ::symlink("/dev/zero", record.c_str()) == 0; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QDir(QString::fromStdString(base)).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(aside)));
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(staging + "/proj1")));
+    writeResult(aside, "old");
+    writeResult(staging + "/proj1", "new");
+    ASSERT_TRUE(c.make());
+    Viraz::IsolatedLimits limits;
+    limits.seconds = 60;
+    const Viraz::IsolatedOutcome o = Viraz::runIsolated(
+        [&](std::string&) {
+          Obj::ApplicationDPExporter::putBackAfterKilledSaves(file);
+          return true;
+        },
+        limits);
+    EXPECT_TRUE(o.ok()) << "the open " << o.describe();
+    EXPECT_EQ(fileBytes(aside + "/result.txt"), "old");
+    EXPECT_EQ(fileBytes(staging + "/proj1/result.txt"), "new");
   }
 }
 
