@@ -11,6 +11,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "EditorCoreData.h"
@@ -535,11 +536,13 @@ TEST_F(ConditionGroupsTest, AConditionMixingVerticesFacesAndBodiesIsRefused) {
   }
 }
 
-// A face and an edge of one condition share its one group: where the two would lay it out alike
-// (a set of nodes) the group holds both; where the face is a surface the deck loads by its
-// volumes' sides and the edge a set of nodes, or the Elmer mesh writes each member as an element
-// of the group's type, the condition is refused in either order. The group took the layout of the
-// entity that came last, and the deck lost the edge of a face surface or wrote the face as edges.
+// A face and an edge of one condition share its one group (in each part mesh and, by its id, in
+// the assembled mesh): where the two would lay it out alike (a set of nodes) the group holds
+// both; where the face is a surface the deck loads by its volumes' sides and the edge a set of
+// nodes, or the Elmer mesh writes each member as an element of the group's type, the condition is
+// refused in either order, the edge of the same part or of another. The group took the layout of
+// the entity that came last, and the deck lost the edge of a face surface or wrote the face as
+// edges.
 TEST_F(ConditionGroupsTest, AConditionLoadingItsFacesAndEdgesInTwoWaysIsRefused) {
   struct Case {
     const char* what;
@@ -561,24 +564,31 @@ TEST_F(ConditionGroupsTest, AConditionLoadingItsFacesAndEdgesInTwoWaysIsRefused)
   };
   groupstest::Condition* c = condition(1, "Hold", {a}, {"Face1"});
   for (const Case& t : cases) {
-    for (bool edgeFirst : {true, false}) {
-      SCOPED_TRACE(std::string(t.what) + (edgeFirst ? ", the edge first" : ", the face first"));
-      c->setKind(t.kind);
-      // Edge 5 is no edge of face 1: neither entity's members are the other's.
-      c->Geometry.set_values_no_event({a, a}, edgeFirst ? std::vector<std::string>{"Edge5", "Face1"}
-                                                        : std::vector<std::string>{"Face1", "Edge5"});
-      femtest::ConsoleCapture console;
-      EXPECT_EQ(setup(t.solver), t.accepted) << console.transcript();
-      EXPECT_EQ(console.anyErrorContains("\"Hold\" is scoped to faces and to edges together"), !t.accepted)
-          << console.transcript();
-      if (!t.accepted) continue;
-      KMESHDataGroup* data = dataOf(groupOf(a, c));
-      ASSERT_NE(data, nullptr);
-      EXPECT_FALSE(data->is_surface);
-      const KMESHDataMesh* mesh = group->getKMeshByPartId(a->getObjectId())->get_data_mesh();
-      for (const auto& [shape, index] : {std::pair{kvMsh::kvShapeFace, 1u}, std::pair{kvMsh::kvShapeEdge, 5u}})
-        for (unsigned id : subShape(a, shape, index))
-          EXPECT_TRUE(data->contain_elem(mesh->get_elem_by_id(id))) << shape << " member " << id;
+    for (Fem::FemPart* edgePart : {a, b}) {
+      for (bool edgeFirst : {true, false}) {
+        SCOPED_TRACE(std::string(t.what) + (edgePart == a ? ", one part" : ", two parts") +
+                     (edgeFirst ? ", the edge first" : ", the face first"));
+        c->setKind(t.kind);
+        // Edge 5 is no edge of face 1: neither entity's members are the other's.
+        if (edgeFirst)
+          c->Geometry.set_values_no_event({edgePart, a}, {"Edge5", "Face1"});
+        else
+          c->Geometry.set_values_no_event({a, edgePart}, {"Face1", "Edge5"});
+        femtest::ConsoleCapture console;
+        EXPECT_EQ(setup(t.solver), t.accepted) << console.transcript();
+        EXPECT_EQ(console.anyErrorContains("\"Hold\" is scoped to faces and to edges together"), !t.accepted)
+            << console.transcript();
+        if (!t.accepted) continue;
+        for (const auto& [part, shape, index] : {std::tuple{a, kvMsh::kvShapeFace, 1u},
+                                                 std::tuple{edgePart, kvMsh::kvShapeEdge, 5u}}) {
+          KMESHDataGroup* data = dataOf(groupOf(part, c));
+          ASSERT_NE(data, nullptr);
+          EXPECT_FALSE(data->is_surface);
+          const KMESHDataMesh* mesh = group->getKMeshByPartId(part->getObjectId())->get_data_mesh();
+          for (unsigned id : subShape(part, shape, index))
+            EXPECT_TRUE(data->contain_elem(mesh->get_elem_by_id(id))) << shape << " member " << id;
+        }
+      }
     }
   }
 }
