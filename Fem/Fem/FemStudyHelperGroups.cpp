@@ -209,6 +209,35 @@ bool noteMembers(const Obj::ProjectObject& condition, int& classes, MemberClass 
   return false;
 }
 
+/// How one face or edge of a condition lays out the condition's group: its element type, kind
+/// and whether the writers name its faces by their volumes' sides.
+struct MemberLayout {
+  KMDataElemType type = KMDataElem_All;
+  int kind = 0;
+  bool surface = false;
+};
+
+/// Notes the layout of one more face or edge of the condition; false, with the reason on the
+/// console, once a face and an edge lay its one group out in two ways (a surface the deck loads
+/// by its volumes' sides, a set of nodes), or in any two for a mesh that writes each member as an
+/// element of the group's type (`typed`). The group takes the layout of whichever came last, and
+/// the writers leave out, or misname, the members of the other. Faces of two parts laid out in
+/// two ways are the business of the checks of those loads.
+bool noteLayout(const Obj::ProjectObject& condition, std::vector<MemberLayout>& held, const MemberLayout& added,
+                bool typed) {
+  bool known = false;
+  for (const MemberLayout& h : held) {
+    known = known || (h.type == added.type && h.kind == added.kind && h.surface == added.surface);
+    if (h.type == added.type || (!typed && h.kind == added.kind && h.surface == added.surface)) continue;
+    console().Error("Error: the condition \"%s\" is scoped to faces and to edges together, which the solver mesh "
+                    "loads in two different ways; scope the faces and the edges by a condition of their own each.\n",
+                    condition.Label.get_value());
+    return false;
+  }
+  if (!known) held.push_back(added);
+  return true;
+}
+
 /// False, with the reason on the console, for a condition scoped to geometry whose selection
 /// holds no object: the parts it named were removed, and a deck without its load or support, or
 /// one naming a set the mesh file does not hold, would be written and run.
@@ -407,6 +436,7 @@ bool setupBoundaryGroups(FemStudy& study, FemStudyHelper& helper, const Context&
     const auto& objects = bc->Geometry.objects;
     const auto& names = bc->Geometry.names;
     int classes = NoMembers;
+    std::vector<MemberLayout> layouts;
     int heatSurfaceParts = 0;
     const bool heatSurface = condition >= kvCAE::BC_CONVECTION && condition <= kvCAE::BC_HEAT_FLUX;
     for (std::size_t j = 0; j < objects.size() && j < names.size(); ++j) {
@@ -476,6 +506,8 @@ bool setupBoundaryGroups(FemStudy& study, FemStudyHelper& helper, const Context&
         describe(*data, label, type, 9, structure);
         addMembers(*data, dataMesh, type, ids);
         if (!noteMembers(*bc, classes, memberClassOf(type))) return false;
+        // The Elmer mesh writes each member as an element of the group's type.
+        if (type != KMDataElem_Node && !noteLayout(*bc, layouts, {type, 9, data->is_surface}, true)) return false;
         continue;
       }
 
@@ -546,6 +578,7 @@ bool setupBoundaryGroups(FemStudy& study, FemStudyHelper& helper, const Context&
       describe(*data, label, type, kind, structure);
       addMembers(*data, dataMesh, type, ids);
       if (!noteMembers(*bc, classes, memberClassOf(type))) return false;
+      if (type != KMDataElem_Node && !noteLayout(*bc, layouts, {type, kind, first}, false)) return false;
       if (heatSurface && type == KMDataElem_Face && !noteHeatSurface(*bc, heatSurfaceParts, structure)) return false;
       if (heatSurface && type == KMDataElem_Face && solver == kvCAE::SOLVER_FRONTISTR &&
           !frontIstrTakesHeatSurface(*bc, condition, *part, structure))

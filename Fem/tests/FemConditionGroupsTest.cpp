@@ -11,6 +11,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "EditorCoreData.h"
@@ -530,6 +531,63 @@ TEST_F(ConditionGroupsTest, AConditionMixingVerticesFacesAndBodiesIsRefused) {
                                       ? static_cast<const KMDataMeshElem*>(mesh->get_node_by_id(id))
                                       : mesh->get_elem_by_id(id);
         EXPECT_TRUE(data->contain_elem(e)) << t.names[k] << " member " << id;
+      }
+    }
+  }
+}
+
+// A face and an edge of one condition share its one group (in each part mesh and, by its id, in
+// the assembled mesh): where the two would lay it out alike (a set of nodes) the group holds
+// both; where the face is a surface the deck loads by its volumes' sides and the edge a set of
+// nodes, or the Elmer mesh writes each member as an element of the group's type, the condition is
+// refused in either order, the edge of the same part or of another. The group took the layout of
+// the entity that came last, and the deck lost the edge of a face surface or wrote the face as
+// edges.
+TEST_F(ConditionGroupsTest, AConditionLoadingItsFacesAndEdgesInTwoWaysIsRefused) {
+  struct Case {
+    const char* what;
+    int kind;
+    kvCAE::eSolverType solver;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {"a fixed support", kvCAE::BC_FIXED_SUPPORT, kvCAE::SOLVER_CALCULIX, true},
+      {"a displacement for FrontISTR", kvCAE::BC_DISPLACEMENT, kvCAE::SOLVER_FRONTISTR, true},
+      {"a temperature", kvCAE::BC_TEMPERATURE, kvCAE::SOLVER_CALCULIX, true},
+      {"a remote displacement", kvCAE::BC_REMOTE_DISPLACEMENT, kvCAE::SOLVER_CALCULIX, true},
+      {"a force on a solid", kvCAE::BC_FORCE, kvCAE::SOLVER_CALCULIX, false},
+      {"a force for Nastran", kvCAE::BC_FORCE, kvCAE::SOLVER_UNDEFINED, false},
+      {"a pressure for FrontISTR", kvCAE::BC_PRESSURE, kvCAE::SOLVER_FRONTISTR, false},
+      {"a convection", kvCAE::BC_CONVECTION, kvCAE::SOLVER_CALCULIX, false},
+      {"a heat flux", kvCAE::BC_HEAT_FLUX, kvCAE::SOLVER_CALCULIX, false},
+      {"a fixed support for Elmer", kvCAE::BC_FIXED_SUPPORT, kvCAE::SOLVER_ELMER, false},
+  };
+  groupstest::Condition* c = condition(1, "Hold", {a}, {"Face1"});
+  for (const Case& t : cases) {
+    for (Fem::FemPart* edgePart : {a, b}) {
+      for (bool edgeFirst : {true, false}) {
+        SCOPED_TRACE(std::string(t.what) + (edgePart == a ? ", one part" : ", two parts") +
+                     (edgeFirst ? ", the edge first" : ", the face first"));
+        c->setKind(t.kind);
+        // Edge 5 is no edge of face 1: neither entity's members are the other's.
+        if (edgeFirst)
+          c->Geometry.set_values_no_event({edgePart, a}, {"Edge5", "Face1"});
+        else
+          c->Geometry.set_values_no_event({a, edgePart}, {"Face1", "Edge5"});
+        femtest::ConsoleCapture console;
+        EXPECT_EQ(setup(t.solver), t.accepted) << console.transcript();
+        EXPECT_EQ(console.anyErrorContains("\"Hold\" is scoped to faces and to edges together"), !t.accepted)
+            << console.transcript();
+        if (!t.accepted) continue;
+        for (const auto& [part, shape, index] : {std::tuple{a, kvMsh::kvShapeFace, 1u},
+                                                 std::tuple{edgePart, kvMsh::kvShapeEdge, 5u}}) {
+          KMESHDataGroup* data = dataOf(groupOf(part, c));
+          ASSERT_NE(data, nullptr);
+          EXPECT_FALSE(data->is_surface);
+          const KMESHDataMesh* mesh = group->getKMeshByPartId(part->getObjectId())->get_data_mesh();
+          for (unsigned id : subShape(part, shape, index))
+            EXPECT_TRUE(data->contain_elem(mesh->get_elem_by_id(id))) << shape << " member " << id;
+        }
       }
     }
   }

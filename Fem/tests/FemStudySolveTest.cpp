@@ -9065,14 +9065,15 @@ TEST_F(ShellPlateStudyTest, AnOpenRadiossPressureOnAnEdgeIsRefusedByName) {
   press->NormalPressure.set_value(1000.0);
   const fs::path folder = studyFolder() / "radioss-edge-pressure";
   // The face and the edge together: the edge's share went out of the deck without a word, the
-  // selection taken for one of faces by its first entry.
+  // selection taken for one of faces by its first entry; the setup of the condition groups now
+  // refuses the two before the deck is written.
   const struct {
     std::vector<std::string> names;
     const char* said;
   } refused[] = {
       {{edge}, "\"Edge press\") acts on an edge"},
       {{"Body1"}, "\"Edge press\") acts on the whole body"},
-      {{"Face1", edge}, "\"Edge press\") acts on an edge"},
+      {{"Face1", edge}, "\"Edge press\" is scoped to faces and to edges together"},
   };
   for (const auto& r : refused) {
     SCOPED_TRACE(r.names.back());
