@@ -254,7 +254,11 @@ bool Application::close_project(const char* name) {
     mClosing.insert(project);
     signal_delete_project(*project);
   }
-  mProjects.erase(it);
+  // A listener may have renamed the project, which moves it to another key: the entry found
+  // before the announcement may be gone, so the project's entry is looked up again.
+  const auto entry = std::find_if(mProjects.begin(), mProjects.end(),
+                                  [project](const auto& named) { return named.second == project; });
+  if (entry != mProjects.end()) mProjects.erase(entry);
   mProjectsRead.erase(std::remove(mProjectsRead.begin(), mProjectsRead.end(), project), mProjectsRead.end());
   mFoldersLeftBehind.erase(project);
   if (mCurrentProject == project) mCurrentProject = nullptr;
