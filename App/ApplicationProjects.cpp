@@ -24,6 +24,15 @@ bool addingTo(const Obj::Project& project) {
   });
 }
 
+/// Whether an object's removal from the project is under way: its slots run, and the removal
+/// goes on in the project once they return.
+bool removingFrom(const Obj::Project& project) {
+  const std::vector<Obj::ProjectObject*> held = project.get_objects();
+  return std::any_of(held.begin(), held.end(), [](const Obj::ProjectObject* object) {
+    return object->testStatus(Obj::ProjectObject::Removing);
+  });
+}
+
 std::string withSlashes(std::string path) {
   std::replace(path.begin(), path.end(), '\\', '/');
   return path;
@@ -245,6 +254,11 @@ bool Application::close_project(const char* name) {
         "Error: project '%s' cannot be closed while an object is being added to it.\n", name);
     return false;
   }
+  if (removingFrom(*project)) {
+    Viraz::MsgConsoleSingleton::Instance().Error(
+        "Error: project '%s' cannot be closed while an object is being removed from it.\n", name);
+    return false;
+  }
   {
     struct ClosingMark {
       std::set<const Project*>& closing;
@@ -274,11 +288,12 @@ bool Application::close_project(const char* name) {
 }
 
 void Application::close_all_projects() {
-  // A project that recomputes, is being closed or is being added an object stays open, and so
-  // do the ids its objects hold.
+  // A project that recomputes, is being closed, or is being added or removed an object stays
+  // open, and so do the ids its objects hold.
   for (;;) {
     const auto open = std::find_if(mProjects.begin(), mProjects.end(), [this](const auto& entry) {
-      return !entry.second->is_recomputing() && !mClosing.count(entry.second) && !addingTo(*entry.second);
+      return !entry.second->is_recomputing() && !mClosing.count(entry.second) && !addingTo(*entry.second) &&
+             !removingFrom(*entry.second);
     });
     if (open == mProjects.end()) break;
     const std::string name = open->first;

@@ -505,8 +505,18 @@ class ClosingObserver : public RecordingObserver {
       closed.push_back(Application::_pcSingleton->close_project(get_project()->get_name()));
     }
   }
+  void slot_remove_object(const ProjectObject& object) override {
+    RecordingObserver::slot_remove_object(object);
+    if (!onRemove) return;
+    if (all) {
+      Application::_pcSingleton->close_all_projects();
+    } else {
+      closed.push_back(Application::_pcSingleton->close_project(get_project()->get_name()));
+    }
+  }
   bool onDelete = false;
   bool onCreate = false;
+  bool onRemove = false;
   /// Closes all projects instead.
   bool all = false;
   std::vector<bool> closed;
@@ -547,6 +557,47 @@ TEST_F(Groups, AnObserverClosingAProjectItHearsOfLeavesItWhole) {
     EXPECT_EQ(observer.events, std::vector<std::string>{"deleted Groups"}) << all;
     EXPECT_EQ(observer.closed, all ? std::vector<bool>{} : std::vector<bool>{false});
     EXPECT_EQ(Application::_pcSingleton->get_project("Groups"), nullptr) << all;
+    project = nullptr;
+  }
+}
+
+// An observer that closes the project from the slot that announces an object's removal: the
+// project stays open until the removal is done, where it was destroyed, with the object, under
+// the removal, which went on in a freed project.
+TEST_F(Groups, AnObserverClosingAProjectWhileAnObjectLeavesItLeavesItWhole) {
+  struct Case {
+    const char* name;
+    bool all;
+    std::function<void(ProjectObject*)> remove;
+  };
+  const Case cases[] = {
+      {"removeObject", false, [&](ProjectObject* object) { project->removeObject(object->getObjectId()); }},
+      {"removeObject, closing all", true, [&](ProjectObject* object) { project->removeObject(object->getObjectId()); }},
+      {"_delete_object", false, [&](ProjectObject* object) { project->_delete_object(object); }},
+      {"_delete_object, closing all", true, [&](ProjectObject* object) { project->_delete_object(object); }},
+  };
+  for (const Case& c : cases) {
+    if (!project) project = Application::_pcSingleton->create_project("Groups", nullptr);
+    ProjectObject* kept = plain("Kept");
+    ProjectObject* leaving = plain("Leaving");
+    const unsigned int id = leaving->getObjectId();
+    {
+      ClosingObserver observer(project);
+      observer.onRemove = true;
+      observer.all = c.all;
+      modeltest::ConsoleCapture console;
+      c.remove(leaving);
+      EXPECT_EQ(observer.closed, c.all ? std::vector<bool>{} : std::vector<bool>{false}) << c.name;
+      if (!c.all) {
+        EXPECT_TRUE(console.anyErrorContains("project 'Groups' cannot be closed while an object is being removed from it"))
+            << c.name;
+      }
+      ASSERT_EQ(Application::_pcSingleton->get_project("Groups"), project) << c.name;
+      EXPECT_EQ(project->get_object(id), nullptr) << c.name;
+      EXPECT_EQ(project->get_objects(), std::vector<ProjectObject*>{kept}) << c.name;
+    }
+    // Once the removal is done the project closes as any other.
+    EXPECT_TRUE(Application::_pcSingleton->close_project("Groups")) << c.name;
     project = nullptr;
   }
 }
