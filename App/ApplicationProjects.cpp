@@ -16,22 +16,19 @@ namespace Obj {
 
 namespace {
 
-/// Whether an object's addition to the project is under way.
-bool addingTo(const Obj::Project& project) {
-  const std::vector<Obj::ProjectObject*> held = project.get_objects();
-  return std::any_of(held.begin(), held.end(), [](const Obj::ProjectObject* object) {
-    return object->testStatus(Obj::ProjectObject::Adding);
-  });
-}
 
-/// Whether an object's removal from the project is under way: its slots run, and the removal
-/// goes on in the project once they return.
-bool removingFrom(const Obj::Project& project) {
+/// Whether one of the project's objects has the status bit: its addition or its removal under
+/// way (its slots run, and the operation goes on in the project once they return) or a change
+/// of it announced.
+bool anyObjectWith(const Obj::Project& project, Obj::ProjectObject::StatusBit bit) {
   const std::vector<Obj::ProjectObject*> held = project.get_objects();
-  return std::any_of(held.begin(), held.end(), [](const Obj::ProjectObject* object) {
-    return object->testStatus(Obj::ProjectObject::Removing);
-  });
+  return std::any_of(held.begin(), held.end(),
+                     [bit](const Obj::ProjectObject* object) { return object->testStatus(bit); });
 }
+/// Whether an object's addition to the project is under way.
+bool addingTo(const Obj::Project& project) { return anyObjectWith(project, Obj::ProjectObject::Adding); }
+bool removingFrom(const Obj::Project& project) { return anyObjectWith(project, Obj::ProjectObject::Removing); }
+bool announcingIn(const Obj::Project& project) { return anyObjectWith(project, Obj::ProjectObject::Announcing); }
 
 std::string withSlashes(std::string path) {
   std::replace(path.begin(), path.end(), '\\', '/');
@@ -259,6 +256,11 @@ bool Application::close_project(const char* name) {
         "Error: project '%s' cannot be closed while an object is being removed from it.\n", name);
     return false;
   }
+  if (announcingIn(*project)) {
+    Viraz::MsgConsoleSingleton::Instance().Error(
+        "Error: project '%s' cannot be closed while a change of one of its objects is being announced.\n", name);
+    return false;
+  }
   {
     struct ClosingMark {
       std::set<const Project*>& closing;
@@ -288,12 +290,12 @@ bool Application::close_project(const char* name) {
 }
 
 void Application::close_all_projects() {
-  // A project that recomputes, is being closed, or is being added or removed an object stays
-  // open, and so do the ids its objects hold.
+  // A project that recomputes, is being closed, is being added or removed an object or is
+  // announcing a change of one stays open, and so do the ids its objects hold.
   for (;;) {
     const auto open = std::find_if(mProjects.begin(), mProjects.end(), [this](const auto& entry) {
       return !entry.second->is_recomputing() && !mClosing.count(entry.second) && !addingTo(*entry.second) &&
-             !removingFrom(*entry.second);
+             !removingFrom(*entry.second) && !announcingIn(*entry.second);
     });
     if (open == mProjects.end()) break;
     const std::string name = open->first;

@@ -601,3 +601,75 @@ TEST_F(Groups, AnObserverClosingAProjectWhileAnObjectLeavesItLeavesItWhole) {
     project = nullptr;
   }
 }
+
+namespace {
+
+/// An observer that removes the object, or closes the project, whose change it hears of.
+class ChangeHandlingObserver : public RecordingObserver {
+ public:
+  using RecordingObserver::RecordingObserver;
+  void slot_change_object(const ProjectObject& object, const Obj::Property& property) override {
+    RecordingObserver::slot_change_object(object, property);
+    // Bounded, so that a change that announces itself again and again ends.
+    if (events.size() >= 10) return;
+    if (remove) {
+      get_project()->removeObject(object.getObjectId());
+    } else if (deleteIt) {
+      get_project()->_delete_object(const_cast<ProjectObject*>(&object));
+    } else if (closeAll) {
+      Application::_pcSingleton->close_all_projects();
+    } else {
+      closed.push_back(Application::_pcSingleton->close_project(get_project()->get_name()));
+    }
+  }
+  bool remove = false;
+  bool deleteIt = false;
+  bool closeAll = false;
+  std::vector<bool> closed;
+};
+
+}  // namespace
+
+// An observer that removes an object, or closes its project, from the slot that announces a
+// change of one of the object's properties: the object and the project stay until the change is
+// done (the property's setter and the object's change handling go on with them), where they
+// were destroyed under the setter, which went on in freed memory.
+TEST_F(Groups, AnObserverRemovingAnObjectWhoseChangeItHearsOfLeavesItWhole) {
+  struct Case {
+    const char* name;
+    bool remove, deleteIt, closeAll;
+    const char* refusal;  // what the console says, or null
+  };
+  const Case cases[] = {
+      {"removeObject", true, false, false, "object 'Renamed' cannot be removed while a change of it is being announced"},
+      {"_delete_object", false, true, false, "object 'Renamed' cannot be removed while a change of it is being announced"},
+      {"close_project", false, false, false,
+       "project 'Groups' cannot be closed while a change of one of its objects is being announced"},
+      {"close_all_projects", false, false, true, nullptr},
+  };
+  for (const Case& c : cases) {
+    if (!project) project = Application::_pcSingleton->create_project("Groups", nullptr);
+    ProjectObject* object = plain("Changing");
+    const unsigned int id = object->getObjectId();
+    {
+      ChangeHandlingObserver observer(project);
+      observer.remove = c.remove;
+      observer.deleteIt = c.deleteIt;
+      observer.closeAll = c.closeAll;
+      modeltest::ConsoleCapture console;
+      object->Label.set_value("Renamed");
+      if (c.refusal) {
+        EXPECT_TRUE(console.anyErrorContains(c.refusal)) << c.name;
+      }
+      ASSERT_EQ(Application::_pcSingleton->get_project("Groups"), project) << c.name;
+      ASSERT_EQ(project->get_object(id), object) << c.name;
+      EXPECT_STREQ(object->Label.get_value(), "Renamed") << c.name;
+      EXPECT_TRUE(object->Label.isTouched()) << c.name;
+    }
+    // Once the change is done the object is removed, and the project closed, as any other.
+    project->removeObject(id);
+    EXPECT_EQ(project->get_object(id), nullptr) << c.name;
+    EXPECT_TRUE(Application::_pcSingleton->close_project("Groups")) << c.name;
+    project = nullptr;
+  }
+}
