@@ -16,7 +16,6 @@ namespace Obj {
 
 namespace {
 
-
 /// Whether one of the project's objects has the status bit: its addition or its removal under
 /// way (its slots run, and the operation goes on in the project once they return) or a change
 /// of it announced.
@@ -25,10 +24,16 @@ bool anyObjectWith(const Obj::Project& project, Obj::ProjectObject::StatusBit bi
   return std::any_of(held.begin(), held.end(),
                      [bit](const Obj::ProjectObject* object) { return object->testStatus(bit); });
 }
-/// Whether an object's addition to the project is under way.
-bool addingTo(const Obj::Project& project) { return anyObjectWith(project, Obj::ProjectObject::Adding); }
-bool removingFrom(const Obj::Project& project) { return anyObjectWith(project, Obj::ProjectObject::Removing); }
-bool announcingIn(const Obj::Project& project) { return anyObjectWith(project, Obj::ProjectObject::Announcing); }
+/// What the project is doing that it cannot be closed under (its recompute runs, or one of its
+/// objects is being added, removed or announced as changed), or null.
+const char* busyWith(const Obj::Project& project) {
+  if (project.is_recomputing()) return "it recomputes";
+  if (anyObjectWith(project, Obj::ProjectObject::Adding)) return "an object is being added to it";
+  if (anyObjectWith(project, Obj::ProjectObject::Removing)) return "an object is being removed from it";
+  if (anyObjectWith(project, Obj::ProjectObject::Announcing))
+    return "a change of one of its objects is being announced";
+  return nullptr;
+}
 
 std::string withSlashes(std::string path) {
   std::replace(path.begin(), path.end(), '\\', '/');
@@ -241,24 +246,8 @@ bool Application::close_project(const char* name) {
   Project* project = it->second;
   // A slot that hears of the closing and closes it too: the closing under way takes it.
   if (mClosing.count(project)) return false;
-  if (project->is_recomputing()) {
-    Viraz::MsgConsoleSingleton::Instance().Error(
-        "Error: project '%s' cannot be closed while it recomputes.\n", name);
-    return false;
-  }
-  if (addingTo(*project)) {
-    Viraz::MsgConsoleSingleton::Instance().Error(
-        "Error: project '%s' cannot be closed while an object is being added to it.\n", name);
-    return false;
-  }
-  if (removingFrom(*project)) {
-    Viraz::MsgConsoleSingleton::Instance().Error(
-        "Error: project '%s' cannot be closed while an object is being removed from it.\n", name);
-    return false;
-  }
-  if (announcingIn(*project)) {
-    Viraz::MsgConsoleSingleton::Instance().Error(
-        "Error: project '%s' cannot be closed while a change of one of its objects is being announced.\n", name);
+  if (const char* busy = busyWith(*project)) {
+    Viraz::MsgConsoleSingleton::Instance().Error("Error: project '%s' cannot be closed while %s.\n", name, busy);
     return false;
   }
   {
@@ -272,9 +261,9 @@ bool Application::close_project(const char* name) {
   }
   // A listener may have renamed the project, which moves it to another key: the entry found
   // before the announcement may be gone, so the project's entry is looked up again.
-  const auto entry = std::find_if(mProjects.begin(), mProjects.end(),
-                                  [project](const auto& named) { return named.second == project; });
-  if (entry != mProjects.end()) mProjects.erase(entry);
+  const auto registered = std::find_if(mProjects.begin(), mProjects.end(),
+                                       [project](const auto& named) { return named.second == project; });
+  if (registered != mProjects.end()) mProjects.erase(registered);
   mProjectsRead.erase(std::remove(mProjectsRead.begin(), mProjectsRead.end(), project), mProjectsRead.end());
   mFoldersLeftBehind.erase(project);
   if (mCurrentProject == project) mCurrentProject = nullptr;
@@ -294,8 +283,7 @@ void Application::close_all_projects() {
   // announcing a change of one stays open, and so do the ids its objects hold.
   for (;;) {
     const auto open = std::find_if(mProjects.begin(), mProjects.end(), [this](const auto& entry) {
-      return !entry.second->is_recomputing() && !mClosing.count(entry.second) && !addingTo(*entry.second) &&
-             !removingFrom(*entry.second) && !announcingIn(*entry.second);
+      return !mClosing.count(entry.second) && !busyWith(*entry.second);
     });
     if (open == mProjects.end()) break;
     const std::string name = open->first;

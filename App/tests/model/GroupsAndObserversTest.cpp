@@ -498,16 +498,14 @@ class ClosingObserver : public RecordingObserver {
   }
   void slot_create_object(const ProjectObject& object) override {
     RecordingObserver::slot_create_object(object);
-    if (!onCreate) return;
-    if (all) {
-      Application::_pcSingleton->close_all_projects();
-    } else {
-      closed.push_back(Application::_pcSingleton->close_project(get_project()->get_name()));
-    }
+    if (onCreate) closeTheProject();
   }
   void slot_remove_object(const ProjectObject& object) override {
     RecordingObserver::slot_remove_object(object);
-    if (!onRemove) return;
+    if (onRemove) closeTheProject();
+  }
+  /// Closes the project it observes, or all projects.
+  void closeTheProject() {
     if (all) {
       Application::_pcSingleton->close_all_projects();
     } else {
@@ -605,27 +603,23 @@ TEST_F(Groups, AnObserverClosingAProjectWhileAnObjectLeavesItLeavesItWhole) {
 namespace {
 
 /// An observer that removes the object, or closes the project, whose change it hears of.
-class ChangeHandlingObserver : public RecordingObserver {
+class ChangeHandlingObserver : public ClosingObserver {
  public:
-  using RecordingObserver::RecordingObserver;
+  using ClosingObserver::ClosingObserver;
   void slot_change_object(const ProjectObject& object, const Obj::Property& property) override {
-    RecordingObserver::slot_change_object(object, property);
+    ClosingObserver::slot_change_object(object, property);
     // Bounded, so that a change that announces itself again and again ends.
     if (events.size() >= 10) return;
     if (remove) {
       get_project()->removeObject(object.getObjectId());
     } else if (deleteIt) {
       get_project()->_delete_object(const_cast<ProjectObject*>(&object));
-    } else if (closeAll) {
-      Application::_pcSingleton->close_all_projects();
     } else {
-      closed.push_back(Application::_pcSingleton->close_project(get_project()->get_name()));
+      closeTheProject();
     }
   }
   bool remove = false;
   bool deleteIt = false;
-  bool closeAll = false;
-  std::vector<bool> closed;
 };
 
 }  // namespace
@@ -655,7 +649,7 @@ TEST_F(Groups, AnObserverRemovingAnObjectWhoseChangeItHearsOfLeavesItWhole) {
       ChangeHandlingObserver observer(project);
       observer.remove = c.remove;
       observer.deleteIt = c.deleteIt;
-      observer.closeAll = c.closeAll;
+      observer.all = c.closeAll;
       modeltest::ConsoleCapture console;
       object->Label.set_value("Renamed");
       if (c.refusal) {
