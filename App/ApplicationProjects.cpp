@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
 
 #include "Application.h"
 #include "DocumentInfo.h"
@@ -24,9 +25,17 @@ bool anyObjectWith(const Obj::Project& project, Obj::ProjectObject::StatusBit bi
   return std::any_of(held.begin(), held.end(),
                      [bit](const Obj::ProjectObject* object) { return object->testStatus(bit); });
 }
-/// What the project is doing that it cannot be closed under (its recompute runs, or one of its
-/// objects is being added, removed or announced as changed), or null.
+/// The projects whose making is being announced (signal_new_project): the one who made the
+/// project goes on with it once the slots return.
+std::set<const Obj::Project*>& beingAnnounced() {
+  static std::set<const Obj::Project*> projects;
+  return projects;
+}
+
+/// What the project is doing that it cannot be closed under (its making announced, its
+/// recompute running, one of its objects being added, removed or announced as changed), or null.
 const char* busyWith(const Obj::Project& project) {
+  if (beingAnnounced().count(&project)) return "its making is being announced";
   if (project.is_recomputing()) return "it recomputes";
   if (anyObjectWith(project, Obj::ProjectObject::Adding)) return "an object is being added to it";
   if (anyObjectWith(project, Obj::ProjectObject::Removing)) return "an object is being removed from it";
@@ -118,6 +127,11 @@ void Application::addToRegistry(const std::string& name, Project* project) {
       [this](const ProjectObject& object, Hdf5FileReader& reader, const std::string& path) {
         slot_resume_object(object, reader, path);
       });
+  struct AnnouncingMark {
+    const Project* project;
+    ~AnnouncingMark() { beingAnnounced().erase(project); }
+  } mark{project};
+  beingAnnounced().insert(project);
   signal_new_project(*project);
 }
 

@@ -667,3 +667,42 @@ TEST_F(Groups, AnObserverRemovingAnObjectWhoseChangeItHearsOfLeavesItWhole) {
     project = nullptr;
   }
 }
+
+namespace {
+
+/// An observer that closes the project it hears being made.
+class NewProjectClosingObserver : public ClosingObserver {
+ public:
+  using ClosingObserver::ClosingObserver;
+  void slot_created_project(const Project& made) override {
+    ClosingObserver::slot_created_project(made);
+    if (all) {
+      Application::_pcSingleton->close_all_projects();
+    } else {
+      closed.push_back(Application::_pcSingleton->close_project(made.get_name()));
+    }
+  }
+};
+
+}  // namespace
+
+// An observer that closes a project from the slot that announces its making: the project stays,
+// and create_project hands it out, where it was destroyed under create_project, which returned
+// it freed.
+TEST_F(Groups, AnObserverClosingAProjectItHearsBeingMadeLeavesItWhole) {
+  for (const bool all : {false, true}) {
+    NewProjectClosingObserver observer(project);
+    observer.all = all;
+    modeltest::ConsoleCapture console;
+    Project* made = Application::_pcSingleton->create_project("Made", nullptr);
+    observer.all = false;
+    ASSERT_EQ(Application::_pcSingleton->get_project("Made"), made) << all;
+    EXPECT_STREQ(made->get_name(), "Made") << all;
+    if (!all) {
+      EXPECT_EQ(observer.closed, std::vector<bool>{false});
+      EXPECT_TRUE(console.anyErrorContains("project 'Made' cannot be closed while its making is being announced"));
+    }
+    EXPECT_TRUE(Application::_pcSingleton->close_project("Made")) << all;
+    if (!Application::_pcSingleton->get_project("Groups")) project = nullptr;
+  }
+}
