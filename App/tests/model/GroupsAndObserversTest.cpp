@@ -504,17 +504,22 @@ class ClosingObserver : public RecordingObserver {
     RecordingObserver::slot_remove_object(object);
     if (onRemove) closeTheProject();
   }
-  /// Closes the project it observes, or all projects.
-  void closeTheProject() {
+  void slot_created_project(const Project& made) override {
+    RecordingObserver::slot_created_project(made);
+    if (onNew) closeTheProject(&made);
+  }
+  /// Closes the project (the one it observes when null), or all projects.
+  void closeTheProject(const Project* which = nullptr) {
     if (all) {
       Application::_pcSingleton->close_all_projects();
     } else {
-      closed.push_back(Application::_pcSingleton->close_project(get_project()->get_name()));
+      closed.push_back(Application::_pcSingleton->close_project((which ? which : get_project())->get_name()));
     }
   }
   bool onDelete = false;
   bool onCreate = false;
   bool onRemove = false;
+  bool onNew = false;
   /// Closes all projects instead.
   bool all = false;
   std::vector<bool> closed;
@@ -668,34 +673,17 @@ TEST_F(Groups, AnObserverRemovingAnObjectWhoseChangeItHearsOfLeavesItWhole) {
   }
 }
 
-namespace {
-
-/// An observer that closes the project it hears being made.
-class NewProjectClosingObserver : public ClosingObserver {
- public:
-  using ClosingObserver::ClosingObserver;
-  void slot_created_project(const Project& made) override {
-    ClosingObserver::slot_created_project(made);
-    if (all) {
-      Application::_pcSingleton->close_all_projects();
-    } else {
-      closed.push_back(Application::_pcSingleton->close_project(made.get_name()));
-    }
-  }
-};
-
-}  // namespace
-
 // An observer that closes a project from the slot that announces its making: the project stays,
 // and create_project hands it out, where it was destroyed under create_project, which returned
 // it freed.
 TEST_F(Groups, AnObserverClosingAProjectItHearsBeingMadeLeavesItWhole) {
   for (const bool all : {false, true}) {
-    NewProjectClosingObserver observer(project);
+    ClosingObserver observer(project);
+    observer.onNew = true;
     observer.all = all;
     modeltest::ConsoleCapture console;
     Project* made = Application::_pcSingleton->create_project("Made", nullptr);
-    observer.all = false;
+    observer.onNew = false;
     ASSERT_EQ(Application::_pcSingleton->get_project("Made"), made) << all;
     EXPECT_STREQ(made->get_name(), "Made") << all;
     if (!all) {
