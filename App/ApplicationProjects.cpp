@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
 
 #include "Application.h"
 #include "DocumentInfo.h"
@@ -16,12 +17,31 @@ namespace Obj {
 
 namespace {
 
-/// Whether an object's addition to the project is under way.
-bool addingTo(const Obj::Project& project) {
+/// Whether one of the project's objects has the status bit: its addition or its removal under
+/// way (its slots run, and the operation goes on in the project once they return) or a change
+/// of it announced.
+bool anyObjectWith(const Obj::Project& project, Obj::ProjectObject::StatusBit bit) {
   const std::vector<Obj::ProjectObject*> held = project.get_objects();
-  return std::any_of(held.begin(), held.end(), [](const Obj::ProjectObject* object) {
-    return object->testStatus(Obj::ProjectObject::Adding);
-  });
+  return std::any_of(held.begin(), held.end(),
+                     [bit](const Obj::ProjectObject* object) { return object->testStatus(bit); });
+}
+/// The projects whose making is being announced (signal_new_project): the one who made the
+/// project goes on with it once the slots return.
+std::set<const Obj::Project*>& beingAnnounced() {
+  static std::set<const Obj::Project*> projects;
+  return projects;
+}
+
+/// What the project is doing that it cannot be closed under (its making announced, its
+/// recompute running, one of its objects being added, removed or announced as changed), or null.
+const char* busyWith(const Obj::Project& project) {
+  if (beingAnnounced().count(&project)) return "its making is being announced";
+  if (project.is_recomputing()) return "it recomputes";
+  if (anyObjectWith(project, Obj::ProjectObject::Adding)) return "an object is being added to it";
+  if (anyObjectWith(project, Obj::ProjectObject::Removing)) return "an object is being removed from it";
+  if (anyObjectWith(project, Obj::ProjectObject::Announcing))
+    return "a change of one of its objects is being announced";
+  return nullptr;
 }
 
 std::string withSlashes(std::string path) {
@@ -107,6 +127,11 @@ void Application::addToRegistry(const std::string& name, Project* project) {
       [this](const ProjectObject& object, Hdf5FileReader& reader, const std::string& path) {
         slot_resume_object(object, reader, path);
       });
+  struct AnnouncingMark {
+    const Project* project;
+    ~AnnouncingMark() { beingAnnounced().erase(project); }
+  } mark{project};
+  beingAnnounced().insert(project);
   signal_new_project(*project);
 }
 
@@ -235,14 +260,8 @@ bool Application::close_project(const char* name) {
   Project* project = it->second;
   // A slot that hears of the closing and closes it too: the closing under way takes it.
   if (mClosing.count(project)) return false;
-  if (project->is_recomputing()) {
-    Viraz::MsgConsoleSingleton::Instance().Error(
-        "Error: project '%s' cannot be closed while it recomputes.\n", name);
-    return false;
-  }
-  if (addingTo(*project)) {
-    Viraz::MsgConsoleSingleton::Instance().Error(
-        "Error: project '%s' cannot be closed while an object is being added to it.\n", name);
+  if (const char* busy = busyWith(*project)) {
+    Viraz::MsgConsoleSingleton::Instance().Error("Error: project '%s' cannot be closed while %s.\n", name, busy);
     return false;
   }
   {
@@ -254,7 +273,11 @@ bool Application::close_project(const char* name) {
     mClosing.insert(project);
     signal_delete_project(*project);
   }
-  mProjects.erase(it);
+  // A listener may have renamed the project, which moves it to another key: the entry found
+  // before the announcement may be gone, so the project's entry is looked up again.
+  const auto registered = std::find_if(mProjects.begin(), mProjects.end(),
+                                       [project](const auto& named) { return named.second == project; });
+  if (registered != mProjects.end()) mProjects.erase(registered);
   mProjectsRead.erase(std::remove(mProjectsRead.begin(), mProjectsRead.end(), project), mProjectsRead.end());
   mFoldersLeftBehind.erase(project);
   if (mCurrentProject == project) mCurrentProject = nullptr;
@@ -270,11 +293,11 @@ bool Application::close_project(const char* name) {
 }
 
 void Application::close_all_projects() {
-  // A project that recomputes, is being closed or is being added an object stays open, and so
-  // do the ids its objects hold.
+  // A project that recomputes, is being closed, is being added or removed an object or is
+  // announcing a change of one stays open, and so do the ids its objects hold.
   for (;;) {
     const auto open = std::find_if(mProjects.begin(), mProjects.end(), [this](const auto& entry) {
-      return !entry.second->is_recomputing() && !mClosing.count(entry.second) && !addingTo(*entry.second);
+      return !mClosing.count(entry.second) && !busyWith(*entry.second);
     });
     if (open == mProjects.end()) break;
     const std::string name = open->first;

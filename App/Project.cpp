@@ -46,21 +46,28 @@ void releaseChildren(const std::vector<ProjectObject*>& objects, const ProjectOb
   }
 }
 
-/// Marks an object as being added for the scope it lives in: the slots that hear of it, and its
-/// own hooks, cannot remove it from under the addition.
-class AddingMark {
+/// Marks an object with a status bit for the scope it lives in, as it was before at its end:
+/// while an object is being added, or a change of it announced, the slots that hear of it and
+/// its own hooks cannot remove it from under the operation.
+class StatusMark {
  public:
-  explicit AddingMark(ProjectObject& object)
-      : mObject(object), mWas(object.testStatus(ProjectObject::Adding)) {
-    mObject.setStatus(ProjectObject::Adding, true);
+  StatusMark(ProjectObject& object, ProjectObject::StatusBit bit)
+      : mObject(object), mBit(bit), mWas(object.testStatus(bit)) {
+    mObject.setStatus(mBit, true);
   }
-  ~AddingMark() { mObject.setStatus(ProjectObject::Adding, mWas); }
-  AddingMark(const AddingMark&) = delete;
-  AddingMark& operator=(const AddingMark&) = delete;
+  ~StatusMark() { mObject.setStatus(mBit, mWas); }
+  StatusMark(const StatusMark&) = delete;
+  StatusMark& operator=(const StatusMark&) = delete;
 
  private:
   ProjectObject& mObject;
+  ProjectObject::StatusBit mBit;
   bool mWas;
+};
+
+class AddingMark : public StatusMark {
+ public:
+  explicit AddingMark(ProjectObject& object) : StatusMark(object, ProjectObject::Adding) {}
 };
 
 /// Tells the project's slots that the object is about to be removed, marked as being removed
@@ -161,10 +168,14 @@ void Project::on_changed(const Property* property) {
 }
 
 void Project::on_property_changed(const ProjectObject* object, const Property* property) {
+  // The property's setter and the object's change handling go on with the object once the
+  // slots return.
+  const StatusMark announcing(const_cast<ProjectObject&>(*object), ProjectObject::Announcing);
   signal_change_object(*object, *property);
 }
 
 void Project::notifyChange(const ProjectObject* object, const Property* property) {
+  const StatusMark announcing(const_cast<ProjectObject&>(*object), ProjectObject::Announcing);
   signal_notify_change(*object, *property);
 }
 
@@ -315,7 +326,9 @@ void Project::removeObject(unsigned int id) {
   const auto it = mObjectMap.find(id);
   if (it == mObjectMap.end()) return;
   ProjectObject* object = it->second;
-  if (refuseRemovalWhileAnnounced(*object) || refuseRemovalWhileRunning(*object)) return;
+  if (refuseRemovalWhileAnnounced(*object) || refuseRemovalWhileRunning(*object) ||
+      refuseRemovalWhileChanging(*object))
+    return;
   if (mCurrentObject == object) mCurrentObject = nullptr;
   announceRemoval(*this, *object);
   forgetInRecomputes(object);
@@ -337,7 +350,9 @@ void Project::removeObject(unsigned int id) {
 }
 
 void Project::_delete_object(ProjectObject* object) {
-  if (!object || refuseRemovalWhileAnnounced(*object) || refuseRemovalWhileRunning(*object)) return;
+  if (!object || refuseRemovalWhileAnnounced(*object) || refuseRemovalWhileRunning(*object) ||
+      refuseRemovalWhileChanging(*object))
+    return;
   const unsigned int id = object->getObjectId();
   if (mCurrentObject == object) mCurrentObject = nullptr;
   announceRemoval(*this, *object);
@@ -367,6 +382,16 @@ bool Project::refuseRemovalWhileAnnounced(const ProjectObject& object) const {
   if (!object.testStatus(ProjectObject::Adding)) return false;
   Viraz::MsgConsoleSingleton::Instance().Error(
       "Error: object '%s' cannot be removed while it is being added to a project.\n",
+      object.Label.get_value());
+  return true;
+}
+
+bool Project::refuseRemovalWhileChanging(const ProjectObject& object) const {
+  // The property's setter and the object's change handling go on with it once the slots that
+  // hear of the change return.
+  if (!object.testStatus(ProjectObject::Announcing)) return false;
+  Viraz::MsgConsoleSingleton::Instance().Error(
+      "Error: object '%s' cannot be removed while a change of it is being announced.\n",
       object.Label.get_value());
   return true;
 }

@@ -225,6 +225,7 @@ class Project : public PropertyDS {
   /// True, said on the console, for an object that is inside its own run: it is not removed.
   bool refuseRemovalWhileRunning(const ProjectObject& object) const;
   bool refuseRemovalWhileAnnounced(const ProjectObject& object) const;
+  bool refuseRemovalWhileChanging(const ProjectObject& object) const;
   /// Drops the failure records that name any of the objects, which are about to be destroyed.
   void forgetFailuresOf(const std::set<const ProjectObject*>& objects);
   void clearErrors();

@@ -68,7 +68,8 @@ class ProjectObject : public PropertyDS {
     New = 2,        // set by the project when it adds the object
     Executing = 3,  // inside refresh
     Adding = 4,     // its addition to a project (or move into one) is under way
-    Removing = 5    // its removal from its project is under way
+    Removing = 5,   // its removal from its project is under way
+    Announcing = 6  // a change of one of its properties is being announced to the project's slots
   };
 
   ProjectObject();

@@ -498,15 +498,28 @@ class ClosingObserver : public RecordingObserver {
   }
   void slot_create_object(const ProjectObject& object) override {
     RecordingObserver::slot_create_object(object);
-    if (!onCreate) return;
+    if (onCreate) closeTheProject();
+  }
+  void slot_remove_object(const ProjectObject& object) override {
+    RecordingObserver::slot_remove_object(object);
+    if (onRemove) closeTheProject();
+  }
+  void slot_created_project(const Project& made) override {
+    RecordingObserver::slot_created_project(made);
+    if (onNew) closeTheProject(&made);
+  }
+  /// Closes the project (the one it observes when null), or all projects.
+  void closeTheProject(const Project* which = nullptr) {
     if (all) {
       Application::_pcSingleton->close_all_projects();
     } else {
-      closed.push_back(Application::_pcSingleton->close_project(get_project()->get_name()));
+      closed.push_back(Application::_pcSingleton->close_project((which ? which : get_project())->get_name()));
     }
   }
   bool onDelete = false;
   bool onCreate = false;
+  bool onRemove = false;
+  bool onNew = false;
   /// Closes all projects instead.
   bool all = false;
   std::vector<bool> closed;
@@ -548,5 +561,136 @@ TEST_F(Groups, AnObserverClosingAProjectItHearsOfLeavesItWhole) {
     EXPECT_EQ(observer.closed, all ? std::vector<bool>{} : std::vector<bool>{false});
     EXPECT_EQ(Application::_pcSingleton->get_project("Groups"), nullptr) << all;
     project = nullptr;
+  }
+}
+
+// An observer that closes the project from the slot that announces an object's removal: the
+// project stays open until the removal is done, where it was destroyed, with the object, under
+// the removal, which went on in a freed project.
+TEST_F(Groups, AnObserverClosingAProjectWhileAnObjectLeavesItLeavesItWhole) {
+  struct Case {
+    const char* name;
+    bool all;
+    std::function<void(ProjectObject*)> remove;
+  };
+  const Case cases[] = {
+      {"removeObject", false, [&](ProjectObject* object) { project->removeObject(object->getObjectId()); }},
+      {"removeObject, closing all", true, [&](ProjectObject* object) { project->removeObject(object->getObjectId()); }},
+      {"_delete_object", false, [&](ProjectObject* object) { project->_delete_object(object); }},
+      {"_delete_object, closing all", true, [&](ProjectObject* object) { project->_delete_object(object); }},
+  };
+  for (const Case& c : cases) {
+    if (!project) project = Application::_pcSingleton->create_project("Groups", nullptr);
+    ProjectObject* kept = plain("Kept");
+    ProjectObject* leaving = plain("Leaving");
+    const unsigned int id = leaving->getObjectId();
+    {
+      ClosingObserver observer(project);
+      observer.onRemove = true;
+      observer.all = c.all;
+      modeltest::ConsoleCapture console;
+      c.remove(leaving);
+      EXPECT_EQ(observer.closed, c.all ? std::vector<bool>{} : std::vector<bool>{false}) << c.name;
+      if (!c.all) {
+        EXPECT_TRUE(console.anyErrorContains("project 'Groups' cannot be closed while an object is being removed from it"))
+            << c.name;
+      }
+      ASSERT_EQ(Application::_pcSingleton->get_project("Groups"), project) << c.name;
+      EXPECT_EQ(project->get_object(id), nullptr) << c.name;
+      EXPECT_EQ(project->get_objects(), std::vector<ProjectObject*>{kept}) << c.name;
+    }
+    // Once the removal is done the project closes as any other.
+    EXPECT_TRUE(Application::_pcSingleton->close_project("Groups")) << c.name;
+    project = nullptr;
+  }
+}
+
+namespace {
+
+/// An observer that removes the object, or closes the project, whose change it hears of.
+class ChangeHandlingObserver : public ClosingObserver {
+ public:
+  using ClosingObserver::ClosingObserver;
+  void slot_change_object(const ProjectObject& object, const Obj::Property& property) override {
+    ClosingObserver::slot_change_object(object, property);
+    // Bounded, so that a change that announces itself again and again ends.
+    if (events.size() >= 10) return;
+    if (remove) {
+      get_project()->removeObject(object.getObjectId());
+    } else if (deleteIt) {
+      get_project()->_delete_object(const_cast<ProjectObject*>(&object));
+    } else {
+      closeTheProject();
+    }
+  }
+  bool remove = false;
+  bool deleteIt = false;
+};
+
+}  // namespace
+
+// An observer that removes an object, or closes its project, from the slot that announces a
+// change of one of the object's properties: the object and the project stay until the change is
+// done (the property's setter and the object's change handling go on with them), where they
+// were destroyed under the setter, which went on in freed memory.
+TEST_F(Groups, AnObserverRemovingAnObjectWhoseChangeItHearsOfLeavesItWhole) {
+  struct Case {
+    const char* name;
+    bool remove, deleteIt, closeAll;
+    const char* refusal;  // what the console says, or null
+  };
+  const Case cases[] = {
+      {"removeObject", true, false, false, "object 'Renamed' cannot be removed while a change of it is being announced"},
+      {"_delete_object", false, true, false, "object 'Renamed' cannot be removed while a change of it is being announced"},
+      {"close_project", false, false, false,
+       "project 'Groups' cannot be closed while a change of one of its objects is being announced"},
+      {"close_all_projects", false, false, true, nullptr},
+  };
+  for (const Case& c : cases) {
+    if (!project) project = Application::_pcSingleton->create_project("Groups", nullptr);
+    ProjectObject* object = plain("Changing");
+    const unsigned int id = object->getObjectId();
+    {
+      ChangeHandlingObserver observer(project);
+      observer.remove = c.remove;
+      observer.deleteIt = c.deleteIt;
+      observer.all = c.closeAll;
+      modeltest::ConsoleCapture console;
+      object->Label.set_value("Renamed");
+      if (c.refusal) {
+        EXPECT_TRUE(console.anyErrorContains(c.refusal)) << c.name;
+      }
+      ASSERT_EQ(Application::_pcSingleton->get_project("Groups"), project) << c.name;
+      ASSERT_EQ(project->get_object(id), object) << c.name;
+      EXPECT_STREQ(object->Label.get_value(), "Renamed") << c.name;
+      EXPECT_TRUE(object->Label.isTouched()) << c.name;
+    }
+    // Once the change is done the object is removed, and the project closed, as any other.
+    project->removeObject(id);
+    EXPECT_EQ(project->get_object(id), nullptr) << c.name;
+    EXPECT_TRUE(Application::_pcSingleton->close_project("Groups")) << c.name;
+    project = nullptr;
+  }
+}
+
+// An observer that closes a project from the slot that announces its making: the project stays,
+// and create_project hands it out, where it was destroyed under create_project, which returned
+// it freed.
+TEST_F(Groups, AnObserverClosingAProjectItHearsBeingMadeLeavesItWhole) {
+  for (const bool all : {false, true}) {
+    ClosingObserver observer(project);
+    observer.onNew = true;
+    observer.all = all;
+    modeltest::ConsoleCapture console;
+    Project* made = Application::_pcSingleton->create_project("Made", nullptr);
+    observer.onNew = false;
+    ASSERT_EQ(Application::_pcSingleton->get_project("Made"), made) << all;
+    EXPECT_STREQ(made->get_name(), "Made") << all;
+    if (!all) {
+      EXPECT_EQ(observer.closed, std::vector<bool>{false});
+      EXPECT_TRUE(console.anyErrorContains("project 'Made' cannot be closed while its making is being announced"));
+    }
+    EXPECT_TRUE(Application::_pcSingleton->close_project("Made")) << all;
+    if (!Application::_pcSingleton->get_project("Groups")) project = nullptr;
   }
 }

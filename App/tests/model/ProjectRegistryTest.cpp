@@ -164,3 +164,23 @@ TEST_F(ProjectRegistry, ARenameToNoNameIsRefusedAndTheProjectStillSaves) {
   ASSERT_TRUE(app().resume_from_file(Obj::AppDPHdf5DB, file.c_str()));
   ASSERT_NE(app().get_project("Kept"), nullptr);
 }
+
+// A listener of the closing that renames the project (it still sees it registered) moves it to
+// another key: the closing takes it from there, and no entry under either name is left to a
+// destroyed project. The closing removed the entry it had found before the announcement, which
+// the rename had already taken out of the registry.
+TEST_F(ProjectRegistry, AProjectRenamedWhileItClosesLeavesTheRegistry) {
+  Project* other = app().create_project("Other", nullptr);
+  app().create_project("Closing", nullptr);
+  boost::signals2::scoped_connection renaming = app().signal_delete_project.connect([&](const Project& project) {
+    if (project.getInternalName() == "Closing") app().rename_project("Closing", "Renamed");
+  });
+  EXPECT_TRUE(app().close_project("Closing"));
+  renaming.disconnect();
+  EXPECT_EQ(app().get_project("Closing"), nullptr);
+  EXPECT_EQ(app().get_project("Renamed"), nullptr);
+  ASSERT_EQ(app().get_projects(), std::vector<Project*>{other});
+  EXPECT_EQ(app().get_project("Other"), other);
+  EXPECT_NE(app().create_project("Renamed", nullptr), nullptr);
+  EXPECT_STREQ(app().get_project("Renamed")->get_name(), "Renamed");
+}

@@ -222,6 +222,30 @@ TEST(MeshVaultDocument, AFailedWriteKeepsThePreviousFile) {
   EXPECT_EQ(entries(), std::vector<std::string>{"mesh.stl"});
 }
 
+// A document open for writing that is then opened for reading is in one state at a time: the
+// write is finished first, the mapping shows what was written, and no descriptor is left open
+// once the document is closed.
+TEST(MeshVaultDocument, OpeningForReadingFinishesTheWrite) {
+  const std::string target = scratch("written-then-read.txt");
+  writeFile(target, "previous content");
+  const auto openDescriptors = [] {
+    return std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                         std::filesystem::directory_iterator());
+  };
+  const auto before = openDescriptors();
+  {
+    KMESHDocument doc(target);
+    ASSERT_TRUE(doc.open_to_write());
+    ASSERT_TRUE(doc._write("new", 3));
+    ASSERT_TRUE(doc.open());
+    EXPECT_EQ(std::string(doc.get_start(), doc.get_end()), "new");
+    EXPECT_FALSE(doc._write("more", 4));
+    doc.close();
+    EXPECT_EQ(openDescriptors(), before);
+  }
+  EXPECT_EQ(readFile(target), "new");
+}
+
 // A mesh file written to a symbolic link replaces the file the link leads to (in another
 // folder, keeping its permissions), and the link stays.
 TEST(MeshVaultDocument, AWriteThroughALinkReplacesWhatItLeadsTo) {

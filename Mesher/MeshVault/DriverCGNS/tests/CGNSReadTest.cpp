@@ -1505,3 +1505,38 @@ TEST_P(CGNSStoredTextMutants, ReadAsTheFileItself) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, CGNSStoredTextMutants, ::testing::Range(0, 2));
+
+// One reader run twice on one mesh reads the base again: the second copy takes ids after the
+// first one's, its zones share their interface among themselves only, and nothing of the first
+// run (the zone table, the interface nodes) is carried into the second.
+TEST(CGNSReader, ASecondRunOfOneReaderAddsAnotherCopyBesideTheFirst) {
+  writeStructured(path("twice.cgns"), 0.0);
+  KMESHDataMesh mesh(1, true);
+  OwnedGroups groups(mesh);
+  DriverCGNS_Read reader;
+  reader.set_file_name(path("twice.cgns"));
+  reader.set_mesh(&mesh);
+  reader.set_mesh_id(0);
+  ASSERT_EQ(reader.Execute(false), TRANSFER_OK) << reader.get_mesh_error()->comment;
+  ASSERT_EQ(mesh.get_number_of_nodes(), 45);
+  const int firstMaxNode = mesh.get_max_node_id();
+  const std::size_t firstGroups = mesh.get_groups().size();
+  ASSERT_EQ(reader.Execute(false), TRANSFER_OK) << reader.get_mesh_error()->comment;
+  EXPECT_EQ(mesh.get_number_of_nodes(), 90);
+  EXPECT_EQ(mesh.get_volumes_count(), 32);
+  EXPECT_EQ(mesh.get_groups().size(), 2 * firstGroups);
+  std::set<int> groupIds;
+  for (const KMESHDataGroupBase* g : mesh.get_groups()) groupIds.insert(g->get_id());
+  EXPECT_EQ(groupIds.size(), mesh.get_groups().size());
+  // Every volume of the second copy stands on nodes of the second copy alone.
+  int secondCopy = 0;
+  for (KMDataVolumeIteratorPtr it = mesh.get_volumes_iterator(); it->more();) {
+    const KMDataMeshElem* v = it->next();
+    EXPECT_NEAR(measureOf(v), 1.0, 1e-12);
+    int above = 0;
+    for (int k = 0; k < v->get_number_of_nodes(); ++k) above += v->get_mesh_node(k)->get_id() > firstMaxNode;
+    EXPECT_TRUE(above == 0 || above == v->get_number_of_nodes()) << v->get_id();
+    secondCopy += above > 0;
+  }
+  EXPECT_EQ(secondCopy, 16);
+}
