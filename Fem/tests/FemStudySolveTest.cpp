@@ -12183,6 +12183,45 @@ TEST_F(StudySolveTest, ARigidPartIsRefusedByTheDecksWithoutARigidBody) {
   EXPECT_NEAR(std::stod(xyz.substr(40, 20)), L + 0.25, 1e-9) << xyz;
 }
 
+// A part of particles before a block marked rigid, exported for OpenRadioss: the mesh include
+// takes the particle part in with the nodes of its mesh, and numbers the block's nodes past
+// them, its reference node (at the block's centre) last. The /RBODY named as its main node the
+// one past the particle part's particles, a node the include does not hold.
+TEST_F(StudySolveTest, TheOpenRadiossRigidBodyBehindAParticlePartNamesItsReferenceNode) {
+  Fem::FemPart* grains = addPart(BRepPrimAPI_MakeBox(gp_Pnt(5, 0, 0), 1.0, 1.0, 1.0).Shape(), "Grains");
+  grains->CreateParticles.set_value(true);
+  grains->ParticlesBy.set_value(0L);
+  Fem::FemPart* block = addPart(BRepPrimAPI_MakeBox(1.0, 1.0, 0.5).Shape(), "Block");
+  block->RigidBody.set_value(true);
+  meshAll(0.5);
+  ASSERT_TRUE(group->isPartMeshed(grains->getObjectId()) && group->isPartMeshed(block->getObjectId())) << errors();
+  addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Hold", block, faceAt(block, 2, 0.5));
+  useSystem(1);
+  markReady();
+  const fs::path folder = studyFolder() / "rigid-behind-particles";
+  ASSERT_TRUE(solution->exportOpenRadiossScripts(QString::fromStdString(folder.string()))) << errors();
+  const std::string starter = femtest::fileText((folder / "radioss_korvan_0000.rad").string());
+  const std::size_t card = starter.find("\n/RBODY/" + std::to_string(block->getObjectId()) + "\n");
+  ASSERT_NE(card, std::string::npos) << starter;
+  std::istringstream in(starter.substr(card + 1));
+  std::string line;
+  for (int k = 0; k < 4; ++k) std::getline(in, line);  // keyword, title, comment, values
+  const long node = std::stol(line.substr(0, 10));
+  const std::string mesh = femtest::fileText((folder / "radioss_korvan.inc").string());
+  std::map<long, std::vector<double>> nodes;
+  {
+    std::istringstream list(mesh.substr(mesh.find("\n/NODE\n") + 7));
+    while (std::getline(list, line) && line.size() == 70)
+      nodes[std::stol(line.substr(0, 10))] = {std::stod(line.substr(10, 20)), std::stod(line.substr(30, 20)),
+                                              std::stod(line.substr(50, 20))};
+  }
+  ASSERT_FALSE(nodes.empty()) << mesh;
+  ASSERT_TRUE(nodes.count(node)) << node << " past " << nodes.rbegin()->first;
+  EXPECT_NEAR(nodes[node][0], 0.5, 1e-9);
+  EXPECT_NEAR(nodes[node][1], 0.5, 1e-9);
+  EXPECT_NEAR(nodes[node][2], 0.25, 1e-9);
+}
+
 namespace {
 
 // A part of solid structure type whose mesh holds no volume element (gmsh meshes a flat sheet
