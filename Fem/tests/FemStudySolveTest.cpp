@@ -12082,6 +12082,22 @@ TEST_F(ShellPlateStudyTest, APressureOnABoxAndAPlateLoadsBothInOpenRadiossAndIsR
 
 }  // namespace
 
+namespace {
+
+/// The main node of the /RBODY card of the id in an OpenRadioss starter deck; 0 with a failure
+/// where the deck has no such card.
+long rigidBodyMainNode(const std::string& starter, unsigned id) {
+  const std::size_t card = starter.find("\n/RBODY/" + std::to_string(id) + "\n");
+  EXPECT_NE(card, std::string::npos) << starter;
+  if (card == std::string::npos) return 0;
+  std::istringstream in(starter.substr(card + 1));
+  std::string line;
+  for (int k = 0; k < 4; ++k) std::getline(in, line);  // keyword, title, comment, values
+  return std::stol(line.substr(0, 10));
+}
+
+}  // namespace
+
 // A bar carrying a block marked rigid. The CalculiX, Abaqus, FrontISTR, Nastran, APDL, Code_Aster
 // and Elmer decks have no rigid body to make of the block: each is refused, naming it, before a
 // file is written, where the block went in as a deformable part and a support on it named a node
@@ -12167,13 +12183,10 @@ TEST_F(StudySolveTest, ARigidPartIsRefusedByTheDecksWithoutARigidBody) {
   const fs::path folder = studyFolder() / "rigid-decks" / "radioss";
   ASSERT_TRUE(solution->exportOpenRadiossScripts(QString::fromStdString(folder.string()))) << errors();
   const std::string starter = femtest::fileText((folder / "radioss_korvan_0000.rad").string());
-  const std::size_t card = starter.find("\n/RBODY/" + std::to_string(block->getObjectId()) + "\n");
-  ASSERT_NE(card, std::string::npos) << starter;
   // Its main node is the block's reference node of the mesh include, at the block's centre.
-  std::istringstream in(starter.substr(card + 1));
-  std::string line;
-  for (int k = 0; k < 4; ++k) std::getline(in, line);  // keyword, title, comment, values
-  const std::string node = std::to_string(std::stol(line.substr(0, 10)));
+  const long main = rigidBodyMainNode(starter, block->getObjectId());
+  ASSERT_NE(main, 0);
+  const std::string node = std::to_string(main);
   const std::string mesh = femtest::fileText((folder / "radioss_korvan.inc").string());
   const std::size_t at = mesh.find("\n" + std::string(10 - node.size(), ' ') + node, mesh.find("\n/NODE\n"));
   ASSERT_NE(at, std::string::npos) << node;
@@ -12200,16 +12213,13 @@ TEST_F(StudySolveTest, TheOpenRadiossRigidBodyBehindAParticlePartNamesItsReferen
   markReady();
   const fs::path folder = studyFolder() / "rigid-behind-particles";
   ASSERT_TRUE(solution->exportOpenRadiossScripts(QString::fromStdString(folder.string()))) << errors();
-  const std::string starter = femtest::fileText((folder / "radioss_korvan_0000.rad").string());
-  const std::size_t card = starter.find("\n/RBODY/" + std::to_string(block->getObjectId()) + "\n");
-  ASSERT_NE(card, std::string::npos) << starter;
-  std::istringstream in(starter.substr(card + 1));
-  std::string line;
-  for (int k = 0; k < 4; ++k) std::getline(in, line);  // keyword, title, comment, values
-  const long node = std::stol(line.substr(0, 10));
+  const long node =
+      rigidBodyMainNode(femtest::fileText((folder / "radioss_korvan_0000.rad").string()), block->getObjectId());
+  ASSERT_NE(node, 0);
   const std::string mesh = femtest::fileText((folder / "radioss_korvan.inc").string());
   std::map<long, std::vector<double>> nodes;
   {
+    std::string line;
     std::istringstream list(mesh.substr(mesh.find("\n/NODE\n") + 7));
     while (std::getline(list, line) && line.size() == 70)
       nodes[std::stol(line.substr(0, 10))] = {std::stod(line.substr(10, 20)), std::stod(line.substr(30, 20)),
