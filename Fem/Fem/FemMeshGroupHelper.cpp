@@ -48,6 +48,7 @@
 #include "MeshTools.h"
 #include "ParticleHub.h"
 #include "PreferenceManager.h"
+#include "MeshAssemblyPart.h"
 #include "Shape2MeshAssembly.h"
 #include "Shape2MeshRegion.h"
 #include "UnitsHub.h"
@@ -1039,17 +1040,14 @@ unsigned int FemMeshGroupHelper::getRigidBodyNodeId(unsigned int partId, bool ow
   for (unsigned int id : geometry->getUnsuppressedPartIds()) {
     kvMsh::KorvanMesh* mesh = mComponents->get_kmesh(id);
     if (!mesh) return 0;
-    unsigned int nodes = 0;
-    if (mesh->isCreateParticles()) {
-      kvMsh::FEDisplayMesh* display = mComponents->getDisplayFEMesh(id);
-      if (!display) continue;
-      nodes = static_cast<unsigned int>(display->getNodes().size());
-    } else {
-      // The solver meshes number a part's nodes past the highest id of the parts before it, and
-      // the reference node of a rigid part is its highest node: ids, not counts, where node ids
-      // have gaps.
-      nodes = mesh->getMaxNodeId();
-    }
+    // The solver meshes number a part's nodes past the highest id of the parts before it, and
+    // the reference node of a rigid part is its highest node: ids, not counts, where node ids
+    // have gaps. They take a particle part in with the nodes of its mesh, not with its
+    // particles, and pass over a part without elements of its structure type.
+    const auto* shape = dynamic_cast<const Geom::ShapeFeature*>(project()->get_object(id));
+    const bool taken =
+        id == partId || (shape && kvMsh::takesPartIn(*mesh, static_cast<kvMsh::MeshTopoType>(shape->getStructureType())));
+    const unsigned int nodes = taken ? mesh->getMaxNodeId() : 0;
     count = own ? nodes : count + nodes;
     if (id == partId) break;
   }

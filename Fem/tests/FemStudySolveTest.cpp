@@ -12083,6 +12083,22 @@ TEST_F(ShellPlateStudyTest, APressureOnABoxAndAPlateLoadsBothInOpenRadiossAndIsR
 
 }  // namespace
 
+namespace {
+
+/// The main node of the /RBODY card of the id in an OpenRadioss starter deck; 0 with a failure
+/// where the deck has no such card.
+long rigidBodyMainNode(const std::string& starter, unsigned id) {
+  const std::size_t card = starter.find("\n/RBODY/" + std::to_string(id) + "\n");
+  EXPECT_NE(card, std::string::npos) << starter;
+  if (card == std::string::npos) return 0;
+  std::istringstream in(starter.substr(card + 1));
+  std::string line;
+  for (int k = 0; k < 4; ++k) std::getline(in, line);  // keyword, title, comment, values
+  return std::stol(line.substr(0, 10));
+}
+
+}  // namespace
+
 // A bar carrying a block marked rigid. The CalculiX, Abaqus, FrontISTR, Nastran, APDL, Code_Aster
 // and Elmer decks have no rigid body to make of the block: each is refused, naming it, before a
 // file is written, where the block went in as a deformable part and a support on it named a node
@@ -12168,13 +12184,10 @@ TEST_F(StudySolveTest, ARigidPartIsRefusedByTheDecksWithoutARigidBody) {
   const fs::path folder = studyFolder() / "rigid-decks" / "radioss";
   ASSERT_TRUE(solution->exportOpenRadiossScripts(QString::fromStdString(folder.string()))) << errors();
   const std::string starter = femtest::fileText((folder / "radioss_korvan_0000.rad").string());
-  const std::size_t card = starter.find("\n/RBODY/" + std::to_string(block->getObjectId()) + "\n");
-  ASSERT_NE(card, std::string::npos) << starter;
   // Its main node is the block's reference node of the mesh include, at the block's centre.
-  std::istringstream in(starter.substr(card + 1));
-  std::string line;
-  for (int k = 0; k < 4; ++k) std::getline(in, line);  // keyword, title, comment, values
-  const std::string node = std::to_string(std::stol(line.substr(0, 10)));
+  const long main = rigidBodyMainNode(starter, block->getObjectId());
+  ASSERT_NE(main, 0);
+  const std::string node = std::to_string(main);
   const std::string mesh = femtest::fileText((folder / "radioss_korvan.inc").string());
   const std::size_t at = mesh.find("\n" + std::string(10 - node.size(), ' ') + node, mesh.find("\n/NODE\n"));
   ASSERT_NE(at, std::string::npos) << node;
@@ -12182,6 +12195,42 @@ TEST_F(StudySolveTest, ARigidPartIsRefusedByTheDecksWithoutARigidBody) {
   EXPECT_NEAR(std::stod(xyz.substr(0, 20)), 0.5 * a, 1e-9) << xyz;
   EXPECT_NEAR(std::stod(xyz.substr(20, 20)), 0.5 * a, 1e-9) << xyz;
   EXPECT_NEAR(std::stod(xyz.substr(40, 20)), L + 0.25, 1e-9) << xyz;
+}
+
+// A part of particles before a block marked rigid, exported for OpenRadioss: the mesh include
+// takes the particle part in with the nodes of its mesh, and numbers the block's nodes past
+// them, its reference node (at the block's centre) last. The /RBODY named as its main node the
+// one past the particle part's particles, a node the include does not hold.
+TEST_F(StudySolveTest, TheOpenRadiossRigidBodyBehindAParticlePartNamesItsReferenceNode) {
+  Fem::FemPart* grains = addPart(BRepPrimAPI_MakeBox(gp_Pnt(5, 0, 0), 1.0, 1.0, 1.0).Shape(), "Grains");
+  grains->CreateParticles.set_value(true);
+  grains->ParticlesBy.set_value(0L);
+  Fem::FemPart* block = addPart(BRepPrimAPI_MakeBox(1.0, 1.0, 0.5).Shape(), "Block");
+  block->RigidBody.set_value(true);
+  meshAll(0.5);
+  ASSERT_TRUE(group->isPartMeshed(grains->getObjectId()) && group->isPartMeshed(block->getObjectId())) << errors();
+  addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Hold", block, faceAt(block, 2, 0.5));
+  useSystem(1);
+  markReady();
+  const fs::path folder = studyFolder() / "rigid-behind-particles";
+  ASSERT_TRUE(solution->exportOpenRadiossScripts(QString::fromStdString(folder.string()))) << errors();
+  const long node =
+      rigidBodyMainNode(femtest::fileText((folder / "radioss_korvan_0000.rad").string()), block->getObjectId());
+  ASSERT_NE(node, 0);
+  const std::string mesh = femtest::fileText((folder / "radioss_korvan.inc").string());
+  std::map<long, std::vector<double>> nodes;
+  {
+    std::string line;
+    std::istringstream list(mesh.substr(mesh.find("\n/NODE\n") + 7));
+    while (std::getline(list, line) && line.size() == 70)
+      nodes[std::stol(line.substr(0, 10))] = {std::stod(line.substr(10, 20)), std::stod(line.substr(30, 20)),
+                                              std::stod(line.substr(50, 20))};
+  }
+  ASSERT_FALSE(nodes.empty()) << mesh;
+  ASSERT_TRUE(nodes.count(node)) << node << " past " << nodes.rbegin()->first;
+  EXPECT_NEAR(nodes[node][0], 0.5, 1e-9);
+  EXPECT_NEAR(nodes[node][1], 0.5, 1e-9);
+  EXPECT_NEAR(nodes[node][2], 0.25, 1e-9);
 }
 
 namespace {
