@@ -92,6 +92,7 @@
 #include "KMESHDataMesh.h"
 #include "KMESHMesh.h"
 #include "KMESHMeshEditor.h"
+#include "KorvanMesh.h"
 #include "MatPropConductivity.h"
 #include "MatPropDensity.h"
 #include "MatPropIsotropicElasticity.h"
@@ -12231,6 +12232,48 @@ TEST_F(StudySolveTest, TheOpenRadiossRigidBodyBehindAParticlePartNamesItsReferen
   EXPECT_NEAR(nodes[node][0], 0.5, 1e-9);
   EXPECT_NEAR(nodes[node][1], 0.5, 1e-9);
   EXPECT_NEAR(nodes[node][2], 0.25, 1e-9);
+}
+
+// Writing the OpenRadioss deck of a study with a particle part only reads the model: the solver
+// mesh assembly set the part mesh's particle kind from its input, which the deck's parts list
+// leaves at none, so that the part mesh held no particles after the first export. The part mesh
+// keeps them, and a second export writes the same files as the first.
+TEST_F(StudySolveTest, AnOpenRadiossExportLeavesAParticlePartsMeshAsItWas) {
+  Fem::FemPart* grains = addPart(BRepPrimAPI_MakeBox(gp_Pnt(5, 0, 0), 1.0, 1.0, 1.0).Shape(), "Grains");
+  grains->CreateParticles.set_value(true);
+  grains->ParticlesBy.set_value(0L);
+  Fem::FemPart* block = addPart(BRepPrimAPI_MakeBox(1.0, 1.0, 0.5).Shape(), "Block");
+  meshAll(0.5);
+  ASSERT_TRUE(group->isPartMeshed(grains->getObjectId()) && group->isPartMeshed(block->getObjectId())) << errors();
+  addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Hold", block, faceAt(block, 2, 0.5));
+  useSystem(1);
+  const kvMsh::KorvanMesh* particles = group->getKorvanMesh(grains->getObjectId());
+  ASSERT_NE(particles, nullptr);
+  ASSERT_TRUE(particles->isCreateParticles());
+  const kvCAE::ParticleByType kind = particles->getParticleType();
+  std::vector<std::map<std::string, std::string>> written;
+  for (const char* name : {"first", "second"}) {
+    SCOPED_TRACE(name);
+    markReady();
+    console.errors.clear();
+    const fs::path folder = studyFolder() / "particle-export" / name;
+    ASSERT_TRUE(solution->exportOpenRadiossScripts(QString::fromStdString(folder.string()))) << errors();
+    EXPECT_TRUE(particles->isCreateParticles());
+    EXPECT_EQ(particles->getParticleType(), kind);
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(folder))
+      if (entry.is_regular_file())
+        files[entry.path().filename().string()] = femtest::fileText(entry.path().string());
+    ASSERT_FALSE(files.empty());
+    written.push_back(std::move(files));
+  }
+  ASSERT_EQ(written.size(), 2u);
+  EXPECT_TRUE(written[0] == written[1]);
+  for (const auto& [file, text] : written[0]) {
+    auto other = written[1].find(file);
+    ASSERT_NE(other, written[1].end()) << file;
+    EXPECT_TRUE(text == other->second) << file;
+  }
 }
 
 namespace {

@@ -53,10 +53,27 @@ bool SAssemblyMeshHelper::consolidateMesh(const FrontMeshInputData& input,
     nodeCount += part->isCreateParticles() ? components->getNumParticles(input.partIds[i])
                                            : part->getNumNodes();
   }
+  // The particle settings of the input choose how a part goes in here; the part meshes belong
+  // to the model and get their own back however the assembly ends.
+  struct ParticleState {
+    KorvanMesh* part;
+    bool create;
+    kvCAE::ParticleByType kind;
+  };
+  struct Restore {
+    std::vector<ParticleState> states;
+    ~Restore() {
+      for (auto s = states.rbegin(); s != states.rend(); ++s) {
+        s->part->createParticles = s->create;
+        s->part->particleType = s->kind;
+      }
+    }
+  } restore;
   bool complete = true;
   for (std::size_t i = 0; i < n; ++i) {
     KorvanMesh* part = components->get_kmesh(input.partIds[i]);
     if (!part) continue;
+    restore.states.push_back({part, part->createParticles, part->particleType});
     const std::vector<double> box =
         i < input.boundingBoxes.size() ? input.boundingBoxes[i] : std::vector<double>();
     if (input.hasMaterialInfo) {
