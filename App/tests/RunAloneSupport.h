@@ -42,6 +42,11 @@ inline bool ranAloneInChild()
   QProcessEnvironment environment = sStartEnvironment;
   environment.remove(QStringLiteral("GTEST_OUTPUT"));
   environment.remove(QStringLiteral("GTEST_FILTER"));
+  // A sharded run would give the child a shard of its one test, which may be none.
+  for (const char* shard : {"GTEST_SHARD_INDEX", "GTEST_TOTAL_SHARDS", "GTEST_SHARD_STATUS_FILE"})
+  {
+    environment.remove(QString::fromLatin1(shard));
+  }
   alone.setProcessEnvironment(environment);
   alone.setProcessChannelMode(QProcess::MergedChannels);
   alone.start(QString::fromStdString(std::filesystem::read_symlink("/proc/self/exe").string()),

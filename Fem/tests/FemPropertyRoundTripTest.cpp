@@ -453,6 +453,9 @@ std::string stateInASecondRun(const std::string& file, const std::string& lines)
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert("KV_ROUNDTRIP_OPEN", QString::fromStdString(file));
   environment.insert("KV_ROUNDTRIP_RECORD", QString::fromStdString(lines));
+  // A sharded run would give the child a shard of its one test, which may be none.
+  for (const char* shard : {"GTEST_SHARD_INDEX", "GTEST_TOTAL_SHARDS", "GTEST_SHARD_STATUS_FILE"})
+    environment.remove(QString::fromLatin1(shard));
   child.setProcessEnvironment(environment);
   child.setProcessChannelMode(QProcess::MergedChannels);
   child.start(QString::fromStdString(std::filesystem::read_symlink("/proc/self/exe").string()),
