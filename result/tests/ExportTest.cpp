@@ -1199,7 +1199,7 @@ TEST(ResultExport, ASetInTheMeshsOrderExportsAsWithoutNodeIds) {
 }
 
 // The exports of a set whose solver numbers the mesh's nodes otherwise than by position, as
-// VTK's readers find them, the collection followed from its index file: every point of the mesh
+// VTK's readers find them (Tecplot's too), the collection followed from its index file: every point of the mesh
 // at its own coordinates, every cell of the mesh, each of its exact size (the hexahedron 2 x 1 x 1,
 // the tetrahedron 1/6, the triangle 1.5, the quadrangle 4), and each point its own node's value.
 TEST(ResultExport, ExportsPlacedByNodeIdsKeepTheMeshsPointsAndCellsAsVtkReadsThem) {
@@ -1211,42 +1211,48 @@ TEST(ResultExport, ExportsPlacedByNodeIdsKeepTheMeshsPointsAndCellsAsVtkReadsThe
   CResultHub hub;
   holdSetOfIds(hub, mesh.get(), ids, meshIds);
   std::vector<std::string> names{"U", "D"};
-  for (const auto& [format, file] : {std::pair{RST_SU2_VTU, "r.vtu"}, {RST_VTK_LEGACY, "r.vtk"}, {RST_PVTU, "r.pvtu"}})
+  for (const auto& [format, file] :
+       {std::pair{RST_SU2_VTU, "r.vtu"}, {RST_VTK_LEGACY, "r.vtk"}, {RST_PVTU, "r.pvtu"}, {RST_TECPLOT, "r.tec"}})
     ASSERT_TRUE(hub.exportResult(1, 1, names, "", format, q(dir / file))) << file;
   ASSERT_TRUE(hub.exportEntireResults(1, RST_PVD_ASCII, kvCAE::ANALYSIS_STATIC, q(dir), q(dir), "run"));
   hub.setResultInitialMesh(1, nullptr);
-  // Per file: the points, each point's coordinates and "U", then each cell's type and size.
+  // Per file: the points, each point's coordinates and "U", then each cell's type and size (a
+  // Tecplot file's zones share the points).
   const char* script =
       "import os, sys, vtk\n"
       "import xml.etree.ElementTree as et\n"
-      "def grid(path):\n"
+      "def grids(path):\n"
       "    r = vtk.vtkXMLPUnstructuredGridReader() if path.endswith('.pvtu') else vtk.vtkXMLUnstructuredGridReader()\n"
       "    if path.endswith('.vtk'): r = vtk.vtkUnstructuredGridReader()\n"
+      "    if path.endswith('.tec'): r = vtk.vtkTecplotReader()\n"
       "    r.SetFileName(path)\n"
       "    r.Update()\n"
-      "    return r.GetOutput()\n"
+      "    o = r.GetOutput()\n"
+      "    return [o.GetBlock(b) for b in range(o.GetNumberOfBlocks())] if path.endswith('.tec') else [o]\n"
       "for path in sys.argv[1:]:\n"
       "    if path.endswith('.pvd'):\n"
       "        sets = et.parse(path).getroot().findall('./Collection/DataSet')\n"
       "        print('steps', len(sets))\n"
       "        path = os.path.join(os.path.dirname(path), sets[0].get('file'))\n"
-      "    g = grid(path)\n"
+      "    gs = grids(path)\n"
+      "    g = gs[0]\n"
       "    u = g.GetPointData().GetArray('U')\n"
       "    print('points', g.GetNumberOfPoints())\n"
       "    for i in range(g.GetNumberOfPoints()):\n"
       "        print('point', ' '.join(repr(float(x)) for x in g.GetPoint(i)), repr(float(u.GetValue(i))))\n"
-      "    s = vtk.vtkCellSizeFilter()\n"
-      "    s.SetInputData(g)\n"
-      "    s.Update()\n"
-      "    cd = s.GetOutput().GetCellData()\n"
-      "    print('cells', g.GetNumberOfCells())\n"
-      "    for c in range(g.GetNumberOfCells()):\n"
-      "        name = {3: 'Volume', 2: 'Area', 1: 'Length'}.get(g.GetCell(c).GetCellDimension(), 'VertexCount')\n"
-      "        print('cell', g.GetCellType(c), repr(float(cd.GetArray(name).GetValue(c))))\n";
+      "    print('cells', sum(g.GetNumberOfCells() for g in gs))\n"
+      "    for g in gs:\n"
+      "        s = vtk.vtkCellSizeFilter()\n"
+      "        s.SetInputData(g)\n"
+      "        s.Update()\n"
+      "        cd = s.GetOutput().GetCellData()\n"
+      "        for c in range(g.GetNumberOfCells()):\n"
+      "            name = {3: 'Volume', 2: 'Area', 1: 'Length'}.get(g.GetCell(c).GetCellDimension(), 'VertexCount')\n"
+      "            print('cell', g.GetCellType(c), repr(float(cd.GetArray(name).GetValue(c))))\n";
   std::vector<double> xs, ys, zs;
   mesh->getCoords(xs, ys, zs);
   ASSERT_EQ(xs.size(), 25u);
-  for (const char* file : {"r.vtu", "r.vtk", "r.pvtu", "run/run.pvd"}) {
+  for (const char* file : {"r.vtu", "r.vtk", "r.pvtu", "r.tec", "run/run.pvd"}) {
     SCOPED_TRACE(file);
     ASSERT_TRUE(std::filesystem::exists(dir / file));
     QProcess py;
@@ -1265,8 +1271,8 @@ TEST(ResultExport, ExportsPlacedByNodeIdsKeepTheMeshsPointsAndCellsAsVtkReadsThe
     in >> word >> points;
     ASSERT_EQ(word, "points");
     ASSERT_EQ(points, 25u);
-    // The legacy ASCII file keeps fewer digits than a double holds.
-    const double tol = std::string(file) == "r.vtk" ? 1e-6 : 0.0;
+    // The legacy ASCII and Tecplot files keep fewer digits than a double holds.
+    const double tol = std::string(file) == "r.vtk" || std::string(file) == "r.tec" ? 1e-6 : 0.0;
     for (std::size_t i = 0; i < points; ++i) {
       double p[3] = {0, 0, 0}, u = 0;
       in >> word >> p[0] >> p[1] >> p[2] >> u;
@@ -1280,7 +1286,8 @@ TEST(ResultExport, ExportsPlacedByNodeIdsKeepTheMeshsPointsAndCellsAsVtkReadsThe
     in >> word >> cells;
     ASSERT_EQ(word, "cells");
     ASSERT_EQ(cells, 4u);
-    const std::map<int, double> exact{{12, 2.0}, {24, 1.0 / 6.0}, {5, 1.5}, {9, 4.0}};
+    // Tecplot has no quadratic cells: its tetrahedron is the 10-node one's corners.
+    const std::map<int, double> exact{{12, 2.0}, {24, 1.0 / 6.0}, {10, 1.0 / 6.0}, {5, 1.5}, {9, 4.0}};
     std::set<int> seen;
     for (std::size_t c = 0; c < cells; ++c) {
       int type = 0;
