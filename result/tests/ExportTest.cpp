@@ -1201,7 +1201,8 @@ TEST(ResultExport, ASetInTheMeshsOrderExportsAsWithoutNodeIds) {
 // The exports of a set whose solver numbers the mesh's nodes otherwise than by position, as
 // VTK's readers find them (Tecplot's too), the collection followed from its index file: every point of the mesh
 // at its own coordinates, every cell of the mesh, each of its exact size (the hexahedron 2 x 1 x 1,
-// the tetrahedron 1/6, the triangle 1.5, the quadrangle 4), and each point its own node's value.
+// the tetrahedron 1/6, the triangle 1.5, the quadrangle 4), and each point its own node's value;
+// meshio finds the same points and values.
 TEST(ResultExport, ExportsPlacedByNodeIdsKeepTheMeshsPointsAndCellsAsVtkReadsThem) {
   const auto dir = kvRstTest::scratch("exportidsgeometry");
   std::unique_ptr<kvMsh::FEDisplayMesh> mesh(mixedMesh());
@@ -1300,5 +1301,35 @@ TEST(ResultExport, ExportsPlacedByNodeIdsKeepTheMeshsPointsAndCellsAsVtkReadsThe
       EXPECT_NEAR(size, exact.at(type), 1e-12) << type;
     }
     EXPECT_EQ(seen.size(), 4u);
+  }
+  // meshio reads the XML and legacy files alike: the points at their coordinates, each with its
+  // own node's value, and the four cells.
+  const char* meshioScript =
+      "import sys, meshio\n"
+      "for path in sys.argv[1:]:\n"
+      "    m = meshio.read(path)\n"
+      "    print(len(m.points), sum(len(b.data) for b in m.cells))\n"
+      "    for p, u in zip(m.points, m.point_data['U']):\n"
+      "        print(repr(float(p[0])), repr(float(p[1])), repr(float(p[2])), repr(float(u)))\n";
+  for (const char* file : {"r.vtu", "r.vtk"}) {
+    SCOPED_TRACE(file);
+    QProcess py;
+    py.start(KORVAN_PYTHON3, {"-c", meshioScript, q(dir / file)});
+    ASSERT_TRUE(py.waitForFinished(120000) && py.exitCode() == 0) << py.readAllStandardError().toStdString();
+    std::istringstream in(py.readAllStandardOutput().toStdString());
+    in.imbue(std::locale::classic());
+    std::size_t points = 0, cells = 0;
+    in >> points >> cells;
+    ASSERT_EQ(points, 25u);
+    EXPECT_EQ(cells, 4u);
+    const double tol = std::string(file) == "r.vtk" ? 1e-6 : 0.0;
+    for (std::size_t i = 0; i < points; ++i) {
+      double p[3] = {0, 0, 0}, u = 0;
+      ASSERT_TRUE(in >> p[0] >> p[1] >> p[2] >> u) << "point " << i;
+      EXPECT_EQ(p[0], xs[i]) << "point " << i;
+      EXPECT_EQ(p[1], ys[i]) << "point " << i;
+      EXPECT_EQ(p[2], zs[i]) << "point " << i;
+      EXPECT_NEAR(u, 100.0 * meshIds[i], tol * 100.0 * meshIds[i]) << "point " << i;
+    }
   }
 }
