@@ -1197,3 +1197,139 @@ TEST(ResultExport, ASetInTheMeshsOrderExportsAsWithoutNodeIds) {
     }
   }
 }
+
+// The exports of a set whose solver numbers the mesh's nodes otherwise than by position, as
+// VTK's readers find them (Tecplot's too), the collection followed from its index file: every point of the mesh
+// at its own coordinates, every cell of the mesh, each of its exact size (the hexahedron 2 x 1 x 1,
+// the tetrahedron 1/6, the triangle 1.5, the quadrangle 4), and each point its own node's value;
+// meshio finds the same points and values.
+TEST(ResultExport, ExportsPlacedByNodeIdsKeepTheMeshsPointsAndCellsAsVtkReadsThem) {
+  const auto dir = kvRstTest::scratch("exportidsgeometry");
+  std::unique_ptr<kvMsh::FEDisplayMesh> mesh(mixedMesh());
+  std::vector<unsigned> meshIds;
+  for (unsigned n = 0; n < 25; ++n) meshIds.push_back(n < 7 ? n + 1 : 3 * n + 5);
+  const std::vector<unsigned> ids(meshIds.rbegin(), meshIds.rend());
+  CResultHub hub;
+  holdSetOfIds(hub, mesh.get(), ids, meshIds);
+  std::vector<std::string> names{"U", "D"};
+  for (const auto& [format, file] :
+       {std::pair{RST_SU2_VTU, "r.vtu"}, {RST_VTK_LEGACY, "r.vtk"}, {RST_PVTU, "r.pvtu"}, {RST_TECPLOT, "r.tec"}})
+    ASSERT_TRUE(hub.exportResult(1, 1, names, "", format, q(dir / file))) << file;
+  ASSERT_TRUE(hub.exportEntireResults(1, RST_PVD_ASCII, kvCAE::ANALYSIS_STATIC, q(dir), q(dir), "run"));
+  hub.setResultInitialMesh(1, nullptr);
+  // Per file: the points, each point's coordinates and "U", then each cell's type and size (a
+  // Tecplot file's zones share the points).
+  const char* script =
+      "import os, sys, vtk\n"
+      "import xml.etree.ElementTree as et\n"
+      "def grids(path):\n"
+      "    r = vtk.vtkXMLPUnstructuredGridReader() if path.endswith('.pvtu') else vtk.vtkXMLUnstructuredGridReader()\n"
+      "    if path.endswith('.vtk'): r = vtk.vtkUnstructuredGridReader()\n"
+      "    if path.endswith('.tec'): r = vtk.vtkTecplotReader()\n"
+      "    r.SetFileName(path)\n"
+      "    r.Update()\n"
+      "    o = r.GetOutput()\n"
+      "    return [o.GetBlock(b) for b in range(o.GetNumberOfBlocks())] if path.endswith('.tec') else [o]\n"
+      "for path in sys.argv[1:]:\n"
+      "    if path.endswith('.pvd'):\n"
+      "        sets = et.parse(path).getroot().findall('./Collection/DataSet')\n"
+      "        print('steps', len(sets))\n"
+      "        path = os.path.join(os.path.dirname(path), sets[0].get('file'))\n"
+      "    gs = grids(path)\n"
+      "    g = gs[0]\n"
+      "    u = g.GetPointData().GetArray('U')\n"
+      "    print('points', g.GetNumberOfPoints())\n"
+      "    for i in range(g.GetNumberOfPoints()):\n"
+      "        print('point', ' '.join(repr(float(x)) for x in g.GetPoint(i)), repr(float(u.GetValue(i))))\n"
+      "    print('cells', sum(g.GetNumberOfCells() for g in gs))\n"
+      "    for g in gs:\n"
+      "        s = vtk.vtkCellSizeFilter()\n"
+      "        s.SetInputData(g)\n"
+      "        s.Update()\n"
+      "        cd = s.GetOutput().GetCellData()\n"
+      "        for c in range(g.GetNumberOfCells()):\n"
+      "            name = {3: 'Volume', 2: 'Area', 1: 'Length'}.get(g.GetCell(c).GetCellDimension(), 'VertexCount')\n"
+      "            print('cell', g.GetCellType(c), repr(float(cd.GetArray(name).GetValue(c))))\n";
+  std::vector<double> xs, ys, zs;
+  mesh->getCoords(xs, ys, zs);
+  ASSERT_EQ(xs.size(), 25u);
+  for (const char* file : {"r.vtu", "r.vtk", "r.pvtu", "r.tec", "run/run.pvd"}) {
+    SCOPED_TRACE(file);
+    ASSERT_TRUE(std::filesystem::exists(dir / file));
+    QProcess py;
+    py.start(KORVAN_PYTHON3, {"-c", script, q(dir / file)});
+    ASSERT_TRUE(py.waitForFinished(120000) && py.exitCode() == 0) << py.readAllStandardError().toStdString();
+    std::istringstream in(py.readAllStandardOutput().toStdString());
+    in.imbue(std::locale::classic());
+    std::string word;
+    if (std::string(file) == "run/run.pvd") {
+      int steps = 0;
+      in >> word >> steps;
+      EXPECT_EQ(word, "steps");
+      EXPECT_EQ(steps, 1);
+    }
+    std::size_t points = 0;
+    in >> word >> points;
+    ASSERT_EQ(word, "points");
+    ASSERT_EQ(points, 25u);
+    // The legacy ASCII and Tecplot files keep fewer digits than a double holds.
+    const double tol = std::string(file) == "r.vtk" || std::string(file) == "r.tec" ? 1e-6 : 0.0;
+    for (std::size_t i = 0; i < points; ++i) {
+      double p[3] = {0, 0, 0}, u = 0;
+      in >> word >> p[0] >> p[1] >> p[2] >> u;
+      ASSERT_EQ(word, "point");
+      EXPECT_EQ(p[0], xs[i]) << "point " << i;
+      EXPECT_EQ(p[1], ys[i]) << "point " << i;
+      EXPECT_EQ(p[2], zs[i]) << "point " << i;
+      EXPECT_NEAR(u, 100.0 * meshIds[i], tol * 100.0 * meshIds[i]) << "point " << i;
+    }
+    std::size_t cells = 0;
+    in >> word >> cells;
+    ASSERT_EQ(word, "cells");
+    ASSERT_EQ(cells, 4u);
+    // Tecplot has no quadratic cells: its tetrahedron is the 10-node one's corners.
+    const std::map<int, double> exact{{12, 2.0}, {24, 1.0 / 6.0}, {10, 1.0 / 6.0}, {5, 1.5}, {9, 4.0}};
+    std::set<int> seen;
+    for (std::size_t c = 0; c < cells; ++c) {
+      int type = 0;
+      double size = 0;
+      in >> word >> type >> size;
+      ASSERT_EQ(word, "cell");
+      ASSERT_TRUE(exact.count(type)) << type;
+      seen.insert(type);
+      EXPECT_GT(size, 0.0) << type;
+      EXPECT_NEAR(size, exact.at(type), 1e-12) << type;
+    }
+    EXPECT_EQ(seen.size(), 4u);
+  }
+  // meshio reads the XML and legacy files alike: the points at their coordinates, each with its
+  // own node's value, and the four cells.
+  const char* meshioScript =
+      "import sys, meshio\n"
+      "for path in sys.argv[1:]:\n"
+      "    m = meshio.read(path)\n"
+      "    print(len(m.points), sum(len(b.data) for b in m.cells))\n"
+      "    for p, u in zip(m.points, m.point_data['U']):\n"
+      "        print(repr(float(p[0])), repr(float(p[1])), repr(float(p[2])), repr(float(u)))\n";
+  for (const char* file : {"r.vtu", "r.vtk"}) {
+    SCOPED_TRACE(file);
+    QProcess py;
+    py.start(KORVAN_PYTHON3, {"-c", meshioScript, q(dir / file)});
+    ASSERT_TRUE(py.waitForFinished(120000) && py.exitCode() == 0) << py.readAllStandardError().toStdString();
+    std::istringstream in(py.readAllStandardOutput().toStdString());
+    in.imbue(std::locale::classic());
+    std::size_t points = 0, cells = 0;
+    in >> points >> cells;
+    ASSERT_EQ(points, 25u);
+    EXPECT_EQ(cells, 4u);
+    const double tol = std::string(file) == "r.vtk" ? 1e-6 : 0.0;
+    for (std::size_t i = 0; i < points; ++i) {
+      double p[3] = {0, 0, 0}, u = 0;
+      ASSERT_TRUE(in >> p[0] >> p[1] >> p[2] >> u) << "point " << i;
+      EXPECT_EQ(p[0], xs[i]) << "point " << i;
+      EXPECT_EQ(p[1], ys[i]) << "point " << i;
+      EXPECT_EQ(p[2], zs[i]) << "point " << i;
+      EXPECT_NEAR(u, 100.0 * meshIds[i], tol * 100.0 * meshIds[i]) << "point " << i;
+    }
+  }
+}

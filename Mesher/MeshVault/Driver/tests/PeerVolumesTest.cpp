@@ -23,6 +23,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <sstream>
 
 using namespace DriverTest;
 
@@ -320,5 +321,78 @@ TEST(PeerVolumes, EveryFormatsOwnReaderSeesOurCountsCoordinatesAndForwardCellsFi
       EXPECT_EQ(wrongSize, 0) << "cells whose volume is not " << each;
       EXPECT_TRUE(near(total, kVolume, 1e-9)) << total;
     }
+  }
+}
+
+// The deck of a solid part carries the part's element set and its section card: meshio reads
+// it with our counts, coordinates and forward cells of the exact volume, and ccx, given the
+// part's material, runs it and finds each element's volume the exact one, adding up to the box.
+TEST(PeerVolumes, MeshioAndCalculixReadThePartsDeckWithItsSectionCard) {
+  for (bool hexahedra : {false, true}) {
+    SCOPED_TRACE(hexahedra ? "hexahedra" : "tetrahedra");
+    BoxMesh box = makeBox(hexahedra);
+    KMESHDataMesh& mesh = *box.mesh;
+    std::unique_ptr<KMESHDataGroup> part = solidPart(mesh);
+    const std::string job = hexahedra ? "hex-part" : "tet-part";
+    DriverAbaqusKMDataWriteMesh w;
+    w.set_file_name(path(job + "-mesh.inp"));
+    w.set_mesh(&mesh);
+    w.add_mesh_mat_group(part.get());
+    ASSERT_EQ(w.Execute(false), TRANSFER_OK) << w.get_mesh_error()->comment;
+    const std::string deck = readFile(path(job + "-mesh.inp"));
+    ASSERT_NE(deck.find("*SOLID SECTION"), std::string::npos) << deck.substr(0, 3000);
+    const double each = kVolume / box.cells;
+
+    const long last = mesh.get_number_of_nodes();
+    const std::vector<long> probe = {1, 2, kCells[0] + 2, last / 2, last};
+    std::string ids;
+    for (long n : probe) ids += (ids.empty() ? "" : ",") + std::to_string(n);
+    bool ok = false;
+    const std::string out = SolverMeshTest::python(kReader, {"meshio", path(job + "-mesh.inp"), "abaqus", ids}, ok);
+    ASSERT_TRUE(ok) << out;
+    const PeerView v = parse(out);
+    EXPECT_EQ(v.nodes, last);
+    EXPECT_EQ(v.blocks.count(box.cellType) ? v.blocks.at(box.cellType) : -1L, long(box.cells)) << out.substr(0, 2000);
+    for (long n : probe) {
+      const KMDataMeshNode* ours = mesh.look_for_node(int(n));
+      const auto at = v.byId.find(n);
+      ASSERT_NE(at, v.byId.end()) << "node " << n << " not read";
+      const double want[3] = {ours->X(), ours->Y(), ours->Z()};
+      for (int k = 0; k < 3; ++k) EXPECT_TRUE(near(at->second[std::size_t(k)], want[k], 1e-12)) << "node " << n;
+    }
+    ASSERT_EQ(long(v.volumes.size()), long(box.cells));
+    double total = 0;
+    for (double x : v.volumes) {
+      EXPECT_GT(x, 0);
+      EXPECT_TRUE(near(x, each, 1e-9)) << x;
+      total += x;
+    }
+    EXPECT_TRUE(near(total, kVolume, 1e-9)) << total;
+
+    // ccx: the deck's own section card gives the part the material of id 3.
+    writeFile(path(job + ".inp"), "*INCLUDE, INPUT=" + job + "-mesh.inp\n*MATERIAL, NAME=ID_3\n*ELASTIC\n210000., 0.3\n"
+                                  "*STEP\n*STATIC\n*BOUNDARY\nNall, 1, 3\n*EL PRINT, ELSET=Eall\nEVOL\n*END STEP\n");
+    const DriverTest::Run r = run({"/usr/bin/ccx", "-i", job}, 120, scratch("peer-volumes", ""));
+    ASSERT_TRUE(r.ok) << r.out << r.err;
+    EXPECT_EQ(r.out.find("*ERROR"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("nonpositive jacobian"), std::string::npos) << r.out;
+    const std::string dat = readFile(path(job + ".dat"));
+    const std::size_t at = dat.find("volume (element, volume)");
+    ASSERT_NE(at, std::string::npos) << dat.substr(0, 2000);
+    std::istringstream d(dat.substr(at));
+    std::string line;
+    std::getline(d, line);
+    std::map<long, double> evol;
+    long id = 0;
+    double x = 0;
+    while (d >> id >> x) evol[id] = x;
+    ASSERT_EQ(long(evol.size()), long(box.cells)) << dat.substr(0, 2000);
+    double sum = 0;
+    for (const auto& [e, vol] : evol) {
+      EXPECT_GT(vol, 0) << "element " << e;
+      EXPECT_NEAR(vol, each, 1e-6 * each) << "element " << e;  // ccx prints seven digits
+      sum += vol;
+    }
+    EXPECT_NEAR(sum, kVolume, 1e-6 * kVolume);
   }
 }
