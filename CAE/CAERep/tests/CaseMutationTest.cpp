@@ -49,3 +49,25 @@ TEST(CaseFile, DamagedCaseFilesAreReadOrRefused) {
   EXPECT_TRUE(s.failures.empty()) << MutationTest::joined(s.failures);
   EXPECT_GT(s.refused, 0);
 }
+
+// The hostile samples that stopped other readers (HDF5, CGNS, VTU and binary files among them),
+// each read as a case file in a child process under limits: every one is refused, and the
+// repository and the active document stay as they were.
+TEST(CaseFile, HostileSamplesAreRefused) {
+  const fs::path dir = ownFolder("case-hostile");
+  const auto read = [&](const std::string& file) -> std::string {
+    HubWithCase loaded;
+    const std::string before = loaded.snapshot(dir / "before.json");
+    testing::internal::CaptureStdout();
+    const bool ok = loaded.hub.readInputScript(file);
+    testing::internal::GetCapturedStdout();
+    if (ok) return "read";
+    if (loaded.hub.get_active_doc_id() != 5u || loaded.snapshot(dir / "after.json") != before)
+      return "refused, but the repository changed";
+    return "refused";
+  };
+  const MutationTest::SampleRun run =
+      MutationTest::readHostileSamples(KORVAN_HOSTILE_SAMPLES, (dir / "sample.json").string(), read);
+  EXPECT_GT(run.tried, 0u) << "no sample in " << KORVAN_HOSTILE_SAMPLES;
+  EXPECT_TRUE(run.failures.empty()) << MutationTest::joined(run.failures);
+}
