@@ -41,6 +41,11 @@ TEST(ArchiveMutants, ZipReaderUnpacksOrRefuses) {
     QDir().mkpath(target);
     Viraz::ZipReader reader;
     const bool ok = reader.open(QString::fromStdString(f)) && reader.extractAll(target);
+    // A name in the archive (a damaged one among them) never puts a file beside the target.
+    const QStringList ours{QStringLiteral("m.zip"), QStringLiteral("out"), QStringLiteral("valid.zip"),
+                           QStringLiteral("write.py")};
+    for (const QString& name : QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+      if (!ours.contains(name)) return "a file was written outside the target: " + name.toStdString();
     return ok ? "read" : "refused";
   };
   ASSERT_EQ(read(valid.toStdString()), "read");

@@ -747,6 +747,36 @@ TEST_F(ProjectFile, DamagedRecordsOfAKilledSaveLoseNoStudyFolder) {
   }
 }
 
+// Hostile files (HDF5, CGNS, VTU and binary files that stopped other readers) in the place of
+// the record of a killed save, each opened in a child under limits: the open ends, moves no
+// study folder and loses none, and touches nothing outside the folder beside the file.
+TEST_F(ProjectFile, HostileFilesInPlaceOfTheKilledSaveRecordMoveNoStudyFolder) {
+  folder = modeltest::freshFolder("project-file-hostile-records");
+  const std::string file = folder + "/run.kvdb", base = folder + "/run";
+  const std::string aside = base + "/.kvaside-AbCdEf", staging = base + "/.kvcopies-GhIjKl";
+  modeltest::writeFile(file, "the project file");
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder + "/outside")));
+  modeltest::writeFile(folder + "/outside/result.txt", "outside");
+  const auto open = [&](const std::string& sample) -> std::string {
+    QDir(QString::fromStdString(base)).removeRecursively();
+    QDir().mkpath(QString::fromStdString(aside));
+    QDir().mkpath(QString::fromStdString(staging + "/proj1"));
+    writeResult(aside, "old");
+    writeResult(staging + "/proj1", "new");
+    if (!QFile::copy(QString::fromStdString(sample), QString::fromStdString(staging + "/.kvrecord")))
+      return "the sample could not be put in the record's place";
+    Obj::ApplicationDPExporter::putBackAfterKilledSaves(file);
+    if (fileBytes(folder + "/outside/result.txt") != "outside") return "a file outside the folder changed";
+    if (fileBytes(aside + "/result.txt") != "old" || fileBytes(staging + "/proj1/result.txt") != "new")
+      return "a study folder was moved or lost";
+    return "refused";
+  };
+  const MutationTest::SampleRun run =
+      MutationTest::readHostileSamples(KORVAN_HOSTILE_SAMPLES, folder + "/sample", open);
+  EXPECT_GT(run.tried, 0u) << "no sample in " << KORVAN_HOSTILE_SAMPLES;
+  EXPECT_TRUE(run.failures.empty()) << MutationTest::joined(run.failures);
+}
+
 // The record of a killed save lies where others may write: one that is no regular file of its
 // own (a FIFO, a link to an endless device) is no record, and the open goes on at once with
 // nothing moved. The open hung, waiting for a writer to the FIFO or reading the device without end.

@@ -635,6 +635,26 @@ TEST(Shape2Mesh, DamagedGlobalHeapsAreRefusedWithAMessage) {
   }
 }
 
+// Every hostile sample (HDF5 files whose heaps or headers stopped other readers, and files of
+// other formats), read as a shape-to-mesh file of either form in a child process under limits,
+// is refused and leaves the assembly as it was. The HDF5 form reads in a child of its own under
+// the same limits, so the test gives it room for that child to be the one that stops.
+TEST(Shape2Mesh, HostileSamplesAreRefusedInBothForms) {
+  const std::string dir = freshScratch();
+  for (const char* suffix : {".h5", ".json"}) {
+    SCOPED_TRACE(suffix);
+    const MutationTest::SampleRun run = MutationTest::readHostileSamples(
+        KORVAN_HOSTILE_SAMPLES, dir + "/sample" + suffix,
+        [](const std::string& file) {
+          MessageCatcher messages;
+          return readS2MOutcome(file);
+        },
+        3.0);
+    EXPECT_GT(run.tried, 0u) << "no sample in " << KORVAN_HOSTILE_SAMPLES;
+    EXPECT_TRUE(run.failures.empty()) << MutationTest::joined(run.failures);
+  }
+}
+
 // Damaged copies of the sample's file, each read in a child process: read or refused, never a
 // crash, hang, exit or exception.
 class Shape2MeshMutants : public ::testing::TestWithParam<int> {};

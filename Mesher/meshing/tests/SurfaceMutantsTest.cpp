@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <fstream>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -273,4 +274,56 @@ TEST(MeshFormats, IndicesAndCountsBeyondTheirRange) {
       EXPECT_EQ(k.CountFacets(), c.facets) << c.what;
     }
   }
+}
+
+namespace {
+
+// A file given to the mesh object's kernel stream load (as a project reads the meshes it
+// stores) into an object that held the unit box: "read" when it read a mesh whose indices are
+// in range, "refused" when it raised and left the box as it was.
+std::string streamLoadOutcome(const std::string& file) {
+  Viraz::ReferenceCount<kvMsh::MeshObject> mesh(new kvMsh::MeshObject(meshtest::box()));
+  std::ifstream in(file, std::ios::binary);
+  meshtest::ConsoleCapture console;
+  try {
+    mesh->load(in);
+  } catch (const Viraz::ExceptionHandler&) {
+    if (mesh->countFacets() != 12u || mesh->getKernel().GetBoundBox().MaxX != 1.0f)
+      return "the mesh object refused the stream but changed";
+    return "refused";
+  }
+  const MeshKernel& k = mesh->getKernel();
+  if (!MeshEvalRangePoint(k).Evaluate()) return "the mesh object holds a facet naming a point out of range";
+  if (!MeshEvalRangeFacet(k).Evaluate()) return "the mesh object holds a facet naming a neighbour out of range";
+  if (!MeshEvalNeighbourhood(k).Evaluate()) return "the mesh object holds neighbours that disagree with the shared edges";
+  return "read";
+}
+
+}  // namespace
+
+// Damaged copies of a kernel stream of both layouts, and every hostile sample, given to the mesh
+// object's stream load in a child under limits: read or refused, never a crash, hang or exit;
+// the samples are all refused.
+TEST(MeshObjectStream, DamagedAndHostileStreamsAreReadOrRefused) {
+  const std::string dir = meshtest::scratch();
+  const struct {
+    Sample sample;
+    std::uint64_t seed;
+  } layouts[] = {{{"bms", "bms", 0, 32}, 43000}, {{"legacy-bms", "bms", 0, 12}, 44000}};
+  for (const auto& layout : layouts) {
+    SCOPED_TRACE(layout.sample.name);
+    const std::string bytes = sampleBytes(layout.sample, dir);
+    ASSERT_FALSE(bytes.empty());
+    const std::string valid = dir + "/stream-base.bms";
+    MutationTest::writeBytes(valid, bytes);
+    ASSERT_EQ(streamLoadOutcome(valid), "read");
+    const MutationTest::Summary r =
+        MutationTest::runMutants(bytes, dir + "/stream-mutant.bms", layout.seed, 200, streamLoadOutcome);
+    EXPECT_TRUE(r.failures.empty()) << MutationTest::joined(r.failures);
+    EXPECT_GT(r.refused, 0);
+  }
+  const MutationTest::SampleRun samples =
+      MutationTest::readHostileSamples(KORVAN_HOSTILE_SAMPLES, dir + "/stream-sample.bms", streamLoadOutcome);
+  EXPECT_GT(samples.tried, 0u) << "no sample in " << KORVAN_HOSTILE_SAMPLES;
+  EXPECT_TRUE(samples.failures.empty()) << MutationTest::joined(samples.failures);
 }
