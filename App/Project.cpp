@@ -65,11 +65,6 @@ class StatusMark {
   bool mWas;
 };
 
-class AddingMark : public StatusMark {
- public:
-  explicit AddingMark(ProjectObject& object) : StatusMark(object, ProjectObject::Adding) {}
-};
-
 /// Tells the project's slots that the object is about to be removed, marked as being removed
 /// meanwhile.
 void announceRemoval(Project& project, ProjectObject& object) {
@@ -259,7 +254,7 @@ ProjectObject* Project::add_object(const char* type, const char* label) {
   mLastObjectId = std::max(mLastObjectId, id);
   // The project file does not hold the new object yet.
   setDirty(true);
-  const AddingMark adding(*object);
+  const StatusMark adding(*object, ProjectObject::Adding);
   object->ExecuteAfterCreation();
   signal_create_object(*object);
   object->initPropertiesAfterCreation();
@@ -294,7 +289,7 @@ ProjectObject* Project::add_object(const DataPersistenceAttribute& record) {
   object->IsChild.set_value_no_event(isChild);
   mObjectMap[id] = object;
   mLastObjectId = std::max(mLastObjectId, id);
-  const AddingMark adding(*object);
+  const StatusMark adding(*object, ProjectObject::Adding);
   signal_create_object(*object);
   object->initPropertiesAfterCreation();
   return object;
@@ -422,7 +417,7 @@ ProjectObject* Project::move_object(ProjectObject* object, bool linked) {
   if (!object) return nullptr;
   Project* source = object->get_project();
   if (!source || source == this) return nullptr;
-  const AddingMark adding(*object);
+  const StatusMark adding(*object, ProjectObject::Adding);
   // Objects read from two files keep the ids stored there, so this project may hold the id
   // already: the object then takes a new one rather than the place of the object here.
   const unsigned int id =

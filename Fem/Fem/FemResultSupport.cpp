@@ -275,27 +275,31 @@ double palaceFrequencyInUnit(double gigahertz, kvUnit::UnitType to) {
 
 namespace {
 
-kvMsh::FEDisplayMesh* shownMesh(const Obj::Project* project) {
+/// The mesh components of the FEM project's mesh group, with the group; null where it has no mesh.
+kvMsh::MeshComponents* shownComponents(const Obj::Project* project, FemMeshGroup*& group) {
   const auto* fem = dynamic_cast<const ProjectFem*>(project);
-  auto* group = fem ? dynamic_cast<FemMeshGroup*>(fem->getMeshGroup()) : nullptr;
+  group = fem ? dynamic_cast<FemMeshGroup*>(fem->getMeshGroup()) : nullptr;
   FemMeshGroupHelper* helper = group ? group->getHelper() : nullptr;
-  kvMsh::MeshComponents* components = helper && helper->hasMesh() ? helper->getMeshComponents() : nullptr;
+  return helper && helper->hasMesh() ? helper->getMeshComponents() : nullptr;
+}
+
+kvMsh::FEDisplayMesh* shownMesh(const Obj::Project* project) {
+  FemMeshGroup* group = nullptr;
+  kvMsh::MeshComponents* components = shownComponents(project, group);
   return components ? components->consolidatedMesh : nullptr;
 }
 
 }  // namespace
 
 std::vector<unsigned> shownMeshSolverNodeIds(const Obj::Project* project) {
-  const auto* fem = dynamic_cast<const ProjectFem*>(project);
-  auto* group = fem ? dynamic_cast<FemMeshGroup*>(fem->getMeshGroup()) : nullptr;
-  FemMeshGroupHelper* helper = group ? group->getHelper() : nullptr;
-  const kvMsh::MeshComponents* components = helper && helper->hasMesh() ? helper->getMeshComponents() : nullptr;
+  FemMeshGroup* group = nullptr;
+  const kvMsh::MeshComponents* components = shownComponents(project, group);
   const kvMsh::FEDisplayMesh* shown = components ? components->consolidatedMesh : nullptr;
   if (!shown) return {};
   // The shown mesh holds the parts' display meshes one after the other, each part's nodes in
   // the order of its data mesh; the solver mesh numbers a part's node by its data mesh id moved
   // by the part's offset, and holds no node of a part it leaves out.
-  const std::map<unsigned int, unsigned int> offsets = FemBoundaryCondition::getAssemblyNodeOffsets(*fem, *group);
+  const std::map<unsigned int, unsigned int> offsets = FemBoundaryCondition::getAssemblyNodeOffsets(*project, *group);
   std::vector<unsigned> ids;
   ids.reserve(shown->getNodes().size());
   for (const kvMsh::FEDisplayMesh* part : components->consolidatedMeshParts) {

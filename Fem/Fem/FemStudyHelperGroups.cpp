@@ -312,12 +312,6 @@ bool namesMissingEntity(const Obj::ProjectObject& condition, const Geom::ShapeFe
   return true;
 }
 
-/// The shape type and index of an entity name; false for a name that is none (the name
-/// service throws on those).
-bool splitName(const std::string& name, kvMsh::kvShapeType& shape, unsigned& index) {
-  return FemUtilities::splitEntityName(name, shape, index);
-}
-
 /// False, with the condition, the entry and the part on the console, for an entry that names no
 /// face, edge, vertex or body ("Face0", "Face", "Edge-3", a word that is no entity kind): left
 /// out, it would solve the study without that load or support and call it solved.
@@ -464,7 +458,7 @@ bool setupBoundaryGroups(FemStudy& study, FemStudyHelper& helper, const Context&
 
       kvMsh::kvShapeType shape;
       unsigned index = 0;
-      if (!splitName(names[j], shape, index) || index == 0) {
+      if (!FemUtilities::splitEntityName(names[j], shape, index) || index == 0) {
         if (FemUtilities::isMeshIdSelection(names[j])) continue;  // no group of a shape entity here
         return namesNoEntity(*bc, *part, names[j]);
       }

@@ -42,13 +42,13 @@ QString setFilesName(const QFileInfo& info) {
   return name == QLatin1String(".") || name == QLatin1String("..") ? info.baseName() : name;
 }
 
-/// Whether a base name names files inside the export folder: not empty, no folder part ("/",
-/// "." or ".."), no control character.
 /// The solver's node ids of the object's initial mesh, null where it has none.
 const std::vector<unsigned>* meshNodeIds(const ResultObject* object) {
   return object && !object->getInitialMeshNodeIds().empty() ? &object->getInitialMeshNodeIds() : nullptr;
 }
 
+/// Whether a base name names files inside the export folder: not empty, no folder part ("/",
+/// "." or ".."), no control character.
 bool isPlainBaseName(const QString& name) {
   if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) return false;
   return std::none_of(name.begin(), name.end(), [](QChar c) { return c == QLatin1Char('/') || c.unicode() < 0x20; });
@@ -79,7 +79,7 @@ bool CResultHub::saveCollection(mfem::ParaViewDataCollection& dc, ResultObject* 
   std::deque<std::vector<double>> placed;
   std::size_t missing = 0;
   try {
-    if (!data->place_on_mesh(meshNodeIds(object), nodes, from)) from.clear();
+    data->place_on_mesh(meshNodeIds(object), nodes, from);  // `from` stays empty for a set by position
   } catch (const std::runtime_error& e) {
     *mOut << "Error: " << e.what() << std::endl;
     return false;
