@@ -1,6 +1,5 @@
 // The installation directory, the user folders and the folders derived from the project file.
 
-#include <pwd.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -15,6 +14,7 @@
 #include "Application.h"
 #include "DocumentInfo.h"
 #include "ExceptionHandler.h"
+#include "UserAccount.h"
 
 namespace Obj {
 
@@ -50,13 +50,9 @@ CustomPaths getCustomPaths() {
 }
 
 QString getUserHome() {
-  struct passwd entry;
-  struct passwd* result = nullptr;
-  std::vector<char> buffer(16384);
-  if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &result) != 0 || !result) {
-    throw Viraz::RuntimeError("Getting HOME path from system failed!");
-  }
-  return QString::fromUtf8(result->pw_dir);
+  const std::optional<Viraz::UserAccount> account = Viraz::currentUserAccount();
+  if (!account) throw Viraz::RuntimeError("Getting HOME path from system failed!");
+  return QString::fromUtf8(account->home.c_str());
 }
 
 /// A standard location of Qt under the home folder, as the XDG rules give it: the folder that

@@ -16,6 +16,7 @@
 #include <dlfcn.h>
 #include <pwd.h>
 
+#include "UserAccount.h"
 #include "ConfigurationSettingsImp.h"
 #include "DataVariant.h"
 #include "DateTime.h"
@@ -98,6 +99,7 @@ namespace
 bool sLongEntry = false;
 constexpr size_t sLongEntrySize = 64 * 1024;
 constexpr const char* sLongEntryName = "directory-user";
+constexpr const char* sLongEntryHome = "/home/directory-user";
 } // namespace
 
 // Stands in for the C library's lookup for the whole test program; it hands every call on to
@@ -118,6 +120,7 @@ extern "C" int getpwuid_r(uid_t uid, passwd* entry, char* buffer, size_t size, p
   std::memset(entry, 0, sizeof(*entry));
   std::strcpy(buffer, sLongEntryName);
   entry->pw_name = buffer;
+  entry->pw_dir = std::strcpy(buffer + std::strlen(sLongEntryName) + 1, sLongEntryHome);
   entry->pw_uid = uid;
   *result = entry;
   return 0;
@@ -131,6 +134,18 @@ TEST(ConfigurationSettings, UserNameOfALongPasswordEntry)
   const std::string name = settings->getUserName();
   sLongEntry = false;
   EXPECT_EQ(name, sLongEntryName);
+}
+
+// The home folder comes from the same lookup (the application's paths take it when HOME is
+// unset), so it is found for such an entry too.
+TEST(ConfigurationSettings, HomeOfALongPasswordEntry)
+{
+  sLongEntry = true;
+  const std::optional<Viraz::UserAccount> account = Viraz::currentUserAccount();
+  sLongEntry = false;
+  ASSERT_TRUE(account.has_value());
+  EXPECT_EQ(account->name, sLongEntryName);
+  EXPECT_EQ(account->home, sLongEntryHome);
 }
 
 TEST(ConfigurationSettings, FixedFacts)

@@ -7,6 +7,7 @@
 #include "Service.h"
 #include "ServiceSingleton.h"
 #include "StringUtilities.h"
+#include "UserAccount.h"
 
 #include "PlugInDescriptor.h"
 #include "PlugInManagerServices.h"
@@ -19,13 +20,11 @@
 #include <QtCore/QSaveFile>
 #include <QtCore/QStringList>
 
-#include <cerrno>
 #include <cstdlib>
 #include <map>
 #include <stdexcept>
 #include <vector>
 
-#include <pwd.h>
 #include <unistd.h>
 
 ConfigurationSettingsImp* ConfigurationSettingsImp::spInstance = nullptr;
@@ -239,27 +238,8 @@ std::string ConfigurationSettingsImp::getBuildRevision() const
 
 std::string ConfigurationSettingsImp::getUserName() const
 {
-  // The size the system suggests is only a first guess: an entry that does not fit is told
-  // with ERANGE and is looked up again in a larger buffer, up to a bound no entry comes near.
-  const long suggested = sysconf(_SC_GETPW_R_SIZE_MAX);
-  constexpr size_t largest = size_t(1) << 24;
-  for (size_t size = suggested > 0 ? static_cast<size_t>(suggested) : 16384; size <= largest; size *= 2)
-  {
-    std::vector<char> buffer(size);
-    passwd entry = {};
-    passwd* found = nullptr;
-    const int status = getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found);
-    if (status == ERANGE)
-    {
-      continue;
-    }
-    if (status != 0 || found == nullptr || found->pw_name == nullptr)
-    {
-      break;
-    }
-    return found->pw_name;
-  }
-  return std::string();
+  const std::optional<Viraz::UserAccount> account = Viraz::currentUserAccount();
+  return account ? account->name : std::string();
 }
 
 std::string ConfigurationSettingsImp::getUserDocs() const
