@@ -128,16 +128,6 @@ herr_t readEveryValue(hid_t object, const char*, const H5O_info_t* info, void*)
   return 0;
 }
 
-std::string quoted(const std::string& word)
-{
-  std::string text = "'";
-  for (char c : word)
-  {
-    text += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  }
-  return text + "'";
-}
-
 // Whether the library alone, reading every attribute and dataset of the file, stops the
 // process (a crash, a loop, an exit), or stops h5dump printing it.
 bool libraryStopsOn(const std::string& path)
@@ -146,7 +136,7 @@ bool libraryStopsOn(const std::string& path)
   if (h5dump)
   {
     int status = -1;
-    Hdf5Test::runCommand("timeout 1 h5dump " + quoted(path) + " >/dev/null 2>&1", &status);
+    Hdf5Test::runCommand("timeout 1 h5dump " + Hdf5Test::shellWord(path) + " >/dev/null 2>&1", &status);
     if (!WIFEXITED(status) || WEXITSTATUS(status) >= 124)
     {
       return true;

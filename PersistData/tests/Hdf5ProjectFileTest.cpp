@@ -40,6 +40,7 @@
 using Hdf5Test::RawFile;
 using Hdf5Test::runCommand;
 using Hdf5Test::scratchFile;
+using Hdf5Test::shellWord;
 
 namespace
 {
@@ -67,7 +68,7 @@ std::string dumpAttribute(const std::string& file, const std::string& attribute)
 {
   int status = 0;
   const std::string text =
-    runCommand("HDF5_USE_FILE_LOCKING=FALSE h5dump -a '" + attribute + "' '" + file + "' 2>/dev/null", &status);
+    runCommand("HDF5_USE_FILE_LOCKING=FALSE h5dump -a " + shellWord(attribute) + " " + shellWord(file) + " 2>/dev/null", &status);
   return status == 0 ? text : std::string();
 }
 
@@ -93,7 +94,7 @@ void expectUnsignedAttribute(const std::string& file, const std::string& attribu
 
 std::string contents(const std::string& file)
 {
-  return runCommand("h5dump -n '" + file + "'");
+  return runCommand("h5dump -n " + shellWord(file));
 }
 
 // A header written with the raw C API: each attribute given as text, unsigned, or signed.
@@ -181,7 +182,7 @@ std::vector<std::string> filesIn(const std::string& folder)
 std::string freshFolder(const std::string& name)
 {
   const std::string folder = scratchFile(name);
-  runCommand("rm -rf '" + folder + "'");
+  runCommand("rm -rf " + shellWord(folder));
   mkdir(folder.c_str(), 0755);
   return folder;
 }
@@ -992,7 +993,7 @@ TEST(Hdf5ProjectFile, CommittedSaveIsCompleteWithObjectsLeftOpen)
     }
     int status = -1;
     const std::string listing =
-      runCommand("HDF5_USE_FILE_LOCKING=FALSE h5dump -n '" + target + "' 2>&1", &status);
+      runCommand("HDF5_USE_FILE_LOCKING=FALSE h5dump -n " + shellWord(target) + " 2>&1", &status);
     EXPECT_EQ(status, 0) << writerCloses << "\n" << listing;
     EXPECT_NE(listing.find("/Tree/Saved"), std::string::npos) << writerCloses;
     Hdf5ErrorHandlerResource quiet;
@@ -1109,7 +1110,7 @@ TEST(Hdf5ProjectFile, SaveLeavesAReadOnlyFileAlone)
   const int refused = saveAsUnprivilegedUser(target);
   if (refused == 3)
   {
-    runCommand("rm -rf '" + folder + "'");
+    runCommand("rm -rf " + shellWord(folder));
     GTEST_SKIP() << "no unprivileged user to save as";
   }
   EXPECT_EQ(refused, 0);
@@ -1129,7 +1130,7 @@ TEST(Hdf5ProjectFile, SaveLeavesAReadOnlyFileAlone)
     EXPECT_EQ(info.st_uid, 65534u);
     EXPECT_EQ(filesIn(folder).size(), 2u);
   }
-  runCommand("rm -rf '" + folder + "'");
+  runCommand("rm -rf " + shellWord(folder));
 }
 
 // Groups keep the order in which their attributes were written, for readers that list them so

@@ -109,6 +109,17 @@ inline std::string runCommand(const std::string& command, int* status = nullptr)
   return output;
 }
 
+// One word for the shell, whatever it holds (a checkout's path may hold quotes too).
+inline std::string shellWord(const std::string& word)
+{
+  std::string text = "'";
+  for (char c : word)
+  {
+    text += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  }
+  return text + "'";
+}
+
 // Runs a Python script (Debian's own interpreter, which has h5py) on the arguments, each
 // passed as one word; its standard output and exit status. The script is kept in the scratch
 // folder under scriptName.
@@ -117,18 +128,10 @@ inline std::string runPython(const std::string& scriptName, const std::string& s
 {
   const std::string path = scratchFile(scriptName);
   std::ofstream(path) << script;
-  auto quoted = [](const std::string& word) {
-    std::string text = "'";
-    for (char c : word)
-    {
-      text += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    }
-    return text + "'";
-  };
-  std::string command = "/usr/bin/python3 " + quoted(path);
+  std::string command = "/usr/bin/python3 " + shellWord(path);
   for (const std::string& argument : arguments)
   {
-    command += " " + quoted(argument);
+    command += " " + shellWord(argument);
   }
   return runCommand(command + " 2>&1", status);
 }

@@ -568,7 +568,7 @@ std::string h5dumpOf(const std::string& file, const char* option, const std::str
 {
   int status = -1;
   std::string text = Hdf5Test::runCommand("HDF5_USE_FILE_LOCKING=FALSE /usr/bin/h5dump -m %.17g -w 0 -y " +
-                                            std::string(option) + " '" + name + "' '" + file + "' 2>&1",
+                                            std::string(option) + " " + Hdf5Test::shellWord(name) + " " + Hdf5Test::shellWord(file) + " 2>&1",
                                           &status);
   const std::size_t first = text.find('\n');
   if (status != 0 || first == std::string::npos || text.size() < first + 3)
