@@ -300,7 +300,8 @@ bool Matrix4D::toAxisAngle(Vector3d& base, Vector3d& dir, double& angle, double&
   const double trace = m[0][0] + m[1][1] + m[2][2];
   // Rounding (or the 0.01 allowed above) can put the cosine just past +-1, where acos has no
   // angle: it is the nearest rotation's, no turn or a half turn.
-  angle = std::acos(std::clamp((trace - 1) / 2, -1.0, 1.0));
+  const double cosine = std::clamp((trace - 1) / 2, -1.0, 1.0);
+  angle = std::acos(cosine);
   const double piF = 3.141592502593994;
   if (angle > 0 && angle < piF) {
     dir.Set(m[2][1] - m[1][2], m[0][2] - m[2][0], m[1][0] - m[0][1]);
@@ -330,7 +331,10 @@ bool Matrix4D::toAxisAngle(Vector3d& base, Vector3d& dir, double& angle, double&
   translation = dir * t;
   const Vector3d p = t - dir * translation;
   if (angle > 0) {
-    const double f = 0.5 * (1 + trace) / std::sin(angle);
+    // (1 + cos) / sin of the nearest rotation's angle: a half turn whose trace rounds below -1
+    // has no sine to divide that rounding by, and its line would come out far from the one turned
+    // about.
+    const double f = (1 + cosine) / std::sin(angle);
     base = (p + (dir % p) * f) * 0.5;
   }
   return true;

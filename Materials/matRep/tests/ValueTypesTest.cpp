@@ -264,6 +264,36 @@ TEST(VectorsAndMatrices, AxisAngleOfTracesRoundedPastTheirBounds) {
     ASSERT_TRUE(m.toAxisAngle(fbase, fdir, fangle, ft));
     EXPECT_NEAR(fangle, float(c.angle), 1e-6f);
   }
+  // A half turn about a line that misses the origin, with a slide along it: the line found is
+  // the one turned about, whether the trace came out at -1 or a rounding below it.
+  struct Motion {
+    Vector3d axis, through;
+    double angle, slide;
+  };
+  for (const Motion& c : {Motion{Vector3d(1, 1, 0), Vector3d(1, -1, 2), M_PI, 0.0},
+                          Motion{Vector3d(1, 1, 0), Vector3d(3, 0, -1), M_PI, 2.5},
+                          Motion{Vector3d(0, 1, 1), Vector3d(4, 1, -1), M_PI, -1.0},
+                          Motion{Vector3d(1, 2, 3), Vector3d(2, 0, 1), M_PI, 0.5},
+                          Motion{Vector3d(0, 0, 1), Vector3d(1, 2, 7), M_PI, 3.0},
+                          Motion{Vector3d(1, 2, 3), Vector3d(2, 0, 1), 2.0, 0.5}}) {
+    Vector3d a = c.axis;
+    a.Normalize();
+    Matrix4D m;
+    m.rotLine(c.through, c.axis, c.angle);
+    m.move(a * c.slide);
+    const Vector3d nearest = c.through - a * (c.through * a);  // the line's point nearest the origin
+    Vector3d base, dir;
+    double angle = -1, t = 0;
+    ASSERT_TRUE(m.toAxisAngle(base, dir, angle, t));
+    const std::string what = "axis " + std::to_string(a.x) + " " + std::to_string(a.y) + " " + std::to_string(a.z) +
+                             ", angle " + std::to_string(c.angle);
+    EXPECT_NEAR(angle, c.angle, 1e-7) << what;
+    EXPECT_NEAR(std::fabs(dir * a), 1.0, 1e-7) << what;
+    EXPECT_NEAR(t * (dir * a), c.slide, 1e-7) << what;
+    EXPECT_NEAR(base.x, nearest.x, 1e-7) << what;
+    EXPECT_NEAR(base.y, nearest.y, 1e-7) << what;
+    EXPECT_NEAR(base.z, nearest.z, 1e-7) << what;
+  }
   // The identity with its diagonal 0.002 long, orthonormal within the 0.01 allowed: no turn.
   Matrix4D nearUnity(1.002, 0., 0., 0., 0., 1.002, 0., 0., 0., 0., 1.002, 0., 0., 0., 0., 1.);
   Vector3d base, dir;
