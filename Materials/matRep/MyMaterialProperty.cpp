@@ -194,11 +194,15 @@ void MyMaterialProperty::onUnitsChanged(const matApp::Property* changedUnit,
                                         kvUnit::Utilities::UnitBase* converter,
                                         kvGph::EditorCoreData* table, int column) {
   if (!changedUnit || !converter) return;
-  if (value.StatusBits.test(matApp::Property::InvalidValue)) return;
+  // The invalid mark is the number's: a number the user has to correct is left as typed. The
+  // rows of a table, from which the value is read in the table form, are in the selected unit
+  // whatever the typed number holds: left as they were, they would be read in the new unit.
+  const bool keepNumber = value.StatusBits.test(matApp::Property::InvalidValue);
+  if (keepNumber && value.getCellType() != Table) return;
   int from = changedUnit->getIndexFrom();
   int to = changedUnit->getIndexTo();
   if (from == -1 || to == -1) return;
-  value.setValueNoEvent(converter->convertByUnit(value.getValue(), from, to));
+  if (!keepNumber) value.setValueNoEvent(converter->convertByUnit(value.getValue(), from, to));
   if (_bTableSync && column >= 0 && _pcCoreTableData && table) {
     std::vector<double> values = table->getValuesByColumn(column);
     std::vector<double> converted;
@@ -213,11 +217,12 @@ void MyMaterialProperty::onUnitsChanged(const matApp::Property* changedUnit,
                                         matApp::PropertyUnitEnum& unit,
                                         kvUnit::Utilities::UnitBase* converter, int column) {
   if (!changedUnit || !converter) return;
-  if (value.StatusBits.test(matApp::Property::InvalidValue)) return;
+  const bool keepNumber = value.StatusBits.test(matApp::Property::InvalidValue);
+  if (keepNumber && value.getCellType() != Table) return;
   int from = changedUnit->getIndexFrom();
   int to = changedUnit->getIndexTo();
   if (from == -1 || to == -1) return;
-  value.setValueNoEvent(converter->convertByUnit(value.getFloatValue(), from, to));
+  if (!keepNumber) value.setValueNoEvent(converter->convertByUnit(value.getFloatValue(), from, to));
   if (_bTableSync && column >= 0 && _pcCoreTableData) {
     std::vector<double> values = _pcCoreTableData->getValuesByColumn(column);
     std::vector<double> converted;

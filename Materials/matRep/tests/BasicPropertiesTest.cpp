@@ -336,6 +336,63 @@ TEST_F(HubTest, UnitChangesConvertButKeepTheUnsetMarker) {
   EXPECT_FALSE(o.getPropertyValueByName(nullptr, cell, x, xs, ys));
 }
 
+// A table whose last typed cell was refused (the number carries the invalid mark) still follows
+// the unit selector: its rows are in the selected unit, and the value is read from them. A refused
+// constant stays as typed.
+TEST_F(HubTest, ATableConvertsOnAUnitChangeWhileItsLastTypedCellIsRefused) {
+  struct Case {
+    const char* what;
+    std::function<ScalarProperty*()> make;
+    MatPropertyType kind;
+    UnitType from, to;
+  };
+  const std::vector<Case> cases{
+      {"density", [] { return new Density; }, MatPropertyType::Density, kgM3, UnitType(11)},
+      {"conductivity", [] { return new IsotropicThermalConductivity; },
+       MatPropertyType::IsotropicThermalConductivity, wMK, wMmK},
+      {"specific heat", [] { return new SpecificHeatCp; }, MatPropertyType::SpecificHeatCp, jKgK,
+       UnitType(82)},
+  };
+  auto rows = [](ScalarProperty& p) {
+    SeparatorVariantType cell{};
+    double v = 0;
+    std::vector<double> t, ys;
+    EXPECT_TRUE(p.getPropertyValueByName(nullptr, cell, v, t, ys));
+    return ys;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MyMaterial m(1, "m");
+    ScalarProperty* p = c.make();
+    m.addMatProperty(c.kind, p);
+    ASSERT_TRUE(p->setTable({20, 100}, celsius, {50, 45}, c.from));
+    const std::vector<double> amounts = rows(*p);
+    const double factor = p->unitClass()->convertByUnit(1.0, c.from, c.to);
+    ASSERT_NE(factor, 1.0);
+    // The second cell is typed negative by mistake, then the unit is changed in the property
+    // view, then the cell is typed again in the new unit.
+    const char* name = p->getName();
+    const kvUnit::kvQuantity q = p->getCoreTableData(nullptr)->getQuantityByColumn(1);
+    p->getCoreTableData(nullptr)->setDataByRowColumn(1, 1, -45);
+    p->changePropertyAspect(q, name, kvGph::TableChangePropAspect(2), Table, -45, c.from);
+    ASSERT_TRUE(p->getSeparatorProperty()->StatusBits.test(matApp::Property::InvalidValue));
+    EXPECT_NE(m.checkInputs(), Interface::Valid);
+    p->getSeparatorUnit()->setValue(long(p->unitClass()->GetEnumIndex(c.to)));
+    EXPECT_EQ(p->getCoreTableData(nullptr)->getUnitByColumn(1), c.to);
+    p->getCoreTableData(nullptr)->setDataByRowColumn(1, 1, 45 * factor);
+    p->changePropertyAspect(q, name, kvGph::TableChangePropAspect(2), Table, 45 * factor, c.to);
+    EXPECT_EQ(m.checkInputs(), Interface::Valid);
+    const std::vector<double> after = rows(*p);
+    ASSERT_EQ(after.size(), amounts.size());
+    for (std::size_t i = 0; i < after.size(); ++i) EXPECT_NEAR(after[i], amounts[i], 1e-12 * amounts[i]) << i;
+  }
+  // A refused constant is not converted.
+  Density d(7850, kgM3);
+  d.getSeparatorProperty()->setValue(-1.0);
+  d.getSeparatorUnit()->setValue(long(d.unitClass()->GetEnumIndex(tMm3)));
+  EXPECT_EQ(d.constant(), -1.0);
+}
+
 // A number that was refused and then corrected keeps its amount through a unit change, whether
 // the editor corrected it (without a change event) or its setter did while an earlier axis was
 // still unset, so that the material's check never reached it.
