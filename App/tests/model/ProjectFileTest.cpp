@@ -686,6 +686,90 @@ TEST_F(ProjectFile, ASaveKilledWhileItMovesTheStudyFoldersLeavesTheFolderOfOneSa
   }
 }
 
+// A JSON database written beside the project file (the same name with another suffix) shares
+// its folder with the project file: its save puts in order what a save of the project file,
+// killed in its commit, left there, as an open of that file would. The project file whose
+// commit was recorded is the killed save's, and its copies take the places; the JSON save put
+// back the folders of the earlier file and its copies went, so that the next open read the
+// killed save's file with the earlier file's study folders.
+TEST_F(ProjectFile, AJsonSaveBesideAProjectFileKilledInItsCommitLeavesTheFolderOfOneSave) {
+  struct Point {
+    const char* name;
+    int folderMoves;  // killed after this many moves of the folders (two aside, then two in place)
+    int fileRenames;  // or before this rename of the commit (2: after the project file's)
+    bool newFile;     // the killed save's project file stands there afterwards
+  };
+  const Point points[] = {{"after both folders went aside", 2, 0, false},
+                          {"before the project file's rename", 0, 1, true},
+                          {"after the project file's rename", 0, 2, true}};
+  for (const Point& point : points) {
+    SCOPED_TRACE(point.name);
+    app().close_all_projects();
+    folder = modeltest::freshFolder("project-file-killed-then-json-beside");
+    const std::string a = addFemProject(), b = addFemProject("Fem 2");
+    const std::string old = folder + "/old/run.kvdb", base = folder + "/old/run";
+    ASSERT_TRUE(app().save_as_file(Obj::AppDPHdf5DB, old.c_str()));
+    writeResult(base + a, "old a");
+    writeResult(base + b, "old b");
+    const std::string oldBytes = fileBytes(old);
+    typed(app().get_projects().front(), "saved later", 0);
+    ASSERT_TRUE(app().save_as_file(Obj::AppDPHdf5DB, (folder + "/new/run.kvdb").c_str()));
+    writeResult(folder + "/new/run" + a, "new a");
+    writeResult(folder + "/new/run" + b, "new b");
+
+    Viraz::IsolatedLimits limits;
+    limits.seconds = 60;
+    const Viraz::IsolatedOutcome o = Viraz::runIsolated(
+        [&](std::string&) {
+          Obj::ApplicationDPExporter::killAfterFolderMovesForTests(point.folderMoves);
+          Hdf5FileSave::killBeforeRenameForTests(point.fileRenames);
+          return app().save_as_file(Obj::AppDPHdf5DB, old.c_str());
+        },
+        limits);
+    ASSERT_EQ(o.kind, Viraz::IsolatedOutcome::Crashed) << o.describe();
+    ASSERT_EQ(o.code, SIGKILL) << o.describe();
+
+    // A session without those projects (another window) exports beside the file: it copies no
+    // study folder there.
+    app().close_all_projects();
+    ASSERT_TRUE(app().save_as_file(Obj::AppDPJsonDB, (base + ".json").c_str()));
+    ASSERT_TRUE(app().resume_from_file(Obj::AppDPHdf5DB, old.c_str()));
+    EXPECT_EQ(app().get_projects().size(), 2u);
+    EXPECT_EQ(fileBytes(old) == oldBytes, !point.newFile);
+    const std::string expected = point.newFile ? "new" : "old";
+    EXPECT_EQ(fileBytes(base + a + "/result.txt"), expected + " a") << entriesOf(base);
+    EXPECT_EQ(fileBytes(base + b + "/result.txt"), expected + " b") << entriesOf(base);
+  }
+}
+
+// A JSON database saved over a project file whose save was killed in its commit replaces the file
+// the commit would have put there: the next hold of the file (an open, a save) found the commit
+// recorded and carried it out, putting the killed save's file over the JSON database just saved.
+TEST_F(ProjectFile, AJsonSaveOverAProjectFileKilledInItsCommitStays) {
+  folder = modeltest::freshFolder("project-file-killed-then-json-over");
+  const std::string file = folder + "/run.kvdb";
+  addFemProject();
+  typed(app().get_projects().front(), "saved", 0);
+  ASSERT_TRUE(app().save_as_file(Obj::AppDPHdf5DB, file.c_str()));
+  Viraz::IsolatedLimits limits;
+  limits.seconds = 60;
+  const Viraz::IsolatedOutcome o = Viraz::runIsolated(
+      [&](std::string&) {
+        Hdf5FileSave::killBeforeRenameForTests(1);
+        return app().save_as_file(Obj::AppDPHdf5DB, file.c_str());
+      },
+      limits);
+  ASSERT_EQ(o.kind, Viraz::IsolatedOutcome::Crashed) << o.describe();
+  ASSERT_EQ(o.code, SIGKILL) << o.describe();
+
+  ASSERT_TRUE(app().save_as_file(Obj::AppDPJsonDB, file.c_str()));
+  const std::string json = fileBytes(file);
+  ASSERT_EQ(json.substr(0, 1), "{");
+  { const Hdf5FileSave::ReadHold hold(file); }
+  EXPECT_TRUE(fileBytes(file) == json) << "the JSON database was replaced";
+  EXPECT_FALSE(app().resume_from_file(Obj::AppDPHdf5DB, file.c_str()));
+}
+
 // What a killed save left beside the project file is put in order from the record in the folder
 // of its copies, which lies where others may write: damaged copies of the record never crash the
 // open, never lose the study folder that was moved aside (while the earlier file stands there) or
