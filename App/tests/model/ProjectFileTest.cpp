@@ -614,6 +614,11 @@ TEST_F(ProjectFile, WhatASaveKilledWhileItCopiedLeftGoesWithTheNextSaveThere) {
 // the study folders of one save, whole: the earlier file with its own folders, or the killed
 // save's file with its copies, and no study folder left hidden beside them. The folders moved
 // aside stayed hidden for good, and an open of the earlier file found it without its folders.
+// A JSON database saved beside the file (the same name with another suffix: the folder is
+// theirs together) puts the folder in order too, as the open would; it once judged a save killed
+// in its commit by the earlier file still standing there, gave the folders back to that file and
+// lost the copies, and the next open carried the commit out: the killed save's file with the
+// earlier file's study folders.
 TEST_F(ProjectFile, ASaveKilledWhileItMovesTheStudyFoldersLeavesTheFolderOfOneSave) {
   struct Point {
     const char* name;
@@ -634,8 +639,10 @@ TEST_F(ProjectFile, ASaveKilledWhileItMovesTheStudyFoldersLeavesTheFolderOfOneSa
     return names.join(' ').toStdString();
   };
   for (const Point& point : points) {
-    for (const bool reopen : {true, false}) {
-      SCOPED_TRACE(std::string(point.name) + (reopen ? ", then opened" : ", then saved again"));
+    enum Then { Opened, SavedAgain, JsonBesideThenOpened };
+    for (const Then then : {Opened, SavedAgain, JsonBesideThenOpened}) {
+      const char* thenNames[] = {"opened", "saved again", "a JSON database saved beside it, then opened"};
+      SCOPED_TRACE(std::string(point.name) + ", then " + thenNames[then]);
       app().close_all_projects();
       folder = modeltest::freshFolder("project-file-killed-moving-folders");
       const std::string a = addFemProject(), b = addFemProject("Fem 2");
@@ -662,7 +669,12 @@ TEST_F(ProjectFile, ASaveKilledWhileItMovesTheStudyFoldersLeavesTheFolderOfOneSa
       ASSERT_EQ(o.code, SIGKILL) << o.describe();
 
       std::string expected = point.newFile ? "new" : "old";
-      if (reopen) {
+      if (then == JsonBesideThenOpened) {
+        // From a session without these projects (another window): it copies no study folder.
+        app().close_all_projects();
+        ASSERT_TRUE(app().save_as_file(Obj::AppDPJsonDB, (base + ".json").c_str()));
+      }
+      if (then != SavedAgain) {
         app().close_all_projects();
         ASSERT_TRUE(app().resume_from_file(Obj::AppDPHdf5DB, old.c_str()));
         EXPECT_EQ(app().get_projects().size(), 2u);
@@ -683,62 +695,6 @@ TEST_F(ProjectFile, ASaveKilledWhileItMovesTheStudyFoldersLeavesTheFolderOfOneSa
       EXPECT_EQ(entriesOf(base), entries);
       EXPECT_EQ(fileBytes(base + a + "/result.txt"), expected + " a");
     }
-  }
-}
-
-// A JSON database written beside the project file (the same name with another suffix) shares
-// its folder with the project file: its save puts in order what a save of the project file,
-// killed in its commit, left there, as an open of that file would. The project file whose
-// commit was recorded is the killed save's, and its copies take the places; the JSON save put
-// back the folders of the earlier file and its copies went, so that the next open read the
-// killed save's file with the earlier file's study folders.
-TEST_F(ProjectFile, AJsonSaveBesideAProjectFileKilledInItsCommitLeavesTheFolderOfOneSave) {
-  struct Point {
-    const char* name;
-    int folderMoves;  // killed after this many moves of the folders (two aside, then two in place)
-    int fileRenames;  // or before this rename of the commit (2: after the project file's)
-    bool newFile;     // the killed save's project file stands there afterwards
-  };
-  const Point points[] = {{"after both folders went aside", 2, 0, false},
-                          {"before the project file's rename", 0, 1, true},
-                          {"after the project file's rename", 0, 2, true}};
-  for (const Point& point : points) {
-    SCOPED_TRACE(point.name);
-    app().close_all_projects();
-    folder = modeltest::freshFolder("project-file-killed-then-json-beside");
-    const std::string a = addFemProject(), b = addFemProject("Fem 2");
-    const std::string old = folder + "/old/run.kvdb", base = folder + "/old/run";
-    ASSERT_TRUE(app().save_as_file(Obj::AppDPHdf5DB, old.c_str()));
-    writeResult(base + a, "old a");
-    writeResult(base + b, "old b");
-    const std::string oldBytes = fileBytes(old);
-    typed(app().get_projects().front(), "saved later", 0);
-    ASSERT_TRUE(app().save_as_file(Obj::AppDPHdf5DB, (folder + "/new/run.kvdb").c_str()));
-    writeResult(folder + "/new/run" + a, "new a");
-    writeResult(folder + "/new/run" + b, "new b");
-
-    Viraz::IsolatedLimits limits;
-    limits.seconds = 60;
-    const Viraz::IsolatedOutcome o = Viraz::runIsolated(
-        [&](std::string&) {
-          Obj::ApplicationDPExporter::killAfterFolderMovesForTests(point.folderMoves);
-          Hdf5FileSave::killBeforeRenameForTests(point.fileRenames);
-          return app().save_as_file(Obj::AppDPHdf5DB, old.c_str());
-        },
-        limits);
-    ASSERT_EQ(o.kind, Viraz::IsolatedOutcome::Crashed) << o.describe();
-    ASSERT_EQ(o.code, SIGKILL) << o.describe();
-
-    // A session without those projects (another window) exports beside the file: it copies no
-    // study folder there.
-    app().close_all_projects();
-    ASSERT_TRUE(app().save_as_file(Obj::AppDPJsonDB, (base + ".json").c_str()));
-    ASSERT_TRUE(app().resume_from_file(Obj::AppDPHdf5DB, old.c_str()));
-    EXPECT_EQ(app().get_projects().size(), 2u);
-    EXPECT_EQ(fileBytes(old) == oldBytes, !point.newFile);
-    const std::string expected = point.newFile ? "new" : "old";
-    EXPECT_EQ(fileBytes(base + a + "/result.txt"), expected + " a") << entriesOf(base);
-    EXPECT_EQ(fileBytes(base + b + "/result.txt"), expected + " b") << entriesOf(base);
   }
 }
 
