@@ -432,6 +432,10 @@ void ApplicationDPExporter::putBackAfterKilledSaves(const std::string& path) {
     if (!readStagingRecord(staging, record)) continue;
     struct stat file {};
     const QByteArray target = QFile::encodeName(fileFolder) + "/" + QByteArray::fromStdString(record.target);
+    // The killed save's file may be another name of the folder than `path` (a JSON database or
+    // a project file saved beside it): its commit, if the save was killed in it, is carried out
+    // first, so that the file there is the one the save left for good.
+    const Hdf5FileSave::ReadHold held(target.toStdString());
     const bool saved = ::stat(target.constData(), &file) == 0 && S_ISREG(file.st_mode) &&
                        file.st_dev == record.device && file.st_ino == record.inode;
     const auto move = [](const QString& from, const QString& to) {
@@ -463,6 +467,17 @@ void ApplicationDPExporter::putBackAfterKilledSaves(const std::string& path) {
   }
 }
 
+namespace {
+
+// Puts in order what saves of `path` killed part way left, under the hold of its set: a commit
+// of the file killed in the middle is carried out first.
+void putBackUnderHold(const std::string& path) {
+  const Hdf5FileSave::ReadHold set(path);
+  ApplicationDPExporter::putBackAfterKilledSaves(path);
+}
+
+}  // namespace
+
 void ApplicationDPExporter::killAfterFolderMovesForTests(int count) { sKillAfterMoves = count; }
 
 ApplicationDPExporter::ApplicationDPExporter(Application* application) : mApplication(application) {}
@@ -482,10 +497,7 @@ bool ApplicationDPExporter::save_hdf5DB(const std::string& path, const std::stri
   if (path.empty()) return reportFailure("No file name was given for the project file.");
   const std::string base = Application::stripFileSuffix(path);
   if (base == path) return reportFailure("The project file name " + path + " has no extension.");
-  {
-    const Hdf5FileSave::ReadHold set(path);
-    putBackAfterKilledSaves(path);
-  }
+  putBackUnderHold(path);
   CreatedFolders folders;
   if (!folders.make(base)) return reportFailure("Cannot create the folder " + base + ".");
   folders.watch(base + "/SHAPE");
@@ -572,7 +584,9 @@ bool ApplicationDPExporter::save_jsonDB(const std::string& path, const std::stri
   if (!Viraz::DocumentInfo::may_replace_by_save(path, &why)) {
     return reportFailure("Cannot write the JSON database " + path + ": " + why + ".");
   }
-  putBackAfterKilledSaves(path);
+  // Also for a JSON database: a commit of a project file of this name killed part way would
+  // otherwise be carried out by the next open, over this file.
+  putBackUnderHold(path);
   CreatedFolders folders;
   if (!folders.make(base)) return reportFailure("Cannot create the folder " + base + ".");
 

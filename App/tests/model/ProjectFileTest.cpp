@@ -614,6 +614,11 @@ TEST_F(ProjectFile, WhatASaveKilledWhileItCopiedLeftGoesWithTheNextSaveThere) {
 // the study folders of one save, whole: the earlier file with its own folders, or the killed
 // save's file with its copies, and no study folder left hidden beside them. The folders moved
 // aside stayed hidden for good, and an open of the earlier file found it without its folders.
+// A JSON database saved beside the file (the same name with another suffix: the folder is
+// theirs together) puts the folder in order too, as the open would; it once judged a save killed
+// in its commit by the earlier file still standing there, gave the folders back to that file and
+// lost the copies, and the next open carried the commit out: the killed save's file with the
+// earlier file's study folders.
 TEST_F(ProjectFile, ASaveKilledWhileItMovesTheStudyFoldersLeavesTheFolderOfOneSave) {
   struct Point {
     const char* name;
@@ -634,8 +639,10 @@ TEST_F(ProjectFile, ASaveKilledWhileItMovesTheStudyFoldersLeavesTheFolderOfOneSa
     return names.join(' ').toStdString();
   };
   for (const Point& point : points) {
-    for (const bool reopen : {true, false}) {
-      SCOPED_TRACE(std::string(point.name) + (reopen ? ", then opened" : ", then saved again"));
+    enum Then { Opened, SavedAgain, JsonBesideThenOpened };
+    for (const Then then : {Opened, SavedAgain, JsonBesideThenOpened}) {
+      const char* thenNames[] = {"opened", "saved again", "a JSON database saved beside it, then opened"};
+      SCOPED_TRACE(std::string(point.name) + ", then " + thenNames[then]);
       app().close_all_projects();
       folder = modeltest::freshFolder("project-file-killed-moving-folders");
       const std::string a = addFemProject(), b = addFemProject("Fem 2");
@@ -662,7 +669,12 @@ TEST_F(ProjectFile, ASaveKilledWhileItMovesTheStudyFoldersLeavesTheFolderOfOneSa
       ASSERT_EQ(o.code, SIGKILL) << o.describe();
 
       std::string expected = point.newFile ? "new" : "old";
-      if (reopen) {
+      if (then == JsonBesideThenOpened) {
+        // From a session without these projects (another window): it copies no study folder.
+        app().close_all_projects();
+        ASSERT_TRUE(app().save_as_file(Obj::AppDPJsonDB, (base + ".json").c_str()));
+      }
+      if (then != SavedAgain) {
         app().close_all_projects();
         ASSERT_TRUE(app().resume_from_file(Obj::AppDPHdf5DB, old.c_str()));
         EXPECT_EQ(app().get_projects().size(), 2u);
@@ -684,6 +696,34 @@ TEST_F(ProjectFile, ASaveKilledWhileItMovesTheStudyFoldersLeavesTheFolderOfOneSa
       EXPECT_EQ(fileBytes(base + a + "/result.txt"), expected + " a");
     }
   }
+}
+
+// A JSON database saved over a project file whose save was killed in its commit replaces the file
+// the commit would have put there: the next hold of the file (an open, a save) found the commit
+// recorded and carried it out, putting the killed save's file over the JSON database just saved.
+TEST_F(ProjectFile, AJsonSaveOverAProjectFileKilledInItsCommitStays) {
+  folder = modeltest::freshFolder("project-file-killed-then-json-over");
+  const std::string file = folder + "/run.kvdb";
+  addFemProject();
+  typed(app().get_projects().front(), "saved", 0);
+  ASSERT_TRUE(app().save_as_file(Obj::AppDPHdf5DB, file.c_str()));
+  Viraz::IsolatedLimits limits;
+  limits.seconds = 60;
+  const Viraz::IsolatedOutcome o = Viraz::runIsolated(
+      [&](std::string&) {
+        Hdf5FileSave::killBeforeRenameForTests(1);
+        return app().save_as_file(Obj::AppDPHdf5DB, file.c_str());
+      },
+      limits);
+  ASSERT_EQ(o.kind, Viraz::IsolatedOutcome::Crashed) << o.describe();
+  ASSERT_EQ(o.code, SIGKILL) << o.describe();
+
+  ASSERT_TRUE(app().save_as_file(Obj::AppDPJsonDB, file.c_str()));
+  const std::string json = fileBytes(file);
+  ASSERT_EQ(json.substr(0, 1), "{");
+  { const Hdf5FileSave::ReadHold hold(file); }
+  EXPECT_TRUE(fileBytes(file) == json) << "the JSON database was replaced";
+  EXPECT_FALSE(app().resume_from_file(Obj::AppDPHdf5DB, file.c_str()));
 }
 
 // What a killed save left beside the project file is put in order from the record in the folder
