@@ -90,9 +90,9 @@ CAEBC* condition(unsigned id, const char* name, BCType type, const std::vector<b
 enum class Study { PulledWithASideHold, Stretched };
 
 Outcome writeBar(const std::function<Outcome(const fs::path&, CAERep*)>& write, const fs::path& folder, Study study) {
-  fs::remove_all(folder);
-  fs::create_directories(folder);
-  writeBarMesh(folder, 0.1, 1.0, 4);
+  std::error_code ec;  // a folder that cannot be made stays so: the writer is to find it out
+  fs::remove_all(folder, ec);
+  if (fs::create_directories(folder, ec) || fs::is_directory(folder)) writeBarMesh(folder, 0.1, 1.0, 4);
   const bool first = study == Study::PulledWithASideHold;
   AnsweringMaterial material(7, first ? 70e9 : 210e9, first ? 0.33 : 0.3, first ? 2700.0 : 7850.0, 50.0, 460.0, 1.2e-5);
   CAERep repository;
@@ -131,6 +131,13 @@ TEST(DeckRewrite, AWriterUsedAgainWritesWhatAFreshOneWrites) {
     const Outcome refused = writer(root / (std::string(w.name) + "-refused"), &none);
     EXPECT_FALSE(refused.written);
     EXPECT_FALSE(refused.error.empty());
+    // A folder that cannot be made (below a file): refused for that reason, with no warning of
+    // the writes before it.
+    writeFile(root / "a file", "x\n");
+    const Outcome blocked = writeBar(writer, root / "a file" / w.name, Study::PulledWithASideHold);
+    EXPECT_FALSE(blocked.written);
+    EXPECT_NE(blocked.error.find("folder"), std::string::npos) << blocked.error;
+    EXPECT_TRUE(blocked.warnings.empty()) << blocked.warnings.front();
 
     const Outcome again = writeBar(writer, folder, Study::Stretched);
     ASSERT_TRUE(again.written) << again.error;
@@ -143,5 +150,37 @@ TEST(DeckRewrite, AWriterUsedAgainWritesWhatAFreshOneWrites) {
       ASSERT_NE(it, written.end()) << file << " is missing";
       EXPECT_EQ(it->second, bytes) << file << " differs from a fresh writer's";
     }
+  }
+}
+
+// The entries that write the deck file into a folder already made, called on one writer object:
+// after a refused call, the next call writes the deck a fresh writer writes, and says so.
+TEST(DeckRewrite, TheFileEntryUsedAgainAfterARefusalWritesTheDeck) {
+  const std::vector<Writer> entries = {
+      {"Elmer", keeping<ElmerControl>([](auto& c, const std::string& f, CAERep* r) { return c.WriteControlFile(f, r); })},
+      {"APDL", keeping<ApdlControl>([](auto& c, const std::string& f, CAERep* r) {
+         return c.writeControlFile(f + "/" + ApdlControl::fileName(), "/INPUT,'mesh_korvan','inp'", r);
+       })},
+      {"Nastran", keeping<FemNastranControl>([](auto& c, const std::string& f, CAERep* r) {
+         return c.WriteControlFile(f + "/bar.dat", r, false);
+       })},
+  };
+  const fs::path root = ownFolder("deck-rewrite");
+  for (const Writer& w : entries) {
+    SCOPED_TRACE(w.name);
+    const fs::path folder = root / w.name;
+    const Outcome fresh = writeBar(w.make(), folder, Study::Stretched);
+    ASSERT_TRUE(fresh.written) << fresh.error;
+    const std::map<std::string, std::string> expected = filesBelow(folder);
+
+    const auto writer = w.make();
+    CAERep none;
+    const Outcome refused = writer(folder, &none);
+    ASSERT_FALSE(refused.written);
+    const Outcome again = writeBar(writer, folder, Study::Stretched);
+    EXPECT_TRUE(again.written) << again.error;
+    EXPECT_EQ(again.error, fresh.error);
+    EXPECT_EQ(again.warnings, fresh.warnings);
+    EXPECT_EQ(filesBelow(folder), expected);
   }
 }
