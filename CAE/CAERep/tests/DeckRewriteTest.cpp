@@ -112,45 +112,53 @@ Outcome writeBar(const std::function<Outcome(const fs::path&, CAERep*)>& write, 
   return write(folder, &repository);
 }
 
+using Write = std::function<Outcome(const fs::path&, CAERep*)>;
+
+/// Writes the second study with a fresh writer and then with one writer object after `before`
+/// has used it: the second study's outcome and files must be the same both times.
+void expectTheSecondStudyAsAFreshWriterWritesIt(const Writer& w, const fs::path& folder,
+                                               const std::function<void(const Write&)>& before) {
+  SCOPED_TRACE(w.name);
+  const Outcome fresh = writeBar(w.make(), folder, Study::Stretched);
+  ASSERT_TRUE(fresh.written) << fresh.error;
+  const std::map<std::string, std::string> expected = filesBelow(folder);
+
+  const Write writer = w.make();
+  before(writer);
+  const Outcome again = writeBar(writer, folder, Study::Stretched);
+  EXPECT_TRUE(again.written) << again.error;
+  EXPECT_EQ(again.error, fresh.error);
+  EXPECT_EQ(again.warnings, fresh.warnings);
+  const std::map<std::string, std::string> written = filesBelow(folder);
+  EXPECT_EQ(written.size(), expected.size());
+  for (const auto& [file, bytes] : expected) {
+    const auto it = written.find(file);
+    ASSERT_NE(it, written.end()) << file << " is missing";
+    EXPECT_EQ(it->second, bytes) << file << " differs from a fresh writer's";
+  }
+}
+
 }  // namespace
 
 TEST(DeckRewrite, AWriterUsedAgainWritesWhatAFreshOneWrites) {
   const fs::path root = ownFolder("deck-rewrite");
-  for (const Writer& w : writers()) {
-    SCOPED_TRACE(w.name);
-    const fs::path folder = root / w.name;
-    const Outcome fresh = writeBar(w.make(), folder, Study::Stretched);
-    ASSERT_TRUE(fresh.written) << fresh.error;
-    const std::map<std::string, std::string> expected = filesBelow(folder);
-
-    const auto writer = w.make();
-    const Outcome first = writeBar(writer, root / (std::string(w.name) + "-first"), Study::PulledWithASideHold);
-    ASSERT_TRUE(first.written) << first.error;
-    CAERep none;  // no active case: refused
-    fs::create_directories(root / (std::string(w.name) + "-refused"));
-    const Outcome refused = writer(root / (std::string(w.name) + "-refused"), &none);
-    EXPECT_FALSE(refused.written);
-    EXPECT_FALSE(refused.error.empty());
-    // A folder that cannot be made (below a file): refused for that reason, with no warning of
-    // the writes before it.
-    writeFile(root / "a file", "x\n");
-    const Outcome blocked = writeBar(writer, root / "a file" / w.name, Study::PulledWithASideHold);
-    EXPECT_FALSE(blocked.written);
-    EXPECT_NE(blocked.error.find("folder"), std::string::npos) << blocked.error;
-    EXPECT_TRUE(blocked.warnings.empty()) << blocked.warnings.front();
-
-    const Outcome again = writeBar(writer, folder, Study::Stretched);
-    ASSERT_TRUE(again.written) << again.error;
-    EXPECT_EQ(again.error, fresh.error);
-    EXPECT_EQ(again.warnings, fresh.warnings);
-    const std::map<std::string, std::string> written = filesBelow(folder);
-    EXPECT_EQ(written.size(), expected.size());
-    for (const auto& [file, bytes] : expected) {
-      const auto it = written.find(file);
-      ASSERT_NE(it, written.end()) << file << " is missing";
-      EXPECT_EQ(it->second, bytes) << file << " differs from a fresh writer's";
-    }
-  }
+  writeFile(root / "a file", "x\n");
+  for (const Writer& w : writers())
+    expectTheSecondStudyAsAFreshWriterWritesIt(w, root / w.name, [&](const Write& writer) {
+      const Outcome first = writeBar(writer, root / (std::string(w.name) + "-first"), Study::PulledWithASideHold);
+      ASSERT_TRUE(first.written) << first.error;
+      CAERep none;  // no active case: refused
+      fs::create_directories(root / (std::string(w.name) + "-refused"));
+      const Outcome refused = writer(root / (std::string(w.name) + "-refused"), &none);
+      EXPECT_FALSE(refused.written);
+      EXPECT_FALSE(refused.error.empty());
+      // A folder that cannot be made (below a file): refused for that reason, with no warning of
+      // the writes before it.
+      const Outcome blocked = writeBar(writer, root / "a file" / w.name, Study::PulledWithASideHold);
+      EXPECT_FALSE(blocked.written);
+      EXPECT_NE(blocked.error.find("folder"), std::string::npos) << blocked.error;
+      EXPECT_TRUE(blocked.warnings.empty()) << blocked.warnings.front();
+    });
 }
 
 // The entries that write the deck file into a folder already made, called on one writer object:
@@ -165,22 +173,10 @@ TEST(DeckRewrite, TheFileEntryUsedAgainAfterARefusalWritesTheDeck) {
          return c.WriteControlFile(f + "/bar.dat", r, false);
        })},
   };
-  const fs::path root = ownFolder("deck-rewrite");
-  for (const Writer& w : entries) {
-    SCOPED_TRACE(w.name);
-    const fs::path folder = root / w.name;
-    const Outcome fresh = writeBar(w.make(), folder, Study::Stretched);
-    ASSERT_TRUE(fresh.written) << fresh.error;
-    const std::map<std::string, std::string> expected = filesBelow(folder);
-
-    const auto writer = w.make();
-    CAERep none;
-    const Outcome refused = writer(folder, &none);
-    ASSERT_FALSE(refused.written);
-    const Outcome again = writeBar(writer, folder, Study::Stretched);
-    EXPECT_TRUE(again.written) << again.error;
-    EXPECT_EQ(again.error, fresh.error);
-    EXPECT_EQ(again.warnings, fresh.warnings);
-    EXPECT_EQ(filesBelow(folder), expected);
-  }
+  const fs::path root = ownFolder("deck-rewrite-file-entry");
+  for (const Writer& w : entries)
+    expectTheSecondStudyAsAFreshWriterWritesIt(w, root / w.name, [&](const Write& writer) {
+      CAERep none;
+      EXPECT_FALSE(writer(root / w.name, &none).written);
+    });
 }
