@@ -196,6 +196,8 @@ std::string ApdlControl::unwrittenStudy(const CAESet& set) {
 }
 
 bool ApdlControl::writeControlFile(const std::string& path, const std::string& input, CAERep* repository) {
+  // Each write starts afresh: a reason or warning of a write before it is none of this one's.
+  context = CcxDeckContext{};
   CAESet* set = DeckRules::activeCase(repository, "an APDL deck", context);
   if (!set) return false;
   if (const std::string why = unwrittenStudy(*set); !why.empty()) return context.refuse(why);

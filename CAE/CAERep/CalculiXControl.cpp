@@ -570,6 +570,8 @@ std::string CalculiXControl::missingInitialTemperature(const CAESet& set) {
 }
 
 bool CalculiXControl::writeScripts(const std::string& directory, CAERep* repository, bool flag) {
+  // A folder that cannot be made is this write's reason, not one of a write before it.
+  context = CcxDeckContext{};
   // The folder is made under the very bytes the deck is written under.
   if (!DeckRules::makeFolder(directory, context)) return false;
   // The deck names the mesh file relative to the study folder, in which CalculiX runs.

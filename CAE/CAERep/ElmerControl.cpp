@@ -78,6 +78,8 @@ bool ElmerControl::writeScripts(const std::string& directory, CAERep* repository
 }
 
 bool ElmerControl::WriteControlFile(const std::string& directory, CAERep* repository) {
+  // Each write starts afresh: a reason or warning of a write before it is none of this one's.
+  context = CcxDeckContext{};
   const std::string path = directory + "/" + fileName();
   CAESet* set = DeckRules::activeCase(repository, "an Elmer input file", context);
   if (!set) return false;

@@ -46,6 +46,8 @@ FemAbaqusControl::~FemAbaqusControl() {
 }
 
 bool FemAbaqusControl::write(const std::string& directory, const std::string& fileName, CAERep* repository) {
+  // A folder that cannot be made is this write's reason, not one of a write before it.
+  context = CcxDeckContext{};
   // The folder is made under the very bytes the deck is written under.
   if (!DeckRules::makeFolder(directory, context)) return false;
   return writeControlFile(directory + "/" + fileName, repository);

@@ -263,6 +263,8 @@ bool FemNastranControl::write(const std::string& folder, const std::string& file
 }
 
 bool FemNastranControl::WriteControlFile(const std::string& path, CAERep* repository, bool) {
+  // Each write starts afresh: a reason or warning of a write before it is none of this one's.
+  context = CcxDeckContext{};
   CAESet* set = DeckRules::activeCase(repository, "a Nastran deck", context);
   if (!set) return false;
   if (const std::string why = DeckRules::unwrittenStep(*set, "the Nastran deck"); !why.empty()) return context.refuse(why);

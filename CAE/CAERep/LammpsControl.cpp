@@ -225,6 +225,8 @@ bool LammpsControl::writeControlFile(const std::string& dir, CAERep* repository)
 }
 
 bool LsDynaControl::writeScripts(const std::string& dir, CAERep* repository) {
+  // A write that fails on its folder reports nothing of the write before it.
+  left.clear();
   DeckReport report;
   if (!dir.empty() && !DeckRules::makeFolder(dir, report)) {
     reason = report.error;

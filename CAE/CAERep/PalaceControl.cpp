@@ -169,6 +169,8 @@ bool inFolder(const std::string& dir, std::string& reason, const std::function<b
 }  // namespace
 
 bool PalaceControl::writeScripts(const std::string& dir, CAERep* repository) {
+  // A write that fails on its folder reports nothing of the write before it.
+  notes.clear();
   return inFolder(dir, reason, [&] { return writeControlFile(dir + "/palace_korvan.json", repository); });
 }
 

@@ -84,6 +84,8 @@ void Su2Control::addNameToList(const std::string& name, std::string& list) {
 }
 
 bool Su2Control::writeScripts(const std::string& dir, CAERep* repository) {
+  // A write that fails on its folder reports nothing of the write before it.
+  notes.clear();
   // The folder is made under the very bytes the file is written under.
   DeckReport report;
   if (!dir.empty() && !DeckRules::makeFolder(dir, report))

@@ -1369,6 +1369,13 @@ TEST(LsDynaDeck, TheCaseDataItLeavesOutIsNamed) {
   for (const std::string& w : dyna.warnings()) control = control || w.find("*CONTROL_TERMINATION") != std::string::npos;
   EXPECT_TRUE(control);
 
+  // The same writer then asked for a folder that cannot be made (below a file): that write
+  // fails, and what the write before it named is none of its own.
+  writeFile(dir / "a file", "x\n");
+  EXPECT_FALSE(dyna.writeScripts((dir / "a file" / "study").string(), &repository));
+  EXPECT_FALSE(dyna.error().empty());
+  EXPECT_TRUE(dyna.warnings().empty()) << dyna.warnings().front();
+
   // Without a case there is nothing to name; the deck is written all the same.
   LsDynaControl bare;
   ASSERT_TRUE(bare.writeScripts(dir.string(), nullptr)) << bare.error();

@@ -669,6 +669,13 @@ TEST(PalaceFiles, AConditionLeftOutIsNamed) {
   EXPECT_NE(notes[1].find("\"two volts\" (type 42)"), std::string::npos) << notes[1];
   EXPECT_NE(notes[2].find("the part 2 has no material: Palace solves it as vacuum"), std::string::npos) << notes[2];
   EXPECT_EQ(json::parse(readFile(dir / "palace_korvan.json"))["Boundaries"]["PEC"]["Attributes"], json::array({22}));
+
+  // The same writer then asked for a folder that cannot be made (below a file): that write
+  // fails, and the notes of the write before it are none of its own.
+  writeFile(dir / "a file", "x\n");
+  EXPECT_FALSE(palace.writeScripts((dir / "a file" / "study").string(), &rep));
+  EXPECT_FALSE(palace.error().empty());
+  EXPECT_TRUE(palace.warnings().empty()) << palace.warnings().front();
 }
 
 // A material that gives Palace none of its members (a permittivity, permeability, loss tangent or

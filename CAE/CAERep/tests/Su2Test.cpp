@@ -402,6 +402,23 @@ TEST(Su2Config, IncompressibleChannelPassesTheOptionReader) {
   ASSERT_TRUE(millimetres.ok);
   ASSERT_EQ(millimetres.warnings.size(), 1u);
   EXPECT_NE(millimetres.warnings[0].find("SI"), std::string::npos);
+
+  // The same writer then asked for a folder that cannot be made (below a file): that write
+  // fails, and the warning of the write before it is none of its own.
+  {
+    CAERep repository;
+    CAESet* again = flowCase(2);
+    again->systemPart->unitSystem = 7;
+    repository.add(1, again);
+    repository.setActiveDocument(1, "Flow", "SU2");
+    Su2Control writer;
+    ASSERT_TRUE(writer.writeScripts(dir.string(), &repository)) << writer.error();
+    ASSERT_EQ(writer.warnings().size(), 1u);
+    writeFile(dir / "a file", "x\n");
+    EXPECT_FALSE(writer.writeScripts((dir / "a file" / "study").string(), &repository));
+    EXPECT_FALSE(writer.error().empty());
+    EXPECT_TRUE(writer.warnings().empty()) << joined(writer.warnings());
+  }
   kvMat::MaterialHub::destruct();
 }
 

@@ -2,7 +2,8 @@
 // set to a telling number (17 digits, a subnormal, minus zero, 1e300), every unit selector
 // on its last unit, every choice on its last entry, every number raised and every flag turned
 // over: written to a material database file and read back, each value is the one set, a copy
-// of the material holds them all, and the file written again is the same file.
+// of the material holds them all (and, changed, leaves the source as it was), and the file
+// written again is the same file.
 
 #include <gtest/gtest.h>
 
@@ -161,6 +162,46 @@ TEST_F(HubTest, EveryPropertyKindReadsBackAsSetFromTheDatabaseFile) {
       }
     }
     EXPECT_EQ(uncopied.str(), "");
+  }
+  // A copy changed afterwards shares nothing with its source: every value of the source stays,
+  // and the edits are the copy's news, never the source's.
+  {
+    MyMaterial copy(*material);
+    int sourceNews = 0, copyNews = 0;
+    const boost::signals2::scoped_connection toSource = material->_sigChanged.connect([&] { ++sourceNews; });
+    const boost::signals2::scoped_connection toCopy = copy._sigChanged.connect([&] { ++copyNews; });
+    for (const auto& [kind, state] : before) {
+      MyMaterialProperty* property = copy.getMatProperty(static_cast<MatPropertyType>(kind));
+      if (!property) continue;
+      std::vector<matApp::Property*> list;
+      property->getPropertyList(list);
+      for (matApp::Property* p : list) {
+        if (property->isReadOnly(p)) continue;
+        if (auto* unit = dynamic_cast<matApp::PropertyUnitEnum*>(p)) unit->setValue(0L);
+        else if (auto* f = dynamic_cast<matApp::PropertyFloat*>(p)) f->setValue(f->getValue() * 2.0 + 7.0);
+        else if (auto* c = dynamic_cast<matApp::PropertyCheckbox*>(p)) c->setValue(!c->getValue());
+        else if (auto* b = dynamic_cast<matApp::PropertyBool*>(p)) b->setValue(!b->getValue());
+        else if (auto* v = dynamic_cast<matApp::PropertySeparatorVariant*>(p); v && property->getSeparatorCellType() == 0)
+          v->setValue(v->getFloatValue() + 7.0);
+        else if (auto* e = dynamic_cast<matApp::PropertyEnumeration*>(p)) e->setValue(0L);
+        else if (auto* s = dynamic_cast<matApp::PropertyString*>(p)) s->setValue(std::string("changed"));
+      }
+      if (!state.empty()) {
+        EXPECT_NE(stateOf(*property), state) << kind << " was not changed";
+      }
+    }
+    std::ostringstream changed;
+    for (const auto& [kind, state] : before) {
+      const auto now = stateOf(*material->getMatProperty(static_cast<MatPropertyType>(kind)));
+      for (const auto& [name, value] : state) {
+        const auto found = now.find(name);
+        const std::string got = found == now.end() ? "(none)" : found->second;
+        if (got != value) changed << kind << "." << name << ": was " << value << ", now " << got << "\n";
+      }
+    }
+    EXPECT_EQ(changed.str(), "");
+    EXPECT_EQ(sourceNews, 0);
+    EXPECT_GT(copyNews, 0);
   }
   {
     MatXmlManager manager("Korvan");
