@@ -31,7 +31,12 @@
 #include <string>
 #include <vector>
 
+#include "BCEntry.h"
+#include "CAEBC.h"
+#include "CAEBodyC.h"
 #include "EditorCoreData.h"
+#include "Fem/FemBoundaryCondition.h"
+#include "Fem/FemConditionFamilies.h"
 #include "Fem/FemConditionBase.h"
 #include "Fem/FemContact.h"
 #include "Fem/FemMeshGroup.h"
@@ -601,6 +606,62 @@ TEST_F(FemPropertyRoundTripTest, EveryTableCellOfEveryObjectKindReadsBackAsSet) 
   auto* again = dynamic_cast<Fem::ProjectFem*>(Obj::Application::_pcSingleton->get_project("Fem"));
   ASSERT_TRUE(again);
   EXPECT_EQ(lostTables(*again, kinds, before), "");
+}
+
+/// The rows a condition hands to the case, one line each ("step time: values / sub-kind"), the
+/// values precise to the bit; empty for an object that hands none.
+std::string caseRowsOf(Obj::ProjectObject& object) {
+  std::map<int, kvCAE::BCEntry*> steps;
+  std::optional<kvCAE::CAEBC> bc;
+  std::optional<kvCAE::CAEBodyC> body;
+  if (auto* c = dynamic_cast<Fem::FemBoundaryCondition*>(&object)) {
+    bc.emplace(object.getObjectId());
+    c->getBCValues(&*bc);
+    steps = bc->getSteps();
+  } else if (auto* c = dynamic_cast<Fem::FemDC*>(&object)) {
+    body.emplace(object.getObjectId());
+    c->getDCValues(&*body);
+    steps = body->getSteps();
+  } else if (auto* c = dynamic_cast<Fem::FemSource*>(&object)) {
+    body.emplace(object.getObjectId());
+    c->getSourceValues(&*body);
+    steps = body->getSteps();
+  } else {
+    return "";
+  }
+  std::ostringstream rows;
+  for (const auto& [step, row] : steps) {
+    if (!row) continue;
+    rows << step << " " << hex(row->time) << ":";
+    for (double value : row->values) rows << " " << hex(value);
+    rows << " / " << static_cast<int>(row->subType) << "\n";
+  }
+  return rows.str();
+}
+
+// What every condition hands to the case for each load step of a study of several steps is
+// handed again by the condition read back: a row for every step, at its time, with its values.
+TEST_P(FemPropertyRoundTripTest, EveryConditionHandsTheCaseTheSameRowsAfterReopening) {
+  study->getSettings()->NumberOfSteps.set_value(3L);
+  std::map<unsigned int, std::string> kinds;
+  setEveryKind(GetParam(), kinds, true);
+  if (HasFatalFailure()) return;
+  std::map<unsigned int, std::string> before;
+  for (const auto& [id, kind] : kinds)
+    if (Obj::ProjectObject* object = fem->get_object(id)) before[id] = caseRowsOf(*object);
+  const std::string file = scratch("file") + "/model.kvdb";
+  ASSERT_TRUE(saveAs(file));
+  ASSERT_TRUE(reopen(file));
+  auto* again = dynamic_cast<Fem::ProjectFem*>(Obj::Application::_pcSingleton->get_project("Fem"));
+  ASSERT_TRUE(again);
+  std::ostringstream lost;
+  for (const auto& [id, kind] : kinds) {
+    Obj::ProjectObject* object = again->get_object(id);
+    if (!object || before[id].empty()) continue;
+    const std::string after = caseRowsOf(*object);
+    if (after != before[id]) lost << kind << ":\nhanded\n" << before[id] << "read back\n" << after;
+  }
+  EXPECT_EQ(lost.str(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(ChoicesAtBothEnds, FemPropertyRoundTripTest, ::testing::Values(false, true),
