@@ -401,6 +401,17 @@ void FemBCSymmetry::resume(Hdf5FileReader& reader, const std::string& path) {
   FemConditionBase::resume(reader, path);
 }
 
+void FemBCSymmetry::ExecuteAfterResume() {
+  FemConditionBase::ExecuteAfterResume();
+  // The file keeps no table for the symmetry: the one its constructor built has the rows of a
+  // single step, and the case would get no row for the later steps of its study. It gets a row
+  // for each, as when it was placed in the study.
+  if (auto* study = dynamic_cast<FemStudy*>(getParent())) {
+    InternalChange fitting(*this);
+    updateTimeSteps(study->getEndTimes());
+  }
+}
+
 // --- inlet --------------------------------------------------------------------------------
 
 const char* FemBCInlet::enumTypes[] = {"Total", "Mass Flow", "Velocity", "Pressure", "Supersonic", nullptr};

@@ -93,6 +93,7 @@ class FemBCSymmetry : public FemBoundaryCondition {
   const char* get_viewfeeder_name() const override { return "FemGui::ViewFeederFemBCSymmetry"; }
   void save(Hdf5FileWriter& writer, const std::string& path) override;
   void resume(Hdf5FileReader& reader, const std::string& path) override;
+  void ExecuteAfterResume() override;
   int check_input() override;
   void deepCopy(const Obj::ProjectObject& other) override;
 };

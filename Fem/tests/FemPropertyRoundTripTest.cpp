@@ -12,6 +12,8 @@
 // each value comes back as it was set, and the second file is the first; the same in a session
 // of other units. Every cell of every step table likewise, over several steps. The project's own
 // settings, and the object kinds of the molecular-dynamics model in an MD project, the same way.
+// What every condition kind hands to the case on meshed parts: the same rows once read back, and
+// a solved solution out of date after every edit that changes them.
 
 #include <gtest/gtest.h>
 
@@ -31,12 +33,22 @@
 #include <string>
 #include <vector>
 
+#include <json/json.h>
+
+#include "BCEntry.h"
+#include "CAEBC.h"
+#include "CAEBodyC.h"
 #include "EditorCoreData.h"
+#include "Fem/FemBoundaryCondition.h"
+#include "Fem/FemConditionFamilies.h"
 #include "Fem/FemConditionBase.h"
 #include "Fem/FemContact.h"
 #include "Fem/FemMeshGroup.h"
+#include "Fem/FemPart.h"
 #include "Fem/FemProbeObject.h"
 #include "Fem/FemResultObject.h"
+#include "Fem/FemSolution.h"
+#include "Fem/FemStudy.h"
 #include "Fem/FemFieldConditions.h"
 #include "Fem/FemPropertyTypes.h"
 #include "Fem/FemStudySettings.h"
@@ -44,7 +56,9 @@
 #include "Fem/ProjectMaterial.h"
 #include "Fem/MdNeighborCondition.h"
 #include "FemProjectSupport.h"
+#include "FemTestSupport.h"
 #include "MdProjectSupport.h"
+#include "MeshGroupSupport.h"
 #include "PropertyAdvEnum.h"
 #include "PropertyArray.h"
 #include "PropertyBCQuantity.h"
@@ -202,12 +216,14 @@ double withinRange(const Obj::Property* property, double value) {
 /// Sets every property of the object that this test knows how to set, each to a telling
 /// value that differs from the one before it; choices go to their last entry, or to their
 /// first with `first`.
-void setEverything(Obj::PropertyDS& object, Obj::ProjectObject* part, bool first, Obj::ProjectObject* other = nullptr) {
+void setEverything(Obj::PropertyDS& object, Obj::ProjectObject* part, bool first, Obj::ProjectObject* other = nullptr,
+                   const Obj::Property* only = nullptr) {
   std::vector<Obj::Property*> properties;
   object.get_property_array(properties);
   std::size_t k = 0;
   for (Obj::Property* property : properties) {
     ++k;
+    if (only && property != only) continue;
     if (!isUsersValue(object, property)) continue;
     const std::string name = object.get_property_name(property);
     if (auto* p = dynamic_cast<Obj::PropertyBoolean*>(property)) {
@@ -602,6 +618,139 @@ TEST_F(FemPropertyRoundTripTest, EveryTableCellOfEveryObjectKindReadsBackAsSet) 
   ASSERT_TRUE(again);
   EXPECT_EQ(lostTables(*again, kinds, before), "");
 }
+
+/// Hands `use` the record the condition makes for the case (a boundary condition's, or the body
+/// record of a domain condition or a source); false for an object that makes none.
+template <class Use>
+bool withCaseRecord(Obj::ProjectObject& object, Use use) {
+  if (auto* c = dynamic_cast<Fem::FemBoundaryCondition*>(&object)) {
+    kvCAE::CAEBC record(object.getObjectId());
+    c->getBCValues(&record);
+    use(record);
+  } else if (auto* c = dynamic_cast<Fem::FemDC*>(&object)) {
+    kvCAE::CAEBodyC record(object.getObjectId());
+    c->getDCValues(&record);
+    use(record);
+  } else if (auto* c = dynamic_cast<Fem::FemSource*>(&object)) {
+    kvCAE::CAEBodyC record(object.getObjectId());
+    c->getSourceValues(&record);
+    use(record);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+/// The rows a condition hands to the case, one line each ("step time: values / sub-kind"), the
+/// values precise to the bit; empty for an object that hands none.
+std::string caseRowsOf(Obj::ProjectObject& object) {
+  std::ostringstream rows;
+  withCaseRecord(object, [&](const auto& record) {
+    for (const auto& [step, row] : record.getSteps()) {
+      if (!row) continue;
+      rows << step << " " << hex(row->time) << ":";
+      for (double value : row->values) rows << " " << hex(value);
+      rows << " / " << static_cast<int>(row->subType) << "\n";
+    }
+  });
+  return rows.str();
+}
+
+/// What a condition hands to the case (its record with every step row, the label left out) as
+/// the case file holds it; empty for an object that hands none.
+std::string caseRecordOf(Obj::ProjectObject& object) {
+  Json::Value json;
+  if (!withCaseRecord(object, [&](auto& record) { record.write(json); })) return "";
+  json.removeMember("name");
+  Json::StreamWriterBuilder writer;
+  writer["indentation"] = "";
+  return Json::writeString(writer, json);
+}
+
+// Two meshed boxes, the conditions on them and their parts' meshes, and one condition of every
+// kind in a study of three load steps, every property of each set: what the conditions hand to
+// the case, nodal shares included.
+class MeshedConditionsTest : public meshgroup::MeshGroupTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override {
+    MeshGroupTest::SetUp();
+    study = dynamic_cast<Fem::FemStudy*>(project->getStudy());
+    ASSERT_NE(study, nullptr);
+    study->setSettings(dynamic_cast<Fem::FemStudySettings*>(project->add_object("Fem::FemStudySettings", "Settings")));
+    study->getSettings()->NumberOfSteps.set_value(3L);
+    box = addBox(project, 1, 2, 3, "Box");
+    other = addBox(project, 4, 5, 6, "Other");
+    group->MaximumSize.set_value(2.0);
+    {
+      femtest::ConsoleCapture console;
+      group->run_global_mesh();
+      ASSERT_TRUE(console.errors.empty()) << console.transcript();
+    }
+    addOneOfEveryKind(
+        *project, [](const std::string& name) { return name.rfind("Fem::", 0) == 0; },
+        [&](Obj::ProjectObject& object, const std::string& name) {
+          if (!dynamic_cast<Fem::FemConditionBase*>(&object) || Fem::FemMeshGroup::isMemberClass(&object)) return;
+          study->Member.add_value(&object);
+          object.setParent(study);
+          kinds[object.getObjectId()] = name;
+        });
+    for (const auto& [id, kind] : kinds) setEverything(*project->get_object(id), box, GetParam(), other);
+  }
+  Fem::FemStudy* study = nullptr;
+  Fem::FemPart* box = nullptr;
+  Fem::FemPart* other = nullptr;
+  std::map<unsigned int, std::string> kinds;
+};
+
+// What every condition hands to the case for each load step is handed again by the condition
+// read back: a row for every step, at its time, with its values.
+TEST_P(MeshedConditionsTest, EachHandsTheCaseTheSameRowsAfterReopening) {
+  std::map<unsigned int, std::string> before;
+  for (const auto& [id, kind] : kinds) before[id] = caseRowsOf(*project->get_object(id));
+  const std::string file = application + "/conditions.kvdb";
+  ASSERT_TRUE(saveAs(file));
+  ASSERT_TRUE(reopen(file));
+  Obj::Project* again = Obj::Application::_pcSingleton->get_project("Meshing");
+  ASSERT_NE(again, nullptr);
+  std::ostringstream lost;
+  for (const auto& [id, kind] : kinds) {
+    Obj::ProjectObject* object = again->get_object(id);
+    const std::string after = object ? caseRowsOf(*object) : "not read back";
+    if (after != before[id]) lost << kind << ":\nhanded\n" << before[id] << "read back\n" << after;
+  }
+  EXPECT_EQ(lost.str(), "");
+}
+
+// Every edit of a condition that changes what it hands to the case, one property at a time,
+// leaves a solved solution out of date: its results are not those of the model any more.
+TEST_P(MeshedConditionsTest, EveryEditThatChangesTheCaseMakesASolvedSolutionObsolete) {
+  auto* solution = dynamic_cast<Fem::FemSolution*>(project->getSolution());
+  ASSERT_NE(solution, nullptr);
+  femtest::ConsoleCapture console;
+  std::ostringstream stale;
+  int changes = 0;
+  for (const auto& [id, kind] : kinds) {
+    Obj::ProjectObject* object = project->get_object(id);
+    std::vector<Obj::Property*> properties;
+    object->get_property_array(properties);
+    for (Obj::Property* property : properties) {
+      const std::string was = caseRecordOf(*object);
+      solution->setObjectState(Interface::Valid);
+      // The other telling value of the property alone.
+      setEverything(*object, box, !GetParam(), other, property);
+      const std::string now = caseRecordOf(*object);
+      if (now == was) continue;
+      ++changes;
+      if (solution->getObjectState() == Interface::Valid)
+        stale << kind << "." << object->get_property_name(property) << "\n  was " << was << "\n  now " << now << "\n";
+    }
+  }
+  EXPECT_GT(changes, 0);
+  EXPECT_EQ(stale.str(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(ChoicesAtBothEnds, MeshedConditionsTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "First" : "Last"; });
 
 INSTANTIATE_TEST_SUITE_P(ChoicesAtBothEnds, FemPropertyRoundTripTest, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "First" : "Last"; });
