@@ -359,6 +359,37 @@ TEST(BeamShapes, TorsionConstantsOfThickWalledTubesAgainstTheStressFunction) {
   }
 }
 
+// A tube whose opening is small beside it keeps nearly all of the bar's torsion constant: the
+// stress function hardly rises over the middle of a bar. The shear flow around such a tube and
+// its walls' own torsion gave 83 % of it for the tool's own tube, a 10 x 10 opening in 50 x 50
+// (and two thirds of the bar's constant for a pinhole), where a stress function of the tube
+// proves more; an opening as tall as the tube, which holds most of the bar's stress function
+// flat, is not among them.
+TEST(BeamShapes, TubesWithSmallOpeningsKeepNearlyTheBarsTorsionConstant) {
+  struct Tube {
+    double b, B, h, H, grid;
+  };
+  for (const Tube& c : {Tube{10, 50, 10, 50, 0.5}, Tube{20, 100, 20, 100, 1.0}, Tube{10, 100, 10, 50, 0.5},
+                        Tube{5, 40, 5, 20, 0.25}, Tube{20, 60, 5, 40, 0.5}}) {
+    const double p = (c.B - c.b) / 2, q = (c.H - c.h) / 2;
+    const Box hole{p, q, p + c.b, q + c.h};
+    const double numeric = numericTorsion({{0, 0, c.B, c.H}}, &hole, c.grid);
+    const double j = BeamHollowRectangle().calculateJ({c.b, c.B, c.h, c.H});
+    const std::string what = std::to_string(c.b) + " x " + std::to_string(c.h) + " in " + std::to_string(c.B) +
+                             " x " + std::to_string(c.H) + ": " + std::to_string(j) + " against " +
+                             std::to_string(numeric);
+    EXPECT_GE(j, 0.95 * numeric) << what;
+    EXPECT_LE(j, 1.01 * numeric) << what;
+  }
+  // A pinhole: the bar's own constant, all but the last per cents, and never above it.
+  for (const double side : {50.0, 0.05}) {
+    const double bar = BeamRectangle().calculateJ({side, side});
+    const double j = BeamHollowRectangle().calculateJ({side * 1e-6, side, side * 1e-6, side});
+    EXPECT_GE(j, 0.98 * bar) << side;
+    EXPECT_LE(j, bar) << side;
+  }
+}
+
 // Over a grid of proportions, thin and stubby walls either way round, webs and stems narrower
 // and wider than their flanges: the torsion constant of every I, T, channel and angle stays
 // within 15 % below and 20 % above the stress function's, where the thin-wall sums went up to
