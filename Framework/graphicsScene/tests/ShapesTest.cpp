@@ -340,13 +340,14 @@ TEST(BeamShapes, TorsionConstantsOfWallsTheOtherWayRoundAgainstTheStressFunction
 // 100 x 200 tube, whose walls are mostly solid, the least); with each wall's own torsion as a
 // solid strip the constant comes within 20 % below and never above it. A thin tube stays as it
 // was, within a few per cent.
-TEST(BeamShapes, TorsionConstantsOfThickWalledTubesAgainstTheStressFunction) {
-  struct Tube {
-    double b, B, h, H, grid;
-  };
-  for (const Tube& c : {Tube{80, 100, 180, 200, 1.0}, Tube{60, 100, 60, 100, 1.0}, Tube{40, 100, 40, 100, 1.0},
-                        Tube{20, 100, 20, 100, 1.0}, Tube{90, 100, 20, 200, 1.0}, Tube{20, 100, 100, 200, 1.0},
-                        Tube{10, 100, 90, 100, 1.0}, Tube{30, 60, 10, 40, 0.5}}) {
+// A rectangular tube with a centred opening, and the grid its stress function is solved on.
+struct Tube {
+  double b, B, h, H, grid;
+};
+
+// Each tube's torsion constant lies between `below` times its stress function's and 1 % above.
+void expectTubesNearTheStressFunction(std::initializer_list<Tube> tubes, double below) {
+  for (const Tube& c : tubes) {
     const double p = (c.B - c.b) / 2, q = (c.H - c.h) / 2;
     const Box hole{p, q, p + c.b, q + c.h};
     const double numeric = numericTorsion({{0, 0, c.B, c.H}}, &hole, c.grid);
@@ -354,8 +355,36 @@ TEST(BeamShapes, TorsionConstantsOfThickWalledTubesAgainstTheStressFunction) {
     const std::string what = std::to_string(c.b) + " x " + std::to_string(c.h) + " in " + std::to_string(c.B) +
                              " x " + std::to_string(c.H) + ": " + std::to_string(j) + " against " +
                              std::to_string(numeric);
-    EXPECT_GE(j, 0.8 * numeric) << what;
+    EXPECT_GE(j, below * numeric) << what;
     EXPECT_LE(j, 1.01 * numeric) << what;
+  }
+}
+
+TEST(BeamShapes, TorsionConstantsOfThickWalledTubesAgainstTheStressFunction) {
+  expectTubesNearTheStressFunction({Tube{80, 100, 180, 200, 1.0}, Tube{60, 100, 60, 100, 1.0},
+                                    Tube{40, 100, 40, 100, 1.0}, Tube{20, 100, 20, 100, 1.0},
+                                    Tube{90, 100, 20, 200, 1.0}, Tube{20, 100, 100, 200, 1.0},
+                                    Tube{10, 100, 90, 100, 1.0}, Tube{30, 60, 10, 40, 0.5}},
+                                   0.8);
+}
+
+// A tube whose opening is small beside it keeps nearly all of the bar's torsion constant: the
+// stress function hardly rises over the middle of a bar. The shear flow around such a tube and
+// its walls' own torsion gave 83 % of it for the tool's own tube, a 10 x 10 opening in 50 x 50
+// (and two thirds of the bar's constant for a pinhole), where a stress function of the tube
+// proves more; an opening as tall as the tube, which holds most of the bar's stress function
+// flat, is not among them.
+TEST(BeamShapes, TubesWithSmallOpeningsKeepNearlyTheBarsTorsionConstant) {
+  expectTubesNearTheStressFunction({Tube{10, 50, 10, 50, 0.5}, Tube{20, 100, 20, 100, 1.0},
+                                    Tube{10, 100, 10, 50, 0.5}, Tube{5, 40, 5, 20, 0.25},
+                                    Tube{20, 60, 5, 40, 0.5}},
+                                   0.95);
+  // A pinhole: the bar's own constant, all but the last per cents, and never above it.
+  for (const double side : {50.0, 0.05}) {
+    const double bar = BeamRectangle().calculateJ({side, side});
+    const double j = BeamHollowRectangle().calculateJ({side * 1e-6, side, side * 1e-6, side});
+    EXPECT_GE(j, 0.98 * bar) << side;
+    EXPECT_LE(j, bar) << side;
   }
 }
 
