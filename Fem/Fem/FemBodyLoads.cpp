@@ -682,7 +682,13 @@ bool FemRotationalVelocity::getDCValues(kvCAE::CAEBodyC* body) {
     bool imposed = false;
     double value = 0.0;
     kvGph::LoadStepValueType kind;
-    if (!mTableData->getDependentDataByRow(i, imposed, value, kind)) continue;
+    if (!mTableData->getDependentDataByRow(i, imposed, value, kind)) {
+      // Left out, the row would leave a gap in the steps, and the decks, which run through the
+      // steps by their count, would drop the last one.
+      Viraz::MsgConsoleSingleton::Instance().Error("Error: \"%s\": row %d of the step table holds no speed.\n",
+                                                   Label.get_value(), i);
+      return false;
+    }
     const double omega =
         hub ? hub->convertFromDefaultUnit(kvUnit::kvqAngularVelocity, value, static_cast<kvUnit::UnitType>(441)) : value;
     body->addStep(static_cast<unsigned>(i),

@@ -1260,6 +1260,27 @@ TEST_F(ConditionTest, RotationalVelocityRefusesAnAxisWithoutDirection) {
   }
 }
 
+// A step row without its speed (a table cut short in a damaged file or a bad edit) must not
+// leave a gap in the steps: the decks run through steps 1 to the count less one, so the last
+// step would go without its load and the run would look complete. The condition refuses.
+TEST_F(ConditionTest, RotationalVelocityRefusesAStepRowWithoutItsSpeed) {
+  setSteps(2);
+  auto* spin = add<Fem::FemRotationalVelocity>("Fem::FemRotationalVelocity", "Spin");
+  spin->AngularVelocity.set_value(50.0);
+  kvGph::EditorCoreTable* table = spin->getCoreTableData()->getTable();
+  ASSERT_EQ(table->rowCount(), 3);
+  kvCAE::CAEBodyC whole(spin->getObjectId());
+  ASSERT_TRUE(spin->getDCValues(&whole));
+  EXPECT_EQ(whole.getNumEntries(), 3u);
+  ASSERT_NE(whole.getBCEntry(2), nullptr);
+
+  table->getEntry(1)->setEntryData(std::vector<double>{times(spin->getCoreTableData()).at(1)}, kvGph::TableStepValue);
+  kvCAE::CAEBodyC cut(spin->getObjectId());
+  femtest::ConsoleCapture console;
+  EXPECT_FALSE(spin->getDCValues(&cut));
+  EXPECT_TRUE(console.anyErrorContains("\"Spin\"")) << (console.errors.empty() ? "" : console.errors.front());
+}
+
 TEST_F(ConditionTest, InitialConditionsCheckTheirPhysicsAndComeBack) {
   auto* velocity = add<Fem::FemInitialVelocity>("Fem::FemInitialVelocity", "V0");
   auto* acceleration = add<Fem::FemInitialAcc>("Fem::FemInitialAcc", "A0");
