@@ -59,8 +59,13 @@ std::string exactTriple(const Vector3f& p) {
   return ShortestFloat(p.x) + " " + ShortestFloat(p.y) + " " + ShortestFloat(p.z);
 }
 
-// A colour component on the 0 to 255 scale: the integer part of c * 255 in single precision.
-int colourByte(float c) { return static_cast<int>(c * 255.0f); }
+// A colour component on the 0 to 255 scale: the integer part of c * 255 in single precision,
+// a component outside 0 to 1 taken as the nearer end and one that is not a number as 0.
+int colourByte(float c) {
+  if (!(c > 0.0f)) return 0;
+  if (c >= 1.0f) return 255;
+  return static_cast<int>(c * 255.0f);
+}
 
 // A real in at most eight characters, as a Nastran small-field card holds it: the shortest
 // exact text where it fits, else fixed notation or a mantissa with an exponent after its sign,
@@ -412,9 +417,9 @@ bool MeshOutput::savePLY(std::ostream& out, bool binary) const {
       size_t size = 12;
       if (colours) {
         const Color& c = material->colors[i];
-        record[12] = static_cast<char>(static_cast<unsigned char>(std::clamp(colourByte(c.r), 0, 255)));
-        record[13] = static_cast<char>(static_cast<unsigned char>(std::clamp(colourByte(c.g), 0, 255)));
-        record[14] = static_cast<char>(static_cast<unsigned char>(std::clamp(colourByte(c.b), 0, 255)));
+        record[12] = static_cast<char>(static_cast<unsigned char>(colourByte(c.r)));
+        record[13] = static_cast<char>(static_cast<unsigned char>(colourByte(c.g)));
+        record[14] = static_cast<char>(static_cast<unsigned char>(colourByte(c.b)));
         size = 15;
       }
       buffer.insert(buffer.end(), record, record + size);
