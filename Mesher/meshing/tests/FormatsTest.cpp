@@ -250,6 +250,16 @@ TEST(MeshFormats, ColoursOfOffPlyAndVrml) {
     for (int k = 0; k < 3; ++k)
       EXPECT_EQ(static_cast<unsigned char>(binary[start + 15 * i + 12 + k]), rgb[k]) << i << ' ' << k;
   }
+  // VRML takes the components as reals, each within 0 to 1 (a number that is not one would
+  // leave a word that is no VRML number).
+  std::ostringstream outsideVrml;
+  ASSERT_TRUE(MeshOutput(one, &outside).SaveVRML(outsideVrml));
+  const std::string vrmlText = outsideVrml.str();
+  const size_t colourList = vrmlText.find("color [");
+  ASSERT_NE(colourList, std::string::npos);
+  EXPECT_NE(vrmlText.find("1.000 0.000 0.500,\n          0.000 1.000 0.000,\n          0.000 1.000 0.000\n", colourList),
+            std::string::npos)
+      << vrmlText.substr(colourList);
 
   meshtest::ConsoleCapture console;
   Material perFace;
