@@ -59,8 +59,12 @@ std::string exactTriple(const Vector3f& p) {
   return ShortestFloat(p.x) + " " + ShortestFloat(p.y) + " " + ShortestFloat(p.z);
 }
 
+// A colour component as the formats hold it, within 0 to 1: one outside taken as the nearer
+// end, one that is not a number as 0.
+float colourUnit(float c) { return c > 0.0f ? std::min(c, 1.0f) : 0.0f; }
+
 // A colour component on the 0 to 255 scale: the integer part of c * 255 in single precision.
-int colourByte(float c) { return static_cast<int>(c * 255.0f); }
+int colourByte(float c) { return static_cast<int>(colourUnit(c) * 255.0f); }
 
 // A real in at most eight characters, as a Nastran small-field card holds it: the shortest
 // exact text where it fits, else fixed notation or a mantissa with an exponent after its sign,
@@ -412,9 +416,9 @@ bool MeshOutput::savePLY(std::ostream& out, bool binary) const {
       size_t size = 12;
       if (colours) {
         const Color& c = material->colors[i];
-        record[12] = static_cast<char>(static_cast<unsigned char>(std::clamp(colourByte(c.r), 0, 255)));
-        record[13] = static_cast<char>(static_cast<unsigned char>(std::clamp(colourByte(c.g), 0, 255)));
-        record[14] = static_cast<char>(static_cast<unsigned char>(std::clamp(colourByte(c.b), 0, 255)));
+        record[12] = static_cast<char>(static_cast<unsigned char>(colourByte(c.r)));
+        record[13] = static_cast<char>(static_cast<unsigned char>(colourByte(c.g)));
+        record[14] = static_cast<char>(static_cast<unsigned char>(colourByte(c.b)));
         size = 15;
       }
       buffer.insert(buffer.end(), record, record + size);
@@ -565,7 +569,8 @@ bool MeshOutput::SaveVRML(std::ostream& out) const {
   out.setf(std::ios::fixed | std::ios::showpoint);
   out.precision(3);
   auto rgb = [&](const Color& c) {
-    out << static_cast<double>(c.r) << " " << static_cast<double>(c.g) << " " << static_cast<double>(c.b);
+    out << static_cast<double>(colourUnit(c.r)) << " " << static_cast<double>(colourUnit(c.g)) << " "
+        << static_cast<double>(colourUnit(c.b));
   };
   out << "#VRML V2.0 utf8\n";
   out << "WorldInfo {\n";

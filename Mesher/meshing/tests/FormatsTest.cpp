@@ -7,6 +7,7 @@
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <locale>
 #include <filesystem>
 #include <optional>
@@ -218,6 +219,47 @@ TEST(MeshFormats, ColoursOfOffPlyAndVrml) {
     EXPECT_NEAR(c.b, expected[i][2], 1e-6f) << i;
     EXPECT_NEAR(c.a, expected[i][3], 1e-6f) << i;
   }
+
+  // A component outside 0 to 1 (a colour set by a caller, not read from a file) is written as
+  // the nearest byte in every format, so an ASCII and a binary PLY of one mesh agree and no
+  // uchar property holds a number beyond 255 or below 0.
+  Material outside;
+  outside.binding = MeshIO::PerVertex;
+  outside.colors = {Color(1.5f, -0.25f, 0.5f, 2.0f), Color(0, 1, 0, -1.0f),
+                    Color(std::numeric_limits<float>::quiet_NaN(), 1, 0, 1)};
+  std::ostringstream outsideOff, outsideAscii, outsideBinary;
+  ASSERT_TRUE(MeshOutput(one, &outside).SaveOFF(outsideOff));
+  EXPECT_EQ(lines(outsideOff.str())[2], "0 0 0 255 0 127 255");
+  EXPECT_EQ(lines(outsideOff.str())[3], "1 0 0 0 255 0 0");
+  EXPECT_EQ(lines(outsideOff.str())[4], "0 1 0 0 255 0 255");
+  ASSERT_TRUE(MeshOutput(one, &outside).SaveAsciiPLY(outsideAscii));
+  ASSERT_TRUE(MeshOutput(one, &outside).SaveBinaryPLY(outsideBinary));
+  const std::vector<std::string> asciiLines = lines(outsideAscii.str());
+  const size_t body = std::find(asciiLines.begin(), asciiLines.end(), "end_header") - asciiLines.begin() + 1;
+  ASSERT_LT(body + 2, asciiLines.size());
+  EXPECT_EQ(asciiLines[body], "0 0 0 255 0 127");
+  EXPECT_EQ(asciiLines[body + 2], "0 1 0 0 255 0");
+  const std::string binary = outsideBinary.str();
+  const size_t start = binary.find("end_header\n") + 11;
+  ASSERT_LE(start + 45, binary.size());
+  for (int i = 0; i < 3; ++i) {
+    std::istringstream words(asciiLines[body + i]);
+    float x, y, z;
+    int rgb[3];
+    words >> x >> y >> z >> rgb[0] >> rgb[1] >> rgb[2];
+    for (int k = 0; k < 3; ++k)
+      EXPECT_EQ(static_cast<unsigned char>(binary[start + 15 * i + 12 + k]), rgb[k]) << i << ' ' << k;
+  }
+  // VRML takes the components as reals, each within 0 to 1 (a number that is not one would
+  // leave a word that is no VRML number).
+  std::ostringstream outsideVrml;
+  ASSERT_TRUE(MeshOutput(one, &outside).SaveVRML(outsideVrml));
+  const std::string vrmlText = outsideVrml.str();
+  const size_t colourList = vrmlText.find("color [");
+  ASSERT_NE(colourList, std::string::npos);
+  EXPECT_NE(vrmlText.find("1.000 0.000 0.500,\n          0.000 1.000 0.000,\n          0.000 1.000 0.000\n", colourList),
+            std::string::npos)
+      << vrmlText.substr(colourList);
 
   meshtest::ConsoleCapture console;
   Material perFace;
