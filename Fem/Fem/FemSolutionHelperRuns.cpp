@@ -31,6 +31,7 @@
 #include "CodeAsterControl.h"
 #include "FemNastranControl.h"
 #include "Fem/FemConditionBase.h"
+#include "Fem/FemMeshGroup.h"
 #include "Fem/FemSolution.h"
 #include "Fem/FemSolutionHelper.h"
 #include "Fem/FemUtilities.h"
@@ -38,6 +39,7 @@
 #include "FrontMeshInputData.h"
 #include "Geom/ShapeFeature.h"
 #include "KMESHDataMaterial.h"
+#include "KorvanMesh.h"
 #include "Mesh/MeshFeature.h"
 #include "MeshTools.h"
 #include "PreferenceManager.h"
@@ -112,14 +114,17 @@ bool partsThatMeet(ProjectFem* project, std::string& first, std::string& second)
 
 }  // namespace
 
-void FemSolutionHelper::collectParts(void* data, bool surfaceMeshes) const {
+void FemSolutionHelper::collectParts(void* data, bool surfaceMeshes, bool particles) const {
   auto& input = *static_cast<kvMsh::FrontMeshInputData*>(data);
   ProjectFem* project = getProject();
   if (!project) return;
+  const auto* meshGroup = particles ? dynamic_cast<const FemMeshGroup*>(project->getMeshGroup()) : nullptr;
   std::vector<unsigned> partIds, materialIds;
   std::vector<std::string> partNames, materialNames;
   std::vector<kvMsh::MeshTopoType> topologies;
   std::vector<std::vector<double>> boxes;
+  std::vector<bool> createParticles;
+  std::vector<kvCAE::ParticleByType> particleKinds;
   for (unsigned id : project->getUnsuppressedPartIds()) {
     Obj::ProjectObject* object = project->get_object(id);
     unsigned materialId = 0;
@@ -141,9 +146,13 @@ void FemSolutionHelper::collectParts(void* data, bool surfaceMeshes) const {
     partNames.push_back(object->Label.get_value());
     materialNames.push_back("ID_" + std::to_string(materialId));
     topologies.push_back(static_cast<kvMsh::MeshTopoType>(structure));
+    // The particles the part's mesh holds, as the mesh group made them.
+    const kvMsh::KorvanMesh* mesh = meshGroup ? meshGroup->getKorvanMesh(id) : nullptr;
+    createParticles.push_back(mesh && mesh->isCreateParticles());
+    particleKinds.push_back(mesh ? mesh->getParticleType() : kvCAE::ParticleByNone);
   }
   input = kvMsh::FrontMeshInputData(static_cast<unsigned>(project->getDimension()), partIds, materialIds, partNames,
-                                    materialNames, {}, topologies, boxes, {}, {});
+                                    materialNames, {}, topologies, boxes, createParticles, particleKinds);
 }
 
 bool FemSolutionHelper::generate(const QString& folder, const char* tag, const char* deck, int meshFormat, bool meshFirst,
@@ -167,7 +176,7 @@ bool FemSolutionHelper::generate(const QString& folder, const char* tag, const c
   const QString meshPath = QDir(folder).filePath(meshFileName(meshFormat));
   hub->setCurrentMeshFileFull(meshPath.toStdString());
   kvMsh::FrontMeshInputData input;
-  collectParts(&input);
+  collectParts(&input, false, meshFormat == kvMsh::MeshFileRadioss);
   if (metresMesh && !deckLengthFactor(*hub->getCAE(project->getProjectId()), tag, folder, input.lengthFactor, true))
     return false;
   const std::string where = folder.toStdString();

@@ -1,5 +1,6 @@
 #include "MeshAssemblyPart.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "Console.h"
@@ -167,6 +168,14 @@ void appendGroups(KorvanMesh* part, KorvanMesh* out, const PartAppendOptions& op
   copyBoundaryGroups(options.flavour, part->kmesh, out->kmesh, node, elem, options.remoteNodes,
                      options.elementMembers);
   copyBodyGroups(options.flavour, part->kmesh, out->kmesh, node, elem, options.elementMembers);
+}
+
+unsigned int particleNodeSpan(const FEDisplayMesh* particles) {
+  unsigned int span = 0;
+  if (particles)
+    for (const FEDisplayNode* n : particles->getNodes())
+      if (n) span = std::max(span, n->getId() + 1);
+  return span;
 }
 
 bool appendParticles(const FEDisplayMesh* particles, KorvanMesh* part, KorvanMesh* out,

@@ -49,6 +49,10 @@ bool appendPartMesh(KorvanMesh* part, KorvanMesh* out, const PartAppendOptions& 
 bool appendParticles(const FEDisplayMesh* particles, KorvanMesh* part, KorvanMesh* out,
                      const PartAppendOptions& options);
 
+/// The node ids that appendParticles gives the particles past the highest node id before
+/// them (the particles number from 1): the highest display node id plus 1, 0 without particles.
+unsigned int particleNodeSpan(const FEDisplayMesh* particles);
+
 /// The condition groups of a part after its entities, by the options' flavour.
 void appendGroups(KorvanMesh* part, KorvanMesh* out, const PartAppendOptions& options);
 
