@@ -112,6 +112,24 @@ bool partsThatMeet(ProjectFem* project, std::string& first, std::string& second)
   return false;
 }
 
+/// Whether the part's mesh holds what the OpenRadioss starter gives the part a property for: its
+/// particles where the part makes particles (/PROP/SPH), the elements of its mesh where it does
+/// not. A part set to make particles, or set to make none, after it was meshed holds the other,
+/// and the deck would give its mesh the other property; false with the reason on the console.
+bool meshHoldsItsParticles(ProjectFem& project, unsigned id) {
+  const auto* part = dynamic_cast<const Geom::ShapeFeature*>(project.get_object(id));
+  const auto* group = part ? dynamic_cast<const FemMeshGroup*>(project.getMeshGroup()) : nullptr;
+  const kvMsh::KorvanMesh* mesh = group ? group->getKorvanMesh(id) : nullptr;
+  const bool particles = part && part->CreateParticles.get_value();
+  if (!mesh || mesh->isCreateParticles() == particles) return true;
+  Viraz::MsgConsoleSingleton::Instance().Error(
+      "Error: cannot write the OpenRadioss deck: the part \"%s\" was set to make %s after it was meshed, and its mesh "
+      "holds %s; mesh it again.\n",
+      part->Label.get_value(), particles ? "particles" : "no particles",
+      particles ? "no particles" : "particles");
+  return false;
+}
+
 }  // namespace
 
 void FemSolutionHelper::collectParts(void* data, bool surfaceMeshes, bool particles) const {
@@ -285,7 +303,8 @@ bool FemSolutionHelper::genLsDynaSolverScripts(const QString& folder) {
 bool FemSolutionHelper::genRadiossSolverScripts(const QString& folder) {
   if (ProjectFem* project = getProject())
     for (unsigned id : project->getUnsuppressedPartIds())
-      if (!shellHasThickness(project->get_object(id), "OpenRadioss")) return false;
+      if (!shellHasThickness(project->get_object(id), "OpenRadioss") || !meshHoldsItsParticles(*project, id))
+        return false;
   // The starter deck, the mesh it includes, then the engine deck.
   const bool started = generate(folder, "Radioss", "the OpenRadioss starter deck", 21, false, [&](const std::string& f) {
     return written(folder, "OpenRadioss starter", [&] { return kvCAE::GetCaeHub()->writeRadiossStarterScript(f); });

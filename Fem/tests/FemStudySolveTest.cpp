@@ -12346,6 +12346,43 @@ TEST_F(StudySolveTest, AnOpenRadiossExportWritesAParticlePartAsItsParticles) {
   }
 }
 
+// A part set to make particles after it was meshed (its mesh holds elements), or set to make none
+// after it was meshed into particles: the starter gave the part the property of what it is set
+// to make, the include what its mesh holds (TETRA4 rows under /PROP/SPH, or particles under a
+// solid property). The deck is refused, naming the part, before a file is written.
+TEST_F(StudySolveTest, AnOpenRadiossExportRefusesAPartWhoseParticleSettingChangedAfterMeshing) {
+  Fem::FemPart* block = addPart(BRepPrimAPI_MakeBox(1.0, 1.0, 0.5).Shape(), "Block");
+  for (const bool meshedAsParticles : {false, true}) {
+    SCOPED_TRACE(meshedAsParticles ? "particles made none of" : "elements made particles of");
+    Fem::FemPart* grains =
+        addPart(BRepPrimAPI_MakeBox(gp_Pnt(meshedAsParticles ? 5 : 10, 0, 0), 1.0, 1.0, 1.0).Shape(),
+                meshedAsParticles ? "Grains" : "Lump");
+    grains->CreateParticles.set_value(meshedAsParticles);
+    grains->ParticlesBy.set_value(0L);
+    meshAll(0.5);
+    ASSERT_TRUE(group->isPartMeshed(grains->getObjectId()) && group->isPartMeshed(block->getObjectId())) << errors();
+    if (!meshedAsParticles) addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Hold", block, faceAt(block, 2, 0.0));
+    useSystem(1);
+    const fs::path folder = studyFolder() / "particle-setting" / (meshedAsParticles ? "unset" : "set");
+    // As meshed, the deck is written.
+    markReady();
+    ASSERT_TRUE(solution->exportOpenRadiossScripts(QString::fromStdString((folder / "as-meshed").string())))
+        << errors();
+    grains->CreateParticles.set_value(!meshedAsParticles);
+    ASSERT_TRUE(group->isPartMeshed(grains->getObjectId()));
+    markReady();
+    console.errors.clear();
+    EXPECT_FALSE(solution->exportOpenRadiossScripts(QString::fromStdString((folder / "changed").string())));
+    EXPECT_TRUE(console.anyErrorContains(std::string("the part \"") + grains->Label.get_value() +
+                                         "\" was set to make " + (meshedAsParticles ? "no particles" : "particles") +
+                                         " after it was meshed"))
+        << errors();
+    EXPECT_FALSE(fs::exists(folder / "changed" / "radioss_korvan.inc"));
+    EXPECT_FALSE(fs::exists(folder / "changed" / "radioss_korvan_0000.rad"));
+    grains->CreateParticles.set_value(meshedAsParticles);
+  }
+}
+
 // Writing the OpenRadioss deck of a study with a particle part only reads the model: the solver
 // mesh assembly set the part mesh's particle kind from its input, which the deck's parts list
 // leaves at none, so that the part mesh held no particles after the first export. The part mesh
