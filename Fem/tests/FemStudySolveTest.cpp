@@ -11400,14 +11400,7 @@ TEST_F(StudySolveTest, TheOpenRadiossRigidBodiesOfTwoRemoteDisplacementsActOnThe
   ASSERT_TRUE(solution->exportOpenRadiossScripts(QString::fromStdString(folder.string()))) << errors();
   const std::string starter = femtest::fileText((folder / "radioss_korvan_0000.rad").string());
   const std::string mesh = femtest::fileText((folder / "radioss_korvan.inc").string());
-  std::map<long, std::vector<double>> nodes;
-  {
-    std::istringstream in(mesh.substr(mesh.find("\n/NODE\n") + 7));
-    std::string line;
-    while (std::getline(in, line) && line.size() == 70)
-      nodes[std::stol(line.substr(0, 10))] = {std::stod(line.substr(10, 20)), std::stod(line.substr(30, 20)),
-                                              std::stod(line.substr(50, 20))};
-  }
+  std::map<long, std::vector<double>> nodes = radiossTest::radiossNodes(mesh);
   ASSERT_EQ(long(nodes.size()), meshNodes + 3);  // with the box's node 1000
   std::set<long> references;
   for (const Face& f : faces) {
@@ -12221,14 +12214,7 @@ TEST_F(StudySolveTest, TheOpenRadiossRigidBodyBehindAParticlePartNamesItsReferen
       rigidBodyMainNode(femtest::fileText((folder / "radioss_korvan_0000.rad").string()), block->getObjectId());
   ASSERT_NE(node, 0);
   const std::string mesh = femtest::fileText((folder / "radioss_korvan.inc").string());
-  std::map<long, std::vector<double>> nodes;
-  {
-    std::string line;
-    std::istringstream list(mesh.substr(mesh.find("\n/NODE\n") + 7));
-    while (std::getline(list, line) && line.size() == 70)
-      nodes[std::stol(line.substr(0, 10))] = {std::stod(line.substr(10, 20)), std::stod(line.substr(30, 20)),
-                                              std::stod(line.substr(50, 20))};
-  }
+  std::map<long, std::vector<double>> nodes = radiossTest::radiossNodes(mesh);
   ASSERT_FALSE(nodes.empty()) << mesh;
   ASSERT_TRUE(nodes.count(node)) << node << " past " << nodes.rbegin()->first;
   EXPECT_NEAR(nodes[node][0], 0.5, 1e-9);
@@ -12271,14 +12257,7 @@ TEST_F(StudySolveTest, AnOpenRadiossExportWritesAParticlePartAsItsParticles) {
   ASSERT_TRUE(solution->exportOpenRadiossScripts(QString::fromStdString(folder.string()))) << errors();
   const std::string starter = femtest::fileText((folder / "radioss_korvan_0000.rad").string());
   const std::string mesh = femtest::fileText((folder / "radioss_korvan.inc").string());
-  std::map<long, std::vector<double>> nodes;
-  {
-    std::string line;
-    std::istringstream list(mesh.substr(mesh.find("\n/NODE\n") + 7));
-    while (std::getline(list, line) && line.size() == 70)
-      nodes[std::stol(line.substr(0, 10))] = {std::stod(line.substr(10, 20)), std::stod(line.substr(30, 20)),
-                                              std::stod(line.substr(50, 20))};
-  }
+  std::map<long, std::vector<double>> nodes = radiossTest::radiossNodes(mesh);
   ASSERT_FALSE(nodes.empty()) << mesh;
   // The part cards of the include: each keyword line under a /PART/ card, with its rows.
   const std::string gid = std::to_string(grains->getObjectId());
