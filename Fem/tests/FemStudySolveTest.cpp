@@ -284,6 +284,20 @@ class StudySolveTest : public MeshGroupTest {
   /// Copies the study folder's run to a fresh folder of the name and reads it back from there:
   /// in this project, then once the case of the solve is gone (a project not solved here),
   /// checking each reading with `expect` (told whether the case is there).
+  /// A box of lattice particles at x = 5 ("Grains") before a block of 1 x 1 x 0.5 at the origin
+  /// ("Block"), rigid when asked (before it is meshed, so that its mesh holds its reference
+  /// node); both meshed.
+  std::pair<Fem::FemPart*, Fem::FemPart*> meshedGrainsBeforeABlock(bool rigid = false) {
+    Fem::FemPart* grains = addPart(BRepPrimAPI_MakeBox(gp_Pnt(5, 0, 0), 1.0, 1.0, 1.0).Shape(), "Grains");
+    grains->CreateParticles.set_value(true);
+    grains->ParticlesBy.set_value(0L);
+    Fem::FemPart* block = addPart(BRepPrimAPI_MakeBox(1.0, 1.0, 0.5).Shape(), "Block");
+    block->RigidBody.set_value(rigid);
+    meshAll(0.5);
+    EXPECT_TRUE(group->isPartMeshed(grains->getObjectId()) && group->isPartMeshed(block->getObjectId())) << errors();
+    return {grains, block};
+  }
+
   void readBackFromACopy(const std::string& name, const std::function<void(bool solvedHere)>& expect) {
     kvRst::GetResultHub().removeByObjId(solution->getObjectId());
     const fs::path copy = femtest::freshFolder(name);
@@ -12198,13 +12212,8 @@ TEST_F(StudySolveTest, ARigidPartIsRefusedByTheDecksWithoutARigidBody) {
 // reference node (at the block's centre) last. The /RBODY named as its main node the one past
 // the particle part's particles while the include held the nodes of the particle part's mesh.
 TEST_F(StudySolveTest, TheOpenRadiossRigidBodyBehindAParticlePartNamesItsReferenceNode) {
-  Fem::FemPart* grains = addPart(BRepPrimAPI_MakeBox(gp_Pnt(5, 0, 0), 1.0, 1.0, 1.0).Shape(), "Grains");
-  grains->CreateParticles.set_value(true);
-  grains->ParticlesBy.set_value(0L);
-  Fem::FemPart* block = addPart(BRepPrimAPI_MakeBox(1.0, 1.0, 0.5).Shape(), "Block");
-  block->RigidBody.set_value(true);
-  meshAll(0.5);
-  ASSERT_TRUE(group->isPartMeshed(grains->getObjectId()) && group->isPartMeshed(block->getObjectId())) << errors();
+  const auto [grains, block] = meshedGrainsBeforeABlock(true);
+  ASSERT_TRUE(group->isPartMeshed(grains->getObjectId()) && group->isPartMeshed(block->getObjectId()));
   addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Hold", block, faceAt(block, 2, 0.5));
   useSystem(1);
   markReady();
@@ -12229,12 +12238,8 @@ TEST_F(StudySolveTest, TheOpenRadiossRigidBodyBehindAParticlePartNamesItsReferen
 // follow, the reference node of a remote displacement on the block past them all, at the
 // centre of its face, and the support's node group on the block's bottom face.
 TEST_F(StudySolveTest, AnOpenRadiossExportWritesAParticlePartAsItsParticles) {
-  Fem::FemPart* grains = addPart(BRepPrimAPI_MakeBox(gp_Pnt(5, 0, 0), 1.0, 1.0, 1.0).Shape(), "Grains");
-  grains->CreateParticles.set_value(true);
-  grains->ParticlesBy.set_value(0L);
-  Fem::FemPart* block = addPart(BRepPrimAPI_MakeBox(1.0, 1.0, 0.5).Shape(), "Block");
-  meshAll(0.5);
-  ASSERT_TRUE(group->isPartMeshed(grains->getObjectId()) && group->isPartMeshed(block->getObjectId())) << errors();
+  const auto [grains, block] = meshedGrainsBeforeABlock();
+  ASSERT_TRUE(group->isPartMeshed(grains->getObjectId()) && group->isPartMeshed(block->getObjectId()));
   auto* hold = addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Hold", block, faceAt(block, 2, 0.0));
   auto* lift = addCondition<Fem::FemBCRemoteDisplacement>("Fem::FemBCRemoteDisplacement", "Lift", block,
                                                           faceAt(block, 2, 0.5));
@@ -12367,12 +12372,8 @@ TEST_F(StudySolveTest, AnOpenRadiossExportRefusesAPartWhoseParticleSettingChange
 // leaves at none, so that the part mesh held no particles after the first export. The part mesh
 // keeps them, and a second export writes the same files as the first.
 TEST_F(StudySolveTest, AnOpenRadiossExportLeavesAParticlePartsMeshAsItWas) {
-  Fem::FemPart* grains = addPart(BRepPrimAPI_MakeBox(gp_Pnt(5, 0, 0), 1.0, 1.0, 1.0).Shape(), "Grains");
-  grains->CreateParticles.set_value(true);
-  grains->ParticlesBy.set_value(0L);
-  Fem::FemPart* block = addPart(BRepPrimAPI_MakeBox(1.0, 1.0, 0.5).Shape(), "Block");
-  meshAll(0.5);
-  ASSERT_TRUE(group->isPartMeshed(grains->getObjectId()) && group->isPartMeshed(block->getObjectId())) << errors();
+  const auto [grains, block] = meshedGrainsBeforeABlock();
+  ASSERT_TRUE(group->isPartMeshed(grains->getObjectId()) && group->isPartMeshed(block->getObjectId()));
   addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Hold", block, faceAt(block, 2, 0.5));
   useSystem(1);
   const kvMsh::KorvanMesh* particles = group->getKorvanMesh(grains->getObjectId());
