@@ -115,12 +115,22 @@ bool partsThatMeet(ProjectFem* project, std::string& first, std::string& second)
 /// Whether the part's mesh holds what the OpenRadioss starter gives the part a property for: its
 /// particles where the part makes particles (/PROP/SPH), the elements of its mesh where it does
 /// not. A part set to make particles, or set to make none, after it was meshed holds the other,
-/// and the deck would give its mesh the other property; false with the reason on the console.
+/// and the deck would give its mesh the other property; a particle part marked rigid has no
+/// reference node for its rigid body. False with the reason on the console.
 bool meshHoldsItsParticles(ProjectFem& project, unsigned id) {
   const auto* part = dynamic_cast<const Geom::ShapeFeature*>(project.get_object(id));
   const auto* group = part ? dynamic_cast<const FemMeshGroup*>(project.getMeshGroup()) : nullptr;
   const kvMsh::KorvanMesh* mesh = group ? group->getKorvanMesh(id) : nullptr;
   const bool particles = part && part->CreateParticles.get_value();
+  // The rigid-body setting stays on a part set to make particles after it: its particles hold
+  // no reference node for the rigid body's main node.
+  if (particles && part->RigidBody.get_value()) {
+    Viraz::MsgConsoleSingleton::Instance().Error(
+        "Error: cannot write the OpenRadioss deck: the particle part \"%s\" is marked rigid, and its particles hold "
+        "no reference node for a rigid body; make it a part of elements, or not rigid.\n",
+        part->Label.get_value());
+    return false;
+  }
   if (!mesh || mesh->isCreateParticles() == particles) return true;
   Viraz::MsgConsoleSingleton::Instance().Error(
       "Error: cannot write the OpenRadioss deck: the part \"%s\" was set to make %s after it was meshed, and its mesh "

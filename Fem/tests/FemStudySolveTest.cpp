@@ -12367,6 +12367,29 @@ TEST_F(StudySolveTest, AnOpenRadiossExportRefusesAPartWhoseParticleSettingChange
   }
 }
 
+// A particle part marked rigid (the setting stays when particles are asked for after it): its
+// particles hold no reference node, and the /RBODY of the OpenRadioss deck named as its main node
+// the particle that took the id of its mesh's reference node, a corner particle. The deck is
+// refused, naming the part, before a file is written.
+TEST_F(StudySolveTest, AnOpenRadiossExportRefusesARigidParticlePart) {
+  Fem::FemPart* grains = addPart(BRepPrimAPI_MakeBox(gp_Pnt(5, 0, 0), 1.0, 1.0, 1.0).Shape(), "Grains");
+  grains->RigidBody.set_value(true);
+  grains->CreateParticles.set_value(true);
+  grains->ParticlesBy.set_value(0L);
+  Fem::FemPart* block = addPart(BRepPrimAPI_MakeBox(1.0, 1.0, 0.5).Shape(), "Block");
+  meshAll(0.5);
+  ASSERT_TRUE(group->isPartMeshed(grains->getObjectId()) && group->isPartMeshed(block->getObjectId())) << errors();
+  addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Hold", block, faceAt(block, 2, 0.0));
+  useSystem(1);
+  markReady();
+  console.errors.clear();
+  const fs::path folder = studyFolder() / "rigid-particles";
+  EXPECT_FALSE(solution->exportOpenRadiossScripts(QString::fromStdString(folder.string())));
+  EXPECT_TRUE(console.anyErrorContains("the particle part \"Grains\" is marked rigid")) << errors();
+  EXPECT_FALSE(fs::exists(folder / "radioss_korvan.inc"));
+  EXPECT_FALSE(fs::exists(folder / "radioss_korvan_0000.rad"));
+}
+
 // Writing the OpenRadioss deck of a study with a particle part only reads the model: the solver
 // mesh assembly set the part mesh's particle kind from its input, which the deck's parts list
 // leaves at none, so that the part mesh held no particles after the first export. The part mesh
