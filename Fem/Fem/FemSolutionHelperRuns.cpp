@@ -112,12 +112,13 @@ bool partsThatMeet(ProjectFem* project, std::string& first, std::string& second)
   return false;
 }
 
-/// Whether the part's mesh holds what the OpenRadioss starter gives the part a property for: its
-/// particles where the part makes particles (/PROP/SPH), the elements of its mesh where it does
-/// not. A part set to make particles, or set to make none, after it was meshed holds the other,
-/// and the deck would give its mesh the other property; a particle part marked rigid has no
-/// reference node for its rigid body. False with the reason on the console.
-bool meshHoldsItsParticles(ProjectFem& project, unsigned id) {
+/// Whether the OpenRadioss deck can write the part: its mesh holds what the starter gives the
+/// part a property for, its particles where the part makes particles (/PROP/SPH), the elements
+/// of its mesh where it does not. A part set to make particles, or set to make none, after it
+/// was meshed holds the other, and the deck would give its mesh the other property; a particle
+/// part marked rigid has no reference node for its rigid body. False with the reason on the
+/// console.
+bool particlesCanBeWritten(ProjectFem& project, unsigned id) {
   const auto* part = dynamic_cast<const Geom::ShapeFeature*>(project.get_object(id));
   const auto* group = part ? dynamic_cast<const FemMeshGroup*>(project.getMeshGroup()) : nullptr;
   const kvMsh::KorvanMesh* mesh = group ? group->getKorvanMesh(id) : nullptr;
@@ -313,7 +314,7 @@ bool FemSolutionHelper::genLsDynaSolverScripts(const QString& folder) {
 bool FemSolutionHelper::genRadiossSolverScripts(const QString& folder) {
   if (ProjectFem* project = getProject())
     for (unsigned id : project->getUnsuppressedPartIds())
-      if (!shellHasThickness(project->get_object(id), "OpenRadioss") || !meshHoldsItsParticles(*project, id))
+      if (!shellHasThickness(project->get_object(id), "OpenRadioss") || !particlesCanBeWritten(*project, id))
         return false;
   // The starter deck, the mesh it includes, then the engine deck.
   const bool started = generate(folder, "Radioss", "the OpenRadioss starter deck", 21, false, [&](const std::string& f) {
