@@ -321,17 +321,30 @@ void FemBoundaryCondition::holdEachStepsValue(std::vector<double>& values, std::
 
 // --- the scoped mesh ------------------------------------------------------------------------
 
-bool FemBoundaryCondition::leftOutOfSolverMesh(const Obj::Project& project, const Geom::ShapeFeature& part) {
-  // The FrontISTR and APDL meshes leave beam and truss parts out, and number the nodes of the
-  // parts after one from where the part before it ended. The mesh is the one of the deck the
-  // condition groups were set up for (an export may write another solver's deck than the
-  // study's), else the study's solver's.
+namespace {
+
+/// The solver of the deck being written: the one the condition groups were set up for (an
+/// export may write another solver's deck than the study's), else the study's.
+kvCAE::eSolverType deckSolver(const Obj::Project& project) {
   const auto* fem = dynamic_cast<const ProjectFem*>(&project);
   const auto* study = fem ? dynamic_cast<const FemStudy*>(fem->getStudy()) : nullptr;
   kvCAE::eSolverType solver = kvCAE::SOLVER_UNDEFINED;
   const bool known = study && (study->getGroupsSolver(solver) || study->getSolverType(solver));
-  return known && (solver == kvCAE::SOLVER_FRONTISTR || solver == kvCAE::SOLVER_APDL) &&
+  return known ? solver : kvCAE::SOLVER_UNDEFINED;
+}
+
+}  // namespace
+
+bool FemBoundaryCondition::leftOutOfSolverMesh(const Obj::Project& project, const Geom::ShapeFeature& part) {
+  // The FrontISTR and APDL meshes leave beam and truss parts out, and number the nodes of the
+  // parts after one from where the part before it ended.
+  const kvCAE::eSolverType solver = deckSolver(project);
+  return (solver == kvCAE::SOLVER_FRONTISTR || solver == kvCAE::SOLVER_APDL) &&
          FemModelHelperBase::memberlessMeshLeavesOut(part.getStructureType());
+}
+
+bool FemBoundaryCondition::takesParticlesIn(const Obj::Project& project) {
+  return deckSolver(project) == kvCAE::SOLVER_OPENRADIOSS;
 }
 
 std::map<unsigned int, unsigned int> FemBoundaryCondition::getAssemblyNodeOffsets(const Obj::Project& project,
@@ -339,6 +352,7 @@ std::map<unsigned int, unsigned int> FemBoundaryCondition::getAssemblyNodeOffset
   std::map<unsigned int, unsigned int> offsets;
   const auto* fem = dynamic_cast<const ProjectFem*>(&project);
   if (!fem) return offsets;
+  const bool particles = takesParticlesIn(project);
   unsigned int highest = 0;
   for (unsigned int id : fem->getUnsuppressedPartIds()) {
     // Shape parts and surface-mesh (STL) parts both go into the written mesh, each under its
@@ -350,11 +364,11 @@ std::map<unsigned int, unsigned int> FemBoundaryCondition::getAssemblyNodeOffset
     // A part left out of the written mesh takes no node ids there: one the deck leaves out, and
     // one that the assembly does not take in (a structure type without elements of its kind).
     if (part && leftOutOfSolverMesh(project, *part)) continue;
-    kvMsh::KorvanMesh* mesh = meshGroup.getKorvanMesh(id);
     const int structure = part ? part->getStructureType() : surface->getStructureType();
-    if (!mesh || !mesh->kmesh || !kvMsh::takesPartIn(*mesh, static_cast<kvMsh::MeshTopoType>(structure))) continue;
+    unsigned int span = 0;
+    if (!meshGroup.takesPartIn(id, static_cast<kvMsh::MeshTopoType>(structure), particles, span)) continue;
     offsets[id] = highest;
-    highest += mesh->getMaxNodeId();
+    highest += span;
   }
   return offsets;
 }

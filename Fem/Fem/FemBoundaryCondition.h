@@ -69,6 +69,9 @@ class FemBoundaryCondition : public FemConditionBase {
   /// True for a part that the solver mesh of the deck being written leaves out (the beams and
   /// trusses of the FrontISTR and APDL meshes).
   static bool leftOutOfSolverMesh(const Obj::Project& project, const Geom::ShapeFeature& part);
+  /// True when the solver mesh of the deck being written takes a particle part in as its
+  /// particles (the OpenRadioss mesh); the other solver meshes take it in as its mesh.
+  static bool takesParticlesIn(const Obj::Project& project);
 
  protected:
   FemMeshGroup* getMeshGroup() const;

@@ -888,6 +888,10 @@ bool FemMeshGroup::getRigidBodyNode(unsigned int partId, unsigned int& nodeId, d
 unsigned int FemMeshGroup::getRigidBodyNodeId(unsigned int partId, bool own) const {
   return mHelper->getRigidBodyNodeId(partId, own);
 }
+bool FemMeshGroup::takesPartIn(unsigned int partId, kvMsh::MeshTopoType topo, bool particles,
+                               unsigned int& span) const {
+  return mHelper->takesPartIn(partId, topo, particles, span);
+}
 bool FemMeshGroup::isPartMeshed(unsigned int partId) const { return mHelper->isPartMeshed(partId); }
 bool FemMeshGroup::arePartsMeshed(const std::vector<unsigned int>& partIds) const {
   return mHelper->arePartsMeshed(partIds);

@@ -159,6 +159,12 @@ class FemMeshGroup : public Obj::ProjectObject {
   unsigned int getNearestNodeId(unsigned int partId, double x, double y, double z) const;
   bool getRigidBodyNode(unsigned int partId, unsigned int& nodeId, double& x, double& y, double& z) const;
   unsigned int getRigidBodyNodeId(unsigned int partId, bool own) const;
+  /// Whether the solver mesh takes the part in under the structure type `topo`, and then in
+  /// `span` the node ids it takes there past the highest id of the parts before it: its mesh's
+  /// highest node id; a part without elements of its structure type's kind is left out. A mesh
+  /// that takes a particle part in as its particles (`particles`: the OpenRadioss mesh) gives
+  /// such a part the ids of its particles, and leaves it out when it has none.
+  bool takesPartIn(unsigned int partId, kvMsh::MeshTopoType topo, bool particles, unsigned int& span) const;
   bool isPartMeshed(unsigned int partId) const;
   bool arePartsMeshed(const std::vector<unsigned int>& partIds) const;
   bool getDisplayFEMeshes(std::vector<unsigned int>& partIds, std::vector<kvMsh::FEDisplayMesh*>& meshes) const;

@@ -26,6 +26,7 @@
 #include "ExceptionHandler.h"
 #include "FEDisplayElement.h"
 #include "FEDisplayMesh.h"
+#include "Fem/FemBoundaryCondition.h"
 #include "Fem/FemGeometryGroup.h"
 #include "Fem/FemMeshControls.h"
 #include "Fem/FemMeshGroup.h"
@@ -1036,22 +1037,40 @@ bool FemMeshGroupHelper::fetch_mesh_metrics(kvMsh::MeshDisplayStyle style, std::
 unsigned int FemMeshGroupHelper::getRigidBodyNodeId(unsigned int partId, bool own) const {
   FemGeometryGroup* geometry = geometryGroup();
   if (!project() || !geometry) return 0;
+  // The OpenRadioss mesh takes a particle part in with its particles, the others with the
+  // nodes of its mesh.
+  const bool particles = FemBoundaryCondition::takesParticlesIn(*project());
   unsigned int count = 0;
   for (unsigned int id : geometry->getUnsuppressedPartIds()) {
     kvMsh::KorvanMesh* mesh = mComponents->get_kmesh(id);
     if (!mesh) return 0;
     // The solver meshes number a part's nodes past the highest id of the parts before it, and
     // the reference node of a rigid part is its highest node: ids, not counts, where node ids
-    // have gaps. They take a particle part in with the nodes of its mesh, not with its
-    // particles, and pass over a part without elements of its structure type.
+    // have gaps. They pass over a part without elements of its structure type.
     const auto* shape = dynamic_cast<const Geom::ShapeFeature*>(project()->get_object(id));
-    const bool taken =
-        id == partId || (shape && kvMsh::takesPartIn(*mesh, static_cast<kvMsh::MeshTopoType>(shape->getStructureType())));
-    const unsigned int nodes = taken ? mesh->getMaxNodeId() : 0;
+    unsigned int nodes = 0;
+    if (id == partId)
+      nodes = mesh->getMaxNodeId();
+    else if (shape)
+      takesPartIn(id, static_cast<kvMsh::MeshTopoType>(shape->getStructureType()), particles, nodes);
     count = own ? nodes : count + nodes;
     if (id == partId) break;
   }
   return count;
+}
+
+bool FemMeshGroupHelper::takesPartIn(unsigned int partId, kvMsh::MeshTopoType topo, bool particles,
+                                     unsigned int& span) const {
+  span = 0;
+  const kvMsh::KorvanMesh* mesh = mComponents->get_kmesh(partId);
+  if (!mesh) return false;
+  if (particles && mesh->isCreateParticles()) {
+    span = mesh->kmesh ? kvMsh::particleNodeSpan(mComponents->getDisplayFEMesh(partId)) : 0;
+    return span > 0;
+  }
+  if (!kvMsh::takesPartIn(*mesh, topo)) return false;
+  span = mesh->getMaxNodeId();
+  return true;
 }
 
 bool FemMeshGroupHelper::getRigidBodyNode(unsigned int partId, unsigned int& nodeId, double& x, double& y,

@@ -164,6 +164,7 @@ class FemMeshGroupHelper : public FemModelHelperBase {
 
   // --- queries --------------------------------------------------------------------------------
   unsigned int getRigidBodyNodeId(unsigned int partId, bool own) const;
+  bool takesPartIn(unsigned int partId, kvMsh::MeshTopoType topo, bool particles, unsigned int& span) const;
   bool getRigidBodyNode(unsigned int partId, unsigned int& nodeId, double& x, double& y, double& z) const;
   void getUnsuppressedPartIds(std::vector<unsigned int>& ids) const;
   bool getUnsuppressedPartIdNames(std::vector<unsigned int>& ids, std::vector<std::string>& names) const;

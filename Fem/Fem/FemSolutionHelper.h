@@ -126,8 +126,9 @@ class FemSolutionHelper : public FemModelHelperBase {
   bool generate(const QString& folder, const char* tag, const char* deck, int meshFormat, bool meshFirst,
                 const std::function<bool(const std::string& folder)>& writeDeck, bool metresMesh = false);
   /// The part data of the unsuppressed shape-feature parts (the labels as part names), and of
-  /// the surface-mesh parts when `surfaceMeshes` is set.
-  void collectParts(void* input, bool surfaceMeshes = false) const;
+  /// the surface-mesh parts when `surfaceMeshes` is set. With `particles` (the OpenRadioss mesh)
+  /// a particle part goes in as the particles its mesh holds, else as the elements of its mesh.
+  void collectParts(void* input, bool surfaceMeshes = false, bool particles = false) const;
   /// Reads a log of the format into the owner's result object.
   bool readLog(int format, const QString& path);
   /// Runs the solver the run description names and, when it succeeded, lets the solution read

@@ -31,6 +31,7 @@
 #include "CodeAsterControl.h"
 #include "FemNastranControl.h"
 #include "Fem/FemConditionBase.h"
+#include "Fem/FemMeshGroup.h"
 #include "Fem/FemSolution.h"
 #include "Fem/FemSolutionHelper.h"
 #include "Fem/FemUtilities.h"
@@ -38,6 +39,7 @@
 #include "FrontMeshInputData.h"
 #include "Geom/ShapeFeature.h"
 #include "KMESHDataMaterial.h"
+#include "KorvanMesh.h"
 #include "Mesh/MeshFeature.h"
 #include "MeshTools.h"
 #include "PreferenceManager.h"
@@ -110,16 +112,48 @@ bool partsThatMeet(ProjectFem* project, std::string& first, std::string& second)
   return false;
 }
 
+/// Whether the OpenRadioss deck can write the part: its mesh holds what the starter gives the
+/// part a property for, its particles where the part makes particles (/PROP/SPH), the elements
+/// of its mesh where it does not. A part set to make particles, or set to make none, after it
+/// was meshed holds the other, and the deck would give its mesh the other property; a particle
+/// part marked rigid has no reference node for its rigid body. False with the reason on the
+/// console.
+bool particlesCanBeWritten(ProjectFem& project, unsigned id) {
+  const auto* part = dynamic_cast<const Geom::ShapeFeature*>(project.get_object(id));
+  const auto* group = part ? dynamic_cast<const FemMeshGroup*>(project.getMeshGroup()) : nullptr;
+  const kvMsh::KorvanMesh* mesh = group ? group->getKorvanMesh(id) : nullptr;
+  const bool particles = part && part->CreateParticles.get_value();
+  // The rigid-body setting stays on a part set to make particles after it: its particles hold
+  // no reference node for the rigid body's main node.
+  if (particles && part->RigidBody.get_value()) {
+    Viraz::MsgConsoleSingleton::Instance().Error(
+        "Error: cannot write the OpenRadioss deck: the particle part \"%s\" is marked rigid, and its particles hold "
+        "no reference node for a rigid body; make it a part of elements, or not rigid.\n",
+        part->Label.get_value());
+    return false;
+  }
+  if (!mesh || mesh->isCreateParticles() == particles) return true;
+  Viraz::MsgConsoleSingleton::Instance().Error(
+      "Error: cannot write the OpenRadioss deck: the part \"%s\" was set to make %s after it was meshed, and its mesh "
+      "holds %s; mesh it again.\n",
+      part->Label.get_value(), particles ? "particles" : "no particles",
+      particles ? "no particles" : "particles");
+  return false;
+}
+
 }  // namespace
 
-void FemSolutionHelper::collectParts(void* data, bool surfaceMeshes) const {
+void FemSolutionHelper::collectParts(void* data, bool surfaceMeshes, bool particles) const {
   auto& input = *static_cast<kvMsh::FrontMeshInputData*>(data);
   ProjectFem* project = getProject();
   if (!project) return;
+  const auto* meshGroup = particles ? dynamic_cast<const FemMeshGroup*>(project->getMeshGroup()) : nullptr;
   std::vector<unsigned> partIds, materialIds;
   std::vector<std::string> partNames, materialNames;
   std::vector<kvMsh::MeshTopoType> topologies;
   std::vector<std::vector<double>> boxes;
+  std::vector<bool> createParticles;
+  std::vector<kvCAE::ParticleByType> particleKinds;
   for (unsigned id : project->getUnsuppressedPartIds()) {
     Obj::ProjectObject* object = project->get_object(id);
     unsigned materialId = 0;
@@ -141,9 +175,13 @@ void FemSolutionHelper::collectParts(void* data, bool surfaceMeshes) const {
     partNames.push_back(object->Label.get_value());
     materialNames.push_back("ID_" + std::to_string(materialId));
     topologies.push_back(static_cast<kvMsh::MeshTopoType>(structure));
+    // The particles the part's mesh holds, as the mesh group made them.
+    const kvMsh::KorvanMesh* mesh = meshGroup ? meshGroup->getKorvanMesh(id) : nullptr;
+    createParticles.push_back(mesh && mesh->isCreateParticles());
+    particleKinds.push_back(mesh ? mesh->getParticleType() : kvCAE::ParticleByNone);
   }
   input = kvMsh::FrontMeshInputData(static_cast<unsigned>(project->getDimension()), partIds, materialIds, partNames,
-                                    materialNames, {}, topologies, boxes, {}, {});
+                                    materialNames, {}, topologies, boxes, createParticles, particleKinds);
 }
 
 bool FemSolutionHelper::generate(const QString& folder, const char* tag, const char* deck, int meshFormat, bool meshFirst,
@@ -167,7 +205,7 @@ bool FemSolutionHelper::generate(const QString& folder, const char* tag, const c
   const QString meshPath = QDir(folder).filePath(meshFileName(meshFormat));
   hub->setCurrentMeshFileFull(meshPath.toStdString());
   kvMsh::FrontMeshInputData input;
-  collectParts(&input);
+  collectParts(&input, false, meshFormat == kvMsh::MeshFileRadioss);
   if (metresMesh && !deckLengthFactor(*hub->getCAE(project->getProjectId()), tag, folder, input.lengthFactor, true))
     return false;
   const std::string where = folder.toStdString();
@@ -276,7 +314,8 @@ bool FemSolutionHelper::genLsDynaSolverScripts(const QString& folder) {
 bool FemSolutionHelper::genRadiossSolverScripts(const QString& folder) {
   if (ProjectFem* project = getProject())
     for (unsigned id : project->getUnsuppressedPartIds())
-      if (!shellHasThickness(project->get_object(id), "OpenRadioss")) return false;
+      if (!shellHasThickness(project->get_object(id), "OpenRadioss") || !particlesCanBeWritten(*project, id))
+        return false;
   // The starter deck, the mesh it includes, then the engine deck.
   const bool started = generate(folder, "Radioss", "the OpenRadioss starter deck", 21, false, [&](const std::string& f) {
     return written(folder, "OpenRadioss starter", [&] { return kvCAE::GetCaeHub()->writeRadiossStarterScript(f); });

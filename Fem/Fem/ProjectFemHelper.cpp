@@ -769,15 +769,17 @@ bool getsReferenceNode(const FemBoundaryCondition& condition, FemMeshGroup& mesh
 
 /// The highest node id of the solver mesh that the deck's mesh file holds: the assembly takes
 /// the meshed, unsuppressed parts in project order, each part's node ids past the highest id so
-/// far, and adds the reference nodes after it. A part suppressed after meshing, and the gaps in
-/// a part's node ids, make this differ from the mesh group's node count.
+/// far (the OpenRadioss mesh a particle part's particles), and adds the reference nodes after
+/// it. A part suppressed after meshing, and the gaps in a part's node ids, make this differ from
+/// the mesh group's node count.
 long solverMeshHighestNode(const ProjectFem& project, const FemMeshGroup& group) {
+  const bool particles = FemBoundaryCondition::takesParticlesIn(project);
   long highest = 0;
   for (unsigned id : project.getUnsuppressedPartIds()) {
     const auto* part = dynamic_cast<const Geom::ShapeFeature*>(project.get_object(id));
-    const kvMsh::KorvanMesh* mesh = part ? group.getKorvanMesh(id) : nullptr;
-    if (mesh && kvMsh::takesPartIn(*mesh, static_cast<kvMsh::MeshTopoType>(part->getStructureType())))
-      highest += static_cast<long>(mesh->getMaxNodeId());
+    unsigned span = 0;
+    if (part && group.takesPartIn(id, static_cast<kvMsh::MeshTopoType>(part->getStructureType()), particles, span))
+      highest += static_cast<long>(span);
   }
   return highest;
 }

@@ -93,6 +93,8 @@
 #include "KMESHMesh.h"
 #include "KMESHMeshEditor.h"
 #include "KorvanMesh.h"
+#include "FEDisplayMesh.h"
+#include "FEDisplayNode.h"
 #include "MatPropConductivity.h"
 #include "MatPropDensity.h"
 #include "MatPropIsotropicElasticity.h"
@@ -282,6 +284,20 @@ class StudySolveTest : public MeshGroupTest {
   /// Copies the study folder's run to a fresh folder of the name and reads it back from there:
   /// in this project, then once the case of the solve is gone (a project not solved here),
   /// checking each reading with `expect` (told whether the case is there).
+  /// A box of lattice particles at x = 5 ("Grains") before a block of 1 x 1 x 0.5 at the origin
+  /// ("Block"), rigid when asked (before it is meshed, so that its mesh holds its reference
+  /// node); both meshed.
+  std::pair<Fem::FemPart*, Fem::FemPart*> meshedGrainsBeforeABlock(bool rigid = false) {
+    Fem::FemPart* grains = addPart(BRepPrimAPI_MakeBox(gp_Pnt(5, 0, 0), 1.0, 1.0, 1.0).Shape(), "Grains");
+    grains->CreateParticles.set_value(true);
+    grains->ParticlesBy.set_value(0L);
+    Fem::FemPart* block = addPart(BRepPrimAPI_MakeBox(1.0, 1.0, 0.5).Shape(), "Block");
+    block->RigidBody.set_value(rigid);
+    meshAll(0.5);
+    EXPECT_TRUE(group->isPartMeshed(grains->getObjectId()) && group->isPartMeshed(block->getObjectId())) << errors();
+    return {grains, block};
+  }
+
   void readBackFromACopy(const std::string& name, const std::function<void(bool solvedHere)>& expect) {
     kvRst::GetResultHub().removeByObjId(solution->getObjectId());
     const fs::path copy = femtest::freshFolder(name);
@@ -11398,14 +11414,7 @@ TEST_F(StudySolveTest, TheOpenRadiossRigidBodiesOfTwoRemoteDisplacementsActOnThe
   ASSERT_TRUE(solution->exportOpenRadiossScripts(QString::fromStdString(folder.string()))) << errors();
   const std::string starter = femtest::fileText((folder / "radioss_korvan_0000.rad").string());
   const std::string mesh = femtest::fileText((folder / "radioss_korvan.inc").string());
-  std::map<long, std::vector<double>> nodes;
-  {
-    std::istringstream in(mesh.substr(mesh.find("\n/NODE\n") + 7));
-    std::string line;
-    while (std::getline(in, line) && line.size() == 70)
-      nodes[std::stol(line.substr(0, 10))] = {std::stod(line.substr(10, 20)), std::stod(line.substr(30, 20)),
-                                              std::stod(line.substr(50, 20))};
-  }
+  std::map<long, std::vector<double>> nodes = radiossTest::radiossNodes(mesh);
   ASSERT_EQ(long(nodes.size()), meshNodes + 3);  // with the box's node 1000
   std::set<long> references;
   for (const Face& f : faces) {
@@ -12199,17 +12208,12 @@ TEST_F(StudySolveTest, ARigidPartIsRefusedByTheDecksWithoutARigidBody) {
 }
 
 // A part of particles before a block marked rigid, exported for OpenRadioss: the mesh include
-// takes the particle part in with the nodes of its mesh, and numbers the block's nodes past
-// them, its reference node (at the block's centre) last. The /RBODY named as its main node the
-// one past the particle part's particles, a node the include does not hold.
+// takes the particle part in with its particles, and numbers the block's nodes past them, its
+// reference node (at the block's centre) last. The /RBODY named as its main node the one past
+// the particle part's particles while the include held the nodes of the particle part's mesh.
 TEST_F(StudySolveTest, TheOpenRadiossRigidBodyBehindAParticlePartNamesItsReferenceNode) {
-  Fem::FemPart* grains = addPart(BRepPrimAPI_MakeBox(gp_Pnt(5, 0, 0), 1.0, 1.0, 1.0).Shape(), "Grains");
-  grains->CreateParticles.set_value(true);
-  grains->ParticlesBy.set_value(0L);
-  Fem::FemPart* block = addPart(BRepPrimAPI_MakeBox(1.0, 1.0, 0.5).Shape(), "Block");
-  block->RigidBody.set_value(true);
-  meshAll(0.5);
-  ASSERT_TRUE(group->isPartMeshed(grains->getObjectId()) && group->isPartMeshed(block->getObjectId())) << errors();
+  const auto [grains, block] = meshedGrainsBeforeABlock(true);
+  ASSERT_TRUE(group->isPartMeshed(grains->getObjectId()) && group->isPartMeshed(block->getObjectId()));
   addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Hold", block, faceAt(block, 2, 0.5));
   useSystem(1);
   markReady();
@@ -12219,14 +12223,7 @@ TEST_F(StudySolveTest, TheOpenRadiossRigidBodyBehindAParticlePartNamesItsReferen
       rigidBodyMainNode(femtest::fileText((folder / "radioss_korvan_0000.rad").string()), block->getObjectId());
   ASSERT_NE(node, 0);
   const std::string mesh = femtest::fileText((folder / "radioss_korvan.inc").string());
-  std::map<long, std::vector<double>> nodes;
-  {
-    std::string line;
-    std::istringstream list(mesh.substr(mesh.find("\n/NODE\n") + 7));
-    while (std::getline(list, line) && line.size() == 70)
-      nodes[std::stol(line.substr(0, 10))] = {std::stod(line.substr(10, 20)), std::stod(line.substr(30, 20)),
-                                              std::stod(line.substr(50, 20))};
-  }
+  std::map<long, std::vector<double>> nodes = radiossTest::radiossNodes(mesh);
   ASSERT_FALSE(nodes.empty()) << mesh;
   ASSERT_TRUE(nodes.count(node)) << node << " past " << nodes.rbegin()->first;
   EXPECT_NEAR(nodes[node][0], 0.5, 1e-9);
@@ -12234,17 +12231,172 @@ TEST_F(StudySolveTest, TheOpenRadiossRigidBodyBehindAParticlePartNamesItsReferen
   EXPECT_NEAR(nodes[node][2], 0.25, 1e-9);
 }
 
-// Writing the OpenRadioss deck of a study with a particle part only reads the model: the solver
-// mesh assembly set the part mesh's particle kind from its input, which the deck's parts list
-// leaves at none, so that the part mesh held no particles after the first export. The part mesh
-// keeps them, and a second export writes the same files as the first.
-TEST_F(StudySolveTest, AnOpenRadiossExportLeavesAParticlePartsMeshAsItWas) {
+// A part of particles before a block, exported for OpenRadioss: the starter gives the particle
+// part /PROP/SPH, and the mesh include held it as the TETRA4 elements of its mesh, which no SPH
+// property takes. The include holds the part as its particles, one /SPHCEL/ row each on the
+// node at a particle, under the part and property ids the starter gives it; the block's nodes
+// follow, the reference node of a remote displacement on the block past them all, at the
+// centre of its face, and the support's node group on the block's bottom face.
+TEST_F(StudySolveTest, AnOpenRadiossExportWritesAParticlePartAsItsParticles) {
+  const auto [grains, block] = meshedGrainsBeforeABlock();
+  ASSERT_TRUE(group->isPartMeshed(grains->getObjectId()) && group->isPartMeshed(block->getObjectId()));
+  auto* hold = addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Hold", block, faceAt(block, 2, 0.0));
+  auto* lift = addCondition<Fem::FemBCRemoteDisplacement>("Fem::FemBCRemoteDisplacement", "Lift", block,
+                                                          faceAt(block, 2, 0.5));
+  lift->DisplacementZ.setLoadValueType_NoEvent(kvGph::Constant);
+  lift->DisplacementZ.set_value(0.01);
+  useSystem(1);
+  markReady();
+  // The particles the part's mesh holds.
+  std::vector<std::vector<double>> particles;
+  {
+    std::vector<unsigned> ids;
+    std::vector<kvMsh::FEDisplayMesh*> meshes;
+    group->getDisplayFEMeshes(ids, meshes);
+    for (const kvMsh::FEDisplayMesh* m : meshes)
+      if (m && m->getId() == grains->getObjectId())
+        for (const kvMsh::FEDisplayNode* n : m->getNodes()) particles.push_back({n->x(), n->y(), n->z()});
+  }
+  ASSERT_GT(particles.size(), 1u);
+  const fs::path folder = studyFolder() / "particle-part-radioss";
+  ASSERT_TRUE(solution->exportOpenRadiossScripts(QString::fromStdString(folder.string()))) << errors();
+  const std::string starter = femtest::fileText((folder / "radioss_korvan_0000.rad").string());
+  const std::string mesh = femtest::fileText((folder / "radioss_korvan.inc").string());
+  std::map<long, std::vector<double>> nodes = radiossTest::radiossNodes(mesh);
+  ASSERT_FALSE(nodes.empty()) << mesh;
+  // The part cards of the include: each keyword line under a /PART/ card, with its rows.
+  const std::string gid = std::to_string(grains->getObjectId());
+  std::map<std::string, std::vector<std::vector<long>>> blocks;
+  std::string material;
+  {
+    std::istringstream in(mesh);
+    std::string line, keyword;
+    while (std::getline(in, line)) {
+      if (line.empty() || line[0] == '#') {
+        keyword.clear();
+      } else if (line[0] == '/') {
+        keyword.clear();
+        if (line == "/PART/" + gid) {
+          std::getline(in, line);  // the title
+          std::getline(in, line);  // property, material, subset
+          EXPECT_EQ(std::stol(line.substr(0, 10)), long(grains->getObjectId())) << line;
+          material = line.substr(10, 10);
+        } else if (line.rfind("/PART/", 0) != 0 && line.rfind("/GRNOD/", 0) != 0 && line.rfind("/SURF/", 0) != 0 &&
+                   line.size() > gid.size() + 1 && line.compare(line.size() - gid.size() - 1, std::string::npos, "/" + gid) == 0) {
+          keyword = line;
+          blocks[keyword];
+        }
+      } else if (!keyword.empty()) {
+        std::vector<long> row;
+        for (std::size_t k = 0; k + 10 <= line.size(); k += 10) row.push_back(std::stol(line.substr(k, 10)));
+        blocks[keyword].push_back(row);
+      }
+    }
+  }
+  ASSERT_EQ(blocks.size(), 1u) << mesh;
+  ASSERT_EQ(blocks.begin()->first, "/SPHCEL/" + gid) << mesh;
+  const auto& rows = blocks.begin()->second;
+  ASSERT_EQ(rows.size(), particles.size()) << mesh;
+  std::set<long> cells;
+  for (const std::vector<long>& row : rows) {
+    ASSERT_EQ(row.size(), 1u);
+    ASSERT_TRUE(nodes.count(row[0])) << row[0];
+    const std::vector<double>& at = nodes[row[0]];
+    EXPECT_TRUE(at[0] >= 5.0 - 1e-9 && at[0] <= 6.0 + 1e-9 && at[1] >= -1e-9 && at[1] <= 1.0 + 1e-9 &&
+                at[2] >= -1e-9 && at[2] <= 1.0 + 1e-9)
+        << row[0];
+    cells.insert(row[0]);
+  }
+  EXPECT_EQ(cells.size(), particles.size());
+  EXPECT_NE(starter.find("\n/PROP/SPH/" + gid + "/"), std::string::npos) << starter;
+  EXPECT_EQ(starter.find("\n/PROP/SOLID/" + gid + "/"), std::string::npos) << starter;
+  ASSERT_FALSE(material.empty()) << mesh;
+  EXPECT_EQ(std::stol(material), long(grains->Material.get_valueId()));
+  EXPECT_TRUE(std::regex_search(starter, std::regex("\n/MAT/\\w+/" + std::to_string(std::stol(material)) + "/\\d+\n")))
+      << starter;
+  // The remote displacement's reference node, the last node, at the centre of the block's top.
+  const long reference = rigidBodyMainNode(starter, lift->getObjectId());
+  ASSERT_TRUE(nodes.count(reference)) << reference << " past " << nodes.rbegin()->first;
+  EXPECT_EQ(reference, nodes.rbegin()->first);
+  EXPECT_NEAR(nodes[reference][0], 0.5, 1e-9);
+  EXPECT_NEAR(nodes[reference][1], 0.5, 1e-9);
+  EXPECT_NEAR(nodes[reference][2], 0.5, 1e-9);
+  const std::vector<long> held = radiossTest::radiossIds(mesh, "/GRNOD/NODE/" + std::to_string(hold->getObjectId()));
+  ASSERT_FALSE(held.empty()) << mesh;
+  for (long n : held) {
+    ASSERT_TRUE(nodes.count(n)) << n;
+    EXPECT_NEAR(nodes[n][2], 0.0, 1e-9) << n;
+    EXPECT_LE(nodes[n][0], 1.0 + 1e-9) << n;
+  }
+}
+
+// A part set to make particles after it was meshed (its mesh holds elements), or set to make none
+// after it was meshed into particles: the starter gave the part the property of what it is set
+// to make, the include what its mesh holds (TETRA4 rows under /PROP/SPH, or particles under a
+// solid property). The deck is refused, naming the part, before a file is written.
+TEST_F(StudySolveTest, AnOpenRadiossExportRefusesAPartWhoseParticleSettingChangedAfterMeshing) {
+  Fem::FemPart* block = addPart(BRepPrimAPI_MakeBox(1.0, 1.0, 0.5).Shape(), "Block");
+  for (const bool meshedAsParticles : {false, true}) {
+    SCOPED_TRACE(meshedAsParticles ? "particles made none of" : "elements made particles of");
+    Fem::FemPart* grains =
+        addPart(BRepPrimAPI_MakeBox(gp_Pnt(meshedAsParticles ? 5 : 10, 0, 0), 1.0, 1.0, 1.0).Shape(),
+                meshedAsParticles ? "Grains" : "Lump");
+    grains->CreateParticles.set_value(meshedAsParticles);
+    grains->ParticlesBy.set_value(0L);
+    meshAll(0.5);
+    ASSERT_TRUE(group->isPartMeshed(grains->getObjectId()) && group->isPartMeshed(block->getObjectId())) << errors();
+    if (!meshedAsParticles) addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Hold", block, faceAt(block, 2, 0.0));
+    useSystem(1);
+    const fs::path folder = studyFolder() / "particle-setting" / (meshedAsParticles ? "unset" : "set");
+    // As meshed, the deck is written.
+    markReady();
+    ASSERT_TRUE(solution->exportOpenRadiossScripts(QString::fromStdString((folder / "as-meshed").string())))
+        << errors();
+    grains->CreateParticles.set_value(!meshedAsParticles);
+    ASSERT_TRUE(group->isPartMeshed(grains->getObjectId()));
+    markReady();
+    console.errors.clear();
+    EXPECT_FALSE(solution->exportOpenRadiossScripts(QString::fromStdString((folder / "changed").string())));
+    EXPECT_TRUE(console.anyErrorContains(std::string("the part \"") + grains->Label.get_value() +
+                                         "\" was set to make " + (meshedAsParticles ? "no particles" : "particles") +
+                                         " after it was meshed"))
+        << errors();
+    EXPECT_FALSE(fs::exists(folder / "changed" / "radioss_korvan.inc"));
+    EXPECT_FALSE(fs::exists(folder / "changed" / "radioss_korvan_0000.rad"));
+    grains->CreateParticles.set_value(meshedAsParticles);
+  }
+}
+
+// A particle part marked rigid (the setting stays when particles are asked for after it): its
+// particles hold no reference node, and the /RBODY of the OpenRadioss deck named as its main node
+// the particle that took the id of its mesh's reference node, a corner particle. The deck is
+// refused, naming the part, before a file is written.
+TEST_F(StudySolveTest, AnOpenRadiossExportRefusesARigidParticlePart) {
   Fem::FemPart* grains = addPart(BRepPrimAPI_MakeBox(gp_Pnt(5, 0, 0), 1.0, 1.0, 1.0).Shape(), "Grains");
+  grains->RigidBody.set_value(true);
   grains->CreateParticles.set_value(true);
   grains->ParticlesBy.set_value(0L);
   Fem::FemPart* block = addPart(BRepPrimAPI_MakeBox(1.0, 1.0, 0.5).Shape(), "Block");
   meshAll(0.5);
   ASSERT_TRUE(group->isPartMeshed(grains->getObjectId()) && group->isPartMeshed(block->getObjectId())) << errors();
+  addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Hold", block, faceAt(block, 2, 0.0));
+  useSystem(1);
+  markReady();
+  console.errors.clear();
+  const fs::path folder = studyFolder() / "rigid-particles";
+  EXPECT_FALSE(solution->exportOpenRadiossScripts(QString::fromStdString(folder.string())));
+  EXPECT_TRUE(console.anyErrorContains("the particle part \"Grains\" is marked rigid")) << errors();
+  EXPECT_FALSE(fs::exists(folder / "radioss_korvan.inc"));
+  EXPECT_FALSE(fs::exists(folder / "radioss_korvan_0000.rad"));
+}
+
+// Writing the OpenRadioss deck of a study with a particle part only reads the model: the solver
+// mesh assembly set the part mesh's particle kind from its input, which the deck's parts list
+// leaves at none, so that the part mesh held no particles after the first export. The part mesh
+// keeps them, and a second export writes the same files as the first.
+TEST_F(StudySolveTest, AnOpenRadiossExportLeavesAParticlePartsMeshAsItWas) {
+  const auto [grains, block] = meshedGrainsBeforeABlock();
+  ASSERT_TRUE(group->isPartMeshed(grains->getObjectId()) && group->isPartMeshed(block->getObjectId()));
   addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Hold", block, faceAt(block, 2, 0.5));
   useSystem(1);
   const kvMsh::KorvanMesh* particles = group->getKorvanMesh(grains->getObjectId());

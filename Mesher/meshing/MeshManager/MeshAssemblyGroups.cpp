@@ -72,7 +72,7 @@ std::string deckName(const std::string& name) {
 
 void copyBoundaryGroups(Flavour flavour, const KMESHMesh* part, KMESHMesh* out,
                         unsigned int nodeOffset, unsigned int elemOffset,
-                        std::map<int, std::set<long>>* remoteNodes, bool elementMembers) {
+                        std::map<int, std::set<long>>* remoteNodes, bool meshMembers) {
   if (!part || !out || !out->get_data_mesh()) return;
   const KMESHDataMesh& dm = *out->get_data_mesh();
   const bool general = flavour == General;
@@ -96,10 +96,10 @@ void copyBoundaryGroups(Flavour flavour, const KMESHMesh* part, KMESHMesh* out,
       target->is_single_surface = src.is_single_surface;
     }
     if (nodes) {
-      addMembers(*target, src, dm, true, nodeOffset, elemOffset);
+      if (meshMembers) addMembers(*target, src, dm, true, nodeOffset, elemOffset);
     } else if (elements) {
-      const auto added = elementMembers ? addMembers(*target, src, dm, false, nodeOffset, elemOffset)
-                                        : std::vector<const KMDataMeshElem*>();
+      const auto added = meshMembers ? addMembers(*target, src, dm, false, nodeOffset, elemOffset)
+                                     : std::vector<const KMDataMeshElem*>();
     if (general && g.get_kind() == 10 && remoteNodes) {
         std::set<long>& collected = (*remoteNodes)[src.get_id()];
         for (const KMDataMeshElem* e : added)
@@ -111,7 +111,7 @@ void copyBoundaryGroups(Flavour flavour, const KMESHMesh* part, KMESHMesh* out,
 }
 
 void copyBodyGroups(Flavour flavour, const KMESHMesh* part, KMESHMesh* out,
-                    unsigned int nodeOffset, unsigned int elemOffset, bool elementMembers) {
+                    unsigned int nodeOffset, unsigned int elemOffset, bool meshMembers) {
   if (!part || !out || !out->get_data_mesh()) return;
   const KMESHDataMesh& dm = *out->get_data_mesh();
   forGroups(part, {8}, [&](KMESHGroup& g, KMESHDataGroupBase& src) {
@@ -126,15 +126,16 @@ void copyBodyGroups(Flavour flavour, const KMESHMesh* part, KMESHMesh* out,
       target->contact_by_parts = type == KMDataElem_0D || type == KMDataElem_Ball;
       return;
     }
+    if (!meshMembers) return;
     if (type == KMDataElem_Node)
       addMembers(*target, src, dm, true, nodeOffset, elemOffset);
-    else if (elementMembers && (type == KMDataElem_Edge || type == KMDataElem_Face || type == KMDataElem_Volume))
+    else if (type == KMDataElem_Edge || type == KMDataElem_Face || type == KMDataElem_Volume)
       addMembers(*target, src, dm, false, nodeOffset, elemOffset);
   });
 }
 
 void copyContactGroups(Flavour flavour, const KMESHMesh* part, KMESHMesh* out,
-                       unsigned int nodeOffset, unsigned int elemOffset, bool elementMembers) {
+                       unsigned int nodeOffset, unsigned int elemOffset, bool meshMembers) {
   if (!part || !out || !out->get_data_mesh()) return;
   const KMESHDataMesh& dm = *out->get_data_mesh();
   forGroups(part, {1, 2, 11}, [&](KMESHGroup& g, KMESHDataGroupBase& src) {
@@ -154,7 +155,7 @@ void copyContactGroups(Flavour flavour, const KMESHMesh* part, KMESHMesh* out,
         KMESHDataGroup* t = plain(out->AddContactGroup(eGUIGroupType(kind), type, deckName(g.get_name()).c_str(), src.get_id()));
         if (!t) return;
         describe(*t, g, type, kind);
-        if (type == KMDataElem_Node || elementMembers)
+        if (meshMembers)
           addMembers(*t, src, dm, type == KMDataElem_Node, nodeOffset, elemOffset);
       } else if (int(type) == 8 && kind == 11) {
         KMESHDataGroup* t = plain(out->AddContactGroup(GUIGroupContact, type, deckName(g.get_name()).c_str(), src.get_id()));

@@ -27,20 +27,21 @@ std::string deckName(const std::string& name);
 /// Contact groups (kinds 1, 2, 11). Structural: members and the structural solver's surface
 /// pairs (owner element and side of each member face), appended over the parts. General:
 /// members, or part lists for particle and part-to-part contacts.
-/// In these copies, `elementMembers` false takes no edge, face or volume member of the part (a
-/// particle part, whose mesh's elements are not in the assembled mesh); nodes are taken.
+/// In these copies, `meshMembers` false takes no node, edge, face or volume member of the part
+/// (a particle part, whose mesh is not in the assembled mesh: its members' renumbered ids would
+/// name particles).
 void copyContactGroups(Flavour flavour, const KMESHMesh* part, KMESHMesh* out,
-                       unsigned int nodeOffset, unsigned int elemOffset, bool elementMembers = true);
+                       unsigned int nodeOffset, unsigned int elemOffset, bool meshMembers = true);
 /// Constraint-equation groups (kinds 6, 7) of edges and faces, filtered by the part's topology.
 void copyConstraintGroups(KorvanMesh* part, KMESHMesh* out, unsigned int elemOffset);
 /// Boundary groups (kinds 0 and 9; the general copy also 10, remote displacements, whose
 /// assembled nodes are collected in `remoteNodes` by group id for one extra node each).
 void copyBoundaryGroups(Flavour flavour, const KMESHMesh* part, KMESHMesh* out,
                         unsigned int nodeOffset, unsigned int elemOffset,
-                        std::map<int, std::set<long>>* remoteNodes, bool elementMembers = true);
+                        std::map<int, std::set<long>>* remoteNodes, bool meshMembers = true);
 /// Body-condition groups (kind 8).
 void copyBodyGroups(Flavour flavour, const KMESHMesh* part, KMESHMesh* out,
-                    unsigned int nodeOffset, unsigned int elemOffset, bool elementMembers = true);
+                    unsigned int nodeOffset, unsigned int elemOffset, bool meshMembers = true);
 
 }  // namespace AssemblyGroups
 

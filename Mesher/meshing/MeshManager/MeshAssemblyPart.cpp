@@ -1,5 +1,6 @@
 #include "MeshAssemblyPart.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "Console.h"
@@ -61,25 +62,19 @@ KMESHDataGroup* materialGroup(const KorvanMesh& part, KorvanMesh& out, KMDataEle
   return dg;
 }
 
-// Names in a warning each condition group of a particle part that holds edges, faces or
+// Names in a warning each condition group of a particle part that holds nodes, edges, faces or
 // volumes of the part's mesh, which the assembled mesh does not hold.
-void warnOfElementGroups(const KorvanMesh& part) {
+void warnOfMeshGroups(const KorvanMesh& part) {
   for (KMESHGroupIteratorPtr it = part.kmesh->get_mesh_groups(); it && it->more();) {
     KMESHGroup* g = it->next();
     KMESHDataGroupBase* data = g ? g->get_group_database() : nullptr;
     if (!data || data->is_empty()) continue;
     const unsigned kind = g->get_kind();
     if (kind != 0 && kind != 1 && kind != 2 && kind != 8 && kind != 9 && kind != 10 && kind != 11) continue;
-    bool elements = false;
-    for (KMDataElemIteratorPtr m = data->get_elements(); m && m->more() && !elements;) {
-      const KMDataMeshElem* e = m->next();
-      elements = e && e->get_element_type() != KMDataElem_Node;
-    }
-    if (!elements) continue;
     Viraz::MsgConsoleSingleton::Instance().Warning(
-        "Warning: The condition group \"%s\" (ID=%d) holds edges, faces or volumes of part \"%s\" "
-        "(ID=%u), which goes into the solver mesh as particles, not as the elements of its mesh: "
-        "the group takes none of them.\n",
+        "Warning: The condition group \"%s\" (ID=%d) holds nodes, edges, faces or volumes of part "
+        "\"%s\" (ID=%u), which goes into the solver mesh as particles, not as its mesh: the group "
+        "takes none of them.\n",
         AssemblyGroups::deckName(g->get_name()).c_str(), data->get_id(), part.partName.c_str(),
         part.partObjId);
   }
@@ -162,11 +157,19 @@ void appendGroups(KorvanMesh* part, KorvanMesh* out, const PartAppendOptions& op
   using namespace AssemblyGroups;
   unsigned int node = 0, elem = 0;
   part->getIncremental(node, elem);
-  copyContactGroups(options.flavour, part->kmesh, out->kmesh, node, elem, options.elementMembers);
+  copyContactGroups(options.flavour, part->kmesh, out->kmesh, node, elem, options.meshMembers);
   if (options.flavour == Structural) copyConstraintGroups(part, out->kmesh, elem);
   copyBoundaryGroups(options.flavour, part->kmesh, out->kmesh, node, elem, options.remoteNodes,
-                     options.elementMembers);
-  copyBodyGroups(options.flavour, part->kmesh, out->kmesh, node, elem, options.elementMembers);
+                     options.meshMembers);
+  copyBodyGroups(options.flavour, part->kmesh, out->kmesh, node, elem, options.meshMembers);
+}
+
+unsigned int particleNodeSpan(const FEDisplayMesh* particles) {
+  unsigned int span = 0;
+  if (particles)
+    for (const FEDisplayNode* n : particles->getNodes())
+      if (n) span = std::max(span, n->getId() + 1);
+  return span;
 }
 
 bool appendParticles(const FEDisplayMesh* particles, KorvanMesh* part, KorvanMesh* out,
@@ -192,11 +195,11 @@ bool appendParticles(const FEDisplayMesh* particles, KorvanMesh* part, KorvanMes
     ball->set_component_id(int(part->partObjId));
     g->get_element_group().add_elem(ball);
   }
-  // The elements of the part's mesh are not in the assembled mesh: a condition group's edges,
-  // faces and volumes of this part would be renumbered onto whatever particles took their ids.
-  warnOfElementGroups(*part);
+  // The part's mesh is not in the assembled mesh: a condition group's nodes, edges, faces and
+  // volumes of this part would be renumbered onto whatever particles took their ids.
+  warnOfMeshGroups(*part);
   PartAppendOptions particleOptions = options;
-  particleOptions.elementMembers = false;
+  particleOptions.meshMembers = false;
   appendGroups(part, out, particleOptions);
   return true;
 }

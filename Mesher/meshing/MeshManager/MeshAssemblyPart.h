@@ -24,9 +24,9 @@ struct PartAppendOptions {
   AssemblyGroups::Flavour flavour = AssemblyGroups::General;
   /// The general assembly's collection of the nodes of remote-displacement groups.
   std::map<int, std::set<long>>* remoteNodes = nullptr;
-  /// Whether the condition groups take the part's edges, faces and volumes (not for a particle
-  /// part, whose mesh's elements are not in the assembled mesh).
-  bool elementMembers = true;
+  /// Whether the condition groups take the part's nodes, edges, faces and volumes (not for a
+  /// particle part, whose mesh is not in the assembled mesh).
+  bool meshMembers = true;
 };
 
 /// True when an assembled solver mesh takes `part` in under the topology `topo`: it has nodes,
@@ -45,9 +45,13 @@ bool appendPartMesh(KorvanMesh* part, KorvanMesh* out, const PartAppendOptions& 
 
 /// Appends the particles of a particle part (the nodes of its display mesh) as ball elements
 /// in one material group of balls; false when a node or ball is refused. Its condition groups
-/// take no edge, face or volume of its mesh (a warning names each group that holds some).
+/// take no node, edge, face or volume of its mesh (a warning names each group that holds some).
 bool appendParticles(const FEDisplayMesh* particles, KorvanMesh* part, KorvanMesh* out,
                      const PartAppendOptions& options);
+
+/// The node ids that appendParticles gives the particles past the highest node id before
+/// them (the particles number from 1): the highest display node id plus 1, 0 without particles.
+unsigned int particleNodeSpan(const FEDisplayMesh* particles);
 
 /// The condition groups of a part after its entities, by the options' flavour.
 void appendGroups(KorvanMesh* part, KorvanMesh* out, const PartAppendOptions& options);

@@ -623,20 +623,22 @@ TEST(SolverMeshAssembly, ParticlePartsBecomeBalls) {
   EXPECT_EQ(general.nodeCount, out.getNumNodes());
 }
 
-// A condition group of a particle part that holds the part's edges, faces or volumes: the part
-// goes into the solver mesh as particles, so none of its mesh's elements is there, and the
-// group takes nothing from it (a warning names the group and the part); the members of the
-// same group in a part of elements stay. The group took the particles that happened to carry
-// the renumbered ids of its members: a load on two faces of the particle part went to two
-// arbitrary particles.
-TEST(SolverMeshAssembly, ElementGroupsOfAParticlePartTakeNoParticles) {
+// A condition group of a particle part that holds the part's nodes, edges, faces or volumes: the
+// part goes into the solver mesh as particles, so none of its mesh is there, and the group takes
+// nothing from it (a warning names the group and the part); the members of the same group in a
+// part of elements stay. The group took the particles that happened to carry the renumbered ids
+// of its members: a load on two faces of the particle part went to two arbitrary particles, and
+// so did a support on two of its vertices (node groups).
+TEST(SolverMeshAssembly, ConditionGroupsOfAParticlePartTakeNoneOfItsMesh) {
   struct Case {
     const char* what;
     unsigned kind;
     KMDataElemType type;
   };
   for (const Case& c : {Case{"a face load", 9, KMDataElem_Face}, Case{"a body condition on volumes", 8, KMDataElem_Volume},
-                        Case{"a contact side of faces", 1, KMDataElem_Face}}) {
+                        Case{"a contact side of faces", 1, KMDataElem_Face}, Case{"a support on vertices", 0, KMDataElem_Node},
+                        Case{"a body condition on nodes", 8, KMDataElem_Node},
+                        Case{"a contact side of nodes", 1, KMDataElem_Node}}) {
     SCOPED_TRACE(c.what);
     MeshComponents components;
     components.add_smesh(2, mm_test::tetBar(1, 1, 1, 1, 1, 1, false, 2));
@@ -654,7 +656,9 @@ TEST(SolverMeshAssembly, ElementGroupsOfAParticlePartTakeNoParticles) {
       data->set_type(c.type);
       data->set_group_type(eGUIGroupType(c.kind));
       std::vector<const KMDataMeshElem*> two;
-      if (c.type == KMDataElem_Face)
+      if (c.type == KMDataElem_Node)
+        for (auto it = mesh->get_data_mesh()->get_nodes_iterator(false); it->more() && two.size() < 2;) two.push_back(it->next());
+      else if (c.type == KMDataElem_Face)
         for (auto it = mesh->get_data_mesh()->get_faces_iterator(false); it->more() && two.size() < 2;) two.push_back(it->next());
       else
         for (auto it = mesh->get_data_mesh()->get_volumes_iterator(false); it->more() && two.size() < 2;) two.push_back(it->next());
@@ -676,7 +680,8 @@ TEST(SolverMeshAssembly, ElementGroupsOfAParticlePartTakeNoParticles) {
     ASSERT_EQ(members.size(), 2u);
     for (const KMDataMeshElem* m : members) {
       EXPECT_EQ(m->get_element_type(), c.type);
-      EXPECT_LT(m->get_mesh_node(0)->X(), 1.5);  // part 2's, not a particle at x >= 3
+      const auto* node = c.type == KMDataElem_Node ? static_cast<const KMDataMeshNode*>(m) : m->get_mesh_node(0);
+      EXPECT_LT(node->X(), 1.5);  // part 2's, not a particle at x >= 3
     }
     EXPECT_NE(console.warnings.find("\"Load\" (ID=77)"), std::string::npos) << console.warnings;
     EXPECT_NE(console.warnings.find("(ID=6)"), std::string::npos) << console.warnings;
