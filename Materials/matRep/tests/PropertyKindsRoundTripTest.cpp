@@ -107,7 +107,8 @@ KindStates addEveryKind(MyMaterial& material, Change change) {
                                              MatPropertyType::PronyShearRelaxation,
                                              MatPropertyType::WilliamLandelFerryShiftFunction,
                                              MatPropertyType::ShapeMemoryEffect};
-  for (int kind = 1; kind < 1000; ++kind) {
+  // The kinds run up to the fluid, gas and explosive ones above 1000.
+  for (int kind = 1; kind < 2000; ++kind) {
     const auto type = static_cast<MatPropertyType>(kind);
     if (skipped.count(type)) continue;
     if (!MaterialPropertyFactory::Get().CanCreate(type)) continue;
