@@ -77,9 +77,11 @@ CardClash clashOf(const MyMaterial& m, const std::vector<SharedCard>& cards) {
   return {};
 }
 
-// Two active elasticities of a material, which a block that carries one elasticity (FrontISTR's,
-// Elmer's) would write one of and leave the other out of without a word.
-CardClash twoElasticities(const MyMaterial& m) { return clashOf(m, {{"elasticity", {514, 549, 585, 632}}}); }
+// An active isotropic and an active orthotropic elasticity, of which a block that carries one
+// elasticity (FrontISTR's, Elmer's) would write the isotropic one and leave the other out without
+// a word, as CalculiX would take the last of their two cards. (An anisotropic stiffness has no
+// card in any of these decks and stays beside an isotropic one, as in the CalculiX block.)
+CardClash twoElasticities(const MyMaterial& m) { return clashOf(m, {{"elasticity", {514, 549}}}); }
 
 // The unit system a block is written in: the deck's, or the hub's current one.
 unsigned deckSystem(unsigned unitId) {

@@ -718,44 +718,36 @@ TEST_F(HubTest, FrontIstrRefusesTwoActiveExpansions) {
 }
 
 // The FrontISTR block and Elmer's material section carry one elasticity, the isotropic one when
-// it is active: beside an active orthotropic or anisotropic elasticity they wrote it and left
-// the other out without a word, where the CalculiX block is refused. Both are refused now,
-// naming the two properties; with the other suppressed the isotropic constants go out.
+// it is active: beside an active orthotropic elasticity they wrote it and left the orthotropic
+// constants out without a word, where the CalculiX block is refused. Both are refused now,
+// naming the two properties; with the orthotropic one suppressed the isotropic constants go out.
 TEST_F(HubTest, TwoActiveElasticitiesFailTheFrontIstrBlockAndTheElmerSection) {
-  const kvUnit::UnitType pa = kvUnit::UnitType(51), gpa = kvUnit::UnitType(65);
-  const std::function<MyMaterialProperty*()> orthotropic = [=] {
-    return new OrthotropicElasticity(2e11, 1e11, 1e11, 0.3, 0.3, 0.3, 5e10, 5e10, 5e10, pa, pa, pa, pa, pa, pa);
-  };
-  const std::function<MyMaterialProperty*()> anisotropic = [=] {
-    return new AnisotropicElasticity({{200, 100, 100}, {100, 200, 100}, {100, 100, 200}}, gpa);
-  };
+  const kvUnit::UnitType pa = kvUnit::UnitType(51);
   using Write = std::function<bool(MyMaterial&, std::ofstream&)>;
-  const Write frontIstr = [](MyMaterial& m, std::ofstream& out) {
-    return m.writeToSolver(out, kvCAE::SOLVER_FRONTISTR, kvCAE::PHYSICS_STRUCTURAL, 7, SI);
-  };
-  const Write elmer = [](MyMaterial& m, std::ofstream& out) {
-    return m.writeToSolver(out, kvCAE::SOLVER_ELMER, kvCAE::PHYSICS_STRUCTURAL, 7, SI);
-  };
-  const Write elmerFile = [](MyMaterial& m, std::ofstream& out) { return m.writeToElmer(out, kvUnit::UnitSystemType(SI), 7); };
   const struct {
     const char* what;
-    MatPropertyType kind;
-    std::function<MyMaterialProperty*()> make;
     Write write;
-    const char* kept;  // the isotropic constants, with the other suppressed
+    const char* kept;  // the isotropic constants, with the orthotropic ones suppressed
   } cases[] = {
-      {"FrontISTR, orthotropic", MatPropertyType::OrthotropicElasticity, orthotropic, frontIstr, "!ELASTIC\n 210000000000, 0.3\n"},
-      {"FrontISTR, anisotropic", MatPropertyType::AnisotropicElasticity, anisotropic, frontIstr, "!ELASTIC\n 210000000000, 0.3\n"},
-      {"Elmer, orthotropic", MatPropertyType::OrthotropicElasticity, orthotropic, elmer, "  Youngs Modulus = 210000000000\n"},
-      {"Elmer, anisotropic", MatPropertyType::AnisotropicElasticity, anisotropic, elmer, "  Youngs Modulus = 210000000000\n"},
-      {"Elmer file, orthotropic", MatPropertyType::OrthotropicElasticity, orthotropic, elmerFile,
+      {"FrontISTR block",
+       [](MyMaterial& m, std::ofstream& out) {
+         return m.writeToSolver(out, kvCAE::SOLVER_FRONTISTR, kvCAE::PHYSICS_STRUCTURAL, 7, SI);
+       },
+       "!ELASTIC\n 210000000000, 0.3\n"},
+      {"Elmer section",
+       [](MyMaterial& m, std::ofstream& out) {
+         return m.writeToSolver(out, kvCAE::SOLVER_ELMER, kvCAE::PHYSICS_STRUCTURAL, 7, SI);
+       },
+       "  Youngs Modulus = 210000000000\n"},
+      {"Elmer material file",
+       [](MyMaterial& m, std::ofstream& out) { return m.writeToElmer(out, kvUnit::UnitSystemType(SI), 7); },
        "  Youngs Modulus = 210000000000\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     std::unique_ptr<MyMaterial> m(kvMatTest::steel(7, "Ply"));
-    MyMaterialProperty* other = c.make();
-    m->addMatProperty(c.kind, other);
+    MyMaterialProperty* other = new OrthotropicElasticity(2e11, 1e11, 1e11, 0.3, 0.3, 0.3, 5e10, 5e10, 5e10, pa, pa, pa, pa, pa, pa);
+    m->addMatProperty(MatPropertyType::OrthotropicElasticity, other);
     ASSERT_FALSE(other->isSuppressed());
     kvMatTest::ConsoleCapture console;
     bool ok = true;
