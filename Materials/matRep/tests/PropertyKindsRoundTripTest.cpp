@@ -122,23 +122,37 @@ KindStates addEveryKind(MyMaterial& material, Change change) {
   return states;
 }
 
-/// The values of `before` that the material read back does not hold, one line each.
-std::string lostOnReadBack(MyMaterial& back, const KindStates& before) {
+/// The values of `before` that `other` (a material read back, or a copy: `how`) does not hold,
+/// one line each.
+std::string lostIn(const MyMaterial& other, const KindStates& before, const char* how = "read") {
   std::ostringstream lost;
   for (const auto& [kind, state] : before) {
-    MyMaterialProperty* property = back.getMatProperty(static_cast<MatPropertyType>(kind));
+    MyMaterialProperty* property = other.getMatProperty(static_cast<MatPropertyType>(kind));
     if (!property) {
-      lost << kind << ": not read back\n";
+      lost << kind << ": not " << how << "\n";
       continue;
     }
     const auto after = stateOf(*property);
     for (const auto& [name, value] : state) {
       const auto found = after.find(name);
       const std::string got = found == after.end() ? "(none)" : found->second;
-      if (got != value) lost << kind << " " << property->getName() << "." << name << ": set " << value << ", read " << got << "\n";
+      if (got != value)
+        lost << kind << " " << property->getName() << "." << name << ": set " << value << ", " << how << " " << got << "\n";
     }
   }
   return lost.str();
+}
+
+/// Writes the material into a database file at `path` and reads the file back into `back`.
+void writeAndRead(const std::string& path, MyMaterial* material, std::vector<MyMaterial*>& back) {
+  {
+    MatXmlManager manager("Korvan");
+    ASSERT_TRUE(manager.writeXml(QString::fromStdString(path), {material}));
+  }
+  MatXmlManager manager("Korvan");
+  kvUnit::UnitSystemsDS units;
+  ASSERT_TRUE(manager.readXml(QString::fromStdString(path), back, units));
+  ASSERT_EQ(back.size(), 1u);
 }
 
 TEST_F(HubTest, EveryPropertyKindReadsBackAsSetFromTheDatabaseFile) {
@@ -146,39 +160,13 @@ TEST_F(HubTest, EveryPropertyKindReadsBackAsSetFromTheDatabaseFile) {
   std::map<int, std::map<std::string, std::string>> before = addEveryKind(*material, [](MyMaterialProperty&) {});
   ASSERT_GT(before.size(), 20u);
   const std::string first = scratch("every.kvmat"), second = scratch("every-again.kvmat");
-  {
-    MatXmlManager manager("Korvan");
-    ASSERT_TRUE(manager.writeXml(QString::fromStdString(first), {material}));
-  }
   std::vector<MyMaterial*> back;
-  {
-    MatXmlManager manager("Korvan");
-    kvUnit::UnitSystemsDS units;
-    ASSERT_TRUE(manager.readXml(QString::fromStdString(first), back, units));
-  }
-  ASSERT_EQ(back.size(), 1u);
+  writeAndRead(first, material, back);
+  if (HasFatalFailure()) return;
   EXPECT_EQ(back[0]->getName(), material->getName());
-  EXPECT_EQ(lostOnReadBack(*back[0], before), "");
+  EXPECT_EQ(lostIn(*back[0], before), "");
   // A copy of the material (as the library's copy into a project makes) holds the same values.
-  {
-    const MyMaterial copy(*material);
-    std::ostringstream uncopied;
-    for (const auto& [kind, state] : before) {
-      MyMaterialProperty* property = copy.getMatProperty(static_cast<MatPropertyType>(kind));
-      if (!property) {
-        uncopied << kind << ": not copied\n";
-        continue;
-      }
-      const auto after = stateOf(*property);
-      for (const auto& [name, value] : state) {
-        const auto found = after.find(name);
-        const std::string got = found == after.end() ? "(none)" : found->second;
-        if (got != value)
-          uncopied << kind << " " << property->getName() << "." << name << ": set " << value << ", copied " << got << "\n";
-      }
-    }
-    EXPECT_EQ(uncopied.str(), "");
-  }
+  EXPECT_EQ(lostIn(MyMaterial(*material), before, "copied"), "");
   {
     MatXmlManager manager("Korvan");
     ASSERT_TRUE(manager.writeXml(QString::fromStdString(second), back));
@@ -203,19 +191,10 @@ TEST_F(HubTest, AHeadingOfAnotherCellTypeKeepsTheValuesBelowItInTheFile) {
   });
   // The kinds whose heading the editor can switch.
   for (int kind : {503, 512, 581}) EXPECT_TRUE(switched.count(kind)) << kind;
-  const std::string path = scratch("headings.kvmat");
-  {
-    MatXmlManager manager("Korvan");
-    ASSERT_TRUE(manager.writeXml(QString::fromStdString(path), {material}));
-  }
   std::vector<MyMaterial*> back;
-  {
-    MatXmlManager manager("Korvan");
-    kvUnit::UnitSystemsDS units;
-    ASSERT_TRUE(manager.readXml(QString::fromStdString(path), back, units));
-  }
-  ASSERT_EQ(back.size(), 1u);
-  EXPECT_EQ(lostOnReadBack(*back[0], before), "");
+  writeAndRead(scratch("headings.kvmat"), material, back);
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(lostIn(*back[0], before), "");
   delete material;
   for (MyMaterial* m : back) delete m;
 }
