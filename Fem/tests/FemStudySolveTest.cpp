@@ -2114,9 +2114,9 @@ TEST_F(StudySolveTest, AFrontIstrShellOfAnOrthotropicMaterialIsRefused) {
   ASSERT_FALSE(HasFailure());
   kvMat::MyMaterial* m = steel->getMyMaterial();
   const kvUnit::UnitType pa = kvUnit::UnitType(51);
-  m->addMatProperty(kvMat::MatPropertyType::OrthotropicElasticity,
-                    new kvMat::OrthotropicElasticity(12e9, 1e9, 0.5e9, 0.4, 0.3, 0.35, 0.7e9, 0.1e9, 0.6e9, pa, pa, pa,
-                                                     pa, pa, pa));
+  auto* orthotropic = new kvMat::OrthotropicElasticity(12e9, 1e9, 0.5e9, 0.4, 0.3, 0.35, 0.7e9, 0.1e9, 0.6e9, pa, pa,
+                                                       pa, pa, pa, pa);
+  m->addMatProperty(kvMat::MatPropertyType::OrthotropicElasticity, orthotropic);
   kvMat::MyMaterialProperty* isotropic = m->getMatProperty(kvMat::MatPropertyType::IsotropicElasticity);
   ASSERT_NE(isotropic, nullptr);
   const struct {
@@ -2130,6 +2130,7 @@ TEST_F(StudySolveTest, AFrontIstrShellOfAnOrthotropicMaterialIsRefused) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     isotropic->getSuppressProperty()->setValueNoEvent(c.orthotropic);
+    orthotropic->getSuppressProperty()->setValueNoEvent(!c.orthotropic);
     const fs::path folder = studyFolder() / "orthotropic" / std::to_string(&c - cases);
     markReady();
     console.errors.clear();

@@ -193,7 +193,8 @@ bool LocalCoordinates::changePropertyAspect(kvUnit::kvQuantity, const char* subN
 
 void LocalCoordinates::savePropertyMatDB(QDomDocument& doc, QDomElement& element, ParameterIdMap& ids,
                                          unsigned& count) {
-  if (getSeparatorCellType() != Group) return;
+  // The axes are written whatever cell type the heading was given: the heading holds no value,
+  // and the decks take the axes all the same.
   QDomElement data = doc.createElement("Data");
   data.setAttribute("format", "string");
   data.appendChild(doc.createTextNode("-"));

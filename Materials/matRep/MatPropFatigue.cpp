@@ -314,7 +314,8 @@ void StrainLifeParameters::deepCopy(const MyMaterialProperty& other) {
 
 void StrainLifeParameters::savePropertyMatDB(QDomDocument& doc, QDomElement& element, ParameterIdMap& ids,
                                              unsigned& count) {
-  if (getSeparatorCellType() != Group) return;
+  // The parameters are written whatever cell type the heading was given: the heading holds no
+  // value, and a file without them would lose what the user entered.
   QDomElement data = doc.createElement("Data");
   data.setAttribute("format", "string");
   data.appendChild(doc.createTextNode("-"));

@@ -52,9 +52,13 @@ bool CompressiveYieldStrength::changePropertyAspect(kvUnit::kvQuantity quantity,
                                                     kvGph::TableChangePropAspect aspect,
                                                     SeparatorVariantType cellType, double value,
                                                     kvUnit::UnitType unit) {
-  // A value edit is stored without notification: it neither marks nor touches the property.
+  // A value edit is stored without notification: it does not touch the property, but the mark
+  // follows the number.
   if (int(quantity) != 8 && int(aspect) == 2) {
-    if (!subName || std::strcmp(subName, getName()) == 0) _propSeparator.setValueNoEvent(value);
+    if (!subName || std::strcmp(subName, getName()) == 0) {
+      _propSeparator.setValueNoEvent(value);
+      markConstant();
+    }
     return true;
   }
   return StrengthLimit::changePropertyAspect(quantity, subName, aspect, cellType, value, unit);

@@ -189,6 +189,9 @@ class MyMaterial : public MyMaterialBase, public matApp::PropertyContainer {
   /// wrote nothing (empty when every one of them did).
   bool writeElmerBlock(std::ofstream& out, kvUnit::UnitSystemType unitSystem, unsigned sectionNumber,
                        bool& elasticity, std::string* unwritten = nullptr);
+  /// False (with the error said) when two elasticities are active, of which the Elmer section,
+  /// taking the isotropic constants alone, would carry at most one.
+  bool elmerTakesTheElasticity();
 
   MaterialType _eMaterialType = 0;
   PropertyMap _mapProperties;

@@ -77,6 +77,12 @@ CardClash clashOf(const MyMaterial& m, const std::vector<SharedCard>& cards) {
   return {};
 }
 
+// An active isotropic and an active orthotropic elasticity, of which a block that carries one
+// elasticity (FrontISTR's, Elmer's) would write the isotropic one and leave the other out without
+// a word, as CalculiX would take the last of their two cards. (An anisotropic stiffness has no
+// card in any of these decks and stays beside an isotropic one, as in the CalculiX block.)
+CardClash twoElasticities(const MyMaterial& m) { return clashOf(m, {{"elasticity", {514, 549}}}); }
+
 // The unit system a block is written in: the deck's, or the hub's current one.
 unsigned deckSystem(unsigned unitId) {
   if (unitId) return unitId;
@@ -186,6 +192,7 @@ bool MyMaterial::writeToSolver(std::ofstream& out, kvCAE::eSolverType solver,
       if (physics == kvCAE::PHYSICS_THERMAL && hasUnsuppressedProperty(MatPropertyType::OrthotropicThermalConductivity))
         return refuse(*this, "Elmer's material section takes no orthotropic thermal conductivity, which the heat "
                              "study would leave out; no material section is written.");
+      if (physics == kvCAE::PHYSICS_STRUCTURAL && !elmerTakesTheElasticity()) return false;
       bool elasticity = false;
       std::string unwritten;
       if (!writeElmerBlock(out, system, materialId, elasticity, &unwritten)) return false;
@@ -316,6 +323,10 @@ bool MyMaterial::writeToFrontISTR(std::ofstream& out, kvCAE::ePhysicsType physic
     return refuse(*this, "its properties \"" + c.first + "\" and \"" + c.second +
                              "\" both give the material's thermal expansion, of which the FrontISTR block would "
                              "carry only one; suppress all but one. No FrontISTR block is written.");
+  if (const CardClash c = twoElasticities(*this); !c.card.empty())
+    return refuse(*this, "its properties \"" + c.first + "\" and \"" + c.second +
+                             "\" are both active elasticities, of which the FrontISTR block would carry only one; "
+                             "suppress all but one. No FrontISTR block is written.");
   DeckUnitScope units(unitId);
   resetFuncTableIDs();
   line(out, "!MATERIAL, NAME=ID_" + std::to_string(blockNumber));
@@ -718,8 +729,18 @@ bool MyMaterial::writeAbaqusBlock(std::ofstream& out, kvUnit::UnitSystemType uni
 
 // ---- Elmer
 
+bool MyMaterial::elmerTakesTheElasticity() {
+  // The section takes the isotropic constants alone ("Youngs Modulus").
+  if (const CardClash c = twoElasticities(*this); !c.card.empty())
+    return refuse(*this, "its properties \"" + c.first + "\" and \"" + c.second +
+                             "\" are both active elasticities, of which Elmer's material section would carry only "
+                             "the isotropic one; suppress all but one. No material section is written.");
+  return true;
+}
+
 bool MyMaterial::writeToElmer(std::ofstream& out, kvUnit::UnitSystemType unitSystem, unsigned sectionNumber) {
   // A material file's section is the whole material, for whatever study reads it.
+  if (!elmerTakesTheElasticity()) return false;
   bool elasticity = false;
   std::string unwritten;
   if (!writeElmerBlock(out, unitSystem, sectionNumber, elasticity, &unwritten)) return false;

@@ -245,11 +245,15 @@ bool ScalarProperty::changePropertyAspect(kvUnit::kvQuantity quantity, const cha
   return true;
 }
 
+void ScalarProperty::markConstant() {
+  const double v = constant();
+  _propSeparator.StatusBits.set(matApp::Property::InvalidValue, invalidNumber(v) && !isUnset(v));
+}
+
 void ScalarProperty::onChanged(const matApp::Property* changed) {
   if (changed == &_propSeparator) {
     const double v = constant();
-    const bool bad = invalidNumber(v);
-    _propSeparator.StatusBits.set(matApp::Property::InvalidValue, bad && !isUnset(v));
+    markConstant();
     // Row 0 shows the constant; a table keeps its own rows.
     if (_bTableSync && getSeparatorCellType() == Float && _pcCoreTableData &&
         _pcCoreTableData->getTable() && _pcCoreTableData->rowCount() > 0)

@@ -101,6 +101,10 @@ class ScalarProperty : public MyMaterialProperty {
   bool takesUnit(kvUnit::UnitType unit) const;
   /// A set number the class refuses (not finite, or against its sign rule).
   bool invalidNumber(double v) const;
+  /// Marks the constant invalid when it is a set number the class refuses, and clears the mark
+  /// otherwise: a unit change leaves a marked number unconverted, so the mark follows every
+  /// change of the number, also one made without notification.
+  void markConstant();
   /// The table of the value: the rows (temperature, value) in the given units.
   kvGph::EditorCoreData* makeTable(kvUnit::UnitType temperatureUnit, kvUnit::UnitType valueUnit,
                                    const std::vector<double>& temperatures,

@@ -717,6 +717,53 @@ TEST_F(HubTest, FrontIstrRefusesTwoActiveExpansions) {
   }
 }
 
+// The FrontISTR block and Elmer's material section carry one elasticity, the isotropic one when
+// it is active: beside an active orthotropic elasticity they wrote it and left the orthotropic
+// constants out without a word, where the CalculiX block is refused. Both are refused now,
+// naming the two properties; with the orthotropic one suppressed the isotropic constants go out.
+TEST_F(HubTest, TwoActiveElasticitiesFailTheFrontIstrBlockAndTheElmerSection) {
+  const kvUnit::UnitType pa = kvUnit::UnitType(51);
+  using Write = std::function<bool(MyMaterial&, std::ofstream&)>;
+  const struct {
+    const char* what;
+    Write write;
+    const char* kept;  // the isotropic constants, with the orthotropic ones suppressed
+  } cases[] = {
+      {"FrontISTR block",
+       [](MyMaterial& m, std::ofstream& out) {
+         return m.writeToSolver(out, kvCAE::SOLVER_FRONTISTR, kvCAE::PHYSICS_STRUCTURAL, 7, SI);
+       },
+       "!ELASTIC\n 210000000000, 0.3\n"},
+      {"Elmer section",
+       [](MyMaterial& m, std::ofstream& out) {
+         return m.writeToSolver(out, kvCAE::SOLVER_ELMER, kvCAE::PHYSICS_STRUCTURAL, 7, SI);
+       },
+       "  Youngs Modulus = 210000000000\n"},
+      {"Elmer material file",
+       [](MyMaterial& m, std::ofstream& out) { return m.writeToElmer(out, kvUnit::UnitSystemType(SI), 7); },
+       "  Youngs Modulus = 210000000000\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::unique_ptr<MyMaterial> m(kvMatTest::steel(7, "Ply"));
+    MyMaterialProperty* other = new OrthotropicElasticity(2e11, 1e11, 1e11, 0.3, 0.3, 0.3, 5e10, 5e10, 5e10, pa, pa, pa, pa, pa, pa);
+    m->addMatProperty(MatPropertyType::OrthotropicElasticity, other);
+    ASSERT_FALSE(other->isSuppressed());
+    kvMatTest::ConsoleCapture console;
+    bool ok = true;
+    std::string text = written([&](std::ofstream& out) { return c.write(*m, out); }, &ok);
+    EXPECT_FALSE(ok) << text;
+    EXPECT_EQ(text.find(c.kept), std::string::npos) << text;
+    EXPECT_NE(console.errors.find("\"Isotropic Elasticity\" and \"" + std::string(other->getName()) + "\""),
+              std::string::npos)
+        << console.errors;
+    other->getSuppressProperty()->setValueNoEvent(true);
+    text = written([&](std::ofstream& out) { return c.write(*m, out); }, &ok);
+    EXPECT_TRUE(ok) << console.errors;
+    EXPECT_NE(text.find(c.kept), std::string::npos) << text;
+  }
+}
+
 TEST_F(HubTest, FrontIstrOrthotropicElasticityNeedsPositiveModuli) {
   std::unique_ptr<MyMaterial> m(new MyMaterial(2, "Wood"));
   auto* o = new Answering;

@@ -200,13 +200,26 @@ TEST_F(HubTest, StrengthLimitsDefaultsUnitsAndRecords) {
   EXPECT_TRUE(u.getSeparatorProperty()->StatusBits.test(30));
   u.getSeparatorUnit()->setValue(long(u.unitClass()->GetEnumIndex(MPa)));
   EXPECT_EQ(u.constant(), -1.0);
-  // The compressive yield strength takes a value edit without notification: no mark.
+  // The compressive yield strength takes a value edit without notification, but its mark follows
+  // the number: a mark left from a negative number kept the corrected one unconverted through
+  // the next unit change (2.5e8 Pa became 2.5e8 MPa).
+  struct Edit {
+    double entered, inMPa;
+    bool marked;
+  };
+  for (Edit e : {Edit{2.5e8, 250.0, false}, {-1.0, -1.0, true}, {0.0, 0.0, true}}) {
+    CompressiveYieldStrength c(1.0, Pa);
+    c.getSeparatorProperty()->setValue(-1.0);
+    ASSERT_TRUE(c.getSeparatorProperty()->StatusBits.test(30));
+    EXPECT_TRUE(c.changePropertyAspect(kvUnit::kvQuantity(259), nullptr, kvGph::TableChangePropAspect(2), Float, e.entered, Pa));
+    EXPECT_EQ(c.constant(), e.entered);
+    EXPECT_EQ(c.getSeparatorProperty()->StatusBits.test(30), e.marked) << e.entered;
+    c.getSeparatorUnit()->setValue(long(c.unitClass()->GetEnumIndex(MPa)));
+    EXPECT_DOUBLE_EQ(c.constant(), e.inMPa) << e.entered;
+  }
   CompressiveYieldStrength c(1.0, Pa);
-  EXPECT_TRUE(c.changePropertyAspect(kvUnit::kvQuantity(259), nullptr, kvGph::TableChangePropAspect(2), Float, -1.0, Pa));
-  EXPECT_EQ(c.constant(), -1.0);
-  EXPECT_FALSE(c.getSeparatorProperty()->StatusBits.test(30));
   EXPECT_FALSE(c.changePropertyAspect(kvUnit::kvQuantity(8), nullptr, kvGph::TableChangePropAspect(2), Float, 5.0, Pa));
-  EXPECT_EQ(c.constant(), -1.0);
+  EXPECT_EQ(c.constant(), 1.0);
   // Strength limits reach no deck and never hold one back, set or not.
   for (MyMaterialProperty* p : std::initializer_list<MyMaterialProperty*>{&ty, &cy, &tu, &cu, &u})
     EXPECT_EQ(p->checkInputs(), Interface::Valid);

@@ -95,74 +95,79 @@ void setEverything(MyMaterialProperty& property) {
   }
 }
 
-TEST_F(HubTest, EveryPropertyKindReadsBackAsSetFromTheDatabaseFile) {
-  auto* material = new MyMaterial(3, "Tr\xC3\xA4ger \xC3\x97" "2 \"q\" <a> & b");
-  std::map<int, std::map<std::string, std::string>> before;
-  // The stand-ins of these tests (hyperelastic, creep and viscoelastic kinds) and the shape
-  // memory placeholder, which no file holds, are left out.
+using KindStates = std::map<int, std::map<std::string, std::string>>;
+
+/// Adds one property of every kind the factory makes to the material, each with every value set
+/// and then handed to `change`; gives the state of each. The stand-ins of these tests
+/// (hyperelastic, creep and viscoelastic kinds) and the shape memory placeholder, which no file
+/// holds, are left out.
+template <typename Change>
+KindStates addEveryKind(MyMaterial& material, Change change) {
+  KindStates states;
   const std::set<MatPropertyType> skipped = {MatPropertyType::NeoHookean, MatPropertyType::Norton,
                                              MatPropertyType::PronyShearRelaxation,
                                              MatPropertyType::WilliamLandelFerryShiftFunction,
                                              MatPropertyType::ShapeMemoryEffect};
-  for (int kind = 1; kind < 1000; ++kind) {
+  // The kinds run up to the fluid, gas and explosive ones above 1000.
+  for (int kind = 1; kind < 2000; ++kind) {
     const auto type = static_cast<MatPropertyType>(kind);
     if (skipped.count(type)) continue;
     if (!MaterialPropertyFactory::Get().CanCreate(type)) continue;
     MyMaterialProperty* property = MaterialPropertyFactory::Get().CreateMaterialProperty(type);
     if (!property) continue;
-    material->addMatProperty(type, property);
+    material.addMatProperty(type, property);
     setEverything(*property);
-    before[kind] = stateOf(*property);
+    change(*property);
+    states[kind] = stateOf(*property);
   }
-  ASSERT_GT(before.size(), 20u);
-  const std::string first = scratch("every.kvmat"), second = scratch("every-again.kvmat");
-  {
-    MatXmlManager manager("Korvan");
-    ASSERT_TRUE(manager.writeXml(QString::fromStdString(first), {material}));
-  }
-  std::vector<MyMaterial*> back;
-  {
-    MatXmlManager manager("Korvan");
-    kvUnit::UnitSystemsDS units;
-    ASSERT_TRUE(manager.readXml(QString::fromStdString(first), back, units));
-  }
-  ASSERT_EQ(back.size(), 1u);
-  EXPECT_EQ(back[0]->getName(), material->getName());
+  return states;
+}
+
+/// The values of `before` that `other` (a material read back, or a copy: `how`) does not hold,
+/// one line each.
+std::string lostIn(const MyMaterial& other, const KindStates& before, const char* how = "read") {
   std::ostringstream lost;
   for (const auto& [kind, state] : before) {
-    MyMaterialProperty* property = back[0]->getMatProperty(static_cast<MatPropertyType>(kind));
+    MyMaterialProperty* property = other.getMatProperty(static_cast<MatPropertyType>(kind));
     if (!property) {
-      lost << kind << ": not read back\n";
+      lost << kind << ": not " << how << "\n";
       continue;
     }
     const auto after = stateOf(*property);
     for (const auto& [name, value] : state) {
       const auto found = after.find(name);
       const std::string got = found == after.end() ? "(none)" : found->second;
-      if (got != value) lost << kind << " " << property->getName() << "." << name << ": set " << value << ", read " << got << "\n";
+      if (got != value)
+        lost << kind << " " << property->getName() << "." << name << ": set " << value << ", " << how << " " << got << "\n";
     }
   }
-  EXPECT_EQ(lost.str(), "");
-  // A copy of the material (as the library's copy into a project makes) holds the same values.
+  return lost.str();
+}
+
+/// Writes the material into a database file at `path` and reads the file back into `back`.
+void writeAndRead(const std::string& path, MyMaterial* material, std::vector<MyMaterial*>& back) {
   {
-    const MyMaterial copy(*material);
-    std::ostringstream uncopied;
-    for (const auto& [kind, state] : before) {
-      MyMaterialProperty* property = copy.getMatProperty(static_cast<MatPropertyType>(kind));
-      if (!property) {
-        uncopied << kind << ": not copied\n";
-        continue;
-      }
-      const auto after = stateOf(*property);
-      for (const auto& [name, value] : state) {
-        const auto found = after.find(name);
-        const std::string got = found == after.end() ? "(none)" : found->second;
-        if (got != value)
-          uncopied << kind << " " << property->getName() << "." << name << ": set " << value << ", copied " << got << "\n";
-      }
-    }
-    EXPECT_EQ(uncopied.str(), "");
+    MatXmlManager manager("Korvan");
+    ASSERT_TRUE(manager.writeXml(QString::fromStdString(path), {material}));
   }
+  MatXmlManager manager("Korvan");
+  kvUnit::UnitSystemsDS units;
+  ASSERT_TRUE(manager.readXml(QString::fromStdString(path), back, units));
+  ASSERT_EQ(back.size(), 1u);
+}
+
+TEST_F(HubTest, EveryPropertyKindReadsBackAsSetFromTheDatabaseFile) {
+  auto* material = new MyMaterial(3, "Tr\xC3\xA4ger \xC3\x97" "2 \"q\" <a> & b");
+  std::map<int, std::map<std::string, std::string>> before = addEveryKind(*material, [](MyMaterialProperty&) {});
+  ASSERT_GT(before.size(), 20u);
+  const std::string first = scratch("every.kvmat"), second = scratch("every-again.kvmat");
+  std::vector<MyMaterial*> back;
+  writeAndRead(first, material, back);
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(back[0]->getName(), material->getName());
+  EXPECT_EQ(lostIn(*back[0], before), "");
+  // A copy of the material (as the library's copy into a project makes) holds the same values.
+  EXPECT_EQ(lostIn(MyMaterial(*material), before, "copied"), "");
   // A copy changed afterwards shares nothing with its source: every value of the source stays,
   // and the edits are the copy's news, never the source's.
   {
@@ -208,6 +213,29 @@ TEST_F(HubTest, EveryPropertyKindReadsBackAsSetFromTheDatabaseFile) {
     ASSERT_TRUE(manager.writeXml(QString::fromStdString(second), back));
   }
   EXPECT_EQ(readFile(first), readFile(second));
+  delete material;
+  for (MyMaterial* m : back) delete m;
+}
+
+// The heading of a property whose values sit in rows below it holds no value itself; the editor
+// may still give it another cell type. Such a property kept its values in a copy and in every
+// deck, but a material database file held none of them (the strain-life parameters and the
+// local axes came back at their defaults): whatever the heading's cell type, the file keeps them.
+TEST_F(HubTest, AHeadingOfAnotherCellTypeKeepsTheValuesBelowItInTheFile) {
+  auto* material = new MyMaterial(3, "Headings");
+  std::set<int> switched;
+  const KindStates before = addEveryKind(*material, [&](MyMaterialProperty& p) {
+    if (p.getSeparatorCellType() != Group) return;
+    for (const char* name : {static_cast<const char*>(nullptr), p.getName()})
+      p.changePropertyAspect(kvUnit::kvQuantity(1), name, kvGph::TableChangePropAspect(1), Float, 0, kvUnit::UNIT_NONE);
+    if (p.getSeparatorCellType() != Group) switched.insert(int(p.getMatPropType()));
+  });
+  // The kinds whose heading the editor can switch.
+  for (int kind : {503, 512, 581}) EXPECT_TRUE(switched.count(kind)) << kind;
+  std::vector<MyMaterial*> back;
+  writeAndRead(scratch("headings.kvmat"), material, back);
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(lostIn(*back[0], before), "");
   delete material;
   for (MyMaterial* m : back) delete m;
 }
