@@ -461,7 +461,17 @@ bool Su2Control::composeAndWrite(const std::string& dir, CAERep* repository) {
       line("AOA= " + num(fs[1]));
       line("SIDESLIP_ANGLE= " + num(fs[2]));
       if (static_cast<int>(fs[3]) == 1) line("INIT_OPTION= TD_CONDITIONS");
-      if (static_cast<int>(fs[4]) == 1) line("FREESTREAM_OPTION= DENSITY_FS");
+      if (static_cast<int>(fs[4]) == 1) {
+        line("FREESTREAM_OPTION= DENSITY_FS");
+        // A free stream given by its pressure and density takes its temperature from the two;
+        // without FREESTREAM_DENSITY SU2 takes its default, that of air at sea level, whatever
+        // the fluid. The free stream holds no density of its own: it is the fluid's.
+        if (given(density))
+          line("FREESTREAM_DENSITY= " + num(density));
+        else
+          notes.push_back(fluidName + " gives no density above 0: the free stream given by its density takes SU2's "
+                          "default, 1.2886 kg/m^3, that of air at sea level");
+      }
       line("FREESTREAM_PRESSURE= " + num(fs[5]));
       line("FREESTREAM_TEMPERATURE= " + num(kelvin(*set, fs[6])));
       // A viscous solve started from the Reynolds number (the initialisation SU2 takes when the

@@ -81,6 +81,7 @@ struct Su2Config {
         {"INIT_OPTION", {Enum, {"REYNOLDS", "TD_CONDITIONS"}}},
         {"FREESTREAM_OPTION", {Enum, {"TEMPERATURE_FS", "DENSITY_FS"}}},
         {"FREESTREAM_PRESSURE", {Number, {}}},
+        {"FREESTREAM_DENSITY", {Number, {}}},
         {"FREESTREAM_TEMPERATURE", {Number, {}}},
         {"REYNOLDS_NUMBER", {Number, {}}},
         {"REYNOLDS_LENGTH", {Number, {}}},
@@ -1479,6 +1480,53 @@ TEST(Su2Config, AFreeStreamStartedFromItsReynoldsNumberNamesIt) {
     EXPECT_EQ(config.values("FREESTREAM_OPTION"),
               c.freeStreamOption ? std::vector<std::string>{c.freeStreamOption} : std::vector<std::string>{});
   }
+}
+
+// A free stream given by its pressure and density (state 1) has SU2 take its temperature from
+// the two, and SU2 takes FREESTREAM_DENSITY of the file, air's 1.2886 kg/m^3 without one: a
+// helium stream of 0.1786 kg/m^3 went out as air. The free stream holds no density of its own;
+// it is the fluid's, and a fluid without one is named.
+TEST(Su2Config, AFreeStreamGivenByItsDensityTakesTheFluids) {
+  kvMat::MaterialHub::initialize(0);
+  {
+    const struct {
+      const char* what;
+      unsigned kind;
+      double init, state;
+      bool fluidHasDensity;
+      std::vector<std::string> density;  // FREESTREAM_DENSITY as written
+      bool named;                        // a warning names the density the fluid lacks
+    } cases[] = {
+        {"Euler, density", 4, 0, 1, true, {"0.1786"}, false},
+        {"Navier-Stokes from the thermodynamic state, density", 5, 1, 1, true, {"0.1786"}, false},
+        {"Euler, temperature", 4, 0, 0, true, {}, false},
+        {"Euler, density, no fluid density", 4, 0, 1, false, {}, true},
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.what);
+      kvMat::MyMaterial helium(4, "Helium");
+      if (c.fluidHasDensity)
+        helium.addMatProperty(kvMat::MatPropertyType::Density, new kvMat::Density(0.1786, kvUnit::UnitType(10)));
+      helium.addMatProperty(kvMat::MatPropertyType::DynamicViscosity,
+                            new kvMat::DynamicViscosity(kvMat::Float, 1.96e-5, kvUnit::UnitType(1302)));
+      CAESet* set = flowCase(c.kind);
+      set->solvePart->cfdControls.viscosityModel = c.kind == 4 ? 0 : 2;
+      set->dcSet->add(1, new CAEDC("helium", &helium));
+      auto* stream = new CAEBodyC(20);
+      stream->setCombo(20, "Far", BC_FREE_STREAM, 1);
+      stream->addStep(1, 1.0, {0.5, 2.0, 0, c.init, c.state, 101325.0, 288.15, 6.5e6}, kvGph::ConditionStepValue);
+      set->dcSet->add(20, stream);
+      set->bcSet->addBC(condition(3, BC_FARFIELD, {}));
+      const Written w = write(set, ownFolder("su2-free-stream-density"));
+      ASSERT_TRUE(w.ok) << w.error;
+      Su2Config config(w.text);
+      EXPECT_TRUE(config.errors.empty()) << joined(config.errors) << w.text;
+      EXPECT_EQ(config.values("FREESTREAM_DENSITY"), c.density) << w.text;
+      EXPECT_EQ(joined(w.warnings).find("free stream given by its density") != std::string::npos, c.named)
+          << joined(w.warnings);
+    }
+  }
+  kvMat::MaterialHub::destruct();
 }
 
 // The case holds a body force per unit volume; SU2 multiplies BODY_FORCE_VECTOR by the fluid's
