@@ -362,6 +362,9 @@ class CopiedProjectFolders {
     mPlaces.clear();
   }
 
+  /// The places of the copies, which clearPlaces clears.
+  const QStringList& places() const { return mCopies; }
+
  private:
   /// Makes the hidden folder of the copies and holds it while the save runs: the next save into
   /// the folder removes it only once this one is gone (killed, say, in the middle of a copy).
@@ -413,6 +416,28 @@ class CopiedProjectFolders {
   std::vector<Place> mPlaces;  // the places cleared for them
   QStringList mReplaced;       // what stood in the places the copies took
 };
+
+/// A project file (an HDF5 file) beside `path` other than it whose folder is that of `path`
+/// ("x.kvdb" beside "x.json"): its file name, or empty when there is none.
+std::string projectFileSharingTheFolder(const std::string& path) {
+  const QFileInfo info(QString::fromStdString(path));
+  const QString name = QFileInfo(QString::fromStdString(Application::stripFileSuffix(path))).fileName() + ".";
+  const QDir::Filters files = QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks;
+  for (const QString& entry : QDir(info.absolutePath()).entryList(files)) {
+    if (entry == info.fileName() || !entry.startsWith(name) || entry.indexOf('.', name.size()) >= 0) continue;
+    const int fd = ::open(QFile::encodeName(info.absolutePath() + "/" + entry).constData(),
+                          O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    static constexpr char signature[] = "\x89HDF\r\n\x1a\n";
+    char head[8] = {};
+    struct stat kind {};
+    const bool hdf5 = ::fstat(fd, &kind) == 0 && S_ISREG(kind.st_mode) && ::read(fd, head, 8) == 8 &&
+                      std::memcmp(head, signature, 8) == 0;
+    ::close(fd);
+    if (hdf5) return QFile::encodeName(entry).toStdString();
+  }
+  return {};
+}
 
 }  // namespace
 
@@ -628,8 +653,23 @@ bool ApplicationDPExporter::save_jsonDB(const std::string& path, const std::stri
   if (file.handle() < 0 || ::fstat(file.handle(), &made) != 0) made = {};
   CopiedProjectFolders copies;
   if (!copies.copy(mApplication, previousFolder, base, QFile::encodeName(QFileInfo(QString::fromStdString(path)).fileName()).toStdString(),
-                   made) ||
-      !copies.clearPlaces()) {
+                   made)) {
+    file.cancelWriting();
+    return false;
+  }
+  // The folder beside the file is also that of a project file of the name ("x.kvdb" beside
+  // "x.json"): the study folders there are that file's, which an open of it reads as its
+  // projects' results. They are not replaced by, or emptied for, this session's projects.
+  for (const QString& place : copies.places()) {
+    if (standsEmpty(place)) continue;
+    const std::string other = projectFileSharingTheFolder(path);
+    if (other.empty()) break;
+    file.cancelWriting();
+    return reportFailure("Cannot write the JSON database " + path + ": the folder " + place.toStdString() +
+                         " holds the study files of the project file " + other +
+                         ", which shares the folder " + base + "; save the JSON database under another name.");
+  }
+  if (!copies.clearPlaces()) {
     file.cancelWriting();
     return false;
   }

@@ -37,6 +37,10 @@ CaeStatus failed(const std::string& message) {
   return CaeStatus{false, message};
 }
 
+/// A deck that is not written: its caller says so once, with the solver, the folder and this
+/// reason.
+CaeStatus refused(const std::string& reason) { return CaeStatus{false, reason}; }
+
 /// A deck file name chosen by the caller must name a file in the deck folder.
 bool isPlainFileName(const std::string& name) {
   if (name.empty() || name == "." || name == "..") return false;
@@ -118,18 +122,18 @@ void CCaeHub::setDeckWriter(DeckKind kind, DeckWriter writer) {
 }
 
 CaeStatus CCaeHub::writeDeck(DeckRequest request, const std::vector<std::string>& files) {
-  if (request.folder.empty()) return failed("no folder was given for the solver deck");
+  if (request.folder.empty()) return refused("no folder was given for the solver deck");
   CAESet* set = getActiveCaeSet();
-  if (!set) return failed("there is no active case to write a deck for");
-  if (!set->hasKnownUnits()) return failed("the units of the active case are not known; no deck is written");
+  if (!set) return refused("there is no active case to write a deck for");
+  if (!set->hasKnownUnits()) return refused("the units of the active case are not known; no deck is written");
   auto writer = deckWriters.find(request.kind);
-  if (writer == deckWriters.end()) return failed("this solver's deck cannot be written by this build");
+  if (writer == deckWriters.end()) return refused("this solver's deck cannot be written by this build");
   std::error_code ec;
   fs::path folder(request.folder);
   if (!fs::exists(folder, ec)) fs::create_directories(folder, ec);
-  if (!fs::is_directory(folder, ec)) return failed("cannot create the deck folder \"" + request.folder + "\"");
+  if (!fs::is_directory(folder, ec)) return refused("cannot create the deck folder \"" + request.folder + "\"");
   if (::access(folder.c_str(), W_OK | X_OK) != 0)
-    return failed("the deck folder \"" + request.folder + "\" is not writable");
+    return refused("the deck folder \"" + request.folder + "\" is not writable");
 
   // A deck left from an earlier run must not be taken for this one, nor a partial one kept.
   auto removeDeck = [&] {
@@ -148,7 +152,7 @@ CaeStatus CCaeHub::writeDeck(DeckRequest request, const std::vector<std::string>
   }
   if (!ok) {
     removeDeck();
-    return failed(reason);
+    return refused(reason);
   }
   return CaeStatus{true, {}};
 }
@@ -163,14 +167,14 @@ CaeStatus CCaeHub::writeCalculiXScript(const std::string& folder) {
   return writeDeck(deckRequest(DeckKind::CalculiX, folder), {"calculix_korvan.inp"});
 }
 CaeStatus CCaeHub::writeAbaqusScript(const std::string& folder, const std::string& fileName) {
-  if (!isPlainFileName(fileName)) return failed("the Abaqus deck name \"" + fileName + "\" is not a file name");
+  if (!isPlainFileName(fileName)) return refused("the Abaqus deck name \"" + fileName + "\" is not a file name");
   return writeDeck(deckRequest(DeckKind::Abaqus, folder, fileName), {fileName});
 }
 CaeStatus CCaeHub::writeMFEMSolverScript(const std::string& folder) {
   return writeDeck(deckRequest(DeckKind::MFEM, folder), {"kvfem_ctrl.input", "mfem.json"});
 }
 CaeStatus CCaeHub::writeNastranScript(const std::string& folder, const std::string& fileName) {
-  if (!isPlainFileName(fileName)) return failed("the Nastran deck name \"" + fileName + "\" is not a file name");
+  if (!isPlainFileName(fileName)) return refused("the Nastran deck name \"" + fileName + "\" is not a file name");
   return writeDeck(deckRequest(DeckKind::Nastran, folder, fileName), {fileName});
 }
 CaeStatus CCaeHub::writeApdlScript(const std::string& folder) {

@@ -706,7 +706,12 @@ bool FemSolutionHelper::generateAbaqusScripts(const QString& folder, const std::
     return false;
   }
   if (!namesAnotherFileThanItsMesh(fileName, 7, "Abaqus")) return false;
-  if (!QDir().mkpath(folder)) return false;
+  if (!QDir().mkpath(folder)) {
+    Viraz::MsgConsoleSingleton::Instance().Error(
+        "Error: Cannot save project files to %s! Please save to another location by first.\n",
+        folder.toUtf8().constData());
+    return false;
+  }
   ProjectFem* project = getProject();
   if (!project || !project->getMeshGroup()) return false;
   if (!takesNoRigidParts(project, "the Abaqus deck") || !takesOnlyCartesianProject(project, "the Abaqus deck")) return false;

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -1910,6 +1911,40 @@ TEST_F(SolveTest, AbaqusAndNastranDecksTakePlainNamesOnly) {
 }  // namespace
 
 namespace {
+
+// A refused export says its reason once, beside the general line: the case hub reported a deck
+// writer's failure on its own as well as handing it to the caller, which reported it again with
+// the solver and the folder; and an Abaqus deck whose folder could not be made gave the general
+// line alone.
+TEST_F(SolveTest, ARefusedExportSaysItsReasonOnce) {
+  const std::string file = scratch("decks in the way") + "/a file";
+  std::ofstream(file) << "in the way\n";
+  const std::string below = file + "/study";
+  const std::string target = scratch("decks refused");
+  const struct {
+    const char* name;
+    std::function<bool()> run;
+    const char* reason;
+  } cases[] = {
+      {"Nastran without a pressure set", [&] { return solution->exportNastranScripts(target.c_str(), "deck.nas"); },
+       "the pressure \"Pressure\""},
+      {"Abaqus below a file", [&] { return solution->exportAbaqusScripts(below.c_str(), "deck.inp"); },
+       "Cannot save project files to"},
+      {"Nastran below a file", [&] { return solution->exportNastranScripts(below.c_str(), "deck.nas"); },
+       "Cannot save project files to"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    console.errors.clear();
+    EXPECT_FALSE(c.run());
+    const auto count = [&](const std::string& part) {
+      return std::count_if(console.errors.begin(), console.errors.end(),
+                           [&](const std::string& line) { return line.find(part) != std::string::npos; });
+    };
+    EXPECT_EQ(count(c.reason), 1) << errors();
+    EXPECT_EQ(count("Failed to generate"), 1) << errors();
+  }
+}
 
 TEST_F(SolveTest, ReopeningRestoresEachStateOrFailsWithoutItsLog) {
   struct Case {

@@ -253,6 +253,10 @@ bool KinematicViscosity::writeToRadioss(std::ofstream& out, const MaterialWriter
   if (!problem.empty()) return writerError(data, *this, problem);
   const double pmin = _cutoff.current();
   if (!usable(pmin)) return writerError(data, *this, "the cutoff pressure is not set");
+  // A cutoff of 0 or above carries the invalid mark, which also keeps it unconverted by a change
+  // of its unit: it is the number as typed, in whichever unit is selected now.
+  if (_cutoff.value.StatusBits.test(matApp::Property::InvalidValue))
+    return writerError(data, *this, "the cutoff pressure must be a negative value");
   MyMaterial* material = getParentMat();
   MyMaterialProperty* density = material ? material->getMatProperty(MatPropertyType::Density) : nullptr;
   if (!density || density->isSuppressed())

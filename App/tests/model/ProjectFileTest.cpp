@@ -726,6 +726,53 @@ TEST_F(ProjectFile, AJsonSaveOverAProjectFileKilledInItsCommitStays) {
   EXPECT_FALSE(app().resume_from_file(Obj::AppDPHdf5DB, file.c_str()));
 }
 
+// A project file and a JSON database of the same name ("x.kvdb", "x.json") share the folder
+// beside them. A JSON save copied the study folders of its projects there from where they were,
+// replacing those of the project file (its results then opened as another project's or another
+// state's), and emptied them for a project of the same id that had none: the JSON save now leaves
+// them as they are and says why. Where nothing of the project file's would be replaced, it saves.
+TEST_F(ProjectFile, AJsonSaveLeavesTheStudyFoldersOfAProjectFileOfItsName) {
+  const struct {
+    const char* name;
+    bool otherProject;  // the session's project is another one of the same id
+    bool savedElsewhere;  // the session's project was saved as y.kvdb since
+    bool solvedElsewhere;  // with results beside y.kvdb
+    bool saves;
+  } cases[] = {{"another project saved elsewhere", true, true, true, false},
+               {"another project saved elsewhere, without results", true, true, false, false},
+               {"the same project saved elsewhere since", false, true, true, false},
+               {"another project not saved yet", true, false, false, true},
+               {"the same project from its file", false, false, false, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    app().close_all_projects();
+    folder = modeltest::freshFolder("project-file-json-beside");
+    const std::string kvdb = folder + "/x.kvdb", json = folder + "/x.json";
+    const std::string proj = addFemProject();
+    ASSERT_TRUE(app().save_as_file(Obj::AppDPHdf5DB, kvdb.c_str()));
+    writeResult(folder + "/x" + proj, "solved x");
+    if (c.otherProject) {
+      app().close_all_projects();
+      ASSERT_EQ(addFemProject("Other"), proj);
+    }
+    if (c.savedElsewhere) {
+      ASSERT_TRUE(app().save_as_file(Obj::AppDPHdf5DB, (folder + "/y.kvdb").c_str()));
+    }
+    if (c.solvedElsewhere) writeResult(folder + "/y" + proj, "solved y");
+    modeltest::ConsoleCapture console;
+    EXPECT_EQ(app().save_as_file(Obj::AppDPJsonDB, json.c_str()), c.saves);
+    EXPECT_EQ(QFileInfo::exists(QString::fromStdString(json)), c.saves);
+    EXPECT_EQ(console.errors.size(), c.saves ? 0u : 1u);
+    if (!c.saves && !console.errors.empty()) {
+      EXPECT_NE(console.errors.front().find("holds the study files of the project file x.kvdb"), std::string::npos)
+          << console.errors.front();
+    }
+    EXPECT_EQ(fileBytes(folder + "/x" + proj + "/result.txt"), "solved x");
+    EXPECT_EQ(entriesOf(folder + "/x" + proj), "result.txt");
+    EXPECT_EQ(entriesOf(folder + "/x").find(".kv"), std::string::npos) << entriesOf(folder + "/x");
+  }
+}
+
 // What a killed save left beside the project file is put in order from the record in the folder
 // of its copies, which lies where others may write: damaged copies of the record never crash the
 // open, never lose the study folder that was moved aside (while the earlier file stands there) or
@@ -1003,17 +1050,18 @@ TEST_F(ProjectFile, ASaveElsewhereThatCannotReplaceAMountedProjectFolderKeepsThe
   const struct {
     Obj::AppDPFileType kind;
     const char* name;
-  } cases[] = {{Obj::AppDPHdf5DB, "run.kvdb"}, {Obj::AppDPJsonDB, "run.json"}};
+    const char* there;  // a folder of its own: a JSON save leaves a project file's study folders
+  } cases[] = {{Obj::AppDPHdf5DB, "run.kvdb", "/b"}, {Obj::AppDPJsonDB, "run.json", "/c"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string target = folder + "/b/" + c.name;
-    const std::string place = folder + "/b/run" + proj;
+    const std::string target = folder + c.there + "/" + c.name;
+    const std::string place = folder + c.there + "/run" + proj;
     ASSERT_TRUE(app().save_as_file(c.kind, target.c_str()));
     writeResult(place, "earlier");
     const std::string bytesThere = fileBytes(target);
     struct stat there {};
     ASSERT_EQ(::stat(target.c_str(), &there), 0);
-    const std::string entriesThere = entriesOf(folder + "/b/run");
+    const std::string entriesThere = entriesOf(folder + c.there + "/run");
     const std::string first = folder + "/a/run.kvdb";
     ASSERT_TRUE(app().save_as_file(Obj::AppDPHdf5DB, first.c_str()));
     writeResult(folder + "/a/run" + proj, "solved");
@@ -1052,7 +1100,7 @@ TEST_F(ProjectFile, ASaveElsewhereThatCannotReplaceAMountedProjectFolderKeepsThe
     EXPECT_EQ(after.st_ino, there.st_ino) << "the file there was replaced";
     EXPECT_TRUE(fileBytes(target) == bytesThere) << "the file there was written over";
     EXPECT_EQ(fileBytes(place + "/result.txt"), "earlier");
-    EXPECT_EQ(entriesOf(folder + "/b/run"), entriesThere);
+    EXPECT_EQ(entriesOf(folder + c.there + "/run"), entriesThere);
     EXPECT_EQ(entriesOf(disk), "result.txt");
     EXPECT_EQ(fileBytes(disk + "/result.txt"), "mounted");
     ASSERT_TRUE(QDir(QString::fromStdString(disk)).removeRecursively());

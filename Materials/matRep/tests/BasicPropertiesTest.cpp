@@ -2062,6 +2062,42 @@ TEST_F(HubTest, FluidLinesForEachSolver) {
   EXPECT_TRUE(refused.failed);
 }
 
+// The cutoff pressure of the fluid card must be negative; one of 0 or above carries the invalid
+// mark, under which a change of its unit leaves the number as typed. The card wrote it all the
+// same: a cutoff typed as 100 kPa and then shown in MPa went out as 100 MPa. A marked cutoff is
+// refused as other marked values are; a negative one follows its unit.
+TEST_F(HubTest, TheFluidCardRefusesACutoffPressureThatIsNotNegative) {
+  const UnitType kPa = UnitType(64), MPa = UnitType(56);
+  const struct {
+    double typed;
+    bool written;
+    double pmin;  // in Pa, once shown in MPa
+  } cases[] = {{-100, true, -1e5}, {100, false, 0}, {0, false, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    MyMaterial m(3, "Water");
+    m.addMatProperty(MatPropertyType::Density, new Density(1000, kgM3));
+    auto* nu = new KinematicViscosity(1e-6, kvUnit::UNIT_NONE);
+    m.addMatProperty(MatPropertyType::KinematicViscosity, nu);
+    ASSERT_TRUE(nu->cutoff().assign(c.typed, kPa));
+    nu->onChanged(&nu->cutoff().value);
+    nu->cutoff().unit.setValue(long(nu->cutoff().unitClass->GetEnumIndex(MPa)));
+    bool ok = false;
+    MaterialWriterDS record(3, "Water", SI, false);
+    const std::string card =
+        lines([&](std::ofstream& out, const MaterialWriterDS& r) { return nu->writeToRadioss(out, r); }, &ok, &record);
+    EXPECT_EQ(ok, c.written) << card;
+    EXPECT_EQ(record.failed, !c.written);
+    if (c.written) {
+      EXPECT_NE(card.find("#                 Nu                Pmin\n" + field(value(*nu)) + field(c.pmin) + "\n"),
+                std::string::npos)
+          << card;
+    } else {
+      EXPECT_EQ(card, "");
+    }
+  }
+}
+
 TEST_F(HubTest, CalculixReadsTheFluidAndGasLines) {
   // A solid block with the fluid constants and the gas constant beside it still runs.
   std::unique_ptr<MyMaterial> m(thermalSteel(new Density(7850, kgM3), new IsotropicThermalConductivity(Float, 50, wMK),

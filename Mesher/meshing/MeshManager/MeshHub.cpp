@@ -546,19 +546,31 @@ void MeshHub::read_STEP(const char* fileName, TopoDS_Shape& shape) {
   // process-wide setting back afterwards.
   static std::mutex settingLock;
   std::lock_guard<std::mutex> lock(settingLock);
-  const char* previous = Interface_Static::CVal("xstep.cascade.unit");
-  const std::string keep = previous ? previous : "MM";
-  STEPControl_Reader reader;
-  Interface_Static::SetCVal("xstep.cascade.unit", "M");
-  const IFSelect_ReturnStatus status = reader.ReadFile(fileName);
-  bool ok = status == IFSelect_RetDone;
+  // Put back however the read ends: a reader that throws on a damaged file would otherwise
+  // leave every later STEP read of the process in metres.
+  struct UnitSetting {
+    std::string keep;
+    UnitSetting() {
+      const char* previous = Interface_Static::CVal("xstep.cascade.unit");
+      keep = previous ? previous : "MM";
+      Interface_Static::SetCVal("xstep.cascade.unit", "M");
+    }
+    ~UnitSetting() { Interface_Static::SetCVal("xstep.cascade.unit", keep.c_str()); }
+    UnitSetting(const UnitSetting&) = delete;
+    UnitSetting& operator=(const UnitSetting&) = delete;
+  };
+  bool ok = false;
   TopoDS_Shape result;
-  if (ok) {
-    reader.TransferRoots();
-    result = reader.OneShape();
-    ok = !result.IsNull();
+  {
+    STEPControl_Reader reader;
+    const UnitSetting metres;
+    ok = reader.ReadFile(fileName) == IFSelect_RetDone;
+    if (ok) {
+      reader.TransferRoots();
+      result = reader.OneShape();
+      ok = !result.IsNull();
+    }
   }
-  Interface_Static::SetCVal("xstep.cascade.unit", keep.c_str());
   if (!ok) throw Viraz::ExceptionHandler((std::string("Cannot read the STEP file ") + fileName).c_str());
   shape = result;
 }
