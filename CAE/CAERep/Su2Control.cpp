@@ -285,6 +285,14 @@ bool Su2Control::composeAndWrite(const std::string& dir, CAERep* repository) {
     }
     line(key + "= " + value);
   };
+  // A value of the fluid that SU2 has a default for: without one above 0, the user is told
+  // what takes the default in its place.
+  auto fluidValue = [&](const std::string& key, double value, const std::string& what, const std::string& fallback) {
+    if (given(value))
+      line(key + "= " + num(value));
+    else
+      notes.push_back(fluidName + " gives no " + what + " above 0: " + fallback);
+  };
 
   line(std::string(80, '%'));
   line("%" + std::string(78, ' ') + "%");
@@ -382,11 +390,8 @@ bool Su2Control::composeAndWrite(const std::string& dir, CAERep* repository) {
     } else if (incompressible && controls.incompressibleEnergy) {
       // SU2's constant-density fluid heats by the specific heat of the file, air's without one.
       line("% ---- IDEAL GAS, POLYTROPIC, VAN DER WAALS AND PENG ROBINSON CONSTANTS -------%");
-      if (given(specificHeat))
-        line("SPECIFIC_HEAT_CP= " + num(specificHeat));
-      else
-        notes.push_back(fluidName + " gives no specific heat above 0: the energy equation takes SU2's default, "
-                        "1004.7 J/(kg K), that of air");
+      fluidValue("SPECIFIC_HEAT_CP", specificHeat, "specific heat",
+                 "the energy equation takes SU2's default, 1004.7 J/(kg K), that of air");
     }
     if (controls.viscosityModel != 0) {
       line("% --------------------------- VISCOSITY MODEL ---------------------------------%");
@@ -466,11 +471,8 @@ bool Su2Control::composeAndWrite(const std::string& dir, CAERep* repository) {
         // A free stream given by its pressure and density takes its temperature from the two;
         // without FREESTREAM_DENSITY SU2 takes its default, that of air at sea level, whatever
         // the fluid. The free stream holds no density of its own: it is the fluid's.
-        if (given(density))
-          line("FREESTREAM_DENSITY= " + num(density));
-        else
-          notes.push_back(fluidName + " gives no density above 0: the free stream given by its density takes SU2's "
-                          "default, 1.2886 kg/m^3, that of air at sea level");
+        fluidValue("FREESTREAM_DENSITY", density, "density",
+                   "the free stream given by its density takes SU2's default, 1.2886 kg/m^3, that of air at sea level");
       }
       line("FREESTREAM_PRESSURE= " + num(fs[5]));
       line("FREESTREAM_TEMPERATURE= " + num(kelvin(*set, fs[6])));

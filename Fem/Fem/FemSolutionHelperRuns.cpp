@@ -128,7 +128,8 @@ bool particlesCanBeWritten(ProjectFem& project, unsigned id) {
   if (particles && part->RigidBody.get_value()) {
     Viraz::MsgConsoleSingleton::Instance().Error(
         "Error: cannot write the OpenRadioss deck: the particle part \"%s\" is marked rigid, and its particles hold "
-        "no reference node for a rigid body; make it a part of elements, or not rigid.\n",
+        "no reference node for a rigid body; make it a part of elements, or clear its \"Rigid Body\" (shown with "
+        "\"Create Particles\" off).\n",
         part->Label.get_value());
     return false;
   }

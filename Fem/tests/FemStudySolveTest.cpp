@@ -12387,6 +12387,8 @@ TEST_F(StudySolveTest, AnOpenRadiossExportRefusesARigidParticlePart) {
   const fs::path folder = studyFolder() / "rigid-particles";
   EXPECT_FALSE(solution->exportOpenRadiossScripts(QString::fromStdString(folder.string())));
   EXPECT_TRUE(console.anyErrorContains("the particle part \"Grains\" is marked rigid")) << errors();
+  // The setting is hidden while the part makes particles: the message says where to find it.
+  EXPECT_TRUE(console.anyErrorContains("clear its \"Rigid Body\" (shown with \"Create Particles\" off)")) << errors();
   EXPECT_FALSE(fs::exists(folder / "radioss_korvan.inc"));
   EXPECT_FALSE(fs::exists(folder / "radioss_korvan_0000.rad"));
 }
