@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include <QProcess>
 
 #include "MatTestSupport.h"
 #include "MatXmlManager.h"
@@ -241,19 +240,17 @@ TEST_F(HubTest, AHeadingOfAnotherCellTypeKeepsTheValuesBelowItInTheFile) {
   EXPECT_EQ(lostIn(*back[0], before), "");
   // Python's XML parser reads the file and finds the values below each switched heading of the
   // kinds with rows of values, each a number: "KIND COUNT" for every property with values in rows.
-  QProcess python;
-  python.start("/usr/bin/python3",
-               {"-c",
-                "import sys, xml.dom.minidom as M\n"
-                "for p in M.parse(sys.argv[1]).getElementsByTagName('PropertyData'):\n"
-                "  values = [float(d.firstChild.data) for v in p.getElementsByTagName('ParameterValue')\n"
-                "            for d in v.getElementsByTagName('Data') if d.getAttribute('format') == 'float']\n"
-                "  if values: print(p.getAttribute('type'), len(values))",
-                QString::fromStdString(file)});
-  ASSERT_TRUE(python.waitForFinished(60000));
-  ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+  const kvMatTest::PythonRun python = kvMatTest::runPython(
+      "import sys, xml.dom.minidom as M\n"
+      "for p in M.parse(sys.argv[1]).getElementsByTagName('PropertyData'):\n"
+      "  values = [float(d.firstChild.data) for v in p.getElementsByTagName('ParameterValue')\n"
+      "            for d in v.getElementsByTagName('Data') if d.getAttribute('format') == 'float']\n"
+      "  if values: print(p.getAttribute('type'), len(values))",
+      file);
+  ASSERT_TRUE(python.finished);
+  ASSERT_EQ(python.exitCode, 0) << python.errors;
   std::map<int, int> inFile;
-  std::istringstream lines(python.readAllStandardOutput().toStdString());
+  std::istringstream lines(python.output);
   for (int kind = 0, count = 0; lines >> kind >> count;) inFile[kind] = count;
   for (int kind : {503, 512, 581}) EXPECT_GT(inFile[kind], 0) << kind;
   delete material;
