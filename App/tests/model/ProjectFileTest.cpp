@@ -778,13 +778,20 @@ TEST_F(ProjectFile, AJsonSaveLeavesTheStudyFoldersOfAProjectFileOfItsName) {
 // file, a FIFO, a link to an endless device, a folder, a file that cannot be read, an empty file)
 // neither hangs nor stops the JSON save, each saved in a child under limits: the save refuses,
 // with the reason and the study folder as it was, only where a file that begins as a project
-// file stands, and saves everywhere else.
+// file stands, itself or through a link, and saves everywhere else. A project file opened
+// through a link keeps its study folders beside the link, and the JSON save replaced them: it
+// looked at no link.
 TEST_F(ProjectFile, AJsonSaveIsStoppedOnlyByAProjectFileInThePlaceOfOne) {
   folder = modeltest::freshFolder("project-file-json-beside-no-project-file");
   const std::string kvdb = folder + "/x.kvdb", json = folder + "/x.json";
   const std::string proj = addFemProject();
   ASSERT_TRUE(app().save_as_file(Obj::AppDPHdf5DB, kvdb.c_str()));
   const std::string projectFile = fileBytes(kvdb);
+  // The project file kept in another folder, opened through a link beside the JSON database: its
+  // study folders are those beside the link.
+  const std::string elsewhere = folder + "/kept/x.kvdb";
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder + "/kept")));
+  modeltest::writeFile(elsewhere, projectFile);
   app().close_all_projects();
   ASSERT_EQ(addFemProject("Other"), proj);
   ASSERT_TRUE(app().save_as_file(Obj::AppDPHdf5DB, (folder + "/y.kvdb").c_str()));
@@ -804,6 +811,8 @@ TEST_F(ProjectFile, AJsonSaveIsStoppedOnlyByAProjectFileInThePlaceOfOne) {
       {"a file shorter than the signature", [&] { return putInPlace(projectFile.substr(0, 7)); }, false},
       {"a FIFO", [&] { return ::mkfifo(kvdb.c_str(), 0600) == 0; }, false},
       {"a link to /dev/zero", [&] { return ::symlink("/dev/zero", kvdb.c_str()) == 0; }, false},
+      {"a link to the project file kept elsewhere", [&] { return ::symlink(elsewhere.c_str(), kvdb.c_str()) == 0; }, true},
+      {"a link to nothing", [&] { return ::symlink((folder + "/none.kvdb").c_str(), kvdb.c_str()) == 0; }, false},
       {"a folder", [&] { return QDir().mkpath(QString::fromStdString(kvdb)); }, false},
       {"a file that cannot be read",
        [&] { return putInPlace("no project file") && ::chmod(kvdb.c_str(), 0) == 0; }, false},
