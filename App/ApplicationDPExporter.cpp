@@ -418,15 +418,18 @@ class CopiedProjectFolders {
 };
 
 /// A project file (an HDF5 file) beside `path` other than it whose folder is that of `path`
-/// ("x.kvdb" beside "x.json"): its file name, or empty when there is none.
+/// ("x.kvdb" beside "x.json"): its file name, or empty when there is none. A link to a project
+/// file counts as one, since the project file opened through it keeps its folder beside the link;
+/// only a regular file is read (a FIFO or a device behind a name is opened without waiting and
+/// passed over).
 std::string projectFileSharingTheFolder(const std::string& path) {
   const QFileInfo info(QString::fromStdString(path));
   const QString name = QFileInfo(QString::fromStdString(Application::stripFileSuffix(path))).fileName() + ".";
-  const QDir::Filters files = QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks;
+  const QDir::Filters files = QDir::Files | QDir::Hidden | QDir::System;
   for (const QString& entry : QDir(info.absolutePath()).entryList(files)) {
     if (entry == info.fileName() || !entry.startsWith(name) || entry.indexOf('.', name.size()) >= 0) continue;
     const int fd = ::open(QFile::encodeName(info.absolutePath() + "/" + entry).constData(),
-                          O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+                          O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) continue;
     static constexpr char signature[] = "\x89HDF\r\n\x1a\n";
     char head[8] = {};

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <limits>
@@ -770,6 +771,85 @@ TEST_F(ProjectFile, AJsonSaveLeavesTheStudyFoldersOfAProjectFileOfItsName) {
     EXPECT_EQ(fileBytes(folder + "/x" + proj + "/result.txt"), "solved x");
     EXPECT_EQ(entriesOf(folder + "/x" + proj), "result.txt");
     EXPECT_EQ(entriesOf(folder + "/x").find(".kv"), std::string::npos) << entriesOf(folder + "/x");
+  }
+}
+
+// Whatever stands in the place of a project file beside a JSON database (a damaged or foreign
+// file, a FIFO, a link to an endless device, a folder, a file that cannot be read, an empty file)
+// neither hangs nor stops the JSON save, each saved in a child under limits: the save refuses,
+// with the reason and the study folder as it was, only where a file that begins as a project
+// file stands, itself or through a link, and saves everywhere else. A project file opened
+// through a link keeps its study folders beside the link, and the JSON save replaced them: it
+// looked at no link.
+TEST_F(ProjectFile, AJsonSaveIsStoppedOnlyByAProjectFileInThePlaceOfOne) {
+  folder = modeltest::freshFolder("project-file-json-beside-no-project-file");
+  const std::string kvdb = folder + "/x.kvdb", json = folder + "/x.json";
+  const std::string proj = addFemProject();
+  ASSERT_TRUE(app().save_as_file(Obj::AppDPHdf5DB, kvdb.c_str()));
+  const std::string projectFile = fileBytes(kvdb);
+  // The project file kept in another folder, opened through a link beside the JSON database: its
+  // study folders are those beside the link.
+  const std::string elsewhere = folder + "/kept/x.kvdb";
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder + "/kept")));
+  modeltest::writeFile(elsewhere, projectFile);
+  app().close_all_projects();
+  ASSERT_EQ(addFemProject("Other"), proj);
+  ASSERT_TRUE(app().save_as_file(Obj::AppDPHdf5DB, (folder + "/y.kvdb").c_str()));
+  writeResult(folder + "/y" + proj, "solved y");
+  const auto putInPlace = [&](const std::string& bytes) {
+    modeltest::writeFile(kvdb, bytes);
+    return true;
+  };
+  struct Case {
+    std::string name;
+    std::function<bool()> make;
+    bool refused;
+  };
+  std::vector<Case> cases = {
+      {"the project file", [&] { return putInPlace(projectFile); }, true},
+      {"an empty file", [&] { return putInPlace(""); }, false},
+      {"a file shorter than the signature", [&] { return putInPlace(projectFile.substr(0, 7)); }, false},
+      {"a FIFO", [&] { return ::mkfifo(kvdb.c_str(), 0600) == 0; }, false},
+      {"a link to /dev/zero", [&] { return ::symlink("/dev/zero", kvdb.c_str()) == 0; }, false},
+      {"a link to the project file kept elsewhere", [&] { return ::symlink(elsewhere.c_str(), kvdb.c_str()) == 0; }, true},
+      {"a link to nothing", [&] { return ::symlink((folder + "/none.kvdb").c_str(), kvdb.c_str()) == 0; }, false},
+      {"a folder", [&] { return QDir().mkpath(QString::fromStdString(kvdb)); }, false},
+      {"a file that cannot be read",
+       [&] { return putInPlace("no project file") && ::chmod(kvdb.c_str(), 0) == 0; }, false},
+  };
+  for (const auto& entry : std::filesystem::directory_iterator(KORVAN_HOSTILE_SAMPLES)) {
+    const std::string bytes = fileBytes(entry.path().string());
+    cases.push_back({entry.path().filename().string(), [&, bytes] { return putInPlace(bytes); },
+                     bytes.compare(0, 8, std::string("\x89HDF\r\n\x1a\n", 8)) == 0});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QDir(QString::fromStdString(kvdb)).removeRecursively();
+    QFile::remove(QString::fromStdString(kvdb));
+    QFile::remove(QString::fromStdString(json));
+    QDir(QString::fromStdString(folder + "/x")).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder + "/x" + proj)));
+    writeResult(folder + "/x" + proj, "solved x");
+    ASSERT_TRUE(c.make());
+    Viraz::IsolatedLimits limits;
+    limits.seconds = 60;
+    const Viraz::IsolatedOutcome o = Viraz::runIsolated(
+        [&](std::string& out) {
+          modeltest::ConsoleCapture console;
+          const bool saved = app().save_as_file(Obj::AppDPJsonDB, json.c_str());
+          out = saved ? "saved" : console.errors.empty() ? "refused without a reason" : console.errors.front();
+          return true;
+        },
+        limits);
+    ASSERT_TRUE(o.ok()) << "the save " << o.describe();
+    if (c.refused) {
+      EXPECT_NE(o.data.find("holds the study files of the project file x.kvdb"), std::string::npos) << o.data;
+      EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(json)));
+      EXPECT_EQ(fileBytes(folder + "/x" + proj + "/result.txt"), "solved x");
+    } else {
+      EXPECT_EQ(o.data, "saved");
+      EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(json)));
+    }
   }
 }
 

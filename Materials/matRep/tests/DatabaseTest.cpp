@@ -426,29 +426,27 @@ TEST_F(HubTest, TheWholeLibraryReadsBackAsItWasWritten) {
       // every value.
       std::string counts;
       for (MyMaterial* m : library) counts += std::to_string(m->getProperties().size()) + " ";
-      QProcess python;
-      python.start("/usr/bin/python3",
-                   {"-c",
-                    "import sys, xml.etree.ElementTree as E\n"
-                    "counts = []\n"
-                    "for doc in E.parse(sys.argv[1]).getroot().iter('MatML_Doc'):\n"
-                    "  details = {d.get('id'): d.get('quantity') for d in doc.iter('ParameterDetails')}\n"
-                    "  for m in doc.iter('Material'):\n"
-                    "    records = m.findall('BulkDetails/PropertyData')\n"
-                    "    counts.append(str(len(records)))\n"
-                    "    for p in records:\n"
-                    "      for v in p.iter('ParameterValue'):\n"
-                    "        ref = v.get('parameter')\n"
-                    "        if ref != 'unitless' and details.get(ref) != v.get('type'):\n"
-                    "          sys.exit('%s: %s names parameter %s' % (p.get('name'), v.get('name'), ref))\n"
-                    "      for d in p.iter('Data'):\n"
-                    "        if d.get('format') == 'float': float(d.text)\n"
-                    "        if d.get('format') == 'table': [float(x) for x in (d.text or '').split(',') if x]\n"
-                    "print(' '.join(counts) + ' ')",
-                    QString::fromStdString(first)});
-      ASSERT_TRUE(python.waitForFinished(60000));
-      EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
-      EXPECT_EQ(QString::fromUtf8(python.readAllStandardOutput()).trimmed().toStdString() + " ", counts);
+      const kvMatTest::PythonRun python = kvMatTest::runPython(
+          "import sys, xml.etree.ElementTree as E\n"
+          "counts = []\n"
+          "for doc in E.parse(sys.argv[1]).getroot().iter('MatML_Doc'):\n"
+          "  details = {d.get('id'): d.get('quantity') for d in doc.iter('ParameterDetails')}\n"
+          "  for m in doc.iter('Material'):\n"
+          "    records = m.findall('BulkDetails/PropertyData')\n"
+          "    counts.append(str(len(records)))\n"
+          "    for p in records:\n"
+          "      for v in p.iter('ParameterValue'):\n"
+          "        ref = v.get('parameter')\n"
+          "        if ref != 'unitless' and details.get(ref) != v.get('type'):\n"
+          "          sys.exit('%s: %s names parameter %s' % (p.get('name'), v.get('name'), ref))\n"
+          "      for d in p.iter('Data'):\n"
+          "        if d.get('format') == 'float': float(d.text)\n"
+          "        if d.get('format') == 'table': [float(x) for x in (d.text or '').split(',') if x]\n"
+          "print(' '.join(counts) + ' ')",
+          first);
+      ASSERT_TRUE(python.finished);
+      EXPECT_EQ(python.exitCode, 0) << python.errors;
+      EXPECT_EQ(QString::fromStdString(python.output).trimmed().toStdString() + " ", counts);
     }
     for (unsigned readIn : {1u, 3u}) {
       SCOPED_TRACE("made in system " + std::to_string(built) + ", read in " + std::to_string(readIn));
@@ -593,15 +591,13 @@ TEST_F(HubTest, MaterialNamesReadBackAsWritten) {
   for (std::size_t i = 0; i < names.size(); ++i)
     EXPECT_EQ(back[i]->getName().toStdString(), names[i].toStdString()) << i;
   // Python's own XML reader sees the same names.
-  QProcess python;
-  python.start("/usr/bin/python3",
-               {"-c",
-                "import sys, xml.etree.ElementTree as E\n"
-                "for n in E.parse(sys.argv[1]).iter('BulkDetails'): print(n.find('Name').text.encode().hex())",
-                QString::fromStdString(path)});
-  ASSERT_TRUE(python.waitForFinished(30000));
-  EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
-  const QStringList seen = QString::fromUtf8(python.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+  const kvMatTest::PythonRun python = kvMatTest::runPython(
+      "import sys, xml.etree.ElementTree as E\n"
+      "for n in E.parse(sys.argv[1]).iter('BulkDetails'): print(n.find('Name').text.encode().hex())",
+      path, 30000);
+  ASSERT_TRUE(python.finished);
+  EXPECT_EQ(python.exitCode, 0) << python.errors;
+  const QStringList seen = QString::fromStdString(python.output).split('\n', Qt::SkipEmptyParts);
   ASSERT_EQ(seen.size(), qsizetype(names.size()));
   for (std::size_t i = 0; i < names.size(); ++i)
     EXPECT_EQ(QByteArray::fromHex(seen[qsizetype(i)].toLatin1()).toStdString(), names[i].toStdString()) << i;

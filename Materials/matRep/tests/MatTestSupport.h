@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QProcess>
 #include <QString>
 #include <cmath>
 #include <vector>
@@ -54,6 +55,25 @@ inline std::string readFile(const std::string& path) {
 inline void writeFile(const std::string& path, const std::string& text) {
   std::ofstream out(path, std::ios::binary);
   out << text;
+}
+
+/// Debian's python3 run on a script with the file as its argument: whether it ended in time,
+/// its exit code, what it printed and what it said on its error output.
+struct PythonRun {
+  bool finished = false;
+  int exitCode = -1;
+  std::string output, errors;
+};
+
+inline PythonRun runPython(const std::string& script, const std::string& file, int milliseconds = 60000) {
+  QProcess python;
+  python.start("/usr/bin/python3", {"-c", QString::fromStdString(script), QString::fromStdString(file)});
+  PythonRun run;
+  run.finished = python.waitForFinished(milliseconds);
+  run.exitCode = python.exitCode();
+  run.output = python.readAllStandardOutput().toStdString();
+  run.errors = python.readAllStandardError().toStdString();
+  return run;
 }
 
 /// A steel: E 210 GPa, nu 0.3, density 7850 kg/m³ (stored in Pa and kg/m³).

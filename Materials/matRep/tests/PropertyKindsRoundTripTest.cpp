@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+
 #include "MatTestSupport.h"
 #include "MatXmlManager.h"
 #include "MaterialPropertyFactory.h"
@@ -233,9 +234,25 @@ TEST_F(HubTest, AHeadingOfAnotherCellTypeKeepsTheValuesBelowItInTheFile) {
   // The kinds whose heading the editor can switch.
   for (int kind : {503, 512, 581}) EXPECT_TRUE(switched.count(kind)) << kind;
   std::vector<MyMaterial*> back;
-  writeAndRead(scratch("headings.kvmat"), material, back);
+  const std::string file = scratch("headings.kvmat");
+  writeAndRead(file, material, back);
   if (HasFatalFailure()) return;
   EXPECT_EQ(lostIn(*back[0], before), "");
+  // Python's XML parser reads the file and finds the values below each switched heading of the
+  // kinds with rows of values, each a number: "KIND COUNT" for every property with values in rows.
+  const kvMatTest::PythonRun python = kvMatTest::runPython(
+      "import sys, xml.dom.minidom as M\n"
+      "for p in M.parse(sys.argv[1]).getElementsByTagName('PropertyData'):\n"
+      "  values = [float(d.firstChild.data) for v in p.getElementsByTagName('ParameterValue')\n"
+      "            for d in v.getElementsByTagName('Data') if d.getAttribute('format') == 'float']\n"
+      "  if values: print(p.getAttribute('type'), len(values))",
+      file);
+  ASSERT_TRUE(python.finished);
+  ASSERT_EQ(python.exitCode, 0) << python.errors;
+  std::map<int, int> inFile;
+  std::istringstream lines(python.output);
+  for (int kind = 0, count = 0; lines >> kind >> count;) inFile[kind] = count;
+  for (int kind : {503, 512, 581}) EXPECT_GT(inFile[kind], 0) << kind;
   delete material;
   for (MyMaterial* m : back) delete m;
 }

@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <regex>
+#include <set>
 #include <sstream>
 
 #include "MeshCore/MeshInput.h"
@@ -544,4 +547,83 @@ TEST(MeshPeers, PlyColoursAreReadByVtk) {
     ASSERT_NE(cells, std::string::npos) << output;
     EXPECT_EQ(output.substr(cells + 8), expected.str());
   }
+}
+
+// Colours a caller set beyond 0 to 1 or to no number at all, written per point as ASCII and
+// binary PLY and as VRML: VTK's PLY reader and meshio read every point and facet with each
+// component as the byte of its value held within 0 to 1 (the part of 255 it gives, rounded
+// down); VTK's VRML importer, which keeps the colours as bytes of its own, within one of that.
+TEST(MeshPeers, PeersReadColoursHeldWithinTheirScale) {
+  const std::string dir = meshtest::scratch();
+  const MeshKernel box = meshtest::box(1, 2, 3);
+  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+  const float components[] = {1.5f, -0.25f, nan, 0.5f, inf, -inf, 1.0f, 0.0f, 0.2f, 2.0f, -1.0f, 0.75f};
+  Material perVertex;
+  perVertex.binding = MeshIO::PerVertex;
+  for (unsigned long i = 0; i < box.CountPoints(); ++i)
+    perVertex.colors.emplace_back(components[i % 12], components[(i + 4) % 12], components[(i + 8) % 12], 1.0f);
+  for (const auto& [file, format] : {std::pair<const char*, MeshIO::Format>{"ascii.ply", MeshIO::AsciiPLY},
+                                     {"binary.ply", MeshIO::BinaryPLY}, {"scene.wrl", MeshIO::VRML}})
+    ASSERT_TRUE(MeshOutput(box, &perVertex).SaveAny((dir + "/" + file).c_str(), format)) << file;
+  // Each reading as a line "FILE:READER POINTS FACETS R G B R G B ...". meshio reads the uchar
+  // properties of a binary PLY as signed bytes, taken back here to 0 to 255; VTK's VRML importer
+  // gives each point an index into a table of the colours.
+  const std::string script =
+      "import sys, meshio, vtk\n"
+      "d = sys.argv[1]\n"
+      "def line(name, points, facets, colours):\n"
+      "    print(name, points, facets, *colours)\n"
+      "for f in ('ascii.ply', 'binary.ply'):\n"
+      "    r = vtk.vtkPLYReader()\n"
+      "    r.SetFileName(d + '/' + f)\n"
+      "    r.Update()\n"
+      "    o = r.GetOutput()\n"
+      "    s = o.GetPointData().GetScalars()\n"
+      "    line(f + ':vtk', o.GetNumberOfPoints(), o.GetNumberOfPolys(),\n"
+      "         [int(s.GetComponent(i, k)) for i in range(s.GetNumberOfTuples()) for k in range(3)])\n"
+      "    m = meshio.read(d + '/' + f)\n"
+      "    line(f + ':meshio', len(m.points), sum(len(c.data) for c in m.cells),\n"
+      "         [int(m.point_data[k][i]) % 256 for i in range(len(m.points)) for k in ('red', 'green', 'blue')])\n"
+      "i = vtk.vtkVRMLImporter()\n"
+      "i.SetFileName(d + '/scene.wrl')\n"
+      "i.Update()\n"
+      "a = i.GetRenderer().GetActors()\n"
+      "a.InitTraversal()\n"
+      "p = a.GetNextActor().GetMapper()\n"
+      "p.Update()\n"
+      "o = p.GetInput()\n"
+      "s = o.GetPointData().GetScalars()\n"
+      "t = p.GetLookupTable()\n"
+      "line('scene.wrl:vtk', o.GetNumberOfPoints(), o.GetNumberOfPolys(),\n"
+      "     [round(t.GetTableValue(int(s.GetTuple1(i)))[k] * 255) for i in range(o.GetNumberOfPoints())\n"
+      "      for k in range(3)])\n";
+  ASSERT_EQ(meshtest::run({KORVAN_PYTHON3, "-c", script, dir}, dir + "/colours.txt"), 0)
+      << meshtest::readFile(dir + "/colours.txt");
+  const auto held = [](float c) { return c > 0.0f ? std::min(c, 1.0f) : 0.0f; };
+  std::istringstream readings(meshtest::readFile(dir + "/colours.txt"));
+  std::set<std::string> names;
+  for (std::string line; std::getline(readings, line);) {
+    std::istringstream words(line);
+    std::string name;
+    unsigned long points = 0, facets = 0;
+    words >> name >> points >> facets;
+    SCOPED_TRACE(line);
+    names.insert(name);
+    EXPECT_EQ(points, box.CountPoints());
+    EXPECT_EQ(facets, box.CountFacets());
+    const bool vrml = name.rfind("scene.wrl", 0) == 0;
+    for (unsigned long i = 0; i < box.CountPoints(); ++i) {
+      const Color& c = perVertex.colors[i];
+      for (const float component : {c.r, c.g, c.b}) {
+        long value = -1;
+        ASSERT_TRUE(words >> value) << "point " << i;
+        if (vrml)
+          EXPECT_NEAR(value, held(component) * 255.0f, 1.0) << "point " << i << " of " << component;
+        else
+          EXPECT_EQ(value, static_cast<long>(held(component) * 255.0f)) << "point " << i << " of " << component;
+      }
+    }
+  }
+  EXPECT_EQ(names, (std::set<std::string>{"ascii.ply:vtk", "ascii.ply:meshio", "binary.ply:vtk", "binary.ply:meshio",
+                                          "scene.wrl:vtk"}));
 }
