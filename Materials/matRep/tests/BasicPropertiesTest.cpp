@@ -2098,6 +2098,42 @@ TEST_F(HubTest, TheFluidCardRefusesACutoffPressureThatIsNotNegative) {
   }
 }
 
+// A copy of the fluid property takes the cutoff's invalid mark with its number: without it, a
+// copy of a cutoff of 0 or above went out on the card, and a copy of a negative cutoff onto one
+// that was marked was refused.
+TEST_F(HubTest, ACopyOfTheFluidPropertyKeepsWhetherItsCutoffIsRefused) {
+  const UnitType kPa = UnitType(64);
+  const struct {
+    double source, target;
+    bool written;
+  } cases[] = {{100, -100, false}, {-100, 100, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.source);
+    auto fluid = [&](double cutoff) {
+      auto* nu = new KinematicViscosity(1e-6, kvUnit::UNIT_NONE);
+      EXPECT_TRUE(nu->cutoff().assign(cutoff, kPa));
+      nu->onChanged(&nu->cutoff().value);
+      return nu;
+    };
+    MyMaterial original(3, "Water"), m(3, "Water");
+    auto* source = fluid(c.source);
+    auto* nu = fluid(c.target);
+    for (auto [material, property] : {std::pair{&original, source}, std::pair{&m, nu}}) {
+      material->addMatProperty(MatPropertyType::Density, new Density(1000, kgM3));
+      material->addMatProperty(MatPropertyType::KinematicViscosity, property);
+    }
+    nu->deepCopy(*source);
+    Messages console;
+    bool ok = false;
+    MaterialWriterDS record(3, "Water", SI, false);
+    const std::string card =
+        lines([&](std::ofstream& out, const MaterialWriterDS& r) { return nu->writeToRadioss(out, r); }, &ok, &record);
+    EXPECT_EQ(ok, c.written) << card;
+    EXPECT_EQ(record.failed, !c.written);
+    EXPECT_EQ(console.errors.find("must be a negative value") != std::string::npos, !c.written) << console.errors;
+  }
+}
+
 TEST_F(HubTest, CalculixReadsTheFluidAndGasLines) {
   // A solid block with the fluid constants and the gas constant beside it still runs.
   std::unique_ptr<MyMaterial> m(thermalSteel(new Density(7850, kgM3), new IsotropicThermalConductivity(Float, 50, wMK),
