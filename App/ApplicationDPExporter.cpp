@@ -417,16 +417,19 @@ class CopiedProjectFolders {
   QStringList mReplaced;       // what stood in the places the copies took
 };
 
-/// A project file (an HDF5 file) beside `path` other than it whose folder is that of `path`
-/// ("x.kvdb" beside "x.json"): its file name, or empty when there is none.
+/// A project file (an HDF5 file, or a link to one) beside `path` other than it whose folder is
+/// that of `path` ("x.kvdb" beside "x.json"): its file name, or empty when there is none. An open
+/// of a link takes the folder beside the link.
 std::string projectFileSharingTheFolder(const std::string& path) {
   const QFileInfo info(QString::fromStdString(path));
   const QString name = QFileInfo(QString::fromStdString(Application::stripFileSuffix(path))).fileName() + ".";
-  const QDir::Filters files = QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks;
+  const QDir::Filters files = QDir::Files | QDir::Hidden | QDir::System;
   for (const QString& entry : QDir(info.absolutePath()).entryList(files)) {
     if (entry == info.fileName() || !entry.startsWith(name) || entry.indexOf('.', name.size()) >= 0) continue;
-    const int fd = ::open(QFile::encodeName(info.absolutePath() + "/" + entry).constData(),
-                          O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const QByteArray file = QFile::encodeName(info.absolutePath() + "/" + entry);
+    struct stat target {};
+    if (::stat(file.constData(), &target) != 0 || !S_ISREG(target.st_mode)) continue;
+    const int fd = ::open(file.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) continue;
     static constexpr char signature[] = "\x89HDF\r\n\x1a\n";
     char head[8] = {};

@@ -738,11 +738,13 @@ TEST_F(ProjectFile, AJsonSaveLeavesTheStudyFoldersOfAProjectFileOfItsName) {
     bool savedElsewhere;  // the session's project was saved as y.kvdb since
     bool solvedElsewhere;  // with results beside y.kvdb
     bool saves;
+    bool linked = false;  // x.kvdb is a link to the project file, which lies in another folder
   } cases[] = {{"another project saved elsewhere", true, true, true, false},
                {"another project saved elsewhere, without results", true, true, false, false},
                {"the same project saved elsewhere since", false, true, true, false},
                {"another project not saved yet", true, false, false, true},
-               {"the same project from its file", false, false, false, true}};
+               {"the same project from its file", false, false, false, true},
+               {"another project saved elsewhere, beside a link to the project file", true, true, true, false, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     app().close_all_projects();
@@ -751,6 +753,11 @@ TEST_F(ProjectFile, AJsonSaveLeavesTheStudyFoldersOfAProjectFileOfItsName) {
     const std::string proj = addFemProject();
     ASSERT_TRUE(app().save_as_file(Obj::AppDPHdf5DB, kvdb.c_str()));
     writeResult(folder + "/x" + proj, "solved x");
+    if (c.linked) {
+      ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder + "/store")));
+      ASSERT_EQ(std::rename(kvdb.c_str(), (folder + "/store/kept.kvdb").c_str()), 0);
+      ASSERT_EQ(::symlink("store/kept.kvdb", kvdb.c_str()), 0);
+    }
     if (c.otherProject) {
       app().close_all_projects();
       ASSERT_EQ(addFemProject("Other"), proj);
