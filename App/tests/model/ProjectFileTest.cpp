@@ -739,7 +739,9 @@ TEST_F(ProjectFile, AJsonSaveLeavesTheStudyFoldersOfAProjectFileOfItsName) {
     bool solvedElsewhere;  // with results beside y.kvdb
     bool saves;
     bool linked = false;  // x.kvdb is a link to the project file, which lies in another folder
-  } cases[] = {{"another project saved elsewhere", true, true, true, false},
+    bool gone = false;    // the folder of the session's project beside y.kvdb is gone
+  } cases[] = {{"another project saved elsewhere, whose folder is gone since", true, true, false, false, false, true},
+               {"another project saved elsewhere", true, true, true, false},
                {"another project saved elsewhere, without results", true, true, false, false},
                {"the same project saved elsewhere since", false, true, true, false},
                {"another project not saved yet", true, false, false, true},
@@ -766,10 +768,17 @@ TEST_F(ProjectFile, AJsonSaveLeavesTheStudyFoldersOfAProjectFileOfItsName) {
       ASSERT_TRUE(app().save_as_file(Obj::AppDPHdf5DB, (folder + "/y.kvdb").c_str()));
     }
     if (c.solvedElsewhere) writeResult(folder + "/y" + proj, "solved y");
+    if (c.gone) {
+      ASSERT_TRUE(QDir(QString::fromStdString(folder + "/y" + proj)).removeRecursively());
+    }
     modeltest::ConsoleCapture console;
     EXPECT_EQ(app().save_as_file(Obj::AppDPJsonDB, json.c_str()), c.saves);
     EXPECT_EQ(QFileInfo::exists(QString::fromStdString(json)), c.saves);
     EXPECT_EQ(console.errors.size(), c.saves ? 0u : 1u);
+    // A refused save empties nothing, and does not say it does.
+    if (!c.saves) {
+      EXPECT_FALSE(console.anyWarningContains("it is emptied"));
+    }
     if (!c.saves && !console.errors.empty()) {
       EXPECT_NE(console.errors.front().find("holds the study files of the project file x.kvdb"), std::string::npos)
           << console.errors.front();
