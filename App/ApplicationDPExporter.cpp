@@ -247,9 +247,9 @@ class CopiedProjectFolders {
             return reportFailure("Cannot make an empty folder for " + (to + name).toStdString() + ".");
           }
           // Said once the places give way: a save refused before then empties nothing.
-          mEmptied.push_back("Warning: The folder " + (to + name).toStdString() + " holds files that are not the project " +
-                             project->getInternalName() + "'s, whose folder " + (from + name).toStdString() +
-                             " is gone: it is emptied.\n");
+          mEmptied.push_back("Warning: The folder " + (to + name).toStdString() +
+                             " holds files that are not the project " + project->getInternalName() +
+                             "'s, whose folder " + (from + name).toStdString() + " is gone: it is emptied.\n");
           mCopies.push_back(to + name);
         }
         continue;
