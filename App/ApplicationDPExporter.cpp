@@ -246,10 +246,10 @@ class CopiedProjectFolders {
           if (!QDir().mkdir(mStaging + name)) {
             return reportFailure("Cannot make an empty folder for " + (to + name).toStdString() + ".");
           }
-          Viraz::MsgConsoleSingleton::Instance().Warning(
-              "Warning: The folder %s holds files that are not the project %s's, whose folder %s is gone: it is "
-              "emptied.\n",
-              (to + name).toUtf8().constData(), project->getInternalName().c_str(), (from + name).toUtf8().constData());
+          // Said once the places give way: a save refused before then empties nothing.
+          mEmptied.push_back("Warning: The folder " + (to + name).toStdString() +
+                             " holds files that are not the project " + project->getInternalName() +
+                             "'s, whose folder " + (from + name).toStdString() + " is gone: it is emptied.\n");
           mCopies.push_back(to + name);
         }
         continue;
@@ -323,6 +323,8 @@ class CopiedProjectFolders {
       }
       mPlaces.push_back({place, aside});
     }
+    for (const std::string& warning : mEmptied) Viraz::MsgConsoleSingleton::Instance().Warning("%s", warning.c_str());
+    mEmptied.clear();
     return true;
   }
 
@@ -413,6 +415,7 @@ class CopiedProjectFolders {
   std::string mTarget;    // the project file's name in its folder
   struct stat mSaved {};  // the file that the save puts in place
   QStringList mCopies;    // the places of the copies
+  std::vector<std::string> mEmptied;  // the warnings of the places emptied, told by clearPlaces
   std::vector<Place> mPlaces;  // the places cleared for them
   QStringList mReplaced;       // what stood in the places the copies took
 };
@@ -428,8 +431,10 @@ std::string projectFileSharingTheFolder(const std::string& path) {
   const QDir::Filters files = QDir::Files | QDir::Hidden | QDir::System;
   for (const QString& entry : QDir(info.absolutePath()).entryList(files)) {
     if (entry == info.fileName() || !entry.startsWith(name) || entry.indexOf('.', name.size()) >= 0) continue;
-    const int fd = ::open(QFile::encodeName(info.absolutePath() + "/" + entry).constData(),
-                          O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const QByteArray file = QFile::encodeName(info.absolutePath() + "/" + entry);
+    struct stat target {};
+    if (::stat(file.constData(), &target) != 0 || !S_ISREG(target.st_mode)) continue;
+    const int fd = ::open(file.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) continue;
     static constexpr char signature[] = "\x89HDF\r\n\x1a\n";
     char head[8] = {};

@@ -194,7 +194,10 @@ SeparatorVariantType KinematicViscosity::getPropertyCellType(kvUnit::kvQuantity 
 
 void KinematicViscosity::deepCopy(const MyMaterialProperty& other) {
   if (&other == this) return;
-  if (const auto* o = dynamic_cast<const KinematicViscosity*>(&other)) _cutoff.copyFrom(o->_cutoff);
+  if (const auto* o = dynamic_cast<const KinematicViscosity*>(&other)) {
+    _cutoff.copyFrom(o->_cutoff);
+    _cutoff.value.StatusBits = o->_cutoff.value.StatusBits;
+  }
   ScalarProperty::deepCopy(other);
 }
 

@@ -739,11 +739,15 @@ TEST_F(ProjectFile, AJsonSaveLeavesTheStudyFoldersOfAProjectFileOfItsName) {
     bool savedElsewhere;  // the session's project was saved as y.kvdb since
     bool solvedElsewhere;  // with results beside y.kvdb
     bool saves;
-  } cases[] = {{"another project saved elsewhere", true, true, true, false},
+    bool linked = false;  // x.kvdb is a link to the project file, which lies in another folder
+    bool gone = false;    // the folder of the session's project beside y.kvdb is gone
+  } cases[] = {{"another project saved elsewhere, whose folder is gone since", true, true, false, false, false, true},
+               {"another project saved elsewhere", true, true, true, false},
                {"another project saved elsewhere, without results", true, true, false, false},
                {"the same project saved elsewhere since", false, true, true, false},
                {"another project not saved yet", true, false, false, true},
-               {"the same project from its file", false, false, false, true}};
+               {"the same project from its file", false, false, false, true},
+               {"another project saved elsewhere, beside a link to the project file", true, true, true, false, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     app().close_all_projects();
@@ -752,6 +756,11 @@ TEST_F(ProjectFile, AJsonSaveLeavesTheStudyFoldersOfAProjectFileOfItsName) {
     const std::string proj = addFemProject();
     ASSERT_TRUE(app().save_as_file(Obj::AppDPHdf5DB, kvdb.c_str()));
     writeResult(folder + "/x" + proj, "solved x");
+    if (c.linked) {
+      ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder + "/store")));
+      ASSERT_EQ(std::rename(kvdb.c_str(), (folder + "/store/kept.kvdb").c_str()), 0);
+      ASSERT_EQ(::symlink("store/kept.kvdb", kvdb.c_str()), 0);
+    }
     if (c.otherProject) {
       app().close_all_projects();
       ASSERT_EQ(addFemProject("Other"), proj);
@@ -760,10 +769,17 @@ TEST_F(ProjectFile, AJsonSaveLeavesTheStudyFoldersOfAProjectFileOfItsName) {
       ASSERT_TRUE(app().save_as_file(Obj::AppDPHdf5DB, (folder + "/y.kvdb").c_str()));
     }
     if (c.solvedElsewhere) writeResult(folder + "/y" + proj, "solved y");
+    if (c.gone) {
+      ASSERT_TRUE(QDir(QString::fromStdString(folder + "/y" + proj)).removeRecursively());
+    }
     modeltest::ConsoleCapture console;
     EXPECT_EQ(app().save_as_file(Obj::AppDPJsonDB, json.c_str()), c.saves);
     EXPECT_EQ(QFileInfo::exists(QString::fromStdString(json)), c.saves);
     EXPECT_EQ(console.errors.size(), c.saves ? 0u : 1u);
+    // A refused save empties nothing, and does not say it does.
+    if (!c.saves) {
+      EXPECT_FALSE(console.anyWarningContains("it is emptied"));
+    }
     if (!c.saves && !console.errors.empty()) {
       EXPECT_NE(console.errors.front().find("holds the study files of the project file x.kvdb"), std::string::npos)
           << console.errors.front();

@@ -2062,6 +2062,21 @@ TEST_F(HubTest, FluidLinesForEachSolver) {
   EXPECT_TRUE(refused.failed);
 }
 
+// The OpenRadioss card of a fluid property of the material "Water", whether it was written and
+// whether its record was marked failed.
+struct FluidCard {
+  bool ok = false, failed = false;
+  std::string card;
+};
+FluidCard fluidCard(KinematicViscosity& nu) {
+  FluidCard out;
+  MaterialWriterDS record(3, "Water", SI, false);
+  out.card = lines([&](std::ofstream& file, const MaterialWriterDS& r) { return nu.writeToRadioss(file, r); }, &out.ok,
+                   &record);
+  out.failed = record.failed;
+  return out;
+}
+
 // The cutoff pressure of the fluid card must be negative; one of 0 or above carries the invalid
 // mark, under which a change of its unit leaves the number as typed. The card wrote it all the
 // same: a cutoff typed as 100 kPa and then shown in MPa went out as 100 MPa. A marked cutoff is
@@ -2082,19 +2097,49 @@ TEST_F(HubTest, TheFluidCardRefusesACutoffPressureThatIsNotNegative) {
     ASSERT_TRUE(nu->cutoff().assign(c.typed, kPa));
     nu->onChanged(&nu->cutoff().value);
     nu->cutoff().unit.setValue(long(nu->cutoff().unitClass->GetEnumIndex(MPa)));
-    bool ok = false;
-    MaterialWriterDS record(3, "Water", SI, false);
-    const std::string card =
-        lines([&](std::ofstream& out, const MaterialWriterDS& r) { return nu->writeToRadioss(out, r); }, &ok, &record);
-    EXPECT_EQ(ok, c.written) << card;
-    EXPECT_EQ(record.failed, !c.written);
+    const FluidCard out = fluidCard(*nu);
+    EXPECT_EQ(out.ok, c.written) << out.card;
+    EXPECT_EQ(out.failed, !c.written);
     if (c.written) {
-      EXPECT_NE(card.find("#                 Nu                Pmin\n" + field(value(*nu)) + field(c.pmin) + "\n"),
+      EXPECT_NE(out.card.find("#                 Nu                Pmin\n" + field(value(*nu)) + field(c.pmin) + "\n"),
                 std::string::npos)
-          << card;
+          << out.card;
     } else {
-      EXPECT_EQ(card, "");
+      EXPECT_EQ(out.card, "");
     }
+  }
+}
+
+// A copy of the fluid property takes the cutoff's invalid mark with its number: without it, a
+// copy of a cutoff of 0 or above went out on the card, and a copy of a negative cutoff onto one
+// that was marked was refused.
+TEST_F(HubTest, ACopyOfTheFluidPropertyKeepsWhetherItsCutoffIsRefused) {
+  const UnitType kPa = UnitType(64);
+  const struct {
+    double source, target;
+    bool written;
+  } cases[] = {{100, -100, false}, {-100, 100, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.source);
+    auto fluid = [&](double cutoff) {
+      auto* nu = new KinematicViscosity(1e-6, kvUnit::UNIT_NONE);
+      EXPECT_TRUE(nu->cutoff().assign(cutoff, kPa));
+      nu->onChanged(&nu->cutoff().value);
+      return nu;
+    };
+    MyMaterial original(3, "Water"), m(3, "Water");
+    auto* source = fluid(c.source);
+    auto* nu = fluid(c.target);
+    for (auto [material, property] : {std::pair{&original, source}, std::pair{&m, nu}}) {
+      material->addMatProperty(MatPropertyType::Density, new Density(1000, kgM3));
+      material->addMatProperty(MatPropertyType::KinematicViscosity, property);
+    }
+    nu->deepCopy(*source);
+    Messages console;
+    const FluidCard out = fluidCard(*nu);
+    EXPECT_EQ(out.ok, c.written) << out.card;
+    EXPECT_EQ(out.failed, !c.written);
+    EXPECT_EQ(console.errors.find("must be a negative value") != std::string::npos, !c.written) << console.errors;
   }
 }
 
