@@ -138,7 +138,7 @@ std::string changingCondition(const CAESet& set, bool bodies, const std::functio
 /// The local time to the second in the date library's default form, "2024-Mar-05 14:07:09";
 /// throws std::runtime_error when the local time cannot be worked out.
 std::string timeStamp();
-/// The release designation and version that banners carry: "<designation> (3.4)".
+/// The release designation and version that banners carry: "<designation> (<version>)".
 std::string release();
 /// True when one of the first `count` values is other than 0 and not left blank (the unset
 /// marker): the condition sets or loads something.
