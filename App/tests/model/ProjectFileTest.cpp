@@ -869,6 +869,58 @@ TEST_F(ProjectFile, AJsonSaveIsStoppedOnlyByAProjectFileInThePlaceOfOne) {
   }
 }
 
+// Damaged copies of a project file in the place of x.kvdb beside a JSON save of a session whose
+// study folders would replace x.kvdb's, each saved in a child under limits: the save ends by
+// itself, refuses exactly where the copy still begins with the HDF5 signature (leaving x/ as it
+// was), and goes on everywhere else, putting the session's study folder in x/. Half the copies are
+// damaged anywhere, half within their first bytes, where the signature lies.
+TEST_F(ProjectFile, DamagedProjectFilesBesideAJsonSaveStopItOnlyWhileTheyBeginAsOne) {
+  folder = modeltest::freshFolder("project-file-json-beside-damaged-project-file");
+  const std::string kvdb = folder + "/x.kvdb", json = folder + "/x.json";
+  const std::string proj = addFemProject();
+  ASSERT_TRUE(app().save_as_file(Obj::AppDPHdf5DB, kvdb.c_str()));
+  const std::string projectFile = fileBytes(kvdb);
+  const std::string signature("\x89HDF\r\n\x1a\n", 8);
+  ASSERT_EQ(projectFile.compare(0, 8, signature), 0);
+  app().close_all_projects();
+  ASSERT_EQ(addFemProject("Other"), proj);
+  ASSERT_TRUE(app().save_as_file(Obj::AppDPHdf5DB, (folder + "/y.kvdb").c_str()));
+  writeResult(folder + "/y" + proj, "solved y");
+  const auto make = [&](const std::string& file, std::mt19937_64& rng) {
+    QFile::remove(QString::fromStdString(json));
+    QDir(QString::fromStdString(folder + "/x")).removeRecursively();
+    QDir().mkpath(QString::fromStdString(folder + "/x" + proj));
+    writeResult(folder + "/x" + proj, "solved x");
+    const std::size_t head = 16;
+    MutationTest::writeBytes(file, rng() % 2 ? MutationTest::mutate(projectFile, rng)
+                                             : MutationTest::mutate(projectFile.substr(0, head), rng) +
+                                                   projectFile.substr(head));
+  };
+  const auto save = [&](const std::string& file) -> std::string {
+    const bool projectFileThere = fileBytes(file).compare(0, 8, signature) == 0;
+    modeltest::ConsoleCapture console;
+    const bool saved = app().save_as_file(Obj::AppDPJsonDB, json.c_str());
+    const std::string why = console.errors.empty() ? "no reason given" : console.errors.front();
+    const bool jsonThere = QFileInfo::exists(QString::fromStdString(json));
+    const std::string result = fileBytes(folder + "/x" + proj + "/result.txt");
+    if (projectFileThere) {
+      if (saved || jsonThere) return "saved beside a file that begins as a project file";
+      if (why.find("holds the study files of the project file x.kvdb") == std::string::npos) return "refused: " + why;
+      if (result != "solved x" || entriesOf(folder + "/x") != proj.substr(1) || entriesOf(folder + "/x" + proj) != "result.txt")
+        return "the refused save changed x/: " + entriesOf(folder + "/x");
+      return "refused";
+    }
+    if (!saved || !jsonThere) return "refused beside a file that is no project file: " + why;
+    if (result != "solved y") return "the session's study folder is not in x/ but '" + result + "'";
+    return "read";
+  };
+  const MutationTest::Summary s = MutationTest::runMade(kvdb, 53000, 300, make, save);
+  EXPECT_TRUE(s.failures.empty()) << MutationTest::joined(s.failures);
+  // Both outcomes are met, so that neither half of the rule goes unchecked.
+  EXPECT_GT(s.read, 0);
+  EXPECT_GT(s.refused, 0);
+}
+
 // What a killed save left beside the project file is put in order from the record in the folder
 // of its copies, which lies where others may write: damaged copies of the record never crash the
 // open, never lose the study folder that was moved aside (while the earlier file stands there) or
