@@ -627,3 +627,67 @@ TEST(MeshPeers, PeersReadColoursHeldWithinTheirScale) {
   EXPECT_EQ(names, (std::set<std::string>{"ascii.ply:vtk", "ascii.ply:meshio", "binary.ply:vtk", "binary.ply:meshio",
                                           "scene.wrl:vtk"}));
 }
+
+// A VRML scene's colour bound once for the whole mesh or once per facet, set beyond 0 to 1 or
+// to no number: VTK's VRML importer reads the scene with every point and facet, the overall
+// colour as the material's diffuse colour and the facets' colours as its table, each component
+// the value held within 0 to 1 (to the file's three decimals; the table keeps bytes, so within
+// one 255th).
+TEST(MeshPeers, VrmlOverallAndFacetColoursAreReadHeldWithinTheirScale) {
+  const MeshKernel box = meshtest::box(1, 2, 3);
+  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+  const float components[] = {1.5f, -0.25f, nan, 0.5f, inf, -inf, 1.0f, 0.0f, 0.2f, 2.0f, -1.0f, 0.75f};
+  struct Case {
+    const char* name;
+    MeshIO::Binding binding;
+    unsigned long colours;
+    double tolerance;
+  };
+  for (const Case& c :
+       {Case{"overall", MeshIO::Overall, 1, 5e-4}, Case{"facets", MeshIO::PerFace, box.CountFacets(), 1.0 / 255}}) {
+    SCOPED_TRACE(c.name);
+    const std::string dir = meshtest::scratch();
+    Material colours;
+    colours.binding = c.binding;
+    for (unsigned long i = 0; i < c.colours; ++i)
+      colours.colors.emplace_back(components[(i + 1) % 12], components[(i + 5) % 12], components[(i + 9) % 12], 1.0f);
+    ASSERT_TRUE(MeshOutput(box, &colours).SaveAny((dir + "/scene.wrl").c_str(), MeshIO::VRML));
+    // "POINTS FACETS R G B ...": the diffuse colour of a mesh of one colour, else the table.
+    const std::string script =
+        "import sys, vtk\n"
+        "i = vtk.vtkVRMLImporter()\n"
+        "i.SetFileName(sys.argv[1] + '/scene.wrl')\n"
+        "i.Update()\n"
+        "a = i.GetRenderer().GetActors()\n"
+        "a.InitTraversal()\n"
+        "actor = a.GetNextActor()\n"
+        "p = actor.GetMapper()\n"
+        "p.Update()\n"
+        "o = p.GetInput()\n"
+        "t = p.GetLookupTable()\n"
+        "rgb = [t.GetTableValue(k)[j] for k in range(t.GetNumberOfTableValues()) for j in range(3)]\n"
+        "if sys.argv[2] == 'overall': rgb = list(actor.GetProperty().GetDiffuseColor())\n"
+        "print(o.GetNumberOfPoints(), o.GetNumberOfPolys(), *(repr(x) for x in rgb))\n";
+    ASSERT_EQ(meshtest::run({KORVAN_PYTHON3, "-c", script, dir, c.name}, dir + "/colours.txt"), 0)
+        << meshtest::readFile(dir + "/colours.txt");
+    const std::string output = meshtest::readFile(dir + "/colours.txt");
+    SCOPED_TRACE(output);
+    std::istringstream words(output);
+    words.imbue(std::locale::classic());
+    unsigned long points = 0, facets = 0;
+    ASSERT_TRUE(words >> points >> facets);
+    EXPECT_EQ(points, box.CountPoints());
+    EXPECT_EQ(facets, box.CountFacets());
+    const auto held = [](float x) { return x > 0.0f ? std::min(x, 1.0f) : 0.0f; };
+    for (unsigned long i = 0; i < c.colours; ++i) {
+      const Color& colour = colours.colors[i];
+      for (const float component : {colour.r, colour.g, colour.b}) {
+        double value = -1;
+        ASSERT_TRUE(words >> value) << "colour " << i;
+        EXPECT_NEAR(value, held(component), c.tolerance) << "colour " << i << " of " << component;
+      }
+    }
+    double more = 0;
+    EXPECT_FALSE(words >> more) << "more colours than set";
+  }
+}
