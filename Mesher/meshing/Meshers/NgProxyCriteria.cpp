@@ -355,5 +355,7 @@ bool NgProxySimpleCriterion3D::set_volume_by_mesh(const KMESHMesh* mesh,
   firstElements(mesh, shape, TopAbs_SOLID, [&](const KMDataMeshElem* e) {
     maxVolume = std::max(maxVolume, measure.get_element_value(e->get_id()));
   });
-  return static_cast<long long>(maxVolume) != 0;
+  // Any volume above 0 was read from the mesh: a whole unit of volume is no measure of that,
+  // as a mesh in metres has its elements far below one.
+  return maxVolume > 0.0;
 }
