@@ -280,7 +280,13 @@ std::ostream& NgProxySimpleCriterion2D::save_to_stream(std::ostream& os) {
 
 std::istream& NgProxySimpleCriterion2D::load_from_stream(std::istream& is) {
   double count = segments;
-  if (readField(is, count)) segments = static_cast<int>(count);
+  if (readField(is, count)) {
+    // A count beyond what an int holds is no segment count: its conversion is undefined.
+    if (count > -2147483649.0 && count < 2147483648.0)
+      segments = static_cast<int>(count);
+    else
+      is.setstate(std::ios::badbit);
+  }
   readField(is, segmentLength);
   readField(is, maxArea);
   is >> quadrangles;
