@@ -280,7 +280,13 @@ std::ostream& NgProxySimpleCriterion2D::save_to_stream(std::ostream& os) {
 
 std::istream& NgProxySimpleCriterion2D::load_from_stream(std::istream& is) {
   double count = segments;
-  if (readField(is, count)) segments = static_cast<int>(count);
+  if (readField(is, count)) {
+    // A count beyond what an int holds is no segment count: its conversion is undefined.
+    if (count > -2147483649.0 && count < 2147483648.0)
+      segments = static_cast<int>(count);
+    else
+      is.setstate(std::ios::badbit);
+  }
   readField(is, segmentLength);
   readField(is, maxArea);
   is >> quadrangles;
@@ -355,5 +361,7 @@ bool NgProxySimpleCriterion3D::set_volume_by_mesh(const KMESHMesh* mesh,
   firstElements(mesh, shape, TopAbs_SOLID, [&](const KMDataMeshElem* e) {
     maxVolume = std::max(maxVolume, measure.get_element_value(e->get_id()));
   });
-  return static_cast<long long>(maxVolume) != 0;
+  // Any volume above 0 was read from the mesh: a whole unit of volume is no measure of that,
+  // as a mesh in metres has its elements far below one.
+  return maxVolume > 0.0;
 }

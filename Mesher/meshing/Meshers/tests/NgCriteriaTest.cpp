@@ -98,6 +98,28 @@ TEST(NgCriteria, StreamsReadBackAndStopAtBadInput) {
   EXPECT_TRUE(s.get_enable_quadrangles());
 }
 
+// A segment count read beyond what an int holds is bad input like a word: the count and every
+// later field keep their values.
+TEST(NgCriteria, SimpleCountBeyondAnIntIsBadInput) {
+  for (const char* text : {"1e300 0.5 2.5 1 9", "3e9 0.5 2.5 1 9", "-3e9 0.5 2.5 1 9"}) {
+    NgProxySimpleCriterion3D s(5, study(), KMESHCreator::get());
+    s.set_segments_count(4);
+    std::istringstream in(text);
+    s.load_from_stream(in);
+    EXPECT_TRUE(in.bad()) << text;
+    EXPECT_EQ(s.get_segments_count(), 4) << text;
+    EXPECT_DOUBLE_EQ(s.get_local_length(), 0.0) << text;
+    EXPECT_DOUBLE_EQ(s.get_max_element_volume(), 0.0) << text;
+    EXPECT_FALSE(s.get_enable_quadrangles()) << text;
+  }
+  // The largest count an int holds still reads, truncated towards zero.
+  NgProxySimpleCriterion3D s(6, study(), KMESHCreator::get());
+  std::istringstream in("2147483647.5 0 0 0 0");
+  s.load_from_stream(in);
+  EXPECT_FALSE(in.bad());
+  EXPECT_EQ(s.get_segments_count(), 2147483647);
+}
+
 TEST(NgCriteria, SimpleSettersKeepOneOfCountAndLength) {
   NgProxySimpleCriterion3D s(1, study(), KMESHCreator::get());
   try {

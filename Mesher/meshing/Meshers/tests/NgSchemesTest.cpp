@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <TopExp_Explorer.hxx>
+
+#include <algorithm>
 #include <array>
 #include <atomic>
+#include <cmath>
 #include <limits>
 #include <map>
 #include <memory>
@@ -111,6 +115,40 @@ TEST(NgSchemes, SurfaceFirstThenVolume) {
   EXPECT_GE(v.tets, 5);
   EXPECT_GT(v.minVolume, 0.0);
   EXPECT_NEAR(v.volume, 1000, 1e-6);
+}
+
+// The simple 3-D criterion takes its values back from a meshed solid whatever its length unit:
+// a box of 1 (in metres, say) has tetrahedra below a whole unit of volume, and its largest one
+// is as much a value read from the mesh as that of the box of 10.
+TEST(NgSchemes, SimpleCriterionFromAMeshedSolidInAnyUnit) {
+  for (const double side : {1.0, 10.0}) {
+    const int st = newStudy();
+    std::unique_ptr<KMESHMesh> mesh(KMESHCreator::get()->generate_mesh(st, 1, false));
+    const TopoDS_Shape b = box(side, side, side);
+    mesh->set_mesh_shape(b);
+    Concrete<NgProxyMeshGeneration2D> surface(1, st, KMESHCreator::get());
+    ASSERT_TRUE(surface.run_meshing(*mesh, b)) << side;
+    Concrete<NgProxyMeshGeneration3D> volume(2, st, KMESHCreator::get());
+    KMESHCriteria::CriterionStatus s = KMESHCriteria::CRITERION_OK;
+    ASSERT_TRUE(volume.check_criteria(*mesh, b, s)) << side;
+    ASSERT_TRUE(volume.run_meshing(*mesh, b)) << side;
+    double largest = 0;
+    for (auto it = mesh->get_data_mesh()->get_volumes_iterator(); it->more();) {
+      const KMDataVolume* v = it->next();
+      largest = std::max(largest, std::fabs(forwardTetVolume(
+                                      pnt(v->get_mesh_node(0)), pnt(v->get_mesh_node(1)),
+                                      pnt(v->get_mesh_node(2)), pnt(v->get_mesh_node(3)))));
+    }
+    ASSERT_LE(mesh->get_volumes_count(), 100) << "every tetrahedron among the first 100";
+    // The sub-meshes a meshing run through the creator leaves behind.
+    for (TopAbs_ShapeEnum kind : {TopAbs_EDGE, TopAbs_FACE, TopAbs_SOLID})
+      for (TopExp_Explorer ex(b, kind); ex.More(); ex.Next()) mesh->get_submesh(ex.Current());
+    NgProxySimpleCriterion3D simple(3, st, KMESHCreator::get());
+    EXPECT_TRUE(simple.set_volume_by_mesh(mesh.get(), b)) << side;
+    EXPECT_NEAR(simple.get_max_element_volume(), largest, 1e-9 * side * side * side) << side;
+    EXPECT_GT(simple.get_max_element_area(), 0.0) << side;
+    EXPECT_GE(simple.get_segments_count(), 1) << side;
+  }
 }
 
 TEST(NgSchemes, VolumeOfAMeshWithoutGeometry) {
