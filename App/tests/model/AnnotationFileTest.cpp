@@ -275,6 +275,31 @@ TEST_F(Annotations, SceneModelIsATopologyFeatureWithAGroupOfItsOwn) {
   EXPECT_TRUE(copy.RigidBody.get_value());
 }
 
+// The file lists the markups of a group by name, Obj10 before Obj9: the markups come back in
+// the order in which they were placed all the same.
+TEST_F(Annotations, MarkupsComeBackInTheOrderTheyWerePlaced) {
+  const std::string folder = modeltest::freshFolder("annotation-order");
+  const std::string file = folder + "/order.kvdb";
+  Project* project = app().create_project("Notes", nullptr);
+  Obj::AnnotationsGroup* group = annotationsOf(project);
+  std::vector<unsigned int> placed;
+  for (int i = 0; i < 12; ++i) {
+    placed.push_back(markup(group, "Obj::AnnotationFiducial", "Point")->getObjectId());
+  }
+  ASSERT_GT(placed.back(), 9u);
+  const unsigned int groupId = group->getObjectId();
+  ASSERT_TRUE(app().save_as_file(Obj::AppDPHdf5DB, file.c_str()));
+  EXPECT_EQ(reopen(file, nullptr), "");
+  project = app().get_project("Notes");
+  ASSERT_NE(project, nullptr);
+  auto* restored = dynamic_cast<Obj::AnnotationsGroup*>(project->get_object(groupId));
+  ASSERT_NE(restored, nullptr);
+  std::vector<unsigned int> members;
+  for (ProjectObject* member : restored->Member.objects) members.push_back(member->getObjectId());
+  EXPECT_EQ(members, placed);
+  app().close_all_projects();
+}
+
 TEST_F(Annotations, DistanceFollowsItsPointsAtOnce) {
   Project* project = app().create_project("Measure", nullptr);
   auto* measure = static_cast<Obj::MeasureDistance*>(project->add_object("Obj::MeasureDistance", "D"));
