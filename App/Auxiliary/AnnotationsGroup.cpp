@@ -36,11 +36,19 @@ void AnnotationsGroup::resume(Hdf5FileReader& reader, const std::string& path) {
   if (!mProject) return;
   const Hdf5Group* group = persist::groupAt(reader, path);
   if (!group) return;
+  // The file lists the markups by name (Obj10 before Obj9); they were placed, and are listed
+  // again, in the order of their ids.
+  std::vector<std::pair<const Hdf5Group*, DataPersistenceAttribute>> stored;
   for (const Hdf5Element* element : group->getElements()) {
     const auto* child = dynamic_cast<const Hdf5Group*>(element);
     if (!child) continue;
-    DataPersistenceAttribute record;
-    ApplicationDPImporter::getAttributeFromGroup(child, record);
+    stored.emplace_back(child, DataPersistenceAttribute());
+    ApplicationDPImporter::getAttributeFromGroup(child, stored.back().second);
+  }
+  std::stable_sort(stored.begin(), stored.end(), [](const auto& a, const auto& b) {
+    return a.second.getID() < b.second.getID();
+  });
+  for (const auto& [child, record] : stored) {
     const std::string childPath = path + "/" + child->getName();
     ProjectObject* object = nullptr;
     try {

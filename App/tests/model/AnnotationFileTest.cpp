@@ -40,6 +40,19 @@ class Annotations : public modeltest::ModelTest {
     return object;
   }
 
+  /// The ids of the members of the annotations group `groupId` of the project "Notes", in order.
+  std::vector<unsigned int> memberIdsOf(unsigned int groupId) {
+    Project* project = app().get_project("Notes");
+    auto* group = project ? dynamic_cast<Obj::AnnotationsGroup*>(project->get_object(groupId)) : nullptr;
+    std::vector<unsigned int> ids;
+    if (!group) {
+      ADD_FAILURE() << "no annotations group " << groupId;
+      return ids;
+    }
+    for (ProjectObject* member : group->Member.objects) ids.push_back(member->getObjectId());
+    return ids;
+  }
+
   std::string reopen(const std::string& file, std::vector<std::string>* resumed) {
     app().close_all_projects();
     app().setApplicationFile("");
@@ -206,8 +219,7 @@ TEST_F(Annotations, AStoredGroupIdOfAnotherObjectRecordsNoGroup) {
     ASSERT_NE(project, nullptr);
     auto* restored = dynamic_cast<Obj::AnnotationsGroup*>(project->get_object(groupId));
     ASSERT_NE(restored, nullptr);
-    std::vector<unsigned int> members;
-    for (ProjectObject* member : restored->Member.objects) members.push_back(member->getObjectId());
+    std::vector<unsigned int> members = memberIdsOf(groupId);
     std::sort(members.begin(), members.end());
     EXPECT_EQ(members, (std::vector<unsigned int>{rulerId, pointId}));
     auto* folderRestored = dynamic_cast<Obj::ProjectObjectGroup*>(project->get_object(folderId));
@@ -273,6 +285,25 @@ TEST_F(Annotations, SceneModelIsATopologyFeatureWithAGroupOfItsOwn) {
   Obj::MRMLModel copy;
   copy.deepCopy(*restored);
   EXPECT_TRUE(copy.RigidBody.get_value());
+}
+
+// The file lists the markups of a group by name, Obj10 before Obj9: the markups come back in
+// the order in which they were placed all the same.
+TEST_F(Annotations, MarkupsComeBackInTheOrderTheyWerePlaced) {
+  const std::string folder = modeltest::freshFolder("annotation-order");
+  const std::string file = folder + "/order.kvdb";
+  Project* project = app().create_project("Notes", nullptr);
+  Obj::AnnotationsGroup* group = annotationsOf(project);
+  std::vector<unsigned int> placed;
+  for (int i = 0; i < 12; ++i) {
+    placed.push_back(markup(group, "Obj::AnnotationFiducial", "Point")->getObjectId());
+  }
+  ASSERT_GT(placed.back(), 9u);
+  const unsigned int groupId = group->getObjectId();
+  ASSERT_TRUE(app().save_as_file(Obj::AppDPHdf5DB, file.c_str()));
+  EXPECT_EQ(reopen(file, nullptr), "");
+  EXPECT_EQ(memberIdsOf(groupId), placed);
+  app().close_all_projects();
 }
 
 TEST_F(Annotations, DistanceFollowsItsPointsAtOnce) {
