@@ -15,7 +15,10 @@ double distance(const KMDataMeshNode* a, const KMDataMeshNode* b) {
 }
 
 // Whether the first pairs of nodes coincide: one pair within 1e-7, two pairs within 1e-5 of
-// the distance between the first two own nodes.
+// the distance between the first two own nodes. Where those two lie at one place (a grid
+// collapsed onto an axis along the interface's first points) that distance gives no scale: it
+// is then taken from the first own node apart from the first one, whose pair is checked too,
+// and sides whose own nodes all lie at one place are checked as a single pair is.
 bool geometricCheck(const KMESHDataMesh* mesh, const std::vector<int>& own, const std::vector<int>& donor, std::size_t n) {
   if (n == 0) return false;
   const std::size_t used = n >= 2 ? 2 : 1;
@@ -26,8 +29,21 @@ bool geometricCheck(const KMESHDataMesh* mesh, const std::vector<int>& own, cons
     if (!o.back() || !d.back()) return false;
   }
   if (used == 1) return distance(o[0], d[0]) < 1e-7;
-  const double tol = 1e-5 * distance(o[0], o[1]);
-  return distance(o[0], d[0]) < tol && distance(o[1], d[1]) < tol;
+  double scale = distance(o[0], o[1]);
+  for (std::size_t k = 2; scale == 0.0 && k < n; ++k) {
+    const KMDataMeshNode* a = mesh->look_for_node(own[k]);
+    const KMDataMeshNode* b = mesh->look_for_node(donor[k]);
+    if (!a || !b) return false;
+    scale = distance(o[0], a);
+    if (scale > 0.0) {
+      o.push_back(a);
+      d.push_back(b);
+    }
+  }
+  const double tol = scale > 0.0 ? 1e-5 * scale : 1e-7;
+  for (std::size_t k = 0; k < o.size(); ++k)
+    if (!(distance(o[k], d[k]) < tol)) return false;
+  return true;
 }
 
 // Whether both corners of an index range are vertices of the zone: a range is read point by

@@ -62,8 +62,10 @@ TransferStatus readInto(KMESHDataMesh& mesh, const std::string& file, int base =
 
 // Two structured zones of 3 x 3 x 3 vertices; the second lies at x >= 2 (+ `gap`) and shares
 // the face x = 2 with the first through a pair of 1-to-1 interfaces. `transform` goes into
-// both interfaces.
-void writeStructured(const std::string& file, double gap, bool bc = false) {
+// both interfaces. With `pole` the grid lines of each zone's plane k = 1 run together into the
+// line y = z = 0 (a grid collapsed onto an axis, as at the pole of an O-grid): the vertices
+// (i, j, 1) lie at (x, 0, 0) whatever j.
+void writeStructured(const std::string& file, double gap, bool bc = false, bool pole = false) {
   ::unlink(file.c_str());
   int fn = 0, B = 0, Z = 0, C = 0, I = 0;
   ASSERT_EQ(cg_open(file.c_str(), CG_MODE_WRITE, &fn), 0);
@@ -76,7 +78,7 @@ void writeStructured(const std::string& file, double gap, bool bc = false) {
       for (int j = 0; j < 3; ++j)
         for (int i = 0; i < 3; ++i) {
           x.push_back(z * (2 + gap) + i);
-          y.push_back(j);
+          y.push_back(pole ? j * k / 2.0 : j);
           zz.push_back(k);
         }
     cg_coord_write(fn, B, Z, CGNS_ENUMV(RealDouble), "CoordinateX", x.data(), &C);
@@ -214,7 +216,43 @@ TEST(CGNSReader, StructuredZonesShareTheirInterfaceNodes) {
   OwnedGroups g2(apart);
   EXPECT_EQ(readInto(apart, path("apart.cgns")), TRANSFER_OK);
   EXPECT_EQ(apart.get_number_of_nodes(), 54);
+}
 
+// Where the first two points of an interface coincide (the zones' grid collapsed onto an axis
+// along them), the tolerance taken from their distance was zero, and the interface was passed
+// over although both sides coincide exactly: the zones stayed apart with a crack of doubled
+// nodes. The scale now comes from the first point apart from the first one.
+TEST(CGNSReader, InterfacesStartingOnACollapsedGridLineShareTheirNodes) {
+  writeStructured(path("pole.cgns"), 0.0, false, true);
+  KMESHDataMesh mesh(1, true);
+  OwnedGroups groups(mesh);
+  EXPECT_EQ(readInto(mesh, path("pole.cgns")), TRANSFER_OK);
+  EXPECT_EQ(mesh.get_number_of_nodes(), 45);
+  EXPECT_EQ(mesh.get_volumes_count(), 16);
+  // Every node of the shared face is used by the cells of both zones.
+  int shared = 0;
+  for (KMDataNodeIteratorPtr it = mesh.get_nodes_iterator(false); it->more();) {
+    const KMDataMeshNode* n = it->next();
+    if (std::fabs(n->X() - 2.0) < 1e-12) {
+      ++shared;
+      bool left = false, right = false;
+      for (KMDataElemIteratorPtr v = n->get_inverse_elem_iter(KMDataElem_Volume); v->more();) {
+        double x = 0.0;
+        const KMDataMeshElem* e = v->next();
+        for (int k = 0; k < e->get_number_of_nodes(); ++k) x += e->get_mesh_node(k)->X();
+        (x / e->get_number_of_nodes() < 2.0 ? left : right) = true;
+      }
+      EXPECT_TRUE(left && right) << n->get_id();
+    }
+  }
+  EXPECT_EQ(shared, 9);
+
+  // Sides that do not coincide are still kept apart.
+  writeStructured(path("pole-apart.cgns"), 1e-3, false, true);
+  KMESHDataMesh apart(2, true);
+  OwnedGroups g2(apart);
+  EXPECT_EQ(readInto(apart, path("pole-apart.cgns")), TRANSFER_OK);
+  EXPECT_EQ(apart.get_number_of_nodes(), 54);
 }
 
 // Unstructured zones name their common vertices in a general connectivity, whose donor side the
