@@ -228,11 +228,11 @@ class CopiedProjectFolders {
       const QString from = QString::fromStdString(sourceFolder);
       const QString name = QStringLiteral("/proj") + QString::number(project->getProjectId());
       if (!QFileInfo(from + name).isDir()) {
-        // Where a folder left behind stayed, it was there at the open: it is gone since.
+        // Where a folder left behind stayed, it was there at the open: it is gone since. Said
+        // once the places give way: a save refused before then saves nothing.
         if (!behind.empty()) {
-          Viraz::MsgConsoleSingleton::Instance().Warning(
-              "Warning: The folder %s of the project %s is gone: the project is saved without it.\n",
-              (from + name).toUtf8().constData(), project->getInternalName().c_str());
+          mTold.push_back("Warning: The folder " + (from + name).toStdString() + " of the project " +
+                          project->getInternalName() + " is gone: the project is saved without it.\n");
         }
         // What stands in its place beside the file is not this project's (that of another
         // project of the same id, saved there before under this file's name): an open would read
@@ -247,7 +247,7 @@ class CopiedProjectFolders {
             return reportFailure("Cannot make an empty folder for " + (to + name).toStdString() + ".");
           }
           // Said once the places give way: a save refused before then empties nothing.
-          mEmptied.push_back("Warning: The folder " + (to + name).toStdString() +
+          mTold.push_back("Warning: The folder " + (to + name).toStdString() +
                              " holds files that are not the project " + project->getInternalName() +
                              "'s, whose folder " + (from + name).toStdString() + " is gone: it is emptied.\n");
           mCopies.push_back(to + name);
@@ -323,8 +323,8 @@ class CopiedProjectFolders {
       }
       mPlaces.push_back({place, aside});
     }
-    for (const std::string& warning : mEmptied) Viraz::MsgConsoleSingleton::Instance().Warning("%s", warning.c_str());
-    mEmptied.clear();
+    for (const std::string& warning : mTold) Viraz::MsgConsoleSingleton::Instance().Warning("%s", warning.c_str());
+    mTold.clear();
     return true;
   }
 
@@ -415,7 +415,7 @@ class CopiedProjectFolders {
   std::string mTarget;    // the project file's name in its folder
   struct stat mSaved {};  // the file that the save puts in place
   QStringList mCopies;    // the places of the copies
-  std::vector<std::string> mEmptied;  // the warnings of the places emptied, told by clearPlaces
+  std::vector<std::string> mTold;  // the warnings of folders gone and places emptied, told by clearPlaces
   std::vector<Place> mPlaces;  // the places cleared for them
   QStringList mReplaced;       // what stood in the places the copies took
 };

@@ -343,6 +343,19 @@ bool FemBoundaryCondition::leftOutOfSolverMesh(const Obj::Project& project, cons
          FemModelHelperBase::memberlessMeshLeavesOut(part.getStructureType());
 }
 
+bool FemBoundaryCondition::leavesSurfaceMeshesOut(const Obj::Project& project) {
+  switch (deckSolver(project)) {
+    case kvCAE::SOLVER_OPENRADIOSS:
+    case kvCAE::SOLVER_LSDYNA:
+    case kvCAE::SOLVER_SU2:
+    case kvCAE::SOLVER_OPENFOAM:
+    case kvCAE::SOLVER_MFEM:
+    case kvCAE::SOLVER_PALACE:
+    case kvCAE::SOLVER_NGSOLVE: return true;
+    default: return false;
+  }
+}
+
 bool FemBoundaryCondition::takesParticlesIn(const Obj::Project& project) {
   return deckSolver(project) == kvCAE::SOLVER_OPENRADIOSS;
 }
@@ -356,11 +369,12 @@ std::map<unsigned int, unsigned int> FemBoundaryCondition::getAssemblyNodeOffset
   unsigned int highest = 0;
   for (unsigned int id : fem->getUnsuppressedPartIds()) {
     // Shape parts and surface-mesh (STL) parts both go into the written mesh, each under its
-    // structure type.
+    // structure type, but for the meshes of shape parts alone.
     const Obj::ProjectObject* object = project.get_object(id);
     const auto* part = dynamic_cast<const Geom::ShapeFeature*>(object);
     const auto* surface = part ? nullptr : dynamic_cast<const Mesh::MeshFeature*>(object);
     if (!part && !surface) continue;
+    if (surface && leavesSurfaceMeshesOut(project)) continue;
     // A part left out of the written mesh takes no node ids there: one the deck leaves out, and
     // one that the assembly does not take in (a structure type without elements of its kind).
     if (part && leftOutOfSolverMesh(project, *part)) continue;

@@ -62,13 +62,18 @@ class FemBoundaryCondition : public FemConditionBase {
   bool spansShellAndSolidParts() const;
   /// Node-id offsets of the parts in the solver mesh as it is written: the project's
   /// unsuppressed parts in their order, each after the highest node id so far; a part that the
-  /// study's solver mesh leaves out (FrontISTR's beams and trusses), or that the assembly does
-  /// not take in (no elements of its structure type's kind), has none and takes no ids.
+  /// study's solver mesh leaves out (FrontISTR's beams and trusses, the surface-mesh parts of the
+  /// meshes of shape parts alone), or that the assembly does not take in (no elements of its
+  /// structure type's kind), has none and takes no ids.
   static std::map<unsigned int, unsigned int> getAssemblyNodeOffsets(const Obj::Project& project,
                                                                       const FemMeshGroup& meshGroup);
   /// True for a part that the solver mesh of the deck being written leaves out (the beams and
   /// trusses of the FrontISTR and APDL meshes).
   static bool leftOutOfSolverMesh(const Obj::Project& project, const Geom::ShapeFeature& part);
+  /// True when the solver mesh of the deck being written holds shape parts alone and leaves the
+  /// surface-mesh parts out (the OpenRadioss, LS-DYNA, SU2, OpenFOAM, MFEM, Palace and NGSolve
+  /// meshes).
+  static bool leavesSurfaceMeshesOut(const Obj::Project& project);
   /// True when the solver mesh of the deck being written takes a particle part in as its
   /// particles (the OpenRadioss mesh); the other solver meshes take it in as its mesh.
   static bool takesParticlesIn(const Obj::Project& project);

@@ -25,6 +25,7 @@
 #include "kvUnitSentinel.h"
 #include "Fem/FemBoundaryCondition.h"
 #include "Fem/FemStudySettings.h"
+#include "Fem/FemSurfaceMesh.h"
 #include "Fem/FemTableDataHelper.h"
 #include "KMDataMeshNode.h"
 #include "KMESHDataMesh.h"
@@ -40,6 +41,7 @@
 #include "KMDataNodeOrder.h"
 #include "MeshComponents.h"
 #include "MeshGroupSupport.h"
+#include "MeshTestSupport.h"
 #include "SAssemblyMeshHelper.h"
 
 namespace {
@@ -352,6 +354,64 @@ TEST_F(ConditionMeshTest, AForceBesideAPartTheFrontIstrMeshLeavesOutNamesItsWrit
   study->getSettings()->Solver.set_value(1L);  // CalculiX
   EXPECT_EQ(Fem::FemBoundaryCondition::getAssemblyNodeOffsets(*project, *group).at(b->getObjectId()),
             group->getKorvanMesh(a->getObjectId())->getMaxNodeId());
+}
+
+// The OpenRadioss mesh, as the other meshes of shape parts alone (LS-DYNA, SU2, OpenFOAM, MFEM,
+// Palace, NGSolve), leaves a surface-mesh part out: a part after it starts the written node ids,
+// and its results and probes are read there by those ids. The FrontISTR mesh takes the
+// surface-mesh part in with the tetrahedra it was meshed into, and the part after it follows its
+// nodes. The OpenRadioss ids of the part were moved by the surface-mesh part's nodes all the same.
+TEST_F(ConditionMeshTest, APartAfterASurfaceMeshPartIsNumberedAsTheDecksMeshNumbersIt) {
+  auto* skin = dynamic_cast<Fem::FemSurfaceMesh*>(project->add_object("Fem::FemSurfaceMesh", "Skin"));
+  ASSERT_NE(skin, nullptr);
+  skin->Mesh.set_value(*femtest::unitCube());
+  skin->Scale.set_value(10.0);
+  parts->addObject(skin);
+  Fem::FemPart* b = box(20, 20, 20, "B");
+  mesh(5.0);
+  ASSERT_NE(group->getKorvanMesh(skin->getObjectId()), nullptr);
+  ASSERT_GT(group->getKorvanMesh(skin->getObjectId())->getMaxNodeId(), 0u);
+  const struct {
+    const char* what;
+    long solver;
+    bool skinWritten;
+  } cases[] = {{"FrontISTR", 3L, true}, {"OpenRadioss", 4L, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    study->getSettings()->Solver.set_value(c.solver);
+    const std::map<unsigned, unsigned> offsets = Fem::FemBoundaryCondition::getAssemblyNodeOffsets(*project, *group);
+    EXPECT_EQ(offsets.count(skin->getObjectId()), c.skinWritten ? 1u : 0u);
+    ASSERT_EQ(offsets.count(b->getObjectId()), 1u);
+    // The deck's mesh as its assembly writes it from the parts the deck hands it.
+    std::vector<unsigned> written{b->getObjectId()};
+    std::vector<kvMsh::MeshTopoType> topologies{kvMsh::MeshTopoSolid};
+    if (c.skinWritten) {
+      written.insert(written.begin(), skin->getObjectId());
+      topologies.insert(topologies.begin(), static_cast<kvMsh::MeshTopoType>(skin->getStructureType()));
+    }
+    kvMsh::FrontMeshInputData input(3, 0, written, topologies, std::vector<std::vector<double>>(written.size()),
+                                    std::vector<bool>(written.size(), false),
+                                    std::vector<kvCAE::ParticleByType>(written.size(), kvCAE::ParticleByNone));
+    kvMsh::KorvanMesh out;
+    kvMsh::FrontISTRMeshHelper frontIstr;
+    kvMsh::SAssemblyMeshHelper general;
+    const kvMsh::MeshComponents* components = group->getHelper()->getMeshComponents();
+    ASSERT_TRUE(c.skinWritten ? frontIstr.consolidateMesh(input, components, &out)
+                              : general.consolidateMesh(input, components, &out));
+    const KMESHDataMesh* solver = out.kmesh ? out.kmesh->get_data_mesh() : nullptr;
+    ASSERT_NE(solver, nullptr);
+    const KMESHDataMesh* own = group->getKMeshByPartId(b->getObjectId())->get_data_mesh();
+    ASSERT_GT(own->get_number_of_nodes(), 0);
+    for (KMDataNodeIteratorPtr it = own->get_nodes_iterator(false); it->more();) {
+      const KMDataMeshNode* here = it->next();
+      const KMDataMeshNode* there =
+          solver->get_node_by_id(static_cast<int>(offsets.at(b->getObjectId()) + here->get_id()));
+      ASSERT_NE(there, nullptr) << here->get_id();
+      ASSERT_EQ(there->X(), here->X()) << here->get_id();
+      ASSERT_EQ(there->Y(), here->Y()) << here->get_id();
+      ASSERT_EQ(there->Z(), here->Z()) << here->get_id();
+    }
+  }
 }
 
 // OpenRadioss puts a force's share on every node of its group, which holds each scoped part's

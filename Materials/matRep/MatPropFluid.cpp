@@ -194,10 +194,7 @@ SeparatorVariantType KinematicViscosity::getPropertyCellType(kvUnit::kvQuantity 
 
 void KinematicViscosity::deepCopy(const MyMaterialProperty& other) {
   if (&other == this) return;
-  if (const auto* o = dynamic_cast<const KinematicViscosity*>(&other)) {
-    _cutoff.copyFrom(o->_cutoff);
-    _cutoff.value.StatusBits = o->_cutoff.value.StatusBits;
-  }
+  if (const auto* o = dynamic_cast<const KinematicViscosity*>(&other)) _cutoff.copyFrom(o->_cutoff);
   ScalarProperty::deepCopy(other);
 }
 

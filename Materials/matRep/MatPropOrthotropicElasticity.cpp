@@ -215,10 +215,7 @@ void OrthotropicElasticity::setPropertyValueUnit(kvUnit::kvQuantity quantity, do
 void OrthotropicElasticity::deepCopy(const MyMaterialProperty& other) {
   if (&other == this) return;
   if (const auto* o = dynamic_cast<const OrthotropicElasticity*>(&other))
-    for (int i = 0; i < Count; ++i) {
-      _slots[i].copyFrom(o->_slots[i]);
-      _slots[i].value.StatusBits = o->_slots[i].value.StatusBits;
-    }
+    for (int i = 0; i < Count; ++i) _slots[i].copyFrom(o->_slots[i]);
   MyMaterialProperty::deepCopy(other);
 }
 

@@ -220,8 +220,11 @@ struct ParameterSlot {
   /// Sets value and unit without notification; false for a unit the class does not list.
   bool assign(double number, kvUnit::UnitType unitType);
   bool isUnitListed(kvUnit::UnitType unitType) const;
+  /// Copies the number with its marks (the invalid mark keeps a refused number as typed through
+  /// a unit change), and the unit.
   void copyFrom(const ParameterSlot& other) {
     value = other.value;
+    value.StatusBits = other.value.StatusBits;
     unit = other.unit;
   }
 };

@@ -1767,6 +1767,21 @@ TEST_F(ProjectFile, ASaveSaysWhenAFolderLeftBehindByAnOpenIsGone) {
   }
   ASSERT_EQ(std::remove(inTheWay.c_str()), 0);
   ASSERT_EQ(std::rename((folder + "/a").c_str(), (folder + "/moved").c_str()), 0);
+  // A JSON save refused for the study files of a project file beside it saves nothing, and
+  // does not say that it saves the project.
+  {
+    const std::string beside = folder + "/c/x";
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(beside + proj)));
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(other), QString::fromStdString(beside + ".kvdb")));
+    writeResult(beside + proj, "solved x");
+    modeltest::ConsoleCapture console;
+    EXPECT_FALSE(app().save_as_file(Obj::AppDPJsonDB, (beside + ".json").c_str()));
+    ASSERT_EQ(console.errors.size(), 1u);
+    EXPECT_NE(console.errors.front().find("holds the study files of the project file x.kvdb"), std::string::npos)
+        << console.errors.front();
+    EXPECT_TRUE(console.warnings.empty()) << console.warnings.front();
+    EXPECT_EQ(fileBytes(beside + proj + "/result.txt"), "solved x");
+  }
   modeltest::ConsoleCapture console;
   ASSERT_TRUE(app().save_as_file(Obj::AppDPHdf5DB, other.c_str()));
   EXPECT_EQ(console.warnings, std::vector<std::string>{"Warning: The folder " + folder + "/a/run" + proj +

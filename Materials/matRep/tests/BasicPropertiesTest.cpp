@@ -425,6 +425,32 @@ TEST_F(HubTest, ACorrectedOrthotropicConductivityConvertsOnAUnitChange) {
   }
 }
 
+// A copy of a material keeps the marks of its numbers: a refused conductivity that the copy's
+// check does not reach (an earlier axis unset, or the property suppressed) stays as typed through
+// a unit change in the copy, as it does in the material it was copied from.
+TEST_F(HubTest, ACopiedMaterialKeepsTheMarkOfARefusedConductivity) {
+  for (const bool suppressed : {false, true}) {
+    SCOPED_TRACE(suppressed ? "suppressed" : "an earlier axis unset");
+    MyMaterial m(1, "m");
+    auto* k = new OrthotropicThermalConductivity(50, wMK, 50, wMK, 50, wMK);
+    m.addMatProperty(MatPropertyType::OrthotropicThermalConductivity, k);
+    if (suppressed) k->getSuppressProperty()->setValue(true);
+    else k->direction(0).value.setValue(unsetValue());
+    k->direction(2).value.setValue(-5);
+    ASSERT_TRUE(k->direction(2).value.StatusBits.test(matApp::Property::InvalidValue));
+    MyMaterial copy(m);
+    auto* copied = dynamic_cast<OrthotropicThermalConductivity*>(
+        copy.getMatProperty(MatPropertyType::OrthotropicThermalConductivity));
+    ASSERT_NE(copied, nullptr);
+    for (OrthotropicThermalConductivity* p : {k, copied}) {
+      ParameterSlot& z = p->direction(2);
+      EXPECT_TRUE(z.value.StatusBits.test(matApp::Property::InvalidValue)) << (p == k ? "original" : "copy");
+      z.unit.setValue(long(z.unitClass->GetEnumIndex(wMmK)));
+      EXPECT_EQ(z.value.getValue(), -5.0) << (p == k ? "original" : "copy");
+    }
+  }
+}
+
 TEST_F(HubTest, SuppressingOneExpansionOrConductivityKindClearsTheOthers) {
   MyMaterial m(1, "M");
   auto* secant = new IsotropicThermalExpansion(1.2e-5, perC, 20, celsius);
