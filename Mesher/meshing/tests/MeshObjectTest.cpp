@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "Console.h"
 #include "ExceptionHandler.h"
 #include "MeshCore/MeshBuilder.h"
 #include "MeshCore/MeshEvalNeighbourhood.h"
 #include "MeshCore/MeshKernel.h"
 #include "MeshCore/MeshOutput.h"
 #include "MeshTestSupport.h"
+#include "StatusBarStub.h"
 #include "TriangleMesh/MeshObject.h"
 
 using kvMsh::MeshObject;
@@ -444,19 +444,6 @@ TEST(MeshObject, TopologyEditsAndOffsets) {
 }
 namespace {
 
-// Stands in for the GUI's status bar: keeps the debug scenes handed to the log.
-class StatusBarStub : public Viraz::MsgConsoleObserver {
- public:
-  StatusBarStub() { Viraz::MsgConsoleSingleton::Instance().connect_observer(this); }
-  ~StatusBarStub() override { Viraz::MsgConsoleSingleton::Instance().disconnect_observer(this); }
-  void Warning(const char*) override {}
-  void Message(const char*) override {}
-  void Error(const char*) override {}
-  void Log(const char* text) override { logs += text; }
-  const char* Name() override { return "StatusBar"; }
-  std::string logs;
-};
-
 std::size_t occurrences(const std::string& text, const std::string& word) {
   std::size_t count = 0;
   for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) ++count;
@@ -489,9 +476,10 @@ TEST(MeshObject, OffsetMarksFacetsTurnedByHalfATurn) {
     }
     auto tube = object(meshtest::fromTriangles(triangles));
     ASSERT_EQ(tube->countFacets(), std::size_t(2 * n));
-    StatusBarStub bar;
+    ConsoleTest::StatusBarStub bar;
     tube->offsetSpecial2(-2.0f);
-    EXPECT_EQ(occurrences(bar.logs, "pointSize 4"), std::size_t(2 * n)) << n << " sides";
+    ASSERT_EQ(bar.logs.size(), 1u);
+    EXPECT_EQ(occurrences(bar.logs[0], "pointSize 4"), std::size_t(2 * n)) << n << " sides";
   }
 }
 
