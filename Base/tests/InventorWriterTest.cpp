@@ -12,6 +12,7 @@
 #include "Creator3D.h"
 #include "ExceptionHandler.h"
 #include "Matrix4D.h"
+#include "StatusBarStub.h"
 #include "TestScratch.h"
 #include "TopoShapeCreater.h"
 
@@ -25,18 +26,7 @@ namespace {
 
 const std::string kHeader = "#Inventor V2.1 ascii\n\nSeparator { ";
 
-// Stands in for the GUI's status bar: keeps the log texts it receives.
-class StatusBarStub : public Viraz::MsgConsoleObserver {
- public:
-  StatusBarStub() { Viraz::MsgConsoleSingleton::Instance().connect_observer(this); }
-  ~StatusBarStub() override { Viraz::MsgConsoleSingleton::Instance().disconnect_observer(this); }
-  void Warning(const char*) override {}
-  void Message(const char*) override {}
-  void Error(const char*) override {}
-  void Log(const char* text) override { logs.emplace_back(text); }
-  const char* Name() override { return "StatusBar"; }
-  std::vector<std::string> logs;
-};
+using ConsoleTest::StatusBarStub;
 
 // Separators, brackets and quotes of a scene must balance for a reader to take it.
 void expectBalanced(const std::string& text) {

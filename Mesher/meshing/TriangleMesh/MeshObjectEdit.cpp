@@ -493,8 +493,10 @@ void MeshObject::offsetSpecial2(float distance) {
     if (!f.IsValid()) continue;
     const MeshCore::MeshGeomFacet g = kernel.GetFacet(i);
     const Vector3f n = g.GetNormal();
-    const float angle =
-        std::acos((n * facetNormals[i]) / (n.Length() * facetNormals[i].Length()));
+    // A facet turned over by half a turn has the cosine -1, which rounding may take a little
+    // below: its arc cosine would be no number, and the facet turned the most would stay.
+    const float cosine = (n * facetNormals[i]) / (n.Length() * facetNormals[i].Length());
+    const float angle = std::acos(std::clamp(cosine, -1.0f, 1.0f));
     if (angle > 1.6f) {
       turned.insert(i);
       debug.add_a_point(g.GetGravityPoint(), 4, 1.0f, 0.0f, 0.0f);

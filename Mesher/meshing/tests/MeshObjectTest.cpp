@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <functional>
 #include <numbers>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "ExceptionHandler.h"
 #include "MeshCore/MeshBuilder.h"
@@ -11,6 +14,7 @@
 #include "MeshCore/MeshKernel.h"
 #include "MeshCore/MeshOutput.h"
 #include "MeshTestSupport.h"
+#include "StatusBarStub.h"
 #include "TriangleMesh/MeshObject.h"
 
 using kvMsh::MeshObject;
@@ -438,6 +442,47 @@ TEST(MeshObject, TopologyEditsAndOffsets) {
   EXPECT_EQ(piece->countFacets(), 1u);
   EXPECT_EQ(piece->countPoints(), 3u);
 }
+namespace {
+
+std::size_t occurrences(const std::string& text, const std::string& word) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) ++count;
+  return count;
+}
+
+}  // namespace
+
+// An open tube of an even number of sides, each side cut into two triangles along diagonals
+// that alternate from side to side, moved inwards by its diameter: each point sees the same on
+// either side of it, so the vertex normals point along the radii, every point crosses to the
+// opposite side and every facet is turned over by half a turn. Each is then marked (a red point
+// each in the debug scene) and collapsed. Half a turn is the most a facet can turn, and the
+// cosine of the angle then lies at -1, where rounding may take it a little below: the arc cosine
+// of such a value is not a number, and the facet stayed unmarked.
+TEST(MeshObject, OffsetMarksFacetsTurnedByHalfATurn) {
+  for (int n : {4, 6, 8, 10, 12, 16, 20, 24}) {
+    std::vector<std::array<Vector3f, 3>> triangles;
+    for (int i = 0; i < n; ++i) {
+      const double a0 = 2 * std::numbers::pi * i / n, a1 = 2 * std::numbers::pi * (i + 1) / n;
+      const Vector3f b0(float(std::cos(a0)), float(std::sin(a0)), 0), b1(float(std::cos(a1)), float(std::sin(a1)), 0);
+      const Vector3f t0(b0.x, b0.y, 1), t1(b1.x, b1.y, 1);
+      if (i % 2 == 0) {
+        triangles.push_back({b0, b1, t1});
+        triangles.push_back({b0, t1, t0});
+      } else {
+        triangles.push_back({b0, b1, t0});
+        triangles.push_back({b1, t1, t0});
+      }
+    }
+    auto tube = object(meshtest::fromTriangles(triangles));
+    ASSERT_EQ(tube->countFacets(), std::size_t(2 * n));
+    ConsoleTest::StatusBarStub bar;
+    tube->offsetSpecial2(-2.0f);
+    ASSERT_EQ(bar.logs.size(), 1u);
+    EXPECT_EQ(occurrences(bar.logs[0], "pointSize 4"), std::size_t(2 * n)) << n << " sides";
+  }
+}
+
 // After either swap each side searches its new facets as a mesh of its own would: the spatial
 // grids of the cross sections follow the points it now holds, not the box of the points it had.
 TEST(MeshObject, SwappedMeshesAreCutWhereTheirFacetsAre) {
