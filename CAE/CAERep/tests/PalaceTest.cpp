@@ -359,6 +359,45 @@ TEST(PalaceFiles, ABlankValueIsNamedAndKeepsTheOldFile) {
   }
 }
 
+// Palace takes a surface current only with the direction it flows in. A current condition holds
+// its size alone, and a surface current without a row holds no direction: either one refuses the
+// configuration, naming the condition, and leaves the file there was; a surface current with its
+// direction goes out.
+TEST(PalaceFiles, ASurfaceCurrentWithoutDirectionIsRefused) {
+  const fs::path dir = ownFolder("palace-current");
+  struct Case {
+    const char* what;
+    BCType kind;
+    std::vector<double> values;  // empty: no row
+    bool written;
+  } cases[] = {
+      {"current", BC_CURRENT, {2.0}, false},
+      {"surface current without a row", BC_SURFACE_CURRENT, {}, false},
+      {"surface current", BC_SURFACE_CURRENT, {2.0, 0.0, 0.0, 1.0}, true},
+  };
+  for (const Case& c : cases) {
+    writeFile(dir / "palace_korvan.json", "old");
+    CAERep rep;
+    CAESet* set = drivenCase("/study");
+    auto* bc = new CAEBC(11, "coil\n*x", c.kind, 1);
+    if (!c.values.empty()) bc->addStep(1, 1.0, std::vector<bool>(c.values.size(), true), c.values, kvGph::ConditionStepValue);
+    set->bcSet->addBC(bc);
+    rep.add(7, set);
+    rep.setActiveDocument(7, "P", "Palace");
+    PalaceControl palace;
+    const bool written = palace.writeScripts(dir.string(), &rep);
+    const std::string text = readFile(dir / "palace_korvan.json");
+    EXPECT_EQ(written, c.written) << c.what << ": " << palace.error() << "\n" << text;
+    if (c.written) {
+      EXPECT_EQ(json::parse(text)["Boundaries"]["SurfaceCurrent"][0]["Direction"], json::array({0.0, 0.0, 1.0})) << text;
+      continue;
+    }
+    EXPECT_EQ(text, "old") << c.what;
+    EXPECT_NE(palace.error().find("the current \"coil*x\" gives no direction"), std::string::npos)
+        << c.what << ": " << palace.error();
+  }
+}
+
 // Palace reads its mesh in units of L0 metres: a case whose units are not known has no L0 to
 // give (its length scale is 0), and is refused as every deck of such a case is.
 TEST(PalaceFiles, ACaseOfUnknownUnitsIsRefused) {
@@ -838,7 +877,6 @@ walk(d, '')
     };
     add(20, BC_VOLTAGE, {true}, {5.0});
     add(21, BC_EM_TERMINAL, {true}, {1.0});
-    add(22, BC_CURRENT, {true}, {2.0});
     add(23, BC_SURFACE_CURRENT, {}, {1.0, 0.0, 0.0, 1.0});
     add(24, BC_WAVE_PORT, {}, {1.0, 0.0, 1.0});
     add(25, BC_EM_CONDUCTIVITY, {true, true}, {5.8e7, 1.0});
