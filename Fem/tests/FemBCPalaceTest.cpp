@@ -74,21 +74,27 @@ class PalaceRowsTest : public FemTest {
 
   /// The "Boundaries" of the configuration written from the leaves' rows, as python3's json
   /// reads it: strictly (no NaN or Infinity, no member named twice in one object).
-  QJsonObject writeAndRead(const std::string& name) {
+  /// Whether `deck` writes the configuration of the rows of `of` into the fresh folder `folder`.
+  static bool writes(const std::vector<Fem::FemBoundaryCondition*>& of, const std::string& folder,
+                     kvCAE::PalaceControl& deck) {
     ccxTest::DeckMaterial material(7, 1.0, 0.0, 1.0, 1.0, 1.0, 0.0);
     kvCAE::CAERep repository;
     kvCAE::CAESet* set =
         ccxTest::barCase(1, kvCAE::PHYSICS_ELECTROMAGNETICS, kvCAE::ANALYSIS_EM_DRIVEN, {0}, &material);
     repository.add(1, set);
     repository.setActiveDocument(1, "Bar", "Palace");
-    for (Fem::FemBoundaryCondition* leaf : leaves) {
+    for (Fem::FemBoundaryCondition* leaf : of) {
       auto* record = new kvCAE::CAEBC(leaf->getObjectId());
       EXPECT_TRUE(leaf->getBCValues(record)) << leaf->Label.get_value();
       set->bcSet->addBC(record);
     }
+    return deck.writeScripts(folder, &repository);
+  }
+
+  QJsonObject writeAndRead(const std::string& name) {
     const std::string folder = femtest::freshFolder(name);
     kvCAE::PalaceControl deck;
-    EXPECT_TRUE(deck.writeScripts(folder, &repository)) << deck.error();
+    EXPECT_TRUE(writes(leaves, folder, deck)) << deck.error();
     const char* script =
         "import json, sys\n"
         "def refuse(word): raise ValueError(word)\n"
@@ -237,18 +243,9 @@ TEST_F(PalaceRowsTest, ACurrentsValueNamesNoDirection) {
   for (double current : {0.5, 2.5, 4.0, 5.9, 10.0, -1.0}) {
     auto& c = add<Fem::FemBCCurrent>("Fem::FemBCCurrent", "Coil");
     c.Current.set_value(current);
-    ccxTest::DeckMaterial material(7, 1.0, 0.0, 1.0, 1.0, 1.0, 0.0);
-    kvCAE::CAERep repository;
-    kvCAE::CAESet* set =
-        ccxTest::barCase(1, kvCAE::PHYSICS_ELECTROMAGNETICS, kvCAE::ANALYSIS_EM_DRIVEN, {0}, &material);
-    repository.add(1, set);
-    repository.setActiveDocument(1, "Bar", "Palace");
-    auto* record = new kvCAE::CAEBC(c.getObjectId());
-    ASSERT_TRUE(c.getBCValues(record)) << current;
-    set->bcSet->addBC(record);
     const std::string folder = femtest::freshFolder("palace-rows-current");
     kvCAE::PalaceControl deck;
-    EXPECT_FALSE(deck.writeScripts(folder, &repository)) << current;
+    EXPECT_FALSE(writes({&c}, folder, deck)) << current;
     EXPECT_NE(deck.error().find("the current \"" + std::string(c.Label.get_value()) + "\" gives no direction"),
               std::string::npos)
         << current << ": " << deck.error();

@@ -185,6 +185,16 @@ CAESet* drivenCase(const std::string& directory) {
   return set;
 }
 
+/// Whether `palace` writes the configuration of the driven case with one more condition into
+/// `dir`; the case goes into `rep`.
+bool writesWith(CAERep& rep, CAEBC* condition, const fs::path& dir, PalaceControl& palace) {
+  CAESet* set = drivenCase("/study");
+  set->bcSet->addBC(condition);
+  rep.add(7, set);
+  rep.setActiveDocument(7, "P", "Palace");
+  return palace.writeScripts(dir.string(), &rep);
+}
+
 /// The warnings of writing the active case 7's configuration into `dir`, one a line.
 std::string warningsOfWrite(CAERep& rep, const fs::path& dir) {
   rep.setActiveDocument(7, "P", "Palace");
@@ -337,14 +347,10 @@ TEST(PalaceFiles, ABlankValueIsNamedAndKeepsTheOldFile) {
   for (const Case& c : cases) {
     writeFile(dir / "palace_korvan.json", "old");
     CAERep rep;
-    CAESet* set = drivenCase("/study");
     auto* bc = new CAEBC(11, "b", c.kind, int(c.values.size()));
     bc->addStep(1, 1.0, c.imposed, c.values, kvGph::ConditionStepValue);
-    set->bcSet->addBC(bc);
-    rep.add(7, set);
-    rep.setActiveDocument(7, "P", "Palace");
     PalaceControl palace;
-    const bool written = palace.writeScripts(dir.string(), &rep);
+    const bool written = writesWith(rep, bc, dir, palace);
     const std::string text = readFile(dir / "palace_korvan.json");
     if (c.where) {
       EXPECT_FALSE(written) << c.what << "\n" << text;
@@ -378,14 +384,10 @@ TEST(PalaceFiles, ASurfaceCurrentWithoutDirectionIsRefused) {
   for (const Case& c : cases) {
     writeFile(dir / "palace_korvan.json", "old");
     CAERep rep;
-    CAESet* set = drivenCase("/study");
     auto* bc = new CAEBC(11, "coil\n*x", c.kind, 1);
     if (!c.values.empty()) bc->addStep(1, 1.0, std::vector<bool>(c.values.size(), true), c.values, kvGph::ConditionStepValue);
-    set->bcSet->addBC(bc);
-    rep.add(7, set);
-    rep.setActiveDocument(7, "P", "Palace");
     PalaceControl palace;
-    const bool written = palace.writeScripts(dir.string(), &rep);
+    const bool written = writesWith(rep, bc, dir, palace);
     const std::string text = readFile(dir / "palace_korvan.json");
     EXPECT_EQ(written, c.written) << c.what << ": " << palace.error() << "\n" << text;
     if (c.written) {
