@@ -61,8 +61,8 @@ class CAEBC {
   virtual void read(Json::Value& object);
 
   /// The indenter or granular-wall fix of a molecular-dynamics case. `lengthFactor` turns the
-  /// model's lengths (indenter centre and radius, wall bounds) into those of the LAMMPS unit
-  /// style; with 0 (unknown) the fix is not written.
+  /// model's lengths (indenter centre, radius and the lengths of its force constant, wall
+  /// bounds) into those of the LAMMPS unit style; with 0 (unknown) the fix is not written.
   void writeToLammps(std::ofstream& deck, double lengthFactor);
   /// The OpenRadioss cards of the condition with their load functions; false for a kind
   /// without cards, missing rows or values, and ids whose card numbers do not fit 32 bits.

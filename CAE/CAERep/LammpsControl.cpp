@@ -258,8 +258,16 @@ bool LsDynaControl::writeControlFile(const std::string& dir, CAERep* repository)
     report.warn(std::string(what) + " \"" + CAETools::cleanName(name) + "\" is not written for LS-DYNA");
   };
   if (set->dcSet) {
-    for (const auto& [id, dc] : set->dcSet->getDCs())
-      if (dc) leftOut("the material and section of the part", dc->name);
+    for (const auto& [id, dc] : set->dcSet->getDCs()) {
+      if (!dc) continue;
+      leftOut("the material and section of the part", dc->name);
+      // The keyword mesh takes the part's mesh, not its particles: a part to be particles must
+      // not pass for one of elements.
+      if (dc->createParticles)
+        report.warn("the part \"" + CAETools::cleanName(dc->name) + "\" makes particles, which LS-DYNA input is not "
+                    "written with (no *ELEMENT_SPH or *SECTION_SPH card): the keyword mesh holds the elements of the "
+                    "part's mesh in their place, or none where it has none");
+    }
     for (const auto& [id, contact] : set->dcSet->getContacts())
       if (contact) leftOut("the contact", contact->name);
     for (const auto& [id, body] : set->dcSet->getBodyConditions())

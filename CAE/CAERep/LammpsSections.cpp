@@ -396,7 +396,11 @@ void CAEBC::writeToLammps(std::ofstream& deck, double lengthFactor) {
       line(deck, "variable     " + variable + " equal " + number(row->values[1 + k] * lengthFactor) + "*time");
       centre += " v_" + variable;
     }
-    line(deck, fix + " all indent " + number(row->values[0]) + " " +
+    // The force constant (force per length squared) takes the indenter's lengths too: the model's,
+    // so that the same sphere pushes with the same force in any model unit.
+    const double constant = row->values[0] / (lengthFactor * lengthFactor);
+    if (!std::isfinite(constant)) return;
+    line(deck, fix + " all indent " + number(constant) + " " +
                    CAEToolsMd::getIndentStyleString_Lammps(indentStyle) + centre + " " +
                    number(row->values[4] * lengthFactor) + " units box");
   } else if (type == BC_EULER_WALL) {

@@ -160,6 +160,19 @@ std::vector<std::string> vacuumMaterials(const CAESet& set) {
   return notes;
 }
 
+/// The name of the first condition that goes to Palace as a surface current without the
+/// direction it flows in (a current holds its size alone), which Palace refuses; empty when none.
+std::string directionlessCurrent(const CAESet& set) {
+  if (!set.bcSet) return {};
+  for (const auto& [id, bc] : set.bcSet->getBCs()) {
+    nlohmann::json scratch;
+    if (!bc || !bc->write_palace_json(scratch) || !scratch.contains("SurfaceCurrent")) continue;
+    for (const nlohmann::json& entry : scratch["SurfaceCurrent"])
+      if (!entry.contains("Direction")) return CAETools::cleanName(bc->name);
+  }
+  return {};
+}
+
 bool inFolder(const std::string& dir, std::string& reason, const std::function<bool()>& write) {
   DeckReport report;
   if (!DeckRules::makeFolder(dir, report)) return reason = report.error, false;
@@ -197,6 +210,11 @@ bool PalaceControl::writeControlFile(const std::string& path, CAERep* repository
       !change.empty())
     return reason = "the condition " + change + ", and Palace solves the study as one run with the conditions of load "
                     "step 1; no file is written",
+           false;
+  if (const std::string source = set ? directionlessCurrent(*set) : std::string(); !source.empty())
+    return reason = "the current \"" + source + "\" gives no direction for the current to flow in, and Palace takes a "
+                    "surface current only with its direction: impose a surface current, with its direction, on those "
+                    "boundaries instead; no file is written",
            false;
   const bool written = writeDocument(
       path, repository,

@@ -203,7 +203,7 @@ bool CAEBC::write_palace_json(nlohmann::json& boundaries) {
       return append("Terminal");
     case BC_CURRENT:
       // The one value of a current condition is its current, not a direction code: the entry
-      // names the boundaries and leaves the direction to the solver.
+      // names the boundaries without a direction, which the configuration's writer refuses.
       entry["Index"] = index;
       if (v && v->size() != 1) return false;
       return append("SurfaceCurrent");

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -73,21 +74,27 @@ class PalaceRowsTest : public FemTest {
 
   /// The "Boundaries" of the configuration written from the leaves' rows, as python3's json
   /// reads it: strictly (no NaN or Infinity, no member named twice in one object).
-  QJsonObject writeAndRead(const std::string& name) {
+  /// Whether `deck` writes the configuration of the rows of `of` into the fresh folder `folder`.
+  static bool writes(const std::vector<Fem::FemBoundaryCondition*>& of, const std::string& folder,
+                     kvCAE::PalaceControl& deck) {
     ccxTest::DeckMaterial material(7, 1.0, 0.0, 1.0, 1.0, 1.0, 0.0);
     kvCAE::CAERep repository;
     kvCAE::CAESet* set =
         ccxTest::barCase(1, kvCAE::PHYSICS_ELECTROMAGNETICS, kvCAE::ANALYSIS_EM_DRIVEN, {0}, &material);
     repository.add(1, set);
     repository.setActiveDocument(1, "Bar", "Palace");
-    for (Fem::FemBoundaryCondition* leaf : leaves) {
+    for (Fem::FemBoundaryCondition* leaf : of) {
       auto* record = new kvCAE::CAEBC(leaf->getObjectId());
       EXPECT_TRUE(leaf->getBCValues(record)) << leaf->Label.get_value();
       set->bcSet->addBC(record);
     }
+    return deck.writeScripts(folder, &repository);
+  }
+
+  QJsonObject writeAndRead(const std::string& name) {
     const std::string folder = femtest::freshFolder(name);
     kvCAE::PalaceControl deck;
-    EXPECT_TRUE(deck.writeScripts(folder, &repository)) << deck.error();
+    EXPECT_TRUE(writes(leaves, folder, deck)) << deck.error();
     const char* script =
         "import json, sys\n"
         "def refuse(word): raise ValueError(word)\n"
@@ -133,8 +140,6 @@ TEST_F(PalaceRowsTest, TerminalsSourcesAndPortsEachKeepAnIndexOfTheirOwn) {
   auto& w1 = add<Fem::FemBCWavePort>("Fem::FemBCWavePort", "W1");
   auto& w2 = add<Fem::FemBCWavePort>("Fem::FemBCWavePort", "W2");
   w2.Mode.set_value(2L);
-  auto& c1 = add<Fem::FemBCCurrent>("Fem::FemBCCurrent", "I1");
-  c1.Current.set_value(1.0);
   auto& s1 = add<Fem::FemBCSurfaceCurrent>("Fem::FemBCSurfaceCurrent", "K1");
   s1.Current.set_value(1.0);
   auto& s2 = add<Fem::FemBCSurfaceCurrent>("Fem::FemBCSurfaceCurrent", "K2");
@@ -156,7 +161,7 @@ TEST_F(PalaceRowsTest, TerminalsSourcesAndPortsEachKeepAnIndexOfTheirOwn) {
       {"Terminal", {v1.getObjectId(), v2.getObjectId()}},
       {"LumpedPort", {p1.getObjectId(), p2.getObjectId()}},
       {"WavePort", {w1.getObjectId(), w2.getObjectId()}},
-      {"SurfaceCurrent", {c1.getObjectId(), s1.getObjectId(), s2.getObjectId()}}};
+      {"SurfaceCurrent", {s1.getObjectId(), s2.getObjectId()}}};
   std::set<unsigned> named;  // every condition any member of the boundaries names
   for (const Group& g : groups) {
     const std::map<unsigned, QJsonObject> entries = byCondition(b, g.key);
@@ -233,22 +238,18 @@ TEST_F(PalaceRowsTest, AFreeConductivityIsNoEntry) {
 
 TEST_F(PalaceRowsTest, ACurrentsValueNamesNoDirection) {
   // Each of these currents, read as a direction code, would point a way of its own or nowhere.
-  const std::vector<double> currents = {0.5, 2.5, 4.0, 5.9, 10.0, -1.0};
-  std::vector<unsigned> ids;
-  for (double current : currents) {
-    auto& c = add<Fem::FemBCCurrent>("Fem::FemBCCurrent", "I");
+  // A current holds no direction, which Palace requires of a surface current: the configuration
+  // is refused, naming the condition, whatever the value.
+  for (double current : {0.5, 2.5, 4.0, 5.9, 10.0, -1.0}) {
+    auto& c = add<Fem::FemBCCurrent>("Fem::FemBCCurrent", "Coil");
     c.Current.set_value(current);
-    ids.push_back(c.getObjectId());
-  }
-  const std::map<unsigned, QJsonObject> entries = byCondition(writeAndRead("palace-rows-current"), "SurfaceCurrent");
-  ASSERT_EQ(entries.size(), currents.size());
-  for (std::size_t i = 0; i < ids.size(); ++i) {
-    ASSERT_TRUE(entries.count(ids[i])) << currents[i];
-    const QJsonObject& entry = entries.at(ids[i]);
-    EXPECT_FALSE(entry.contains("Direction")) << currents[i] << " gave " << entry["Direction"].toString().toStdString();
-    std::vector<std::string> keys;
-    for (const QString& key : entry.keys()) keys.push_back(key.toStdString());
-    EXPECT_EQ(keys, (std::vector<std::string>{"Attributes", "Index"})) << currents[i];
+    const std::string folder = femtest::freshFolder("palace-rows-current");
+    kvCAE::PalaceControl deck;
+    EXPECT_FALSE(writes({&c}, folder, deck)) << current;
+    EXPECT_NE(deck.error().find("the current \"" + std::string(c.Label.get_value()) + "\" gives no direction"),
+              std::string::npos)
+        << current << ": " << deck.error();
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(folder + "/palace_korvan.json"))) << current;
   }
 }
 

@@ -106,6 +106,34 @@ TEST(LammpsConditions, IndenterStartsAtTheOriginAndMovesWithItsVelocity) {
   EXPECT_EQ(written(dir, [&](std::ofstream& deck) { blank.writeToLammps(deck, 1.0); }), "");
 }
 
+// The indenter's numbers are the model's lengths: its radius, its velocity and the force
+// constant, a force per length squared. One sphere given in a model unit ten times LAMMPS's
+// length (radius 0.1, velocity 0.1, constant 1000 per model length squared) is the sphere of
+// radius 1, velocity 1 and constant 10 in LAMMPS's lengths, and pushes the atom alike; written
+// as typed, its constant was a hundred times the force.
+TEST(LammpsConditions, IndenterForceConstantTakesTheModelLengths) {
+  fs::path dir = ownFolder("lammps-conditions");
+  auto pushed = [&](double factor, std::vector<double> values, std::string& text) {
+    CAEBC indenter;
+    indenter.setCombo(7, "Indenter", BC_FORCE, 3);
+    indenter.indentStyle = INDENT_SPHERE;
+    indenter.addStep(1, 1.0, std::vector<bool>(5, true), values, kvGph::LoadStepValueType(1));
+    text = written(dir, [&](std::ofstream& deck) { indenter.writeToLammps(deck, factor); });
+    const std::string out = runLammps(dir, singleAtom + text + "variable ax equal x[1]\nvariable vx equal vx[1]\n"
+                                                               "run 3500\nprint \"ATOMX ${ax}\"\nprint \"ATOMV ${vx}\"\n");
+    return std::pair(printed(out, "ATOMX"), printed(out, "ATOMV"));
+  };
+  std::string same, scaled;
+  const auto [x1, v1] = pushed(1.0, {10.0, 1.0, 0.0, 0.0, 1.0}, same);
+  const auto [x10, v10] = pushed(10.0, {1000.0, 0.1, 0.0, 0.0, 0.1}, scaled);
+  EXPECT_NE(scaled.find("fix          7 all indent 10 sphere v_kv_indent_7_x v_kv_indent_7_y v_kv_indent_7_z 1 units box"),
+            std::string::npos)
+      << scaled;
+  EXPECT_GT(x1, 3.0) << same;  // the sphere has reached the atom and pushes it
+  EXPECT_NEAR(x10, x1, 1e-9) << scaled;
+  EXPECT_NEAR(v10, v1, 1e-9) << scaled;
+}
+
 TEST(LammpsConditions, DisplacementsAreDistancesNotLatticeSpacings) {
   fs::path dir = ownFolder("lammps-conditions");
   const std::string lattice = R"(units lj

@@ -1382,6 +1382,32 @@ TEST(LsDynaDeck, TheCaseDataItLeavesOutIsNamed) {
   EXPECT_TRUE(bare.warnings().empty());
 }
 
+// A part that makes particles goes into the LS-DYNA keyword mesh as its mesh, with no SPH card:
+// the export names it, so that a mesh of elements does not pass for the particles asked for. A
+// part of elements is not named so.
+TEST(LsDynaDeck, AParticlePartIsNamed) {
+  const fs::path dir = ownFolder("lsdyna-particles");
+  CAERep repository;
+  CAESet* set = makeFullCase(7);
+  auto* sand = new CAEDC("Sand", nullptr);
+  sand->setTopoType(kvMsh::MeshTopoSolid, false, true, 0.5);
+  set->dcSet->add(40, sand);
+  auto* block = new CAEDC("Block", nullptr);
+  block->setTopoType(kvMsh::MeshTopoSolid, false, false, 0.0);
+  set->dcSet->add(41, block);
+  repository.add(7, set);
+  repository.setActiveDocument(7, "Bracket", "LS-DYNA");
+  LsDynaControl dyna;
+  ASSERT_TRUE(dyna.writeScripts(dir.string(), &repository)) << dyna.error();
+  int sandParticles = 0, blockParticles = 0;
+  for (const std::string& w : dyna.warnings()) {
+    sandParticles += w.find("\"Sand\" makes particles") != std::string::npos;
+    blockParticles += w.find("\"Block\" makes particles") != std::string::npos;
+  }
+  EXPECT_EQ(sandParticles, 1);
+  EXPECT_EQ(blockParticles, 0);
+}
+
 namespace {
 
 /// A two-dimensional case of one hexagonal lattice (two atoms to a cell of a by a sqrt(3), which

@@ -185,6 +185,16 @@ CAESet* drivenCase(const std::string& directory) {
   return set;
 }
 
+/// Whether `palace` writes the configuration of the driven case with one more condition into
+/// `dir`; the case goes into `rep`.
+bool writesWith(CAERep& rep, CAEBC* condition, const fs::path& dir, PalaceControl& palace) {
+  CAESet* set = drivenCase("/study");
+  set->bcSet->addBC(condition);
+  rep.add(7, set);
+  rep.setActiveDocument(7, "P", "Palace");
+  return palace.writeScripts(dir.string(), &rep);
+}
+
 /// The warnings of writing the active case 7's configuration into `dir`, one a line.
 std::string warningsOfWrite(CAERep& rep, const fs::path& dir) {
   rep.setActiveDocument(7, "P", "Palace");
@@ -337,14 +347,10 @@ TEST(PalaceFiles, ABlankValueIsNamedAndKeepsTheOldFile) {
   for (const Case& c : cases) {
     writeFile(dir / "palace_korvan.json", "old");
     CAERep rep;
-    CAESet* set = drivenCase("/study");
     auto* bc = new CAEBC(11, "b", c.kind, int(c.values.size()));
     bc->addStep(1, 1.0, c.imposed, c.values, kvGph::ConditionStepValue);
-    set->bcSet->addBC(bc);
-    rep.add(7, set);
-    rep.setActiveDocument(7, "P", "Palace");
     PalaceControl palace;
-    const bool written = palace.writeScripts(dir.string(), &rep);
+    const bool written = writesWith(rep, bc, dir, palace);
     const std::string text = readFile(dir / "palace_korvan.json");
     if (c.where) {
       EXPECT_FALSE(written) << c.what << "\n" << text;
@@ -356,6 +362,41 @@ TEST(PalaceFiles, ABlankValueIsNamedAndKeepsTheOldFile) {
     ASSERT_TRUE(written) << c.what << ": " << palace.error();
     EXPECT_EQ(text.find("e-31"), std::string::npos) << text;
     EXPECT_EQ(json::parse(text)["Boundaries"]["SurfaceCurrent"][0]["Direction"], json::array({0.0, 1.0, 0.0})) << text;
+  }
+}
+
+// Palace takes a surface current only with the direction it flows in. A current condition holds
+// its size alone, and a surface current without a row holds no direction: either one refuses the
+// configuration, naming the condition, and leaves the file there was; a surface current with its
+// direction goes out.
+TEST(PalaceFiles, ASurfaceCurrentWithoutDirectionIsRefused) {
+  const fs::path dir = ownFolder("palace-current");
+  struct Case {
+    const char* what;
+    BCType kind;
+    std::vector<double> values;  // empty: no row
+    bool written;
+  } cases[] = {
+      {"current", BC_CURRENT, {2.0}, false},
+      {"surface current without a row", BC_SURFACE_CURRENT, {}, false},
+      {"surface current", BC_SURFACE_CURRENT, {2.0, 0.0, 0.0, 1.0}, true},
+  };
+  for (const Case& c : cases) {
+    writeFile(dir / "palace_korvan.json", "old");
+    CAERep rep;
+    auto* bc = new CAEBC(11, "coil\n*x", c.kind, 1);
+    if (!c.values.empty()) bc->addStep(1, 1.0, std::vector<bool>(c.values.size(), true), c.values, kvGph::ConditionStepValue);
+    PalaceControl palace;
+    const bool written = writesWith(rep, bc, dir, palace);
+    const std::string text = readFile(dir / "palace_korvan.json");
+    EXPECT_EQ(written, c.written) << c.what << ": " << palace.error() << "\n" << text;
+    if (c.written) {
+      EXPECT_EQ(json::parse(text)["Boundaries"]["SurfaceCurrent"][0]["Direction"], json::array({0.0, 0.0, 1.0})) << text;
+      continue;
+    }
+    EXPECT_EQ(text, "old") << c.what;
+    EXPECT_NE(palace.error().find("the current \"coil*x\" gives no direction"), std::string::npos)
+        << c.what << ": " << palace.error();
   }
 }
 
@@ -838,7 +879,6 @@ walk(d, '')
     };
     add(20, BC_VOLTAGE, {true}, {5.0});
     add(21, BC_EM_TERMINAL, {true}, {1.0});
-    add(22, BC_CURRENT, {true}, {2.0});
     add(23, BC_SURFACE_CURRENT, {}, {1.0, 0.0, 0.0, 1.0});
     add(24, BC_WAVE_PORT, {}, {1.0, 0.0, 1.0});
     add(25, BC_EM_CONDUCTIVITY, {true, true}, {5.8e7, 1.0});
