@@ -22,6 +22,8 @@
 #include <boost/any.hpp>
 
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
@@ -187,6 +189,43 @@ TEST(MessageLogMgr, FolderComesFromTheSettingsOrTheUserTemporaryFolder)
                 QDir(QString::fromStdString(folder)).canonicalPath());
     });
   }
+}
+
+// The journal serves the process that made it: when that process ends, its journal goes from the
+// folder (the manager itself is never destroyed), while the log files that recorded something
+// stay. A child forked from the process that ends leaves the parent's journal alone.
+TEST(MessageLogMgr, JournalGoesWhenTheProcessEnds)
+{
+  const std::string root = scratchFolder("journal-at-exit");
+  const std::string folder = root + "/tmpdir";
+  QDir().mkpath(QString::fromStdString(folder));
+  IN_FRESH_PROCESS({
+    PmServicesTest::connect();
+    MessageLogTestSupport::ensureValueServices();
+    setenv("TMPDIR", folder.c_str(), 1);
+    MessageLogMgrImp* manager = MessageLogMgrImp::instance();
+    const std::string journal = manager->getJournalFileName();
+    ASSERT_FALSE(journal.empty());
+    MessageLog* log = manager->createLog("Kept");
+    ASSERT_NE(log, nullptr);
+    log->createMessage("Hello", "app", "k", true);
+    const pid_t child = fork();
+    if (child == 0)
+    {
+      std::exit(0);
+    }
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(journal))) << "a forked child removed it";
+  });
+  const std::vector<std::string> left = filesIn(folder);
+  EXPECT_EQ(std::count_if(left.begin(), left.end(),
+                          [](const std::string& name) { return name.rfind("journ", 0) == 0; }),
+            0);
+  EXPECT_EQ(std::count_if(left.begin(), left.end(),
+                          [](const std::string& name) { return name.rfind("Kept.log", 0) == 0; }),
+            1);
 }
 
 TEST(MessageLog, MessagesAndNestedStepsReachTheJournalTheLogFileAndTheSignals)

@@ -13,8 +13,15 @@
 #include "kvMessage.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileDevice>
+#include <QFileInfo>
 #include <QTemporaryFile>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
 
 #include <boost/any.hpp>
 
@@ -45,6 +52,30 @@ namespace
 // session manager that it asks) has no log to go to yet, and asking for one would make a
 // second manager.
 bool sManagerUnderConstruction = false;
+
+// The journal holds what this process's logs did and serves no later process: it goes when the
+// process ends, although the manager itself is never destroyed. Its name is kept outside any
+// object that the end of the process destroys; a child forked from the process (which has its
+// copy of the name) leaves it alone.
+char* sJournalToRemove = nullptr;
+pid_t sJournalOwner = 0;
+
+void removeJournalAtExit()
+{
+  if (sJournalToRemove != nullptr && ::getpid() == sJournalOwner)
+  {
+    ::unlink(sJournalToRemove);
+  }
+}
+
+void removeJournalWhenTheProcessEnds(const QString& fileName)
+{
+  static const bool sRegistered = (std::atexit(&removeJournalAtExit), true);
+  (void)sRegistered;
+  std::free(sJournalToRemove);
+  sJournalToRemove = fileName.isEmpty() ? nullptr : ::strdup(QFile::encodeName(fileName).constData());
+  sJournalOwner = ::getpid();
+}
 } // namespace
 
 namespace
@@ -173,9 +204,11 @@ MessageLogMgrImp::MessageLogMgrImp() : mpJournal(nullptr)
   {
     // Qt may keep a temporary file nameless until its name is asked for; the journal must be
     // found in its folder.
-    (void)mpJournal->fileName();
+    const QString journal = mpJournal->fileName();
     // Only its owner may read or write the journal.
     mpJournal->setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    // By its absolute name: the process may change its current folder meanwhile.
+    removeJournalWhenTheProcessEnds(QFileInfo(journal).absoluteFilePath());
   }
 
   createLog(sessionName());
@@ -190,6 +223,7 @@ MessageLogMgrImp::~MessageLogMgrImp()
   {
     mpJournal->close();
     mpJournal->remove();
+    removeJournalWhenTheProcessEnds(QString());
     delete mpJournal;
     mpJournal = nullptr;
   }

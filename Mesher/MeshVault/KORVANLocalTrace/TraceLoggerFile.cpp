@@ -1,9 +1,29 @@
 #include "TraceLoggerFile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "LocalTraceCollection.h"
+
+namespace {
+
+// Whether the open trace file may take the traces: a file that another user owns in a folder
+// that everyone may write to and that keeps its entries to their owners (the temporary folder,
+// where the default trace file has a fixed name) is theirs, and its owner would read every
+// trace written to it.
+bool mayWriteTo(int fd, const std::string& name) {
+  struct stat file;
+  if (::fstat(fd, &file) != 0) return false;
+  if (file.st_uid == ::geteuid()) return true;
+  const std::size_t slash = name.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : name.substr(0, slash);
+  struct stat place;
+  if (::stat(folder.c_str(), &place) != 0) return false;
+  return !((place.st_mode & S_ISVTX) && (place.st_mode & S_IWOTH));
+}
+
+}  // namespace
 
 std::string TraceLoggerFile::ourFileName;
 std::FILE* TraceLoggerFile::ourFile = nullptr;
@@ -14,10 +34,12 @@ TraceLoggerBase* TraceLoggerFile::singleton_instance(const char* fileName) {
     ourFileName = fileName ? fileName : "";
     const int fd =
         ::open(ourFileName.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0600);
-    ourFile = fd >= 0 ? ::fdopen(fd, "a") : nullptr;
+    const bool ours = fd >= 0 && mayWriteTo(fd, ourFileName);
+    ourFile = ours ? ::fdopen(fd, "a") : nullptr;
     if (!ourFile) {
       if (fd >= 0) ::close(fd);
-      std::fprintf(stderr, "-=*Error: cannot open trace file %s\n", ourFileName.c_str());
+      std::fprintf(stderr, "-=*Error: cannot open trace file %s%s\n", ourFileName.c_str(),
+                   fd >= 0 && !ours ? ": another user's file in a shared folder" : "");
       return nullptr;
     }
     startWriter(&TraceLoggerFile::Execute);

@@ -586,6 +586,34 @@ TEST(MeshVaultTrace, SinksThatCannotBeHadFallBackToTheErrorStream) {
   EXPECT_NE(err.find("writer 0 line 1"), std::string::npos);
 }
 
+// The default trace file has a fixed name in the shared temporary folder: a file of that name
+// that another user made there is not written to (its owner would read every trace), while a
+// file of our own there is.
+TEST(MeshVaultTrace, AnotherUsersFileInASharedFolderIsNotWritten) {
+  const std::string shared = scratch("shared");
+  ::mkdir(shared.c_str(), 0700);
+  ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+  const std::string theirs = shared + "/tracetest.log", ours = shared + "/ours.log";
+  ::unlink(theirs.c_str());
+  ::unlink(ours.c_str());
+  writeFile(theirs, "theirs\n");
+  if (::chown(theirs.c_str(), 65534, 65534) != 0) GTEST_SKIP() << "files of another user cannot be made here";
+  ::chmod(theirs.c_str(), 0666);
+  RunResult r = runWriter({"1", "2"}, "file:" + theirs, "theirs");
+  ASSERT_TRUE(r.finished);
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(readFile(theirs), "theirs\n");
+  const std::string err = readFile(scratch("theirs.err"));
+  EXPECT_NE(err.find("cannot open trace file"), std::string::npos) << err;
+  EXPECT_NE(err.find("writer 0 line 1"), std::string::npos) << err;
+
+  r = runWriter({"1", "2"}, "file:" + ours, "ours");
+  ASSERT_TRUE(r.finished);
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_NE(readFile(ours).find("writer 0 line 1"), std::string::npos);
+  ::chmod(shared.c_str(), 0700);
+}
+
 TEST(MeshVaultTrace, InterruptionEndsTheProcess) {
   const std::string log = scratch("interrupt.log");
   ::unlink(log.c_str());
