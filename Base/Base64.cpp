@@ -19,7 +19,9 @@ int valueOf(unsigned char c) {
 std::string base64_encode(const unsigned char* bytes, std::uint32_t length) {
   std::string out;
   out.reserve((static_cast<size_t>(length) + 2) / 3 * 4);
-  std::uint32_t i = 0;
+  // The index is 64-bit: with a 32-bit one, a length of 2^32 - 1 took the last group's end
+  // past 2^32, the test wrapped round to a small number and the loop read on past the input.
+  std::size_t i = 0;
   for (; i + 2 < length; i += 3) {
     std::uint32_t v = (bytes[i] << 16) | (bytes[i + 1] << 8) | bytes[i + 2];
     out += base64_chars[(v >> 18) & 63];
@@ -27,7 +29,7 @@ std::string base64_encode(const unsigned char* bytes, std::uint32_t length) {
     out += base64_chars[(v >> 6) & 63];
     out += base64_chars[v & 63];
   }
-  std::uint32_t rest = length - i;
+  const std::size_t rest = length - i;
   if (rest == 1) {
     std::uint32_t v = bytes[i] << 16;
     out += base64_chars[(v >> 18) & 63];
