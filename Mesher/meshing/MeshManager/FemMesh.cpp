@@ -84,7 +84,10 @@ void FemMesh::duplicate_meshvault(const FemMesh& other) {
   for (KMDataVolumeIteratorPtr it = src->get_volumes_iterator(false); it->more();) {
     const KMDataMeshElem* v = it->next();
     const int n = v->get_number_of_nodes();
-    const bool fixed = n == 4 || n == 5 || n == 6 || n == 8 || n == 10 || n == 13 || n == 15 || n == 20;
+    // Every node count the storage makes, the tri-quadratic hexahedron's 27 included: the copy
+    // holds what the source's counts show.
+    const bool fixed = n == 4 || n == 5 || n == 6 || n == 8 || n == 10 || n == 13 || n == 15 || n == 20 ||
+                       n == 27;
     if (fixed || v->is_polyhedron()) addElementLike(*dst, *v, elementNodeIds(*v), int(v->get_id()));
   }
 }

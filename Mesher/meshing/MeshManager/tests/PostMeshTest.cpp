@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cmath>
+#include <list>
 #include <map>
 #include <string>
 #include <vector>
@@ -85,6 +86,27 @@ TEST(FemMeshWrapper, NumbersCopiesAndStatistics) {
   EXPECT_EQ(d.getKMesh()->get_data_mesh()->get_num_elements(), 4);
   d = d;
   EXPECT_EQ(d.getKMesh()->get_data_mesh()->get_num_elements(), 4);
+}
+
+// A copy holds every element the source's counts show: a tri-quadratic hexahedron (27 nodes)
+// comes back under its id on the same nodes in the same order.
+TEST(FemMeshWrapper, CopyKeepsTriQuadraticHexahedra) {
+  FemMesh a;
+  KMESHDataMesh* dm = a.getKMesh()->get_data_mesh();
+  std::vector<int> ids;
+  for (int k = 0; k < 27; ++k) {
+    dm->add_node_and_id(0.5 * (k % 3), 0.5 * ((k / 3) % 3), 0.5 * (k / 9), 200 + k);
+    ids.push_back(200 + k);
+  }
+  ASSERT_NE(dm->add_volume_by_ids(ids, 104), nullptr);
+  ASSERT_EQ(a.getInfo().hexahedronCount, 1);
+
+  FemMesh copy(a);
+  const KMESHDataMesh* c = copy.getKMesh()->get_data_mesh();
+  ASSERT_NE(c->look_for_element(104), nullptr) << "the 27-node hexahedron is copied";
+  EXPECT_EQ(copy.getElementNodes(104), std::list<int>(ids.begin(), ids.end()));
+  EXPECT_EQ(copy.getInfo().hexahedronCount, 1);
+  EXPECT_EQ(copy.getInfo().elementCount, a.getInfo().elementCount);
 }
 
 TEST(PostMesh, WholeGroupMeshWithIdGapsKeepsEveryElementOnItsNodes) {
