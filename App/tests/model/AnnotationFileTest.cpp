@@ -3,15 +3,21 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
+#include <set>
+
+#include <hdf5.h>
 
 #include "Annotation.h"
 #include "AnnotationsGroup.h"
 #include "Application.h"
 #include "Hdf5FileReader.h"
+#include "Hdf5MutationSupport.h"
 #include "Hdf5Utilities.h"
 #include "MRMLModel.h"
 #include "ProjectObjectGroup.h"
 #include "MeasureDistance.h"
+#include "MutationSupport.h"
 #include "ModelTestSupport.h"
 #include "Project.h"
 #include "StoredObjectIds.h"
@@ -304,6 +310,82 @@ TEST_F(Annotations, MarkupsComeBackInTheOrderTheyWerePlaced) {
   EXPECT_EQ(reopen(file, nullptr), "");
   EXPECT_EQ(memberIdsOf(groupId), placed);
   app().close_all_projects();
+}
+
+// Damaged copies of a project whose annotations group holds a dozen markups, each opened in a
+// child process: bytes flipped, cut or overwritten; attributes and datasets rewritten through
+// HDF5; and the stored ids of a few markups made those of others, of the group, none or beyond
+// any id. A copy is refused, leaving no project open, or opened with every annotations group
+// listing objects of its project once each, in the order of their ids, and no id given twice.
+TEST_F(Annotations, DamagedCopiesOfAGroupOfADozenMarkupsOpenInIdOrderOrAreRefused) {
+  const std::string folder = modeltest::freshFolder("annotation-mutants");
+  const std::string file = folder + "/notes.kvdb";
+  Project* project = app().create_project("Notes", nullptr);
+  Obj::AnnotationsGroup* group = annotationsOf(project);
+  const char* const types[] = {"Obj::AnnotationFiducial", "Obj::AnnotationRuler", "Obj::AnnotationROI"};
+  std::vector<unsigned int> placed;
+  for (int i = 0; i < 12; ++i) placed.push_back(markup(group, types[i % 3], "Mark")->getObjectId());
+  const unsigned int groupId = group->getObjectId();
+  ASSERT_TRUE(app().save_as_file(Obj::AppDPHdf5DB, file.c_str()));
+  app().close_all_projects();
+  app().setApplicationFile("");
+  const std::string bytes = modeltest::fileBytes(file);
+  const std::string groupPath = "/Tree/Proj1/Obj" + std::to_string(groupId);
+
+  const auto make = [&](const std::string& mutant, std::mt19937_64& rng) {
+    switch (rng() % 3) {
+      case 0: MutationTest::writeBytes(mutant, MutationTest::mutate(bytes, rng)); break;
+      case 1:
+        MutationTest::writeBytes(mutant, bytes);
+        for (int k = 0, n = 1 + int(rng() % 3); k < n; ++k) MutationTest::mutateHdf5(mutant, rng);
+        break;
+      default: {
+        MutationTest::writeBytes(mutant, bytes);
+        const unsigned int ids[] = {0u, 1u, groupId, placed.front(), placed.back(), 0x7FFFFFFFu, 0xFFFFFFFFu};
+        modeltest::editHdf5(mutant, [&](hid_t handle) {
+          for (int k = 0, n = 1 + int(rng() % 3); k < n; ++k) {
+            const std::string at = groupPath + "/Obj" + std::to_string(placed[rng() % placed.size()]);
+            const unsigned int id = rng() % 2 ? placed[rng() % placed.size()] : ids[rng() % std::size(ids)];
+            if (rng() % 2)
+              modeltest::replaceStored(handle, at.c_str(), "ID", id);
+            else
+              modeltest::replaceStored(handle, at.c_str(), "ID", static_cast<long>(static_cast<int>(id)));
+          }
+        });
+      }
+    }
+  };
+  const auto open = [&](const std::string& mutant) -> std::string {
+    modeltest::ConsoleCapture console;
+    if (!app().resume_from_file(Obj::AppDPHdf5DB, mutant.c_str()))
+      return app().get_projects().empty() ? "refused" : "refused with a project left open";
+    for (Project* read : app().get_projects()) {
+      std::set<unsigned int> ids;
+      for (ProjectObject* object : read->get_objects())
+        if (!ids.insert(object->getObjectId()).second)
+          return "two objects of id " + std::to_string(object->getObjectId());
+      for (ProjectObject* object : read->get_objects()) {
+        const auto* annotations = dynamic_cast<const Obj::AnnotationsGroup*>(object);
+        if (!annotations) continue;
+        std::string listed;
+        unsigned int last = 0;
+        bool ordered = true;
+        for (ProjectObject* member : annotations->Member.objects) {
+          if (!member || read->get_object(member->getObjectId()) != member)
+            return "a member that is no object of the project";
+          ordered = ordered && member->getObjectId() > last;
+          last = member->getObjectId();
+          listed += " " + std::to_string(last);
+        }
+        if (!ordered) return "members listed as" + listed;
+      }
+    }
+    return "read";
+  };
+  const MutationTest::Summary s = MutationTest::runMade(folder + "/mutant.kvdb", 61000, 240, make, open);
+  EXPECT_TRUE(s.failures.empty()) << MutationTest::joined(s.failures);
+  EXPECT_GT(s.read, 0);
+  EXPECT_GT(s.refused, 0);
 }
 
 TEST_F(Annotations, DistanceFollowsItsPointsAtOnce) {

@@ -14,7 +14,7 @@ double distance(const KMDataMeshNode* a, const KMDataMeshNode* b) {
   return std::hypot(a->X() - b->X(), a->Y() - b->Y(), a->Z() - b->Z());
 }
 
-// Whether the first pairs of nodes coincide: one pair within 1e-7, two pairs within 1e-5 of
+// Whether the pairs of nodes coincide: one pair within 1e-7, more pairs each within 1e-5 of
 // the distance between the first two own nodes. Where those two lie at one place (a grid
 // collapsed onto an axis along the interface's first points) that distance gives no scale: it
 // is then taken from the first own node apart from the first one, whose pair is checked too,
@@ -43,6 +43,13 @@ bool geometricCheck(const KMESHDataMesh* mesh, const std::vector<int>& own, cons
   const double tol = scale > 0.0 ? 1e-5 * scale : 1e-7;
   for (std::size_t k = 0; k < o.size(); ++k)
     if (!(distance(o[k], d[k]) < tol)) return false;
+  // The other pairs are shared as well: one lying apart (a damaged file) would pull a cell of
+  // one zone onto a node of the other.
+  for (std::size_t k = used; k < n; ++k) {
+    const KMDataMeshNode* a = own[k] > 0 ? mesh->look_for_node(own[k]) : nullptr;
+    const KMDataMeshNode* b = donor[k] > 0 ? mesh->look_for_node(donor[k]) : nullptr;
+    if (a && b && !(distance(a, b) < tol)) return false;
+  }
   return true;
 }
 

@@ -1474,6 +1474,94 @@ TEST_P(CGNSHdf5Mutants, AreReadOrRefused) {
 
 INSTANTIATE_TEST_SUITE_P(Shards, CGNSHdf5Mutants, ::testing::Range(0, 4));
 
+namespace {
+
+// The mesh read from `file` (empty when it was refused): the corners of each volume in turn.
+std::vector<std::array<double, 3>> volumeCorners(const std::string& file, bool& read) {
+  KMESHDataMesh mesh(9, true);
+  OwnedGroups groups(mesh);
+  const TransferStatus s = readInto(mesh, file);
+  read = s == TRANSFER_OK || s == TRANSFER_WARN_SKIPPED;
+  std::vector<std::array<double, 3>> corners;
+  if (!read) return corners;
+  for (KMDataVolumeIteratorPtr it = mesh.get_volumes_iterator(); it->more();) {
+    const KMDataMeshElem* v = it->next();
+    for (int k = 0; k < v->get_number_of_nodes(); ++k)
+      corners.push_back({v->get_mesh_node(k)->X(), v->get_mesh_node(k)->Y(), v->get_mesh_node(k)->Z()});
+  }
+  return corners;
+}
+
+// As readCgnsOutcome; where the file is read, its volumes are read again from a copy without its
+// interfaces (each zone on nodes of its own, at the places the file gives them): a corner of a
+// volume that the interfaces moved onto a node of another zone more than a hundred-thousandth of
+// the mesh's size away from it was shared by sides that do not coincide.
+std::string readSharingOnlyCoincidentNodes(const std::string& file) {
+  const std::string outcome = readCgnsOutcome(file);
+  if (outcome != "read") return outcome;
+  const std::string apart = file + ".apart";
+  std::filesystem::copy_file(file, apart, std::filesystem::copy_options::overwrite_existing);
+  H5Eset_auto2(H5E_DEFAULT, nullptr, nullptr);
+  const hid_t h = H5Fopen(apart.c_str(), H5F_ACC_RDWR, H5P_DEFAULT);
+  if (h < 0) return "read";
+  std::vector<std::string> objects;
+  H5Ovisit(h, H5_INDEX_NAME, H5_ITER_NATIVE, MutationTest::detail::collect, &objects);
+  const std::string connections = "/ZoneGridConnectivity";
+  for (const std::string& object : objects)
+    if (object.size() > connections.size() &&
+        object.compare(object.size() - connections.size(), connections.size(), connections) == 0)
+      H5Ldelete(h, object.c_str(), H5P_DEFAULT);
+  H5Fclose(h);
+  bool shared = false, own = false;
+  const std::vector<std::array<double, 3>> joined = volumeCorners(file, shared), separate = volumeCorners(apart, own);
+  // A copy that reads otherwise without them has nothing to compare with.
+  if (!shared || !own || joined.size() != separate.size() || separate.empty()) return "read";
+  std::array<double, 3> low = separate.front(), high = separate.front();
+  for (const auto& p : separate)
+    for (int c = 0; c < 3; ++c) {
+      low[c] = std::min(low[c], p[c]);
+      high[c] = std::max(high[c], p[c]);
+    }
+  const double size = std::hypot(high[0] - low[0], high[1] - low[1], high[2] - low[2]);
+  for (std::size_t k = 0; k < joined.size(); ++k) {
+    const double d = std::hypot(joined[k][0] - separate[k][0], joined[k][1] - separate[k][1], joined[k][2] - separate[k][2]);
+    if (!(d <= 1e-5 * size))
+      return "corner " + std::to_string(k) + " of the volumes moved " + std::to_string(d) + " onto a node of another zone";
+  }
+  return "read";
+}
+
+}  // namespace
+
+// The two blocks whose interface starts on the grid line collapsed onto an axis, damaged byte by
+// byte (shard 0) and through HDF5 (shard 1), each read in a child process: refused, or read with
+// nodes shared only where the sides coincide; never a crash, hang, exit or exception.
+class CGNSCollapsedInterfaceMutants : public ::testing::TestWithParam<int> {};
+
+TEST_P(CGNSCollapsedInterfaceMutants, ShareOnlyCoincidentNodesOrAreRefused) {
+  const int shard = GetParam();
+  const std::string valid = path("pole-mutant-base-" + std::to_string(shard) + ".cgns");
+  writeStructured(valid, 0.0, false, true);
+  ASSERT_EQ(readSharingOnlyCoincidentNodes(valid), "read");
+  const std::string bytes = readFile(valid);
+  const TemporaryFolder temporary("pole mutants " + std::to_string(shard));
+  const std::string mutant = path("pole-mutant-" + std::to_string(shard) + ".cgns");
+  const MutationTest::Summary s =
+      shard == 0 ? MutationTest::runMutants(bytes, mutant, 8000, 200, readSharingOnlyCoincidentNodes)
+                 : MutationTest::runMade(
+                       mutant, 8100, 200,
+                       [&](const std::string& file, std::mt19937_64& rng) {
+                         MutationTest::writeBytes(file, bytes);
+                         for (int k = 0, n = 1 + int(rng() % 3); k < n; ++k) MutationTest::mutateHdf5(file, rng);
+                       },
+                       readSharingOnlyCoincidentNodes);
+  EXPECT_TRUE(s.failures.empty()) << MutationTest::joined(s.failures);
+  EXPECT_GT(s.read, 0);
+  EXPECT_GT(s.refused, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shards, CGNSCollapsedInterfaceMutants, ::testing::Range(0, 2));
+
 // The text of a fixed-length string attribute of a node, up to its first NUL.
 std::string storedText(const std::string& file, const std::string& object, const char* attribute) {
   std::string text;

@@ -4,10 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "KMESHCreator.h"
 #include "KORVANException.h"
+#include "MesherTestSupport.h"
+#include "MutationSupport.h"
 #include "NgProxyCriteria.h"
 
 namespace {
@@ -118,6 +122,69 @@ TEST(NgCriteria, SimpleCountBeyondAnIntIsBadInput) {
   s.load_from_stream(in);
   EXPECT_FALSE(in.bad());
   EXPECT_EQ(s.get_segments_count(), 2147483647);
+}
+
+// Damaged copies of a saved simple criterion (numbers made huge, negative or beyond an int,
+// bytes flipped, cut, doubled or dropped), each loaded in a child process into a 2-D and a 3-D
+// simple criterion of 4 segments: the count read is the whole part of the stream's first number,
+// or, where that number is no count an int holds or no number at all, the stream is marked bad
+// and the criterion keeps its 4 segments and every later field; what it holds then is saved and
+// loads again as itself.
+TEST(NgCriteria, DamagedSimpleStreamsLoadTheirCountOrAreBadInput) {
+  NgProxySimpleCriterion3D source(1, study(), KMESHCreator::get());
+  source.set_segments_count(12);
+  source.set_max_element_area(3.5);
+  source.set_max_element_volume(0.75);
+  source.set_enable_quadrangles(true);
+  const std::string valid = saved(source);
+  ASSERT_EQ(valid, "12 0 3.5 1 0.75");
+  const auto load = [](const std::string& file) -> std::string {
+    std::ifstream in(file, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    double first = 0.0;
+    std::istringstream head(text);
+    const bool number = static_cast<bool>(head >> first);
+    const bool count = number && first > -2147483649.0 && first < 2147483648.0;
+    bool bad = false;
+    for (const int dimension : {2, 3}) {
+      std::unique_ptr<NgProxySimpleCriterion2D> c;
+      if (dimension == 2)
+        c = std::make_unique<NgProxySimpleCriterion2D>(2, study(), KMESHCreator::get());
+      else
+        c = std::make_unique<NgProxySimpleCriterion3D>(3, study(), KMESHCreator::get());
+      c->set_segments_count(4);
+      const std::string before = saved(*c);
+      std::istringstream stream(text);
+      c->load_from_stream(stream);
+      const std::string what = std::to_string(dimension) + "-D: ";
+      if (count && c->get_segments_count() != static_cast<int>(first))
+        return what + "the count " + std::to_string(c->get_segments_count()) + " read from " + text;
+      if (!count && (!stream.bad() || saved(*c) != before))
+        return what + "no count in " + text + " but " + saved(*c) + (stream.bad() ? "" : ", the stream good");
+      bad = bad || stream.bad();
+      std::unique_ptr<NgProxySimpleCriterion2D> again;
+      if (dimension == 2)
+        again = std::make_unique<NgProxySimpleCriterion2D>(4, study(), KMESHCreator::get());
+      else
+        again = std::make_unique<NgProxySimpleCriterion3D>(5, study(), KMESHCreator::get());
+      std::istringstream back(saved(*c));
+      again->load_from_stream(back);
+      if (back.bad() || saved(*again) != saved(*c))
+        return what + saved(*c) + " loads again as " + saved(*again);
+    }
+    return bad ? "refused" : "read";
+  };
+  ASSERT_EQ(load([&] {
+              const std::string f = (MesherTest::scratch() / "criterion-base.txt").string();
+              MutationTest::writeBytes(f, valid);
+              return f;
+            }()),
+            "read");
+  const MutationTest::Summary s =
+      MutationTest::runMutants(valid, (MesherTest::scratch() / "criterion.txt").string(), 64000, 300, load);
+  EXPECT_TRUE(s.failures.empty()) << MutationTest::joined(s.failures);
+  EXPECT_GT(s.read, 0);
+  EXPECT_GT(s.refused, 0);
 }
 
 TEST(NgCriteria, SimpleSettersKeepOneOfCountAndLength) {
