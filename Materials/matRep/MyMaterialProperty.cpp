@@ -103,6 +103,9 @@ void MyMaterialProperty::setPropertyValueByName(const char*, SeparatorVariantTyp
 void MyMaterialProperty::deepCopy(const MyMaterialProperty& other) {
   if (&other == this) return;
   _propSeparator = other._propSeparator;
+  // The assignment takes the number alone: its marks go with it (the invalid mark keeps a refused
+  // number as typed through a unit change).
+  _propSeparator.StatusBits = other._propSeparator.StatusBits;
   _propSeparatorUnit = other._propSeparatorUnit;
   _propSuppress = other._propSuppress;
   _ulStatusBits = other._ulStatusBits;

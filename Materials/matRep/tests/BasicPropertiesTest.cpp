@@ -451,6 +451,27 @@ TEST_F(HubTest, ACopiedMaterialKeepsTheMarkOfARefusedConductivity) {
   }
 }
 
+// The same holds for the number of a one-value property: a refused density that the copy's
+// check does not reach (the property suppressed) stays as typed through a unit change in the
+// copy, as it does in the material it was copied from.
+TEST_F(HubTest, ACopiedMaterialKeepsTheMarkOfARefusedConstant) {
+  MyMaterial m(1, "m");
+  auto* d = new Density(7850, kgM3);
+  m.addMatProperty(MatPropertyType::Density, d);
+  d->getSuppressProperty()->setValue(true);
+  d->getSeparatorProperty()->setValue(-1.0);
+  ASSERT_TRUE(d->getSeparatorProperty()->StatusBits.test(matApp::Property::InvalidValue));
+  MyMaterial copy(m);
+  auto* copied = dynamic_cast<Density*>(copy.getMatProperty(MatPropertyType::Density));
+  ASSERT_NE(copied, nullptr);
+  for (Density* p : {d, copied}) {
+    const char* which = p == d ? "original" : "copy";
+    EXPECT_TRUE(p->getSeparatorProperty()->StatusBits.test(matApp::Property::InvalidValue)) << which;
+    p->getSeparatorUnit()->setValue(long(p->unitClass()->GetEnumIndex(tMm3)));
+    EXPECT_EQ(p->constant(), -1.0) << which;
+  }
+}
+
 TEST_F(HubTest, SuppressingOneExpansionOrConductivityKindClearsTheOthers) {
   MyMaterial m(1, "M");
   auto* secant = new IsotropicThermalExpansion(1.2e-5, perC, 20, celsius);
