@@ -203,6 +203,16 @@ bool FemSolutionHelper::generate(const QString& folder, const char* tag, const c
     return false;
   }
   hub->setActiveDocument(project->getProjectId(), project->getProjectName(), tag);
+  // These meshes are made of shape parts alone: a surface-mesh part is not in the file, and the
+  // user must know that the run solves without it.
+  for (unsigned id : project->getUnsuppressedPartIds()) {
+    const Obj::ProjectObject* part = project->get_object(id);
+    if (part && !dynamic_cast<const Geom::ShapeFeature*>(part) && dynamic_cast<const Mesh::MeshFeature*>(part))
+      Viraz::MsgConsoleSingleton::Instance().Warning(
+          "Warning: the surface-mesh part \"%s\" is not written to %s, whose mesh takes shape parts only; suppress "
+          "it, or write an Abaqus or FrontISTR deck to take it in.\n",
+          part->Label.get_value(), deck);
+  }
   const QString meshPath = QDir(folder).filePath(meshFileName(meshFormat));
   hub->setCurrentMeshFileFull(meshPath.toStdString());
   kvMsh::FrontMeshInputData input;

@@ -10319,6 +10319,50 @@ TEST_F(StudySolveTest, TheElmerAndNastranExportsRefuseAnStlPartNamingIt) {
   EXPECT_TRUE(fs::exists(nastran / "deck.nas"));
 }
 
+// The OpenRadioss and LS-DYNA meshes are made of shape parts alone: beside a meshed box, an STL
+// bar is not in the LS-DYNA mesh, and the export said nothing of it, so the run solved the box
+// alone without a word; the OpenRadioss starter was refused for "a part's properties" without
+// naming the part. Each export names the bar in a warning; with the bar suppressed, both are
+// written and none does.
+TEST_F(StudySolveTest, TheOpenRadiossAndLsDynaExportsNameAnStlPartTheyLeaveOut) {
+  Fem::FemPart* box = meshedBox(0.5, 0.5, 2.0, 0.5);
+  ASSERT_FALSE(HasFailure());
+  roller("Base", box, 2);
+  Fem::FemSurfaceMesh* bar = importStlBar(0.5, 2.0, true);
+  ASSERT_NE(bar, nullptr);
+  bar->Label.set_value("Bracket");
+  meshAll(0.5);
+  ASSERT_TRUE(group->isPartMeshed(bar->getObjectId())) << errors();
+  useSystem(1);
+  const struct {
+    const char* what;
+    const char* deck;
+  } decks[] = {{"OpenRadioss", "the OpenRadioss starter deck"}, {"LS-DYNA", "the LS-DYNA deck"}};
+  for (const bool suppressed : {false, true}) {
+    if (suppressed) {
+      bar->suppress();
+      meshAll(0.5);
+    }
+    for (const auto& d : decks) {
+      SCOPED_TRACE(std::string(d.what) + (suppressed ? ", the bar suppressed" : ""));
+      const fs::path folder = femtest::freshFolder(std::string("stl-left-out-") + (suppressed ? "s" : "") + d.what);
+      markReady();
+      console.errors.clear();
+      console.warnings.clear();
+      const QString at = QString::fromStdString(folder.string());
+      const bool written = std::string_view(d.what) == "LS-DYNA" ? solution->exportLsDynaScripts(at)
+                                                                  : solution->exportOpenRadiossScripts(at);
+      // The OpenRadioss starter has no property card for a surface-mesh part and is refused:
+      // the warning says which part it is.
+      EXPECT_EQ(written, suppressed || std::string_view(d.what) == "LS-DYNA") << errors();
+      std::string warnings;
+      for (const std::string& text : console.warnings) warnings += text;
+      const std::string told = std::string("the surface-mesh part \"Bracket\" is not written to ") + d.deck;
+      EXPECT_EQ(warnings.find(told) != std::string::npos, !suppressed) << warnings;
+    }
+  }
+}
+
 // The Nastran deck writes no time steps (TSTEP) and no dynamic loads (TLOAD, DLOAD): a transient
 // structural or heat study is refused, naming its kind, before its deck or its mesh file is
 // written; the same box as a static study gets both.
