@@ -12437,6 +12437,39 @@ TEST_F(StudySolveTest, AnOpenRadiossExportRefusesARigidParticlePart) {
   EXPECT_FALSE(fs::exists(folder / "radioss_korvan_0000.rad"));
 }
 
+// A pressure on a face of a particle part, exported for OpenRadioss: the solver mesh holds the
+// part as its particles, so that the pressure's group has no faces, and the include left out its
+// /SURF/SEG while the starter's /PLOAD named that surface, which the starter refuses. The export
+// is refused, naming the group, and leaves no deck; the same pressure on the block is written
+// with its surface.
+TEST_F(StudySolveTest, AnOpenRadiossPressureOnAParticlePartsFaceIsRefused) {
+  const auto [grains, block] = meshedGrainsBeforeABlock();
+  ASSERT_TRUE(group->isPartMeshed(grains->getObjectId()) && group->isPartMeshed(block->getObjectId()));
+  addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Hold", block, faceAt(block, 2, 0.0));
+  auto* press = addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Press", grains, faceAt(grains, 2, 1.0));
+  ASSERT_NE(press, nullptr);
+  press->NormalPressure.set_value(100.0);
+  useSystem(1);
+  markReady();
+  console.errors.clear();
+  const fs::path folder = studyFolder() / "pressed-particles";
+  EXPECT_FALSE(solution->exportOpenRadiossScripts(QString::fromStdString(folder.string())));
+  const std::string surface = "surface " + std::to_string(press->getObjectId());
+  EXPECT_TRUE(console.anyErrorContains("Press")) << errors();
+  EXPECT_TRUE(console.anyErrorContains(surface + ", which the mesh does not define")) << errors();
+  EXPECT_FALSE(fs::exists(folder / "radioss_korvan.inc"));
+  EXPECT_FALSE(fs::exists(folder / "radioss_korvan_0000.rad"));
+
+  press->Geometry.set_values_no_event({block}, {faceAt(block, 2, 0.5)});
+  markReady();
+  console.errors.clear();
+  ASSERT_TRUE(solution->exportOpenRadiossScripts(QString::fromStdString(folder.string()))) << errors();
+  EXPECT_NE(femtest::fileText((folder / "radioss_korvan_0000.rad").string()).find("/PLOAD/" + std::to_string(press->getObjectId()) + "\n"),
+            std::string::npos);
+  EXPECT_NE(femtest::fileText((folder / "radioss_korvan.inc").string()).find("/SURF/SEG/" + std::to_string(press->getObjectId()) + "\n"),
+            std::string::npos);
+}
+
 // Writing the OpenRadioss deck of a study with a particle part only reads the model: the solver
 // mesh assembly set the part mesh's particle kind from its input, which the deck's parts list
 // leaves at none, so that the part mesh held no particles after the first export. The part mesh

@@ -320,8 +320,16 @@ TransferFemMesh::Status DriverRadiossDataWriteMesh::executeAscii() {
           continue;
         }
         const std::string owner = "boundary group " + r.name + " (" + std::to_string(r.id) + ")";
+        // The starter's /PLOAD or /CONVEC names the surface of the group's id: a surface of no
+        // segments is none the mesh defines, and the card would name a surface that is not there.
+        if (r.kind == 1 && r.elem_ids.empty())
+          throw std::runtime_error(location() + "Error: OpenRadioss export: the " + owner +
+                                   " of a face load holds no faces of the solver mesh (the faces of a part written as "
+                                   "particles are not in it), and the starter's card would name surface " +
+                                   std::to_string(r.id) + ", which the mesh does not define; scope the condition to "
+                                   "faces of a part of elements.");
         if (r.kind == 1) {
-          if (!r.elem_ids.empty()) surfaces.claim(r.id, owner);
+          surfaces.claim(r.id, owner);
         } else {
           nodeGroups.claim(r.id, owner);
           if (r.kind == 2) nodeGroups.claim(1000LL * r.id, "the coupled nodes of rigid body " + owner);

@@ -708,3 +708,37 @@ TEST(RadiossDriver, APressureOnFacesNotMarkedAsASurfaceIsTheSurfaceOfItsSegments
     EXPECT_EQ(wrong, 0);
   }
 }
+
+// The starter's /PLOAD and /CONVEC name the surface of the condition's id. A face group that
+// holds no faces of the solver mesh (a face load on a part written as particles, whose faces the
+// solver mesh does not hold) had no /SURF/SEG written, and the export went on: the card named a
+// surface the deck did not define, which the starter refuses. The export is refused, naming the
+// group.
+TEST(RadiossDriver, AFaceLoadWithNoFacesInTheMeshIsRefused) {
+  for (const eGUIGroupType role : {GUIGroupBoundary2, GUIGroupBoundary}) {
+    SCOPED_TRACE(int(role));
+    KMESHDataMesh mesh(1, true);
+    addUnitTetrahedron(mesh);
+    auto body = bodyOf(mesh, 3, KMDataElem_Volume);
+    KMESHDataGroup empty(7, &mesh, KMDataElem_Face);
+    empty.set_group_type(role);
+    empty.set_internal_name("Press_on_particles");
+    empty.is_surface = true;
+    const std::string file = path("empty-surface.inc");
+    ::unlink(file.c_str());
+    DriverRadiossDataWriteMesh writer;
+    writer.set_file_name(file);
+    writer.set_mesh(&mesh);
+    writer.add_mesh_body_group(body.get());
+    writer.add_mesh_bc_group(&empty);
+    try {
+      writer.Execute(false);
+      ADD_FAILURE() << "written:\n" << readFile(file);
+    } catch (const std::runtime_error& e) {
+      const std::string what = e.what();
+      EXPECT_NE(what.find("Press_on_particles (7)"), std::string::npos) << what;
+      EXPECT_NE(what.find("particles"), std::string::npos) << what;
+    }
+    EXPECT_FALSE(fileExists(file));
+  }
+}
