@@ -382,6 +382,22 @@ class StudySolveTest : public MeshGroupTest {
     EXPECT_TRUE(group->isPartMeshed(bar->getObjectId())) << errors();
     return group->isPartMeshed(bar->getObjectId()) ? bar : nullptr;
   }
+  /// A meshed box held on its base beside the meshed STL bar labelled "Bracket", in the unit
+  /// system 1: the bar, or null with a failure.
+  Fem::FemSurfaceMesh* boxBesideMeshedStlBracket() {
+    Fem::FemPart* box = meshedBox(0.5, 0.5, 2.0, 0.5);
+    if (!box || HasFailure()) return nullptr;
+    roller("Base", box, 2);
+    Fem::FemSurfaceMesh* bar = importStlBar(0.5, 2.0, true);
+    EXPECT_NE(bar, nullptr);
+    if (!bar) return nullptr;
+    bar->Label.set_value("Bracket");
+    meshAll(0.5);
+    EXPECT_TRUE(group->isPartMeshed(bar->getObjectId())) << errors();
+    if (!group->isPartMeshed(bar->getObjectId())) return nullptr;
+    useSystem(1);
+    return bar;
+  }
   /// A part of the shape and the material, not meshed yet.
   Fem::FemPart* addPart(const TopoDS_Shape& shape, const char* label) {
     auto* part = dynamic_cast<Fem::FemPart*>(project->add_object("Fem::FemPart", label));
@@ -10283,15 +10299,8 @@ TEST_F(StudySolveTest, AnStlShellPartIsRefusedByTheDecksThatWouldGiveItAThicknes
 // would solve the box alone. Each export is refused, naming the bar, and writes nothing; with the
 // bar suppressed they are written.
 TEST_F(StudySolveTest, TheElmerAndNastranExportsRefuseAnStlPartNamingIt) {
-  Fem::FemPart* box = meshedBox(0.5, 0.5, 2.0, 0.5);
-  ASSERT_FALSE(HasFailure());
-  roller("Base", box, 2);
-  Fem::FemSurfaceMesh* bar = importStlBar(0.5, 2.0, true);
+  Fem::FemSurfaceMesh* bar = boxBesideMeshedStlBracket();
   ASSERT_NE(bar, nullptr);
-  bar->Label.set_value("Bracket");
-  meshAll(0.5);
-  ASSERT_TRUE(group->isPartMeshed(bar->getObjectId())) << errors();
-  useSystem(1);
   const fs::path folder = studyFolder() / "stl-elmer";
   markReady();
   console.errors.clear();
@@ -10325,15 +10334,8 @@ TEST_F(StudySolveTest, TheElmerAndNastranExportsRefuseAnStlPartNamingIt) {
 // naming the part. Each export names the bar in a warning; with the bar suppressed, both are
 // written and none does.
 TEST_F(StudySolveTest, TheOpenRadiossAndLsDynaExportsNameAnStlPartTheyLeaveOut) {
-  Fem::FemPart* box = meshedBox(0.5, 0.5, 2.0, 0.5);
-  ASSERT_FALSE(HasFailure());
-  roller("Base", box, 2);
-  Fem::FemSurfaceMesh* bar = importStlBar(0.5, 2.0, true);
+  Fem::FemSurfaceMesh* bar = boxBesideMeshedStlBracket();
   ASSERT_NE(bar, nullptr);
-  bar->Label.set_value("Bracket");
-  meshAll(0.5);
-  ASSERT_TRUE(group->isPartMeshed(bar->getObjectId())) << errors();
-  useSystem(1);
   const struct {
     const char* what;
     const char* deck;

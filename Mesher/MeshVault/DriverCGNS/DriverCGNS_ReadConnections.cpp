@@ -3,6 +3,7 @@
 #include "KMDataMeshNode.h"
 #include "KMESHDataMesh.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -44,11 +45,28 @@ bool geometricCheck(const KMESHDataMesh* mesh, const std::vector<int>& own, cons
   for (std::size_t k = 0; k < o.size(); ++k)
     if (!(distance(o[k], d[k]) < tol)) return false;
   // The other pairs are shared as well: one lying apart (a damaged file) would pull a cell of
-  // one zone onto a node of the other.
+  // one zone onto a node of the other. Their scale is the size of the interface, not the first
+  // spacing: on a graded grid that spacing may be a millionth of the size, and sides written
+  // in single precision then differ by more than it far from the first points. A few single-
+  // precision steps of the pair's coordinates are within the rounding of such a file too.
+  std::vector<std::pair<const KMDataMeshNode*, const KMDataMeshNode*>> rest;
+  double low[3] = {o[0]->X(), o[0]->Y(), o[0]->Z()}, high[3] = {low[0], low[1], low[2]};
   for (std::size_t k = used; k < n; ++k) {
     const KMDataMeshNode* a = own[k] > 0 ? mesh->look_for_node(own[k]) : nullptr;
     const KMDataMeshNode* b = donor[k] > 0 ? mesh->look_for_node(donor[k]) : nullptr;
-    if (a && b && !(distance(a, b) < tol)) return false;
+    if (!a || !b) continue;
+    rest.emplace_back(a, b);
+    const double p[3] = {a->X(), a->Y(), a->Z()};
+    for (int c = 0; c < 3; ++c) {
+      low[c] = std::min(low[c], p[c]);
+      high[c] = std::max(high[c], p[c]);
+    }
+  }
+  const double size = std::hypot(high[0] - low[0], high[1] - low[1], high[2] - low[2]);
+  for (const auto& [a, b] : rest) {
+    const double magnitude = std::max({std::fabs(a->X()), std::fabs(a->Y()), std::fabs(a->Z()),
+                                       std::fabs(b->X()), std::fabs(b->Y()), std::fabs(b->Z())});
+    if (!(distance(a, b) < std::max({tol, 1e-5 * size, 1e-6 * magnitude}))) return false;
   }
   return true;
 }

@@ -38,8 +38,11 @@ TraceLoggerBase* TraceLoggerFile::singleton_instance(const char* fileName) {
     ourFile = ours ? ::fdopen(fd, "a") : nullptr;
     if (!ourFile) {
       if (fd >= 0) ::close(fd);
-      std::fprintf(stderr, "-=*Error: cannot open trace file %s%s\n", ourFileName.c_str(),
-                   fd >= 0 && !ours ? ": another user's file in a shared folder" : "");
+      // The line stays as readers of the error stream know it; the reason for refusing an open
+      // file follows on a line of its own.
+      std::fprintf(stderr, "-=*Error: cannot open trace file %s\n", ourFileName.c_str());
+      if (fd >= 0 && !ours)
+        std::fprintf(stderr, "-=*Error: %s is another user's file in a shared folder\n", ourFileName.c_str());
       return nullptr;
     }
     startWriter(&TraceLoggerFile::Execute);

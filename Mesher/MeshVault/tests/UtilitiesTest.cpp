@@ -604,7 +604,9 @@ TEST(MeshVaultTrace, AnotherUsersFileInASharedFolderIsNotWritten) {
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(readFile(theirs), "theirs\n");
   const std::string err = readFile(scratch("theirs.err"));
-  EXPECT_NE(err.find("cannot open trace file"), std::string::npos) << err;
+  // The error line as it always reads (the name, then the line end); the reason on a line of its own.
+  EXPECT_NE(err.find("-=*Error: cannot open trace file " + theirs + "\n"), std::string::npos) << err;
+  EXPECT_NE(err.find(theirs + " is another user's file in a shared folder\n"), std::string::npos) << err;
   EXPECT_NE(err.find("writer 0 line 1"), std::string::npos) << err;
 
   r = runWriter({"1", "2"}, "file:" + ours, "ours");

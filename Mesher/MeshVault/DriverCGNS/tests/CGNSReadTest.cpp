@@ -255,6 +255,50 @@ TEST(CGNSReader, InterfacesStartingOnACollapsedGridLineShareTheirNodes) {
   EXPECT_EQ(apart.get_number_of_nodes(), 54);
 }
 
+// Two zones of a graded grid written in single precision: the first spacing along the interface
+// is a millionth of its size, and far from the first points the right zone's coordinates lie
+// one single-precision step from the left one's (each zone rounded on its own). Both sides
+// coincide within the file's rounding and share their nodes; sides a thousandth of the
+// interface's size apart at those far points are still kept apart.
+TEST(CGNSReader, GradedSinglePrecisionInterfacesShareTheirNodes) {
+  auto write = [](const std::string& file, float farOffset) {
+    ::unlink(file.c_str());
+    int fn = 0, B = 0, Z = 0, C = 0, I = 0;
+    ASSERT_EQ(cg_open(file.c_str(), CG_MODE_WRITE, &fn), 0);
+    ASSERT_EQ(cg_base_write(fn, "Graded", 3, 3, &B), 0);
+    const float spacing[3] = {0.0f, 1e-3f, 1000.0f};
+    for (int z = 0; z < 2; ++z) {
+      cgsize_t size[9] = {3, 3, 3, 2, 2, 2, 0, 0, 0};
+      ASSERT_EQ(cg_zone_write(fn, B, z == 0 ? "left" : "right", size, CGNS_ENUMV(Structured), &Z), 0);
+      std::vector<float> x, y, zz;
+      for (int k = 0; k < 3; ++k)
+        for (int j = 0; j < 3; ++j)
+          for (int i = 0; i < 3; ++i) {
+            x.push_back(float(2 * z + i));
+            y.push_back(z == 1 && j == 2 ? spacing[j] + farOffset : spacing[j]);
+            zz.push_back(float(k));
+          }
+      cg_coord_write(fn, B, Z, CGNS_ENUMV(RealSingle), "CoordinateX", x.data(), &C);
+      cg_coord_write(fn, B, Z, CGNS_ENUMV(RealSingle), "CoordinateY", y.data(), &C);
+      cg_coord_write(fn, B, Z, CGNS_ENUMV(RealSingle), "CoordinateZ", zz.data(), &C);
+      const cgsize_t own[6] = {z == 0 ? 3 : 1, 1, 1, z == 0 ? 3 : 1, 3, 3};
+      const cgsize_t donor[6] = {z == 0 ? 1 : 3, 1, 1, z == 0 ? 1 : 3, 3, 3};
+      const int t[3] = {1, 2, 3};
+      cg_1to1_write(fn, B, Z, "interface", z == 0 ? "right" : "left", own, donor, t, &I);
+    }
+    cg_close(fn);
+  };
+  const float step = std::nextafter(1000.0f, 2000.0f) - 1000.0f;
+  for (const auto& [offset, nodes] : {std::pair{step, 45}, std::pair{0.0f, 45}, std::pair{1.0f, 54}}) {
+    const std::string file = path("graded.cgns");
+    write(file, offset);
+    KMESHDataMesh mesh(1, true);
+    OwnedGroups groups(mesh);
+    EXPECT_EQ(readInto(mesh, file), TRANSFER_OK);
+    EXPECT_EQ(mesh.get_number_of_nodes(), nodes) << "far points " << offset << " apart";
+  }
+}
+
 // Unstructured zones name their common vertices in a general connectivity, whose donor side the
 // library writes as a PointListDonor: the zones share those nodes. They were passed over, and
 // the mesh came apart into zones with a crack of doubled nodes between them.
