@@ -432,10 +432,15 @@ bool CResultHub::readVisualFiles(unsigned id, kvCAE::eAnalysisType analysis,
         *mOut << "Error: the result file " << f.toUtf8().constData() << " does not exist." << std::endl;
         return false;
       }
+  // The log was read first and gave each set its time and log values: a set made anew here
+  // keeps them, as the sets of the other result-file reads do.
+  auto replaceSet = [&](unsigned n, ResultDataSet* set) {
+    mRepository->fetchResultObjectById(id)->set_result_set(n, set);
+  };
   if (suffix == "mfem_root") {
     for (const QString& f : files) {
       const unsigned n = ResultTools::getSetNumberByVisualFileName(f, RST_MFEM_VISUAL);
-      mRepository->set_data_set(id, n, new ResultDataSet(n));
+      replaceSet(n, new ResultDataSet(n));
     }
     return true;
   }
@@ -446,7 +451,7 @@ bool CResultHub::readVisualFiles(unsigned id, kvCAE::eAnalysisType analysis,
     return true;
   }
   if (suffix == "vtu") {
-    mRepository->set_data_set(id, 1, new ResultDataSet(1));
+    replaceSet(1, new ResultDataSet(1));
     return true;
   }
   if (suffix == "vtk" || suffix == "pvtu") {
@@ -457,7 +462,7 @@ bool CResultHub::readVisualFiles(unsigned id, kvCAE::eAnalysisType analysis,
       delete set;
       return false;
     }
-    mRepository->set_data_set(id, 1, set);
+    replaceSet(1, set);
     return true;
   }
   if (suffix == "tec") return true;
@@ -471,7 +476,7 @@ bool CResultHub::readVisualFiles(unsigned id, kvCAE::eAnalysisType analysis,
         ok = false;
         continue;
       }
-      mRepository->set_data_set(id, n, set);
+      replaceSet(n, set);
     }
     return ok;
   }

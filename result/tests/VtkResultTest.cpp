@@ -496,6 +496,33 @@ TEST(VtkResults, HubCompletesSetsAndChoosesByListSuffix) {
   EXPECT_EQ(mesh->getNodes().size(), 30u);
 }
 
+// The log is read before the result files and gives each set its time and log values; a list
+// of visual files that fills whole sets anew keeps them, as every other result-file read does.
+TEST(VtkResults, VisualFilesKeepTheTimesAndValuesTheLogGave) {
+  const auto& dir = vtkFiles();
+  const auto avsDir = kvRstTest::scratch("visual-log");
+  kvRstTest::writeFile(avsDir / "vis.0002.inp",
+                       "3 1 1 0 0\n1 0 0 0\n2 1 0 0\n3 0 1 0\n1 0 tri 1 2 3\n1 1\nNodalMISES, unit\n"
+                       "1 1.0\n2 2.0\n3 3.0\n");
+  const struct {
+    std::filesystem::path file;
+    unsigned set;
+  } cases[] = {{avsDir / "vis.0002.inp", 2}, {dir / "grid.vtk", 1}, {dir / "grid.pvtu", 1}, {dir / "grid.vtu", 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file.filename().string());
+    CResultHub hub;
+    hub.createResultObjectIfNeed(3, RESULT_OBJECT_SOLUTION);
+    hub.getResultObject(3)->set_log_value(c.set, 0.75, "Residual", 1e-9);
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(hub.readVisualFiles(3, kvCAE::ANALYSIS_STATIC, {q(c.file)}));
+    testing::internal::GetCapturedStdout();
+    const ResultDataSet* set = hub.getResultObject(3)->getDataSetBySetNum(c.set);
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(set->get_time(), 0.75);
+    EXPECT_EQ(set->get_log_values(), (std::map<std::string, double>{{"Residual", 1e-9}}));
+  }
+}
+
 // A Palace transient run starts from rest: the first row of its energy log (t = 0) is set 0, and
 // the first step of its field collection is that same instant, whose fields are zero. Set k of
 // the log takes step k of the collection, and set 0's zeroing takes nothing that the run had
