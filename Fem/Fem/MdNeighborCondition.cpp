@@ -6,6 +6,7 @@
 
 #include <BRepGProp.hxx>
 #include <GProp_GProps.hxx>
+#include <Standard_Failure.hxx>
 #include <TopoDS.hxx>
 
 #include "ApplicationDPImporter.h"
@@ -329,10 +330,17 @@ double MdNeighborCondition::calScopedSurfaceArea() const {
         isRepeatedEntry(i))  // a face named twice is one face
       continue;
     TopoDS_Shape shape;
-    if (!part->Shape.get_shape().get_subshape(Geometry.names[i], shape) || shape.IsNull()) continue;
-    GProp_GProps props;
-    BRepGProp::SurfaceProperties(TopoDS::Face(shape), props);  // an edge or vertex throws the kernel's mismatch
-    area += props.Mass();
+    // Only faces have an area: an edge or a vertex adds nothing (the face cast would throw).
+    if (!part->Shape.get_shape().get_subshape(Geometry.names[i], shape) || shape.IsNull() ||
+        shape.ShapeType() != TopAbs_FACE)
+      continue;
+    try {
+      GProp_GProps props;
+      BRepGProp::SurfaceProperties(TopoDS::Face(shape), props);
+      area += props.Mass();
+    } catch (const Standard_Failure&) {
+      continue;
+    }
   }
   return area;
 }

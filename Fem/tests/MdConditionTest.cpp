@@ -295,7 +295,9 @@ TEST_F(MdConditionTest, AFaceNamedTwiceCountsOnceInTheScopedArea) {
                         Case{{box, box, box}, {"Face3", "Face3", "Face3"}, 100.0},
                         // The same name on another part is another face.
                         Case{{box, other}, {"Face1", "Face1"}, 200.0},
-                        Case{{box, other, box, other}, {"Face1", "Face1", "Face1", "Face1"}, 200.0}}) {
+                        Case{{box, other, box, other}, {"Face1", "Face1", "Face1", "Face1"}, 200.0},
+                        // Edges and vertices beside a face have no area: they add nothing.
+                        Case{{box, box, box}, {"Face1", "Edge1", "Vertex1"}, 100.0}}) {
     for (Fem::FemConditionBase* condition : std::initializer_list<Fem::FemConditionBase*>{bc, neighbour})
       condition->Geometry.set_values(c.parts, c.names);
     EXPECT_NEAR(bc->calScopedSurfaceArea(), c.area, 1e-9) << c.names.size();
