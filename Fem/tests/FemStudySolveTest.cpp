@@ -10363,6 +10363,36 @@ TEST_F(StudySolveTest, TheOpenRadiossAndLsDynaExportsNameAnStlPartTheyLeaveOut) 
   }
 }
 
+// A force on the top faces of a box and of an STL bar beside it, in a study set for CalculiX,
+// went into the LS-DYNA deck (whose mesh leaves the bar out) with the bar's share on the box, so
+// the box carried the whole force. The export is refused, naming the bar, as it is for a shape
+// part the mesh leaves out.
+TEST_F(StudySolveTest, AForceScopedPartlyToAnStlPartTheLsDynaMeshLeavesOutIsRefused) {
+  Fem::FemPart* box = meshedBox(0.5, 0.5, 2.0, 0.5);
+  ASSERT_FALSE(HasFailure());
+  roller("Base", box, 2);
+  Fem::FemSurfaceMesh* bar = importStlBar(0.5, 2.0, true);
+  ASSERT_NE(bar, nullptr);
+  bar->Label.set_value("Bracket");
+  meshAll(0.5);
+  ASSERT_TRUE(group->isPartMeshed(bar->getObjectId())) << errors();
+  useSystem(1);
+  auto* pull = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Pull", box, faceAt(box, 2, 2.0));
+  ASSERT_NE(pull, nullptr);
+  // The bar's surface mesh is its one face.
+  pull->Geometry.set_values_no_event({box, bar}, {faceAt(box, 2, 2.0), "Face1"});
+  pull->ForceZ.setLoadValueType_NoEvent(kvGph::Constant);
+  pull->ForceZ.set_value(100.0);
+  const fs::path lsdyna = femtest::freshFolder("stl-force-lsdyna");
+  markReady();
+  console.errors.clear();
+  EXPECT_FALSE(solution->exportLsDynaScripts(QString::fromStdString(lsdyna.string())));
+  EXPECT_NE(errors().find("the force \"Pull (ID=" + std::to_string(pull->getObjectId()) +
+                          ")\" is scoped partly to the part \"Bracket\""),
+            std::string::npos)
+      << errors();
+}
+
 // The Nastran deck writes no time steps (TSTEP) and no dynamic loads (TLOAD, DLOAD): a transient
 // structural or heat study is refused, naming its kind, before its deck or its mesh file is
 // written; the same box as a static study gets both.
