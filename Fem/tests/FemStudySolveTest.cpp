@@ -382,6 +382,22 @@ class StudySolveTest : public MeshGroupTest {
     EXPECT_TRUE(group->isPartMeshed(bar->getObjectId())) << errors();
     return group->isPartMeshed(bar->getObjectId()) ? bar : nullptr;
   }
+  /// A box of 0.5 by 0.5 by 2 on a roller at its base beside the STL bar "Bracket" of that size,
+  /// both meshed in elements of 0.5, in unit system 1: the box, and the bar in `bar`; null with a
+  /// failure.
+  Fem::FemPart* boxBesideStlBracket(Fem::FemSurfaceMesh*& bar) {
+    bar = nullptr;
+    Fem::FemPart* box = meshedBox(0.5, 0.5, 2.0, 0.5);
+    if (!box) return nullptr;
+    roller("Base", box, 2);
+    bar = importStlBar(0.5, 2.0, true);
+    if (!bar) return nullptr;
+    bar->Label.set_value("Bracket");
+    meshAll(0.5);
+    EXPECT_TRUE(group->isPartMeshed(bar->getObjectId())) << errors();
+    useSystem(1);
+    return group->isPartMeshed(bar->getObjectId()) ? box : nullptr;
+  }
   /// A part of the shape and the material, not meshed yet.
   Fem::FemPart* addPart(const TopoDS_Shape& shape, const char* label) {
     auto* part = dynamic_cast<Fem::FemPart*>(project->add_object("Fem::FemPart", label));
@@ -10283,15 +10299,9 @@ TEST_F(StudySolveTest, AnStlShellPartIsRefusedByTheDecksThatWouldGiveItAThicknes
 // would solve the box alone. Each export is refused, naming the bar, and writes nothing; with the
 // bar suppressed they are written.
 TEST_F(StudySolveTest, TheElmerAndNastranExportsRefuseAnStlPartNamingIt) {
-  Fem::FemPart* box = meshedBox(0.5, 0.5, 2.0, 0.5);
-  ASSERT_FALSE(HasFailure());
-  roller("Base", box, 2);
-  Fem::FemSurfaceMesh* bar = importStlBar(0.5, 2.0, true);
-  ASSERT_NE(bar, nullptr);
-  bar->Label.set_value("Bracket");
-  meshAll(0.5);
-  ASSERT_TRUE(group->isPartMeshed(bar->getObjectId())) << errors();
-  useSystem(1);
+  Fem::FemSurfaceMesh* bar = nullptr;
+  Fem::FemPart* box = boxBesideStlBracket(bar);
+  ASSERT_TRUE(box && !HasFailure());
   const fs::path folder = studyFolder() / "stl-elmer";
   markReady();
   console.errors.clear();
@@ -10325,15 +10335,9 @@ TEST_F(StudySolveTest, TheElmerAndNastranExportsRefuseAnStlPartNamingIt) {
 // naming the part. Each export names the bar in a warning; with the bar suppressed, both are
 // written and none does.
 TEST_F(StudySolveTest, TheOpenRadiossAndLsDynaExportsNameAnStlPartTheyLeaveOut) {
-  Fem::FemPart* box = meshedBox(0.5, 0.5, 2.0, 0.5);
-  ASSERT_FALSE(HasFailure());
-  roller("Base", box, 2);
-  Fem::FemSurfaceMesh* bar = importStlBar(0.5, 2.0, true);
-  ASSERT_NE(bar, nullptr);
-  bar->Label.set_value("Bracket");
-  meshAll(0.5);
-  ASSERT_TRUE(group->isPartMeshed(bar->getObjectId())) << errors();
-  useSystem(1);
+  Fem::FemSurfaceMesh* bar = nullptr;
+  Fem::FemPart* box = boxBesideStlBracket(bar);
+  ASSERT_TRUE(box && !HasFailure());
   const struct {
     const char* what;
     const char* deck;
@@ -10368,15 +10372,9 @@ TEST_F(StudySolveTest, TheOpenRadiossAndLsDynaExportsNameAnStlPartTheyLeaveOut) 
 // the box carried the whole force. The export is refused, naming the bar, as it is for a shape
 // part the mesh leaves out.
 TEST_F(StudySolveTest, AForceScopedPartlyToAnStlPartTheLsDynaMeshLeavesOutIsRefused) {
-  Fem::FemPart* box = meshedBox(0.5, 0.5, 2.0, 0.5);
-  ASSERT_FALSE(HasFailure());
-  roller("Base", box, 2);
-  Fem::FemSurfaceMesh* bar = importStlBar(0.5, 2.0, true);
-  ASSERT_NE(bar, nullptr);
-  bar->Label.set_value("Bracket");
-  meshAll(0.5);
-  ASSERT_TRUE(group->isPartMeshed(bar->getObjectId())) << errors();
-  useSystem(1);
+  Fem::FemSurfaceMesh* bar = nullptr;
+  Fem::FemPart* box = boxBesideStlBracket(bar);
+  ASSERT_TRUE(box && !HasFailure());
   auto* pull = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Pull", box, faceAt(box, 2, 2.0));
   ASSERT_NE(pull, nullptr);
   // The bar's surface mesh is its one face.

@@ -1884,18 +1884,18 @@ TEST(RadiossDecks, AMotionComponentFreedInSomeLoadStepsRefusesTheStarter) {
     const char* what;
     BCType type;
     unsigned columns;
-    std::vector<bool> step1, step2;  // the flags of component 2 (Y) in each step; the others free
+    bool step1, step2;  // whether each step imposes component 2 (Y); the others are free
     const char* refusal;             // nullptr: written
   };
   const std::vector<Case> cases = {
-      {"displacement freed", BC_DISPLACEMENT, 6, {true}, {false},
+      {"displacement freed", BC_DISPLACEMENT, 6, true, false,
        "the displacement 4 (\"Move\") imposes component 2 in load step 1 and leaves it free in load step 2"},
-      {"velocity imposed later", BC_VELOCITY, 6, {false}, {true},
+      {"velocity imposed later", BC_VELOCITY, 6, false, true,
        "the velocity 4 (\"Move\") imposes component 2 in load step 2 and leaves it free in load step 1"},
-      {"acceleration freed", BC_ACCELERATION, 3, {true}, {false},
+      {"acceleration freed", BC_ACCELERATION, 3, true, false,
        "the acceleration 4 (\"Move\") imposes component 2 in load step 1 and leaves it free in load step 2"},
-      {"displacement throughout", BC_DISPLACEMENT, 6, {true}, {true}, nullptr},
-      {"velocity throughout", BC_VELOCITY, 6, {true}, {true}, nullptr},
+      {"displacement throughout", BC_DISPLACEMENT, 6, true, true, nullptr},
+      {"velocity throughout", BC_VELOCITY, 6, true, true, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -1909,11 +1909,11 @@ TEST(RadiossDecks, AMotionComponentFreedInSomeLoadStepsRefusesTheStarter) {
       return f;
     };
     std::vector<double> values(c.columns, 0.0);
-    bc->addStep(0, 0.0, flags(c.step1[0]), values, kvGph::ConditionStepValue);
+    bc->addStep(0, 0.0, flags(c.step1), values, kvGph::ConditionStepValue);
     values[1] = 2.0;
-    bc->addStep(1, 1.0, flags(c.step1[0]), values, kvGph::ConditionStepValue);
+    bc->addStep(1, 1.0, flags(c.step1), values, kvGph::ConditionStepValue);
     values[1] = 5.0;
-    bc->addStep(2, 2.0, flags(c.step2[0]), values, kvGph::ConditionStepValue);
+    bc->addStep(2, 2.0, flags(c.step2), values, kvGph::ConditionStepValue);
     bc->onShellBody = true;
     set->bcSet->addBC(bc);
     RadiossDecks d = writeDecks(set, dir);
