@@ -323,9 +323,14 @@ class CopiedProjectFolders {
       }
       mPlaces.push_back({place, aside});
     }
+    return true;
+  }
+
+  /// Tells the warnings of folders gone and places emptied, once the project file is in place:
+  /// a save that fails before then saves and empties nothing.
+  void tellHeldBack() {
     for (const std::string& warning : mTold) Viraz::MsgConsoleSingleton::Instance().Warning("%s", warning.c_str());
     mTold.clear();
-    return true;
   }
 
   /// Puts the copies in the places that clearPlaces cleared; false (reported) when one cannot
@@ -415,7 +420,7 @@ class CopiedProjectFolders {
   std::string mTarget;    // the project file's name in its folder
   struct stat mSaved {};  // the file that the save puts in place
   QStringList mCopies;    // the places of the copies
-  std::vector<std::string> mTold;  // the warnings of folders gone and places emptied, told by clearPlaces
+  std::vector<std::string> mTold;  // the warnings of folders gone and places emptied, told by tellHeldBack
   std::vector<Place> mPlaces;  // the places cleared for them
   QStringList mReplaced;       // what stood in the places the copies took
 };
@@ -600,6 +605,7 @@ bool ApplicationDPExporter::save_hdf5DB(const std::string& path, const std::stri
       copies.restorePlaces();
       return reportFailure(file.getError());
     }
+    copies.tellHeldBack();
     folders.keep();
     placed = copies.putInPlace();
   }
@@ -685,6 +691,7 @@ bool ApplicationDPExporter::save_jsonDB(const std::string& path, const std::stri
     return reportFailure("Cannot write the JSON database " + path + ": " +
                          file.errorString().toStdString());
   }
+  copies.tellHeldBack();
   folders.keep();
   return copies.putInPlace();
 }

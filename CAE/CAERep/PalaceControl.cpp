@@ -160,15 +160,23 @@ std::vector<std::string> vacuumMaterials(const CAESet& set) {
   return notes;
 }
 
-/// The name of the first condition that goes to Palace as a surface current without the
-/// direction it flows in (a current holds its size alone), which Palace refuses; empty when none.
+/// Why the first condition that goes to Palace as a surface current without the direction it
+/// flows in (a current holds its size alone; a direction of three zeros, or left blank, points
+/// nowhere) cannot be written, which Palace refuses; empty when there is none.
 std::string directionlessCurrent(const CAESet& set) {
   if (!set.bcSet) return {};
   for (const auto& [id, bc] : set.bcSet->getBCs()) {
     nlohmann::json scratch;
     if (!bc || !bc->write_palace_json(scratch) || !scratch.contains("SurfaceCurrent")) continue;
-    for (const nlohmann::json& entry : scratch["SurfaceCurrent"])
-      if (!entry.contains("Direction")) return CAETools::cleanName(bc->name);
+    for (const nlohmann::json& entry : scratch["SurfaceCurrent"]) {
+      const std::string named = "the current \"" + CAETools::cleanName(bc->name) + "\" ";
+      if (!entry.contains("Direction"))
+        return named + "gives no direction for the current to flow in, and Palace takes a surface current only "
+                       "with its direction: impose a surface current, with its direction, on those boundaries instead";
+      if (entry["Direction"] == nlohmann::json::array({0.0, 0.0, 0.0}))
+        return named + "gives no direction for the current to flow in (its direction is 0, 0, 0), and Palace takes "
+                       "a surface current only with its direction: give it one";
+    }
   }
   return {};
 }
@@ -212,10 +220,7 @@ bool PalaceControl::writeControlFile(const std::string& path, CAERep* repository
                     "step 1; no file is written",
            false;
   if (const std::string source = set ? directionlessCurrent(*set) : std::string(); !source.empty())
-    return reason = "the current \"" + source + "\" gives no direction for the current to flow in, and Palace takes a "
-                    "surface current only with its direction: impose a surface current, with its direction, on those "
-                    "boundaries instead; no file is written",
-           false;
+    return reason = source + "; no file is written", false;
   const bool written = writeDocument(
       path, repository,
       [&units, set](CAERep& r, nlohmann::json& j) {

@@ -266,6 +266,28 @@ std::string Radioss::unwritable(const CAEBC& bc) {
   if (bc.type == BC_REMOTE_DISPLACEMENT && bc.rigidBodyIndex <= 0)
     return "the remote displacement " + which +
            " has no reference node of its own, and its rigid body would act on node 1 of the mesh";
+  // A motion card (and the /BCS/ of a remote displacement) acts over the whole run: a component
+  // imposed in one load step and free in another would be driven in the free one too, by the
+  // value shown there, or left free where it is imposed.
+  const char* motion = bc.type == BC_DISPLACEMENT            ? "displacement"
+                       : bc.type == BC_VELOCITY              ? "velocity"
+                       : bc.type == BC_ACCELERATION          ? "acceleration"
+                       : bc.type == BC_REMOTE_DISPLACEMENT   ? "remote displacement"
+                                                             : nullptr;
+  const unsigned components = bc.type == BC_ACCELERATION ? 3 : 6;
+  for (unsigned c = 0; motion && c < components; ++c) {
+    int imposedIn = -1, freeIn = -1;
+    for (const auto& [step, row] : bc.getSteps())
+      if (step > 0 && row && c < row->values.size()) {  // a row without the column is refused on its own
+        int& first = row->isImposed(c) ? imposedIn : freeIn;
+        if (first < 0) first = step;
+      }
+    if (imposedIn > 0 && freeIn > 0)
+      return std::string("the ") + motion + " " + which + " imposes component " + std::to_string(c + 1) +
+             " in load step " + std::to_string(imposedIn) + " and leaves it free in load step " +
+             std::to_string(freeIn) + ", and its OpenRadioss card acts over the whole run: impose it in every load "
+             "step or in none";
+  }
   return {};
 }
 

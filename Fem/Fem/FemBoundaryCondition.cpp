@@ -152,15 +152,18 @@ bool FemBoundaryCondition::getBCValues(kvCAE::CAEBC* record) {
                       label, id);
         return false;
       }
-      // The shares of a part the solver's mesh leaves out would go to the other parts of the
-      // scope, which would carry the whole force.
-      const Geom::ShapeFeature* outside = nullptr;
+      // The shares of a part the solver's mesh leaves out (a shape part, or a surface-mesh part
+      // where the mesh takes shape parts alone) would go to the other parts of the scope, which
+      // would carry the whole force.
+      const Obj::ProjectObject* outside = nullptr;
       bool inside = false;
       for (const Obj::ProjectObject* o : Geometry.objects) {
         const auto* part = dynamic_cast<const Geom::ShapeFeature*>(o);
         if (!o || o->isSuppressed() || isRigid(o)) continue;
-        if (part && get_project() && leftOutOfSolverMesh(*get_project(), *part)) {
-          if (!outside) outside = part;
+        const bool surface = !part && dynamic_cast<const Mesh::MeshFeature*>(o);
+        if (get_project() && ((part && leftOutOfSolverMesh(*get_project(), *part)) ||
+                              (surface && leavesSurfaceMeshesOut(*get_project())))) {
+          if (!outside) outside = o;
         } else {
           inside = true;
         }

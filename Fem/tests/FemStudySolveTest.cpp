@@ -382,21 +382,21 @@ class StudySolveTest : public MeshGroupTest {
     EXPECT_TRUE(group->isPartMeshed(bar->getObjectId())) << errors();
     return group->isPartMeshed(bar->getObjectId()) ? bar : nullptr;
   }
-  /// A meshed box held on its base beside the meshed STL bar labelled "Bracket", in the unit
-  /// system 1: the bar, or null with a failure.
-  Fem::FemSurfaceMesh* boxBesideMeshedStlBracket() {
+  /// A box of 0.5 by 0.5 by 2 on a roller at its base beside the STL bar "Bracket" of that size,
+  /// both meshed in elements of 0.5, in unit system 1: the box, and the bar in `bar`; null with a
+  /// failure.
+  Fem::FemPart* boxBesideStlBracket(Fem::FemSurfaceMesh*& bar) {
+    bar = nullptr;
     Fem::FemPart* box = meshedBox(0.5, 0.5, 2.0, 0.5);
-    if (!box || HasFailure()) return nullptr;
+    if (!box) return nullptr;
     roller("Base", box, 2);
-    Fem::FemSurfaceMesh* bar = importStlBar(0.5, 2.0, true);
-    EXPECT_NE(bar, nullptr);
+    bar = importStlBar(0.5, 2.0, true);
     if (!bar) return nullptr;
     bar->Label.set_value("Bracket");
     meshAll(0.5);
     EXPECT_TRUE(group->isPartMeshed(bar->getObjectId())) << errors();
-    if (!group->isPartMeshed(bar->getObjectId())) return nullptr;
     useSystem(1);
-    return bar;
+    return group->isPartMeshed(bar->getObjectId()) ? box : nullptr;
   }
   /// A part of the shape and the material, not meshed yet.
   Fem::FemPart* addPart(const TopoDS_Shape& shape, const char* label) {
@@ -10299,8 +10299,9 @@ TEST_F(StudySolveTest, AnStlShellPartIsRefusedByTheDecksThatWouldGiveItAThicknes
 // would solve the box alone. Each export is refused, naming the bar, and writes nothing; with the
 // bar suppressed they are written.
 TEST_F(StudySolveTest, TheElmerAndNastranExportsRefuseAnStlPartNamingIt) {
-  Fem::FemSurfaceMesh* bar = boxBesideMeshedStlBracket();
-  ASSERT_NE(bar, nullptr);
+  Fem::FemSurfaceMesh* bar = nullptr;
+  Fem::FemPart* box = boxBesideStlBracket(bar);
+  ASSERT_TRUE(box && !HasFailure());
   const fs::path folder = studyFolder() / "stl-elmer";
   markReady();
   console.errors.clear();
@@ -10334,8 +10335,9 @@ TEST_F(StudySolveTest, TheElmerAndNastranExportsRefuseAnStlPartNamingIt) {
 // naming the part. Each export names the bar in a warning; with the bar suppressed, both are
 // written and none does.
 TEST_F(StudySolveTest, TheOpenRadiossAndLsDynaExportsNameAnStlPartTheyLeaveOut) {
-  Fem::FemSurfaceMesh* bar = boxBesideMeshedStlBracket();
-  ASSERT_NE(bar, nullptr);
+  Fem::FemSurfaceMesh* bar = nullptr;
+  Fem::FemPart* box = boxBesideStlBracket(bar);
+  ASSERT_TRUE(box && !HasFailure());
   const struct {
     const char* what;
     const char* deck;
@@ -10363,6 +10365,30 @@ TEST_F(StudySolveTest, TheOpenRadiossAndLsDynaExportsNameAnStlPartTheyLeaveOut) 
       EXPECT_EQ(warnings.find(told) != std::string::npos, !suppressed) << warnings;
     }
   }
+}
+
+// A force on the top faces of a box and of an STL bar beside it, in a study set for CalculiX,
+// went into the LS-DYNA deck (whose mesh leaves the bar out) with the bar's share on the box, so
+// the box carried the whole force. The export is refused, naming the bar, as it is for a shape
+// part the mesh leaves out.
+TEST_F(StudySolveTest, AForceScopedPartlyToAnStlPartTheLsDynaMeshLeavesOutIsRefused) {
+  Fem::FemSurfaceMesh* bar = nullptr;
+  Fem::FemPart* box = boxBesideStlBracket(bar);
+  ASSERT_TRUE(box && !HasFailure());
+  auto* pull = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Pull", box, faceAt(box, 2, 2.0));
+  ASSERT_NE(pull, nullptr);
+  // The bar's surface mesh is its one face.
+  pull->Geometry.set_values_no_event({box, bar}, {faceAt(box, 2, 2.0), "Face1"});
+  pull->ForceZ.setLoadValueType_NoEvent(kvGph::Constant);
+  pull->ForceZ.set_value(100.0);
+  const fs::path lsdyna = femtest::freshFolder("stl-force-lsdyna");
+  markReady();
+  console.errors.clear();
+  EXPECT_FALSE(solution->exportLsDynaScripts(QString::fromStdString(lsdyna.string())));
+  EXPECT_NE(errors().find("the force \"Pull (ID=" + std::to_string(pull->getObjectId()) +
+                          ")\" is scoped partly to the part \"Bracket\""),
+            std::string::npos)
+      << errors();
 }
 
 // The Nastran deck writes no time steps (TSTEP) and no dynamic loads (TLOAD, DLOAD): a transient

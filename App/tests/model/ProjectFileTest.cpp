@@ -1748,7 +1748,8 @@ TEST_F(ProjectFile, AddingRemovingMovingAndRenamingMarkTheWorkUnsaved) {
 // The folder of a FEM project that could not follow a file opened beside it (a file stood in its
 // place there), gone from where it stayed before the next save (its file and folder moved away):
 // the save says that the project is saved without it, where it saved the project beside the
-// empty folder made for it and said nothing.
+// empty folder made for it and said nothing. A save that fails at its commit (a JSON database
+// on a full disk) saves nothing and said so all the same, beside its error; it no longer does.
 TEST_F(ProjectFile, ASaveSaysWhenAFolderLeftBehindByAnOpenIsGone) {
   folder = modeltest::freshFolder("project-file-left-behind-gone");
   app().create_project("Other", nullptr);
@@ -1781,6 +1782,21 @@ TEST_F(ProjectFile, ASaveSaysWhenAFolderLeftBehindByAnOpenIsGone) {
         << console.errors.front();
     EXPECT_TRUE(console.warnings.empty()) << console.warnings.front();
     EXPECT_EQ(fileBytes(beside + proj + "/result.txt"), "solved x");
+  }
+  // A JSON save whose file cannot be put in place (a full disk at its commit) saves nothing, and
+  // does not say that it saves the project without the folder.
+  {
+    const std::string json = folder + "/d/x.json";
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder + "/d")));
+    const Viraz::IsolatedOutcome o = fulldisk::runUnderLimit(64, [&](std::string& out) {
+      modeltest::ConsoleCapture console;
+      out = app().save_as_file(Obj::AppDPJsonDB, json.c_str()) ? "saved" : "refused";
+      for (const std::string& error : console.errors) out += " | " + error;
+      for (const std::string& warning : console.warnings) out += " | " + warning;
+      return true;
+    });
+    ASSERT_TRUE(o.ok()) << o.describe() << " " << o.data;
+    EXPECT_EQ(o.data, "refused | Error: Cannot write the JSON database " + json + ": " + std::strerror(EFBIG) + "\n");
   }
   modeltest::ConsoleCapture console;
   ASSERT_TRUE(app().save_as_file(Obj::AppDPHdf5DB, other.c_str()));

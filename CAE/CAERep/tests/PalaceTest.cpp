@@ -366,9 +366,9 @@ TEST(PalaceFiles, ABlankValueIsNamedAndKeepsTheOldFile) {
 }
 
 // Palace takes a surface current only with the direction it flows in. A current condition holds
-// its size alone, and a surface current without a row holds no direction: either one refuses the
-// configuration, naming the condition, and leaves the file there was; a surface current with its
-// direction goes out.
+// its size alone, a surface current without a row holds no direction, and one whose direction is
+// 0, 0, 0 points nowhere: each refuses the configuration, naming the condition, and leaves the
+// file there was; a surface current with its direction goes out.
 TEST(PalaceFiles, ASurfaceCurrentWithoutDirectionIsRefused) {
   const fs::path dir = ownFolder("palace-current");
   struct Case {
@@ -380,6 +380,10 @@ TEST(PalaceFiles, ASurfaceCurrentWithoutDirectionIsRefused) {
       {"current", BC_CURRENT, {2.0}, false},
       {"surface current without a row", BC_SURFACE_CURRENT, {}, false},
       {"surface current", BC_SURFACE_CURRENT, {2.0, 0.0, 0.0, 1.0}, true},
+      // A direction of three zeros (or left blank, which is 0) points nowhere.
+      {"surface current along 0, 0, 0", BC_SURFACE_CURRENT, {2.0, 0.0, 0.0, 0.0}, false},
+      {"surface current along blanks", BC_SURFACE_CURRENT,
+       {2.0, kvUnit::invalidValue(), kvUnit::invalidValue(), kvUnit::invalidValue()}, false},
   };
   for (const Case& c : cases) {
     writeFile(dir / "palace_korvan.json", "old");

@@ -1875,6 +1875,57 @@ TEST(RadiossDecks, APrescribedMotionMovesOnlyTheComponentsItImposes) {
   }
 }
 
+// The motion cards act over the whole run (Tstart = Tstop = 0) with a curve over every load step:
+// a component imposed in load step 1 and freed in load step 2 went on being driven in step 2 by
+// the value shown there. Such a condition refuses the starter by name and the earlier one stays;
+// one that imposes or frees a component alike in every load step is written.
+TEST(RadiossDecks, AMotionComponentFreedInSomeLoadStepsRefusesTheStarter) {
+  struct Case {
+    const char* what;
+    BCType type;
+    unsigned columns;
+    bool step1, step2;  // whether each step imposes component 2 (Y); the others are free
+    const char* refusal;             // nullptr: written
+  };
+  const std::vector<Case> cases = {
+      {"displacement freed", BC_DISPLACEMENT, 6, true, false,
+       "the displacement 4 (\"Move\") imposes component 2 in load step 1 and leaves it free in load step 2"},
+      {"velocity imposed later", BC_VELOCITY, 6, false, true,
+       "the velocity 4 (\"Move\") imposes component 2 in load step 2 and leaves it free in load step 1"},
+      {"acceleration freed", BC_ACCELERATION, 3, true, false,
+       "the acceleration 4 (\"Move\") imposes component 2 in load step 1 and leaves it free in load step 2"},
+      {"displacement throughout", BC_DISPLACEMENT, 6, true, true, nullptr},
+      {"velocity throughout", BC_VELOCITY, 6, true, true, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path dir = folderWithOldStarter("radioss-freed-motion", c.what);
+    CAESet* set = radiossCase(7, true);
+    ASSERT_TRUE(set->solvePart->setStepEndTimes(2, {1.0, 2.0}));
+    auto* bc = new CAEBC(4, "Move", c.type, int(c.columns));
+    auto flags = [&](bool y) {
+      std::vector<bool> f(c.columns, false);
+      f[1] = y;
+      return f;
+    };
+    std::vector<double> values(c.columns, 0.0);
+    bc->addStep(0, 0.0, flags(c.step1), values, kvGph::ConditionStepValue);
+    values[1] = 2.0;
+    bc->addStep(1, 1.0, flags(c.step1), values, kvGph::ConditionStepValue);
+    values[1] = 5.0;
+    bc->addStep(2, 2.0, flags(c.step2), values, kvGph::ConditionStepValue);
+    bc->onShellBody = true;
+    set->bcSet->addBC(bc);
+    RadiossDecks d = writeDecks(set, dir);
+    if (c.refusal) {
+      expectRefusedKeepingTheOld(d, c.refusal);
+      continue;
+    }
+    ASSERT_TRUE(d.starter) << d.error;
+    EXPECT_EQ(count(d.starterText, "/FUNCT/41\n"), 1u) << d.starterText;
+  }
+}
+
 // A motion or load card names the /FUNCT/ of its component's values over the load steps. Where a
 // step's row of the condition lacks that component (a row of the translations alone beside one of
 // all six), the curve has no value for that step: the card went out naming a /FUNCT/ that the
