@@ -160,23 +160,26 @@ std::vector<std::string> vacuumMaterials(const CAESet& set) {
   return notes;
 }
 
-/// Why the first condition that goes to Palace as a surface current without the direction it
-/// flows in (a current holds its size alone; a direction of three zeros, or left blank, points
-/// nowhere) cannot be written, which Palace refuses; empty when there is none.
-std::string directionlessCurrent(const CAESet& set) {
-  if (!set.bcSet) return {};
-  for (const auto& [id, bc] : set.bcSet->getBCs()) {
-    nlohmann::json scratch;
-    if (!bc || !bc->write_palace_json(scratch) || !scratch.contains("SurfaceCurrent")) continue;
-    for (const nlohmann::json& entry : scratch["SurfaceCurrent"]) {
-      const std::string named = "the current \"" + CAETools::cleanName(bc->name) + "\" ";
-      if (!entry.contains("Direction"))
-        return named + "gives no direction for the current to flow in, and Palace takes a surface current only "
-                       "with its direction: impose a surface current, with its direction, on those boundaries instead";
-      if (entry["Direction"] == nlohmann::json::array({0.0, 0.0, 0.0}))
-        return named + "gives no direction for the current to flow in (its direction is 0, 0, 0), and Palace takes "
-                       "a surface current only with its direction: give it one";
-    }
+/// Why the first surface current of the composed `document` that goes to Palace without the
+/// direction it flows in (a current condition holds its size alone; a direction of three zeros,
+/// or left blank, points nowhere) cannot be written, which Palace refuses; empty when there is
+/// none. The entry's one attribute is the condition's id.
+std::string directionlessCurrent(const CAESet& set, const nlohmann::json& document) {
+  if (!set.bcSet || !document.contains("Boundaries") || !document["Boundaries"].contains("SurfaceCurrent")) return {};
+  for (const nlohmann::json& entry : document["Boundaries"]["SurfaceCurrent"]) {
+    const bool zero = entry.contains("Direction") && entry["Direction"] == nlohmann::json::array({0.0, 0.0, 0.0});
+    if (entry.contains("Direction") && !zero) continue;
+    std::string name;
+    if (entry.contains("Attributes") && entry["Attributes"].size() == 1 && entry["Attributes"][0].is_number_unsigned())
+      if (const auto it = set.bcSet->getBCs().find(entry["Attributes"][0].get<unsigned>());
+          it != set.bcSet->getBCs().end() && it->second)
+        name = it->second->name;
+    const std::string named = "the current \"" + CAETools::cleanName(name) + "\" ";
+    if (!zero)
+      return named + "gives no direction for the current to flow in, and Palace takes a surface current only "
+                     "with its direction: impose a surface current, with its direction, on those boundaries instead";
+    return named + "gives no direction for the current to flow in (its direction is 0, 0, 0), and Palace takes "
+                   "a surface current only with its direction: give it one";
   }
   return {};
 }
@@ -219,12 +222,14 @@ bool PalaceControl::writeControlFile(const std::string& path, CAERep* repository
     return reason = "the condition " + change + ", and Palace solves the study as one run with the conditions of load "
                     "step 1; no file is written",
            false;
-  if (const std::string source = set ? directionlessCurrent(*set) : std::string(); !source.empty())
-    return reason = source + "; no file is written", false;
+  std::string directionless;
   const bool written = writeDocument(
       path, repository,
-      [&units, set](CAERep& r, nlohmann::json& j) {
+      [&units, set, &directionless](CAERep& r, nlohmann::json& j) {
         if (!r.write_palace_json(j)) return false;
+        // Checked on the boundaries as composed, before anything else is made of them.
+        if (set) directionless = directionlessCurrent(*set, j);
+        if (!directionless.empty()) return false;
         // The study's step times are in the case's time unit. A value left blank stays as it
         // is, so that the check below names it.
         if (j.contains("Solver") && j["Solver"].contains("Transient"))
@@ -256,6 +261,7 @@ bool PalaceControl::writeControlFile(const std::string& path, CAERep* repository
         return true;
       },
       "Palace configuration", reason, &units);
+  if (!directionless.empty()) return reason = directionless + "; no file is written", false;
   if (!written || !set) return written;
   notes = leftOut(*set, units);
   for (std::string& note : vacuumMaterials(*set)) notes.push_back(std::move(note));
