@@ -5,6 +5,7 @@
 #include <limits>
 #include <random>
 #include <set>
+#include <sstream>
 
 #include <hdf5.h>
 
@@ -307,6 +308,25 @@ TEST_F(Annotations, MarkupsComeBackInTheOrderTheyWerePlaced) {
   ASSERT_GT(placed.back(), 9u);
   const unsigned int groupId = group->getObjectId();
   ASSERT_TRUE(app().save_as_file(Obj::AppDPHdf5DB, file.c_str()));
+  // h5dump sees the project's group id and, inside the group, one group of each markup's id
+  // holding its class and nothing besides them.
+  const std::string groupPath = "/Tree/Proj1/Obj" + std::to_string(groupId);
+  EXPECT_NE(modeltest::h5dumpOf(file, {"-a", "/Tree/Proj1/IDAnnoGrp"}).find("(0): " + std::to_string(groupId)),
+            std::string::npos);
+  std::set<unsigned int> listed;
+  std::istringstream tree(modeltest::h5dumpOf(file, {"-n"}));
+  for (std::string line; std::getline(tree, line);) {
+    std::istringstream words(line);
+    std::string kind, name;
+    if (!(words >> kind >> name) || kind != "group" || name.rfind(groupPath + "/Obj", 0) != 0) continue;
+    const std::string rest = name.substr(groupPath.size() + 4);
+    if (rest.find('/') == std::string::npos) listed.insert(unsigned(std::stoul(rest)));
+  }
+  EXPECT_EQ(listed, std::set<unsigned int>(placed.begin(), placed.end()));
+  const std::string attributes = modeltest::h5dumpOf(file, {"-A", "-g", QString::fromStdString(groupPath)});
+  std::size_t classes = 0;
+  for (std::size_t at = 0; (at = attributes.find("\"Obj::AnnotationFiducial\"", at)) != std::string::npos; ++at) ++classes;
+  EXPECT_EQ(classes, placed.size()) << attributes;
   EXPECT_EQ(reopen(file, nullptr), "");
   EXPECT_EQ(memberIdsOf(groupId), placed);
   app().close_all_projects();
