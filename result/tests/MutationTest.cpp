@@ -18,6 +18,7 @@
 
 
 #include "AvsReader.h"
+#include "CResultHub.h"
 #include "CsvReader.h"
 #include "CalculiXDatReader.h"
 #include "CalculiXFrdReader.h"
@@ -1032,5 +1033,49 @@ TEST(ResultMutants, HostileFilesAreRefusedByTheVtkReaders) {
       ASSERT_TRUE(o.ok()) << o.describe();
       EXPECT_EQ(o.data, "refused");
     }
+  }
+}
+
+// The hub's read of a solver's visual files after its log: the log gave the set its time and
+// values, and the set holds an entry. A damaged AVS, legacy VTK or partitioned VTK file, or a
+// hostile sample in its place, is refused with the set left whole, or read into a set that keeps
+// the log's time and values.
+TEST(ResultMutants, VisualFilesReadByTheHubAfterALog) {
+  const auto files = pythonFiles("vtk", {QString(KORVAN_TEST_DATA) + "/write_vtk_results.py"});
+  const auto dir = kvRstTest::scratch("mutants-hub-visual");
+  std::filesystem::copy_file(files / "grid_0.vtu", dir / "grid_0.vtu", std::filesystem::copy_options::overwrite_existing);
+  const std::string avs = "# AVS file\n4 1 1 0 0\n1 0 0 0\n2 1 0 0\n3 0 1 0\n4 0 0 1\n1 0 tet 1 2 3 4\n1 1\n"
+                          "NodalMISES, unit\n1 1.0\n2 2.0\n3 3.0\n4 4.0\n";
+  auto hubRead = [](unsigned set) {
+    return [set](const std::string& f) {
+      CResultHub hub;
+      hub.createResultObjectIfNeed(3, RESULT_OBJECT_SOLUTION);
+      ResultObject* o = hub.getResultObject(3);
+      o->set_log_value(set, 0.75, "Residual", 1e-9);
+      o->set_nodal_solution(set, "OLD", std::vector<double>{4.0, 2.0}, 1);
+      const bool ok = quietly([&] { return hub.readVisualFiles(3, kvCAE::ANALYSIS_STATIC, {q(f)}); });
+      const ResultDataSet* s = hub.getResultObject(3)->getDataSetBySetNum(set);
+      if (!s) return std::string(ok ? "read, but the set is gone" : "refused, but the set is gone");
+      if (s->get_time() != 0.75 || s->get_log_values() != std::map<std::string, double>{{"Residual", 1e-9}})
+        return std::string(ok ? "read, but the log's time or values were lost" : "refused, but the log's time or values changed");
+      return ok ? std::string("read") : judged(false, *hub.getResultObject(3), set);
+    };
+  };
+  const struct {
+    std::string valid;
+    std::filesystem::path file;
+    unsigned set;
+    std::uint64_t seed;
+  } cases[] = {{avs, dir / "vis.0002.inp", 2, 39100},
+               {kvRstTest::readFile(files / "grid.vtk"), dir / "grid.vtk", 1, 39200},
+               {kvRstTest::readFile(files / "grid.pvtu"), dir / "grid.pvtu", 1, 39300}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file.filename().string());
+    expectNoFailures(c.valid, c.file.string(), c.seed, 150, hubRead(c.set));
+    const auto sample = dir / ("sample" + c.file.extension().string());
+    const std::string name = c.file.extension() == ".inp" ? (dir / "vis.0002.inp").string() : sample.string();
+    const MutationTest::SampleRun samples = MutationTest::readHostileSamples(kData + "hostile", name, hubRead(c.set));
+    EXPECT_GT(samples.tried, 0u);
+    EXPECT_TRUE(samples.failures.empty()) << MutationTest::joined(samples.failures);
   }
 }

@@ -171,3 +171,28 @@ TEST_F(HubTest, DamagedRecordsOfEveryPropertyKindAreReadOrRefused) {
   EXPECT_TRUE(s.failures.empty()) << MutationTest::joined(s.failures);
   EXPECT_GT(s.read, 0);
 }
+
+// The same material with every heading the editor can switch given another cell type (the
+// strain-life parameters, the LaRc constants, the local axes): the values written below such a
+// heading, damaged, are read or refused, and what is read is written again and into every deck.
+TEST_F(HubTest, DamagedRecordsBelowSwitchedHeadingsAreReadOrRefused) {
+  std::vector<MyMaterial*> materials = everyKindAndTheLibrary();
+  int switched = 0;
+  for (const auto& [kind, p] : materials[0]->getProperties()) {
+    if (p->getSeparatorCellType() != Group) continue;
+    for (const char* name : {static_cast<const char*>(nullptr), p->getName()})
+      p->changePropertyAspect(kvUnit::kvQuantity(1), name, kvGph::TableChangePropAspect(1), Float, 0, kvUnit::UNIT_NONE);
+    if (p->getSeparatorCellType() != Group) ++switched;
+  }
+  ASSERT_GE(switched, 3);
+  const std::string valid = kvMatTest::scratch("mutant-headings-base.kvmat");
+  ASSERT_TRUE(MatXmlManager("Korvan").writeXml(QString::fromStdString(valid), materials));
+  release(materials);
+  ASSERT_EQ(readAndWriteDatabase(valid), "read");
+  const MutationTest::Summary s = MutationTest::runMutants(kvMatTest::readFile(valid),
+                                                           kvMatTest::scratch("mutant-headings.kvmat"), 48000, 200,
+                                                           readAndWriteDatabase);
+  EXPECT_TRUE(s.failures.empty()) << MutationTest::joined(s.failures);
+  EXPECT_GT(s.read, 0);
+  EXPECT_GT(s.refused, 0);
+}

@@ -1,8 +1,10 @@
 #include "MeshHub.h"
 
+#include <BinTools.hxx>
 #include <IFSelect_ReturnStatus.hxx>
 #include <Interface_Static.hxx>
 #include <STEPControl_Reader.hxx>
+#include <Standard_Failure.hxx>
 #include <TopAbs_ShapeEnum.hxx>
 #include <TopExp_Explorer.hxx>
 
@@ -11,13 +13,16 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <mutex>
+#include <sstream>
 #include <stdexcept>
 
 #include "Console.h"
 #include "DocumentInfo.h"
 #include "ExceptionHandler.h"
+#include "IsolatedRead.h"
 #include "FrontISTRMeshHelper.h"
 #include "FrontMeshInputData.h"
 #include "SAssemblyMeshHelper.h"
@@ -542,36 +547,55 @@ bool MeshHub::createPathIfNeed(const QString& filePath) {
 
 void MeshHub::read_STEP(const char* fileName, TopoDS_Shape& shape) {
   if (!fileName) throw std::logic_error("read_STEP: no file name");
-  // The reader converts lengths to the unit of this setting: ask for metres and put the
-  // process-wide setting back afterwards.
+  // Open CASCADE's STEP reader can crash or go round for ever on a damaged file: the file is
+  // read in a child process within limits, which hands the shape back in the exact binary form
+  // of the shape kernel. The reader converts lengths to the unit of a process-wide setting: the
+  // child asks for metres, and this process's setting stays as it was however the read ends.
   static std::mutex settingLock;
   std::lock_guard<std::mutex> lock(settingLock);
-  // Put back however the read ends: a reader that throws on a damaged file would otherwise
-  // leave every later STEP read of the process in metres.
-  struct UnitSetting {
-    std::string keep;
-    UnitSetting() {
-      const char* previous = Interface_Static::CVal("xstep.cascade.unit");
-      keep = previous ? previous : "MM";
-      Interface_Static::SetCVal("xstep.cascade.unit", "M");
-    }
-    ~UnitSetting() { Interface_Static::SetCVal("xstep.cascade.unit", keep.c_str()); }
-    UnitSetting(const UnitSetting&) = delete;
-    UnitSetting& operator=(const UnitSetting&) = delete;
-  };
-  bool ok = false;
-  TopoDS_Shape result;
-  {
-    STEPControl_Reader reader;
-    const UnitSetting metres;
-    ok = reader.ReadFile(fileName) == IFSelect_RetDone;
-    if (ok) {
-      reader.TransferRoots();
-      result = reader.OneShape();
-      ok = !result.IsNull();
-    }
+  std::error_code sizeError;
+  const auto size = std::filesystem::file_size(fileName, sizeError);
+  const Viraz::IsolatedOutcome o = Viraz::runIsolated(
+      [&](std::string& out) {
+        TopoDS_Shape result;
+        try {
+          // Set once the reader is made: making the first one of a process sets the defaults.
+          STEPControl_Reader reader;
+          Interface_Static::SetCVal("xstep.cascade.unit", "M");
+          if (reader.ReadFile(fileName) == IFSelect_RetDone) {
+            reader.TransferRoots();
+            result = reader.OneShape();
+          }
+        } catch (const Standard_Failure&) {
+          result.Nullify();
+        }
+        if (result.IsNull()) {
+          out = "Cannot read the STEP file " + std::string(fileName);
+          return false;
+        }
+        std::ostringstream bytes;
+        BinTools::Write(result, bytes);
+        Viraz::ByteWriter(out).putString(bytes.str());
+        return true;
+      },
+      Viraz::IsolatedLimits::forExchangeFile(sizeError ? 0 : size));
+  if (!o.ok()) {
+    if (o.kind == Viraz::IsolatedOutcome::Refused) throw Viraz::ExceptionHandler(o.data.c_str());
+    // "... was not read within the time allowed", "... stopped the reading process on signal 11"
+    throw Viraz::ExceptionHandler(("Cannot read the STEP file " + std::string(fileName) + ": it " + o.describe()).c_str());
   }
-  if (!ok) throw Viraz::ExceptionHandler((std::string("Cannot read the STEP file ") + fileName).c_str());
+  Viraz::ByteReader in(o.data);
+  std::string bytes;
+  in.getString(bytes);
+  TopoDS_Shape result;
+  try {
+    std::istringstream stream(bytes);
+    if (in.atEnd()) BinTools::Read(result, stream);
+  } catch (const Standard_Failure&) {
+    in.fail();
+  }
+  if (!in.good() || result.IsNull())
+    throw Viraz::ExceptionHandler(("Cannot read the STEP file " + std::string(fileName) + ": no whole shape came back").c_str());
   shape = result;
 }
 

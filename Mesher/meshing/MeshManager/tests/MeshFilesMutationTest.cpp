@@ -5,6 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <IFSelect_ReturnStatus.hxx>
+#include <Interface_Static.hxx>
+#include <STEPControl_Writer.hxx>
+#include <TopoDS_Shape.hxx>
+
 #include <QString>
 
 #include <filesystem>
@@ -126,4 +132,48 @@ TEST(MeshFolderMutants, DamagedUniversalPartFilesAreReadOrRefused) {
   EXPECT_GT(samples.tried, 0u);
   EXPECT_TRUE(samples.failures.empty()) << MutationTest::joined(samples.failures);
   MutationTest::writeBytes(partFile, validPart);
+}
+
+namespace {
+
+/// Reads a STEP file as a mesh group's geometry is read: "read" with a shape, "refused" when the
+/// read throws and leaves the shape null; either way the process's unit setting stays "CM", the
+/// one set before the read, and is put back afterwards (the writers of later tests take it).
+std::string readStep(const std::string& file) {
+  const std::string keep = Interface_Static::CVal("xstep.cascade.unit");
+  Interface_Static::SetCVal("xstep.cascade.unit", "CM");
+  TopoDS_Shape shape;
+  std::string outcome;
+  try {
+    MeshHub::read_STEP(file.c_str(), shape);
+    outcome = shape.IsNull() ? "read without a shape" : "read";
+  } catch (...) {
+    outcome = shape.IsNull() ? "refused" : "refused, but the shape was set";
+  }
+  const char* unit = Interface_Static::CVal("xstep.cascade.unit");
+  if (!unit || std::string(unit) != "CM") outcome += ", the unit setting left at " + std::string(unit ? unit : "none");
+  Interface_Static::SetCVal("xstep.cascade.unit", keep.c_str());
+  return outcome;
+}
+
+}  // namespace
+
+// A STEP file given as a mesh group's geometry, damaged or a hostile sample: read or refused in a
+// child within the limits, the reader's unit setting put back however the read ends.
+TEST(MeshFolderMutants, DamagedStepFilesAndHostileSamplesAreReadOrRefused) {
+  const std::string dir = freshScratch();
+  const std::string valid = dir + "/cube.step";
+  {
+    STEPControl_Writer writer;
+    writer.Transfer(BRepPrimAPI_MakeBox(10.0, 10.0, 10.0).Shape(), STEPControl_AsIs);
+    ASSERT_EQ(writer.Write(valid.c_str()), IFSelect_RetDone);
+  }
+  ASSERT_EQ(readStep(valid), "read");
+  const MutationTest::Summary mutants = MutationTest::runMutants(readFile(valid), dir + "/mutant.step", 7700, 100, readStep);
+  EXPECT_TRUE(mutants.failures.empty()) << MutationTest::joined(mutants.failures);
+  EXPECT_GT(mutants.refused, 0);
+  EXPECT_GT(mutants.read, 0);
+  const MutationTest::SampleRun samples = MutationTest::readHostileSamples(KORVAN_HOSTILE_SAMPLES, dir + "/sample.step", readStep);
+  EXPECT_GT(samples.tried, 0u);
+  EXPECT_TRUE(samples.failures.empty()) << MutationTest::joined(samples.failures);
 }
