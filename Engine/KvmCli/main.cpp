@@ -14,6 +14,7 @@
 #include "KvEngine.h"
 #include "LocalServer.h"
 #include "LocalServerKit.h"
+#include "UnitsHub.h"
 
 namespace {
 
@@ -201,6 +202,9 @@ int main(int argc, char** argv) {
       return types;
     }
   }
+  // The units hub holds the unit system of the projects: a file opened takes it there, and a
+  // save writes it back into the file's units group, which without the hub would be left empty.
+  kvUnit::UnitsHub::initialize();
   if (mode != Mode::Diagnose && fem_pack_install() != 0) {
     std::fputs("KvmCli: Fem pack install failed: the FEM method pack is not part of this build\n",
                stderr);
@@ -246,5 +250,6 @@ int main(int argc, char** argv) {
   }
   explicit_bzero(token.data(), token.size());
   KvEngine_shutdown();
+  kvUnit::UnitsHub::destruct();
   return result;
 }

@@ -284,6 +284,62 @@ TEST(KvmCliCommandLine, AFileOfProjectsItCannotOpenIsAFailedOpen) {
   enginetest::closeAll();
 }
 
+// The units group of a project file records the unit system its values are in. KvmCli takes it
+// from a file it opens and writes it back with the file, in place or under a new name, as every
+// host does: a round trip through the client left the four unit attributes empty, and a host
+// opening the file again took its values in whatever units it was set to.
+TEST(KvmCliCommandLine, AnOpenedFileKeepsItsUnitSystemWhenSaved) {
+  if (!PythonPeer::usable(kPython.toStdString(), "h5py")) GTEST_SKIP() << "no python3 with h5py";
+  enginetest::ensureEngine();
+  enginetest::closeAll();
+  const char* setUnits =
+      "import h5py, sys\n"
+      "with h5py.File(sys.argv[1], 'r+') as f:\n"
+      "    for key, value in zip(('systemUnits', 'angleUnits', 'angularVelocityUnits', 'temperatureUnits'), sys.argv[2:]):\n"
+      "        f['Units'].attrs[key] = value\n";
+  const char* showUnits =
+      "import h5py, sys\n"
+      "with h5py.File(sys.argv[1], 'r') as f:\n"
+      "    a = f['Units'].attrs\n"
+      "    print(' '.join(str(a[k]) for k in ('systemUnits', 'angleUnits', 'angularVelocityUnits', 'temperatureUnits')))\n";
+  const struct {
+    const char* units;
+    bool inPlace;
+  } cases[] = {
+      {"NMMTON Radians RPM Kelvin", true},
+      {"NMMTON Radians RPM Kelvin", false},
+      {"SI Degrees rad/s Celsius", true},
+      {"MMKS Degrees RPM Kelvin", false},
+  };
+  int row = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.units) + (c.inPlace ? ", saved in place" : ", saved under a new name"));
+    const std::string home = enginetest::freshFolder("cli-units " + std::to_string(row++));
+    const std::string file = home + "/units, kept.kvdb";
+    ASSERT_EQ(enginetest::call("doc.new", "{\"name\":\"Measured\"}").rc, 0);
+    const QJsonObject save{{"doc", "Measured"}, {"path", QString::fromStdString(file)}};
+    ASSERT_EQ(enginetest::call("doc.save", QJsonDocument(save).toJson(QJsonDocument::Compact).constData()).rc, 0);
+    enginetest::closeAll();
+    QStringList setting{"-c", setUnits, QString::fromStdString(file)};
+    setting += QString::fromLatin1(c.units).split(' ');
+    const ToolResult set = runTool(kPython, setting);
+    ASSERT_TRUE(set.finished && set.exitCode == 0) << "h5py did not set the units: " << set.err;
+
+    const std::string target = c.inPlace ? file : home + "/units, copied.kvdb";
+    const QJsonObject open{{"path", QString::fromStdString(file)}};
+    const QJsonObject saveAgain = c.inPlace ? QJsonObject{} : QJsonObject{{"path", QString::fromStdString(target)}};
+    const ToolResult result = runTool(kCli,
+                                      {"--call", "doc.open", QJsonDocument(open).toJson(QJsonDocument::Compact),
+                                       "--call", "doc.save", QJsonDocument(saveAgain).toJson(QJsonDocument::Compact)},
+                                      enginetest::cliEnvironment(home));
+    ASSERT_TRUE(result.finished);
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    const ToolResult shown = runTool(kPython, {"-c", showUnits, QString::fromStdString(target)});
+    ASSERT_TRUE(shown.finished && shown.exitCode == 0) << shown.err;
+    EXPECT_EQ(QString::fromStdString(shown.out).trimmed().toStdString(), c.units);
+  }
+}
+
 // Standard output on a full disk (/dev/full) or a pipe whose reader has gone: the results never
 // reach the caller, so the run is a failure, said on standard error; the calls after the first reply that could not be written
 // are not made (here a save that would have written a file). A server whose start lines (its
