@@ -45,6 +45,16 @@ class FemProjectUnitsTest : public FemTest {
     hub->setSystemUnits(QString(system));
     for (Obj::Project* project : Obj::Application::_pcSingleton->get_projects()) project->onUnitsChanged(hub->systems);
   }
+  /// Saves the session's projects in metres, goes over to millimetres and opens the save again:
+  /// the project of that name as the file brings it back, in the file's metres (null on failure).
+  Obj::Project* reopenedInMillimetres(const std::string& name, const char* project) {
+    const std::string file = scratch(name) + "/" + name + ".kvdb";
+    if (!saveAs(file)) return nullptr;
+    useSystem("MMKS");
+    if (!reopen(file)) return nullptr;
+    EXPECT_EQ(kvUnit::UnitsHub::_pcSingleton->getSystemUnitsShortLabel(), "MKS");
+    return Obj::Application::_pcSingleton->get_project(project);
+  }
   kvUnit::UnitSystemsDS saved;
 };
 
@@ -141,12 +151,7 @@ TEST_F(FemProjectUnitsTest, AnImportedPartKeepsItsSizeAndPlaceWhenTheUnitsChange
   expectSize(scaled, {162000, gp_Pnt(15, 30, 45), {0, 0, 0, 30, 60, 90}}, 1e-3, "scale 3 in metres");
   scaled->Scale.set_value(2.0);
 
-  const std::string file = scratch("parts") + "/parts.kvdb";
-  ASSERT_TRUE(saveAs(file));
-  useSystem("MMKS");
-  ASSERT_TRUE(reopen(file));
-  ASSERT_EQ(kvUnit::UnitsHub::_pcSingleton->getSystemUnitsShortLabel(), "MKS");
-  Obj::Project* again = Obj::Application::_pcSingleton->get_project("Parts");
+  Obj::Project* again = reopenedInMillimetres("parts", "Parts");
   ASSERT_NE(again, nullptr);
   expectSize(dynamic_cast<Geom::ShapeFeature*>(again->get_object(placedId)), placedSize, 1e-3, "placed part reopened");
   expectSize(dynamic_cast<Geom::ShapeFeature*>(again->get_object(scaledId)), scaledSize, 1e-3, "scaled part reopened");
@@ -194,12 +199,7 @@ TEST_F(FemProjectUnitsTest, ASurfaceMeshPartKeepsItsSizeAndPlaceWhenTheUnitsChan
   expectBox(skin, {97, 0, 0, 100, 3, 3}, 1e-3, "scale 3 in metres");
   skin->Scale.set_value(10.0);
 
-  const std::string file = scratch("skins") + "/skins.kvdb";
-  ASSERT_TRUE(saveAs(file));
-  useSystem("MMKS");
-  ASSERT_TRUE(reopen(file));
-  ASSERT_EQ(kvUnit::UnitsHub::_pcSingleton->getSystemUnitsShortLabel(), "MKS");
-  Obj::Project* again = Obj::Application::_pcSingleton->get_project("Skins");
+  Obj::Project* again = reopenedInMillimetres("skins", "Skins");
   ASSERT_NE(again, nullptr);
   auto* reopened = dynamic_cast<Fem::FemSurfaceMesh*>(again->get_object(skinId));
   expectBox(reopened, placed, 1e-3, "reopened");
