@@ -3,6 +3,8 @@
 #include <cmath>
 #include <filesystem>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "Application.h"
 #include "ApplicationDPImporter.h"
@@ -19,6 +21,7 @@
 #include "MeshCore/MeshOutput.h"
 #include "PersistenceHelpers.h"
 #include "Project.h"
+#include "UnitsHub.h"
 
 KV_PROPERTY_SOURCE(Mesh::MeshFeature, Obj::TopologyFeature)
 KV_PROPERTY_SOURCE(Mesh::Curvature, Obj::ProjectObject)
@@ -57,6 +60,7 @@ MeshFeature::MeshFeature() {
   StructureType.set_enums(TopologyEnums);
   StructureType.set_container(this);
   KV_ADD_PROPERTY(StructureType, "Structure Type", "Definition", Obj::Prop_None, "Define geometry type");
+  if (kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton) mLengthUnit = hub->getDefaultUnitType(kvUnit::kvqLength);
 }
 
 MeshFeature::~MeshFeature() = default;
@@ -218,12 +222,45 @@ void MeshFeature::on_changed(const Obj::Property* property) {
   } else if (property == &StructureType || property == &RigidBody) {
     meshChanged = true;
   }
-  if (mProject && (meshChanged || property == &Material)) {
+  // A unit switch re-expresses the triangles and the placement: the mesh groups judge their own
+  // meshes, as they do for the shape parts.
+  if (mProject && !mConvertingUnits && (meshChanged || property == &Material)) {
     setDirty(true);
     mProject->setSpecificObjectState(meshChanged ? Obj::MeshGroupType : Obj::SolutionGroupType,
                                      Interface::Obsolete);
   }
   Obj::TopologyFeature::on_changed(property);
+}
+
+void MeshFeature::onUnitsChanged(const kvUnit::UnitSystemsDS& units) {
+  Obj::TopologyFeature::onUnitsChanged(units);
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  if (!hub || mLengthUnit == kvUnit::UNIT_NONE) return;
+  std::vector<double> values{1.0};
+  kvUnit::UnitType unit = mLengthUnit;
+  if (!hub->updateValueUnitBySystem(kvUnit::kvqLength, units, values, unit) || values.size() != 1) return;
+  mLengthUnit = unit;
+  // The old unit in the new one: the points are scaled about the origin of the mesh's own
+  // frame and the placement's position with them, so the placed triangles keep their size.
+  const double factor = values[0];
+  if (!std::isfinite(factor) || !(factor > 0.0) || factor == 1.0) return;
+  struct Converting {
+    bool& flag;
+    explicit Converting(bool& f) : flag(f) { flag = true; }
+    ~Converting() { flag = false; }
+  } converting(mConvertingUnits);
+  const MeshCore::MeshKernel& kernel = Mesh.get_value().getKernel();
+  std::vector<std::pair<unsigned long, Viraz::Vector3<float>>> points;
+  points.reserve(kernel.CountPoints());
+  for (unsigned long i = 0; i < kernel.CountPoints(); ++i) {
+    const Viraz::Vector3<float>& p = kernel.GetPoint(i);
+    points.emplace_back(i, Viraz::Vector3<float>(float(p.x * factor), float(p.y * factor), float(p.z * factor)));
+  }
+  if (!points.empty()) Mesh.setPointIndices(points);
+  Viraz::SpaceLocation placement = Placement.get_value();
+  const Viraz::Vector3<double>& position = placement.getPosition();
+  placement.setPosition(Viraz::Vector3<double>(position.x * factor, position.y * factor, position.z * factor));
+  if (placement != Placement.get_value()) Placement.set_value(placement);
 }
 
 void MeshFeature::deepCopy(const Obj::ProjectObject& other) {

@@ -10,6 +10,7 @@
 #include "PropertyCouple.h"
 #include "PropertyInteger.h"
 #include "TopologyFeature.h"
+#include "kvUnitTypes.h"
 
 namespace Mesh {
 
@@ -30,6 +31,9 @@ class MeshFeature : public Obj::TopologyFeature {
   void save(Hdf5FileWriter& writer, const std::string& path) override;
   void resume(Hdf5FileReader& reader, const std::string& path) override;
   void on_changed(const Obj::Property* property) override;
+  /// The triangles and the placement go over to the new length unit, so the part keeps its size
+  /// and place; the mesh groups judge their own meshes.
+  void onUnitsChanged(const kvUnit::UnitSystemsDS& units) override;
   const char* get_viewfeeder_name() const override { return "MeshGui::ViewFeederMeshFeature"; }
   int check_input() override { return 0; }
   void deepCopy(const Obj::ProjectObject& other) override;
@@ -62,6 +66,9 @@ class MeshFeature : public Obj::TopologyFeature {
   /// The stored mesh that was there when the project was opened but could not be read then;
   /// empty when it was read or there was none.
   std::string mUnreadMeshFile;
+  /// The length unit the triangles and the placement are numbers of: the session's.
+  kvUnit::UnitType mLengthUnit = kvUnit::UNIT_NONE;
+  bool mConvertingUnits = false;
 };
 
 /// The curvature of the points of a mesh feature.

@@ -19,6 +19,7 @@
 #include "Fem/ProjectFem.h"
 #include "FemProjectSupport.h"
 #include "FemTestSupport.h"
+#include "MeshTestSupport.h"
 #include "PropertyBCQuantity.h"
 #include "PropertyQuantity.h"
 #include "TypeInfo.h"
@@ -43,6 +44,16 @@ class FemProjectUnitsTest : public FemTest {
     kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
     hub->setSystemUnits(QString(system));
     for (Obj::Project* project : Obj::Application::_pcSingleton->get_projects()) project->onUnitsChanged(hub->systems);
+  }
+  /// Saves the session's projects in metres, goes over to millimetres and opens the save again:
+  /// the project of that name as the file brings it back, in the file's metres (null on failure).
+  Obj::Project* reopenedInMillimetres(const std::string& name, const char* project) {
+    const std::string file = scratch(name) + "/" + name + ".kvdb";
+    if (!saveAs(file)) return nullptr;
+    useSystem("MMKS");
+    if (!reopen(file)) return nullptr;
+    EXPECT_EQ(kvUnit::UnitsHub::_pcSingleton->getSystemUnitsShortLabel(), "MKS");
+    return Obj::Application::_pcSingleton->get_project(project);
   }
   kvUnit::UnitSystemsDS saved;
 };
@@ -140,12 +151,7 @@ TEST_F(FemProjectUnitsTest, AnImportedPartKeepsItsSizeAndPlaceWhenTheUnitsChange
   expectSize(scaled, {162000, gp_Pnt(15, 30, 45), {0, 0, 0, 30, 60, 90}}, 1e-3, "scale 3 in metres");
   scaled->Scale.set_value(2.0);
 
-  const std::string file = scratch("parts") + "/parts.kvdb";
-  ASSERT_TRUE(saveAs(file));
-  useSystem("MMKS");
-  ASSERT_TRUE(reopen(file));
-  ASSERT_EQ(kvUnit::UnitsHub::_pcSingleton->getSystemUnitsShortLabel(), "MKS");
-  Obj::Project* again = Obj::Application::_pcSingleton->get_project("Parts");
+  Obj::Project* again = reopenedInMillimetres("parts", "Parts");
   ASSERT_NE(again, nullptr);
   expectSize(dynamic_cast<Geom::ShapeFeature*>(again->get_object(placedId)), placedSize, 1e-3, "placed part reopened");
   expectSize(dynamic_cast<Geom::ShapeFeature*>(again->get_object(scaledId)), scaledSize, 1e-3, "scaled part reopened");
@@ -155,6 +161,52 @@ TEST_F(FemProjectUnitsTest, AnImportedPartKeepsItsSizeAndPlaceWhenTheUnitsChange
              "placed part back in millimetres");
   expectSize(dynamic_cast<Geom::ShapeFeature*>(again->get_object(scaledId)), scaledSize, 1.0,
              "scaled part back in millimetres");
+}
+
+// A surface-mesh part holds its triangles and its placement in the session's length unit, as a
+// shape part does: when the units change, both go over to the new unit, so the part keeps its
+// size and place beside the shape parts (its numbers stayed, and a 10 mm part became 10 m in
+// metres). Its scale then starts from the imported size in the new unit, and a save and a
+// reopen keep the size.
+TEST_F(FemProjectUnitsTest, ASurfaceMeshPartKeepsItsSizeAndPlaceWhenTheUnitsChange) {
+  useSystem("MMKS");
+  Fem::ProjectFem* project = newFemProject("Skins");
+  auto* skin = dynamic_cast<Fem::FemSurfaceMesh*>(project->add_object("Fem::FemSurfaceMesh", "Skin"));
+  ASSERT_NE(skin, nullptr);
+  skin->Mesh.set_value(*femtest::unitCube());
+  skin->Source.set_value("cube.stl");
+  Viraz::SpaceLocation placement;
+  placement.setPosition(Viraz::Vector3<double>(100, 0, 0));
+  placement.setRotation(Viraz::SpaceRotation(Viraz::Vector3<double>(0, 0, 1), M_PI / 2));
+  skin->Placement.set_value(placement);
+  skin->Scale.set_value(10.0);
+  const unsigned int skinId = skin->getObjectId();
+  // The placed box in millimetres: the 10 mm cube turned a quarter about z and moved to x = 100.
+  const std::vector<double> placed{90, 0, 0, 100, 10, 10};
+  const auto expectBox = [](Mesh::MeshFeature* part, const std::vector<double>& box, double mm, const std::string& what) {
+    ASSERT_NE(part, nullptr) << what;
+    const std::vector<double> found = part->getBoundingBox();
+    ASSERT_EQ(found.size(), 6u) << what;
+    for (int k = 0; k < 6; ++k) EXPECT_NEAR(found[k], box[k] * mm, 1e-5 * 100 * mm) << what << " box " << k;
+  };
+  expectBox(skin, placed, 1.0, "in millimetres");
+
+  useSystem("MKS");
+  expectBox(skin, placed, 1e-3, "in metres");
+  EXPECT_NEAR(skin->Placement.get_value().getPosition().x, 0.1, 1e-15);
+  // The scale is of the imported size, a cube of 1 mm, which is 0.001 m now.
+  skin->Scale.set_value(3.0);
+  expectBox(skin, {97, 0, 0, 100, 3, 3}, 1e-3, "scale 3 in metres");
+  skin->Scale.set_value(10.0);
+
+  Obj::Project* again = reopenedInMillimetres("skins", "Skins");
+  ASSERT_NE(again, nullptr);
+  auto* reopened = dynamic_cast<Fem::FemSurfaceMesh*>(again->get_object(skinId));
+  expectBox(reopened, placed, 1e-3, "reopened");
+  // And back to millimetres, from the reopened project.
+  useSystem("MMKS");
+  expectBox(reopened, placed, 1.0, "back in millimetres");
+  EXPECT_NEAR(reopened->Placement.get_value().getPosition().x, 100.0, 1e-9);
 }
 
 /// Stores `text` as the variable-length text attribute `name` of the file's "/Units" group; with
