@@ -2308,6 +2308,47 @@ TEST_F(StudySolveTest, EveryAmplitudeOfATransientFrontIstrHeatStudyIsDefined) {
   }
 }
 
+// The amplitudes carry the study's load-step times through a change of the session's units:
+// conditions made in SI, the session then switched to centimetres and microseconds (as when a file
+// of those units is opened beside the project), take their times from the study's end times in
+// the new unit, where each condition's step table took the times the study handed it, already
+// converted, and converted them once more (a step ending at 1 s ran its amplitude to 10^6 s, so
+// the load stayed near its start value through the whole step).
+TEST_F(StudySolveTest, AmplitudesOfATransientFrontIstrStudyKeepTheStepTimesThroughAUnitChange) {
+  project->PhysicsType.set_value(1L);  // thermal
+  project->AnalysisType.set_value(1L);  // transient
+  settings->Solver.set_value(3L);  // FrontISTR
+  useSystem(1);
+  settings->NumberOfSteps.set_value(2L);
+  Fem::FemPart* box = meshedBox(0.2, 0.2, 0.1, 0.05);
+  ASSERT_FALSE(HasFailure());
+  auto* start = startOnAllBodies();
+  ASSERT_NE(start, nullptr);
+  start->InitialTemperature.set_value(celsius(20.0));
+  addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Wall", box, faceAt(box, 2, 0.0))
+      ->Temperature.set_value(celsius(100.0));
+  auto* flow = addCondition<Fem::FemBCHeatFlow>("Fem::FemBCHeatFlow", "Flow", box, faceAt(box, 2, 0.1));
+  flow->HeatFlow.set_value(8.0);
+  auto* film = addCondition<Fem::FemBCHeatConvection>("Fem::FemBCHeatConvection", "Film", box, faceAt(box, 0, 0.2));
+  film->FilmCoefficient.set_value(10.0);
+  film->AmbientTemperature.set_value(celsius(20.0));
+  ASSERT_FALSE(HasFailure());
+  kvUnit::UnitsHub& hub = *kvUnit::UnitsHub::_pcSingleton;
+  hub.setSystemUnits(QString("CMGuS"));
+  for (Obj::Project* open : Obj::Application::_pcSingleton->get_projects()) open->onUnitsChanged(hub.systems);
+  ASSERT_EQ(hub.getSystemUnitsShortLabel(), "CMGuS");
+  markReady();
+  ASSERT_TRUE(solution->exportFrontISTRScripts(QString())) << errors();
+  const FrontIstrAmplitudes amplitudes(studyFolder());
+  amplitudes.expectEveryNamedOneDefined();
+  const std::vector<double> ends = settings->getEndTimes();
+  ASSERT_EQ(ends.size(), 2u);
+  // The last step ends at 2 s, in microseconds now.
+  EXPECT_NEAR(ends.back(), 2e6, 1e-3);
+  for (const Obj::ProjectObject* o : {static_cast<const Obj::ProjectObject*>(flow), static_cast<const Obj::ProjectObject*>(film)})
+    EXPECT_NEAR(amplitudes.lastTime(o, 0), 2.0, 1e-9) << o->Label.get_value() << "\n" << amplitudes.cnt;
+}
+
 // The same for a dynamic structural study in millimetres, integrated explicitly (a new project's
 // choice) or implicitly by FrontISTR: rollers, a force, a pressure, a body
 // acceleration, a rotational velocity and earth gravity all name amplitudes the mesh file defines;
