@@ -814,7 +814,8 @@ void FemStudySettings::onUnitsChanged(const kvUnit::UnitSystemsDS& system) {
   mSheet->setEntryValues(Obj::SSEndTime, mEndTimes);
   CurrentEndTime.onUnitsChanged(system);
   TimeStep.onUnitsChanged(system);
-  updateBCEndTimes();
+  // The conditions' step tables convert their own times; the project hands them the end times
+  // once every object is converted.
 }
 
 // --- visibility ----------------------------------------------------------------------------

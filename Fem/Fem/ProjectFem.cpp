@@ -88,6 +88,11 @@ void ProjectFem::onUnitsChanged(const kvUnit::UnitSystemsDS& units) {
     AmbientTemperature.set_value_no_event(ambient);
   }
   Obj::Project::onUnitsChanged(units);
+  // Each condition's step table converts its own time column with the rest of its object: the
+  // conditions take the study's end times, which the case and the amplitudes run by, once every
+  // object is in the new unit (taken before, they were converted a second time).
+  if (auto* study = dynamic_cast<FemStudy*>(getStudy()))
+    if (FemStudySettings* settings = study->getSettings()) settings->updateBCEndTimes();
 }
 
 ProjectFem::ProjectFem(const std::string& name) {

@@ -16,6 +16,10 @@
 #include <sstream>
 #include <vector>
 
+#include "EditorCoreData.h"
+#include "Fem/FemConditionBase.h"
+#include "Fem/FemStudy.h"
+#include "Fem/FemStudySettings.h"
 #include "Fem/ProjectFem.h"
 #include "FemProjectSupport.h"
 #include "FemTestSupport.h"
@@ -437,6 +441,60 @@ TEST_F(FemProjectUnitsTest, EveryQuantityOfEveryObjectKindKeepsItsSizeThroughAUn
   auto* again = dynamic_cast<Fem::ProjectFem*>(Obj::Application::_pcSingleton->get_project("Fem"));
   ASSERT_TRUE(again);
   EXPECT_EQ(changedSizes(*again, kinds, before), "") << "after the reopen";
+}
+
+// The step table of every condition of the study follows the study's load-step end times through
+// a change of units (here to microseconds): the study handed its converted times to the tables,
+// which then converted their time columns once more, so that a step ending at 2 s stood at
+// 2e12 us in the tables the amplitudes are made from.
+TEST_F(FemProjectUnitsTest, EveryConditionsStepTableKeepsTheStudysEndTimesThroughAUnitChange) {
+  useSystem("MKS");
+  addBox(fem, 1, 2, 3, "Box");
+  Fem::FemStudySettings* settings = study->getSettings();
+  ASSERT_NE(settings, nullptr);
+  settings->NumberOfSteps.set_value(3L);
+  ASSERT_TRUE(settings->setEndTime(2, 2.5));
+  auto times = [](Obj::ProjectObject& object) {
+    kvGph::EditorCoreData* table = object.getCoreTableData();
+    return table ? table->getValuesByColumn(table->getXAxisColumn()) : std::vector<double>();
+  };
+  auto studyTimes = [&] {
+    std::vector<double> all{0.0};
+    for (double t : settings->getEndTimes()) all.push_back(t);
+    return all;
+  };
+  std::vector<Viraz::TypeInfo> types;
+  Viraz::TypeInfo::get_all_inherited_from(Viraz::TypeInfo::get_type_from_name("Fem::FemConditionBase"), types);
+  std::map<unsigned int, std::string> following;
+  for (const Viraz::TypeInfo& type : types) {
+    const std::string name = type.get_name();
+    if (name.rfind("Fem::", 0) != 0) continue;
+    Obj::ProjectObject* object = nullptr;
+    try {
+      object = fem->add_object(name.c_str(), "Condition");
+    } catch (...) {
+      continue;
+    }
+    if (!object) continue;
+    study->Member.add_value(object);
+    object->setParent(study);
+    settings->updateBCEndTimes();
+    // The kinds whose table follows the study's steps (a constant condition's has one row).
+    if (times(*object) == studyTimes()) following[object->getObjectId()] = name;
+  }
+  ASSERT_GT(following.size(), 30u);
+  useSystem("CMGuS");
+  ASSERT_EQ(settings->getEndTimes(), (std::vector<double>{1e6, 2.5e6, 3e6}));
+  std::ostringstream stale;
+  for (const auto& [id, name] : following) {
+    const std::vector<double> now = times(*fem->get_object(id));
+    if (now != studyTimes()) {
+      stale << name << ":";
+      for (double t : now) stale << " " << t;
+      stale << "\n";
+    }
+  }
+  EXPECT_EQ(stale.str(), "");
 }
 
 }  // namespace

@@ -241,6 +241,11 @@ class CodeAsterMeshFormatKept {
   QString mFormat;
 };
 
+/// Degrees Celsius in the current temperature unit.
+double celsius(double c) {
+  return kvUnit::UnitsHub::_pcSingleton->convertToDefaultUnit(kvUnit::kvqTemperature, c, kvUnit::UnitType(32));
+}
+
 class StudySolveTest : public MeshGroupTest {
  protected:
   void SetUp() override {
@@ -513,6 +518,17 @@ class StudySolveTest : public MeshGroupTest {
     auto* start = addToStudy<Fem::FemInitialTemperature>("Fem::FemInitialTemperature", "Start");
     if (start) start->ScopingMethod.set_value_no_event(1L);  // all bodies
     return start;
+  }
+  /// A transient heat study's start, every body at 20 degrees Celsius, and a wall held at 100 on
+  /// the box's face at z = 0; false when either cannot be added.
+  bool startAt20WithAWallAt100(Fem::FemPart* box) {
+    auto* start = startOnAllBodies();
+    if (!start) return false;
+    start->InitialTemperature.set_value(celsius(20.0));
+    auto* wall = addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Wall", box, faceAt(box, 2, 0.0));
+    if (!wall) return false;
+    wall->Temperature.set_value(celsius(100.0));
+    return true;
   }
   /// Two load steps: a CalculiX heat-transfer step, then a static step that the temperatures it
   /// finds strain.
@@ -1481,10 +1497,6 @@ TEST_F(StudySolveTest, TwoBlocksPressedTogetherPassTheLoadThroughTheirContact) {
   }
 }
 
-/// Degrees Celsius in the current temperature unit.
-double celsius(double c) {
-  return kvUnit::UnitsHub::_pcSingleton->convertToDefaultUnit(kvUnit::kvqTemperature, c, kvUnit::UnitType(32));
-}
 
 // Two slabs stacked, meshed apart and bonded where they meet, held at 100 degC at the base of the
 // lower one and at 0 degC on the top of the upper one: the tie passes the heat as one slab of
@@ -2270,11 +2282,7 @@ TEST_F(StudySolveTest, EveryAmplitudeOfATransientFrontIstrHeatStudyIsDefined) {
     Fem::FemPart* box = meshedBox(m(0.2), m(0.2), m(0.1), m(0.05));
     ASSERT_FALSE(HasFailure());
     // A transient heat study starts from its initial temperature.
-    auto* start = startOnAllBodies();
-    ASSERT_NE(start, nullptr);
-    start->InitialTemperature.set_value(celsius(20.0));
-    addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Wall", box, faceAt(box, 2, 0.0))
-        ->Temperature.set_value(celsius(100.0));
+    ASSERT_TRUE(startAt20WithAWallAt100(box));
     auto* flow = addCondition<Fem::FemBCHeatFlow>("Fem::FemBCHeatFlow", "Flow", box, faceAt(box, 2, m(0.1)));
     flow->HeatFlow.set_value(in(kvUnit::kvqPower, 8.0, 381));
     auto* glow = addCondition<Fem::FemBCHeatRadiation>("Fem::FemBCHeatRadiation", "Glow", box, faceAt(box, 0, 0.0));
@@ -2306,6 +2314,43 @@ TEST_F(StudySolveTest, EveryAmplitudeOfATransientFrontIstrHeatStudyIsDefined) {
     clearStudy();
     box->suppress();
   }
+}
+
+// The amplitudes carry the study's load-step times through a change of the session's units:
+// conditions made in SI, the session then switched to centimetres and microseconds (as when a file
+// of those units is opened beside the project), take their times from the study's end times in
+// the new unit, where each condition's step table took the times the study handed it, already
+// converted, and converted them once more (a step ending at 1 s ran its amplitude to 10^6 s, so
+// the load stayed near its start value through the whole step).
+TEST_F(StudySolveTest, AmplitudesOfATransientFrontIstrStudyKeepTheStepTimesThroughAUnitChange) {
+  project->PhysicsType.set_value(1L);  // thermal
+  project->AnalysisType.set_value(1L);  // transient
+  settings->Solver.set_value(3L);  // FrontISTR
+  useSystem(1);
+  settings->NumberOfSteps.set_value(2L);
+  Fem::FemPart* box = meshedBox(0.2, 0.2, 0.1, 0.05);
+  ASSERT_FALSE(HasFailure());
+  ASSERT_TRUE(startAt20WithAWallAt100(box));
+  auto* flow = addCondition<Fem::FemBCHeatFlow>("Fem::FemBCHeatFlow", "Flow", box, faceAt(box, 2, 0.1));
+  flow->HeatFlow.set_value(8.0);
+  auto* film = addCondition<Fem::FemBCHeatConvection>("Fem::FemBCHeatConvection", "Film", box, faceAt(box, 0, 0.2));
+  film->FilmCoefficient.set_value(10.0);
+  film->AmbientTemperature.set_value(celsius(20.0));
+  ASSERT_FALSE(HasFailure());
+  kvUnit::UnitsHub& hub = *kvUnit::UnitsHub::_pcSingleton;
+  hub.setSystemUnits(QString("CMGuS"));
+  for (Obj::Project* open : Obj::Application::_pcSingleton->get_projects()) open->onUnitsChanged(hub.systems);
+  ASSERT_EQ(hub.getSystemUnitsShortLabel(), "CMGuS");
+  markReady();
+  ASSERT_TRUE(solution->exportFrontISTRScripts(QString())) << errors();
+  const FrontIstrAmplitudes amplitudes(studyFolder());
+  amplitudes.expectEveryNamedOneDefined();
+  const std::vector<double> ends = settings->getEndTimes();
+  ASSERT_EQ(ends.size(), 2u);
+  // The last step ends at 2 s, in microseconds now.
+  EXPECT_NEAR(ends.back(), 2e6, 1e-3);
+  for (const Obj::ProjectObject* o : {static_cast<const Obj::ProjectObject*>(flow), static_cast<const Obj::ProjectObject*>(film)})
+    EXPECT_NEAR(amplitudes.lastTime(o, 0), 2.0, 1e-9) << o->Label.get_value() << "\n" << amplitudes.cnt;
 }
 
 // The same for a dynamic structural study in millimetres, integrated explicitly (a new project's
