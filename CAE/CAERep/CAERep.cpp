@@ -8,10 +8,6 @@
 
 #include <memory>
 
-#ifndef KORVAN_RELEASE_DESIGNATION
-#define KORVAN_RELEASE_DESIGNATION "3.4"
-#endif
-
 namespace kvCAE {
 
 CAERepHeader::CAERepHeader()

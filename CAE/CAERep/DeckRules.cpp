@@ -25,10 +25,6 @@
 #include <set>
 #include <system_error>
 
-#ifndef KORVAN_RELEASE_DESIGNATION
-#define KORVAN_RELEASE_DESIGNATION "2026R1"
-#endif
-
 namespace kvCAE {
 
 void DeckReport::showWarnings() const {

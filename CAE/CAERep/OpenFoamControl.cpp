@@ -17,6 +17,7 @@
 #include "DeckUnitSystem.h"
 #include "DeckUnits.h"
 #include "ExceptionHandler.h"
+#include "KorvanConfig.h"
 #include "UnitBase.h"
 #include "UnitsHub.h"
 #include "kvUnitSentinel.h"
@@ -34,10 +35,6 @@
 #include <set>
 #include <locale>
 #include <sstream>
-
-#ifndef KORVAN_RELEASE_DESIGNATION
-#define KORVAN_RELEASE_DESIGNATION "2026R1"
-#endif
 
 namespace kvCAE {
 

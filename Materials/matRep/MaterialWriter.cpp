@@ -125,6 +125,8 @@ QString MaterialWriter::getDateTime(DateTimeType form) {
   }
 }
 
+const char* MaterialWriter::release() { return KORVAN_RELEASE_DESIGNATION; }
+
 bool MaterialWriter::exportScript(kvCAE::eSolverType solver, const QString& path,
                                   const std::vector<MyMaterial*>& materials) {
   switch (solver) {

@@ -37,7 +37,7 @@ class MaterialWriter {
   void readXml(const QString&, std::vector<MyMaterial*>&) {}
 
   /// The release designation printed in the OpenRadioss header.
-  static const char* release() { return "Korvan 3.4"; }
+  static const char* release();
 };
 
 }  // namespace kvMat

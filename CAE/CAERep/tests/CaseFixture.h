@@ -162,6 +162,10 @@ inline QString python() { return QStringLiteral("/usr/bin/python3"); }
 /// and 7 values, two load steps, substep rules and result settings.
 kvCAE::CAESet* makeFullCase(unsigned projectId);
 
+/// A fluid case of one study with a velocity inlet (id 1) and, optionally, a pressure outlet
+/// (id 2).
+kvCAE::CAESet* channelCase(kvCAE::eAnalysisType analysis, bool pressureOutlet, double velocity = 0.001);
+
 /// What a deck writer made of a study: the deck file's text after the write, the writer's error
 /// and whether it wrote.
 struct MassStudyDeck {

@@ -23,24 +23,6 @@ namespace {
 
 const char* const foamBashrc = "/usr/share/openfoam/etc/bashrc";
 
-/// A case of one study with a velocity inlet (id 1) and, optionally, a pressure outlet (id 2).
-CAESet* channelCase(eAnalysisType analysis, bool pressureOutlet, double velocity = 0.001) {
-  auto* set = new CAESet(1, DOC_GENERIC);
-  set->systemPart->physicsType = PHYSICS_FLUID;
-  set->systemPart->analysisType = analysis;
-  set->systemPart->unitSystem = 1;
-  set->meshPart->lengthScale = 1.0;
-  auto* inlet = new CAEBC(1, "Inlet", BC_VELOCITY, 3);
-  inlet->addStep(1, 1.0, {true, true, true}, {velocity, 0.0, 0.0}, kvGph::ConditionStepValue);
-  set->bcSet->addBC(inlet);
-  if (pressureOutlet) {
-    auto* outlet = new CAEBC(2, "Outlet", BC_PRESSURE, 1);
-    outlet->addStep(1, 1.0, {true}, {0.0}, kvGph::ConditionStepValue);
-    set->bcSet->addBC(outlet);
-  }
-  return set;
-}
-
 struct Study {
   CAERep repository;
   explicit Study(CAESet* set) {
