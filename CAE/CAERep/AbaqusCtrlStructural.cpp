@@ -132,8 +132,6 @@ bool AbaqusCtrlThermal::SolutionControlThermal(CAESet* set, eAnalysisType analys
 
 namespace {
 
-std::string amp(unsigned id, unsigned c) { return "AMP_" + std::to_string(id) + "_" + std::to_string(c); }
-
 void heatCard(unsigned id, bool amplitude, BCEntry* row, std::ofstream& out, std::vector<unsigned>& ids, const char* keyword,
               unsigned values) {
   if (amplitude) {

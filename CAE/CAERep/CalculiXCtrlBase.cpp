@@ -22,6 +22,8 @@ void line(std::ofstream& out, const std::string& text) { out << text << '\n' << 
 
 std::string setName(unsigned id) { return "ID_" + std::to_string(id); }
 
+std::string amp(unsigned id, unsigned c) { return "AMP_" + std::to_string(id) + "_" + std::to_string(c); }
+
 std::string comment(const std::string& name) { return kvMat::DeckText::cleanName(name); }
 
 }  // namespace CcxText

@@ -67,6 +67,8 @@ std::string number(double value);
 void line(std::ofstream& out, const std::string& text);
 /// "ID_" and the id.
 std::string setName(unsigned id);
+/// The amplitude of component `c` of condition `id` that the mesh file defines: "AMP_<id>_<c>".
+std::string amp(unsigned id, unsigned c);
 /// A user's name for a comment line: no control characters.
 std::string comment(const std::string& name);
 }  // namespace CcxText

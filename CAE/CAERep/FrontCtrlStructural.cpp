@@ -18,8 +18,6 @@ using namespace CcxText;
 
 namespace {
 
-std::string amp(unsigned id, unsigned c) { return "AMP_" + std::to_string(id) + "_" + std::to_string(c); }
-
 bool finite(const std::vector<double>& values, std::size_t count) {
   if (values.size() < count) return false;
   for (std::size_t i = 0; i < count; ++i)

@@ -15,8 +15,6 @@ namespace kvCAE {
 using namespace CcxText;
 
 namespace {
-std::string amp(unsigned id, unsigned c) { return "AMP_" + std::to_string(id) + "_" + std::to_string(c); }
-
 // A static heat study takes the values of load step 1: where a later step holds others, the
 // user is told that they are not used.
 template <class Condition>

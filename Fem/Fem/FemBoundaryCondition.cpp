@@ -347,7 +347,11 @@ bool FemBoundaryCondition::leftOutOfSolverMesh(const Obj::Project& project, cons
 }
 
 bool FemBoundaryCondition::leavesSurfaceMeshesOut(const Obj::Project& project) {
-  switch (deckSolver(project)) {
+  return meshTakesShapePartsOnly(deckSolver(project));
+}
+
+bool FemBoundaryCondition::meshTakesShapePartsOnly(kvCAE::eSolverType solver) {
+  switch (solver) {
     case kvCAE::SOLVER_OPENRADIOSS:
     case kvCAE::SOLVER_LSDYNA:
     case kvCAE::SOLVER_SU2:

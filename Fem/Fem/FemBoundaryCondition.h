@@ -6,6 +6,7 @@
 
 #include <TopAbs_ShapeEnum.hxx>
 
+#include "CAEEnums.h"
 #include "Fem/FemConditionBase.h"
 
 namespace kvCAE {
@@ -71,9 +72,12 @@ class FemBoundaryCondition : public FemConditionBase {
   /// trusses of the FrontISTR and APDL meshes).
   static bool leftOutOfSolverMesh(const Obj::Project& project, const Geom::ShapeFeature& part);
   /// True when the solver mesh of the deck being written holds shape parts alone and leaves the
-  /// surface-mesh parts out (the OpenRadioss, LS-DYNA, SU2, OpenFOAM, MFEM, Palace and NGSolve
-  /// meshes).
+  /// surface-mesh parts out: see meshTakesShapePartsOnly.
   static bool leavesSurfaceMeshesOut(const Obj::Project& project);
+  /// True for the solvers whose mesh is written through the common frame of the generic decks
+  /// (FemSolutionHelper::generate), which takes shape parts alone: OpenRadioss, LS-DYNA, SU2,
+  /// OpenFOAM, MFEM, Palace and NGSolve. The frame writes no deck of another solver.
+  static bool meshTakesShapePartsOnly(kvCAE::eSolverType solver);
   /// True when the solver mesh of the deck being written takes a particle part in as its
   /// particles (the OpenRadioss mesh); the other solver meshes take it in as its mesh.
   static bool takesParticlesIn(const Obj::Project& project);

@@ -122,9 +122,12 @@ class FemSolutionHelper : public FemModelHelperBase {
   /// The common frame of the generic decks: folder, active document, mesh path, the case-hub
   /// writes and the mesh in their order; false at the first that fails. `deck` names the deck in
   /// a refusal ("the SU2 configuration"). With `metresMesh` the mesh goes out in metres whatever
-  /// the model's length unit, for a case that reads every value in SI units (OpenFOAM).
-  bool generate(const QString& folder, const char* tag, const char* deck, int meshFormat, bool meshFirst,
-                const std::function<bool(const std::string& folder)>& writeDeck, bool metresMesh = false);
+  /// the model's length unit, for a case that reads every value in SI units (OpenFOAM). Its mesh
+  /// takes shape parts alone: `solver` must be one FemBoundaryCondition::meshTakesShapePartsOnly
+  /// names, so that the node numbers the conditions give are those of this mesh.
+  bool generate(kvCAE::eSolverType solver, const QString& folder, const char* tag, const char* deck, int meshFormat,
+                bool meshFirst, const std::function<bool(const std::string& folder)>& writeDeck,
+                bool metresMesh = false);
   /// The part data of the unsuppressed shape-feature parts (the labels as part names), and of
   /// the surface-mesh parts when `surfaceMeshes` is set. With `particles` (the OpenRadioss mesh)
   /// a particle part goes in as the particles its mesh holds, else as the elements of its mesh.

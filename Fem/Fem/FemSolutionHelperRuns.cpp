@@ -30,6 +30,7 @@
 #include "ExceptionHandler.h"
 #include "CodeAsterControl.h"
 #include "FemNastranControl.h"
+#include "Fem/FemBoundaryCondition.h"
 #include "Fem/FemConditionBase.h"
 #include "Fem/FemMeshGroup.h"
 #include "Fem/FemSolution.h"
@@ -185,8 +186,15 @@ void FemSolutionHelper::collectParts(void* data, bool surfaceMeshes, bool partic
                                     materialNames, {}, topologies, boxes, createParticles, particleKinds);
 }
 
-bool FemSolutionHelper::generate(const QString& folder, const char* tag, const char* deck, int meshFormat, bool meshFirst,
-                                 const std::function<bool(const std::string&)>& writeDeck, bool metresMesh) {
+bool FemSolutionHelper::generate(kvCAE::eSolverType solver, const QString& folder, const char* tag, const char* deck,
+                                 int meshFormat, bool meshFirst, const std::function<bool(const std::string&)>& writeDeck,
+                                 bool metresMesh) {
+  // The conditions number the nodes of this mesh only for the solvers they know it is written for.
+  if (!FemBoundaryCondition::meshTakesShapePartsOnly(solver)) {
+    Viraz::MsgConsoleSingleton::Instance().Error("Error: %s is not written through the mesh of shape parts alone.\n",
+                                                 deck);
+    return false;
+  }
   if (!QDir().mkpath(folder)) {
     Viraz::MsgConsoleSingleton::Instance().Error(
         "Error: Cannot save project files to %s! Please save to another location by first.\n",
@@ -236,25 +244,25 @@ bool FemSolutionHelper::genSu2SolverScripts(const QString& folder) {
         first.c_str(), second.c_str());
     return false;
   }
-  return generate(folder, "Su2", "the SU2 configuration", 20, false, [&](const std::string& f) {
+  return generate(kvCAE::SOLVER_SU2, folder, "Su2", "the SU2 configuration", 20, false, [&](const std::string& f) {
     return written(folder, "SU2", [&] { return kvCAE::GetCaeHub()->writeSu2SolverScript(f); });
   });
 }
 
 bool FemSolutionHelper::genPalaceScripts(const QString& folder) {
-  return generate(folder, "Palace", "the Palace configuration", FemUtilities::GetMeshFormatFromMFEMSettings(), false, [&](const std::string& f) {
+  return generate(kvCAE::SOLVER_PALACE, folder, "Palace", "the Palace configuration", FemUtilities::GetMeshFormatFromMFEMSettings(), false, [&](const std::string& f) {
     return written(folder, "Palace", [&] { return kvCAE::GetCaeHub()->writePalaceScript(f); });
   });
 }
 
 bool FemSolutionHelper::genMFEMSolverScripts(const QString& folder) {
-  return generate(folder, "MFEM", "the MFEM input", FemUtilities::GetMeshFormatFromMFEMSettings(), false, [&](const std::string& f) {
+  return generate(kvCAE::SOLVER_MFEM, folder, "MFEM", "the MFEM input", FemUtilities::GetMeshFormatFromMFEMSettings(), false, [&](const std::string& f) {
     return written(folder, "MFEM", [&] { return kvCAE::GetCaeHub()->writeMFEMSolverScript(f); });
   });
 }
 
 bool FemSolutionHelper::genNgSolveScripts(const QString& folder) {
-  return generate(folder, "NgSolve", "the NGSolve input", 1, false, [&](const std::string& f) {
+  return generate(kvCAE::SOLVER_NGSOLVE, folder, "NgSolve", "the NGSolve input", 1, false, [&](const std::string& f) {
     return written(folder, "NGSolve", [&] { return kvCAE::GetCaeHub()->writeNgSolveScript(f); });
   });
 }
@@ -296,7 +304,7 @@ bool FemSolutionHelper::genOpenFoamSolverScripts(const QString& folder) {
   // OpenFOAM reads the coordinates of the case as metres, as it reads the fields and properties
   // the case writer gives in SI units: the mesh goes out in metres.
   if (!generate(
-          folder, "OpenFoam", "the OpenFOAM case", 22, true,
+          kvCAE::SOLVER_OPENFOAM, folder, "OpenFoam", "the OpenFOAM case", 22, true,
           [&](const std::string&) {
             return written(caseFolder, "OpenFOAM",
                            [&] { return kvCAE::GetCaeHub()->writeOpenFoamSolverScript(caseFolder.toStdString()); });
@@ -317,7 +325,7 @@ bool FemSolutionHelper::genOpenFoamSolverScripts(const QString& folder) {
 }
 
 bool FemSolutionHelper::genLsDynaSolverScripts(const QString& folder) {
-  return generate(folder, "LS-DYNA", "the LS-DYNA deck", 25, false, [&](const std::string& f) {
+  return generate(kvCAE::SOLVER_LSDYNA, folder, "LS-DYNA", "the LS-DYNA deck", 25, false, [&](const std::string& f) {
     return written(folder, "LS-DYNA", [&] { return kvCAE::GetCaeHub()->writeLsDynaScript(f); });
   });
 }
@@ -328,7 +336,7 @@ bool FemSolutionHelper::genRadiossSolverScripts(const QString& folder) {
       if (!shellHasThickness(project->get_object(id), "OpenRadioss") || !particlesCanBeWritten(*project, id))
         return false;
   // The starter deck, the mesh it includes, then the engine deck.
-  const bool started = generate(folder, "Radioss", "the OpenRadioss starter deck", 21, false, [&](const std::string& f) {
+  const bool started = generate(kvCAE::SOLVER_OPENRADIOSS, folder, "Radioss", "the OpenRadioss starter deck", 21, false, [&](const std::string& f) {
     return written(folder, "OpenRadioss starter", [&] { return kvCAE::GetCaeHub()->writeRadiossStarterScript(f); });
   });
   return started && written(folder, "OpenRadioss engine",

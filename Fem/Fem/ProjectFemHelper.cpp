@@ -624,9 +624,16 @@ bool ProjectFemHelper::collect_frontend_dc(kvCAE::CAESet* set) {
         break;
     }
     if (rigid && !hasReferenceNode(*meshGroup, id)) {
-      console().Error("Error: the rigid part \"%s\" has no reference node in its mesh: it was marked rigid after it "
-                      "was meshed; mesh it again.\n",
-                      feature->Label.get_value());
+      // The mesher adds the reference node of a shape part marked rigid; the mesh of a
+      // surface-mesh part never gets one.
+      if (shape)
+        console().Error("Error: the rigid part \"%s\" has no reference node in its mesh: it was marked rigid after it "
+                        "was meshed; mesh it again.\n",
+                        feature->Label.get_value());
+      else
+        console().Error("Error: the surface-mesh part \"%s\" is marked rigid, and its mesh holds no reference node "
+                        "for a rigid body; clear its \"Rigid Body\".\n",
+                        feature->Label.get_value());
       delete record;
       return false;
     }

@@ -35,7 +35,7 @@
 #include "CADImportExport.h"
 #include "DocumentInfo.h"
 #include "ExceptionHandler.h"
-#include "Geom/IsolatedShapeRead.h"
+#include "IsolatedShapeRead.h"
 #include "Geom/SafeFile.h"
 #include "Hdf5FileSave.h"
 
@@ -425,13 +425,13 @@ void GeometryShape::import_brep_file(std::istream& in) {
 
 void GeometryShape::import_step_file(const char* path) {
   // Read in a child process: a damaged file that crashes or stalls the reader is refused.
-  const IsolatedShapes read = readShapesIsolated(path, "STEP", [path](IsolatedShapes& out, std::string& why) {
+  const kvMsh::IsolatedShapes read = kvMsh::readShapesIsolated(path, "STEP", [path](kvMsh::IsolatedShapes& out, std::string& why) {
     STEPControl_Reader reader;
     if (reader.ReadFile(path) != IFSelect_RetDone) {
       why = "-=*Error: cannot read *.step file";
       return false;
     }
-    if (const std::string failure = recordLoadFailure(reader); !failure.empty()) {
+    if (const std::string failure = kvMsh::recordLoadFailure(reader); !failure.empty()) {
       why = "-=*Error: the *.step file is damaged: " + failure;
       return false;
     }

@@ -20,7 +20,7 @@
 #include "DocumentInfo.h"
 #include "ExceptionHandler.h"
 #include "Geom/AppGeometry.h"
-#include "Geom/IsolatedShapeRead.h"
+#include "IsolatedShapeRead.h"
 #include "Geom/PropertyTopoShape.h"
 #include "ProgressPassing.h"
 #include "Project.h"
@@ -102,13 +102,13 @@ int import_step_geom(Obj::Project* project, const char* path) {
   AppGeometry::updateOCCTargetUnit();
   // The reading and the transfer run in a child process: a damaged file that crashes or stalls
   // Open CASCADE's reader is refused instead of ending the program.
-  const IsolatedShapes read = readShapesIsolated(path, "STEP", [path](IsolatedShapes& out, std::string& why) {
+  const kvMsh::IsolatedShapes read = kvMsh::readShapesIsolated(path, "STEP", [path](kvMsh::IsolatedShapes& out, std::string& why) {
     STEPControl_Reader reader;
     if (reader.ReadFile(path) != IFSelect_RetDone) {
       why = "-=*Error: cannot open STEP file";
       return false;
     }
-    if (const std::string failure = recordLoadFailure(reader); !failure.empty()) {
+    if (const std::string failure = kvMsh::recordLoadFailure(reader); !failure.empty()) {
       why = "-=*Error: the STEP file is damaged: " + failure;
       return false;
     }
@@ -154,7 +154,7 @@ int import_step_geom(Obj::Project* project, const char* path) {
 int import_iges_geom(Obj::Project* project, const char* path) {
   // In the session's unit system and in a child process, like a STEP file.
   AppGeometry::updateOCCTargetUnit();
-  const IsolatedShapes read = readShapesIsolated(path, "IGES", [path](IsolatedShapes& out, std::string& why) {
+  const kvMsh::IsolatedShapes read = kvMsh::readShapesIsolated(path, "IGES", [path](kvMsh::IsolatedShapes& out, std::string& why) {
     IGESControl_Controller::Init();
     Message_MsgFile::LoadFromEnv("CSF_XSMessage", "IGES", "");
     Message_MsgFile::LoadFromEnv("CSF_SHMessageStd", "SHAPEStd", "");
@@ -178,7 +178,7 @@ int import_iges_geom(Obj::Project* project, const char* path) {
     }
     // Nor is one whose damaged entities the reader passed over: what they belong to comes in
     // changed or not at all (a solid whose shell pointer is broken came in as its loose shell).
-    if (const std::string failure = recordLoadFailure(reader); !failure.empty()) {
+    if (const std::string failure = kvMsh::recordLoadFailure(reader); !failure.empty()) {
       why = "-=*Error: the IGES file is damaged: " + failure;
       return false;
     }

@@ -10216,6 +10216,30 @@ TEST_F(StudySolveTest, AHeatStudyOfAnStlBarWithoutAConductivityIsRefusedBeforeIt
   expectRefusedBeforeTheRun("'thermal conductivity' is not found in material object Steel", {"fstr_korvan.cnt"});
 }
 
+// A surface-mesh part marked rigid gets no reference node for its rigid body, however often it
+// is meshed: the study is refused naming the part and what to do, where it told the user to mesh
+// the part again, which cannot help. Each deck is refused before a file is written.
+TEST_F(StudySolveTest, ARigidStlPartIsRefusedWithoutBeingToldToMeshItAgain) {
+  Fem::FemSurfaceMesh* bar = meshedStlBar(0.5, 2.0, true);
+  ASSERT_NE(bar, nullptr);
+  bar->RigidBody.set_value(true);
+  meshAll(0.5);
+  ASSERT_TRUE(group->isPartMeshed(bar->getObjectId())) << errors();
+  useSystem(1);
+  for (const char* solver : {"FrontISTR", "OpenRadioss"}) {
+    SCOPED_TRACE(solver);
+    markReady();
+    console.errors.clear();
+    const fs::path folder = studyFolder() / "rigid-stl" / solver;
+    EXPECT_FALSE(exportDeck(solver, folder));
+    EXPECT_TRUE(console.anyErrorContains("the surface-mesh part \"Bar\" is marked rigid, and its mesh holds no "
+                                         "reference node for a rigid body; clear its \"Rigid Body\""))
+        << errors();
+    EXPECT_EQ(errors().find("mesh it again"), std::string::npos) << errors();
+    EXPECT_TRUE(!fs::exists(folder) || fs::is_empty(folder));
+  }
+}
+
 // The same STL bar goes into the FrontISTR mesh with its tetrahedra (a solid section of its own
 // naming a material of the control file, of the steel's modulus); it was left out with a
 // message, and the mesh came out without elements.

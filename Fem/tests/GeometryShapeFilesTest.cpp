@@ -48,7 +48,7 @@
 #include "FemTestSupport.h"
 #include "MutationSupport.h"
 #include "Geom/GeometryShape.h"
-#include "Geom/IsolatedShapeRead.h"
+#include "IsolatedShapeRead.h"
 #include "Geom/SafeFile.h"
 #include "TemporaryFiles.h"
 
@@ -569,9 +569,9 @@ TEST(GeometryShapeFiles, ALargeFileReadSlowlyIsWaitedFor) {
   const std::string path = folder + "/large.step";
   std::ofstream(path).close();
   std::filesystem::resize_file(path, 2'000'000);
-  Geom::IsolatedShapes read;
+  kvMsh::IsolatedShapes read;
   EXPECT_EQ(femtest::errorOf([&] {
-              read = Geom::readShapesIsolated(path.c_str(), "STEP", [](Geom::IsolatedShapes& out, std::string&) {
+              read = kvMsh::readShapesIsolated(path.c_str(), "STEP", [](kvMsh::IsolatedShapes& out, std::string&) {
                 std::this_thread::sleep_for(std::chrono::seconds(6));
                 out.shapes.push_back(BRepPrimAPI_MakeBox(1.0, 2.0, 3.0).Shape());
                 return true;
@@ -588,7 +588,7 @@ TEST(GeometryShapeFiles, AReadingThatStallsIsStoppedNamingTheFile) {
   const std::string path = folder + "/small, stalled.step";
   femtest::writeText(path, "ISO-10303-21;\n");
   EXPECT_EQ(femtest::errorOf([&] {
-              Geom::readShapesIsolated(path.c_str(), "STEP", [](Geom::IsolatedShapes&, std::string&) {
+              kvMsh::readShapesIsolated(path.c_str(), "STEP", [](kvMsh::IsolatedShapes&, std::string&) {
                 for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
                 return true;
               });
@@ -664,9 +664,9 @@ TEST(GeometryShapeFiles, ShapesNestedMoreThanAThousandDeepAreRefusedWhenHandedBa
   for (const auto& c : cases) {
     SCOPED_TRACE(c.depth);
     const std::string text = MutationTest::nestedCompoundsBrep(c.depth);
-    Geom::IsolatedShapes read;
+    kvMsh::IsolatedShapes read;
     const std::string error = femtest::errorOf([&] {
-      read = Geom::readShapesIsolated(path.c_str(), "STEP", [&](Geom::IsolatedShapes& out, std::string&) {
+      read = kvMsh::readShapesIsolated(path.c_str(), "STEP", [&](kvMsh::IsolatedShapes& out, std::string&) {
         std::istringstream in(text);
         TopoDS_Shape nested;
         BRepTools::Read(nested, in, BRep_Builder(), Message_ProgressRange());

@@ -192,6 +192,8 @@ bool Shape2MeshAssembly::Read(const char* path) {
   if (suffix == "json") return ReadS2MJson(path);
   if (suffix == "h5") return ReadS2MHdf5(path);
   if (suffix == "xml") return ReadS2MXml(path);
+  reportError(std::string("The shape-to-mesh file ") + (path ? path : "") +
+              " is not read: its name ends neither in .h5 nor in .json.");
   return false;
 }
 
@@ -201,7 +203,11 @@ bool Shape2MeshAssembly::WriteS2MXml(const char* path) const {
   return false;
 }
 
-bool Shape2MeshAssembly::ReadS2MXml(const char*) { return false; }
+bool Shape2MeshAssembly::ReadS2MXml(const char* path) {
+  reportError(std::string("The shape-to-mesh file ") + (path ? path : "") +
+              " is not read: the XML form is not provided.");
+  return false;
+}
 
 bool Shape2MeshAssembly::WriteS2MHdf5(const char* path) const {
   const std::string target = path ? path : "";

@@ -511,6 +511,33 @@ TEST(Shape2Mesh, SuffixesAndFailedSaves) {
   EXPECT_EQ(names, (std::set<std::string>{"folder.h5", "s2m.h5", "s2m.json"}));
 }
 
+// A table read from a file whose name ends in no form that is read (an XML name, another
+// suffix, none, an upper-case one) is refused with an error naming the file, as its write is,
+// and the table is left empty.
+TEST(Shape2Mesh, ReadingANameOfNoReadFormIsRefusedWithAnError) {
+  const std::string dir = freshScratch();
+  const Shape2MeshAssembly a = sample();
+  ASSERT_TRUE(a.Write((dir + "/s2m.h5").c_str()));
+  const struct {
+    const char* name;
+    const char* why;
+  } cases[] = {{"s2m.xml", "the XML form is not provided."},
+               {"s2m.txt", "its name ends neither in .h5 nor in .json."},
+               {"s2m", "its name ends neither in .h5 nor in .json."},
+               {"s2m.H5", "its name ends neither in .h5 nor in .json."}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir + "/" + c.name;
+    std::filesystem::copy_file(dir + "/s2m.h5", path, std::filesystem::copy_options::overwrite_existing);
+    MessageCatcher messages;
+    Shape2MeshAssembly read;
+    EXPECT_FALSE(read.Read(path.c_str()));
+    EXPECT_TRUE(read.getRegions().empty());
+    ASSERT_EQ(messages.errors().size(), 1u);
+    EXPECT_EQ(messages.count("The shape-to-mesh file " + path + " is not read: " + c.why), 1);
+  }
+}
+
 // The table written onto a full disk (files held to no byte, a few bytes, half and all but one
 // byte of the whole file) in either form is refused, and the table written before stays byte for
 // byte, with nothing beside it.

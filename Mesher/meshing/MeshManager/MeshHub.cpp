@@ -1,10 +1,8 @@
 #include "MeshHub.h"
 
-#include <BinTools.hxx>
 #include <IFSelect_ReturnStatus.hxx>
 #include <Interface_Static.hxx>
 #include <STEPControl_Reader.hxx>
-#include <Standard_Failure.hxx>
 #include <TopAbs_ShapeEnum.hxx>
 #include <TopExp_Explorer.hxx>
 
@@ -13,16 +11,13 @@
 
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <iostream>
-#include <mutex>
-#include <sstream>
 #include <stdexcept>
 
 #include "Console.h"
 #include "DocumentInfo.h"
 #include "ExceptionHandler.h"
-#include "IsolatedRead.h"
+#include "IsolatedShapeRead.h"
 #include "FrontISTRMeshHelper.h"
 #include "FrontMeshInputData.h"
 #include "SAssemblyMeshHelper.h"
@@ -548,55 +543,31 @@ bool MeshHub::createPathIfNeed(const QString& filePath) {
 void MeshHub::read_STEP(const char* fileName, TopoDS_Shape& shape) {
   if (!fileName) throw std::logic_error("read_STEP: no file name");
   // Open CASCADE's STEP reader can crash or go round for ever on a damaged file: the file is
-  // read in a child process within limits, which hands the shape back in the exact binary form
-  // of the shape kernel. The reader converts lengths to the unit of a process-wide setting: the
-  // child asks for metres, and this process's setting stays as it was however the read ends.
-  static std::mutex settingLock;
-  std::lock_guard<std::mutex> lock(settingLock);
-  std::error_code sizeError;
-  const auto size = std::filesystem::file_size(fileName, sizeError);
-  const Viraz::IsolatedOutcome o = Viraz::runIsolated(
-      [&](std::string& out) {
-        TopoDS_Shape result;
-        try {
-          // Set once the reader is made: making the first one of a process sets the defaults.
-          STEPControl_Reader reader;
-          Interface_Static::SetCVal("xstep.cascade.unit", "M");
-          if (reader.ReadFile(fileName) == IFSelect_RetDone) {
-            reader.TransferRoots();
-            result = reader.OneShape();
-          }
-        } catch (const Standard_Failure&) {
-          result.Nullify();
-        }
-        if (result.IsNull()) {
-          out = "Cannot read the STEP file " + std::string(fileName);
+  // read in a child process. The reader converts lengths to the unit of a process-wide setting:
+  // the child asks for metres, and this process's setting stays as it was however the read ends.
+  const std::string file = fileName;
+  const IsolatedShapes read = readShapesIsolated(
+      fileName, "STEP",
+      [&file](IsolatedShapes& out, std::string& why) {
+        // Set once the reader is made: making the first one of a process sets the defaults.
+        STEPControl_Reader reader;
+        Interface_Static::SetCVal("xstep.cascade.unit", "M");
+        if (reader.ReadFile(file.c_str()) != IFSelect_RetDone) {
+          why = "Error: the STEP file " + file + " cannot be read";
           return false;
         }
-        std::ostringstream bytes;
-        BinTools::Write(result, bytes);
-        Viraz::ByteWriter(out).putString(bytes.str());
+        if (const std::string failure = recordLoadFailure(reader); !failure.empty()) {
+          why = "Error: the STEP file " + file + " is damaged: " + failure;
+          return false;
+        }
+        reader.TransferRoots();
+        out.shapes.push_back(reader.OneShape());
         return true;
       },
-      Viraz::IsolatedLimits::forExchangeFile(sizeError ? 0 : size));
-  if (!o.ok()) {
-    if (o.kind == Viraz::IsolatedOutcome::Refused) throw Viraz::ExceptionHandler(o.data.c_str());
-    // "... was not read within the time allowed", "... stopped the reading process on signal 11"
-    throw Viraz::ExceptionHandler(("Cannot read the STEP file " + std::string(fileName) + ": it " + o.describe()).c_str());
-  }
-  Viraz::ByteReader in(o.data);
-  std::string bytes;
-  in.getString(bytes);
-  TopoDS_Shape result;
-  try {
-    std::istringstream stream(bytes);
-    if (in.atEnd()) BinTools::Read(result, stream);
-  } catch (const Standard_Failure&) {
-    in.fail();
-  }
-  if (!in.good() || result.IsNull())
-    throw Viraz::ExceptionHandler(("Cannot read the STEP file " + std::string(fileName) + ": no whole shape came back").c_str());
-  shape = result;
+      "Error: the ");
+  if (read.shapes.size() != 1 || read.shapes.front().IsNull())
+    throw Viraz::ExceptionHandler("Error: the STEP file " + file + " holds no shape");
+  shape = read.shapes.front();
 }
 
 }  // namespace kvMsh

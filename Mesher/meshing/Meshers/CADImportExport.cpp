@@ -8,7 +8,6 @@
 #include <gp_Pnt2d.hxx>
 #include <BRepTools.hxx>
 #include <BRep_Tool.hxx>
-#include <BinTools.hxx>
 #include <BRep_Builder.hxx>
 #include <Message_ProgressRange.hxx>
 #include <OSD_Exception.hxx>
@@ -30,8 +29,6 @@
 #include <XCAFDoc_DocumentTool.hxx>
 #include <XCAFDoc_Location.hxx>
 #include <XSControl_WorkSession.hxx>
-#include <Interface_Check.hxx>
-#include <Interface_CheckIterator.hxx>
 #include <Interface_InterfaceModel.hxx>
 
 #include <algorithm>
@@ -43,7 +40,6 @@
 #include <iterator>
 #include <map>
 #include <memory>
-#include <sstream>
 #include <unordered_map>
 
 #include "DocumentInfo.h"
@@ -51,7 +47,7 @@
 #include "MeshInputEntry.h"
 #include "MeshSettingInflation.h"
 #include "MeshSettingSizing.h"
-#include "IsolatedRead.h"
+#include "IsolatedShapeRead.h"
 
 namespace kvMsh {
 
@@ -74,17 +70,6 @@ std::string labelName(const TDF_Label& label, const std::string& inherited) {
   utf8.resize(std::char_traits<char>::length(utf8.c_str()));
   if (utf8.find_first_not_of(" \t\r\n") == std::string::npos) return inherited;
   return utf8;
-}
-
-// The first failure that loading the file's records left (a reference to a record the file
-// does not hold, a record that is not STEP); empty when there is none.
-std::string loadFailure(STEPCAFControl_Reader& reader) {
-  const Handle(XSControl_WorkSession)& session = reader.ChangeReader().WS();
-  if (session.IsNull()) return std::string();
-  Interface_CheckIterator checks = session->ModelCheckList();
-  for (checks.Start(); checks.More(); checks.Next())
-    if (checks.Value()->HasFailed() && checks.Value()->NbFails() > 0) return checks.Value()->CFail(1);
-  return std::string();
 }
 
 // Whether the exchange file's data section holds nothing but blanks and comments: the text
@@ -138,7 +123,7 @@ bool readStep(const char* fileName, bool attributes, Handle(TDocStd_Document) & 
   if ((model.IsNull() || model->NbEntities() == 0) && hasEmptyDataSection(fileName)) return true;
   // The reader leaves out what a damaged record belongs to (a whole solid of several) and
   // transfers the rest as if the file were whole.
-  if (const std::string failure = loadFailure(reader); !failure.empty()) {
+  if (const std::string failure = firstRecordFailure(reader.ChangeReader().WS()); !failure.empty()) {
     why = "the STEP file is damaged: " + failure;
     return false;
   }
@@ -508,115 +493,64 @@ void importer(const char* fileName, std::vector<TopoDS_Shape*>& shapes) {
     throw Viraz::ExceptionFiles(message.c_str(), ext.c_str());
   }
 
+  // Open CASCADE's readers, and what is done with a BREP shape of contradictory geometry, can
+  // crash or go round for ever on a damaged file: the file is read (and a BREP shape checked)
+  // in a child process within limits, which hands the shapes back in the exact binary form of
+  // the shape kernel.
+  const std::string lead = "Couldn't load OCC geometry: the ";
   if (isStep) {
-    // Open CASCADE's STEP reader can crash or go round for ever on a damaged file: the file is
-    // read in a child process within limits, which hands the shapes back in the exact binary
-    // form of the shape kernel.
-    std::error_code sizeError;
-    const auto size = std::filesystem::file_size(fileName, sizeError);
-    const Viraz::IsolatedOutcome o = Viraz::runIsolated(
-        [&](std::string& out) {
-          std::vector<TopoDS_Shape*> read;
+    const IsolatedShapes read = readShapesIsolated(
+        fileName, "STEP",
+        [&](IsolatedShapes& out, std::string& why) {
+          std::vector<TopoDS_Shape*> made;
           try {
-            readStepShapes(fileName, info, read);
+            readStepShapes(fileName, info, made);
           } catch (const Viraz::ExceptionHandler& e) {
-            for (TopoDS_Shape* shape : read) delete shape;
-            out = e.what();
+            for (TopoDS_Shape* shape : made) delete shape;
+            why = e.what();
             return false;
           }
-          // One compound of them all keeps the sub-shapes that the shapes share shared.
-          TopoDS_Compound all;
-          BRep_Builder builder;
-          builder.MakeCompound(all);
           bool whole = true;
-          for (TopoDS_Shape* shape : read) {
-            if (shape && !shape->IsNull()) builder.Add(all, *shape);
+          for (TopoDS_Shape* shape : made) {
+            if (shape && !shape->IsNull()) out.shapes.push_back(*shape);
             else whole = false;
             delete shape;
           }
-          if (!whole) {
-            out = "Couldn't load OCC geometry: the STEP file gave an empty shape";
-            return false;
-          }
-          std::ostringstream bytes;
-          BinTools::Write(all, bytes);
-          Viraz::ByteWriter writer(out);
-          writer.put<std::uint64_t>(read.size());
-          writer.putString(bytes.str());
-          return true;
+          if (!whole) why = "Couldn't load OCC geometry: the STEP file gave an empty shape";
+          return whole;
         },
-        Viraz::IsolatedLimits::forExchangeFile(sizeError ? 0 : size));
-    if (!o.ok()) {
-      if (o.kind == Viraz::IsolatedOutcome::Refused) throw Viraz::ExceptionHandler(o.data);
-      // "... was not read within the time allowed", "... stopped the reading process on signal 11"
-      throw Viraz::ExceptionHandler("Couldn't load OCC geometry: the STEP file " + std::string(fileName) + " " +
-                                    o.describe());
-    }
-    Viraz::ByteReader reader(o.data);
-    std::uint64_t count = 0;
-    std::string bytes;
-    reader.get(count);
-    reader.getString(bytes);
-    try {
-      TopoDS_Shape all;
-      std::istringstream in(bytes);
-      if (reader.atEnd()) BinTools::Read(all, in);
-      for (TopoDS_Iterator it(all); it.More() && shapes.size() < count; it.Next())
-        shapes.push_back(new TopoDS_Shape(it.Value()));
-    } catch (const Standard_Failure&) {
-      reader.fail();
-    }
-    if (!reader.good() || shapes.size() != count) {
-      for (TopoDS_Shape* shape : shapes) delete shape;
-      shapes.clear();
-      throw Viraz::ExceptionHandler("Couldn't load OCC geometry: the STEP reader handed back no whole shapes");
-    }
+        lead);
+    for (const TopoDS_Shape& shape : read.shapes) shapes.push_back(new TopoDS_Shape(shape));
     return;
   }
 
-  // Open CASCADE's BREP reader, and what is done with a shape of contradictory geometry, can
-  // crash or go round for ever on a damaged file: the file is read and checked in a child
-  // process within limits, which hands the shape back in the exact binary form of the shape
-  // kernel.
   Handle(TDocStd_Document) document;
   app->NewDocument("BREP-XCAF", document);
-  std::error_code sizeError;
-  const auto size = std::filesystem::file_size(fileName, sizeError);
-  const Viraz::IsolatedOutcome o = Viraz::runIsolated(
-      [&](std::string& out) {
-        TopoDS_Shape shape;
-        if (!readBrepShape(fileName, shape, out)) return false;
-        std::ostringstream bytes;
-        BinTools::Write(shape, bytes);
-        Viraz::ByteWriter(out).putString(bytes.str());
-        return true;
-      },
-      Viraz::IsolatedLimits::forExchangeFile(sizeError ? 0 : size));
-  if (!o.ok()) {
-    if (o.kind == Viraz::IsolatedOutcome::Refused) {
-      if (o.data.compare(0, kBrepUnreadable.size(), kBrepUnreadable) == 0) {
-        std::cerr << o.data.substr(kBrepUnreadable.size()) << std::flush;
-        throw Viraz::ExceptionFiles("Cannot read the BREP file", info);
-      }
-      throw Viraz::ExceptionHandler("The BREP file " + std::string(fileName) + " is damaged: " + o.data);
-    }
-    // "... was not read within the time allowed", "... stopped the reading process on signal 11"
-    throw Viraz::ExceptionHandler("Couldn't load OCC geometry: the BREP file " + std::string(fileName) + " " +
-                                  o.describe());
-  }
-  Viraz::ByteReader reader(o.data);
-  std::string bytes;
-  reader.getString(bytes);
-  auto shape = std::make_unique<TopoDS_Shape>();
+  IsolatedShapes read;
   try {
-    std::istringstream in(bytes);
-    if (reader.atEnd()) BinTools::Read(*shape, in);
-  } catch (const Standard_Failure&) {
-    reader.fail();
+    read = readShapesIsolated(
+        fileName, "BREP",
+        [&](IsolatedShapes& out, std::string& why) {
+          TopoDS_Shape shape;
+          if (!readBrepShape(fileName, shape, why)) {
+            if (why.compare(0, kBrepUnreadable.size(), kBrepUnreadable) != 0)
+              why = "The BREP file " + std::string(fileName) + " is damaged: " + why;
+            return false;
+          }
+          out.shapes.push_back(shape);
+          return true;
+        },
+        lead);
+  } catch (const Viraz::ExceptionHandler& e) {
+    // What the reader said of a file it could make nothing of goes to this process's output.
+    const std::string what = e.what();
+    if (what.compare(0, kBrepUnreadable.size(), kBrepUnreadable) != 0) throw;
+    std::cerr << what.substr(kBrepUnreadable.size()) << std::flush;
+    throw Viraz::ExceptionFiles("Cannot read the BREP file", info);
   }
-  if (!reader.good() || shape->IsNull())
-    throw Viraz::ExceptionHandler("Couldn't load OCC geometry: the BREP reader handed back no whole shape");
-  shapes.push_back(shape.release());
+  if (read.shapes.size() != 1 || read.shapes.front().IsNull())
+    throw Viraz::ExceptionHandler(lead + "BREP reader handed back no whole shape");
+  shapes.push_back(new TopoDS_Shape(read.shapes.front()));
 }
 
 void exporter(const char*, const char*, const std::vector<std::string>&) {}

@@ -4,12 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <BRepBndLib.hxx>
+#include <BRepGProp.hxx>
+#include <BRep_Builder.hxx>
+#include <GProp_GProps.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <Bnd_Box.hxx>
 #include <IFSelect_ReturnStatus.hxx>
 #include <Interface_Static.hxx>
 #include <STEPControl_Writer.hxx>
+#include <TopoDS_Compound.hxx>
 #include <TopoDS_Shape.hxx>
+#include <gp_Pnt.hxx>
 
 #include <QDir>
 #include <QString>
@@ -19,11 +24,13 @@
 #include <limits>
 #include <stdexcept>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "../../../../Base/tests/TestScratch.h"
+#include "ExceptionHandler.h"
 #include "IMesher.h"
 #include "KMESHConditions.h"
 #include "KMESHDataMesh.h"
@@ -434,6 +441,50 @@ TEST(MeshHub, UnreadableScriptsLeaveTheDataAlone) {
     EXPECT_EQ(data.dim, 2u);
     EXPECT_EQ(data.regions.size(), 1u);
   }
+}
+
+// A STEP file of two boxes in which one record is damaged: the exchange reader leaves out what
+// the record belongs to (the second box) and transfers the rest as if the file were whole, so
+// the geometry would come back one box short. Such a file is refused naming the damage, as the
+// other STEP imports refuse it; the shape given stays null.
+TEST(MeshHub, AStepFileWithADamagedRecordIsRefusedNotReadInPart) {
+  const std::string dir = freshScratch();
+  const std::string whole = dir + "/two boxes.step";
+  {
+    BRep_Builder builder;
+    TopoDS_Compound both;
+    builder.MakeCompound(both);
+    builder.Add(both, BRepPrimAPI_MakeBox(1.0, 1.0, 1.0).Shape());
+    builder.Add(both, BRepPrimAPI_MakeBox(gp_Pnt(5.0, 0.0, 0.0), 2.0, 2.0, 2.0).Shape());
+    STEPControl_Writer writer;
+    writer.Transfer(both, STEPControl_AsIs);
+    ASSERT_EQ(writer.Write(whole.c_str()), IFSelect_RetDone);
+  }
+  std::ifstream in(whole, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  TopoDS_Shape read;
+  MeshHub::read_STEP(whole.c_str(), read);
+  GProp_GProps props;
+  BRepGProp::VolumeProperties(read, props);
+  ASSERT_NEAR(props.Mass(), 9e-9, 1e-15);  // millimetres read in metres
+  // The shell of the second box: the last solid's reference.
+  const std::string solidRecord = "MANIFOLD_SOLID_BREP('',#";
+  const std::size_t solid = text.rfind(solidRecord);
+  ASSERT_NE(solid, std::string::npos);
+  const std::size_t start = solid + solidRecord.size();
+  const std::string shell = text.substr(start, text.find(')', start) - start);
+  const std::string damaged = dir + "/two boxes, one damaged.step";
+  std::ofstream(damaged, std::ios::binary) << std::string(text).replace(start, shell.size(), "999999");
+  TopoDS_Shape untouched;
+  try {
+    MeshHub::read_STEP(damaged.c_str(), untouched);
+    ADD_FAILURE() << "read without a word";
+  } catch (const Viraz::ExceptionHandler& e) {
+    const std::string message = e.what();
+    EXPECT_EQ(message.rfind("Error: the STEP file " + damaged + " is damaged: ", 0), 0u) << message;
+    EXPECT_NE(message.find("Unresolved Reference"), std::string::npos) << message;
+  }
+  EXPECT_TRUE(untouched.IsNull());
 }
 
 TEST(MeshHub, StepFilesReadInMetres) {

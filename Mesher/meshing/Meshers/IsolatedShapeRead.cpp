@@ -1,6 +1,8 @@
-#include "Geom/IsolatedShapeRead.h"
+#include "IsolatedShapeRead.h"
 
 #include <filesystem>
+#include <new>
+#include <stdexcept>
 #include <sstream>
 
 #include <BRep_Builder.hxx>
@@ -18,10 +20,11 @@
 #include "ExceptionHandler.h"
 #include "IsolatedRead.h"
 
-namespace Geom {
+namespace kvMsh {
 
 IsolatedShapes readShapesIsolated(const char* path, const std::string& reader,
-                                  const std::function<bool(IsolatedShapes&, std::string&)>& read) {
+                                  const std::function<bool(IsolatedShapes&, std::string&)>& read,
+                                  const std::string& lead) {
   std::error_code sizeError;
   const auto size = std::filesystem::file_size(path ? path : "", sizeError);
   const Viraz::IsolatedOutcome o = Viraz::runIsolated(
@@ -34,7 +37,13 @@ IsolatedShapes readShapesIsolated(const char* path, const std::string& reader,
           return false;
         } catch (const Standard_Failure& e) {
           out = e.GetMessageString();
-          if (out.empty()) out = "-=*Error: the " + reader + " reader failed";
+          if (out.empty()) out = lead + reader + " reader failed";
+          return false;
+        } catch (const std::bad_alloc&) {
+          out = lead + reader + " file " + (path ? path : "") + " needs more memory than the read may use";
+          return false;
+        } catch (const std::exception& e) {
+          out = lead + reader + " file " + (path ? path : "") + " cannot be read: " + e.what();
           return false;
         }
         // One compound of the shapes that are there keeps the sub-shapes they share shared;
@@ -59,7 +68,7 @@ IsolatedShapes readShapesIsolated(const char* path, const std::string& reader,
   if (!o.ok()) {
     if (o.kind == Viraz::IsolatedOutcome::Refused) throw Viraz::ExceptionHandler(o.data);
     // "... was not read within the time allowed", "... stopped the reading process on signal 11"
-    throw Viraz::ExceptionHandler("-=*Error: the " + reader + " file " + (path ? path : "") + " " + o.describe());
+    throw Viraz::ExceptionHandler(lead + reader + " file " + (path ? path : "") + " " + o.describe());
   }
 
   IsolatedShapes got;
@@ -94,27 +103,30 @@ IsolatedShapes readShapesIsolated(const char* path, const std::string& reader,
     in.fail();
   }
   if (!in.good() || got.shapes.size() != present.size())
-    throw Viraz::ExceptionHandler("-=*Error: the " + reader + " reader handed back no whole shapes");
+    throw Viraz::ExceptionHandler(lead + reader + " reader handed back no whole shapes");
   // The child writes and this side reads back a shape nested far beyond any assembly, which
   // every later walk down it and its release would go down a call per level: it is refused
   // here, such a shape let go of a level at a time.
   std::string tooDeep;
   for (TopoDS_Shape& shape : got.shapes)
-    if (std::string why = kvMsh::tooDeeplyNestedShape(shape); tooDeep.empty()) tooDeep = why;
+    if (std::string why = tooDeeplyNestedShape(shape); tooDeep.empty()) tooDeep = why;
   if (!tooDeep.empty())
-    throw Viraz::ExceptionHandler("-=*Error: the " + reader + " file " + (path ? path : "") + " is damaged: " +
-                                  tooDeep);
+    throw Viraz::ExceptionHandler(lead + reader + " file " + (path ? path : "") + " is damaged: " + tooDeep);
   return got;
 }
 
-std::string recordLoadFailure(XSControl_Reader& reader) {
-  const Handle(XSControl_WorkSession) session = reader.WS();
-  const Handle(Interface_InterfaceModel) model = reader.Model();
-  if (session.IsNull() || model.IsNull() || model->NbEntities() == 0) return std::string();
+std::string firstRecordFailure(const Handle(XSControl_WorkSession) & session) {
+  if (session.IsNull()) return std::string();
   Interface_CheckIterator checks = session->ModelCheckList();
   for (checks.Start(); checks.More(); checks.Next())
     if (checks.Value()->HasFailed() && checks.Value()->NbFails() > 0) return checks.Value()->CFail(1);
   return std::string();
 }
 
-}  // namespace Geom
+std::string recordLoadFailure(XSControl_Reader& reader) {
+  const Handle(Interface_InterfaceModel) model = reader.Model();
+  if (model.IsNull() || model->NbEntities() == 0) return std::string();
+  return firstRecordFailure(reader.WS());
+}
+
+}  // namespace kvMsh
