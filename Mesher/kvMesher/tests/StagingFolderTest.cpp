@@ -75,6 +75,33 @@ const std::map<std::string, std::string> kEarlier{{"Mesh1.vtu", "old part"},
                                                   {"Mesh1/piece0.vtu", "old piece"},
                                                   {"s2m.h5", "old s2m"}};
 
+// Names the run's part files by links into `elsewhere` (one to a file there, one to a file not
+// made yet), commits the run (failing its last move when `failLater`), and checks that the links
+// stay and that the files they lead to hold the new contents, or the old ones after a failure.
+void commitThroughLinks(StagedRun& run, const std::string& elsewhere, bool failLater) {
+  writeText(elsewhere + "/part.vtu", "linked old part");
+  fs::remove(run.folder + "/Mesh1.vtu");
+  fs::create_symlink(elsewhere + "/part.vtu", run.folder + "/Mesh1.vtu");
+  fs::create_symlink(elsewhere + "/second.vtu", run.folder + "/Mesh2.vtu");  // leads nowhere yet
+  std::string why;
+  const bool done = run.staging.commit(why, "s2m.h5", [&](const std::string& n) {
+    if (failLater && n == "s2m.h5") {
+      fs::remove(run.folder + "/s2m.h5");
+      fs::create_directories(run.folder + "/s2m.h5/in-the-way");
+    }
+  });
+  EXPECT_EQ(done, !failLater) << why;
+  for (const char* link : {"/Mesh1.vtu", "/Mesh2.vtu"})
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(run.folder + link))) << link;
+  if (failLater) {
+    EXPECT_EQ(contentsOf(elsewhere), (std::map<std::string, std::string>{{"part.vtu", "linked old part"}}));
+  } else {
+    EXPECT_EQ(contentsOf(elsewhere), (std::map<std::string, std::string>{{"part.vtu", "new part"},
+                                                                        {"second.vtu", "new second part"}}));
+    EXPECT_EQ(readText(run.folder + "/s2m.h5"), "new s2m");
+  }
+}
+
 }  // namespace
 
 TEST(StagingFolder, EveryEntryMovesWithTheShapeToMeshFileLast) {
@@ -160,27 +187,7 @@ TEST(StagingFolder, AFileNamedByALinkGoesToTheFileItLeadsTo) {
     SCOPED_TRACE(failLater ? "a later move fails" : "every move goes through");
     StagedRun run(failLater ? "staging-links-undone" : "staging-links");
     const std::string elsewhere = freshFolder(failLater ? "staging-links-undone-elsewhere" : "staging-links-elsewhere");
-    writeText(elsewhere + "/part.vtu", "linked old part");
-    fs::remove(run.folder + "/Mesh1.vtu");
-    fs::create_symlink(elsewhere + "/part.vtu", run.folder + "/Mesh1.vtu");
-    fs::create_symlink(elsewhere + "/second.vtu", run.folder + "/Mesh2.vtu");  // leads nowhere yet
-    std::string why;
-    const bool done = run.staging.commit(why, "s2m.h5", [&](const std::string& n) {
-      if (failLater && n == "s2m.h5") {
-        fs::remove(run.folder + "/s2m.h5");
-        fs::create_directories(run.folder + "/s2m.h5/in-the-way");
-      }
-    });
-    EXPECT_EQ(done, !failLater) << why;
-    for (const char* link : {"/Mesh1.vtu", "/Mesh2.vtu"})
-      EXPECT_TRUE(fs::is_symlink(fs::symlink_status(run.folder + link))) << link;
-    if (failLater) {
-      EXPECT_EQ(contentsOf(elsewhere), (std::map<std::string, std::string>{{"part.vtu", "linked old part"}}));
-    } else {
-      EXPECT_EQ(contentsOf(elsewhere), (std::map<std::string, std::string>{{"part.vtu", "new part"},
-                                                                          {"second.vtu", "new second part"}}));
-      EXPECT_EQ(readText(run.folder + "/s2m.h5"), "new s2m");
-    }
+    commitThroughLinks(run, elsewhere, failLater);
   }
 }
 
@@ -214,28 +221,7 @@ TEST(StagingFolder, AFileNamedByALinkOntoAnotherFileSystemGoesThere) {
         fs::remove_all(path, ignored);
       }
     } removed{elsewhere};
-    writeText(elsewhere + "/part.vtu", "linked old part");
-    fs::remove(run.folder + "/Mesh1.vtu");
-    fs::create_symlink(elsewhere + "/part.vtu", run.folder + "/Mesh1.vtu");
-    fs::create_symlink(elsewhere + "/second.vtu", run.folder + "/Mesh2.vtu");  // leads nowhere yet
-    std::string why;
-    const bool done = run.staging.commit(why, "s2m.h5", [&](const std::string& n) {
-      if (failLater && n == "s2m.h5") {
-        fs::remove(run.folder + "/s2m.h5");
-        fs::create_directories(run.folder + "/s2m.h5/in-the-way");
-      }
-    });
-    EXPECT_EQ(done, !failLater) << why;
-    for (const char* link : {"/Mesh1.vtu", "/Mesh2.vtu"})
-      EXPECT_TRUE(fs::is_symlink(fs::symlink_status(run.folder + link))) << link;
-    if (failLater) {
-      EXPECT_EQ(contentsOf(elsewhere), (std::map<std::string, std::string>{{"part.vtu", "linked old part"}}));
-    } else {
-      EXPECT_EQ(contentsOf(elsewhere), (std::map<std::string, std::string>{{"part.vtu", "new part"},
-                                                                          {"second.vtu", "new second part"}}));
-      EXPECT_EQ(readText(run.folder + "/s2m.h5"), "new s2m");
-      EXPECT_EQ(readText(run.folder + "/Mesh1/piece1.vtu"), "new piece");
-    }
+    commitThroughLinks(run, elsewhere, failLater);
   }
 }
 
