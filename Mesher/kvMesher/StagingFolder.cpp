@@ -52,8 +52,9 @@ bool isStagingRest(const std::string& rest) {
 // copy removed, when it cannot be done.
 bool copyOver(const fs::path& file, const fs::path& to, std::error_code& error) {
   int hold = -1;
-  const std::string copy = Viraz::TemporaryFiles::makeHeld(
-      to.parent_path().string(), "." + to.filename().string() + ".korvan-", hold);
+  const fs::path folder = to.has_parent_path() ? to.parent_path() : fs::path(".");
+  const std::string copy =
+      Viraz::TemporaryFiles::makeHeld(folder.string(), "." + to.filename().string() + ".korvan-", hold);
   if (copy.empty()) {
     error = std::error_code(errno ? errno : EIO, std::generic_category());
     return false;
