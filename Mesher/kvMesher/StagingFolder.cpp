@@ -46,6 +46,26 @@ bool isStagingRest(const std::string& rest) {
          Viraz::TemporaryFiles::isTemplateRest(rest.substr(dash + 1));
 }
 
+// Puts a copy of `file` in the place of `to`, a file on another file system, which no rename
+// reaches: the copy is written beside `to` under a held hidden name and renamed over it, so that
+// `to` holds either its old contents or the new ones, never a part. False with `error` set, the
+// copy removed, when it cannot be done.
+bool copyOver(const fs::path& file, const fs::path& to, std::error_code& error) {
+  int hold = -1;
+  const fs::path folder = to.has_parent_path() ? to.parent_path() : fs::path(".");
+  const std::string copy =
+      Viraz::TemporaryFiles::makeHeld(folder.string(), "." + to.filename().string() + ".korvan-", hold);
+  if (copy.empty()) {
+    error = std::error_code(errno ? errno : EIO, std::generic_category());
+    return false;
+  }
+  std::error_code ignored;
+  if (fs::copy_file(file, copy, fs::copy_options::overwrite_existing, error)) fs::rename(copy, to, error);
+  if (error) fs::remove(copy, ignored);
+  if (hold >= 0) ::close(hold);
+  return !error;
+}
+
 }  // namespace
 
 void StagingFolder::removeAbandoned() const {
@@ -136,16 +156,24 @@ bool StagingFolder::commit(std::string& why, const std::string& last,
     return false;
   }
 
-  // Moved entries, where each went, and whether each replaced something (now in `previous`).
+  // Moved entries, where each went, whether each replaced something (now in `previous`), and
+  // whether it was copied there, onto another file system, in place of a rename.
   struct Moved {
     std::string name;
     fs::path to;
     bool replaced;
+    bool copied;
   };
   std::vector<Moved> moved;
   auto undo = [&] {
     std::error_code ignored;
     for (auto it = moved.rbegin(); it != moved.rend(); ++it) {
+      if (it->copied) {
+        // The old contents are copied back over the new ones; a file that was not there goes.
+        if (it->replaced) copyOver(previous / it->name, it->to, ignored);
+        else fs::remove(it->to, ignored);
+        continue;
+      }
       fs::rename(it->to, mPath / it->name, ignored);
       if (it->replaced) fs::rename(previous / it->name, it->to, ignored);
     }
@@ -179,6 +207,13 @@ bool StagingFolder::commit(std::string& why, const std::string& last,
     }
     error.clear();
     fs::rename(from, to, error);
+    // A file's link may lead onto another file system (a folder goes to its own name): the file
+    // is copied there.
+    const bool copied = error == std::errc::cross_device_link;
+    if (copied) {
+      error.clear();
+      copyOver(from, to, error);
+    }
     if (error) {
       const std::string reason = error.message();
       std::error_code ignored;
@@ -189,7 +224,7 @@ bool StagingFolder::commit(std::string& why, const std::string& last,
       undo();
       return refused(name, reason);
     }
-    moved.push_back({name, to, replaced});
+    moved.push_back({name, to, replaced, copied});
   }
   return true;
 }

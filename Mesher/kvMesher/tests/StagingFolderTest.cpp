@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include <filesystem>
 #include <functional>
@@ -73,6 +74,33 @@ const std::map<std::string, std::string> kEarlier{{"Mesh1.vtu", "old part"},
                                                   {"Mesh1", "<folder>"},
                                                   {"Mesh1/piece0.vtu", "old piece"},
                                                   {"s2m.h5", "old s2m"}};
+
+// Names the run's part files by links into `elsewhere` (one to a file there, one to a file not
+// made yet), commits the run (failing its last move when `failLater`), and checks that the links
+// stay and that the files they lead to hold the new contents, or the old ones after a failure.
+void commitThroughLinks(StagedRun& run, const std::string& elsewhere, bool failLater) {
+  writeText(elsewhere + "/part.vtu", "linked old part");
+  fs::remove(run.folder + "/Mesh1.vtu");
+  fs::create_symlink(elsewhere + "/part.vtu", run.folder + "/Mesh1.vtu");
+  fs::create_symlink(elsewhere + "/second.vtu", run.folder + "/Mesh2.vtu");  // leads nowhere yet
+  std::string why;
+  const bool done = run.staging.commit(why, "s2m.h5", [&](const std::string& n) {
+    if (failLater && n == "s2m.h5") {
+      fs::remove(run.folder + "/s2m.h5");
+      fs::create_directories(run.folder + "/s2m.h5/in-the-way");
+    }
+  });
+  EXPECT_EQ(done, !failLater) << why;
+  for (const char* link : {"/Mesh1.vtu", "/Mesh2.vtu"})
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(run.folder + link))) << link;
+  if (failLater) {
+    EXPECT_EQ(contentsOf(elsewhere), (std::map<std::string, std::string>{{"part.vtu", "linked old part"}}));
+  } else {
+    EXPECT_EQ(contentsOf(elsewhere), (std::map<std::string, std::string>{{"part.vtu", "new part"},
+                                                                        {"second.vtu", "new second part"}}));
+    EXPECT_EQ(readText(run.folder + "/s2m.h5"), "new s2m");
+  }
+}
 
 }  // namespace
 
@@ -159,27 +187,41 @@ TEST(StagingFolder, AFileNamedByALinkGoesToTheFileItLeadsTo) {
     SCOPED_TRACE(failLater ? "a later move fails" : "every move goes through");
     StagedRun run(failLater ? "staging-links-undone" : "staging-links");
     const std::string elsewhere = freshFolder(failLater ? "staging-links-undone-elsewhere" : "staging-links-elsewhere");
-    writeText(elsewhere + "/part.vtu", "linked old part");
-    fs::remove(run.folder + "/Mesh1.vtu");
-    fs::create_symlink(elsewhere + "/part.vtu", run.folder + "/Mesh1.vtu");
-    fs::create_symlink(elsewhere + "/second.vtu", run.folder + "/Mesh2.vtu");  // leads nowhere yet
-    std::string why;
-    const bool done = run.staging.commit(why, "s2m.h5", [&](const std::string& n) {
-      if (failLater && n == "s2m.h5") {
-        fs::remove(run.folder + "/s2m.h5");
-        fs::create_directories(run.folder + "/s2m.h5/in-the-way");
-      }
-    });
-    EXPECT_EQ(done, !failLater) << why;
-    for (const char* link : {"/Mesh1.vtu", "/Mesh2.vtu"})
-      EXPECT_TRUE(fs::is_symlink(fs::symlink_status(run.folder + link))) << link;
-    if (failLater) {
-      EXPECT_EQ(contentsOf(elsewhere), (std::map<std::string, std::string>{{"part.vtu", "linked old part"}}));
-    } else {
-      EXPECT_EQ(contentsOf(elsewhere), (std::map<std::string, std::string>{{"part.vtu", "new part"},
-                                                                          {"second.vtu", "new second part"}}));
-      EXPECT_EQ(readText(run.folder + "/s2m.h5"), "new s2m");
+    commitThroughLinks(run, elsewhere, failLater);
+  }
+}
+
+// A link may lead onto another file system than the working directory's, where no rename
+// reaches: the new contents still go to the file it leads to, and a failure later puts the old
+// ones back there, leaving nothing of the run beside them.
+TEST(StagingFolder, AFileNamedByALinkOntoAnotherFileSystemGoesThere) {
+  const std::string probe = freshFolder("staging-links-across");
+  struct stat here {};
+  ASSERT_EQ(::stat(probe.c_str(), &here), 0);
+  std::string other;
+  for (const std::string& place : {std::string("/dev/shm"), "/run/user/" + std::to_string(::getuid())}) {
+    struct stat there {};
+    if (::stat(place.c_str(), &there) == 0 && S_ISDIR(there.st_mode) && there.st_dev != here.st_dev &&
+        ::access(place.c_str(), W_OK | X_OK) == 0) {
+      other = place;
+      break;
     }
+  }
+  if (other.empty()) GTEST_SKIP() << "no writable folder on another file system than " << probe;
+  for (const bool failLater : {false, true}) {
+    SCOPED_TRACE(failLater ? "a later move fails" : "every move goes through");
+    StagedRun run(failLater ? "staging-across-undone" : "staging-across");
+    std::string pattern = other + "/korvan-staging-across-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr) << std::strerror(errno);
+    const std::string elsewhere = pattern;
+    struct Removed {
+      std::string path;
+      ~Removed() {
+        std::error_code ignored;
+        fs::remove_all(path, ignored);
+      }
+    } removed{elsewhere};
+    commitThroughLinks(run, elsewhere, failLater);
   }
 }
 
