@@ -168,6 +168,14 @@ std::string TemporaryFiles::makeNewHeldFolder(const std::string& folder, const s
     bool gone = false;
     hold = holdNewFolder(made, gone);
     if (gone) continue;
+    if (hold < 0) {
+      // It cannot be opened (no descriptor left, say): a folder without its hold would be taken
+      // for one that a dead operation left.
+      const int error = errno;
+      ::rmdir(made.c_str());
+      errno = error;
+      return std::string();
+    }
     return made;
   }
   errno = EBUSY;

@@ -68,7 +68,8 @@ class TemporaryFiles {
   /// Makes a new folder in `folder` whose name is `prefix` and six characters of mkdtemp's and
   /// holds it (holdNewFolder), making another where another operation took the new one for a
   /// leftover before it was held: the folder's path, or empty with errno set (EBUSY when every
-  /// folder made was taken). `hold` receives the descriptor to close when done, or -1.
+  /// folder made was taken; a folder that cannot be opened to be held is removed again). `hold`
+  /// receives the descriptor to close when done, or -1 when there is no folder.
   static std::string makeNewHeldFolder(const std::string& folder, const std::string& prefix, int& hold);
   /// For tests: the next `count` folders makeNewHeldFolder makes are removed before they are
   /// held, as another process's look for leftovers may remove them.

@@ -1,11 +1,18 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <filesystem>
 #include <future>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "DocumentInfo.h"
 #include "TemporaryFiles.h"
@@ -132,4 +139,45 @@ TEST(TemporaryFiles, AHeldFolderIsMadeAndTheUnheldOnesOfItsNameGo) {
   int none = 7;
   EXPECT_EQ(TemporaryFiles::makeHeldFolder(dir + "/missing", prefix, none), "");
   EXPECT_EQ(none, -1);
+}
+
+// A new folder that cannot be opened to be held (no descriptor left to the process) is no held
+// folder: none is handed on and none is left behind, with the reason in errno, where it was
+// handed on with no hold (-1), so that another process's look for leftovers, or this process's
+// own look for a stash of a run that ended before it, took it for a dead run's folder while its
+// run went on in it.
+TEST(TemporaryFiles, ANewFolderThatCannotBeOpenedToBeHeldIsNoneMade) {
+  const std::string dir = freshScratch();
+  std::fflush(nullptr);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    // Every descriptor from the lowest free one on is beyond the limit: mkdtemp still makes
+    // folders, and no open succeeds.
+    const int lowest = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (lowest < 0) std::_Exit(100);
+    ::close(lowest);
+    struct rlimit limit {};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) std::_Exit(101);
+    limit.rlim_cur = rlim_t(lowest);
+    if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) std::_Exit(102);
+    int code = 0;
+    for (const bool clean : {false, true}) {
+      int hold = 7;
+      errno = 0;
+      const std::string made = clean ? TemporaryFiles::makeHeldFolder(dir, ".korvan-stage-", hold)
+                                     : TemporaryFiles::makeNewHeldFolder(dir, ".last-run-", hold);
+      if (!made.empty()) code |= clean ? 1 : 2;
+      if (hold != -1) code |= clean ? 4 : 8;
+      if (errno != EMFILE) code |= clean ? 16 : 32;
+    }
+    std::_Exit(code);
+  }
+  ASSERT_GT(child, 0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1, 2: a folder handed on; 4, 8: a hold given; 16, 32: errno not EMFILE";
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) left.push_back(entry.path().filename().string());
+  EXPECT_TRUE(left.empty()) << left.front();
 }
