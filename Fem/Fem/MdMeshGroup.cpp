@@ -289,6 +289,35 @@ void MdMeshGroup::removeGeneratedMesh(const std::vector<unsigned int>& ids) {
   check_input();
 }
 
+void MdMeshGroup::releaseObject(const Obj::ProjectObject& removed) {
+  // The mesh of a removed part is no part's: it goes, and its counts with it, as a read of the
+  // meshes drops it. The group whose last mesh went is meshed no more, and is saved so: a
+  // reopened project found no part to load a mesh for and said it failed.
+  if (&removed == this || !mHelper->hasMesh()) return;
+  if (dynamic_cast<const MdGeometryGroup*>(&removed)) {
+    // The parts of a removed geometry group are no longer the project's parts.
+    if (geometryOf(*this)) return;
+    mHelper->removeAllMeshData();
+  } else {
+    const unsigned int id = removed.getObjectId();
+    if (!mHelper->getMeshComponents() || !mHelper->getMeshComponents()->has_mesh_data(id)) return;
+    std::vector<unsigned int> nodes, volumes, faces, edges;
+    mHelper->getMeshStatistics({id}, nodes, volumes, faces, edges);
+    mHelper->removeMeshData({id});
+    const auto less = [](const Obj::PropertyInteger& held, const std::vector<unsigned int>& gone) {
+      return std::max(0L, held.get_value() - static_cast<long>(gone.empty() ? 0 : gone.front()));
+    };
+    if (mHelper->hasMesh()) {
+      setStatistics(less(Nodes, nodes), less(Volumes, volumes), less(ExteriorFaces, faces), less(ExteriorEdges, edges),
+                    false);
+      return;
+    }
+  }
+  mMeshed = false;
+  mOutOfDate = false;
+  setStatistics(0, 0, 0, 0, false);
+}
+
 // --- the parts -------------------------------------------------------------------------------
 
 std::vector<unsigned int> MdMeshGroup::getUnsuppressedParts() const {

@@ -72,6 +72,10 @@ class MdMeshGroup : public Obj::ProjectObject {
   bool importFEMesh(const QString& folder);
   void clearGeneratedMesh();
   void removeGeneratedMesh(const std::vector<unsigned int>& ids);
+  /// Called for every object the project removes: the mesh of a removed part, or every mesh once
+  /// the geometry group goes, is dropped with its counts; a group left with no mesh is no longer
+  /// meshed.
+  void releaseObject(const Obj::ProjectObject& removed);
   void CheckElement() {}
 
   // --- the parts of the geometry group --------------------------------------------------------

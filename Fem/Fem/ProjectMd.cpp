@@ -104,6 +104,8 @@ void ProjectMd::initializeClass() {
       if (*slot == &removed) *slot = nullptr;
     for (Obj::ProjectObject* object : get_objects_of_type(MdStudy::getClassTypeId()))
       if (auto* study = dynamic_cast<MdStudy*>(object); study && study != &removed) study->releaseObject(removed);
+    for (Obj::ProjectObject* object : get_objects_of_type(MdMeshGroup::getClassTypeId()))
+      if (auto* group = dynamic_cast<MdMeshGroup*>(object); group && group != &removed) group->releaseObject(removed);
   });
   mSuppressionChanged = signal_change_object.connect([this](const Obj::ProjectObject& object,
                                                             const Obj::Property& property) {

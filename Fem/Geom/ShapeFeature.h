@@ -184,6 +184,9 @@ class ShapeFeature : public Obj::TopologyFeature {
   /// The shape file that was there when the project was opened but could not be read then;
   /// empty when it was read or there was none.
   std::string mUnreadShapeFile;
+  /// The copy of that file the last save elsewhere made, which holds the shape once the file
+  /// itself is gone (its project moved or removed); empty when none was made.
+  std::string mUnreadShapeCopy;
 
   void saveShapeFile(Hdf5FileWriter& writer, hid_t group);
   void resumeShapeFile(Hdf5FileReader& reader);

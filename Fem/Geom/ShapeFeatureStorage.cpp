@@ -111,8 +111,11 @@ void ShapeFeature::saveShapeFile(Hdf5FileWriter& writer, hid_t group) {
   // A shape file that was there at the opening but could not be read then (the process out of
   // descriptors or memory, the file unreadable for the moment) still holds the shape: the save
   // keeps it as it is, also under a new name, and the next opening reads it again.
-  const QFileInfo unread(QString::fromStdString(mUnreadShapeFile));
-  const bool keepsUnread = !hasShape && !mUnreadShapeFile.empty() && unread.isFile();
+  // Once that file is gone (its project moved or removed), the copy an earlier save made holds it.
+  const std::string source =
+      QFileInfo(QString::fromStdString(mUnreadShapeFile)).isFile() ? mUnreadShapeFile : mUnreadShapeCopy;
+  const QFileInfo unread(QString::fromStdString(source));
+  const bool keepsUnread = !hasShape && !source.empty() && unread.isFile();
   writeAttribute(group, "ShapeFile", static_cast<char>(hasShape || keepsUnread ? 1 : 0),
                  "ShapeFeature::ShapeFile");
   if (hasShape || keepsUnread) {
@@ -127,11 +130,12 @@ void ShapeFeature::saveShapeFile(Hdf5FileWriter& writer, hid_t group) {
     if (QFileInfo(QString::fromStdString(kept)).canonicalFilePath() == unread.canonicalFilePath()) return;
     const std::string staged = stagedBesideProject(writer, kept);
     std::error_code error;
-    std::filesystem::copy_file(mUnreadShapeFile, staged, std::filesystem::copy_options::overwrite_existing, error);
+    std::filesystem::copy_file(source, staged, std::filesystem::copy_options::overwrite_existing, error);
     if (error)
       throw Viraz::ExceptionHandler("Error: Cannot save project files to " + folder + ": the shape file " +
-                                    mUnreadShapeFile + " cannot be copied (" + error.message() + ").");
+                                    source + " cannot be copied (" + error.message() + ").");
     holdBesideProject(staged);
+    mUnreadShapeCopy = kept;
     return;
   }
   if (hasShape) {
@@ -219,6 +223,7 @@ void ShapeFeature::resumeShapeFile(Hdf5FileReader& reader) {
   // that of a project saved before BREP files were written beside the STEP ones.
   const std::string candidates[] = {stem + ".brep", stem + ".step"};
   mUnreadShapeFile.clear();
+  mUnreadShapeCopy.clear();
   std::string found;
   for (const std::string& candidate : candidates)
     if (found.empty() && QFileInfo(QString::fromStdString(candidate)).isFile()) found = candidate;

@@ -93,18 +93,20 @@ void MeshFeature::save(Hdf5FileWriter& writer, const std::string& path) {
   // A stored mesh that was there at the opening but could not be read then (the process out of
   // descriptors or memory, the file unreadable for the moment) still holds the mesh: the save
   // keeps it as it is, also under a new name, and the next opening reads it again.
-  if (Mesh.get_value().countFacets() == 0 && !mUnreadMeshFile.empty() &&
-      std::filesystem::is_regular_file(mUnreadMeshFile, ec)) {
-    if (std::filesystem::equivalent(mUnreadMeshFile, file, ec)) return;
+  // Once that file is gone (its project moved or removed), the copy an earlier save made holds it.
+  const std::string source = std::filesystem::is_regular_file(mUnreadMeshFile, ec) ? mUnreadMeshFile : mUnreadMeshCopy;
+  if (Mesh.get_value().countFacets() == 0 && !source.empty() && std::filesystem::is_regular_file(source, ec)) {
+    if (std::filesystem::equivalent(source, file, ec)) return;
     const std::filesystem::path folder = std::filesystem::path(file).parent_path();
     if (!std::filesystem::is_directory(folder, ec) && !std::filesystem::create_directories(folder, ec))
       throw Viraz::ExceptionHandler("Error: Cannot save project files to " + folder.string() +
                                     "! Please save to another location by first.");
     const std::string staged = Geom::stagedBesideProject(writer, file);
-    if (!std::filesystem::copy_file(mUnreadMeshFile, staged, std::filesystem::copy_options::overwrite_existing, ec))
-      throw Viraz::ExceptionHandler("Error: Cannot write the mesh file " + file + ": the stored mesh " +
-                                    mUnreadMeshFile + " cannot be copied (" + ec.message() + ").");
+    if (!std::filesystem::copy_file(source, staged, std::filesystem::copy_options::overwrite_existing, ec))
+      throw Viraz::ExceptionHandler("Error: Cannot write the mesh file " + file + ": the stored mesh " + source +
+                                    " cannot be copied (" + ec.message() + ").");
     Geom::holdBesideProject(staged);
+    mUnreadMeshCopy = file;
     return;
   }
   if (Mesh.get_value().countFacets() == 0 && std::string(Source.get_value()) == "Internal") {
@@ -148,6 +150,7 @@ void MeshFeature::resume(Hdf5FileReader& reader, const std::string& path) {
 
 void MeshFeature::reloadStoredMesh(const std::string& file) {
   mUnreadMeshFile.clear();
+  mUnreadMeshCopy.clear();
   if (file.empty()) return;
   std::error_code ec;
   const bool internal = std::string(Source.get_value()) == "Internal";

@@ -66,6 +66,9 @@ class MeshFeature : public Obj::TopologyFeature {
   /// The stored mesh that was there when the project was opened but could not be read then;
   /// empty when it was read or there was none.
   std::string mUnreadMeshFile;
+  /// The copy of that file the last save elsewhere made, which holds the mesh once the file
+  /// itself is gone (its project moved or removed); empty when none was made.
+  std::string mUnreadMeshCopy;
   /// The length unit the triangles and the placement are numbers of: the session's.
   kvUnit::UnitType mLengthUnit = kvUnit::UNIT_NONE;
   bool mConvertingUnits = false;

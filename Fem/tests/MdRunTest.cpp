@@ -4896,3 +4896,65 @@ TEST_F(MdRunTest, ARunWhosePartsAreAllSuppressedWhileItRunsIsAFailure) {
   EXPECT_EQ(group->getMeshComponents(), held);
   EXPECT_EQ(femtest::fileText(meshFile.toStdString()), lastMesh);
 }
+
+// A part removed from a meshed project took its mesh away from the group's counts only at the
+// next run: the group kept them, and with its only part gone it was saved as meshed, so that the
+// reopened project said it failed to load the mesh data and showed the nodes of no part. The
+// group drops the removed part's mesh and counts, and is no longer meshed once none is left.
+TEST_F(MdRunTest, APartRemovedFromAMeshedProjectTakesItsMeshAndCountsAway) {
+  Md::MdMeshGroup* group = addMeshGroup(md);
+  std::vector<unsigned int> ids;
+  for (int i = 0; i < 2; ++i) {
+    Geom::ShapeBox* part = addLatticeBox(1.0, i == 0 ? "First" : "Second", false);
+    part->Placement.set_value(Viraz::SpaceLocation(Viraz::Vector3d(3.0 * i, 0, 0), Viraz::SpaceRotation()));
+    ids.push_back(part->getObjectId());
+  }
+  prefs->set(Viraz::KV_SETTING::KV_MESH_GENERATOR_TYPE, QStringLiteral("standard"));
+  {
+    femtest::ConsoleCapture console;
+    ASSERT_EQ(group->run_global_mesh(), 1u) << console.transcript();
+  }
+  // One of the two parts removed, then the other, each time saved and reopened.
+  for (const unsigned int id : ids) {
+    const bool left = id != ids.back();
+    SCOPED_TRACE(left ? "one of two meshed parts removed" : "the only meshed part removed");
+    std::vector<unsigned int> nodes, volumes, faces, edges;
+    group->getHelper()->getMeshStatistics({id}, nodes, volumes, faces, edges);
+    ASSERT_EQ(nodes.size(), 1u);
+    ASSERT_GT(nodes.front(), 0u);
+    const long before = group->Nodes.get_value(), volumesBefore = group->Volumes.get_value();
+    md->removeObject(id);
+    EXPECT_EQ(group->isMeshed(), left);
+    EXPECT_EQ(group->Nodes.get_value(), before - long(nodes.front()));
+    EXPECT_EQ(group->Volumes.get_value(), volumesBefore - long(volumes.front()));
+    const long kept = group->Nodes.get_value();
+    const std::string file = root + "/md run/removed.kvz";
+    ASSERT_TRUE(saveAs(file));
+    femtest::ConsoleCapture reading;
+    ASSERT_TRUE(reopen(file));
+    EXPECT_TRUE(reading.errors.empty()) << reading.transcript();
+    md = dynamic_cast<Md::ProjectMd*>(Obj::Application::_pcSingleton->get_projects(kvCAE::DOC_MD).front());
+    ASSERT_NE(md, nullptr);
+    group = dynamic_cast<Md::MdMeshGroup*>(md->getMeshGroup());
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->isMeshed(), left);
+    EXPECT_EQ(group->Nodes.get_value(), kept);
+  }
+  // A part meshed again, then the geometry group removed: no part is left to hold a mesh.
+  SCOPED_TRACE("the geometry group of the meshed part removed");
+  geometry = md->getMdGeometryGroup();
+  ASSERT_NE(geometry, nullptr);
+  addLatticeBox(1.0, "Third", false);
+  {
+    femtest::ConsoleCapture console;
+    ASSERT_EQ(group->run_global_mesh(), 1u) << console.transcript();
+  }
+  ASSERT_GT(group->Nodes.get_value(), 0);
+  md->removeObject(geometry->getObjectId());
+  EXPECT_FALSE(group->isMeshed());
+  EXPECT_EQ(group->Nodes.get_value(), 0);
+  ASSERT_TRUE(saveAs(root + "/md run/removed.kvz"));
+  femtest::ConsoleCapture reading;
+  ASSERT_TRUE(reopen(root + "/md run/removed.kvz"));
+  EXPECT_TRUE(reading.errors.empty()) << reading.transcript();
+}

@@ -25,6 +25,7 @@
 #include <QJsonArray>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <csignal>
 #include <functional>
@@ -487,6 +488,14 @@ TEST_F(ShapeStorageTest, AFileThatCouldNotBeReadAtTheOpeningIsKeptBySaves) {
     ASSERT_TRUE(saveAs(elsewhere));
     EXPECT_TRUE(femtest::fileText(stored) == whole);
     EXPECT_TRUE(femtest::fileText(folder + "/other" + name) == whole);
+    // The first project's file taken away (that project moved or removed), the copy the save
+    // elsewhere made holds it for the next saves there.
+    const std::string away = folder + "/away" + c.extension;
+    ASSERT_EQ(std::rename(stored.c_str(), away.c_str()), 0);
+    ASSERT_TRUE(saveAs(elsewhere));
+    ASSERT_TRUE(saveAs(elsewhere));
+    EXPECT_TRUE(femtest::fileText(folder + "/other" + name) == whole);
+    ASSERT_EQ(std::rename(away.c_str(), stored.c_str()), 0);
     for (const std::string& saved : {file, elsewhere}) {
       SCOPED_TRACE(saved);
       femtest::ConsoleCapture console;
