@@ -342,6 +342,46 @@ TEST(GeometryObjects, ConicPlacementsOfNoFiniteNumberAreRefused) {
   }
 }
 
+// The circle's radius and a point, siblings of the conics and the line above: an infinite
+// radius passed the check of negative ones and made a circle of NaN points, and a point took a
+// coordinate of no finite number as it came. Such a value is refused and the object stays
+// where it was.
+TEST(GeometryObjects, ACircleRadiusOrAPointOfNoFiniteNumberIsRefused) {
+  Geom::GeomCircle circle(new Geom_Circle(gp_Ax2(), 1.0));
+  Geom::GeomArcOfCircle circularArc(new Geom_Circle(gp_Ax2(), 1.0));
+  circularArc.set_range(0.2, 1.0, false);
+  Geom::GeomPoint point(Vector3d(1, 2, 3));
+  const auto placed = [](const Geom::GeomCurve& curve) {
+    std::vector<double> xyz;
+    for (double u : {0.3, 1.1})
+      for (double c : {curve.pointAtParameter(u).x, curve.pointAtParameter(u).y, curve.pointAtParameter(u).z})
+        xyz.push_back(c);
+    return xyz;
+  };
+  const struct {
+    const char* name;
+    std::function<void(double)> set;
+    std::function<std::vector<double>()> where;
+  } values[] = {
+      {"circle radius", [&](double v) { circle.setRadius(v); }, [&] { return placed(circle); }},
+      {"circular arc radius", [&](double v) { circularArc.setRadius(v); }, [&] { return placed(circularArc); }},
+      {"point x", [&](double v) { point.setPoint(Vector3d(v, 2, 3)); },
+       [&] { return std::vector<double>{point.getPoint().x, point.getPoint().y, point.getPoint().z}; }},
+      {"point y", [&](double v) { point.setPoint(Vector3d(1, v, 3)); },
+       [&] { return std::vector<double>{point.getPoint().x, point.getPoint().y, point.getPoint().z}; }},
+  };
+  for (const auto& value : values) {
+    const std::vector<double> before = value.where();
+    for (double bad : {std::nan(""), std::numeric_limits<double>::infinity()}) {
+      EXPECT_THROW(value.set(bad), Viraz::ExceptionHandler) << value.name << " " << bad;
+      EXPECT_EQ(value.where(), before) << value.name << " " << bad;
+    }
+    // A finite value still goes through.
+    value.set(2.5);
+    EXPECT_NE(value.where(), before) << value.name;
+  }
+}
+
 TEST(GeometryObjects, EllipsesAndTheirAxes) {
   Geom::GeomArcOfEllipse reversed(new Geom_Ellipse(gp_Ax2(gp::Origin(), -gp::DZ(), gp::DX()), 2.0, 1.0));
   reversed.set_range(0.5, 1.0, false);
