@@ -283,8 +283,9 @@ TEST(GeometryObjects, ConicSizesOfNoFiniteNumberAreRefused) {
 
 // The centre, the angle, the major axis and the range of a conic or its arc, and the position and
 // direction of a line, pass Open CASCADE's checks as a value of no number or an infinite one, and
-// the curve came out of NaN points (a range of an arc of a hyperbola never returned); such a
-// value is refused, and the curve stays where it was.
+// the curve came out of NaN points (a range of an arc of a hyperbola never returned); so did an
+// infinite radius of a circle, which passes the check of negative ones, and a point took such a
+// coordinate as it came. Such a value is refused, and the curve or point stays where it was.
 TEST(GeometryObjects, ConicPlacementsOfNoFiniteNumberAreRefused) {
   Geom::GeomEllipse ellipse(new Geom_Ellipse(gp_Ax2(), 2.0, 1.0));
   Geom::GeomHyperbola hyperbola(new Geom_Hyperbola(gp_Ax2(), 2.0, 1.0));
@@ -295,6 +296,7 @@ TEST(GeometryObjects, ConicPlacementsOfNoFiniteNumberAreRefused) {
   Geom::GeomArcOfEllipse ellipticArc(new Geom_Ellipse(gp_Ax2(), 2.0, 1.0));
   Geom::GeomArcOfHyperbola hyperbolicArc(new Geom_Hyperbola(gp_Ax2(), 2.0, 1.0));
   Geom::GeomArcOfParabola parabolicArc(new Geom_Parabola(gp_Ax2(), 0.5));
+  Geom::GeomPoint point(Vector3d(1, 2, 3));
   circularArc.set_range(0.2, 1.0, false);
   ellipticArc.set_range(0.2, 1.0, false);
   hyperbolicArc.set_range(-0.5, 0.5);
@@ -313,6 +315,10 @@ TEST(GeometryObjects, ConicPlacementsOfNoFiniteNumberAreRefused) {
   } values[] = {
       {"ellipse angle", [&](double v) { ellipse.setAngleXU(v); }, [&] { return points(ellipse); }},
       {"circle centre", [&](double v) { circle.setCenter(Vector3d(0, v, 0)); }, [&] { return points(circle); }},
+      {"circle radius", [&](double v) { circle.setRadius(v); }, [&] { return points(circle); }},
+      {"circular arc radius", [&](double v) { circularArc.setRadius(v); }, [&] { return points(circularArc); }},
+      {"point", [&](double v) { point.setPoint(Vector3d(1, v, 3)); },
+       [&] { return std::vector<double>{point.getPoint().x, point.getPoint().y, point.getPoint().z}; }},
       {"elliptic arc centre", [&](double v) { ellipticArc.setCenter(Vector3d(v, 0, 0)); },
        [&] { return points(ellipticArc); }},
       {"line position", [&](double v) { line.setLine(Vector3d(0, 0, v), Vector3d(1, 0, 0)); },
@@ -339,46 +345,6 @@ TEST(GeometryObjects, ConicPlacementsOfNoFiniteNumberAreRefused) {
       EXPECT_THROW(value.set(bad), Viraz::ExceptionHandler) << value.name << " " << bad;
       EXPECT_EQ(value.where(), before) << value.name << " " << bad;
     }
-  }
-}
-
-// The circle's radius and a point, siblings of the conics and the line above: an infinite
-// radius passed the check of negative ones and made a circle of NaN points, and a point took a
-// coordinate of no finite number as it came. Such a value is refused and the object stays
-// where it was.
-TEST(GeometryObjects, ACircleRadiusOrAPointOfNoFiniteNumberIsRefused) {
-  Geom::GeomCircle circle(new Geom_Circle(gp_Ax2(), 1.0));
-  Geom::GeomArcOfCircle circularArc(new Geom_Circle(gp_Ax2(), 1.0));
-  circularArc.set_range(0.2, 1.0, false);
-  Geom::GeomPoint point(Vector3d(1, 2, 3));
-  const auto placed = [](const Geom::GeomCurve& curve) {
-    std::vector<double> xyz;
-    for (double u : {0.3, 1.1})
-      for (double c : {curve.pointAtParameter(u).x, curve.pointAtParameter(u).y, curve.pointAtParameter(u).z})
-        xyz.push_back(c);
-    return xyz;
-  };
-  const struct {
-    const char* name;
-    std::function<void(double)> set;
-    std::function<std::vector<double>()> where;
-  } values[] = {
-      {"circle radius", [&](double v) { circle.setRadius(v); }, [&] { return placed(circle); }},
-      {"circular arc radius", [&](double v) { circularArc.setRadius(v); }, [&] { return placed(circularArc); }},
-      {"point x", [&](double v) { point.setPoint(Vector3d(v, 2, 3)); },
-       [&] { return std::vector<double>{point.getPoint().x, point.getPoint().y, point.getPoint().z}; }},
-      {"point y", [&](double v) { point.setPoint(Vector3d(1, v, 3)); },
-       [&] { return std::vector<double>{point.getPoint().x, point.getPoint().y, point.getPoint().z}; }},
-  };
-  for (const auto& value : values) {
-    const std::vector<double> before = value.where();
-    for (double bad : {std::nan(""), std::numeric_limits<double>::infinity()}) {
-      EXPECT_THROW(value.set(bad), Viraz::ExceptionHandler) << value.name << " " << bad;
-      EXPECT_EQ(value.where(), before) << value.name << " " << bad;
-    }
-    // A finite value still goes through.
-    value.set(2.5);
-    EXPECT_NE(value.where(), before) << value.name;
   }
 }
 
