@@ -360,7 +360,10 @@ ResultMeshLoan::ResultMeshLoan(FemSolution* solution) {
     mesh = mScaled.get();
   }
   hub.setResultInitialMesh(mId, mesh);
-  hub.setResultInitialMeshNodeIds(mId, shownMeshSolverNodeIds(solution->get_project()));
+  // Those of the run's deck where known: a deck of another solver written since numbers them
+  // by its own mesh.
+  hub.setResultInitialMeshNodeIds(mId, solution->solvedNodeIds().empty() ? shownMeshSolverNodeIds(solution->get_project())
+                                                                         : solution->solvedNodeIds());
   mLent = true;
 }
 

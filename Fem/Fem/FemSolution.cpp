@@ -514,6 +514,7 @@ void FemSolution::solve() {
   clearCachedSolutionData();
   // The deck holds the mesh the group shows now: the results of the run are its nodes' values.
   mSolvedMesh = shownMeshPrint(project);
+  mSolvedNodeIds = shownMeshSolverNodeIds(project);
   // The host's event loop runs while the solver does: a change of the model meanwhile is not in
   // the deck the solver reads. The solution may be removed meanwhile too.
   const std::shared_ptr<const bool> alive = mHelper->liveness();
@@ -821,6 +822,7 @@ bool FemSolution::readResultFiles(const QString& folder) {
   SetSolvedState(0);
   // The mesh that run was solved on is not known: its results go onto the group's, as before.
   mSolvedMesh = 0;
+  mSolvedNodeIds.clear();
   // The run's result files are read from its folder from now on, as its log was; the project
   // folder itself stays the project's, which goes with the project file where it goes.
   const QString own = QFileInfo(project->getProjectFolder()).canonicalFilePath();

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <QList>
 
@@ -87,6 +88,9 @@ class FemSolution : public Obj::ProjectObject {
   /// (meshed again since, or of a part moved): their values belong to other nodes. False where
   /// that mesh is not known (results read from a folder).
   bool solvedOnAnotherMesh() const;
+  /// The solver's node id of each node of that mesh as the deck of the run numbered them
+  /// (shownMeshSolverNodeIds when the deck was written); empty where not known.
+  const std::vector<unsigned>& solvedNodeIds() const { return mSolvedNodeIds; }
   bool isSolved() const;
   static bool isSolvedState(int state);
   bool isStructrualSolution() const;
@@ -210,6 +214,9 @@ class FemSolution : public Obj::ProjectObject {
   /// taken when a deck is written for a run, and for results that were solved before this
   /// session (a reopened project) when they go out of date, while the mesh is still theirs.
   std::uint64_t mSolvedMesh = 0;
+  /// The node ids of solvedNodeIds. Taken with the deck: a deck of another solver written since
+  /// (which may leave other parts out of its mesh) numbers the nodes otherwise.
+  std::vector<unsigned> mSolvedNodeIds;
   int mDeckUnitSystem = 0;
   FemSolutionHelper* mHelper = nullptr;
   FemMaterialChecker* mChecker = nullptr;

@@ -112,6 +112,8 @@ GeometryObject* duplicateArc(const Arc& arc) {
 void setCircleRadius(const Handle(Geom_Circle)& circle, double radius) {
   // Not "radius < 0": a radius of no number would pass and make a circle of NaN points.
   if (!(radius >= 0.0)) throw Viraz::ExceptionHandler("gp_Circ::SetRadius() - radius should be positive number");
+  // Nor an infinite one, which the bound passes as well: the circle would be one of NaN points.
+  requireFinite(radius, "radius");
   gp_Circ c = circle->Circ();
   c.SetRadius(radius);
   circle->SetCirc(c);

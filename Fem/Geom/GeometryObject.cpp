@@ -15,6 +15,7 @@
 #include <Standard_NullObject.hxx>
 
 #include "Console.h"
+#include "ExceptionHandler.h"
 #include "Geom/GeomLine.h"
 
 KV_TYPESYSTEM_SOURCE_ABSTRACT(Geom::GeometryObject, Viraz::DataPersistence)
@@ -74,7 +75,12 @@ GeomPoint::~GeomPoint() = default;
 TopoDS_Shape GeomPoint::toShape() const { return BRepBuilderAPI_MakeVertex(geometry->Pnt()).Shape(); }
 GeometryObject* GeomPoint::duplicate() const { return duplicateOf(*this); }
 Vector3d GeomPoint::getPoint() const { return toVector(geometry->Pnt()); }
-void GeomPoint::setPoint(const Vector3d& p) { geometry->SetCoord(p.x, p.y, p.z); }
+void GeomPoint::setPoint(const Vector3d& p) {
+  // Open CASCADE takes a coordinate of no number as it comes: the vertex would stand nowhere.
+  for (double v : {p.x, p.y, p.z})
+    if (!std::isfinite(v)) throw Viraz::ExceptionHandler("-=*Error: the point is not a finite number.");
+  geometry->SetCoord(p.x, p.y, p.z);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Curves

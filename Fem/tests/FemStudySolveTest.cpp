@@ -10363,6 +10363,44 @@ TEST_F(StudySolveTest, AnStlShellPartIsRefusedByTheDecksThatWouldGiveItAThicknes
   }
 }
 
+// Results exported after a deck of another solver was written: that deck (LS-DYNA's, which
+// leaves surface-mesh parts out) set the conditions up for its own mesh, and the export took the
+// nodes' ids from it, so that the STL bar solved by ccx came out with no value at any node. The
+// export places the values by the ids of the deck they were solved on: the files are the same.
+TEST_F(StudySolveTest, ResultsExportedAfterADeckOfAnotherSolverStayOnTheirNodes) {
+  Fem::FemSurfaceMesh* bar = meshedStlBar(0.5, 2.0, true);
+  ASSERT_NE(bar, nullptr);
+  useSystem(1);
+  project->AnalysisType.set_value(2L);  // modal: the free bar needs no support
+  useFrontIstr();
+  markReady();
+  console.errors.clear();
+  solution->solve();
+  ASSERT_TRUE(solution->isSolved()) << solution->getSolvedState() << errors();
+  const fs::path out = studyFolder().parent_path() / "exports after a deck";
+  fs::create_directories(out);
+  const auto exported = [&](const char* name) {
+    console.errors.clear();
+    EXPECT_TRUE(solution->exportEntireResults(kvRst::RST_SU2_VTU, QString::fromStdString(out.string()),
+                                              QString::fromUtf8(name)))
+        << errors();
+    return femtest::fileText((out / (std::string(name) + "_00001.vtu")).string());
+  };
+  const std::string before = exported("before");
+  ASSERT_FALSE(before.empty());
+  // VTK's reader finds a value of the mode at every point (a NaN would not read as JSON).
+  const QJsonObject read = femtest::runPythonJson("vtu_points.py", {QString::fromStdString((out / "before_00001.vtu").string())});
+  ASSERT_EQ(read["W"].toArray().size(), read["z"].toArray().size());
+  double largest = 0.0;
+  for (const QJsonValue& w : read["W"].toArray()) largest = std::max(largest, std::abs(w.toDouble()));
+  EXPECT_GT(largest, 0.0);
+  markReady();
+  console.errors.clear();
+  solution->exportLsDynaScripts(QString::fromStdString((studyFolder().parent_path() / "lsdyna").string()));
+  const std::string after = exported("after");
+  EXPECT_TRUE(after == before) << "the export after the LS-DYNA deck differs from the one before it";
+}
+
 // The Elmer and Nastran meshes take shape parts only: beside a meshed box, an STL bar would get a
 // body in the Elmer input that the mesh lacks, and be left out of the Nastran mesh, and the run
 // would solve the box alone. Each export is refused, naming the bar, and writes nothing; with the

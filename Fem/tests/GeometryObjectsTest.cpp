@@ -283,8 +283,9 @@ TEST(GeometryObjects, ConicSizesOfNoFiniteNumberAreRefused) {
 
 // The centre, the angle, the major axis and the range of a conic or its arc, and the position and
 // direction of a line, pass Open CASCADE's checks as a value of no number or an infinite one, and
-// the curve came out of NaN points (a range of an arc of a hyperbola never returned); such a
-// value is refused, and the curve stays where it was.
+// the curve came out of NaN points (a range of an arc of a hyperbola never returned); so did an
+// infinite radius of a circle, which passes the check of negative ones, and a point took such a
+// coordinate as it came. Such a value is refused, and the curve or point stays where it was.
 TEST(GeometryObjects, ConicPlacementsOfNoFiniteNumberAreRefused) {
   Geom::GeomEllipse ellipse(new Geom_Ellipse(gp_Ax2(), 2.0, 1.0));
   Geom::GeomHyperbola hyperbola(new Geom_Hyperbola(gp_Ax2(), 2.0, 1.0));
@@ -295,6 +296,7 @@ TEST(GeometryObjects, ConicPlacementsOfNoFiniteNumberAreRefused) {
   Geom::GeomArcOfEllipse ellipticArc(new Geom_Ellipse(gp_Ax2(), 2.0, 1.0));
   Geom::GeomArcOfHyperbola hyperbolicArc(new Geom_Hyperbola(gp_Ax2(), 2.0, 1.0));
   Geom::GeomArcOfParabola parabolicArc(new Geom_Parabola(gp_Ax2(), 0.5));
+  Geom::GeomPoint point(Vector3d(1, 2, 3));
   circularArc.set_range(0.2, 1.0, false);
   ellipticArc.set_range(0.2, 1.0, false);
   hyperbolicArc.set_range(-0.5, 0.5);
@@ -313,6 +315,10 @@ TEST(GeometryObjects, ConicPlacementsOfNoFiniteNumberAreRefused) {
   } values[] = {
       {"ellipse angle", [&](double v) { ellipse.setAngleXU(v); }, [&] { return points(ellipse); }},
       {"circle centre", [&](double v) { circle.setCenter(Vector3d(0, v, 0)); }, [&] { return points(circle); }},
+      {"circle radius", [&](double v) { circle.setRadius(v); }, [&] { return points(circle); }},
+      {"circular arc radius", [&](double v) { circularArc.setRadius(v); }, [&] { return points(circularArc); }},
+      {"point", [&](double v) { point.setPoint(Vector3d(1, v, 3)); },
+       [&] { return std::vector<double>{point.getPoint().x, point.getPoint().y, point.getPoint().z}; }},
       {"elliptic arc centre", [&](double v) { ellipticArc.setCenter(Vector3d(v, 0, 0)); },
        [&] { return points(ellipticArc); }},
       {"line position", [&](double v) { line.setLine(Vector3d(0, 0, v), Vector3d(1, 0, 0)); },
