@@ -336,7 +336,7 @@ void FemMeshGroup::onUnitsChanged(const kvUnit::UnitSystemsDS& units) {
       setDirty(true);
       project->setSpecificObjectState(Obj::MeshGroupType, Interface::Obsolete);
     }
-    console().Warning("The mesh of \"%s\" was made in another length unit; it is out of date until the parts are "
+    console().Warning("Warning: The mesh of \"%s\" was made in another length unit; it is out of date until the parts are "
                       "meshed again.\n",
                       Label.get_value());
   }

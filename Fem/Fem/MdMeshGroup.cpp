@@ -265,7 +265,7 @@ void MdMeshGroup::onUnitsChanged(const kvUnit::UnitSystemsDS& units) {
   setMeshedForAllParts(false);
   setObjectState(Interface::Obsolete);
   setDirty(true);
-  console().Warning("The mesh of \"%s\" was made in another length unit; it is out of date until the parts are "
+  console().Warning("Warning: The mesh of \"%s\" was made in another length unit; it is out of date until the parts are "
                     "meshed again.\n",
                     Label.get_value());
 }

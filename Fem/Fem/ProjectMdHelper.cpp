@@ -153,7 +153,7 @@ bool ProjectMdHelper::collect_frontend_system(kvCAE::CAESet* set) {
     system.globalBoundary[axis] = static_cast<kvCAE::MdGlobalBoundary>(mProject->getGlobalBoundaryType(axis));
   // LAMMPS stops a two-dimensional simulation at its box unless z is periodic.
   if (mProject->getDimensionType() == 2 && mProject->getGlobalBoundaryType(2) != 1) {
-    console().Error("The project is 2D: LAMMPS runs two dimensions with a periodic z boundary only.\n");
+    console().Error("Error: The project is 2D: LAMMPS runs two dimensions with a periodic z boundary only.\n");
     return false;
   }
   system.bondedReaction = mProject->BondedReaction.get_value();
@@ -329,7 +329,7 @@ bool ProjectMdHelper::collect_frontend_dc(kvCAE::CAESet* set) {
         auto* box = dynamic_cast<Geom::ShapeBox*>(part);
         if (!box) return false;
         if (!turnsOntoAxis(turn, Viraz::Vector3d(1, 0, 0), 0) || !turnsOntoAxis(turn, Viraz::Vector3d(0, 1, 0), 1)) {
-          console().Error("The box shape %s is turned by its placement: a LAMMPS block region stands along the axes.\n",
+          console().Error("Error: The box shape %s is turned by its placement: a LAMMPS block region stands along the axes.\n",
                           part->Label.get_value());
           complete = false;
           break;
@@ -350,7 +350,7 @@ bool ProjectMdHelper::collect_frontend_dc(kvCAE::CAESet* set) {
                                      kvUnit::UnitType(302))
                 : cylinder->Angle.get_value();
         if (!(turnDegrees >= 360.0 - 1e-7)) {
-          console().Error("The cylinder shape %s is a sector of %g degrees: a LAMMPS cylinder region is a full turn.\n",
+          console().Error("Error: The cylinder shape %s is a sector of %g degrees: a LAMMPS cylinder region is a full turn.\n",
                           part->Label.get_value(), turnDegrees);
           complete = false;
         } else if (turnsOntoAxis(turn, n, 0)) {
@@ -383,7 +383,7 @@ bool ProjectMdHelper::collect_frontend_dc(kvCAE::CAESet* set) {
     // its lattice command stops the run on any other.
     const int lattice = part->getLatticeStyle(), dimension = mProject->getDimensionType();
     if (lattice != 0 && (dimension == 2 || dimension == 3) && (lattice == 8) != (dimension == 2)) {
-      console().Error("The part %s has a %s lattice, which LAMMPS builds in %s only; the project is %s.\n",
+      console().Error("Error: The part %s has a %s lattice, which LAMMPS builds in %s only; the project is %s.\n",
                       part->Label.get_value(), lattice == 8 ? "hexagonal" : "cubic",
                       lattice == 8 ? "two dimensions" : "three dimensions", dimension == 2 ? "2D" : "3D");
       complete = false;
