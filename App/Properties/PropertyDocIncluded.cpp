@@ -242,7 +242,13 @@ void PropertyDocIncluded::set_value(const char* file, const char* name) {
     }
   }
 
-  before_set_value();
+  // An observer may refuse the change (its undo copy failing, say): the staged copy goes then.
+  try {
+    before_set_value();
+  } catch (...) {
+    deleteFile(staged);
+    throw;
+  }
   if (!placeDocument(move ? source : staged, path, true)) {
     deleteFile(staged);
     throw Viraz::ExceptionHandler(move ? "Cannot rename file " + source + " to " + path

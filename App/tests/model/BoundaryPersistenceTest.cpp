@@ -540,3 +540,46 @@ TEST_F(IncludedDocuments, ASourceWhoseBytesCannotBeTakenIsRefusedBeforeAnythingI
   }
   EXPECT_EQ(QDir(QString::fromStdString(transient)).entryList(QDir::Files | QDir::System), before);
 }
+
+TEST_F(IncludedDocuments, AnAnnouncementThatIsRefusedLeavesNoCopyBehind) {
+  holder->File.set_value(source("data.bin", "payload").c_str(), "data.bin");
+  const std::string path = holder->File.get_value();
+  // A source beside the project (copied in) and a writable one inside the transient directory
+  // (moved into place), each under its own name and a new one.
+  const std::string inside = transient + "/inside.bin";
+  writeFile(inside, "inside");
+  struct Case {
+    std::string file;
+    const char* name;
+    std::string bytes;
+  };
+  const Case cases[] = {{source("next.bin", "next"), nullptr, "next"},
+                        {source("next.bin", "next"), "other.bin", "next"},
+                        {inside, nullptr, "inside"},
+                        {inside, "other.bin", "inside"}};
+  const auto files = [this] {
+    return QDir(QString::fromStdString(transient)).entryList(QDir::Files | QDir::System).join(' ').toStdString();
+  };
+  const std::string before = files();
+  holder->refuseChange = true;
+  for (const Case& c : cases) {
+    const std::string what = c.file + " as " + (c.name ? c.name : "its own name");
+    holder->calls.clear();
+    try {
+      holder->File.set_value(c.file.c_str(), c.name);
+      ADD_FAILURE() << what << " was included";
+    } catch (const Viraz::ExceptionHandler& error) {
+      EXPECT_NE(std::string(error.what()).find("the change of File is refused"), std::string::npos) << error.what();
+    }
+    EXPECT_EQ(holder->calls, std::vector<std::string>{"before"}) << what;
+    EXPECT_EQ(std::string(holder->File.get_value()), path) << what;
+    EXPECT_EQ(fileBytes(path), "payload") << what << ": the holder lost its document";
+    EXPECT_EQ(fileBytes(c.file), c.bytes) << what << ": the source is kept";
+    EXPECT_FALSE(holder->File.testStatus(Obj::Property::DocumentChanging)) << what;
+    // Nothing the include began is left in the transient directory.
+    EXPECT_EQ(files(), before) << what;
+  }
+  holder->refuseChange = false;
+  holder->File.set_value(cases[0].file.c_str(), nullptr);
+  EXPECT_EQ(fileBytes(holder->File.get_value()), "next");
+}

@@ -8,6 +8,7 @@
 #include "EditorCoreData.h"
 #include "EditorCoreEntry.h"
 #include "EditorCoreTable.h"
+#include "ExceptionHandler.h"
 #include "Hdf5FileReader.h"
 #include "Hdf5FileWriter.h"
 #include "Hdf5Group.h"
@@ -184,6 +185,7 @@ DocumentHolder::DocumentHolder() {
 
 void DocumentHolder::on_change_before(const Obj::Property* property) {
   calls.push_back("before");
+  if (property == &File && refuseChange) throw Viraz::ExceptionHandler("the change of File is refused");
   if (property == &File && copyOnChange) aside.reset(File.Copy());
   ProjectObject::on_change_before(property);
 }

@@ -66,6 +66,8 @@ class DocumentHolder : public Obj::ProjectObject {
   Obj::PropertyDocIncluded File;
   std::vector<std::string> calls;
   bool copyOnChange = false;
+  /// The announcement of a change of File throws, as an observer whose undo copy fails does.
+  bool refuseChange = false;
   std::unique_ptr<Obj::Property> aside;
 };
 

@@ -35,9 +35,10 @@ class KvMeshFileReader {
 
   void SetProgress(kvMsg::Message_ProgressBarIndicator* indicator) { progress = indicator; }
   /// 1; 16 for a shape-to-mesh file that does not read, 17 when it names no mesh group, 18
-  /// when it lists no part, 6 for a part file that exists but does not read, or a universal
-  /// file that reads only in part (reading stops).
-  /// Parts whose file is missing or in a format other than "unv", "vtu", "pvtu" are skipped.
+  /// when it lists no part, 6 for a part file that exists but does not read, a universal file
+  /// that reads only in part or holds no elements, or a part file in a format other than "unv"
+  /// and "vtu" (reading stops, with an error naming the file). Parts whose file is missing are
+  /// skipped.
   int ReadMeshFiles(const QString& dir, const QString& s2mFileName);
   /// Hands the assembly and the part meshes read to `components`, the part ids (ascending)
   /// into partIds: 1; 23 for null components, 20 for another mesh group than the file's.
