@@ -11887,6 +11887,10 @@ TEST_F(StudySolveTest, TheOpenRadiossInitialVelocityOfAllBodiesStartsThePartsMov
   EXPECT_EQ(std::stol(velocity[0].substr(60, 10)), std::stol(I));
   EXPECT_EQ(radiossCard(starter, "/GRNOD/PART/" + I), std::vector<std::string>{std::string(10 - P.size(), ' ') + P})
       << starter;
+  // The starter defines the condition's node group itself: the mesh file it includes holds no
+  // group of that id, which the starter would refuse as defined twice.
+  for (const char* kind : {"GRNOD", "NODE", "PART"})
+    EXPECT_EQ(mesh.find("/GRNOD/" + std::string(kind) + "/" + I + "\n"), std::string::npos) << kind << "\n" << mesh;
   EXPECT_NE(mesh.find("\n/PART/" + P + "\n"), std::string::npos) << mesh;
   EXPECT_NE(starter.find("\n/PROP/SOLID/" + P + "/"), std::string::npos) << starter;
 }
