@@ -152,7 +152,7 @@ bool FrontISTRControl::WriteControlFile(eFrontISTRScriptType type, std::ofstream
                      " \"" + comment(ic->name) +
                      "\" is ignored by FrontISTR: only a transient structural analysis carries inertia");
   // Every control file is complete: the sections without conditions are left empty.
-  if (set->icSet && !writeControlInitials(out, set->icSet)) return false;
+  if (set->icSet && !writeControlInitials(out, set->icSet, set->dcSet)) return false;
   line(out, "### Contact Conditon");
   if (!writeControlContacts(out, set, transient, physics, contacts)) return false;
   if (!writeControlSteps(out, set, transient, boundaries, loads, contacts)) return false;
@@ -267,7 +267,7 @@ bool FrontISTRControl::writeControlBCs(std::ofstream& out, CAESet* set, bool tra
   return true;
 }
 
-bool FrontISTRControl::writeControlInitials(std::ofstream& out, CAEICS* ics) {
+bool FrontISTRControl::writeControlInitials(std::ofstream& out, CAEICS* ics, const CAEDCS* parts) {
   if (ics->getICs().empty()) return true;
   line(out, "### Initial Conditons");
   std::vector<CAEIC*> temperatures, velocities, accelerations;
@@ -285,6 +285,16 @@ bool FrontISTRControl::writeControlInitials(std::ofstream& out, CAEICS* ics) {
       return context.refuse("the initial condition \"" + comment(ic->name) +
                             "\" has no nodes in the mesh file (an initial condition on faces, edges or vertices has "
                             "none there): scope it to bodies or to all bodies");
+    // Nor has one on beam and truss parts alone, which the mesh leaves out: its node group would
+    // be one the mesh file does not define.
+    if (startsSomething && !ic->allBodies && !ic->partIds.empty() &&
+        std::all_of(ic->partIds.begin(), ic->partIds.end(), [parts](unsigned part) {
+          const CAEDC* dc = parts ? parts->getDcById(part) : nullptr;
+          return dc && (dc->topoType == kvMsh::MeshTopoBeam || dc->topoType == kvMsh::MeshTopoTruss);
+        }))
+      return context.refuse("the initial condition \"" + comment(ic->name) +
+                            "\" acts on beam or truss parts only, which the FrontISTR mesh leaves out, so it has no "
+                            "nodes in the mesh file: scope it to other bodies or to all bodies");
     if (ic->type == BC_INITIAL_TEMPERATURE) temperatures.push_back(ic);
     else if (ic->type == BC_INITIAL_VELOCITY) velocities.push_back(ic);
     else if (ic->type == BC_INITIAL_ACCELERATION) accelerations.push_back(ic);

@@ -16,6 +16,7 @@
 
 namespace kvCAE {
 
+class CAEDCS;
 class CAEICS;
 class CAERep;
 class CAESet;
@@ -35,7 +36,8 @@ class FrontISTRControl {
   bool WriteControlFile(eFrontISTRScriptType type, std::ofstream& out, CAERep* repository, bool flag);
   bool writeControlBCs(std::ofstream& out, CAESet* set, bool transient, ePhysicsType physics, GroupMap& boundaries,
                        GroupMap& loads);
-  bool writeControlInitials(std::ofstream& out, CAEICS* ics);
+  /// The initial conditions; `parts` tells which parts the mesh file leaves out (may be null).
+  bool writeControlInitials(std::ofstream& out, CAEICS* ics, const CAEDCS* parts);
   bool writeControlContacts(std::ofstream& out, CAESet* set, bool transient, ePhysicsType physics, GroupMap& contacts);
   bool writeControlSteps(std::ofstream& out, CAESet* set, bool transient, const GroupMap& boundaries,
                          const GroupMap& loads, const GroupMap& contacts);

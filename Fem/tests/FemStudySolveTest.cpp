@@ -6507,6 +6507,48 @@ TEST_F(StudySolveTest, APulledBoxSolvedByFrontIstrBesideALeftOutBeamPartStretche
 
 }  // namespace
 
+// The FrontISTR mesh leaves beam and truss parts out: an initial condition on such parts alone has
+// no nodes there, and a control file naming its node group would name one the mesh file does not
+// define, which FrontISTR stops on. Beside a part the mesh holds, the group is that part's nodes,
+// which the mesh file defines under the name the control file gives.
+TEST_F(StudySolveTest, AFrontIstrInitialConditionOnLeftOutBeamPartsAloneIsRefused) {
+  Fem::FemPart* beam = addPart(BRepPrimAPI_MakeBox(gp_Pnt(3, 0, 0), 0.5, 0.5, 1.0).Shape(), "Rod");
+  Fem::FemPart* box = meshedBox(0.5, 0.5, 2.0, 0.5);
+  ASSERT_FALSE(HasFailure());
+  rollersAndTopPull(box, 2.0, 1000.0);
+  useFrontIstr();
+  useSystem(1);
+  auto* start = addCondition<Fem::FemInitialTemperature>("Fem::FemInitialTemperature", "Start", beam, "Body1");
+  ASSERT_NE(start, nullptr);
+  start->InitialTemperature.set_value(300.0);
+  const std::string group = "ID_" + std::to_string(start->getObjectId());
+  for (long structure : {3L, 4L}) {  // beam, truss
+    SCOPED_TRACE(structure);
+    beam->StructureType.set_value_no_event(structure);
+    start->Geometry.set_values_no_event(std::vector<Obj::ProjectObject*>{beam}, {"Body1"});
+    const fs::path alone = studyFolder() / ("alone-" + std::to_string(structure));
+    markReady();
+    console.errors.clear();
+    EXPECT_FALSE(solution->exportFrontISTRScripts(QString::fromStdString(alone.string())));
+    EXPECT_NE(errors().find("the initial condition \"Start\" acts on beam or truss parts only, which the FrontISTR "
+                            "mesh leaves out"),
+              std::string::npos)
+        << errors();
+    EXPECT_FALSE(fs::exists(alone / "fstr_korvan.cnt"));
+
+    start->Geometry.set_values_no_event(std::vector<Obj::ProjectObject*>{beam, box}, {"Body1", "Body1"});
+    const fs::path beside = studyFolder() / ("beside-" + std::to_string(structure));
+    markReady();
+    console.errors.clear();
+    ASSERT_TRUE(solution->exportFrontISTRScripts(QString::fromStdString(beside.string()))) << errors();
+    const std::string control = femtest::fileText((beside / "fstr_korvan.cnt").string());
+    EXPECT_NE(control.find("!INITIAL_CONDITION, TYPE=TEMPERATURE\n " + group + ", 300\n"), std::string::npos) << control;
+    const std::string mesh = femtest::fileText((beside / "fstr_korvan.avs").string());
+    EXPECT_NE(mesh.find("!NGROUP, NGRP=" + group + "\n"), std::string::npos) << mesh;
+  }
+  beam->StructureType.set_value_no_event(0L);
+}
+
 namespace {
 
 /// A real number of a Nastran field: "1.-6" and "1.+3" have an implicit exponent.
@@ -11994,6 +12036,10 @@ TEST_F(StudySolveTest, TheOpenRadiossInitialVelocityOfAllBodiesStartsThePartsMov
   EXPECT_EQ(std::stol(velocity[0].substr(60, 10)), std::stol(I));
   EXPECT_EQ(radiossCard(starter, "/GRNOD/PART/" + I), std::vector<std::string>{std::string(10 - P.size(), ' ') + P})
       << starter;
+  // The starter defines the condition's node group itself: the mesh file it includes holds no
+  // group of that id, which the starter would refuse as defined twice.
+  for (const char* kind : {"GRNOD", "NODE", "PART"})
+    EXPECT_EQ(mesh.find("/GRNOD/" + std::string(kind) + "/" + I + "\n"), std::string::npos) << kind << "\n" << mesh;
   EXPECT_NE(mesh.find("\n/PART/" + P + "\n"), std::string::npos) << mesh;
   EXPECT_NE(starter.find("\n/PROP/SOLID/" + P + "/"), std::string::npos) << starter;
 }
