@@ -11,6 +11,7 @@
 #include <climits>
 #include <cmath>
 #include <new>
+#include <set>
 #include <stdexcept>
 
 using namespace DriverCGNS;
@@ -161,6 +162,14 @@ TransferFemMesh::Status DriverCGNS_Read::executeRead() {
   for (const KMESHDataGroupBase* g : myMesh->get_groups())
     if (g && g->get_id() < INT_MAX && g->get_id() >= run.groupId) run.groupId = g->get_id() + 1;
   ZoneTable table;
+  // The names the zones give themselves: a later zone of a repeated name takes one that no zone
+  // holds, so that it never takes the name of a zone after it, nor its interfaces.
+  std::set<std::string> zoneNames;
+  for (int z = 1; z <= nzones; ++z) {
+    char name[64];
+    cgsize_t sizes[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0};
+    if (src.zone_read(B, z, name, sizes) == 0) zoneNames.insert(name);
+  }
   bool stop = false;
   for (int z = 1; z <= nzones && !stop; ++z) {
     char zoneName[64];
@@ -175,7 +184,9 @@ TransferFemMesh::Status DriverCGNS_Read::executeRead() {
     // entry, and its group a name, of its own; a donor of the name is the earlier zone.
     std::string key = zoneName;
     if (table.count(key)) {
-      for (int k = z; table.count(key); ++k) key = std::string(zoneName) + "_" + std::to_string(k);
+      int k = z;
+      do key = std::string(zoneName) + "_" + std::to_string(k++);
+      while (table.count(key) || zoneNames.count(key));
       run.message("Zone " + std::to_string(z) + " has the name '" + std::string(zoneName) +
                   "' of an earlier zone: it is read as '" + key + "', and interfaces naming '" + zoneName +
                   "' are taken for the earlier zone");

@@ -24,6 +24,7 @@
 #include <cmath>
 #include <filesystem>
 #include <limits>
+#include <map>
 #include <memory>
 #include <sstream>
 
@@ -109,7 +110,7 @@ void writeStructured(const std::string& file, double gap, bool bc = false, bool 
 void writeTetCornerZone(int fn, int B, int z, cgsize_t cells, int& Z) {
   int C = 0;
   cgsize_t size[3] = {4, cells, 0};
-  ASSERT_EQ(cg_zone_write(fn, B, z == 0 ? "first" : "second", size, CGNS_ENUMV(Unstructured), &Z), 0);
+  ASSERT_EQ(cg_zone_write(fn, B, z == 0 ? "first" : z == 1 ? "second" : "third", size, CGNS_ENUMV(Unstructured), &Z), 0);
   const double x[4] = {10.0 * z, 10.0 * z + 1, 10.0 * z, 10.0 * z}, y[4] = {0, 0, 1, 0}, zz[4] = {0, 0, 0, 1};
   cg_coord_write(fn, B, Z, CGNS_ENUMV(RealDouble), "CoordinateX", x, &C);
   cg_coord_write(fn, B, Z, CGNS_ENUMV(RealDouble), "CoordinateY", y, &C);
@@ -783,28 +784,30 @@ TEST(CGNSReader, AMeshWithGapsInItsIdsKeepsItsNodesAndTakesEveryZone) {
 // (the name of a zone's node is an attribute of its own). Two zones of one name shared one entry:
 // the earlier zone's element was left out of the zones' groups without a word. Each zone now has
 // a group, the later one under a name of its own, and the reading says so.
-// Two zones of one tetrahedron each, the second renamed through HDF5 to the first's name.
-void writeZonesOfOneName(const std::string& file) {
+// Zones of one tetrahedron each ("first", "second", "third", the zone z at x = 10 z), the
+// zones named in `renames` (by their written names) given their new names through HDF5.
+void writeZonesOfOneName(const std::string& file, int zones,
+                         const std::vector<std::pair<std::string, std::string>>& renames) {
   ::unlink(file.c_str());
   int fn = 0, B = 0, Z = 0, S = 0;
   ASSERT_EQ(cg_open(file.c_str(), CG_MODE_WRITE, &fn), 0);
   ASSERT_EQ(cg_base_write(fn, "b", 3, 3, &B), 0);
   const cgsize_t tet[4] = {1, 2, 3, 4};
-  for (int z = 0; z < 2; ++z) {
+  for (int z = 0; z < zones; ++z) {
     writeTetCornerZone(fn, B, z, 1, Z);
     ASSERT_EQ(cg_section_write(fn, B, Z, "tet", CGNS_ENUMV(TETRA_4), 1, 1, 0, tet, &S), 0);
   }
   cg_close(fn);
-  {
-    // The zone "second" takes the name "first". The file is closed strongly and flushed first,
-    // so that the reading child, another process, finds the new name on disk.
-    const hid_t access = H5Pcreate(H5P_FILE_ACCESS);
-    H5Pset_fclose_degree(access, H5F_CLOSE_STRONG);
-    const hid_t f = H5Fopen(file.c_str(), H5F_ACC_RDWR, access);
-    H5Pclose(access);
-    ASSERT_GE(f, 0);
-    const hid_t g = H5Gopen2(f, "/b/second", H5P_DEFAULT);
-    ASSERT_GE(g, 0);
+  // The file is closed strongly and flushed first, so that the reading child, another process,
+  // finds the new names on disk.
+  const hid_t access = H5Pcreate(H5P_FILE_ACCESS);
+  H5Pset_fclose_degree(access, H5F_CLOSE_STRONG);
+  const hid_t f = H5Fopen(file.c_str(), H5F_ACC_RDWR, access);
+  H5Pclose(access);
+  ASSERT_GE(f, 0);
+  for (const auto& [written, renamed] : renames) {
+    const hid_t g = H5Gopen2(f, ("/b/" + written).c_str(), H5P_DEFAULT);
+    ASSERT_GE(g, 0) << written;
     const hid_t a = H5Aopen(g, "name", H5P_DEFAULT);
     ASSERT_GE(a, 0);
     const hid_t stored = H5Aget_type(a);
@@ -814,56 +817,82 @@ void writeZonesOfOneName(const std::string& file) {
     ASSERT_GE(H5Adelete(g, "name"), 0);
     // The new name in the stored string's own size, padded with NULs as the library writes its
     // names (names stored otherwise have a test of their own).
-    std::vector<char> name(std::max<std::size_t>(H5Tget_size(type), 6), '\0');
-    std::memcpy(name.data(), "first", 5);
+    std::vector<char> name(std::max<std::size_t>(H5Tget_size(type), renamed.size() + 1), '\0');
+    std::memcpy(name.data(), renamed.data(), renamed.size());
     H5Tset_size(type, name.size());
     const hid_t space = H5Screate(H5S_SCALAR);
-    const hid_t renamed = H5Acreate2(g, "name", type, space, H5P_DEFAULT, H5P_DEFAULT);
-    ASSERT_GE(renamed, 0);
-    EXPECT_GE(H5Awrite(renamed, type, name.data()), 0);
-    H5Aclose(renamed);
+    const hid_t attribute = H5Acreate2(g, "name", type, space, H5P_DEFAULT, H5P_DEFAULT);
+    ASSERT_GE(attribute, 0);
+    EXPECT_GE(H5Awrite(attribute, type, name.data()), 0);
+    H5Aclose(attribute);
     H5Sclose(space);
     H5Tclose(type);
     H5Gclose(g);
-    ASSERT_GE(H5Fflush(f, H5F_SCOPE_GLOBAL), 0);
-    ASSERT_GE(H5Fclose(f), 0);
   }
+  ASSERT_GE(H5Fflush(f, H5F_SCOPE_GLOBAL), 0);
+  ASSERT_GE(H5Fclose(f), 0);
 }
 
+// A later zone of a repeated name is read under the name and a number; that name was taken also
+// where a zone after it holds it as its own (a third zone "first_2"), which then lost its name,
+// its group and the interfaces naming it to the repeated zone, and was said to repeat a name.
 TEST(CGNSReader, ZonesOfOneNameKeepAGroupEach) {
-  const std::string file = path("zones-of-one-name.cgns");
-  // Written in a child: a process that opened the file through the CGNS and HDF5 libraries keeps
-  // their state of it, which a reading fork of this process (taken when the reading program
-  // cannot be started) would see in place of the renamed zone on disk.
-  const Viraz::IsolatedOutcome written = Viraz::runIsolated(
-      [&](std::string&) {
-        writeZonesOfOneName(file);
-        return !::testing::Test::HasFailure();
-      },
-      Viraz::IsolatedLimits{});
-  ASSERT_TRUE(written.ok()) << "the file was not written: " << written.describe();
-  KMESHDataMesh mesh(3, true);
-  OwnedGroups groups(mesh);
-  std::string comment;
-  EXPECT_EQ(readInto(mesh, file, 0, &comment), TRANSFER_WARN_SKIPPED) << comment;
-  EXPECT_NE(comment.find("Zone 2 has the name 'first' of an earlier zone: it is read as 'first_2'"), std::string::npos)
-      << comment;
-  EXPECT_EQ(mesh.get_number_of_nodes(), 8);
-  ASSERT_EQ(mesh.get_volumes_count(), 2);
-  const auto byName = groups.byName();
-  for (const char* zone : {"first", "first_2"}) {
-    ASSERT_TRUE(byName.count(zone)) << zone;
-    EXPECT_EQ(byName.at(zone)->get_size(), 1) << zone;
-  }
-  std::set<double> lowest;
-  for (const char* zone : {"first", "first_2"})
-    for (KMDataElemIteratorPtr it = byName.at(zone)->get_elements(); it->more();) {
+  struct Case {
+    const char* title;
+    int zones;
+    std::vector<std::pair<std::string, std::string>> renames;
+    // The groups of zones by the lowest x of their tetrahedron: those of a name of their own, and
+    // those of the repeated name, which come in the order the library lists the zones.
+    std::map<std::string, double> own;
+    std::vector<std::string> repeated;
+    // Texts the reading must give and must not give.
+    std::vector<std::string> said, unsaid;
+  };
+  const Case cases[] = {
+      {"two zones of one name", 2, {{"second", "first"}}, {}, {"first", "first_2"},
+       {"has the name 'first' of an earlier zone: it is read as 'first_2'"}, {}},
+      {"a zone after them holds the name the repeated one would take", 3,
+       {{"second", "first"}, {"third", "first_2"}}, {{"first_2", 20.0}}, {"first", "first_3"},
+       {"has the name 'first' of an earlier zone: it is read as 'first_3'"}, {"has the name 'first_2'"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    const std::string file = path("zones-of-one-name.cgns");
+    // Written in a child: a process that opened the file through the CGNS and HDF5 libraries
+    // keeps their state of it, which a reading fork of this process (taken when the reading
+    // program cannot be started) would see in place of the renamed zones on disk.
+    const ::testing::TestResult* result = ::testing::UnitTest::GetInstance()->current_test_info()->result();
+    const int before = result->total_part_count();
+    const Viraz::IsolatedOutcome written = Viraz::runIsolated(
+        [&](std::string&) {
+          writeZonesOfOneName(file, c.zones, c.renames);
+          return result->total_part_count() == before;
+        },
+        Viraz::IsolatedLimits{});
+    ASSERT_TRUE(written.ok()) << "the file was not written: " << written.describe();
+    KMESHDataMesh mesh(3, true);
+    OwnedGroups groups(mesh);
+    std::string comment;
+    EXPECT_EQ(readInto(mesh, file, 0, &comment), TRANSFER_WARN_SKIPPED) << comment;
+    for (const std::string& text : c.said) EXPECT_NE(comment.find(text), std::string::npos) << comment;
+    for (const std::string& text : c.unsaid) EXPECT_EQ(comment.find(text), std::string::npos) << comment;
+    EXPECT_EQ(mesh.get_number_of_nodes(), 4 * c.zones);
+    ASSERT_EQ(mesh.get_volumes_count(), c.zones);
+    const auto byName = groups.byName();
+    const auto lowestX = [&](const std::string& zone) {
+      EXPECT_TRUE(byName.count(zone)) << zone;
+      if (!byName.count(zone) || byName.at(zone)->get_size() != 1) return -1.0;
+      KMDataElemIteratorPtr it = byName.at(zone)->get_elements();
       const KMDataMeshElem* e = it->next();
-      double x = 1e300;
-      for (int k = 0; k < e->get_number_of_nodes(); ++k) x = std::min(x, e->get_mesh_node(k)->X());
-      lowest.insert(x);
-    }
-  EXPECT_EQ(lowest, (std::set<double>{0.0, 10.0}));
+      double lowest = 1e300;
+      for (int k = 0; k < e->get_number_of_nodes(); ++k) lowest = std::min(lowest, e->get_mesh_node(k)->X());
+      return lowest;
+    };
+    for (const auto& [zone, x] : c.own) EXPECT_EQ(lowestX(zone), x) << zone;
+    std::set<double> repeated;
+    for (const std::string& zone : c.repeated) repeated.insert(lowestX(zone));
+    EXPECT_EQ(repeated, (std::set<double>{0.0, 10.0}));
+  }
 }
 
 // TMPDIR set to a fresh folder of a long name with blanks and a comma for the life of the
