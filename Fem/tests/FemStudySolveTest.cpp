@@ -15317,7 +15317,7 @@ class UnitSwitchDeckTest : public StudySolveTest {
   }
   /// Writes every deck of `solvers` into folder/<solver>; the solvers that refuse are named in the
   /// result with the reason.
-  std::string writeDecks(const fs::path& folder, std::initializer_list<const char*> solvers) {
+  std::string writeDecks(const fs::path& folder, const std::vector<const char*>& solvers) {
     std::string refused;
     for (const char* solver : solvers) {
       markReady();
@@ -15370,5 +15370,71 @@ TEST_F(UnitSwitchDeckTest, EveryDeckComesBackTheSameAndAMeshOfAnotherLengthUnitI
     const fs::path back = root / ("back from " + std::to_string(system));
     ASSERT_EQ(writeDecks(back, solvers), "");
     EXPECT_EQ(deckDifferences(root / "first", back), "");
+  }
+}
+
+// The systems that share a length unit share the mesh: a model set up in the first system of each
+// such family and switched through the others (other mass, time and temperature units) and back
+// gives every deck as at first, number for number, and the same in between; a structural study of
+// two static steps and a transient heat study of two steps alike.
+TEST_F(UnitSwitchDeckTest, DecksAgreeAcrossTheSystemsOfOneLengthUnit) {
+  const std::vector<std::vector<int>> families = {{3, 7, 9, 12, 17}, {4, 5, 14}, {10, 15}, {6, 11, 16}, {8, 13}, {1, 2}};
+  bool first = true;
+  for (const bool heat : {false, true}) {
+    for (const std::vector<int>& family : families) {
+      SCOPED_TRACE(std::string(heat ? "transient heat" : "static") + ", first system " + std::to_string(family.front()));
+      if (!first) {
+        clearStudy();
+        for (Obj::ProjectObject* part : parts->Member.get_values()) part->suppress();
+      }
+      first = false;
+      switchSessionTo(family.front());
+      project->PhysicsType.set_value(heat ? 1L : 0L);
+      project->AnalysisType.set_value(heat ? 1L : 0L);
+      settings->NumberOfSteps.set_value(2L);
+      ASSERT_TRUE(settings->setEndTime(1, 1.0));
+      ASSERT_TRUE(settings->setEndTime(2, 3.0));
+      for (long step : {1L, 2L}) {
+        settings->CurrentStep.set_value(step);
+        settings->StudyType.set_value(heat ? 7L : 0L);  // heat transfer, or static
+      }
+      Fem::FemPart* box = meshedBox(1.0, 1.0, 2.0, 0.5);
+      ASSERT_FALSE(HasFailure());
+      if (heat) {
+        ASSERT_TRUE(startAt20WithAWallAt100(box));
+        addCondition<Fem::FemBCHeatFlow>("Fem::FemBCHeatFlow", "Flow", box, faceAt(box, 2, 2.0))->HeatFlow.set_value(8.0);
+        auto* film = addCondition<Fem::FemBCHeatConvection>("Fem::FemBCHeatConvection", "Film", box, faceAt(box, 0, 1.0));
+        film->FilmCoefficient.set_value(10.0);
+        film->AmbientTemperature.set_value(celsius(20.0));
+        addCondition<Fem::FemBCHeatFlux>("Fem::FemBCHeatFlux", "Flux", box, faceAt(box, 1, 1.0))->HeatFlux.set_value(3.0);
+        auto* glow = addCondition<Fem::FemBCHeatRadiation>("Fem::FemBCHeatRadiation", "Glow", box, faceAt(box, 0, 0.0));
+        glow->Emissivity.set_value(0.5);
+        glow->AmbientTemperature.set_value(celsius(30.0));
+      } else {
+        ASSERT_NE(rollersAndTopPull(box, 2.0, 1000.0), nullptr);
+        addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Push", box, faceAt(box, 0, 1.0))->NormalPressure.set_value(2e2);
+        hold("Lift", box, faceAt(box, 1, 1.0), {1})->DisplacementY.set_value(1e-3);
+        addToStudy<Fem::FemEarthGravity>("Fem::FemEarthGravity", "Weight")->ScopingMethod.set_value_no_event(1L);
+        auto* spin = addToStudy<Fem::FemRotationalVelocity>("Fem::FemRotationalVelocity", "Spin");
+        spin->ScopingMethod.set_value_no_event(1L);
+        spin->RotatingAxis.set_value(0.0, 0.0, 2.0);
+        spin->RotatingOrigin.set_value(0.0, 0.5, 0.5);
+        spin->AngularVelocity.set_value(20.0);
+      }
+      ASSERT_FALSE(HasFailure());
+      const fs::path root = femtest::freshFolder(std::string(heat ? "heat" : "static") + " in one length unit " +
+                                                 std::to_string(family.front()));
+      const std::vector<const char*> solvers =
+          heat ? std::vector<const char*>{"CalculiX", "FrontISTR"} : std::vector<const char*>{"CalculiX", "Abaqus", "FrontISTR"};
+      ASSERT_EQ(writeDecks(root / "first", solvers), "");
+      for (std::size_t k = 1; k <= family.size(); ++k) {
+        const int system = k < family.size() ? family[k] : family.front();
+        SCOPED_TRACE(system);
+        switchSessionTo(system);
+        const fs::path at = root / ("step " + std::to_string(k));
+        ASSERT_EQ(writeDecks(at, solvers), "");
+        EXPECT_EQ(deckDifferences(root / "first", at), "");
+      }
+    }
   }
 }
