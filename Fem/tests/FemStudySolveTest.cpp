@@ -15326,6 +15326,22 @@ class UnitSwitchDeckTest : public StudySolveTest {
     }
     return refused;
   }
+  /// The box [0, 1] x [0, 1] x [0, 2] on rollers, pulled by 1000 on its top, pushed by the pressure
+  /// on its face x = 1, moved by 0.001 along y at y = 1, under its weight and spun by 20 about the
+  /// z axis through (0, 0.5, 0.5), each in the session's units; false with a failure.
+  bool loadedStatically(Fem::FemPart* box, double pressure) {
+    if (!rollersAndTopPull(box, 2.0, 1000.0)) return false;
+    addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Push", box, faceAt(box, 0, 1.0))->NormalPressure.set_value(pressure);
+    hold("Lift", box, faceAt(box, 1, 1.0), {1})->DisplacementY.set_value(1e-3);
+    addToStudy<Fem::FemEarthGravity>("Fem::FemEarthGravity", "Weight")->ScopingMethod.set_value_no_event(1L);
+    auto* spin = addToStudy<Fem::FemRotationalVelocity>("Fem::FemRotationalVelocity", "Spin");
+    if (!spin) return false;
+    spin->ScopingMethod.set_value_no_event(1L);
+    spin->RotatingAxis.set_value(0.0, 0.0, 2.0);
+    spin->RotatingOrigin.set_value(0.0, 0.5, 0.5);
+    spin->AngularVelocity.set_value(20.0);
+    return !HasFailure();
+  }
 };
 
 // A model set up in SI and the session switched to other systems (inches and Fahrenheit, cm and
@@ -15340,18 +15356,7 @@ TEST_F(UnitSwitchDeckTest, EveryDeckComesBackTheSameAndAMeshOfAnotherLengthUnitI
   ASSERT_TRUE(settings->setEndTime(2, 3.0));
   Fem::FemPart* box = meshedBox(1.0, 1.0, 2.0, 0.5);
   ASSERT_FALSE(HasFailure());
-  ASSERT_NE(rollersAndTopPull(box, 2.0, 1000.0), nullptr);
-  auto* push = addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Push", box, faceAt(box, 0, 1.0));
-  push->NormalPressure.set_value(2e5);
-  hold("Lift", box, faceAt(box, 1, 1.0), {1})->DisplacementY.set_value(1e-3);
-  auto* gravity = addToStudy<Fem::FemEarthGravity>("Fem::FemEarthGravity", "Weight");
-  gravity->ScopingMethod.set_value_no_event(1L);
-  auto* spin = addToStudy<Fem::FemRotationalVelocity>("Fem::FemRotationalVelocity", "Spin");
-  spin->ScopingMethod.set_value_no_event(1L);
-  spin->RotatingAxis.set_value(0.0, 0.0, 2.0);
-  spin->RotatingOrigin.set_value(0.0, 0.5, 0.5);
-  spin->AngularVelocity.set_value(20.0);
-  ASSERT_FALSE(HasFailure());
+  ASSERT_TRUE(loadedStatically(box, 2e5));
   const fs::path root = femtest::freshFolder("unit switch decks");
   // The decks that take every load of this study.
   const auto solvers = {"CalculiX", "Abaqus", "FrontISTR"};
@@ -15411,15 +15416,7 @@ TEST_F(UnitSwitchDeckTest, DecksAgreeAcrossTheSystemsOfOneLengthUnit) {
         glow->Emissivity.set_value(0.5);
         glow->AmbientTemperature.set_value(celsius(30.0));
       } else {
-        ASSERT_NE(rollersAndTopPull(box, 2.0, 1000.0), nullptr);
-        addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Push", box, faceAt(box, 0, 1.0))->NormalPressure.set_value(2e2);
-        hold("Lift", box, faceAt(box, 1, 1.0), {1})->DisplacementY.set_value(1e-3);
-        addToStudy<Fem::FemEarthGravity>("Fem::FemEarthGravity", "Weight")->ScopingMethod.set_value_no_event(1L);
-        auto* spin = addToStudy<Fem::FemRotationalVelocity>("Fem::FemRotationalVelocity", "Spin");
-        spin->ScopingMethod.set_value_no_event(1L);
-        spin->RotatingAxis.set_value(0.0, 0.0, 2.0);
-        spin->RotatingOrigin.set_value(0.0, 0.5, 0.5);
-        spin->AngularVelocity.set_value(20.0);
+        ASSERT_TRUE(loadedStatically(box, 2e2));
       }
       ASSERT_FALSE(HasFailure());
       const fs::path root = femtest::freshFolder(std::string(heat ? "heat" : "static") + " in one length unit " +
