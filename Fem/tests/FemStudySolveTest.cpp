@@ -15435,3 +15435,22 @@ TEST_F(UnitSwitchDeckTest, DecksAgreeAcrossTheSystemsOfOneLengthUnit) {
     }
   }
 }
+
+// ccx solves a box pulled by 1000 N in SI; after a switch to millimetres the solve of the mesh
+// made in metres is refused, as the mesh group is out of date, and meshed again the box
+// stretches by the same P L / (E A), now in millimetres.
+TEST_F(UnitSwitchDeckTest, APulledBoxIsSolvedAlikeBeforeAndAfterASwitchOnceMeshedAgain) {
+  useSystem(1);
+  Fem::FemPart* box = meshedBox(1.0, 1.0, 2.0, 0.5);
+  ASSERT_FALSE(HasFailure());
+  ASSERT_NE(rollersAndTopPull(box, 2.0, 1000.0), nullptr);
+  const double stretch = 1000.0 * 2.0 / (kE * 1.0);  // metres
+  double low = 0.0, high = 0.0;
+  ASSERT_NO_FATAL_FAILURE(solveForRange("W", kvUnit::kvqLength, low, high));
+  EXPECT_NEAR(high, stretch, 1e-6 * stretch);
+  switchSessionTo(3);
+  expectRefusedBeforeTheRun("Mesh object is not fully defined", {});
+  group->run_global_mesh();
+  ASSERT_NO_FATAL_FAILURE(solveForRange("W", kvUnit::kvqLength, low, high));
+  EXPECT_NEAR(high, 1000.0 * stretch, 1e-6 * 1000.0 * stretch);
+}
