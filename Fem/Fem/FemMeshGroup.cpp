@@ -232,6 +232,12 @@ void FemMeshGroup::fillHooks() {
   hooks.meshIfNeed = [](Obj::ProjectObject& object) {
     if (auto* group = dynamic_cast<FemMeshGroup*>(&object)) group->meshIfNeed();
   };
+  hooks.meshOutOfUnit = [](Obj::ProjectObject& object) {
+    auto* group = dynamic_cast<FemMeshGroup*>(&object);
+    if (!group || !group->meshesInAnotherLengthUnit()) return std::string();
+    return "the mesh of \"" + std::string(group->Label.get_value()) +
+           "\" was made in another length unit and would go into the deck at another size: mesh the parts again";
+  };
   hooks.isQuadraticMesh = [](Obj::ProjectObject& object) {
     auto* group = dynamic_cast<FemMeshGroup*>(&object);
     return group && group->getIsQuadratic();
@@ -504,6 +510,7 @@ bool FemMeshGroup::takeOverImport(const QString& directory) {
   }
   // Everything read: the new meshes replace the old ones.
   mHelper->adoptMeshes(pending.release());
+  mMeshLengthUnit = MaximumSize.unit;
   mIsQuadratic = quadratic;
   bool warned = false;
   for (std::size_t i = 0; i < ids.size(); ++i) {
@@ -837,6 +844,10 @@ bool FemMeshGroup::IsAllMeshed() const {
 bool FemMeshGroup::IsAnyMeshed() const {
   FemGeometryGroup* geometry = getGeometryGroup();
   return geometry && geometry->IsAnyMeshed();
+}
+
+bool FemMeshGroup::meshesInAnotherLengthUnit() const {
+  return mMeshLengthUnit != kvUnit::UNIT_NONE && mHelper->hasMesh() && MaximumSize.unit != mMeshLengthUnit;
 }
 
 void FemMeshGroup::setMeshedForAllParts(bool meshed) {

@@ -139,6 +139,9 @@ class FemMeshGroup : public Obj::ProjectObject {
 
   // --- parts and meshed flags ------------------------------------------------------------------
   bool IsAllMeshed() const;
+  /// The meshes hold their coordinates in the length unit they were made in: true when that is
+  /// known and is not the session's any more, so that they would go into a deck at another size.
+  bool meshesInAnotherLengthUnit() const;
   bool IsAnyMeshed() const;
   void setMeshedForAllParts(bool meshed);
   void setMeshedParts(const std::vector<unsigned int>& partIds, bool meshed);
@@ -220,6 +223,8 @@ class FemMeshGroup : public Obj::ProjectObject {
   static void fillHooks();
 
   bool mIsQuadratic = false;
+  /// The length unit the meshes were made in (none where not known, as for meshes read back).
+  kvUnit::UnitType mMeshLengthUnit = kvUnit::UNIT_NONE;
   bool mIsMeshed = false;
   /// The maximum size held before the change under way.
   double mMaximumSizeBefore = 1.0;

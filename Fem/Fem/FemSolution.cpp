@@ -347,6 +347,11 @@ bool FemSolution::prepareToSolve(kvCAE::eSolverType type) {
   }
   auto& hooks = KeyObjectHooks::instance();
   if (hooks.meshIfNeed) hooks.meshIfNeed(*mesh);
+  if (hooks.meshOutOfUnit)
+    if (const std::string why = hooks.meshOutOfUnit(*mesh); !why.empty()) {
+      error(("Error: " + why + ". Solve abort!\n").c_str());
+      return false;
+    }
   if ((type == kvCAE::SOLVER_SU2 || type == kvCAE::SOLVER_PALACE) && hooks.isQuadraticMesh &&
       hooks.isQuadraticMesh(*mesh)) {
     error("Error: Quadratic mesh is not support for this analysis type.\n");

@@ -56,6 +56,9 @@ struct KeyObjectHooks {
   /// The mesh group brings its state up to date (no mesher runs); whether its mesh is quadratic.
   std::function<void(Obj::ProjectObject& meshGroup)> meshIfNeed;
   std::function<bool(Obj::ProjectObject& meshGroup)> isQuadraticMesh;
+  /// Why the mesh group's meshes cannot go into a deck as they stand (they were made in another
+  /// length unit than the session's); empty when they can.
+  std::function<std::string(Obj::ProjectObject& meshGroup)> meshOutOfUnit;
   /// Writes the solver mesh of the mesh group to `path` in the format (a kvMsh::MeshFileFormat;
   /// a kvMsh::FrontMeshInputData* in `input`); false when nothing was written.
   std::function<bool(Obj::ProjectObject& meshGroup, const std::string& path, int format, const void* input)>

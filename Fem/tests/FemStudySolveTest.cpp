@@ -16,6 +16,7 @@
 #include <limits>
 #include <map>
 #include <set>
+#include <iomanip>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -2341,6 +2342,8 @@ TEST_F(StudySolveTest, AmplitudesOfATransientFrontIstrStudyKeepTheStepTimesThrou
   hub.setSystemUnits(QString("CMGuS"));
   for (Obj::Project* open : Obj::Application::_pcSingleton->get_projects()) open->onUnitsChanged(hub.systems);
   ASSERT_EQ(hub.getSystemUnitsShortLabel(), "CMGuS");
+  // The mesh made in metres is meshed again in centimetres before a deck takes it.
+  group->run_global_mesh();
   markReady();
   ASSERT_TRUE(solution->exportFrontISTRScripts(QString())) << errors();
   const FrontIstrAmplitudes amplitudes(studyFolder());
@@ -15353,4 +15356,209 @@ TEST_F(StudySolveTest, TheInputScriptsOfTheStudysSolverAreWrittenOnRequest) {
     EXPECT_EQ(solution->getSolvedState(), 0);
     before = now;
   }
+}
+
+// --- decks written before and after a change of the session's units ------------------------
+
+/// Every file below `root`, by its path relative to it, split into its text with each number
+/// taken out (as "#") and the numbers in order.
+struct DeckNumbers {
+  std::string text;
+  std::vector<double> numbers;
+};
+std::map<std::string, DeckNumbers> deckNumbers(const fs::path& root) {
+  static const std::regex number(R"([-+]?(?:\d+\.?\d*|\.\d+)(?:[eE][-+]?\d+)?)");
+  std::map<std::string, DeckNumbers> all;
+  // The time a deck was written at is no part of the model.
+  static const std::regex stamp(R"(\d{4}-[A-Z][a-z]{2}-\d{2} \d{2}:\d{2}:\d{2})");
+  for (const auto& [name, written] : femtest::folderContents(root)) {
+    const std::string bytes = std::regex_replace(written, stamp, "(time)");
+    DeckNumbers& d = all[name];
+    std::size_t at = 0;
+    for (auto it = std::sregex_iterator(bytes.begin(), bytes.end(), number); it != std::sregex_iterator(); ++it) {
+      d.text.append(bytes, at, std::size_t(it->position()) - at);
+      d.text += '#';
+      d.numbers.push_back(std::strtod(it->str().c_str(), nullptr));
+      at = std::size_t(it->position() + it->length());
+    }
+    d.text.append(bytes, at, std::string::npos);
+  }
+  return all;
+}
+/// What differs between the decks of two folders: the files one holds alone, the texts apart
+/// from their numbers, and each number apart by more than `relative` of the larger; empty when
+/// they agree.
+std::string deckDifferences(const fs::path& before, const fs::path& after, double relative = 1e-9) {
+  const std::map<std::string, DeckNumbers> a = deckNumbers(before), b = deckNumbers(after);
+  std::ostringstream out;
+  for (const auto& [name, d] : a) {
+    const auto other = b.find(name);
+    if (other == b.end()) {
+      out << name << ": only before\n";
+      continue;
+    }
+    const DeckNumbers& e = other->second;
+    if (d.text != e.text || d.numbers.size() != e.numbers.size()) {
+      out << name << ": the text differs\n";
+      continue;
+    }
+    int shown = 0;
+    for (std::size_t i = 0; i < d.numbers.size(); ++i) {
+      const double x = d.numbers[i], y = e.numbers[i];
+      if (std::abs(x - y) <= relative * std::max(std::abs(x), std::abs(y)) + 1e-300) continue;
+      if (++shown <= 5) out << name << ": number " << i << " " << std::setprecision(17) << x << " became " << y << "\n";
+    }
+    if (shown > 5) out << name << ": " << shown << " numbers differ\n";
+  }
+  for (const auto& [name, d] : b)
+    if (!a.count(name)) out << name << ": only after\n";
+  return out.str();
+}
+
+class UnitSwitchDeckTest : public StudySolveTest {
+ protected:
+  /// The session goes over to the system, every open project with it, as when the user switches.
+  void switchSessionTo(int system) {
+    kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+    hub->systems.system = kvUnit::UnitSystemType(system);
+    for (Obj::Project* open : Obj::Application::_pcSingleton->get_projects()) open->onUnitsChanged(hub->systems);
+  }
+  /// Writes every deck of `solvers` into folder/<solver>; the solvers that refuse are named in the
+  /// result with the reason.
+  std::string writeDecks(const fs::path& folder, const std::vector<const char*>& solvers) {
+    std::string refused;
+    for (const char* solver : solvers) {
+      markReady();
+      console.errors.clear();
+      if (!exportDeck(solver, folder / solver)) refused += std::string(solver) + ": " + errors() + "\n";
+    }
+    return refused;
+  }
+  /// The box [0, 1] x [0, 1] x [0, 2] on rollers, pulled by 1000 on its top, pushed by the pressure
+  /// on its face x = 1, moved by 0.001 along y at y = 1, under its weight and spun by 20 about the
+  /// z axis through (0, 0.5, 0.5), each in the session's units; false with a failure.
+  bool loadedStatically(Fem::FemPart* box, double pressure) {
+    if (!rollersAndTopPull(box, 2.0, 1000.0)) return false;
+    addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Push", box, faceAt(box, 0, 1.0))->NormalPressure.set_value(pressure);
+    hold("Lift", box, faceAt(box, 1, 1.0), {1})->DisplacementY.set_value(1e-3);
+    addToStudy<Fem::FemEarthGravity>("Fem::FemEarthGravity", "Weight")->ScopingMethod.set_value_no_event(1L);
+    auto* spin = addToStudy<Fem::FemRotationalVelocity>("Fem::FemRotationalVelocity", "Spin");
+    if (!spin) return false;
+    spin->ScopingMethod.set_value_no_event(1L);
+    spin->RotatingAxis.set_value(0.0, 0.0, 2.0);
+    spin->RotatingOrigin.set_value(0.0, 0.5, 0.5);
+    spin->AngularVelocity.set_value(20.0);
+    return !HasFailure();
+  }
+};
+
+// A model set up in SI and the session switched to other systems (inches and Fahrenheit, cm and
+// microseconds, feet, CGS, micrometres): the meshes hold the numbers of the unit they were made
+// in, so every deck written from them is refused until the parts are meshed again, where the
+// export wrote the old numbers in the new unit (a box 2 m tall went out 2 in tall) and said it
+// was written. Switched back, every deck is the one written first, number for number.
+TEST_F(UnitSwitchDeckTest, EveryDeckComesBackTheSameAndAMeshOfAnotherLengthUnitIsRefused) {
+  useSystem(1);
+  settings->NumberOfSteps.set_value(2L);
+  ASSERT_TRUE(settings->setEndTime(1, 1.0));
+  ASSERT_TRUE(settings->setEndTime(2, 3.0));
+  Fem::FemPart* box = meshedBox(1.0, 1.0, 2.0, 0.5);
+  ASSERT_FALSE(HasFailure());
+  ASSERT_TRUE(loadedStatically(box, 2e5));
+  const fs::path root = femtest::freshFolder("unit switch decks");
+  // The decks that take every load of this study.
+  const auto solvers = {"CalculiX", "Abaqus", "FrontISTR"};
+  ASSERT_EQ(writeDecks(root / "first", solvers), "");
+  for (int system : {4, 16, 10, 6, 8}) {
+    SCOPED_TRACE(system);
+    switchSessionTo(system);
+    const fs::path at = root / ("in" + std::to_string(system));
+    for (const char* solver : {"CalculiX", "Abaqus", "FrontISTR", "Nastran", "APDL", "OpenRadioss"}) {
+      markReady();
+      console.errors.clear();
+      EXPECT_FALSE(exportDeck(solver, at / solver)) << solver;
+      EXPECT_NE(errors().find("was made in another length unit"), std::string::npos) << solver << ": " << errors();
+    }
+    switchSessionTo(1);
+    const fs::path back = root / ("back from " + std::to_string(system));
+    ASSERT_EQ(writeDecks(back, solvers), "");
+    EXPECT_EQ(deckDifferences(root / "first", back), "");
+  }
+}
+
+// The systems that share a length unit share the mesh: a model set up in the first system of each
+// such family and switched through the others (other mass, time and temperature units) and back
+// gives every deck as at first, number for number, and the same in between; a structural study of
+// two static steps and a transient heat study of two steps alike.
+TEST_F(UnitSwitchDeckTest, DecksAgreeAcrossTheSystemsOfOneLengthUnit) {
+  const std::vector<std::vector<int>> families = {{3, 7, 9, 12, 17}, {4, 5, 14}, {10, 15}, {6, 11, 16}, {8, 13}, {1, 2}};
+  bool first = true;
+  for (const bool heat : {false, true}) {
+    for (const std::vector<int>& family : families) {
+      SCOPED_TRACE(std::string(heat ? "transient heat" : "static") + ", first system " + std::to_string(family.front()));
+      if (!first) {
+        clearStudy();
+        for (Obj::ProjectObject* part : parts->Member.get_values()) part->suppress();
+      }
+      first = false;
+      switchSessionTo(family.front());
+      project->PhysicsType.set_value(heat ? 1L : 0L);
+      project->AnalysisType.set_value(heat ? 1L : 0L);
+      settings->NumberOfSteps.set_value(2L);
+      ASSERT_TRUE(settings->setEndTime(1, 1.0));
+      ASSERT_TRUE(settings->setEndTime(2, 3.0));
+      for (long step : {1L, 2L}) {
+        settings->CurrentStep.set_value(step);
+        settings->StudyType.set_value(heat ? 7L : 0L);  // heat transfer, or static
+      }
+      Fem::FemPart* box = meshedBox(1.0, 1.0, 2.0, 0.5);
+      ASSERT_FALSE(HasFailure());
+      if (heat) {
+        ASSERT_TRUE(startAt20WithAWallAt100(box));
+        addCondition<Fem::FemBCHeatFlow>("Fem::FemBCHeatFlow", "Flow", box, faceAt(box, 2, 2.0))->HeatFlow.set_value(8.0);
+        auto* film = addCondition<Fem::FemBCHeatConvection>("Fem::FemBCHeatConvection", "Film", box, faceAt(box, 0, 1.0));
+        film->FilmCoefficient.set_value(10.0);
+        film->AmbientTemperature.set_value(celsius(20.0));
+        addCondition<Fem::FemBCHeatFlux>("Fem::FemBCHeatFlux", "Flux", box, faceAt(box, 1, 1.0))->HeatFlux.set_value(3.0);
+        auto* glow = addCondition<Fem::FemBCHeatRadiation>("Fem::FemBCHeatRadiation", "Glow", box, faceAt(box, 0, 0.0));
+        glow->Emissivity.set_value(0.5);
+        glow->AmbientTemperature.set_value(celsius(30.0));
+      } else {
+        ASSERT_TRUE(loadedStatically(box, 2e2));
+      }
+      ASSERT_FALSE(HasFailure());
+      const fs::path root = femtest::freshFolder(std::string(heat ? "heat" : "static") + " in one length unit " +
+                                                 std::to_string(family.front()));
+      const std::vector<const char*> solvers =
+          heat ? std::vector<const char*>{"CalculiX", "FrontISTR"} : std::vector<const char*>{"CalculiX", "Abaqus", "FrontISTR"};
+      ASSERT_EQ(writeDecks(root / "first", solvers), "");
+      for (std::size_t k = 1; k <= family.size(); ++k) {
+        const int system = k < family.size() ? family[k] : family.front();
+        SCOPED_TRACE(system);
+        switchSessionTo(system);
+        const fs::path at = root / ("step " + std::to_string(k));
+        ASSERT_EQ(writeDecks(at, solvers), "");
+        EXPECT_EQ(deckDifferences(root / "first", at), "");
+      }
+    }
+  }
+}
+
+// ccx solves a box pulled by 1000 N in SI; after a switch to millimetres the solve of the mesh
+// made in metres is refused, as the mesh group is out of date, and meshed again the box
+// stretches by the same P L / (E A), now in millimetres.
+TEST_F(UnitSwitchDeckTest, APulledBoxIsSolvedAlikeBeforeAndAfterASwitchOnceMeshedAgain) {
+  useSystem(1);
+  Fem::FemPart* box = meshedBox(1.0, 1.0, 2.0, 0.5);
+  ASSERT_FALSE(HasFailure());
+  ASSERT_NE(rollersAndTopPull(box, 2.0, 1000.0), nullptr);
+  const double stretch = 1000.0 * 2.0 / (kE * 1.0);  // metres
+  double low = 0.0, high = 0.0;
+  ASSERT_NO_FATAL_FAILURE(solveForRange("W", kvUnit::kvqLength, low, high));
+  EXPECT_NEAR(high, stretch, 1e-6 * stretch);
+  switchSessionTo(3);
+  expectRefusedBeforeTheRun("Mesh object is not fully defined", {});
+  group->run_global_mesh();
+  ASSERT_NO_FATAL_FAILURE(solveForRange("W", kvUnit::kvqLength, low, high));
+  EXPECT_NEAR(high, 1000.0 * stretch, 1e-6 * 1000.0 * stretch);
 }
