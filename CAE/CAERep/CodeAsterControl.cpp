@@ -492,6 +492,13 @@ bool CodeAsterControl::writeMaterials(std::ostream& out, CAESet* set, bool& dens
                       CAETools::cleanName(dc->getMatObjName().toUtf8().toStdString()) + "\") of part " +
                       std::to_string(partId) + " has its Young's modulus or Poisson's ratio left blank, which "
                       "Code_Aster's ELAS needs");
+      // ELAS takes an isotropic ratio, which Code_Aster refuses at 0.5 and above or at -1 and
+      // below; the XY ratio of an orthotropic material may rightly lie there.
+      if (!(nu > -1.0 && nu < 0.5))
+        return refuse("material " + std::to_string(matId) + " (\"" +
+                      CAETools::cleanName(dc->getMatObjName().toUtf8().toStdString()) + "\") of part " +
+                      std::to_string(partId) + " has a Poisson's ratio of " + poissonNum(nu) +
+                      ", which Code_Aster's ELAS refuses: it takes one above -1 and below 0.5");
       known = materials.emplace(matId, Material{static_cast<unsigned>(order.size() + 1), e, nu, 0.0, partId}).first;
       order.push_back(matId);
     }

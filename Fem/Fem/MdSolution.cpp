@@ -466,6 +466,9 @@ int MdSolution::unitsStyleOfLog(const QString& path) {
 
 QString MdSolution::runLogPath() const {
   const QString folder = getResultFilesFolder();
+  // A project without a folder (a session never saved) has had no run: no log, and none of that
+  // name elsewhere read as its own.
+  if (folder.isEmpty()) return QString();
   // While a run of another process works in the folder, the log there is that run's, unfinished:
   // the log of the run shown is the one that run put aside, or none.
   const QString aside = Fem::FemUtilities::SolutionFilesStash::asideByAnotherProcess(folder, QStringLiteral("log.lammps"));

@@ -4793,6 +4793,17 @@ TEST_F(MdRunTest, TheCheckAndLammpsAgreeOnWhenVelocitiesCanBeScaled) {
   }
 }
 
+// A project without a folder (a session never saved) names no log: its path was "/log.lammps"
+// at the file-system root, so a file of that name there was read for the units and dimension of
+// a run the project never had.
+TEST_F(MdRunTest, AProjectWithoutAFolderNamesNoRunLog) {
+  md->Units.set_value(6L);  // micro
+  Obj::Application::_pcSingleton->setApplicationFile("");
+  ASSERT_TRUE(solution->getResultFilesFolder().isEmpty());
+  EXPECT_TRUE(solution->runLogPath().isEmpty()) << solution->runLogPath().toStdString();
+  EXPECT_EQ(solution->runUnitsStyle(), 7);  // the project's micro
+}
+
 // While a run of another process works in the project folder, the log there is that run's: the
 // units style and dimension of the run shown (which the log table's columns and the results'
 // time unit take) come from the log that run put aside, not from the other run's. They came

@@ -1070,6 +1070,36 @@ TEST(CodeAster, ASuppressedIsotropicElasticityIsNotTheMaterials) {
   kvMat::MaterialHub::destruct();
 }
 
+// ELAS takes one isotropic ratio, which Code_Aster refuses outside (-1, 0.5): an orthotropic
+// material whose XY ratio lies there (rightly, for an orthotropic material) was written as
+// NU=0.7 and told as written. It is refused naming the material; one inside goes out as before.
+TEST(CodeAster, AnOrthotropicRatioThatELASRefusesIsRefused) {
+  kvMat::MaterialHub::initialize(0);
+  {
+    const kvUnit::UnitType pa = kvUnit::UnitType(51);
+    const struct {
+      double nuXY;
+      bool written;
+    } cases[] = {{0.7, false}, {0.5, false}, {-1.0, false}, {0.49, true}, {-0.2, true}};
+    for (const auto& c : cases) {
+      kvMat::MyMaterial laminate(7, "Laminate");
+      laminate.addMatProperty(kvMat::MatPropertyType::OrthotropicElasticity,
+                              new kvMat::OrthotropicElasticity(40e9, 10e9, 10e9, c.nuXY, 0.3, 0.25, 4e9, 3e9, 4e9, pa,
+                                                               pa, pa, pa, pa, pa));
+      laminate.addMatProperty(kvMat::MatPropertyType::Density, new kvMat::Density(1800.0, kvUnit::UnitType(10)));
+      const fs::path dir = ownFolder("aster-orthotropic-ratio");
+      Study study(ANALYSIS_MODAL);
+      study.clampedSolid(&laminate);
+      CodeAsterControl writer;
+      EXPECT_EQ(writer.writeScripts(dir.string(), &study.repository), c.written) << c.nuXY << ": " << writer.error();
+      if (c.written) continue;
+      EXPECT_NE(writer.error().find("material 7 (\"Laminate\")"), std::string::npos) << writer.error();
+      EXPECT_NE(writer.error().find("Poisson's ratio"), std::string::npos) << writer.error();
+    }
+  }
+  kvMat::MaterialHub::destruct();
+}
+
 // A suppressed density is no mass: a modal command file is refused for want of a density, where
 // the suppressed value went out as RHO; unsuppressed again, the command file is the one from before.
 TEST(CodeAster, ASuppressedDensityIsNoMass) {
