@@ -2537,6 +2537,7 @@ TEST_F(MdRunTest, OpeningAFileOfTheSameFolderWaitsForTheMesherToEnd) {
   geometry = md->getMdGeometryGroup();
   ASSERT_NE(geometry, nullptr);
   Geom::ShapeBox* box = addLatticeBox(2.0, "Block", false);
+  box->UnitsValue.set_value(0L);  // box: its lengths are the model's (lattice spacings stay)
   Md::MdMeshGroup* group = addMeshGroup(md);
   prefs->set(Viraz::KV_SETTING::KV_MESH_GENERATOR_TYPE, QStringLiteral("standard"));
   const auto largestX = [&group] {
@@ -4945,6 +4946,14 @@ TEST_F(MdRunTest, TheLammpsInputOfEveryConditionKindIsTheSameInEveryUnitSystem) 
   settings->StaticYieldCriterion.set_value(0.5);
   settings->DampEnabled.set_value(true);
   box->LatticeScale.set_value(5e-10);
+  // Its place counts lattice spacings too.
+  Viraz::SpaceLocation place = box->Placement.get_value();
+  place.setPosition(Viraz::Vector3<double>(1.0, 0.5, 0.25));
+  box->Placement.set_value(place);
+  // The wall stands on a face of a part in box units, in the model's lengths.
+  Geom::ShapeBox* floor = addLatticeBox(2e-9, "Floor", false);
+  floor->UnitsValue.set_value(0L);
+  floor->SimulationBox.set_value(false);
   settings->NeighborSkinDistance.set_value(1e-10);
   settings->NumberOfSteps.set_value(2L);
   ASSERT_TRUE(settings->setEndTime(2, 0.15));
@@ -4969,7 +4978,11 @@ TEST_F(MdRunTest, TheLammpsInputOfEveryConditionKindIsTheSameInEveryUnitSystem) 
     if (!object) continue;
     kinds.push_back(name);
     study->addMember(object);
-    if (auto* wall = dynamic_cast<Md::MdBCWall*>(object)) wall->Geometry.set_values_no_event({box}, {"Face5"});
+    if (auto* wall = dynamic_cast<Md::MdBCWall*>(object)) wall->Geometry.set_values_no_event({floor}, {"Face5"});
+    if (auto* pour = dynamic_cast<Md::MdDCPourParticles*>(object)) {
+      pour->ScopingMethod.set_value(0L);
+      pour->Geometry.set_values_no_event({box}, {"Body1"});
+    }
     std::vector<Obj::Property*> properties;
     object->get_property_array(properties);
     for (Obj::Property* property : properties) {
