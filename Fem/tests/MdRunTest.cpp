@@ -4983,29 +4983,7 @@ TEST_F(MdRunTest, TheLammpsInputOfEveryConditionKindIsTheSameInEveryUnitSystem) 
       pour->ScopingMethod.set_value(0L);
       pour->Geometry.set_values_no_event({box}, {"Body1"});
     }
-    std::vector<Obj::Property*> properties;
-    object->get_property_array(properties);
-    for (Obj::Property* property : properties) {
-      const char* pname = object->get_property_name(property);
-      if (!pname || object->is_read_only(property) ||
-          (object->get_property_type(property) & (Obj::Prop_ReadOnly | Obj::Prop_Hidden)))
-        continue;
-      const double value = 1.25 + 0.5 * (++n % 7);
-      auto inRange = [value](const auto* range) {
-        return !range || (value >= range->LowerBound && value <= range->UpperBound) ? value : range->LowerBound;
-      };
-      if (auto* q = dynamic_cast<Obj::PropertyQuantityConstraint*>(property)) {
-        q->set_value(inRange(q->getConstraints()));
-      } else if (auto* q = dynamic_cast<Obj::PropertyQuantity*>(property)) {
-        q->set_value(value);
-      } else if (auto* q = dynamic_cast<Obj::PropertyBCQuantityConstraint*>(property)) {
-        q->setBCData(kvGph::Constant, inRange(q->getConstraints()));
-      } else if (auto* q = dynamic_cast<Obj::PropertyBCQuantity*>(property)) {
-        q->setBCData(kvGph::Constant, value);
-      } else if (auto* v = dynamic_cast<Obj::PropertyQuantityVector*>(property)) {
-        v->set_value(value, value + 1.0, value + 2.0);
-      }
-    }
+    femstand::giveEachQuantityAValue(*object, n);
   }
   ASSERT_GT(kinds.size(), 8u);
   const std::string first = runWrittenInput("in MKS").input;
