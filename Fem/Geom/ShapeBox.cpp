@@ -71,7 +71,7 @@ void ShapeBox::deepCopy(const Obj::ProjectObject& other) {
 }
 
 void ShapeBox::onUnitsChanged(const kvUnit::UnitSystemsDS& units) {
-  Length.onUnitsChanged(units);
+  convertLength(Length, units);
   convertPlacement(units);
 }
 

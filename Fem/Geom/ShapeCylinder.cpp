@@ -118,8 +118,8 @@ void ShapeCylinder::deepCopy(const Obj::ProjectObject& other) {
 }
 
 void ShapeCylinder::onUnitsChanged(const kvUnit::UnitSystemsDS& units) {
-  Radius.onUnitsChanged(units);
-  Height.onUnitsChanged(units);
+  convertLength(Radius, units);
+  convertLength(Height, units);
   Angle.onUnitsChanged(units);
   convertPlacement(units);
 }

@@ -268,7 +268,7 @@ void ShapeFeature::convertPlacement(const kvUnit::UnitSystemsDS& units) {
   kvUnit::UnitType unit = mPlacementUnit;
   hub->updateValueUnitBySystem(kvUnit::kvqLength, units, values, unit);
   mPlacementUnit = unit;
-  if (values.size() < 3) return;
+  if (values.size() < 3 || getUnitsValue() == 2) return;
   placement.setPosition(Viraz::Vector3<double>(values[0], values[1], values[2]));
   if (placement != Placement.get_value()) Placement.set_value(placement);
 }

@@ -151,8 +151,17 @@ class ShapeFeature : public Obj::TopologyFeature {
   }
 
   /// The placement's position follows a change of the length unit, as the shape's own
-  /// lengths do.
+  /// lengths do; a region in lattice units keeps its numbers, counts of lattice spacings.
   void convertPlacement(const kvUnit::UnitSystemsDS& units);
+  /// A length of the shape goes over to the new units; in lattice units its numbers stay (they
+  /// count lattice spacings, whatever the system) and only its unit follows the session's.
+  template <class LengthProperty>
+  void convertLength(LengthProperty& length, const kvUnit::UnitSystemsDS& units) {
+    if (getUnitsValue() != 2) return length.onUnitsChanged(units);
+    const auto spacings = length.get_value();
+    length.onUnitsChanged(units);
+    if (length.get_value() != spacings) length.set_value(spacings);
+  }
   /// The placement's length unit in the unit of the new system (1 without a unit).
   double placementLengthFactor(const kvUnit::UnitSystemsDS& units) const;
 

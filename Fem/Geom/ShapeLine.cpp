@@ -88,8 +88,8 @@ void ShapeLine::deepCopy(const Obj::ProjectObject& other) {
 }
 
 void ShapeLine::onUnitsChanged(const kvUnit::UnitSystemsDS& units) {
-  StartPoint.onUnitsChanged(units);
-  EndPoint.onUnitsChanged(units);
+  convertLength(StartPoint, units);
+  convertLength(EndPoint, units);
   convertPlacement(units);
 }
 

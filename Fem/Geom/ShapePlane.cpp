@@ -88,8 +88,8 @@ void ShapePlane::deepCopy(const Obj::ProjectObject& other) {
 }
 
 void ShapePlane::onUnitsChanged(const kvUnit::UnitSystemsDS& units) {
-  LengthVector.onUnitsChanged(units);
-  WidthVector.onUnitsChanged(units);
+  convertLength(LengthVector, units);
+  convertLength(WidthVector, units);
   convertPlacement(units);
 }
 

@@ -65,7 +65,7 @@ void ShapeSphere::deepCopy(const Obj::ProjectObject& other) {
 }
 
 void ShapeSphere::onUnitsChanged(const kvUnit::UnitSystemsDS& units) {
-  Radius.onUnitsChanged(units);
+  convertLength(Radius, units);
   convertPlacement(units);
 }
 

@@ -188,8 +188,8 @@ void ShapeTorus::deepCopy(const Obj::ProjectObject& other) {
 }
 
 void ShapeTorus::onUnitsChanged(const kvUnit::UnitSystemsDS& units) {
-  Radius1.onUnitsChanged(units);
-  Radius2.onUnitsChanged(units);
+  convertLength(Radius1, units);
+  convertLength(Radius2, units);
   Angle1.onUnitsChanged(units);
   Angle2.onUnitsChanged(units);
   Angle3.onUnitsChanged(units);

@@ -56,7 +56,7 @@ void ShapeVertex::deepCopy(const Obj::ProjectObject& other) {
 }
 
 void ShapeVertex::onUnitsChanged(const kvUnit::UnitSystemsDS& units) {
-  PointPosition.onUnitsChanged(units);
+  convertLength(PointPosition, units);
   convertPlacement(units);
 }
 

@@ -11,6 +11,8 @@
 #include "Fem/FemResultObject.h"
 #include "Fem/FemStudySettings.h"
 #include "Fem/KeyObjectHooks.h"
+#include "PropertyBCQuantity.h"
+#include "PropertyQuantity.h"
 
 #define FEMSTAND_SOURCE_OF(cls, name, parent)                                                       \
   KV_PROPERTY_COMMON_(cls)                                                                           \
@@ -141,6 +143,32 @@ std::string storedGroupOf(const std::string& file, unsigned int objectId) {
   H5Ovisit(handle, H5_INDEX_NAME, H5_ITER_NATIVE, visitGroup, &search);
   H5Fclose(handle);
   return search.found;
+}
+
+void giveEachQuantityAValue(Obj::ProjectObject& object, int& n) {
+  std::vector<Obj::Property*> properties;
+  object.get_property_array(properties);
+  for (Obj::Property* property : properties) {
+    const char* name = object.get_property_name(property);
+    if (!name || object.is_read_only(property) ||
+        (object.get_property_type(property) & (Obj::Prop_ReadOnly | Obj::Prop_Hidden)))
+      continue;
+    const double value = 1.25 + 0.5 * (++n % 7);
+    auto inRange = [value](const auto* range) {
+      return !range || (value >= range->LowerBound && value <= range->UpperBound) ? value : range->LowerBound;
+    };
+    if (auto* q = dynamic_cast<Obj::PropertyQuantityConstraint*>(property)) {
+      q->set_value(inRange(q->getConstraints()));
+    } else if (auto* q = dynamic_cast<Obj::PropertyQuantity*>(property)) {
+      q->set_value(value);
+    } else if (auto* q = dynamic_cast<Obj::PropertyBCQuantityConstraint*>(property)) {
+      q->setBCData(kvGph::Constant, inRange(q->getConstraints()));
+    } else if (auto* q = dynamic_cast<Obj::PropertyBCQuantity*>(property)) {
+      q->setBCData(kvGph::Constant, value);
+    } else if (auto* v = dynamic_cast<Obj::PropertyQuantityVector*>(property)) {
+      v->set_value(value, value + 1.0, value + 2.0);
+    }
+  }
 }
 
 }  // namespace femstand

@@ -74,4 +74,8 @@ std::string h5dump(const QStringList& arguments);
 /// attribute), wherever its owners saved it; empty when there is none.
 std::string storedGroupOf(const std::string& file, unsigned int objectId);
 
+/// Gives each quantity the user can edit on `object` (one, a vector or a condition's constant) a
+/// value of its own, counted on by `n`, inside the range the editor holds it to.
+void giveEachQuantityAValue(Obj::ProjectObject& object, int& n);
+
 }  // namespace femstand

@@ -393,31 +393,7 @@ TEST_F(FemProjectUnitsTest, EveryQuantityOfEveryObjectKindKeepsItsSizeThroughAUn
   // Each quantity a value of its own, inside the range the editor holds it to.
   std::map<unsigned int, std::map<std::string, std::vector<double>>> before;
   int n = 0;
-  for (const auto& [id, kind] : kinds) {
-    Obj::ProjectObject* object = fem->get_object(id);
-    std::vector<Obj::Property*> properties;
-    object->get_property_array(properties);
-    const auto editable = quantitiesOf(*object);
-    for (Obj::Property* property : properties) {
-      const char* name = object->get_property_name(property);
-      if (!name || !editable.count(name)) continue;
-      const double value = 1.25 + 0.5 * (++n % 7);
-      auto inRange = [value](const auto* range) {
-        return !range || (value >= range->LowerBound && value <= range->UpperBound) ? value : range->LowerBound;
-      };
-      if (auto* q = dynamic_cast<Obj::PropertyQuantityConstraint*>(property)) {
-        q->set_value(inRange(q->getConstraints()));
-      } else if (auto* q = dynamic_cast<Obj::PropertyQuantity*>(property)) {
-        q->set_value(value);
-      } else if (auto* q = dynamic_cast<Obj::PropertyBCQuantityConstraint*>(property)) {
-        q->setBCData(kvGph::Constant, inRange(q->getConstraints()));
-      } else if (auto* q = dynamic_cast<Obj::PropertyBCQuantity*>(property)) {
-        q->setBCData(kvGph::Constant, value);
-      } else if (auto* v = dynamic_cast<Obj::PropertyQuantityVector*>(property)) {
-        v->set_value(value, value + 1.0, value + 2.0);
-      }
-    }
-  }
+  for (const auto& [id, kind] : kinds) femstand::giveEachQuantityAValue(*fem->get_object(id), n);
   std::size_t quantities = 0;
   for (const auto& [id, kind] : kinds) {
     before[id] = quantitiesOf(*fem->get_object(id));

@@ -81,6 +81,9 @@
 #include "MyMaterial.h"
 #include "MyMaterialProperty.h"
 #include "PreferenceManager.h"
+#include "PropertyBCQuantity.h"
+#include "PropertyQuantity.h"
+#include "TypeInfo.h"
 #include "UnitsHub.h"
 #include "FemProjectSupport.h"
 #include "ShapeFeatureSupport.h"
@@ -2534,6 +2537,7 @@ TEST_F(MdRunTest, OpeningAFileOfTheSameFolderWaitsForTheMesherToEnd) {
   geometry = md->getMdGeometryGroup();
   ASSERT_NE(geometry, nullptr);
   Geom::ShapeBox* box = addLatticeBox(2.0, "Block", false);
+  box->UnitsValue.set_value(0L);  // box: its lengths are the model's (lattice spacings stay)
   Md::MdMeshGroup* group = addMeshGroup(md);
   prefs->set(Viraz::KV_SETTING::KV_MESH_GENERATOR_TYPE, QStringLiteral("standard"));
   const auto largestX = [&group] {
@@ -3202,6 +3206,7 @@ TEST_F(MdRunTest, AChangeOfLengthUnitPutsTheMeshOutOfDate) {
   };
   ASSERT_NO_FATAL_FAILURE(useUnitSystem("MMKS"));
   Geom::ShapeBox* box = addLatticeBox(2.0, "Block", false);
+  box->UnitsValue.set_value(0L);  // box: its lengths are the model's (lattice spacings stay)
   group = addMeshGroup(md);
   prefs->set(Viraz::KV_SETTING::KV_MESH_GENERATOR_TYPE, QStringLiteral("standard"));
   femtest::ConsoleCapture console;
@@ -4968,4 +4973,97 @@ TEST_F(MdRunTest, APartRemovedFromAMeshedProjectTakesItsMeshAndCountsAway) {
   femtest::ConsoleCapture reading;
   ASSERT_TRUE(reopen(root + "/md run/removed.kvz"));
   EXPECT_TRUE(reading.errors.empty()) << reading.transcript();
+}
+
+// The numbers of a LAMMPS input, each with the words before it on its line: numbers compared to
+// a relative 1e-9, every other word exactly.
+std::string differencesOfInputs(const std::string& was, const std::string& is) {
+  std::istringstream a(was), b(is);
+  std::ostringstream out;
+  std::string la, lb;
+  int line = 0;
+  while (true) {
+    const bool ga = bool(std::getline(a, la)), gb = bool(std::getline(b, lb));
+    ++line;
+    if (!ga && !gb) break;
+    std::istringstream wa(la), wb(lb);
+    std::vector<std::string> ta{std::istream_iterator<std::string>(wa), {}}, tb{std::istream_iterator<std::string>(wb), {}};
+    bool same = ta.size() == tb.size();
+    for (std::size_t k = 0; same && k < ta.size(); ++k) {
+      if (ta[k] == tb[k]) continue;
+      char* ea = nullptr;
+      char* eb = nullptr;
+      const double x = std::strtod(ta[k].c_str(), &ea), y = std::strtod(tb[k].c_str(), &eb);
+      same = *ea == '\0' && *eb == '\0' && ea != ta[k].c_str() && std::abs(x - y) <= 1e-9 * std::max(std::abs(x), std::abs(y));
+    }
+    if (!same) out << line << ": was \"" << la << "\", is \"" << lb << "\"\n";
+  }
+  return out.str();
+}
+
+// A model of every MD condition kind, each of its quantities a value of its own, written in
+// one unit system and again after the session goes over to others and back: LAMMPS's input is
+// in LAMMPS's own units, so it holds the same numbers and words whatever the session's system.
+TEST_F(MdRunTest, TheLammpsInputOfEveryConditionKindIsTheSameInEveryUnitSystem) {
+  useUnitSystem("MKS");
+  kvUnit::UnitsHub::_pcSingleton->setTemperatureUnits(QString("Kelvin"));
+  Geom::ShapeBox* box = addLatticeBox(3.0);
+  ljSettings(0.05);
+  md->Units.set_value(3L);       // si
+  md->AtomStyle.set_value(14L);  // sphere
+  md->GlobalBoundaryZ.set_value(1L);
+  settings->PairStyle.set_value(10L);  // granular Hooke: walls have a style
+  settings->GranularType.set_value(2L);
+  settings->ElasticConstant.set_value(2000.0);
+  settings->DampCoefficient.set_value(50.0);
+  settings->StaticYieldCriterion.set_value(0.5);
+  settings->DampEnabled.set_value(true);
+  box->LatticeScale.set_value(5e-10);
+  // Its place counts lattice spacings too.
+  Viraz::SpaceLocation place = box->Placement.get_value();
+  place.setPosition(Viraz::Vector3<double>(1.0, 0.5, 0.25));
+  box->Placement.set_value(place);
+  // The wall stands on a face of a part in box units, in the model's lengths.
+  Geom::ShapeBox* floor = addLatticeBox(2e-9, "Floor", false);
+  floor->UnitsValue.set_value(0L);
+  floor->SimulationBox.set_value(false);
+  settings->NeighborSkinDistance.set_value(1e-10);
+  settings->NumberOfSteps.set_value(2L);
+  ASSERT_TRUE(settings->setEndTime(2, 0.15));
+  fixedSteps(0.05, 10);
+  std::vector<Viraz::TypeInfo> types;
+  Viraz::TypeInfo::get_all_inherited_from(Viraz::TypeInfo::get_type_from_name("Fem::FemConditionBase"), types);
+  std::vector<std::string> kinds;
+  int n = 0;
+  for (const Viraz::TypeInfo& type : types) {
+    const std::string name = type.get_name();
+    // The bases of the kinds are no conditions a user adds; a body temperature and a body force
+    // are refused for LAMMPS.
+    if (name.rfind("Md::", 0) != 0 || name == "Md::MdDC" || name == "Md::MdIC" ||
+        name == "Md::MdBoundaryCondition" || name == "Md::MdBodyTemperature" || name == "Md::MdForce")
+      continue;
+    Obj::ProjectObject* object = nullptr;
+    try {
+      object = md->add_object(name.c_str(), name.substr(4).c_str());
+    } catch (...) {
+      continue;
+    }
+    if (!object) continue;
+    kinds.push_back(name);
+    study->addMember(object);
+    if (auto* wall = dynamic_cast<Md::MdBCWall*>(object)) wall->Geometry.set_values_no_event({floor}, {"Face5"});
+    if (auto* pour = dynamic_cast<Md::MdDCPourParticles*>(object)) {
+      pour->ScopingMethod.set_value(0L);
+      pour->Geometry.set_values_no_event({box}, {"Body1"});
+    }
+    femstand::giveEachQuantityAValue(*object, n);
+  }
+  ASSERT_GT(kinds.size(), 8u);
+  const std::string first = runWrittenInput("in MKS").input;
+  ASSERT_FALSE(first.empty());
+  for (const char* system : {"CMGuS", "BIN", "NMMTON", "MKS"}) {
+    SCOPED_TRACE(system);
+    ASSERT_NO_FATAL_FAILURE(useUnitSystem(system));
+    EXPECT_EQ(differencesOfInputs(first, runWrittenInput(std::string("in ") + system).input), "");
+  }
 }
