@@ -901,8 +901,15 @@ int semiDefiniteRank(std::array<std::array<double, 6>, 6> a) {
 /// Whether the condition is scoped to parts that the solver mesh leaves out (beam and truss parts
 /// in the FrontISTR mesh) and to no other unsuppressed body, and so gets no group in the mesh file.
 /// A force is left out of such a deck with a warning of its own: its nodal shares name no group.
+/// Where the mesh leaves every part out, its writer refuses the model as a whole, naming them.
 bool onLeftOutPartsOnly(const ProjectFem& project, const FemBoundaryCondition& condition) {
   if (condition.getScopingMethod() != 1 || condition.getConditionType() == kvCAE::BC_FORCE) return false;
+  const std::vector<unsigned> parts = project.getUnsuppressedPartIds();
+  if (std::all_of(parts.begin(), parts.end(), [&project](unsigned id) {
+        const auto* part = dynamic_cast<const Geom::ShapeFeature*>(project.get_object(id));
+        return part && FemBoundaryCondition::leftOutOfSolverMesh(project, *part);
+      }))
+    return false;
   bool any = false;
   for (const Obj::ProjectObject* object : condition.Geometry.objects) {
     if (!object || object->isSuppressed()) continue;

@@ -651,6 +651,17 @@ class StudySolveTest : public MeshGroupTest {
     useFrontIstr();
     return box;
   }
+  /// The box 0.5 x 0.5 x 2 meshed at 0.5 beside the meshed part "Rod" (a box 0.5 x 0.5 x 1 at
+  /// x = 3, `rod`), on rollers and pulled at its top by 1000, in SI, for our FrontISTR program.
+  Fem::FemPart* pulledFrontIstrBoxBesideRod(Fem::FemPart*& rod) {
+    rod = addPart(BRepPrimAPI_MakeBox(gp_Pnt(3, 0, 0), 0.5, 0.5, 1.0).Shape(), "Rod");
+    Fem::FemPart* box = meshedBox(0.5, 0.5, 2.0, 0.5);
+    if (HasFailure()) return box;
+    rollersAndTopPull(box, 2.0, 1000.0);
+    useFrontIstr();
+    useSystem(1);
+    return box;
+  }
   /// A displacement holding one component at zero on the face.
   Fem::FemBCDisplacement* roller(const char* label, Obj::ProjectObject* part, int axis) {
     return hold(label, part, faceAt(part, axis, 0.0), {axis});
@@ -6512,12 +6523,9 @@ TEST_F(StudySolveTest, APulledBoxSolvedByFrontIstrBesideALeftOutBeamPartStretche
 // define, which FrontISTR stops on. Beside a part the mesh holds, the group is that part's nodes,
 // which the mesh file defines under the name the control file gives.
 TEST_F(StudySolveTest, AFrontIstrInitialConditionOnLeftOutBeamPartsAloneIsRefused) {
-  Fem::FemPart* beam = addPart(BRepPrimAPI_MakeBox(gp_Pnt(3, 0, 0), 0.5, 0.5, 1.0).Shape(), "Rod");
-  Fem::FemPart* box = meshedBox(0.5, 0.5, 2.0, 0.5);
+  Fem::FemPart* beam = nullptr;
+  Fem::FemPart* box = pulledFrontIstrBoxBesideRod(beam);
   ASSERT_FALSE(HasFailure());
-  rollersAndTopPull(box, 2.0, 1000.0);
-  useFrontIstr();
-  useSystem(1);
   auto* start = addCondition<Fem::FemInitialTemperature>("Fem::FemInitialTemperature", "Start", beam, "Body1");
   ASSERT_NE(start, nullptr);
   start->InitialTemperature.set_value(300.0);
@@ -6555,12 +6563,9 @@ TEST_F(StudySolveTest, AFrontIstrInitialConditionOnLeftOutBeamPartsAloneIsRefuse
 // defines under the name the control file gives. A force names nodes, not a group: on the beam
 // alone it is left out with a warning, and beside the box it is refused, the box carrying it all.
 TEST_F(StudySolveTest, AFrontIstrConditionOnLeftOutBeamPartsAloneIsRefused) {
-  Fem::FemPart* beam = addPart(BRepPrimAPI_MakeBox(gp_Pnt(3, 0, 0), 0.5, 0.5, 1.0).Shape(), "Rod");
-  Fem::FemPart* box = meshedBox(0.5, 0.5, 2.0, 0.5);
+  Fem::FemPart* beam = nullptr;
+  Fem::FemPart* box = pulledFrontIstrBoxBesideRod(beam);
   ASSERT_FALSE(HasFailure());
-  rollersAndTopPull(box, 2.0, 1000.0);
-  useFrontIstr();
-  useSystem(1);
   Fem::FemBCDisplacement* base = hold("Hold", beam, faceAt(beam, 2, 0.0), {0, 1, 2});
   auto* press = addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Press", beam, faceAt(beam, 2, 1.0));
   auto* push = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Push", beam, faceAt(beam, 2, 1.0));
