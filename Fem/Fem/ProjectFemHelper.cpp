@@ -898,6 +898,28 @@ int semiDefiniteRank(std::array<std::array<double, 6>, 6> a) {
   return rank;
 }
 
+/// Whether the condition is scoped to parts that the solver mesh leaves out (beam and truss parts
+/// in the FrontISTR mesh) and to no other unsuppressed body, and so gets no group in the mesh file.
+/// A force is left out of such a deck with a warning of its own: its nodal shares name no group.
+/// Where the mesh leaves every part out, its writer refuses the model as a whole, naming them.
+bool onLeftOutPartsOnly(const ProjectFem& project, const FemBoundaryCondition& condition) {
+  if (condition.getScopingMethod() != 1 || condition.getConditionType() == kvCAE::BC_FORCE) return false;
+  const std::vector<unsigned> parts = project.getUnsuppressedPartIds();
+  if (std::all_of(parts.begin(), parts.end(), [&project](unsigned id) {
+        const auto* part = dynamic_cast<const Geom::ShapeFeature*>(project.get_object(id));
+        return part && FemBoundaryCondition::leftOutOfSolverMesh(project, *part);
+      }))
+    return false;
+  bool any = false;
+  for (const Obj::ProjectObject* object : condition.Geometry.objects) {
+    if (!object || object->isSuppressed()) continue;
+    const auto* part = dynamic_cast<const Geom::ShapeFeature*>(object);
+    if (!part || !FemBoundaryCondition::leftOutOfSolverMesh(project, *part)) return false;
+    any = true;
+  }
+  return any;
+}
+
 /// Warns of solid, shell and beam bodies that their fixed supports and displacements hold against
 /// some rigid-body motions only, in a static or buckling step: held at one point they can still
 /// turn (unless the point's rotations are held too, on the nodes of shells and beams), along one
@@ -1078,6 +1100,9 @@ void warnRigidMotionsLeftFree(const ProjectFem& project, const kvCAE::CAESet& se
 bool ProjectFemHelper::collect_frontend_bc(kvCAE::CAESet* set) {
   if (!set || !set->bcSet || !set->solvePart || !mProject) return false;
   const kvCAE::eSolverType solver = set->solvePart->solverType;
+  // The solver of the deck: the one the condition groups were made for, else the study's.
+  kvCAE::eSolverType groupsSolver = solver;
+  if (const auto* study = dynamic_cast<const FemStudy*>(mProject->getStudy())) study->getGroupsSolver(groupsSolver);
   std::set<unsigned> coupled;  // the remote displacements that get a reference node
   std::vector<const FemBoundaryCondition*> prescribing;  // supports and temperatures, checked together below
   for (Obj::ProjectObject* object : objectsOf(*mProject, FemBoundaryCondition::getClassTypeId())) {
@@ -1097,6 +1122,12 @@ bool ProjectFemHelper::collect_frontend_bc(kvCAE::CAESet* set) {
     if (condition->getScopingMethod() == 3) {
       console().Error("Error: the boundary condition \"%s\" is scoped by a named selection, which selects no "
                       "entity. Select its geometry, or suppress it.\n",
+                      condition->Label.get_value());
+      return false;
+    }
+    if (groupsSolver == kvCAE::SOLVER_FRONTISTR && onLeftOutPartsOnly(*mProject, *condition)) {
+      console().Error("Error: the boundary condition \"%s\" acts on beam or truss parts only, which the FrontISTR "
+                      "mesh leaves out, so it has no nodes in the mesh file: scope it to other bodies as well.\n",
                       condition->Label.get_value());
       return false;
     }

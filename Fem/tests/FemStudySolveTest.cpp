@@ -652,6 +652,17 @@ class StudySolveTest : public MeshGroupTest {
     useFrontIstr();
     return box;
   }
+  /// The box 0.5 x 0.5 x 2 meshed at 0.5 beside the meshed part "Rod" (a box 0.5 x 0.5 x 1 at
+  /// x = 3, `rod`), on rollers and pulled at its top by 1000, in SI, for our FrontISTR program.
+  Fem::FemPart* pulledFrontIstrBoxBesideRod(Fem::FemPart*& rod) {
+    rod = addPart(BRepPrimAPI_MakeBox(gp_Pnt(3, 0, 0), 0.5, 0.5, 1.0).Shape(), "Rod");
+    Fem::FemPart* box = meshedBox(0.5, 0.5, 2.0, 0.5);
+    if (HasFailure()) return box;
+    rollersAndTopPull(box, 2.0, 1000.0);
+    useFrontIstr();
+    useSystem(1);
+    return box;
+  }
   /// A displacement holding one component at zero on the face.
   Fem::FemBCDisplacement* roller(const char* label, Obj::ProjectObject* part, int axis) {
     return hold(label, part, faceAt(part, axis, 0.0), {axis});
@@ -6515,12 +6526,9 @@ TEST_F(StudySolveTest, APulledBoxSolvedByFrontIstrBesideALeftOutBeamPartStretche
 // define, which FrontISTR stops on. Beside a part the mesh holds, the group is that part's nodes,
 // which the mesh file defines under the name the control file gives.
 TEST_F(StudySolveTest, AFrontIstrInitialConditionOnLeftOutBeamPartsAloneIsRefused) {
-  Fem::FemPart* beam = addPart(BRepPrimAPI_MakeBox(gp_Pnt(3, 0, 0), 0.5, 0.5, 1.0).Shape(), "Rod");
-  Fem::FemPart* box = meshedBox(0.5, 0.5, 2.0, 0.5);
+  Fem::FemPart* beam = nullptr;
+  Fem::FemPart* box = pulledFrontIstrBoxBesideRod(beam);
   ASSERT_FALSE(HasFailure());
-  rollersAndTopPull(box, 2.0, 1000.0);
-  useFrontIstr();
-  useSystem(1);
   auto* start = addCondition<Fem::FemInitialTemperature>("Fem::FemInitialTemperature", "Start", beam, "Body1");
   ASSERT_NE(start, nullptr);
   start->InitialTemperature.set_value(300.0);
@@ -6548,6 +6556,90 @@ TEST_F(StudySolveTest, AFrontIstrInitialConditionOnLeftOutBeamPartsAloneIsRefuse
     EXPECT_NE(control.find("!INITIAL_CONDITION, TYPE=TEMPERATURE\n " + group + ", 300\n"), std::string::npos) << control;
     const std::string mesh = femtest::fileText((beside / "fstr_korvan.avs").string());
     EXPECT_NE(mesh.find("!NGROUP, NGRP=" + group + "\n"), std::string::npos) << mesh;
+  }
+  beam->StructureType.set_value_no_event(0L);
+}
+
+// Nor does the FrontISTR mesh write a group for a support or a load on beam or truss parts alone:
+// the control file would name one the mesh file does not define. Such a condition is refused,
+// naming it, and the earlier files stay; beside a box the group is the box's, which the mesh file
+// defines under the name the control file gives. A force names nodes, not a group: on the beam
+// alone it is left out with a warning, and beside the box it is refused, the box carrying it all.
+TEST_F(StudySolveTest, AFrontIstrConditionOnLeftOutBeamPartsAloneIsRefused) {
+  Fem::FemPart* beam = nullptr;
+  Fem::FemPart* box = pulledFrontIstrBoxBesideRod(beam);
+  ASSERT_FALSE(HasFailure());
+  Fem::FemBCDisplacement* base = hold("Hold", beam, faceAt(beam, 2, 0.0), {0, 1, 2});
+  auto* press = addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Press", beam, faceAt(beam, 2, 1.0));
+  auto* push = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Push", beam, faceAt(beam, 2, 1.0));
+  ASSERT_TRUE(base && press && push);
+  press->NormalPressure.set_value(1000.0);
+  push->ForceZ.setLoadValueType_NoEvent(kvGph::Constant);
+  push->ForceZ.set_value(10.0);
+  struct Case {
+    Fem::FemBoundaryCondition* condition;
+    std::string beamFace, boxFace;
+    bool refused;  // else (the force) written alone, with a warning, and refused beside the box
+  };
+  const std::vector<Case> cases = {
+      {base, faceAt(beam, 2, 0.0), faceAt(box, 2, 0.0), true},
+      {press, faceAt(beam, 2, 1.0), faceAt(box, 0, 0.5), true},
+      {push, faceAt(beam, 2, 1.0), faceAt(box, 0, 0.5), false},
+  };
+  for (const Case& c : cases) c.condition->Suppressed.set_value(true);
+  for (long structure : {3L, 4L}) {  // beam, truss
+    beam->StructureType.set_value_no_event(structure);
+    for (const Case& c : cases) {
+      const std::string label = c.condition->Label.get_value();
+      SCOPED_TRACE(label + " " + std::to_string(structure));
+      c.condition->Suppressed.set_value(false);
+      const fs::path folder = studyFolder() / ("left-out-" + label + "-" + std::to_string(structure));
+      c.condition->Geometry.set_values_no_event(std::vector<Obj::ProjectObject*>{box}, {c.boxFace});
+      markReady();
+      console.errors.clear();
+      ASSERT_TRUE(solution->exportFrontISTRScripts(QString::fromStdString(folder.string()))) << errors();
+      const std::map<std::string, std::string> earlier = femtest::folderContents(folder);
+
+      c.condition->Geometry.set_values_no_event(std::vector<Obj::ProjectObject*>{beam}, {c.beamFace});
+      markReady();
+      console.errors.clear();
+      console.warnings.clear();
+      EXPECT_EQ(solution->exportFrontISTRScripts(QString::fromStdString(folder.string())), !c.refused) << errors();
+      if (c.refused) {
+        EXPECT_NE(errors().find("the boundary condition \"" + label +
+                                "\" acts on beam or truss parts only, which the FrontISTR mesh leaves out"),
+                  std::string::npos)
+            << errors();
+        EXPECT_EQ(femtest::changedPaths(earlier, femtest::folderContents(folder)), "");
+        // The APDL deck refuses it as it did, its mesh leaving those parts out too.
+        const fs::path apdl = studyFolder() / ("left-out-apdl-" + label + "-" + std::to_string(structure));
+        markReady();
+        console.errors.clear();
+        EXPECT_FALSE(solution->exportApdlScripts(QString::fromStdString(apdl.string())));
+        EXPECT_NE(errors().find("acts on the component"), std::string::npos) << errors();
+        EXPECT_FALSE(fs::exists(apdl / "apdl_korvan.dat"));
+      } else {
+        std::string warnings;
+        for (const std::string& w : console.warnings) warnings += w;
+        EXPECT_NE(warnings.find("\"" + label + " (ID="), std::string::npos) << warnings;
+      }
+
+      c.condition->Geometry.set_values_no_event(std::vector<Obj::ProjectObject*>{beam, box}, {c.beamFace, c.boxFace});
+      markReady();
+      console.errors.clear();
+      EXPECT_EQ(solution->exportFrontISTRScripts(QString::fromStdString(folder.string())), c.refused) << errors();
+      if (!c.refused) {
+        EXPECT_NE(errors().find("is scoped partly to the part \"Rod\""), std::string::npos) << errors();
+        c.condition->Suppressed.set_value(true);
+        continue;
+      }
+      const std::string control = femtest::fileText((folder / "fstr_korvan.cnt").string());
+      const std::string mesh = femtest::fileText((folder / "fstr_korvan.avs").string());
+      const std::string group = "ID_" + std::to_string(c.condition->getObjectId());
+      EXPECT_NE(control.find(" " + group + ","), std::string::npos) << control;
+      EXPECT_NE(mesh.find("GRP=" + group + "\n"), std::string::npos) << mesh;
+      c.condition->Suppressed.set_value(true);
+    }
   }
   beam->StructureType.set_value_no_event(0L);
 }
