@@ -338,12 +338,20 @@ kvCAE::eSolverType deckSolver(const Obj::Project& project) {
 
 }  // namespace
 
-bool FemBoundaryCondition::leftOutOfSolverMesh(const Obj::Project& project, const Geom::ShapeFeature& part) {
+namespace {
+
+/// True for a part that the solver mesh of `solver` leaves out.
+bool leftOutOfMeshOf(kvCAE::eSolverType solver, const Geom::ShapeFeature& part) {
   // The FrontISTR and APDL meshes leave beam and truss parts out, and number the nodes of the
   // parts after one from where the part before it ended.
-  const kvCAE::eSolverType solver = deckSolver(project);
   return (solver == kvCAE::SOLVER_FRONTISTR || solver == kvCAE::SOLVER_APDL) &&
          FemModelHelperBase::memberlessMeshLeavesOut(part.getStructureType());
+}
+
+}  // namespace
+
+bool FemBoundaryCondition::leftOutOfSolverMesh(const Obj::Project& project, const Geom::ShapeFeature& part) {
+  return leftOutOfMeshOf(deckSolver(project), part);
 }
 
 bool FemBoundaryCondition::leavesSurfaceMeshesOut(const Obj::Project& project) {
@@ -369,10 +377,16 @@ bool FemBoundaryCondition::takesParticlesIn(const Obj::Project& project) {
 
 std::map<unsigned int, unsigned int> FemBoundaryCondition::getAssemblyNodeOffsets(const Obj::Project& project,
                                                                                    const FemMeshGroup& meshGroup) {
+  return getAssemblyNodeOffsets(project, meshGroup, deckSolver(project));
+}
+
+std::map<unsigned int, unsigned int> FemBoundaryCondition::getAssemblyNodeOffsets(const Obj::Project& project,
+                                                                                   const FemMeshGroup& meshGroup,
+                                                                                   kvCAE::eSolverType solver) {
   std::map<unsigned int, unsigned int> offsets;
   const auto* fem = dynamic_cast<const ProjectFem*>(&project);
   if (!fem) return offsets;
-  const bool particles = takesParticlesIn(project);
+  const bool particles = solver == kvCAE::SOLVER_OPENRADIOSS;
   unsigned int highest = 0;
   for (unsigned int id : fem->getUnsuppressedPartIds()) {
     // Shape parts and surface-mesh (STL) parts both go into the written mesh, each under its
@@ -381,10 +395,10 @@ std::map<unsigned int, unsigned int> FemBoundaryCondition::getAssemblyNodeOffset
     const auto* part = dynamic_cast<const Geom::ShapeFeature*>(object);
     const auto* surface = part ? nullptr : dynamic_cast<const Mesh::MeshFeature*>(object);
     if (!part && !surface) continue;
-    if (surface && leavesSurfaceMeshesOut(project)) continue;
+    if (surface && meshTakesShapePartsOnly(solver)) continue;
     // A part left out of the written mesh takes no node ids there: one the deck leaves out, and
     // one that the assembly does not take in (a structure type without elements of its kind).
-    if (part && leftOutOfSolverMesh(project, *part)) continue;
+    if (part && leftOutOfMeshOf(solver, *part)) continue;
     const int structure = part ? part->getStructureType() : surface->getStructureType();
     unsigned int span = 0;
     if (!meshGroup.takesPartIn(id, static_cast<kvMsh::MeshTopoType>(structure), particles, span)) continue;

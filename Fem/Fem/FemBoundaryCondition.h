@@ -68,6 +68,11 @@ class FemBoundaryCondition : public FemConditionBase {
   /// structure type's kind), has none and takes no ids.
   static std::map<unsigned int, unsigned int> getAssemblyNodeOffsets(const Obj::Project& project,
                                                                       const FemMeshGroup& meshGroup);
+  /// The same for the solver mesh of `solver` (a run's deck of another solver than the last one
+  /// written).
+  static std::map<unsigned int, unsigned int> getAssemblyNodeOffsets(const Obj::Project& project,
+                                                                      const FemMeshGroup& meshGroup,
+                                                                      kvCAE::eSolverType solver);
   /// True for a part that the solver mesh of the deck being written leaves out (the beams and
   /// trusses of the FrontISTR and APDL meshes).
   static bool leftOutOfSolverMesh(const Obj::Project& project, const Geom::ShapeFeature& part);

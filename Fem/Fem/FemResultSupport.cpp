@@ -23,6 +23,7 @@
 #include "KMESHMesh.h"
 #include "KorvanMesh.h"
 #include "Fem/FemSolution.h"
+#include "Fem/FemStudy.h"
 #include "Fem/ProjectFem.h"
 #include "MeshComponents.h"
 #include "Project.h"
@@ -291,7 +292,11 @@ kvMsh::FEDisplayMesh* shownMesh(const Obj::Project* project) {
 
 }  // namespace
 
-std::vector<unsigned> shownMeshSolverNodeIds(const Obj::Project* project) {
+namespace {
+
+/// shownMeshSolverNodeIds for the solver mesh of `solver`, or where null of the deck being
+/// written.
+std::vector<unsigned> solverNodeIdsOfShownMesh(const Obj::Project* project, const kvCAE::eSolverType* solver) {
   FemMeshGroup* group = nullptr;
   const kvMsh::MeshComponents* components = shownComponents(project, group);
   const kvMsh::FEDisplayMesh* shown = components ? components->consolidatedMesh : nullptr;
@@ -299,7 +304,9 @@ std::vector<unsigned> shownMeshSolverNodeIds(const Obj::Project* project) {
   // The shown mesh holds the parts' display meshes one after the other, each part's nodes in
   // the order of its data mesh; the solver mesh numbers a part's node by its data mesh id moved
   // by the part's offset, and holds no node of a part it leaves out.
-  const std::map<unsigned int, unsigned int> offsets = FemBoundaryCondition::getAssemblyNodeOffsets(*project, *group);
+  const std::map<unsigned int, unsigned int> offsets =
+      solver ? FemBoundaryCondition::getAssemblyNodeOffsets(*project, *group, *solver)
+             : FemBoundaryCondition::getAssemblyNodeOffsets(*project, *group);
   std::vector<unsigned> ids;
   ids.reserve(shown->getNodes().size());
   for (const kvMsh::FEDisplayMesh* part : components->consolidatedMeshParts) {
@@ -315,6 +322,12 @@ std::vector<unsigned> shownMeshSolverNodeIds(const Obj::Project* project) {
   }
   if (ids.size() != shown->getNodes().size()) return {};
   return ids;
+}
+
+}  // namespace
+
+std::vector<unsigned> shownMeshSolverNodeIds(const Obj::Project* project) {
+  return solverNodeIdsOfShownMesh(project, nullptr);
 }
 
 std::uint64_t shownMeshPrint(const Obj::Project* project) {
@@ -361,9 +374,17 @@ ResultMeshLoan::ResultMeshLoan(FemSolution* solution) {
   }
   hub.setResultInitialMesh(mId, mesh);
   // Those of the run's deck where known: a deck of another solver written since numbers them
-  // by its own mesh.
-  hub.setResultInitialMeshNodeIds(mId, solution->solvedNodeIds().empty() ? shownMeshSolverNodeIds(solution->get_project())
-                                                                         : solution->solvedNodeIds());
+  // by its own mesh. Else (a run before this session) those of the study's solver, not of the
+  // last deck written.
+  if (!solution->solvedNodeIds().empty()) {
+    hub.setResultInitialMeshNodeIds(mId, solution->solvedNodeIds());
+  } else {
+    const auto* fem = dynamic_cast<const ProjectFem*>(solution->get_project());
+    const auto* study = fem ? dynamic_cast<const FemStudy*>(fem->getStudy()) : nullptr;
+    kvCAE::eSolverType solver = kvCAE::SOLVER_UNDEFINED;
+    const bool known = study && study->getSolverType(solver);
+    hub.setResultInitialMeshNodeIds(mId, solverNodeIdsOfShownMesh(solution->get_project(), known ? &solver : nullptr));
+  }
   mLent = true;
 }
 

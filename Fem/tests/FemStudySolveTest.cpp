@@ -437,13 +437,38 @@ class StudySolveTest : public MeshGroupTest {
     if (start) start->VelocityZ.set_value(2.0);
     return start;
   }
-  /// Reopens the project file and takes the reopened project and its solution for the
-  /// fixture's; false when either is missing.
+  /// A free STL bar 0.5 × 0.5 × 2 solved by FrontISTR in a modal study; false where unsolved.
+  bool solvedFreeStlBarByFrontIstr() {
+    if (!meshedStlBar(0.5, 2.0, true)) return false;
+    useSystem(1);
+    project->AnalysisType.set_value(2L);  // modal: the free bar needs no support
+    useFrontIstr();
+    markReady();
+    console.errors.clear();
+    solution->solve();
+    return solution->isSolved();
+  }
+  /// The text of the first set's file of the solution's results exported to VTU as `name` in
+  /// `out`.
+  std::string exportedFirstSet(const fs::path& out, const char* name) {
+    console.errors.clear();
+    EXPECT_TRUE(solution->exportEntireResults(kvRst::RST_SU2_VTU, QString::fromStdString(out.string()),
+                                              QString::fromUtf8(name)))
+        << errors();
+    return femtest::fileText((out / (std::string(name) + "_00001.vtu")).string());
+  }
+  /// Reopens the project file and takes the reopened project and its key objects for the
+  /// fixture's (those of the project closed are gone); false when the project or its solution
+  /// is missing.
   bool reopenedTheStudy(const std::string& file) {
     if (!reopen(file)) return false;
     auto* reopened = dynamic_cast<Fem::ProjectFem*>(Obj::Application::_pcSingleton->get_project("Meshing"));
     if (!reopened) return false;
     project = reopened;
+    parts = dynamic_cast<Fem::FemGeometryGroup*>(reopened->getGeometryGroup());
+    group = dynamic_cast<Fem::FemMeshGroup*>(reopened->getMeshGroup());
+    study = dynamic_cast<Fem::FemStudy*>(reopened->getStudy());
+    settings = study ? study->getSettings() : nullptr;
     solution = dynamic_cast<Fem::FemSolution*>(reopened->getSolution());
     return solution != nullptr;
   }
@@ -10505,24 +10530,10 @@ TEST_F(StudySolveTest, AnStlShellPartIsRefusedByTheDecksThatWouldGiveItAThicknes
 // nodes' ids from it, so that the STL bar solved by ccx came out with no value at any node. The
 // export places the values by the ids of the deck they were solved on: the files are the same.
 TEST_F(StudySolveTest, ResultsExportedAfterADeckOfAnotherSolverStayOnTheirNodes) {
-  Fem::FemSurfaceMesh* bar = meshedStlBar(0.5, 2.0, true);
-  ASSERT_NE(bar, nullptr);
-  useSystem(1);
-  project->AnalysisType.set_value(2L);  // modal: the free bar needs no support
-  useFrontIstr();
-  markReady();
-  console.errors.clear();
-  solution->solve();
-  ASSERT_TRUE(solution->isSolved()) << solution->getSolvedState() << errors();
+  ASSERT_TRUE(solvedFreeStlBarByFrontIstr()) << solution->getSolvedState() << errors();
   const fs::path out = studyFolder().parent_path() / "exports after a deck";
   fs::create_directories(out);
-  const auto exported = [&](const char* name) {
-    console.errors.clear();
-    EXPECT_TRUE(solution->exportEntireResults(kvRst::RST_SU2_VTU, QString::fromStdString(out.string()),
-                                              QString::fromUtf8(name)))
-        << errors();
-    return femtest::fileText((out / (std::string(name) + "_00001.vtu")).string());
-  };
+  const auto exported = [&](const char* name) { return exportedFirstSet(out, name); };
   const std::string before = exported("before");
   ASSERT_FALSE(before.empty());
   // VTK's reader finds a value of the mode at every point (a NaN would not read as JSON).
@@ -10536,6 +10547,29 @@ TEST_F(StudySolveTest, ResultsExportedAfterADeckOfAnotherSolverStayOnTheirNodes)
   solution->exportLsDynaScripts(QString::fromStdString((studyFolder().parent_path() / "lsdyna").string()));
   const std::string after = exported("after");
   EXPECT_TRUE(after == before) << "the export after the LS-DYNA deck differs from the one before it";
+}
+
+// The same run saved and opened again: the solution no longer holds the node ids of its run's
+// deck, and the export worked them out by the solver of the last deck written, so after the
+// LS-DYNA deck (which leaves the surface-mesh bar out) the values went off their nodes.
+TEST_F(StudySolveTest, ResultsOfAReopenedRunExportedAfterADeckOfAnotherSolverStayOnTheirNodes) {
+  ASSERT_TRUE(solvedFreeStlBarByFrontIstr()) << solution->getSolvedState() << errors();
+  const fs::path out = studyFolder().parent_path() / "exports of a reopened run";
+  fs::create_directories(out);
+  const auto exported = [&](const char* name) { return exportedFirstSet(out, name); };
+  const std::string before = exported("before");
+  ASSERT_FALSE(before.empty());
+
+  const std::string file = application + "/reopened bar.kvdb";
+  ASSERT_TRUE(saveAs(file));
+  kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+  ASSERT_TRUE(reopenedTheStudy(file)) << errors();
+  ASSERT_TRUE(solution->isSolved()) << solution->getSolvedState() << errors();
+  EXPECT_TRUE(exported("reopened") == before) << "the export of the reopened run differs from the one before";
+  markReady();
+  console.errors.clear();
+  solution->exportLsDynaScripts(QString::fromStdString((studyFolder().parent_path() / "lsdyna").string()));
+  EXPECT_TRUE(exported("after") == before) << "the export after the LS-DYNA deck differs from the one before it";
 }
 
 // The Elmer and Nastran meshes take shape parts only: beside a meshed box, an STL bar would get a
