@@ -15757,11 +15757,27 @@ TEST_F(UnitSwitchDeckTest, APulledBoxIsSolvedAlikeBeforeAndAfterASwitchOnceMeshe
   ASSERT_NE(rollersAndTopPull(box, 2.0, 1000.0), nullptr);
   const double stretch = 1000.0 * 2.0 / (kE * 1.0);  // metres
   double low = 0.0, high = 0.0;
+  // meshio reads the mesh of the CalculiX deck: forward tetrahedra, the mesh's own, filling the
+  // box in the deck's length unit.
+  const auto expectTheDecksBox = [&](const char* name, double volume) {
+    SCOPED_TRACE(name);
+    const fs::path folder = studyFolder() / name;
+    markReady();
+    console.errors.clear();
+    ASSERT_TRUE(exportDeck("CalculiX", folder)) << errors();
+    const QJsonObject read = femtest::runPythonJson("tet_volumes.py", {QString::fromStdString((folder / "mesh_korvan.inp").string())});
+    EXPECT_EQ(read["points"].toInt(), group->Nodes.get_value());
+    EXPECT_EQ(read["tetra"].toInt(), group->Elements.get_value());
+    EXPECT_GT(read["min_volume"].toDouble(), 0.0);
+    EXPECT_NEAR(read["volume"].toDouble(), volume, 1e-9 * volume);
+  };
   ASSERT_NO_FATAL_FAILURE(solveForRange("W", kvUnit::kvqLength, low, high));
   EXPECT_NEAR(high, stretch, 1e-6 * stretch);
+  expectTheDecksBox("deck in metres", 2.0);
   switchSessionTo(3);
   expectRefusedBeforeTheRun("Mesh object is not fully defined", {});
   group->run_global_mesh();
   ASSERT_NO_FATAL_FAILURE(solveForRange("W", kvUnit::kvqLength, low, high));
   EXPECT_NEAR(high, 1000.0 * stretch, 1e-6 * 1000.0 * stretch);
+  expectTheDecksBox("deck in millimetres", 2e9);
 }
