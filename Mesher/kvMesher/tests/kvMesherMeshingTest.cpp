@@ -12,8 +12,6 @@
 #include <QProcessEnvironment>
 #include <QString>
 #include <sys/resource.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
@@ -818,27 +816,11 @@ TEST(kvMesherMeshing, PrintedPathsAreFinalAndTheMoveIsAllOrNothing) {
 TEST(kvMesherMeshing, APartFileCopiedOntoAnotherFileSystemIsTheWholeMesh) {
   if (!hasBackEnd(kvMsh::MesherStandard)) GTEST_SKIP() << "no standard mesher in MeshHub yet";
   const std::string plain = freshFolder("across-plain");
-  struct stat here {};
-  ASSERT_EQ(::stat(plain.c_str(), &here), 0);
-  std::string other;
-  for (const std::string& place : {std::string("/dev/shm"), "/run/user/" + std::to_string(::getuid())}) {
-    struct stat there {};
-    if (::stat(place.c_str(), &there) == 0 && S_ISDIR(there.st_mode) && there.st_dev != here.st_dev &&
-        ::access(place.c_str(), W_OK | X_OK) == 0) {
-      other = place;
-      break;
-    }
-  }
+  const std::string other = placeOnAnotherFileSystem(plain);
   if (other.empty()) GTEST_SKIP() << "no writable folder on another file system than " << plain;
   std::string pattern = other + "/korvan-part-across-XXXXXX";
   ASSERT_NE(::mkdtemp(pattern.data()), nullptr) << std::strerror(errno);
-  struct Removed {
-    std::string path;
-    ~Removed() {
-      std::error_code ignored;
-      fs::remove_all(path, ignored);
-    }
-  } removed{pattern};
+  const RemovedFolder removed{pattern};
   const TopoDS_Shape box = BRepPrimAPI_MakeBox(20, 10, 8).Shape();
   const double volume = 20.0 * 10.0 * 8.0;
   const std::string linked = freshFolder("across-linked");
