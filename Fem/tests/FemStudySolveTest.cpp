@@ -6683,6 +6683,7 @@ TEST_F(StudySolveTest, AFrontIstrConditionOnLeftOutBeamPartsAloneIsRefused) {
           card = line;
           continue;
         }
+        if (card.rfind("!NODE", 0) != 0 && card.rfind("!ELEMENT, TYPE=", 0) != 0) continue;
         std::vector<double> f;
         std::istringstream fields(line);
         for (std::string x; std::getline(fields, x, ',');) f.push_back(std::stod(x));
