@@ -337,6 +337,18 @@ TEST(KvmCliCommandLine, AnOpenedFileKeepsItsUnitSystemWhenSaved) {
     const ToolResult shown = runTool(kPython, {"-c", showUnits, QString::fromStdString(target)});
     ASSERT_TRUE(shown.finished && shown.exitCode == 0) << shown.err;
     EXPECT_EQ(QString::fromStdString(shown.out).trimmed().toStdString(), c.units);
+    // HDF5's own dump finds the four attributes of the group, each with its text.
+    if (!QFileInfo::exists("/usr/bin/h5dump")) continue;
+    const ToolResult dump = runTool("/usr/bin/h5dump", {"-A", "-g", "/Units", QString::fromStdString(target)});
+    ASSERT_TRUE(dump.finished && dump.exitCode == 0) << dump.out << dump.err;
+    const QStringList texts = QString::fromLatin1(c.units).split(' ');
+    const char* keys[] = {"systemUnits", "angleUnits", "angularVelocityUnits", "temperatureUnits"};
+    for (int k = 0; k < 4; ++k) {
+      const std::size_t at = dump.out.find(std::string("ATTRIBUTE \"") + keys[k] + "\"");
+      ASSERT_NE(at, std::string::npos) << keys[k] << "\n" << dump.out;
+      const std::string entry = dump.out.substr(at, dump.out.find("ATTRIBUTE", at + 1) - at);
+      EXPECT_NE(entry.find("(0): \"" + texts[k].toStdString() + "\""), std::string::npos) << entry;
+    }
   }
 }
 

@@ -2042,6 +2042,16 @@ TEST_F(StudySolveTest, TheOpenFoamCaseOfAMeshedBoxPassesCheckMesh) {
   ASSERT_TRUE(check.finished) << check.err;
   EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
   EXPECT_NE(check.out.find("Mesh OK."), std::string::npos) << check.out;
+  // A cell for every element of the mesh, none of them of no or negative volume, together the box.
+  std::smatch found;
+  ASSERT_TRUE(std::regex_search(check.out, found, std::regex("\\n\\s*cells:\\s+(\\d+)\\n"))) << check.out;
+  EXPECT_EQ(std::stol(found[1].str()), long(group->Elements.get_value()));
+  ASSERT_TRUE(std::regex_search(check.out, found,
+                                std::regex("Min volume = ([-+0-9.eE]+?)\\.\\s+Max volume = ([-+0-9.eE]+?)\\.\\s+"
+                                           "Total volume = ([-+0-9.eE]+?)\\.\\s")))
+      << check.out;
+  EXPECT_GT(std::stod(found[1].str()), 0.0) << found[0].str();
+  EXPECT_NEAR(std::stod(found[3].str()), 0.05 * 0.05 * L, 1e-5 * 0.05 * 0.05 * L) << found[0].str();
   // The conditions' faces are patches of their own, by the conditions' ids, and the fields fix
   // them: the velocity on the base, the pressure on the top.
   const std::string patches = femtest::fileText((foamCase / "constant/polyMesh/boundary").string());
@@ -6663,6 +6673,46 @@ TEST_F(StudySolveTest, AFrontIstrConditionOnLeftOutBeamPartsAloneIsRefused) {
       const std::string group = "ID_" + std::to_string(c.condition->getObjectId());
       EXPECT_NE(control.find(" " + group + ","), std::string::npos) << control;
       EXPECT_NE(mesh.find("GRP=" + group + "\n"), std::string::npos) << mesh;
+      // The mesh's own blocks: every element a forward tetrahedron of the box, together its volume.
+      std::map<long, std::array<double, 3>> nodes;
+      std::vector<std::vector<long>> tetra;
+      std::istringstream in(mesh);
+      std::string card, line;
+      while (std::getline(in, line)) {
+        if (line.rfind("!", 0) == 0) {
+          card = line;
+          continue;
+        }
+        if (card.rfind("!NODE", 0) != 0 && card.rfind("!ELEMENT, TYPE=", 0) != 0) continue;
+        std::vector<double> f;
+        std::istringstream fields(line);
+        for (std::string x; std::getline(fields, x, ',');) f.push_back(std::stod(x));
+        if (card.rfind("!NODE", 0) == 0 && f.size() == 4)
+          nodes[long(f[0])] = {f[1], f[2], f[3]};
+        else if (card.rfind("!ELEMENT, TYPE=", 0) == 0)
+          tetra.push_back(card == "!ELEMENT, TYPE=341" && f.size() == 5 ? std::vector<long>{long(f[1]), long(f[2]), long(f[3]), long(f[4])}
+                                                                         : std::vector<long>{});
+      }
+      EXPECT_GT(tetra.size(), 10u);
+      double volume = 0.0;
+      int backward = 0, other = 0;
+      for (const std::vector<long>& t : tetra) {
+        if (t.size() != 4 || !nodes.count(t[0]) || !nodes.count(t[1]) || !nodes.count(t[2]) || !nodes.count(t[3])) {
+          ++other;
+          continue;
+        }
+        const auto& a = nodes[t[0]];
+        double e[3][3];
+        for (int i = 0; i < 3; ++i)
+          for (int k = 0; k < 3; ++k) e[i][k] = nodes[t[std::size_t(i + 1)]][std::size_t(k)] - a[std::size_t(k)];
+        const double v = (e[0][0] * (e[1][1] * e[2][2] - e[1][2] * e[2][1]) - e[0][1] * (e[1][0] * e[2][2] - e[1][2] * e[2][0]) +
+                          e[0][2] * (e[1][0] * e[2][1] - e[1][1] * e[2][0])) / 6.0;
+        backward += !(v > 0);
+        volume += v;
+      }
+      EXPECT_EQ(other, 0);
+      EXPECT_EQ(backward, 0);
+      EXPECT_NEAR(volume, 0.5 * 0.5 * 2.0, 1e-9);
       c.condition->Suppressed.set_value(true);
     }
   }
@@ -10542,6 +10592,34 @@ TEST_F(StudySolveTest, ResultsExportedAfterADeckOfAnotherSolverStayOnTheirNodes)
   double largest = 0.0;
   for (const QJsonValue& w : read["W"].toArray()) largest = std::max(largest, std::abs(w.toDouble()));
   EXPECT_GT(largest, 0.0);
+  // VTK's reader finds the bar: the mesh's nodes where the bar lies, a finite value of every
+  // array at each of them, and forward tetrahedra, the mesh's own, filling the bar's volume.
+  const QJsonObject cells = femtest::runPythonJson("vtu_cells.py", {QString::fromStdString((out / "before_00001.vtu").string())});
+  const QString text = QString::fromUtf8(QJsonDocument(cells).toJson(QJsonDocument::Compact)).left(2000);
+  EXPECT_EQ(cells["points"].toInt(), group->Nodes.get_value()) << text.toStdString();
+  const double low[3] = {0, 0, 0}, high[3] = {0.5, 0.5, 2.0};
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_NEAR(cells["low"].toArray()[k].toDouble(), low[k], 1e-9) << k;
+    EXPECT_NEAR(cells["high"].toArray()[k].toDouble(), high[k], 1e-9) << k;
+  }
+  int arrays = 0;
+  for (auto it = cells.begin(); it != cells.end(); ++it) {
+    if (!it.key().startsWith("tuples_")) continue;
+    ++arrays;
+    EXPECT_EQ(it.value().toInt(), cells["points"].toInt()) << it.key().toStdString();
+    EXPECT_TRUE(cells["finite_" + it.key().mid(7)].toBool()) << it.key().toStdString();
+  }
+  EXPECT_GT(arrays, 0) << text.toStdString();
+  const QJsonArray volumes = cells["volumes"].toArray();
+  EXPECT_EQ(volumes.size(), group->Elements.get_value()) << text.toStdString();
+  double volume = 0.0;
+  int backward = 0;
+  for (const QJsonValue& v : volumes) {
+    backward += !(v.toDouble() > 0);
+    volume += v.toDouble();
+  }
+  EXPECT_EQ(backward, 0);
+  EXPECT_NEAR(volume, 0.5 * 0.5 * 2.0, 1e-9);
   markReady();
   console.errors.clear();
   solution->exportLsDynaScripts(QString::fromStdString((studyFolder().parent_path() / "lsdyna").string()));
@@ -15680,11 +15758,27 @@ TEST_F(UnitSwitchDeckTest, APulledBoxIsSolvedAlikeBeforeAndAfterASwitchOnceMeshe
   ASSERT_NE(rollersAndTopPull(box, 2.0, 1000.0), nullptr);
   const double stretch = 1000.0 * 2.0 / (kE * 1.0);  // metres
   double low = 0.0, high = 0.0;
+  // meshio reads the mesh of the CalculiX deck: forward tetrahedra, the mesh's own, filling the
+  // box in the deck's length unit.
+  const auto expectTheDecksBox = [&](const char* name, double volume) {
+    SCOPED_TRACE(name);
+    const fs::path folder = studyFolder() / name;
+    markReady();
+    console.errors.clear();
+    ASSERT_TRUE(exportDeck("CalculiX", folder)) << errors();
+    const QJsonObject read = femtest::runPythonJson("tet_volumes.py", {QString::fromStdString((folder / "mesh_korvan.inp").string())});
+    EXPECT_EQ(read["points"].toInt(), group->Nodes.get_value());
+    EXPECT_EQ(read["tetra"].toInt(), group->Elements.get_value());
+    EXPECT_GT(read["min_volume"].toDouble(), 0.0);
+    EXPECT_NEAR(read["volume"].toDouble(), volume, 1e-9 * volume);
+  };
   ASSERT_NO_FATAL_FAILURE(solveForRange("W", kvUnit::kvqLength, low, high));
   EXPECT_NEAR(high, stretch, 1e-6 * stretch);
+  expectTheDecksBox("deck in metres", 2.0);
   switchSessionTo(3);
   expectRefusedBeforeTheRun("Mesh object is not fully defined", {});
   group->run_global_mesh();
   ASSERT_NO_FATAL_FAILURE(solveForRange("W", kvUnit::kvqLength, low, high));
   EXPECT_NEAR(high, 1000.0 * stretch, 1e-6 * 1000.0 * stretch);
+  expectTheDecksBox("deck in millimetres", 2e9);
 }

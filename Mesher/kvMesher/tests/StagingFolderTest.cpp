@@ -196,17 +196,7 @@ TEST(StagingFolder, AFileNamedByALinkGoesToTheFileItLeadsTo) {
 // ones back there, leaving nothing of the run beside them.
 TEST(StagingFolder, AFileNamedByALinkOntoAnotherFileSystemGoesThere) {
   const std::string probe = freshFolder("staging-links-across");
-  struct stat here {};
-  ASSERT_EQ(::stat(probe.c_str(), &here), 0);
-  std::string other;
-  for (const std::string& place : {std::string("/dev/shm"), "/run/user/" + std::to_string(::getuid())}) {
-    struct stat there {};
-    if (::stat(place.c_str(), &there) == 0 && S_ISDIR(there.st_mode) && there.st_dev != here.st_dev &&
-        ::access(place.c_str(), W_OK | X_OK) == 0) {
-      other = place;
-      break;
-    }
-  }
+  const std::string other = placeOnAnotherFileSystem(probe);
   if (other.empty()) GTEST_SKIP() << "no writable folder on another file system than " << probe;
   for (const bool failLater : {false, true}) {
     SCOPED_TRACE(failLater ? "a later move fails" : "every move goes through");
@@ -214,13 +204,7 @@ TEST(StagingFolder, AFileNamedByALinkOntoAnotherFileSystemGoesThere) {
     std::string pattern = other + "/korvan-staging-across-XXXXXX";
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr) << std::strerror(errno);
     const std::string elsewhere = pattern;
-    struct Removed {
-      std::string path;
-      ~Removed() {
-        std::error_code ignored;
-        fs::remove_all(path, ignored);
-      }
-    } removed{elsewhere};
+    const RemovedFolder removed{elsewhere};
     commitThroughLinks(run, elsewhere, failLater);
   }
 }

@@ -13,6 +13,7 @@
 #include <QString>
 #include <sys/resource.h>
 
+#include <cerrno>
 #include <csignal>
 #include <TopAbs_ShapeEnum.hxx>
 #include <TopExp_Explorer.hxx>
@@ -26,6 +27,7 @@
 #include <random>
 #include <sstream>
 #include <thread>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -806,6 +808,40 @@ TEST(kvMesherMeshing, PrintedPathsAreFinalAndTheMoveIsAllOrNothing) {
   EXPECT_EQ(after, expected);
   EXPECT_EQ(readText(folder + "/s2m.h5"), earlier);
   EXPECT_EQ(readText(folder + "/Mesh1.vtu/keep"), "kept");
+}
+
+// A part file named by a link onto another file system than the working directory (a RAM disk)
+// is copied to the file the link leads to: meshio reads that copy as the same mesh as a run
+// without the link gives, every tetrahedron forward, filling the box's volume exactly.
+TEST(kvMesherMeshing, APartFileCopiedOntoAnotherFileSystemIsTheWholeMesh) {
+  if (!hasBackEnd(kvMsh::MesherStandard)) GTEST_SKIP() << "no standard mesher in MeshHub yet";
+  const std::string plain = freshFolder("across-plain");
+  const std::string other = placeOnAnotherFileSystem(plain);
+  if (other.empty()) GTEST_SKIP() << "no writable folder on another file system than " << plain;
+  std::string pattern = other + "/korvan-part-across-XXXXXX";
+  ASSERT_NE(::mkdtemp(pattern.data()), nullptr) << std::strerror(errno);
+  const RemovedFolder removed{pattern};
+  const TopoDS_Shape box = BRepPrimAPI_MakeBox(20, 10, 8).Shape();
+  const double volume = 20.0 * 10.0 * 8.0;
+  const std::string linked = freshFolder("across-linked");
+  for (const std::string& folder : {plain, linked}) {
+    writeScript(folder, Script{});
+    writeStep(box, folder + "/Geom1.step");
+  }
+  writeText(pattern + "/part.vtu", "an earlier part file");
+  fs::create_symlink(pattern + "/part.vtu", linked + "/Mesh1.vtu");
+  for (const std::string& folder : {plain, linked}) {
+    const RunResult run = runMesher({"-d", folder}, 300);
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+  }
+  EXPECT_TRUE(fs::is_symlink(fs::symlink_status(linked + "/Mesh1.vtu")));
+  EXPECT_EQ(entriesOf(pattern), (std::set<std::string>{"part.vtu"}));
+  const Json::Value measured = checkMeshes({plain + "/Mesh1.vtu", pattern + "/part.vtu"});
+  ASSERT_EQ(measured.size(), 2u);
+  EXPECT_GT(measured[1]["tets"].asInt(), 0);
+  EXPECT_EQ(measured[1], measured[0]);
+  EXPECT_EQ(measured[1]["inverted"].asInt(), 0);
+  EXPECT_NEAR(measured[1]["volume"].asDouble(), volume, 1e-9 * volume);
 }
 
 // The example that ./run.sh meshes: the shipped bracket and script give a valid quadratic mesh

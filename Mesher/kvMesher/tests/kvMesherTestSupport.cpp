@@ -23,6 +23,8 @@
 #include <map>
 #include <sstream>
 #include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "MeshHypSettings.h"
 #include "MeshInputScript.h"
@@ -81,6 +83,23 @@ std::set<std::string> entriesOf(const std::string& folder) {
   for (const fs::directory_entry& e : fs::directory_iterator(folder))
     names.insert(e.path().filename().string());
   return names;
+}
+
+std::string placeOnAnotherFileSystem(const std::string& than) {
+  struct stat here {};
+  if (::stat(than.c_str(), &here) != 0) return std::string();
+  for (const std::string& place : {std::string("/dev/shm"), "/run/user/" + std::to_string(::getuid())}) {
+    struct stat there {};
+    if (::stat(place.c_str(), &there) == 0 && S_ISDIR(there.st_mode) && there.st_dev != here.st_dev &&
+        ::access(place.c_str(), W_OK | X_OK) == 0)
+      return place;
+  }
+  return std::string();
+}
+
+RemovedFolder::~RemovedFolder() {
+  std::error_code ignored;
+  fs::remove_all(path, ignored);
 }
 
 std::string readText(const std::string& path) {

@@ -33,6 +33,14 @@ std::string freshFolder(const std::string& name);
 std::set<std::string> entriesOf(const std::string& folder);
 std::string readText(const std::string& path);
 void writeText(const std::string& path, const std::string& text);
+/// A writable folder on another file system than the one `than` lies on (the RAM disk or the
+/// user's runtime folder), where no rename from there reaches; empty where there is none.
+std::string placeOnAnotherFileSystem(const std::string& than);
+/// Removes the folder and all it holds when it goes.
+struct RemovedFolder {
+  std::string path;
+  ~RemovedFolder();
+};
 
 /// What a test script holds; one solid region per geometry file.
 struct Script {
