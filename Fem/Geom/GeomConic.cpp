@@ -40,14 +40,10 @@ void occtEdit(Edit&& edit) {
   }
 }
 
-/// Open CASCADE compares a radius or focal distance with its bounds only, which a value of no
-/// number passes (and an infinite one, where only a lower bound applies), and takes an angle, a
-/// direction or a range of no number as it comes: the conic would be made of NaN or infinite
-/// points. Such a value is refused before the conic is touched.
-void requireFinite(double value, const char* what) {
-  if (!std::isfinite(value))
-    throw Viraz::ExceptionHandler(std::string("-=*Error: the ") + what + " is not a finite number.");
-}
+// Open CASCADE compares a radius or focal distance with its bounds only, which a value of no
+// number passes (and an infinite one, where only a lower bound applies), and takes an angle, a
+// direction or a range of no number as it comes: the conic would be made of NaN or infinite
+// points. Such a value is refused (requireFinite) before the conic is touched.
 
 Vector3d toVector(const gp_Pnt& p) { return Vector3d(p.X(), p.Y(), p.Z()); }
 Vector3d toVector(const gp_Dir& d) { return Vector3d(d.X(), d.Y(), d.Z()); }

@@ -49,6 +49,11 @@ Vector3d footOn(const Vector3d& ref, const Vector3d& base, const Vector3d& dir) 
 
 }  // namespace
 
+void requireFinite(double value, const char* what) {
+  if (!std::isfinite(value))
+    throw Viraz::ExceptionHandler(std::string("-=*Error: the ") + what + " is not a finite number.");
+}
+
 // ---------------------------------------------------------------------------------------------
 // The base
 
@@ -77,8 +82,7 @@ GeometryObject* GeomPoint::duplicate() const { return duplicateOf(*this); }
 Vector3d GeomPoint::getPoint() const { return toVector(geometry->Pnt()); }
 void GeomPoint::setPoint(const Vector3d& p) {
   // Open CASCADE takes a coordinate of no number as it comes: the vertex would stand nowhere.
-  for (double v : {p.x, p.y, p.z})
-    if (!std::isfinite(v)) throw Viraz::ExceptionHandler("-=*Error: the point is not a finite number.");
+  for (double v : {p.x, p.y, p.z}) requireFinite(v, "point");
   geometry->SetCoord(p.x, p.y, p.z);
 }
 

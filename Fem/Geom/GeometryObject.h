@@ -20,6 +20,11 @@ class Value;
 
 namespace Geom {
 
+/// Refuses a value of no number or an infinite one, which Open CASCADE takes as it comes (or
+/// checks against a bound alone) and makes geometry of NaN points from: a Viraz::ExceptionHandler
+/// "-=*Error: the <what> is not a finite number.".
+void requireFinite(double value, const char* what);
+
 /// A point, curve or surface of Open CASCADE held by a model object. The object owns its
 /// geometry: every way in (constructor from a handle, setHandle, duplicate) stores a copy, so
 /// it never shares geometry with a caller. Geometry objects have no stored form in the project

@@ -448,6 +448,19 @@ class StudySolveTest : public MeshGroupTest {
     solution->solve();
     return solution->isSolved();
   }
+  /// solvedFreeStlBarByFrontIstr, then its results exported to VTU as "before" in `out` (made
+  /// here): the text of the first set's file, empty where the bar is not solved.
+  std::string freeStlBarResultsExportedTo(const fs::path& out) {
+    if (!solvedFreeStlBarByFrontIstr()) return {};
+    fs::create_directories(out);
+    return exportedFirstSet(out, "before");
+  }
+  /// Writes the study's LS-DYNA deck (whose mesh leaves surface-mesh parts out) beside its folder.
+  void writeLsDynaDeck() {
+    markReady();
+    console.errors.clear();
+    solution->exportLsDynaScripts(QString::fromStdString((studyFolder().parent_path() / "lsdyna").string()));
+  }
   /// The text of the first set's file of the solution's results exported to VTU as `name` in
   /// `out`.
   std::string exportedFirstSet(const fs::path& out, const char* name) {
@@ -10580,12 +10593,10 @@ TEST_F(StudySolveTest, AnStlShellPartIsRefusedByTheDecksThatWouldGiveItAThicknes
 // nodes' ids from it, so that the STL bar solved by ccx came out with no value at any node. The
 // export places the values by the ids of the deck they were solved on: the files are the same.
 TEST_F(StudySolveTest, ResultsExportedAfterADeckOfAnotherSolverStayOnTheirNodes) {
-  ASSERT_TRUE(solvedFreeStlBarByFrontIstr()) << solution->getSolvedState() << errors();
   const fs::path out = studyFolder().parent_path() / "exports after a deck";
-  fs::create_directories(out);
+  const std::string before = freeStlBarResultsExportedTo(out);
+  ASSERT_FALSE(before.empty()) << solution->getSolvedState() << errors();
   const auto exported = [&](const char* name) { return exportedFirstSet(out, name); };
-  const std::string before = exported("before");
-  ASSERT_FALSE(before.empty());
   // VTK's reader finds a value of the mode at every point (a NaN would not read as JSON).
   const QJsonObject read = femtest::runPythonJson("vtu_points.py", {QString::fromStdString((out / "before_00001.vtu").string())});
   ASSERT_EQ(read["W"].toArray().size(), read["z"].toArray().size());
@@ -10620,9 +10631,7 @@ TEST_F(StudySolveTest, ResultsExportedAfterADeckOfAnotherSolverStayOnTheirNodes)
   }
   EXPECT_EQ(backward, 0);
   EXPECT_NEAR(volume, 0.5 * 0.5 * 2.0, 1e-9);
-  markReady();
-  console.errors.clear();
-  solution->exportLsDynaScripts(QString::fromStdString((studyFolder().parent_path() / "lsdyna").string()));
+  writeLsDynaDeck();
   const std::string after = exported("after");
   EXPECT_TRUE(after == before) << "the export after the LS-DYNA deck differs from the one before it";
 }
@@ -10631,12 +10640,10 @@ TEST_F(StudySolveTest, ResultsExportedAfterADeckOfAnotherSolverStayOnTheirNodes)
 // deck, and the export worked them out by the solver of the last deck written, so after the
 // LS-DYNA deck (which leaves the surface-mesh bar out) the values went off their nodes.
 TEST_F(StudySolveTest, ResultsOfAReopenedRunExportedAfterADeckOfAnotherSolverStayOnTheirNodes) {
-  ASSERT_TRUE(solvedFreeStlBarByFrontIstr()) << solution->getSolvedState() << errors();
   const fs::path out = studyFolder().parent_path() / "exports of a reopened run";
-  fs::create_directories(out);
+  const std::string before = freeStlBarResultsExportedTo(out);
+  ASSERT_FALSE(before.empty()) << solution->getSolvedState() << errors();
   const auto exported = [&](const char* name) { return exportedFirstSet(out, name); };
-  const std::string before = exported("before");
-  ASSERT_FALSE(before.empty());
 
   const std::string file = application + "/reopened bar.kvdb";
   ASSERT_TRUE(saveAs(file));
@@ -10644,9 +10651,7 @@ TEST_F(StudySolveTest, ResultsOfAReopenedRunExportedAfterADeckOfAnotherSolverSta
   ASSERT_TRUE(reopenedTheStudy(file)) << errors();
   ASSERT_TRUE(solution->isSolved()) << solution->getSolvedState() << errors();
   EXPECT_TRUE(exported("reopened") == before) << "the export of the reopened run differs from the one before";
-  markReady();
-  console.errors.clear();
-  solution->exportLsDynaScripts(QString::fromStdString((studyFolder().parent_path() / "lsdyna").string()));
+  writeLsDynaDeck();
   EXPECT_TRUE(exported("after") == before) << "the export after the LS-DYNA deck differs from the one before it";
 }
 

@@ -277,6 +277,17 @@ void expectRefusedKeepingTheOld(const RadiossDecks& d, const std::string& refusa
   EXPECT_EQ(d.starterText, "old\n");
 }
 
+// A case of a table: with `refusal`, the starter refused as expectRefusedKeepingTheOld checks;
+// with nullptr, written. True where it was written, for the case to look at its cards.
+bool writtenUnlessRefused(const RadiossDecks& d, const char* refusal) {
+  if (refusal) {
+    expectRefusedKeepingTheOld(d, refusal);
+    return false;
+  }
+  EXPECT_TRUE(d.starter) << d.error;
+  return d.starter;
+}
+
 }  // namespace
 
 TEST(RadiossDecks, RunNameAndFieldWidths) {
@@ -746,11 +757,7 @@ TEST(RadiossDecks, ALayeredShellsPliesMustMakeUpItsThickness) {
     skin->layers.push_back(nullptr);  // no record, as a damaged case may hold it: no ply
     set->dcSet->add(1, skin);
     RadiossDecks d = writeDecks(set, dir);
-    if (c.refusal) {
-      expectRefusedKeepingTheOld(d, c.refusal);
-      continue;
-    }
-    ASSERT_TRUE(d.starter) << d.error;
+    if (!writtenUnlessRefused(d, c.refusal)) continue;
     const std::vector<std::string> card = cardLines(d.starterText, c.reference ? "/PROP/TYPE16/1/1" : "/PROP/SH_SANDW/1/1");
     ASSERT_EQ(card.size(), 5 + c.plies.size()) << d.starterText;
     EXPECT_EQ(fields(card[3], 10).at(0), std::to_string(c.plies.size())) << card[3];
@@ -1469,11 +1476,7 @@ TEST(RadiossDecks, ARemoteConditionWithoutItsOwnReferenceNodeRefusesTheStarter) 
     CAESet* set = radiossCase(1, true);
     set->bcSet->addBC(c.make());
     RadiossDecks d = writeDecks(set, dir);
-    if (c.refusal) {
-      expectRefusedKeepingTheOld(d, c.refusal);
-      continue;
-    }
-    ASSERT_TRUE(d.starter) << d.error;
+    if (!writtenUnlessRefused(d, c.refusal)) continue;
     EXPECT_EQ(fields(cardLines(d.starterText, "/RBODY/3").at(1), 10).at(0), "41") << d.starterText;
   }
   // The card writer refuses an unnumbered one as well, before its rigid body.
@@ -1576,11 +1579,7 @@ TEST(RadiossDecks, APressureOffFacesRefusesTheStarter) {
     bc->entityKind = c.entityKind;
     set->bcSet->addBC(bc);
     RadiossDecks d = writeDecks(set, dir);
-    if (c.refusal) {
-      expectRefusedKeepingTheOld(d, c.refusal);
-      continue;
-    }
-    ASSERT_TRUE(d.starter) << d.error;
+    if (!writtenUnlessRefused(d, c.refusal)) continue;
     EXPECT_FALSE(cardLines(d.starterText, "/PLOAD/6").empty()) << d.starterText;
   }
 }
@@ -1612,11 +1611,7 @@ TEST(RadiossDecks, ANodalMomentOnSolidsRefusesTheStarter) {
     CAESet* set = radiossCase(1, true);
     addTwist(*set, BC_NODAL_FORCE, std::vector<bool>(6, false), c.row, c.onShell);
     RadiossDecks d = writeDecks(set, dir);
-    if (c.refusal) {
-      expectRefusedKeepingTheOld(d, c.refusal);
-      continue;
-    }
-    ASSERT_TRUE(d.starter) << d.error;
+    if (!writtenUnlessRefused(d, c.refusal)) continue;
     // Curve 5c carries column c: the moment about YY is column 4.
     EXPECT_EQ(d.starterText.find("/CLOAD/54") != std::string::npos, c.onShell) << d.starterText;
     EXPECT_NE(d.starterText.find("/CLOAD/52"), std::string::npos) << d.starterText;
@@ -1917,11 +1912,7 @@ TEST(RadiossDecks, AMotionComponentFreedInSomeLoadStepsRefusesTheStarter) {
     bc->onShellBody = true;
     set->bcSet->addBC(bc);
     RadiossDecks d = writeDecks(set, dir);
-    if (c.refusal) {
-      expectRefusedKeepingTheOld(d, c.refusal);
-      continue;
-    }
-    ASSERT_TRUE(d.starter) << d.error;
+    if (!writtenUnlessRefused(d, c.refusal)) continue;
     EXPECT_EQ(count(d.starterText, "/FUNCT/41\n"), 1u) << d.starterText;
   }
 }
