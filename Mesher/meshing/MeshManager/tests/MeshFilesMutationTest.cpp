@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <BRepPrimAPI_MakeBox.hxx>
-#include <BRep_Builder.hxx>
 #include <BRepGProp.hxx>
 #include <GProp_GProps.hxx>
 #include <IFSelect_ReturnStatus.hxx>
@@ -14,7 +13,6 @@
 #include <STEPControl_Writer.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
-#include <TopoDS_Compound.hxx>
 #include <TopoDS_Shape.hxx>
 
 #include <QString>
@@ -214,16 +212,7 @@ std::string readTwoBoxes(const std::string& file) {
 TEST(MeshFolderMutants, DamagedStepFilesOfTwoBoxesAreReadWholeOrRefused) {
   const std::string dir = freshScratch();
   const std::string valid = dir + "/two boxes.step";
-  {
-    TopoDS_Compound both;
-    BRep_Builder builder;
-    builder.MakeCompound(both);
-    builder.Add(both, BRepPrimAPI_MakeBox(10.0, 10.0, 10.0).Shape());
-    builder.Add(both, BRepPrimAPI_MakeBox(gp_Pnt(20.0, 0.0, 0.0), 5.0, 8.0, 3.0).Shape());
-    STEPControl_Writer writer;
-    writer.Transfer(both, STEPControl_AsIs);
-    ASSERT_EQ(writer.Write(valid.c_str()), IFSelect_RetDone);
-  }
+  ASSERT_TRUE(mm_test::writeTwoBoxesStep(valid));
   ASSERT_EQ(readTwoBoxes(valid), "read");
   const MutationTest::Summary mutants =
       MutationTest::runMutants(readFile(valid), dir + "/two boxes mutant.step", 7900, 300, readTwoBoxes);
