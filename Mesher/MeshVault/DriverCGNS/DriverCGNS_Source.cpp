@@ -63,7 +63,7 @@ struct TextSearch {
 };
 
 // The text of a scalar string attribute the library would not read whole; false when it
-// reads it as stored (or it is no string, which the library itself refuses).
+// reads it as stored.
 bool unsafeText(hid_t attribute, std::string& text) {
   const hid_t stored = H5Aget_type(attribute);
   const hid_t space = H5Aget_space(attribute);
@@ -104,6 +104,19 @@ herr_t noteUnsafeTexts(hid_t file, const char* object, const H5O_info_t* info, v
     if (H5Aexists_by_name(file, object, attribute, H5P_DEFAULT) <= 0) continue;
     const hid_t a = H5Aopen_by_name(file, object, attribute, H5P_DEFAULT, H5P_DEFAULT);
     if (a < 0) continue;
+    // The library reads a name or label that is no single string into its buffer unchecked,
+    // whose bytes are then whatever was in memory: such a file is refused.
+    const hid_t stored = H5Aget_type(a);
+    const hid_t space = H5Aget_space(a);
+    const bool oneString = stored >= 0 && space >= 0 && H5Tget_class(stored) == H5T_STRING &&
+                           H5Sget_simple_extent_npoints(space) == 1;
+    if (space >= 0) H5Sclose(space);
+    if (stored >= 0) H5Tclose(stored);
+    if (!oneString) {
+      search.why = std::string("the ") + attribute + " of the node " + object + " is not stored as a text";
+      H5Aclose(a);
+      return 1;
+    }
     std::string text;
     if (unsafeText(a, text)) {
       if (text.size() >= kNameBuffer) {

@@ -3,6 +3,7 @@
 #include "MutationSupport.h"
 
 #include "DriverCGNS_Read.h"
+#include "DriverCGNS_Source.h"
 #include "DriverCGNS_Write.h"
 #include "KMDataCellUtility.h"
 #include "KMDataFace.h"
@@ -1738,4 +1739,143 @@ TEST(CGNSReader, ASecondRunOfOneReaderAddsAnotherCopyBesideTheFirst) {
     secondCopy += above > 0;
   }
   EXPECT_EQ(secondCopy, 16);
+}
+
+namespace {
+
+// As readCgnsOutcome, a file read checked for its groups: each named, no two of one name, and
+// where the zones are grouped (more than one holds elements) every volume in exactly one group.
+std::string readWithUniqueZoneGroups(const std::string& file) {
+  KMESHDataMesh mesh(9, true);
+  mesh.add_node_and_id(1, 2, 3, 77);
+  OwnedGroups groups(mesh);
+  std::string comment;
+  const TransferStatus s = readInto(mesh, file, 0, &comment);
+  if (s != TRANSFER_OK && s != TRANSFER_WARN_SKIPPED) {
+    if (comment.empty()) return "refused without a message";
+    if (mesh.get_number_of_nodes() != 1 || !mesh.look_for_node(77) || mesh.get_num_elements() != 0)
+      return "refused but changed the mesh";
+    return "refused";
+  }
+  std::set<std::string> names;
+  std::map<const KMDataMeshElem*, int> placed;
+  for (const KMESHDataGroupBase* g : mesh.get_groups()) {
+    if (g->get_internal_name().empty()) return "read a group without a name";
+    if (!names.insert(g->get_internal_name()).second) return "read two groups named " + g->get_internal_name();
+    for (KMDataElemIteratorPtr it = g->get_elements(); it->more();) {
+      const KMDataMeshElem* e = it->next();
+      if (e && e->get_element_type() == KMDataElem_Volume) ++placed[e];
+    }
+  }
+  for (KMDataElemIteratorPtr it = mesh.get_element_iterator(); it->more();) {
+    const KMDataMeshElem* e = it->next();
+    if (e->get_element_type() == KMDataElem_Volume && !names.empty() && placed[e] != 1)
+      return "read a volume in " + std::to_string(placed[e]) + " groups";
+  }
+  // A group takes its zone's name, or, for a later zone of a name the file repeats, that name
+  // with a number; never a name built on one that a single zone holds.
+  // The names as the file gives them, asked as the reader asks (the library in a child).
+  std::map<std::string, int> held;
+  DriverCGNS::Source source;
+  int nzones = 0;
+  if (!source.load(file, 1).empty()) return "read a file whose zones cannot be listed";
+  if (source.nzones(1, &nzones) == 0)
+    for (int z = 1; z <= nzones; ++z) {
+      char name[64];
+      cgsize_t sizes[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0};
+      if (source.zone_read(1, z, name, sizes) == 0) ++held[name];
+    }
+  for (const std::string& name : names) {
+    if (held.count(name)) continue;
+    const std::size_t cut = name.rfind('_');
+    const std::string stem = cut == std::string::npos ? name : name.substr(0, cut);
+    if (cut == std::string::npos || name.find_first_not_of("0123456789", cut + 1) != std::string::npos ||
+        cut + 1 == name.size() || held[stem] < 2)
+      return "read a group named " + name + ", which is no zone's name nor a repeated one's";
+  }
+  return "read";
+}
+
+}  // namespace
+
+// Three zones, the second named as the first and the third as the name the second would be read
+// under, its attributes and datasets damaged through HDF5 (two shards), each read in a child process:
+// refused, or read with a group of its own for each zone; never a crash, hang, exit or exception.
+class CGNSRepeatedZoneNameMutants : public ::testing::TestWithParam<int> {};
+
+TEST_P(CGNSRepeatedZoneNameMutants, KeepAGroupEachOrAreRefused) {
+  const int shard = GetParam();
+  const std::string valid = path("repeated-name-base-" + std::to_string(shard) + ".cgns");
+  const Viraz::IsolatedOutcome written = Viraz::runIsolated(
+      [&](std::string&) {
+        writeZonesOfOneName(valid, 3, {{"second", "first"}, {"third", "first_2"}});
+        return !::testing::Test::HasFailure();
+      },
+      Viraz::IsolatedLimits{});
+  ASSERT_TRUE(written.ok()) << "the file was not written: " << written.describe();
+  ASSERT_EQ(readWithUniqueZoneGroups(valid), "read");
+  const std::string bytes = readFile(valid);
+  const TemporaryFolder temporary("repeated name mutants " + std::to_string(shard));
+  const std::string mutant = path("repeated-name-mutant-" + std::to_string(shard) + ".cgns");
+  // Through HDF5: a byte flipped in so small a file almost always lands in the tree's own
+  // records, which the library refuses before any zone is named.
+  const MutationTest::Summary s = MutationTest::runMade(
+      mutant, 8300 + 200 * std::uint64_t(shard), 200,
+      [&](const std::string& file, std::mt19937_64& rng) {
+        MutationTest::writeBytes(file, bytes);
+        for (int k = 0, n = 1 + int(rng() % 3); k < n; ++k) MutationTest::mutateHdf5(file, rng);
+      },
+      readWithUniqueZoneGroups);
+  EXPECT_TRUE(s.failures.empty()) << MutationTest::joined(s.failures);
+  EXPECT_GT(s.read, 0);
+  EXPECT_GT(s.refused, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shards, CGNSRepeatedZoneNameMutants, ::testing::Range(0, 2));
+
+// A name or label the library would read unchecked into its buffer (no string: an integer, or
+// more than one string), so that a zone's group took whatever bytes were in memory for its
+// name: the file is refused, the mesh as it was.
+TEST(CGNSReader, NamesStoredAsNoSingleTextAreRefused) {
+  const struct {
+    const char* what;
+    const char* object;
+    const char* attribute;
+    bool integer;
+  } cases[] = {{"a zone's name as an integer", "/b/second", "name", true},
+               {"a zone's name as two texts", "/b/second", "name", false},
+               {"a section's label as an integer", "/b/third/tet", "label", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string file = path("name-not-text.cgns");
+    const Viraz::IsolatedOutcome written = Viraz::runIsolated(
+        [&](std::string&) {
+          writeZonesOfOneName(file, 3, {});
+          const hid_t f = H5Fopen(file.c_str(), H5F_ACC_RDWR, H5P_DEFAULT);
+          if (f < 0 || H5Adelete_by_name(f, c.object, c.attribute, H5P_DEFAULT) < 0) return false;
+          const hsize_t two = 2;
+          const hid_t space = c.integer ? H5Screate(H5S_SCALAR) : H5Screate_simple(1, &two, nullptr);
+          const hid_t type = c.integer ? H5Tcopy(H5T_STD_I8LE) : H5Tcopy(H5T_C_S1);
+          if (!c.integer) H5Tset_size(type, 33);
+          const hid_t a = H5Acreate_by_name(f, c.object, c.attribute, type, space, H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT);
+          char values[66] = {11};
+          const bool done = a >= 0 && H5Awrite(a, type, values) >= 0;
+          H5Aclose(a);
+          H5Tclose(type);
+          H5Sclose(space);
+          return H5Fclose(f) >= 0 && done && !::testing::Test::HasFailure();
+        },
+        Viraz::IsolatedLimits{});
+    ASSERT_TRUE(written.ok()) << "the file was not written: " << written.describe();
+    KMESHDataMesh mesh(9, true);
+    mesh.add_node_and_id(1, 2, 3, 77);
+    OwnedGroups groups(mesh);
+    std::string comment;
+    EXPECT_EQ(readInto(mesh, file, 0, &comment), TRANSFER_FAIL) << comment;
+    EXPECT_NE(comment.find(std::string("the ") + c.attribute + " of the node " + (c.object + 1) + " is not stored as a text"),
+              std::string::npos)
+        << comment;
+    EXPECT_EQ(mesh.get_number_of_nodes(), 1);
+    EXPECT_TRUE(groups.byName().empty());
+  }
 }

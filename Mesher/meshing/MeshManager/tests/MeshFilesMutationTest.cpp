@@ -6,9 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepGProp.hxx>
+#include <GProp_GProps.hxx>
 #include <IFSelect_ReturnStatus.hxx>
 #include <Interface_Static.hxx>
 #include <STEPControl_Writer.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
 #include <TopoDS_Shape.hxx>
 
 #include <QString>
@@ -176,4 +180,43 @@ TEST(MeshFolderMutants, DamagedStepFilesAndHostileSamplesAreReadOrRefused) {
   const MutationTest::SampleRun samples = MutationTest::readHostileSamples(KORVAN_HOSTILE_SAMPLES, dir + "/sample.step", readStep);
   EXPECT_GT(samples.tried, 0u);
   EXPECT_TRUE(samples.failures.empty()) << MutationTest::joined(samples.failures);
+}
+
+namespace {
+
+/// Reads a STEP file of two boxes as a mesh group's geometry: "refused" when the read throws and
+/// leaves the shape null; a shape read must hold the two solids, each of a volume above zero.
+std::string readTwoBoxes(const std::string& file) {
+  TopoDS_Shape shape;
+  try {
+    MeshHub::read_STEP(file.c_str(), shape);
+  } catch (...) {
+    return shape.IsNull() ? "refused" : "refused, but the shape was set";
+  }
+  if (shape.IsNull()) return "read without a shape";
+  int solids = 0;
+  for (TopExp_Explorer it(shape, TopAbs_SOLID); it.More(); it.Next()) {
+    GProp_GProps props;
+    BRepGProp::VolumeProperties(it.Current(), props);
+    if (!(props.Mass() > 0.0)) return "read a solid of volume " + std::to_string(props.Mass());
+    ++solids;
+  }
+  return solids == 2 ? "read" : "read " + std::to_string(solids) + " solids of the two";
+}
+
+}  // namespace
+
+// Damaged copies of a STEP file of two boxes given as a mesh group's geometry, each read in a
+// child within the limits: refused with no shape, or read with both solids; never a crash,
+// hang, exit or escaping exception.
+TEST(MeshFolderMutants, DamagedStepFilesOfTwoBoxesAreReadWholeOrRefused) {
+  const std::string dir = freshScratch();
+  const std::string valid = dir + "/two boxes.step";
+  ASSERT_TRUE(mm_test::writeTwoBoxesStep(valid));
+  ASSERT_EQ(readTwoBoxes(valid), "read");
+  const MutationTest::Summary mutants =
+      MutationTest::runMutants(readFile(valid), dir + "/two boxes mutant.step", 7900, 300, readTwoBoxes);
+  EXPECT_TRUE(mutants.failures.empty()) << MutationTest::joined(mutants.failures);
+  EXPECT_GT(mutants.refused, 0);
+  EXPECT_GT(mutants.read, 0);
 }

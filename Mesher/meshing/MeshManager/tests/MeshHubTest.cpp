@@ -41,6 +41,7 @@
 #include "MeshInputData.h"
 #include "MeshInputEntry.h"
 #include "MeshRepository.h"
+#include "MeshManagerTestSupport.h"
 #include "MesherFactory.h"
 
 using namespace kvMsh;
@@ -450,16 +451,7 @@ TEST(MeshHub, UnreadableScriptsLeaveTheDataAlone) {
 TEST(MeshHub, AStepFileWithADamagedRecordIsRefusedNotReadInPart) {
   const std::string dir = freshScratch();
   const std::string whole = dir + "/two boxes.step";
-  {
-    BRep_Builder builder;
-    TopoDS_Compound both;
-    builder.MakeCompound(both);
-    builder.Add(both, BRepPrimAPI_MakeBox(1.0, 1.0, 1.0).Shape());
-    builder.Add(both, BRepPrimAPI_MakeBox(gp_Pnt(5.0, 0.0, 0.0), 2.0, 2.0, 2.0).Shape());
-    STEPControl_Writer writer;
-    writer.Transfer(both, STEPControl_AsIs);
-    ASSERT_EQ(writer.Write(whole.c_str()), IFSelect_RetDone);
-  }
+  ASSERT_TRUE(mm_test::writeTwoBoxesStep(whole));
   std::ifstream in(whole, std::ios::binary);
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   TopoDS_Shape read;

@@ -2,12 +2,15 @@
 
 #include <BRepMesh_IncrementalMesh.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <Poly_PolygonOnTriangulation.hxx>
 #include <Poly_Triangulation.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
+#include <STEPControl_Writer.hxx>
 #include <TopLoc_Location.hxx>
+#include <TopoDS_Compound.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Edge.hxx>
@@ -29,6 +32,17 @@
 #include "KorvanMesh.h"
 
 namespace mm_test {
+
+bool writeTwoBoxesStep(const std::string& file) {
+  BRep_Builder builder;
+  TopoDS_Compound both;
+  builder.MakeCompound(both);
+  builder.Add(both, BRepPrimAPI_MakeBox(1.0, 1.0, 1.0).Shape());
+  builder.Add(both, BRepPrimAPI_MakeBox(gp_Pnt(5.0, 0.0, 0.0), 2.0, 2.0, 2.0).Shape());
+  STEPControl_Writer writer;
+  writer.Transfer(both, STEPControl_AsIs);
+  return writer.Write(file.c_str()) == IFSelect_RetDone;
+}
 
 namespace {
 

@@ -16,6 +16,10 @@ class KorvanMesh;
 
 namespace mm_test {
 
+/// Writes a STEP file of two boxes, the unit cube at the origin and a cube of side 2 from
+/// (5, 0, 0), in millimetres; false when the file is not written.
+bool writeTwoBoxesStep(const std::string& file);
+
 /// A part mesh of a box from (x0, y0, z0) with sides (dx, dy, dz), triangulated face by face
 /// with Open CASCADE's mesher: triangles on their faces, segments on their edges, one node
 /// per vertex, every entity bound to its sub-shape. `shape` receives the box.
