@@ -396,6 +396,7 @@ TransferFemMesh::Status DriverISTRKMDataWriteMesh::Execute(bool) {
         const KMDataElemType kind = g->get_type();
         if (type == GUIGroupContactTarget && (kind == KMDataElem_Node || kind == KMDataElem_Edge || kind == KMDataElem_Face)) {
           r.node_ids = sortedNodes(g);
+          withoutLeftOut(r.node_ids);
         } else if (type == GUIGroupContactMaster && kind == KMDataElem_Face) {
           std::vector<unsigned long> elems;
           std::vector<unsigned> faces;

@@ -1076,9 +1076,10 @@ TEST(IstrDriver, AMeshNeverAssembledFromPartsKeepsItsElements) {
 }
 
 // Complete quadratic hexahedra go out as 20-node elements: their face and centre nodes, which no
-// written element holds, stay out of the node groups (of nodes, of faces and of an initial
-// condition's part), where a condition on them would act on nothing; every node of the written
-// elements that a group covers stays in it, and the surface group keeps its element faces.
+// written element holds, stay out of the node groups (of nodes, of faces, of an initial
+// condition's part and of a contact's target side), where a condition on them would act on
+// nothing; every node of the written elements that a group covers stays in it, and the surface
+// group keeps its element faces.
 TEST(IstrDriver, NodeGroupsNameOnlyNodesOfTheWrittenElements) {
   Box box = makeBox("hex", 2, true, "istr-hex27", true);
   ASSERT_TRUE(box.error.empty()) << box.error;
@@ -1095,6 +1096,9 @@ TEST(IstrDriver, NodeGroupsNameOnlyNodesOfTheWrittenElements) {
   y0.set_group_type(GUIGroupBoundary);
   std::vector<std::unique_ptr<KMESHDataGroup>> sides = sideGroups(box, 100);
   kvMsh::InitialConditionGroup warm(7, "Warm", false, {1}, {});
+  KMESHDataGroup target(5, &mesh, KMDataElem_Node);  // a contact's target side: the nodes on y = 0
+  for (int n : box.sideNodes[3]) target.add_id(n);
+  target.set_group_type(GUIGroupContactTarget);
   const std::string file = path("hex27.msh");
   DriverISTRKMDataWriteMesh writer;
   writer.set_file_name(file);
@@ -1102,6 +1106,7 @@ TEST(IstrDriver, NodeGroupsNameOnlyNodesOfTheWrittenElements) {
   writer.add_mesh_mat_group(&part);
   for (KMESHDataGroup* g : {&x0, &y0, sides[1].get()}) writer.add_mesh_bc_group(g);
   writer.set_mesh_ic_group({&warm});
+  writer.add_mesh_contact_group(&target);
   EXPECT_EQ(writer.Execute(false), TRANSFER_WARN_SKIPPED);
   const std::string messages = joined(writer.get_messages());
   // 2 x 2 x 2 elements: 8 centre nodes and 36 face centres, 4 of them on x = 0, 4 on y = 0.
@@ -1135,6 +1140,7 @@ TEST(IstrDriver, NodeGroupsNameOnlyNodesOfTheWrittenElements) {
   };
   EXPECT_EQ(groups["ID_11"], on(0, 0.0));
   EXPECT_EQ(groups["ID_13"], on(1, 0.0));
+  EXPECT_EQ(groups["TARGET_5"], on(1, 0.0));
   EXPECT_EQ(groups["ID_7"], held);
   EXPECT_EQ(on(0, 0.0).size(), 21u);
   EXPECT_NE(text.find("!SGROUP, SGRP=ID_101\n"), std::string::npos);
