@@ -147,17 +147,10 @@ double CAESet::getLammpsLengthFactor() const {
 namespace {
 
 /// The z spacing of a plane lattice (sq, sq2, hex; lattice vector a3 = (0, 0, 1)) in LAMMPS's
-/// distance unit: its constant, or in reduced units the one that gives its density as the
-/// number of basis atoms per cell area; 0 for any other lattice.
+/// distance unit; 0 for any other lattice.
 double planeLatticeSpacing(unsigned latticeStyle, double scale, bool reducedUnits) {
-  double basis = 0.0, area = 0.0;
-  switch (latticeStyle) {
-    case 6: basis = 1.0, area = 1.0; break;
-    case 7: basis = 2.0, area = 1.0; break;
-    case 8: basis = 2.0, area = std::sqrt(3.0); break;
-    default: return 0.0;
-  }
-  return reducedUnits ? std::sqrt(basis / (area * scale)) : scale;
+  return latticeStyle >= 6 && latticeStyle <= 8 ? CAEToolsMd::latticeSpacing(latticeStyle, scale, reducedUnits, 2)
+                                                : 0.0;
 }
 
 /// The row of an nph, npt or nvt ensemble that sets its temperature and pressure coupling;

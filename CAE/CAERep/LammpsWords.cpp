@@ -2,6 +2,8 @@
 
 #include "CAETools.h"
 
+#include <cmath>
+
 namespace kvCAE {
 
 namespace {
@@ -165,6 +167,30 @@ double CAEToolsMd::lengthUnitInMetres(unsigned code) {
     case 8: return 1e-9;                 // nano
     default: return 0.0;                 // lj lengths are reduced, without a unit
   }
+}
+
+double CAEToolsMd::latticeSpacing(unsigned latticeStyle, double scale, bool reducedUnits, int axis) {
+  // The unit cell's edges along the axes (in lattice constants), its basis atoms and whether it
+  // is a plane lattice, whose density LAMMPS takes per area.
+  const double root3 = std::sqrt(3.0);
+  double cell[3] = {1.0, 1.0, 1.0};
+  double basis = 0.0;
+  bool plane = false;
+  switch (latticeStyle) {
+    case 1: basis = 1.0; break;                                               // sc
+    case 2: basis = 2.0; break;                                               // bcc
+    case 3: basis = 4.0; break;                                               // fcc
+    case 4: basis = 4.0, cell[1] = root3, cell[2] = std::sqrt(8.0 / 3.0); break;  // hcp
+    case 5: basis = 8.0; break;                                               // diamond
+    case 6: basis = 1.0, plane = true; break;                                 // sq
+    case 7: basis = 2.0, plane = true; break;                                 // sq2
+    case 8: basis = 2.0, cell[1] = root3, plane = true; break;                // hex
+    default: return 0.0;
+  }
+  if (axis < 0 || axis > 2 || !(scale > 0.0) || !std::isfinite(scale)) return 0.0;
+  const double volume = cell[0] * cell[1] * cell[2];
+  const double constant = reducedUnits ? std::pow(basis / (volume * scale), plane ? 0.5 : 1.0 / 3.0) : scale;
+  return constant * cell[axis];
 }
 
 double CAEToolsMd::accelerationUnitInMetresPerSecond2(unsigned code) {

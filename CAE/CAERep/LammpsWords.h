@@ -37,6 +37,12 @@ class CAEToolsMd {
   /// Metres per length unit of a LAMMPS unit style (units code 2 to 8); 0 for "lj" and codes
   /// without a length unit.
   static double lengthUnitInMetres(unsigned unitsCode);
+  /// The spacing along `axis` (0 x, 1 y, 2 z) of a lattice (code of `kvCAE::CAEDC::latticeStyle`,
+  /// 1 sc to 8 hex) of the scale `scale`, in LAMMPS's distance unit, as a region in lattice units
+  /// counts it: the scale is the lattice constant, or in reduced units (lj) the density of its
+  /// basis atoms, from which LAMMPS works the constant out. 0 for the custom lattice, another
+  /// code, an axis outside 0 to 2 or a scale that is not above 0.
+  static double latticeSpacing(unsigned latticeStyle, double scale, bool reducedUnits, int axis);
   /// Metres per second squared per force-per-mass unit of a LAMMPS unit style (what fix
   /// gravity takes); 0 for "lj" and unknown codes.
   static double accelerationUnitInMetresPerSecond2(unsigned unitsCode);

@@ -10,8 +10,10 @@
 #include "Fem/FemConditionLeaf.h"
 #include "Fem/StoredNumbers.h"
 #include "Geom/HostServices.h"
+#include "Geom/ShapeFeature.h"
 #include "Hdf5FileWriter.h"
 #include "KMESHConditions.h"
+#include "LammpsWords.h"
 #include "kvUnitSentinel.h"
 
 KV_PROPERTY_SOURCE(Md::MdBCForce, Md::MdBoundaryCondition)
@@ -214,8 +216,25 @@ std::string MdBCWall::problem(int& axis, double& lower, double& upper) const {
   }
   std::vector<int> axes, sides;
   std::vector<double> positions;
-  getScopedPlaneSides(axes, positions, sides);
+  std::vector<std::size_t> entries;
+  getScopedPlaneSides(axes, positions, sides, &entries);
   if (axes.empty()) return "has no scoped face normal to the X, Y or Z axis.";
+  // The face of a part in lattice units lies so many lattice spacings along its axis, as the
+  // part's region counts them, and LAMMPS takes a wall's planes in distance units: the face's
+  // place becomes the model length that the input turns into that many spacings.
+  for (std::size_t i = 0; i < axes.size(); ++i) {
+    const auto* part = dynamic_cast<const Geom::ShapeFeature*>(Geometry.objects[entries[i]]);
+    if (!part || part->getUnitsValue() != kvCAE::REGION_UNITS_LATTICE) continue;
+    const double spacing =
+        kvCAE::CAEToolsMd::latticeSpacing(static_cast<unsigned>(part->getLatticeStyle()),
+                                          part->LatticeScale.get_value(), projectUnits(*this) == 1, axes[i]);
+    const double factor = projectLengthFactor(*this);
+    if (!(spacing > 0.0) || !(factor > 0.0))
+      return std::string("stands on a face of the part \"") + part->Label.get_value() +
+             "\" in lattice units, whose lattice spacing cannot be told (its lattice needs a scale above zero): "
+             "LAMMPS takes a wall's planes in distance units.";
+    positions[i] *= spacing / factor;
+  }
   axis = axes.front();
   for (std::size_t i = 0; i < axes.size(); ++i) {
     if (axes[i] != axis) return "spans faces normal to different axes: LAMMPS takes one wall per axis.";

@@ -106,10 +106,11 @@ int MdBoundaryCondition::check_input() {
 }
 
 void MdBoundaryCondition::getScopedPlaneSides(std::vector<int>& axes, std::vector<double>& positions,
-                                              std::vector<int>& sides) const {
+                                              std::vector<int>& sides, std::vector<std::size_t>* entries) const {
   axes.clear();
   positions.clear();
   sides.clear();
+  if (entries) entries->clear();
   for (std::size_t i = 0; i < Geometry.objects.size(); ++i) {
     TopoDS_Shape shape;
     // A face named twice bounds the atoms once.
@@ -133,6 +134,7 @@ void MdBoundaryCondition::getScopedPlaneSides(std::vector<int>& axes, std::vecto
         axes.push_back(axis);
         positions.push_back(at[axis]);
         sides.push_back(c[axis] < 0.0 ? -1 : 1);
+        if (entries) entries->push_back(i);
         break;
       }
     } catch (const Standard_Failure&) {

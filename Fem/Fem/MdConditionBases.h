@@ -5,6 +5,7 @@
 // member of the MD study; its times, pair style and the project's LAMMPS settings come from
 // the study and the project through the few queries at the end of this header.
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -43,8 +44,10 @@ class MdBoundaryCondition : public Fem::FemConditionBase {
   /// normal to an axis, in selection order; other entities add nothing. Always true.
   bool getScopedPlanes(std::vector<std::string>& planes, std::vector<double>& positions) const;
   /// The same faces with their axis (0 x, 1 y, 2 z) and the sign of their outward normal
-  /// along it: -1 for a face that bounds the region from below, +1 from above.
-  void getScopedPlaneSides(std::vector<int>& axes, std::vector<double>& positions, std::vector<int>& sides) const;
+  /// along it: -1 for a face that bounds the region from below, +1 from above; `entries`, where
+  /// given, gets the index of each face's entry in the geometry selection.
+  void getScopedPlaneSides(std::vector<int>& axes, std::vector<double>& positions, std::vector<int>& sides,
+                           std::vector<std::size_t>* entries = nullptr) const;
   /// The total area of the scoped faces; 0 when the object and entity lists differ in length.
   double calScopedSurfaceArea() const;
   /// 0 for step 0; the study's end time of the step, or 0 beyond the study's steps.
@@ -129,6 +132,10 @@ int studyNeighborStyle(const Obj::ProjectObject& condition);
 int projectUnits(const Obj::ProjectObject& object);
 int projectAtomStyle(const Obj::ProjectObject& object);
 int projectBoundary(const Obj::ProjectObject& object, int axis);
+/// LAMMPS distance units per model length in the MD project's unit style and the session's
+/// length unit (1 in reduced units, which take the model's lengths as typed); 0 where it cannot
+/// be told (outside an MD project, a style without a length unit).
+double projectLengthFactor(const Obj::ProjectObject& object);
 /// Whether the object's MD project is a 2D model (LAMMPS's atoms in the x-y plane).
 bool isPlanarModel(const Obj::ProjectObject& object);
 /// The unsuppressed parts of the MD project's geometry group; false without a group.

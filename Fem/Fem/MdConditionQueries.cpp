@@ -1,10 +1,14 @@
 // What the molecular-dynamics conditions ask of their study, its settings and the project.
 
+#include <cmath>
+
 #include "Fem/MdConditionBases.h"
 #include "Fem/MdGeometryGroup.h"
 #include "Fem/MdStudy.h"
 #include "Fem/MdStudySettings.h"
 #include "Fem/ProjectMd.h"
+#include "LammpsWords.h"
+#include "UnitsHub.h"
 
 namespace Md {
 
@@ -64,6 +68,17 @@ int projectAtomStyle(const Obj::ProjectObject& object) {
 int projectBoundary(const Obj::ProjectObject& object, int axis) {
   const ProjectMd* md = mdProject(object);
   return md ? md->getGlobalBoundaryType(axis) : 0;
+}
+
+double projectLengthFactor(const Obj::ProjectObject& object) {
+  const ProjectMd* md = mdProject(object);
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  if (!md || !hub) return 0.0;
+  const unsigned units = static_cast<unsigned>(md->getUnits());
+  if (units == 1) return 1.0;
+  const double unit = kvCAE::CAEToolsMd::lengthUnitInMetres(units);
+  const double factor = unit > 0.0 ? hub->getScaleFactorToLengthM() / unit : 0.0;
+  return factor > 0.0 && std::isfinite(factor) ? factor : 0.0;
 }
 
 bool isPlanarModel(const Obj::ProjectObject& object) {

@@ -19,7 +19,6 @@
 #include "Fem/ProjectMd.h"
 #include "Fem/StoredNumbers.h"
 #include "Hdf5FileWriter.h"
-#include "LammpsWords.h"
 #include "Project.h"
 #include "UnitsHub.h"
 
@@ -192,13 +191,9 @@ namespace {
 /// here (a region in lattice spacings, two dimensions, no unit of length).
 double particlesPerInsertion(const Obj::ProjectObject& part, const ProjectMd& project, double fraction) {
   const auto* feature = dynamic_cast<const Geom::ShapeFeature*>(&part);
-  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
-  if (!feature || feature->getUnitsValue() != 1 || project.getDimensionType() != 3 || !hub) return -1.0;
-  const unsigned units = static_cast<unsigned>(project.getUnits());
-  const double unit = kvCAE::CAEToolsMd::lengthUnitInMetres(units);
-  // Reduced units take the model's lengths as typed.
-  const double factor = units == 1 ? 1.0 : unit > 0.0 ? hub->getScaleFactorToLengthM() / unit : 0.0;
-  if (!(factor > 0.0) || !std::isfinite(factor)) return -1.0;
+  if (!feature || feature->getUnitsValue() != 1 || project.getDimensionType() != 3) return -1.0;
+  const double factor = projectLengthFactor(part);
+  if (!(factor > 0.0)) return -1.0;
   double volume = -1.0;
   if (const auto* box = dynamic_cast<const Geom::ShapeBox*>(&part)) {
     const Viraz::Vector3d& l = box->Length.get_value();

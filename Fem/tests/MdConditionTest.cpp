@@ -782,6 +782,40 @@ TEST_F(MdConditionTest, WallTakesOneAxisWithItsLowerAndUpperFace) {
   EXPECT_NE(periodic.output.find("Cannot use wall in periodic dimension"), std::string::npos);
 }
 
+// A wall on the faces of a box in lattice units stands that many lattice spacings along its axis,
+// in the model's lengths (the input puts them into distance units); a lattice of no spacing (a
+// scale of 0, not a number) refuses it by the part's name, where it was taken at the faces'
+// numbers of spacings as lengths.
+TEST_F(MdConditionTest, AWallOnALatticePartStandsItsSpacingsAlongOrIsRefused) {
+  Geom::ShapeBox* box = addBox("Crystal");
+  box->UnitsValue.set_value(1L);    // lattice
+  box->LatticeStyle.set_value(0L);  // sc
+  auto* wall = add<Md::MdBCWall>("Md::MdBCWall", "Wall");
+  useGranularHooke();
+  setBoundaries(0, 0, 1);
+  md->Units.set_value(3L);  // si: lattice constants in metres
+  select(*wall, box, {"Face5", "Face6"});
+  const double metres = kvUnit::UnitsHub::_pcSingleton->getScaleFactorToLengthM();
+  for (double scale : {2.0, 0.0, std::nan("")}) {
+    SCOPED_TRACE(scale);
+    box->LatticeScale.set_value(scale);
+    femtest::ConsoleCapture console;
+    const bool accepted = scale > 0.0;
+    EXPECT_EQ(wall->check_input(), accepted ? 3 : 2) << console.transcript();
+    kvCAE::CAEBC record;
+    EXPECT_EQ(wall->getBCValues(&record), accepted);
+    if (!accepted) {
+      EXPECT_TRUE(console.anyErrorContains("\"Wall\" stands on a face of the part \"Crystal\" in lattice units, "
+                                           "whose lattice spacing cannot be told"))
+          << console.transcript();
+      continue;
+    }
+    ASSERT_EQ(record.wallValues.size(), 2u);
+    EXPECT_DOUBLE_EQ(record.wallValues[0], 0.0);
+    EXPECT_DOUBLE_EQ(record.wallValues[1], 10.0 * scale / metres);
+  }
+}
+
 // A wall scoped by a named selection selects no face: it is not defined, and it is refused by
 // name where it gave LAMMPS the wall of the faces its hidden geometry selection held. Scoped by
 // its geometry again it is the wall of those faces.

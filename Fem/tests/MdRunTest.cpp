@@ -5067,3 +5067,92 @@ TEST_F(MdRunTest, TheLammpsInputOfEveryConditionKindIsTheSameInEveryUnitSystem) 
     EXPECT_EQ(differencesOfInputs(first, runWrittenInput(std::string("in ") + system).input), "");
   }
 }
+
+/// The numbers after `word` on the first line of `text` that holds it (up to `count` of them,
+/// NULL read as NaN); empty without such a line.
+std::vector<double> numbersAfter(const std::string& text, const std::string& word, std::size_t count) {
+  const std::size_t at = text.find(word);
+  if (at == std::string::npos) return {};
+  std::istringstream in(text.substr(at + word.size(), text.find('\n', at) - at - word.size()));
+  std::vector<double> numbers;
+  std::string token;
+  while (numbers.size() < count && in >> token) numbers.push_back(token == "NULL" ? std::nan("") : std::stod(token));
+  return numbers;
+}
+
+// A granular wall on the faces of a part in lattice units, the part that makes the simulation
+// box: LAMMPS reads the part's region in lattice spacings and the wall's planes in distance
+// units, so the wall's planes are where LAMMPS puts the box's faces, whatever the lattice, its
+// scale, the units style and the session's length unit. The wall stood at the faces' numbers of
+// spacings taken as model lengths, away from the box (at z 1 and 4 m where the box spans 2 to
+// 8 m).
+TEST_F(MdRunTest, AGranularWallOnTheFacesOfALatticePartStandsOnThem) {
+  struct Case {
+    const char* what;
+    const char* system;  // the session's unit system
+    long units;          // "Units": 0 lj, 3 si
+    bool planar;
+    long lattice;  // "Lattice Style": 0 sc, 2 fcc, 3 hexagonal
+    double scale;
+    std::vector<std::string> faces;
+  };
+  for (const Case& c : {Case{"sc of 2 m", "MKS", 3L, false, 0L, 2.0, {"Face5", "Face6"}},
+                        Case{"sc of 2 m in millimetres", "NMMTON", 3L, false, 0L, 2.0, {"Face5", "Face6"}},
+                        Case{"fcc of reduced density 0.8442", "MKS", 0L, false, 2L, 0.8442, {"Face5", "Face6"}},
+                        Case{"fcc, the lower face alone", "MKS", 0L, false, 2L, 0.8442, {"Face5"}},
+                        Case{"hexagonal in 2D, along y", "MKS", 0L, true, 3L, 0.8442, {"Face3", "Face4"}}}) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    ASSERT_NO_FATAL_FAILURE(useUnitSystem(c.system));
+    Geom::ShapeBox* box = addLatticeBox(3.0, "Grains");
+    ljSettings(0.05);
+    if (c.planar) {
+      md->Dimension.set_value(0L);
+      box->Length.set_value(Viraz::Vector3<double>(3.0, 3.0, 0.5));
+    }
+    box->LatticeStyle.set_value(c.lattice);
+    box->LatticeScale.set_value(c.scale);
+    // Off the origin by a spacing along the wall's axis, so that no plane is at 0 either way.
+    Viraz::SpaceLocation place = box->Placement.get_value();
+    place.setPosition(c.planar ? Viraz::Vector3<double>(0.0, 1.0, 0.0) : Viraz::Vector3<double>(0.0, 0.0, 1.0));
+    box->Placement.set_value(place);
+    md->Units.set_value(c.units);
+    md->AtomStyle.set_value(14L);  // sphere
+    (c.planar ? md->GlobalBoundaryY : md->GlobalBoundaryZ).set_value(1L);
+    settings->PairStyle.set_value(10L);  // granular Hooke: walls have a style
+    settings->GranularType.set_value(2L);
+    settings->ElasticConstant.set_value(2000.0);
+    settings->DampCoefficient.set_value(50.0);
+    settings->StaticYieldCriterion.set_value(0.5);
+    settings->CommunicateVelocity.set_value(true);  // granular contacts take ghost atoms' velocities
+    settings->NeighborSkinDistance.set_value(0.1);
+    // A short run: the atoms on the faces meet the wall, which pushes them off it.
+    fixedSteps(c.units == 3L ? 1e-5 : 1e-3, 2);
+    addNve();
+    auto* wall = addCondition<Md::MdBCWall>("Md::MdBCWall", "Wall");
+    wall->Geometry.set_values_no_event(std::vector<Obj::ProjectObject*>(c.faces.size(), box), c.faces);
+    {
+      femtest::ConsoleCapture console;
+      EXPECT_EQ(wall->check_input(), Interface::Valid) << console.transcript();
+    }
+    const LammpsVerdict run = runWrittenInput("run");
+    ASSERT_TRUE(run.ran) << run.input << run.output;
+    // The box LAMMPS made of the part's region, and the wall's planes.
+    std::vector<double> low = numbersAfter(run.output, "Created orthogonal box = (", 3);
+    const std::size_t to = run.output.find(") to (");
+    std::vector<double> high = to == std::string::npos ? std::vector<double>() : numbersAfter(run.output.substr(to), ") to (", 3);
+    ASSERT_EQ(low.size(), 3u) << run.output;
+    ASSERT_EQ(high.size(), 3u) << run.output;
+    const int axis = c.planar ? 1 : 2;
+    const std::vector<double> planes = numbersAfter(run.input, std::string(c.planar ? " yplane " : " zplane "), 2);
+    ASSERT_EQ(planes.size(), 2u) << run.input;
+    // LAMMPS shows the box to eight digits.
+    EXPECT_NEAR(planes[0], low[axis], 1e-7 * std::abs(low[axis])) << run.input << run.output;
+    if (c.faces.size() == 2) {
+      EXPECT_NEAR(planes[1], high[axis], 1e-7 * std::abs(high[axis])) << run.input << run.output;
+    } else {
+      EXPECT_TRUE(std::isnan(planes[1])) << run.input;
+    }
+  }
+}

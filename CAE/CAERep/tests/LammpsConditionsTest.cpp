@@ -14,8 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <regex>
 #include <sstream>
+#include <tuple>
 
 #include "kvUnitSentinel.h"
 
@@ -403,4 +405,54 @@ TEST(LammpsConditions, AnIncrementalSetOrRampAddsToTheVelocities) {
         runLammps(dir, singleAtom + base + text + "variable vx equal vx[1]\nprint \"VX ${vx}\"\n");
     EXPECT_NEAR(printed(out, "VX"), c.vx, 1e-12) << text << out;
   }
+}
+
+// The spacings of every lattice along each axis, as lmp counts a region in lattice units, for a
+// lattice constant (si) and a reduced density (lj), in two and three dimensions. A custom lattice,
+// another code, an axis past z and a scale not above 0 have none.
+TEST(LammpsConditions, LatticeSpacingsAreThoseLammpsCountsRegionsIn) {
+  fs::path dir = ownFolder("lammps-lattice-spacings");
+  struct Lattice {
+    unsigned code;
+    const char* name;
+    int dimension;
+  };
+  const std::vector<Lattice> lattices = {{1, "sc", 3},      {2, "bcc", 3}, {3, "fcc", 3},  {4, "hcp", 3},
+                                         {5, "diamond", 3}, {6, "sq", 2},  {7, "sq2", 2}, {8, "hex", 2}};
+  for (const char* units : {"lj", "si"})
+    for (int dimension : {2, 3}) {
+      const double scale = std::string(units) == "lj" ? 0.8 : 2.5;
+      std::string input = std::string("units ") + units + "\ndimension " + std::to_string(dimension) + "\n";
+      std::vector<unsigned> codes;
+      for (const Lattice& l : lattices)
+        if (l.dimension == dimension) {
+          input += std::string("lattice ") + l.name + " " + std::to_string(scale) + "\n";
+          codes.push_back(l.code);
+        }
+      const std::string out = runLammps(dir, input);
+      std::istringstream lines(out);
+      std::string text;
+      std::size_t k = 0;
+      while (std::getline(lines, text)) {
+        const std::string head = "Lattice spacing in x,y,z = ";
+        if (text.rfind(head, 0) != 0) continue;
+        ASSERT_LT(k, codes.size()) << out;
+        std::istringstream numbers(text.substr(head.size()));
+        for (int axis = 0; axis < 3; ++axis) {
+          double spacing = 0.0;
+          ASSERT_TRUE(numbers >> spacing) << text;
+          // lmp shows eight digits.
+          EXPECT_NEAR(CAEToolsMd::latticeSpacing(codes[k], scale, std::string(units) == "lj", axis), spacing,
+                      1e-7 * spacing)
+              << units << " " << codes[k] << " axis " << axis;
+        }
+        ++k;
+      }
+      EXPECT_EQ(k, codes.size()) << out;
+    }
+  for (const auto& [code, scale, axis] : std::vector<std::tuple<unsigned, double, int>>{
+           {9, 1.0, 0}, {0, 1.0, 0}, {10, 1.0, 0}, {3, 1.0, 3}, {3, 1.0, -1}, {3, 0.0, 0}, {3, -1.0, 0},
+           {3, std::nan(""), 0}, {3, HUGE_VAL, 0}})
+    for (bool reduced : {false, true})
+      EXPECT_EQ(CAEToolsMd::latticeSpacing(code, scale, reduced, axis), 0.0) << code << " " << scale << " " << axis;
 }
