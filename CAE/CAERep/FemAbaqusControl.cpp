@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <ctime>
+#include <map>
 #include <memory>
 #include <set>
 
@@ -83,6 +84,19 @@ bool FemAbaqusControl::writeControlFile(const std::string& path, CAERep* reposit
       auto it = sets->find(id);
       return it == sets->end() ? std::vector<int>{} : it->second;
     };
+  }
+  // Beams give rotations to their own nodes alone: beside them, a condition's nodes on solids
+  // still have none. The mesh file tells which nodes a condition holds and which have rotations.
+  if (set->hasBeam()) {
+    unsigned long long lastElement = 0;
+    auto nodes = std::make_shared<std::map<unsigned, std::vector<unsigned>>>(
+        CalculiXControl::readMeshNodeSets(folder + "mesh_korvan.inp", lastElement));
+    context.nodeSet = [nodes](unsigned id) {
+      auto it = nodes->find(id);
+      return it == nodes->end() ? std::vector<unsigned>{} : it->second;
+    };
+    if (const auto members = CalculiXControl::readMeshMembers(folder + "mesh_korvan.inp"))
+      context.rotationNodes = members->rotationNodes;
   }
   DeckFile file(path);
   if (!file.isOpen())
@@ -308,11 +322,15 @@ bool FemAbaqusControl::writeStep(unsigned s, CAESet* set, bool nlgeom, std::ofst
       bool ok = true;
       switch (bc->type) {
         case BC_FIXED_SUPPORT:
-          if (s == 1) StepRowTests::warnRotationsOnSolids(context, *bc, bc->onShellBody || set->hasBeam(), "have no effect in Abaqus");
+          if (s == 1)
+            StepRowTests::warnRotationsOnSolids(context, *bc, context.rotationsAt(id, bc->onShellBody || set->hasBeam()),
+                                                "have no effect in Abaqus");
           ok = structuralWriter->write_constraints_fixed(id, s, row, out);
           break;
         case BC_DISPLACEMENT:
-          if (s == 1) StepRowTests::warnRotationsOnSolids(context, *bc, bc->onShellBody || set->hasBeam(), "have no effect in Abaqus");
+          if (s == 1)
+            StepRowTests::warnRotationsOnSolids(context, *bc, context.rotationsAt(id, bc->onShellBody || set->hasBeam()),
+                                                "have no effect in Abaqus");
           ok = structuralWriter->write_constraints_displacement(id, s, row, out);
           break;
         case BC_FORCE: ok = structuralWriter->write_bc_force(id, s, bc, out); break;
@@ -335,7 +353,7 @@ bool FemAbaqusControl::writeStep(unsigned s, CAESet* set, bool nlgeom, std::ofst
         case BC_FIXED_ROTATION:
           // The nodes of solid elements have no rotations: its cards hold nothing there. Named
           // once, in the first step that holds a row of it.
-          if (!bc->onShellBody && !set->hasBeam() && StepRowTests::rowStep(*bc, s - 1) == 0)
+          if (!context.rotationsAt(id, bc->onShellBody || set->hasBeam()) && StepRowTests::rowStep(*bc, s - 1) == 0)
             context.warn("the fixed rotation \"" + comment(bc->name) +
                          "\" has no effect in Abaqus: the nodes of solid elements have no rotations");
           ok = structuralWriter->write_constraints_fixedrotation(id, s, row, out);

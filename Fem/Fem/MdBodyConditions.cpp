@@ -350,12 +350,16 @@ int MdBodyVelocity::check_input() {
     return refuse(*this, "needs finite ramp velocities and coordinates: LAMMPS reads no other number.");
   // LAMMPS scales the velocities the atoms have, which they have only from a velocity created,
   // set or ramped before the scaling (the input gives the velocities in object-id order): atoms
-  // made at rest stop it ("Attempting to rescale a 0.0 temperature").
+  // made at rest stop it ("Attempting to rescale a 0.0 temperature"). A 2D model's input sets no
+  // z velocity, so a setting along z alone leaves its atoms at rest.
   if (style == 2) {
-    auto moves = [](const MdBodyVelocity& v) {
+    const bool planar = isPlanarModel(*this);
+    auto moves = [planar](const MdBodyVelocity& v) {
       switch (v.DefinedBy.get_value()) {
         case 0: return v.Temperature.get_value() > 0.0;
-        case 1: return v.VelocityX.get_value() != 0.0 || v.VelocityY.get_value() != 0.0 || v.VelocityZ.get_value() != 0.0;
+        case 1:
+          return v.VelocityX.get_value() != 0.0 || v.VelocityY.get_value() != 0.0 ||
+                 (!planar && v.VelocityZ.get_value() != 0.0);
         case 3: return v.RampVelocityLow.get_value() != 0.0 || v.RampVelocityHigh.get_value() != 0.0;
         default: return false;
       }

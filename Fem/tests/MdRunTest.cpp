@@ -4745,17 +4745,20 @@ TEST_F(MdRunTest, ALatticeHoldsItsStylesAtomsAtTheDensityItIsGiven) {
 // A body velocity that scales the velocities needs atoms that move: LAMMPS makes them at rest and
 // stops on the scaling of a temperature of 0 ("Attempting to rescale a 0.0 temperature"). The
 // check and lmp agree on a scaling alone, one after a creation at 0 K, one before the creation
-// (the input gives the velocities in object-id order), one after a suppressed creation, and one
-// after a creation, a setting or a ramp that moves the atoms, which run.
+// (the input gives the velocities in object-id order), one after a suppressed creation, one after
+// a setting along z alone in a 2D model (whose input sets no z velocity), and one after a
+// creation, a setting or a ramp that moves the atoms, which run.
 TEST_F(MdRunTest, TheCheckAndLammpsAgreeOnWhenVelocitiesCanBeScaled) {
   if (!QFileInfo::exists("/usr/bin/lmp")) GTEST_SKIP() << "lmp is not installed";
   struct Case {
     const char* what;
     long before;         // "Defined By" of the velocity made before the scaling, -1 none
-    double value;        // its temperature, x velocity or ramp bound
+    double value;        // its temperature, x (or z) velocity or ramp bound
     bool suppressed;     // the one before is suppressed
     bool after;          // the creation is made after the scaling
     bool accepted;
+    bool planar = false;  // a 2D model
+    bool alongZ = false;  // the setting is along z, not x
   };
   const Case cases[] = {
       {"a scaling alone", -1, 0.0, false, false, false},
@@ -4765,18 +4768,20 @@ TEST_F(MdRunTest, TheCheckAndLammpsAgreeOnWhenVelocitiesCanBeScaled) {
       {"after a creation", 0, 1.0, false, false, true},
       {"after a setting", 1, 0.5, false, false, true},
       {"after a ramp", 3, 0.5, false, false, true},
+      {"after a setting along z in a 2D model", 1, 0.5, false, false, false, true, true},
+      {"after a setting along x in a 2D model", 1, 0.5, false, false, true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TearDown();
     SetUp();
-    smallLjModel(false);
+    smallLjModel(c.planar);
     auto addSource = [&] {
       auto* source = addCondition<Md::MdBodyVelocity>("Md::MdBodyVelocity", "Source");
       source->ScopingMethod.set_value(1L);  // "All Bodies"
       source->DefinedBy.set_value(c.before);
       if (c.before == 0) source->Temperature.set_value(c.value);
-      if (c.before == 1) source->VelocityX.set_value(c.value);
+      if (c.before == 1) (c.alongZ ? source->VelocityZ : source->VelocityX).set_value(c.value);
       if (c.before == 3) source->RampVelocityHigh.set_value(c.value);
       if (c.suppressed) source->Suppressed.set_value(true);
     };

@@ -4,6 +4,7 @@
 #include "hecmw_ctrl.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -162,6 +163,9 @@ struct Parser {
         long long f = 1;
         if (!fstr::param(l, "FREQUENCY").empty() && !integer(fstr::param(l, "FREQUENCY"), f, "FREQUENCY")) return false;
         if (f < 1) return fail("FREQUENCY must be at least 1");
+        // One beyond the integers is beyond any count of increments too: the last one alone is
+        // written, where the integer would have turned negative.
+        f = std::min<long long>(f, std::numeric_limits<int>::max());
         if (l.params.count("RESULT")) {
           c.result_frequency = int(f);
           c.write_result = true;

@@ -641,41 +641,52 @@ TEST(SolverAnalysis, TransientHeatWithFixedTemperatureAndFilmEqualsCalculix) {
 // With no wall, a box heated by a source g that rises along its amplitude warms uniformly: by
 // backward Euler T_n = T0 + (dt / (rho c)) sum of g(t_k) over the increments, whatever the
 // element. The amplitude's straight lines, its value beyond its last time, a last increment cut
-// to the end time and the output frequency each show.
+// to the end time and the output frequency each show: every second increment and the last, or
+// the last alone at a frequency beyond any count of increments (one beyond the 32-bit integers,
+// as the model writes a frequency it caps, was taken as negative and wrote every increment).
 TEST(SolverAnalysis, TransientHeatOfASourceAlongItsAmplitudeEqualsTheHandSum) {
   const double rc = 7.85e-9 * 4.6e8, g = 1000.0, T0 = 20.0;
-  Model m;
-  build(m, "hex", 2, "heat-transient-source", true);
-  ASSERT_TRUE(m.error.empty()) << m.error;
-  // g(t) rises from 0 to g by t = 0.2 and holds.
-  addAmplitudes(m, "!AMPLITUDE, NAME=AMP_7_0\n 0, 0, 1000, 0.2\n");
-  std::string cnt = transientHeatDeck(" 0.1, 0.35, , , 40, 1e-06", "!DFLUX, GRPID=7, AMP=AMP_7_0\n ALL, BF, 1.0\n", " NGALL, 20");
-  cnt.replace(cnt.find("FREQUENCY=1"), 11, "FREQUENCY=2");
-  writeFile(m.study + "/fstr_korvan.cnt", cnt);
-  const Viraz::LaunchResult r = runSolver(m.study);
-  ASSERT_TRUE(r.succeeded()) << r.output;
-  // Increments end at 0.1, 0.2, 0.3 and 0.35; results every second one and the last.
-  const double times[] = {0.1, 0.2, 0.3, 0.35};
-  double T = T0, t = 0;
-  std::map<unsigned, double> expected;
-  for (unsigned s = 1; s <= 4; ++s) {
-    const double next = times[s - 1];
-    T += (next - t) / rc * g * std::min(next / 0.2, 1.0);
-    t = next;
-    expected[s] = T;
+  const struct {
+    const char* frequency;
+    std::set<unsigned> written;  // the increments with a log block and a result file
+  } cases[] = {{"2", {2, 4}}, {"4294967295", {4}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.frequency);
+    Model m;
+    build(m, "hex", 2, "heat-transient-source-" + std::to_string(&c - cases), true);
+    ASSERT_TRUE(m.error.empty()) << m.error;
+    // g(t) rises from 0 to g by t = 0.2 and holds.
+    addAmplitudes(m, "!AMPLITUDE, NAME=AMP_7_0\n 0, 0, 1000, 0.2\n");
+    std::string cnt = transientHeatDeck(" 0.1, 0.35, , , 40, 1e-06", "!DFLUX, GRPID=7, AMP=AMP_7_0\n ALL, BF, 1.0\n", " NGALL, 20");
+    cnt.replace(cnt.find("FREQUENCY=1"), 11, std::string("FREQUENCY=") + c.frequency);
+    writeFile(m.study + "/fstr_korvan.cnt", cnt);
+    const Viraz::LaunchResult r = runSolver(m.study);
+    ASSERT_TRUE(r.succeeded()) << r.output;
+    // Increments end at 0.1, 0.2, 0.3 and 0.35.
+    const double times[] = {0.1, 0.2, 0.3, 0.35};
+    double T = T0, t = 0;
+    std::map<unsigned, double> expected;
+    for (unsigned s = 1; s <= 4; ++s) {
+      const double next = times[s - 1];
+      T += (next - t) / rc * g * std::min(next / 0.2, 1.0);
+      t = next;
+      expected[s] = T;
+    }
+    const auto log = readThermalLog(readFile(m.study + "/0.log"));
+    ASSERT_EQ(log.size(), c.written.size());
+    for (unsigned s = 1; s <= 4; ++s) {
+      if (!c.written.count(s)) {
+        EXPECT_FALSE(std::ifstream(m.study + "/file_rst.0." + std::to_string(s)).good()) << s;
+        continue;
+      }
+      ASSERT_TRUE(log.count(s)) << s;
+      EXPECT_NEAR(log.at(s).time, times[s - 1], 1e-12);
+      const ResultFile res = readResult(m.study + "/file_rst.0." + std::to_string(s));
+      ASSERT_TRUE(res.values.count("TEMP")) << s;
+      for (std::size_t i = 0; i < res.nodes.size(); ++i)
+        EXPECT_NEAR(res.values.at("TEMP")[i], expected[s], 1e-9 * expected[s]) << s << " node " << res.nodes[i];
+    }
   }
-  const auto log = readThermalLog(readFile(m.study + "/0.log"));
-  ASSERT_EQ(log.size(), 2u);
-  for (unsigned s : {2u, 4u}) {
-    ASSERT_TRUE(log.count(s)) << s;
-    EXPECT_NEAR(log.at(s).time, times[s - 1], 1e-12);
-    const ResultFile res = readResult(m.study + "/file_rst.0." + std::to_string(s));
-    ASSERT_TRUE(res.values.count("TEMP")) << s;
-    for (std::size_t i = 0; i < res.nodes.size(); ++i)
-      EXPECT_NEAR(res.values.at("TEMP")[i], expected[s], 1e-9 * expected[s]) << s << " node " << res.nodes[i];
-  }
-  EXPECT_FALSE(std::ifstream(m.study + "/file_rst.0.1").good());
-  EXPECT_FALSE(std::ifstream(m.study + "/file_rst.0.3").good());
 }
 
 // The deck gives the increment of a study stepped n times over its end time in 12 digits, a

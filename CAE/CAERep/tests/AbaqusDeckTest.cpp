@@ -615,7 +615,9 @@ TEST(AbaqusDeck, ProceduresAndPressureOnTheMeshFaceSets) {
 // The nodes of solid elements have no rotations: a fixed support's rotation flags hold nothing
 // there and are named once in a warning; on shells they are the shell's rotations. A fixed
 // rotation on solids holds nothing at all and is named likewise, where its cards went out
-// without a word (ccx ran such a deck to exit 0, the rotations holding nothing).
+// without a word (ccx ran such a deck to exit 0, the rotations holding nothing). Beams elsewhere
+// in the case give the solid's nodes no rotations: the nodes of the condition decide, where any
+// beam of the case made every condition count as on nodes with rotations.
 TEST(AbaqusDeck, AFixedSupportsRotationsOnSolidsAreNamed) {
   struct Case {
     const char* what;
@@ -623,6 +625,8 @@ TEST(AbaqusDeck, AFixedSupportsRotationsOnSolidsAreNamed) {
     std::vector<bool> flags;
     bool shell;
     bool warned;
+    bool beamBeside = false;  // the case has a beam part beside the bar
+    bool onBeam = false;      // the condition holds the beam's nodes, not the bar's base
   };
   const Case cases[] = {
       {"rotations on a solid", BC_FIXED_SUPPORT, {true, true, true, false, true, false}, false, true},
@@ -630,12 +634,27 @@ TEST(AbaqusDeck, AFixedSupportsRotationsOnSolidsAreNamed) {
       {"translations only", BC_FIXED_SUPPORT, {true, true, true, false, false, false}, false, false},
       {"a fixed rotation on a solid", BC_FIXED_ROTATION, {true, true, true}, false, true},
       {"a fixed rotation on a shell", BC_FIXED_ROTATION, {true, true, true}, true, false},
+      {"rotations on a solid beside a beam", BC_FIXED_SUPPORT, {true, true, true, false, true, false}, false, true, true},
+      {"a fixed rotation on a solid beside a beam", BC_FIXED_ROTATION, {true, true, true}, false, true, true},
+      {"a fixed rotation on a beam", BC_FIXED_ROTATION, {true, true, true}, false, false, true, true},
   };
+  enum : unsigned { Rod = 2, RodNodes = 30 };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     Aba d("fixed-rotations", 1, ANALYSIS_STATIC, 2);
+    if (c.beamBeside) {
+      // A member of two beam elements along x beside the bar, on nodes of its own.
+      auto* rod = new CAEDC("Rod", d.material.get());
+      rod->setTopoType(kvMsh::MeshTopoBeam, false, false, 0.0);
+      d.set->dcSet->add(Rod, rod);
+      std::ofstream(d.folder / "mesh_korvan.inp", std::ios::app)
+          << "*NODE\n1001, 1, 0, 0\n1002, 1.5, 0, 0\n1003, 2, 0, 0\n*ELEMENT, TYPE=B31, ELSET=ID_2\n"
+             "1001, 1001, 1002\n1002, 1002, 1003\n*NSET, NSET=ID_30\n1001, 1002, 1003\n";
+      ASSERT_TRUE(d.set->hasBeam());
+    }
     if (c.kind == BC_FIXED_ROTATION) d.add(AllNodes, BC_FIXED_SUPPORT, {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}, {true, true, true});
     const std::vector<double> zeros(c.flags.size(), 0.0);
-    CAEBC* fixed = d.add(Base, c.kind, {zeros, zeros, zeros}, c.flags);
+    CAEBC* fixed = d.add(c.onBeam ? unsigned(RodNodes) : unsigned(Base), c.kind, {zeros, zeros, zeros}, c.flags);
     fixed->name = "Clamp";
     fixed->onShellBody = c.shell;
     ASSERT_TRUE(d.write()) << c.what << ": " << d.writer.error();
