@@ -1976,10 +1976,10 @@ TEST(RadiossDecks, AnInitialVelocityOnAllBodiesStartsEveryPart) {
 }
 
 // The decks of an explicit SI case of one solid part "Block" (id 4) of `material` starting with
-// the initial velocity `values` (id 5, named `name`), written in `dir` over an earlier starter
-// "old".
+// the initial velocity `values` (id 5, named `name`) and the initial conditions `others`,
+// written in `dir` over an earlier starter "old".
 RadiossDecks blockStartingWith(ccxTest::DeckMaterial& material, const fs::path& dir, const char* name,
-                               const std::vector<double>& values) {
+                               const std::vector<double>& values, const std::vector<CAEIC*>& others = {}) {
   fs::create_directories(dir);
   writeFile(dir / "radioss_korvan_0000.rad", "old\n");
   CAESet* set = radiossCase(1, true);
@@ -1987,6 +1987,7 @@ RadiossDecks blockStartingWith(ccxTest::DeckMaterial& material, const fs::path& 
   dc->setTopoType(kvMsh::MeshTopoSolid, false, false, 1.0);
   set->dcSet->add(4, dc);
   set->icSet->addIC(new CAEIC(5, BC_INITIAL_VELOCITY, name, true, {}, values));
+  for (CAEIC* ic : others) set->icSet->addIC(ic);
   return writeDecks(set, dir);
 }
 
@@ -2064,16 +2065,8 @@ TEST(RadiossDecks, AnInitialConditionOfAnotherKindThanVelocityIsRefusedByName) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.refusal ? c.refusal : "a second initial velocity");
-    const fs::path dir = ownFolder("radioss-initial-kinds") / std::to_string(int(c.kind));
-    fs::create_directories(dir);
-    writeFile(dir / "radioss_korvan_0000.rad", "old\n");
-    CAESet* set = radiossCase(1, true);
-    auto* dc = new CAEDC("Block", &steel);
-    dc->setTopoType(kvMsh::MeshTopoSolid, false, false, 1.0);
-    set->dcSet->add(4, dc);
-    set->icSet->addIC(new CAEIC(5, BC_INITIAL_VELOCITY, "Start", true, {}, {2.0, 0.0, 0.0}));
-    set->icSet->addIC(new CAEIC(6, c.kind, "Other", true, {}, c.values));
-    const RadiossDecks d = writeDecks(set, dir);
+    const RadiossDecks d = blockStartingWith(steel, ownFolder("radioss-initial-kinds") / std::to_string(int(c.kind)),
+                                             "Start", {2.0, 0.0, 0.0}, {new CAEIC(6, c.kind, "Other", true, {}, c.values)});
     if (!writtenUnlessRefused(d, c.refusal)) continue;
     EXPECT_EQ(fields(cardLines(d.starterText, "/INIVEL/TRA/5").at(1), 20).at(0), "2") << d.starterText;
     EXPECT_EQ(fields(cardLines(d.starterText, "/INIVEL/TRA/6").at(1), 20).at(1), "1") << d.starterText;
