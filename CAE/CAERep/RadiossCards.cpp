@@ -311,7 +311,18 @@ std::string Radioss::unwritable(const CAEBodyC& body) {
 }
 
 std::string Radioss::unwritable(const CAEIC& ic) {
-  if (ic.type != BC_INITIAL_VELOCITY) return {};
+  // /INIVEL/TRA is the starter's one initial-condition card: a condition of another kind would
+  // start its bodies without it.
+  if (ic.type != BC_INITIAL_VELOCITY) {
+    const char* what = ic.type == BC_INITIAL_TEMPERATURE    ? "initial temperature"
+                       : ic.type == BC_INITIAL_DISPLACEMENT ? "initial displacement"
+                       : ic.type == BC_INITIAL_ACCELERATION ? "initial acceleration"
+                       : ic.type == BC_INITIAL_PRESSURE     ? "initial pressure"
+                                                            : "initial condition";
+    return "the " + std::string(what) + " " + std::to_string(ic.id) + " (\"" + title(ic.name) +
+           "\") has no OpenRadioss card, and the starter would start its bodies without it: remove it or write the "
+           "study for a solver that takes it";
+  }
   if (ic.values.size() > 3 && DeckRules::loads(std::vector<double>(ic.values.begin() + 3, ic.values.end()), 3))
     return "the initial velocity " + std::to_string(ic.id) + " (\"" + title(ic.name) +
              "\") turns its bodies, which the starter's /INIVEL/TRA card cannot give: it would start them without "

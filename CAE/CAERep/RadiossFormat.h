@@ -52,8 +52,9 @@ std::string rotationOnSolids(const CAEBC& bc, bool shellsOrBeams);
 /// step (OpenRadioss gets gravity alone); "" when there is nothing.
 std::string unwritable(const CAEBodyC& body);
 
-/// The same for an initial condition: an initial velocity that turns its bodies (a rotation
-/// other than 0), which the translational /INIVEL/TRA card leaves out; "" when there is nothing.
+/// The same for an initial condition: one of another kind than an initial velocity, which has
+/// no card, or an initial velocity that turns its bodies (a rotation other than 0), which the
+/// translational /INIVEL/TRA card leaves out; "" when there is nothing.
 std::string unwritable(const CAEIC& ic);
 
 /// The same for the property card of part `id`: its shell thickness, particle mass or the

@@ -493,6 +493,10 @@ bool ProjectFemHelper::collect_frontend_solve(kvCAE::CAESet* set) {
 
 // --- domains, contacts, body conditions and sources ------------------------------------------
 
+namespace {
+bool onLeftOutPartsOnly(const ProjectFem& project, const FemConditionBase& condition);
+}  // namespace
+
 bool ProjectFemHelper::collect_frontend_dc(kvCAE::CAESet* set) {
   if (!set || !set->dcSet || !mProject) return false;
   std::vector<Obj::Project*> materials;
@@ -687,14 +691,26 @@ bool ProjectFemHelper::collect_frontend_dc(kvCAE::CAESet* set) {
          return static_cast<FemSource&>(o).getSourceValues(r);
        }},
   };
+  // The solver of the deck: the one the condition groups were made for, else the study's.
+  kvCAE::eSolverType groupsSolver = set->solvePart ? set->solvePart->solverType : kvCAE::SOLVER_UNDEFINED;
+  if (const auto* study = dynamic_cast<const FemStudy*>(mProject->getStudy())) study->getGroupsSolver(groupsSolver);
   for (const Family& family : families) {
     for (Obj::ProjectObject* object : objectsOf(*mProject, family.type)) {
       if (!object || object->isSuppressed()) continue;
       // As a boundary condition: one on suppressed parts alone is left out with them.
-      if (auto* condition = dynamic_cast<FemConditionBase*>(object); condition && condition->actsOnSuppressedPartsOnly()) {
+      auto* condition = dynamic_cast<FemConditionBase*>(object);
+      if (condition && condition->actsOnSuppressedPartsOnly()) {
         console().Warning("Warning: the condition \"%s\" acts only on suppressed parts; it is left out of the solve.\n",
                           object->Label.get_value());
         continue;
+      }
+      // Nor has one on parts the FrontISTR mesh leaves out an element group there, which its
+      // load card would name.
+      if (condition && groupsSolver == kvCAE::SOLVER_FRONTISTR && onLeftOutPartsOnly(*mProject, *condition)) {
+        console().Error("Error: the body condition \"%s\" acts on beam or truss parts only, which the FrontISTR mesh "
+                        "leaves out, so it has no elements in the mesh file: scope it to other bodies as well.\n",
+                        object->Label.get_value());
+        return false;
       }
       auto record = std::make_unique<kvCAE::CAEBodyC>(object->getObjectId());
       if (!family.fill(*object, record.get())) {
@@ -902,7 +918,7 @@ int semiDefiniteRank(std::array<std::array<double, 6>, 6> a) {
 /// in the FrontISTR mesh) and to no other unsuppressed body, and so gets no group in the mesh file.
 /// A force is left out of such a deck with a warning of its own: its nodal shares name no group.
 /// Where the mesh leaves every part out, its writer refuses the model as a whole, naming them.
-bool onLeftOutPartsOnly(const ProjectFem& project, const FemBoundaryCondition& condition) {
+bool onLeftOutPartsOnly(const ProjectFem& project, const FemConditionBase& condition) {
   if (condition.getScopingMethod() != 1 || condition.getConditionType() == kvCAE::BC_FORCE) return false;
   const std::vector<unsigned> parts = project.getUnsuppressedPartIds();
   if (std::all_of(parts.begin(), parts.end(), [&project](unsigned id) {

@@ -6732,6 +6732,68 @@ TEST_F(StudySolveTest, AFrontIstrConditionOnLeftOutBeamPartsAloneIsRefused) {
   beam->StructureType.set_value_no_event(0L);
 }
 
+// The same for a body condition scoped to beam or truss parts alone (a body force, a body
+// acceleration, a gravity or a rotational velocity): its load card named the element group
+// "ID_<id>", which the FrontISTR mesh, leaving those parts out, does not define, and the export
+// was told as written. It is refused, naming it, and the earlier files stay; beside the box it
+// goes on the group of the box's elements, which the mesh file defines.
+TEST_F(StudySolveTest, AFrontIstrBodyConditionOnLeftOutBeamPartsAloneIsRefused) {
+  Fem::FemPart* beam = nullptr;
+  Fem::FemPart* box = pulledFrontIstrBoxBesideRod(beam);
+  ASSERT_FALSE(HasFailure());
+  auto* push = addToStudy<Fem::FemBodyForce>("Fem::FemBodyForce", "Push");
+  auto* shake = addToStudy<Fem::FemBodyAcceleration>("Fem::FemBodyAcceleration", "Shake");
+  auto* weight = addToStudy<Fem::FemEarthGravity>("Fem::FemEarthGravity", "Weight");
+  auto* spin = addToStudy<Fem::FemRotationalVelocity>("Fem::FemRotationalVelocity", "Spin");
+  ASSERT_TRUE(push && shake && weight && spin);
+  push->ForceZ.set_value(-100.0);
+  shake->AccelerationX.set_value(0.0);
+  shake->AccelerationY.set_value(0.0);
+  shake->AccelerationZ.set_value(-3000.0);
+  spin->AngularVelocity.set_value(60.0);
+  const std::vector<Fem::FemConditionBase*> conditions = {push, shake, weight, spin};
+  for (Fem::FemConditionBase* c : conditions) {
+    c->ScopingMethod.set_value(0L);  // the geometry selection
+    c->Suppressed.set_value(true);
+  }
+  for (long structure : {3L, 4L}) {  // beam, truss
+    beam->StructureType.set_value_no_event(structure);
+    for (Fem::FemConditionBase* c : conditions) {
+      const std::string label = c->Label.get_value();
+      SCOPED_TRACE(label + " " + std::to_string(structure));
+      c->Suppressed.set_value(false);
+      const fs::path folder = studyFolder() / ("left-out-body-" + label + "-" + std::to_string(structure));
+      c->Geometry.set_values_no_event(std::vector<Obj::ProjectObject*>{box}, {"Body1"});
+      markReady();
+      console.errors.clear();
+      ASSERT_TRUE(solution->exportFrontISTRScripts(QString::fromStdString(folder.string()))) << errors();
+      const std::map<std::string, std::string> earlier = femtest::folderContents(folder);
+
+      c->Geometry.set_values_no_event(std::vector<Obj::ProjectObject*>{beam}, {"Body1"});
+      markReady();
+      console.errors.clear();
+      EXPECT_FALSE(solution->exportFrontISTRScripts(QString::fromStdString(folder.string())));
+      EXPECT_NE(errors().find("the body condition \"" + label +
+                              "\" acts on beam or truss parts only, which the FrontISTR mesh leaves out"),
+                std::string::npos)
+          << errors();
+      EXPECT_EQ(femtest::changedPaths(earlier, femtest::folderContents(folder)), "");
+
+      c->Geometry.set_values_no_event(std::vector<Obj::ProjectObject*>{beam, box}, {"Body1", "Body1"});
+      markReady();
+      console.errors.clear();
+      ASSERT_TRUE(solution->exportFrontISTRScripts(QString::fromStdString(folder.string()))) << errors();
+      const std::string group = "ID_" + std::to_string(c->getObjectId());
+      const std::string control = femtest::fileText((folder / "fstr_korvan.cnt").string());
+      const std::string mesh = femtest::fileText((folder / "fstr_korvan.avs").string());
+      EXPECT_NE(control.find("\n " + group + ", "), std::string::npos) << control;
+      EXPECT_NE(mesh.find("!EGROUP, EGRP=" + group + "\n"), std::string::npos) << mesh;
+      c->Suppressed.set_value(true);
+    }
+  }
+  beam->StructureType.set_value_no_event(0L);
+}
+
 namespace {
 
 /// A real number of a Nastran field: "1.-6" and "1.+3" have an implicit exponent.
@@ -15787,3 +15849,4 @@ TEST_F(UnitSwitchDeckTest, APulledBoxIsSolvedAlikeBeforeAndAfterASwitchOnceMeshe
   EXPECT_NEAR(high, 1000.0 * stretch, 1e-6 * 1000.0 * stretch);
   expectTheDecksBox("deck in millimetres", 2e9);
 }
+

@@ -1976,10 +1976,10 @@ TEST(RadiossDecks, AnInitialVelocityOnAllBodiesStartsEveryPart) {
 }
 
 // The decks of an explicit SI case of one solid part "Block" (id 4) of `material` starting with
-// the initial velocity `values` (id 5, named `name`), written in `dir` over an earlier starter
-// "old".
+// the initial velocity `values` (id 5, named `name`) and the initial conditions `others`,
+// written in `dir` over an earlier starter "old".
 RadiossDecks blockStartingWith(ccxTest::DeckMaterial& material, const fs::path& dir, const char* name,
-                               const std::vector<double>& values) {
+                               const std::vector<double>& values, const std::vector<CAEIC*>& others = {}) {
   fs::create_directories(dir);
   writeFile(dir / "radioss_korvan_0000.rad", "old\n");
   CAESet* set = radiossCase(1, true);
@@ -1987,6 +1987,7 @@ RadiossDecks blockStartingWith(ccxTest::DeckMaterial& material, const fs::path& 
   dc->setTopoType(kvMsh::MeshTopoSolid, false, false, 1.0);
   set->dcSet->add(4, dc);
   set->icSet->addIC(new CAEIC(5, BC_INITIAL_VELOCITY, name, true, {}, values));
+  for (CAEIC* ic : others) set->icSet->addIC(ic);
   return writeDecks(set, dir);
 }
 
@@ -2041,6 +2042,34 @@ TEST(RadiossDecks, AnInitialVelocityOfNoNumberRefusesTheStarter) {
     }
     ASSERT_TRUE(d.starter) << d.error;
     EXPECT_EQ(fields(cardLines(d.starterText, "/INIVEL/TRA/5").at(1), 20).at(1), "-2") << d.starterText;
+  }
+}
+
+// The starter carries initial velocities alone (/INIVEL/TRA): an initial condition of another
+// kind (an initial temperature of a heat study, an initial displacement, acceleration or
+// pressure) refuses it naming that condition, where the refusal said only that "an initial
+// condition of the case" could not be written, leaving the user to guess which and why. An
+// initial velocity beside it is still written on its own.
+TEST(RadiossDecks, AnInitialConditionOfAnotherKindThanVelocityIsRefusedByName) {
+  ccxTest::DeckMaterial steel(7, 210e9, 0.3, 7850.0, 50.0, 460.0, 1.2e-5);
+  struct Case {
+    BCType kind;
+    std::vector<double> values;
+    const char* refusal;
+  } cases[] = {
+      {BC_INITIAL_TEMPERATURE, {293.15}, "the initial temperature 6 (\"Other\") has no OpenRadioss card"},
+      {BC_INITIAL_DISPLACEMENT, {0.0, 0.001, 0.0}, "the initial displacement 6 (\"Other\") has no OpenRadioss card"},
+      {BC_INITIAL_ACCELERATION, {0.0, 0.0, 9.81}, "the initial acceleration 6 (\"Other\") has no OpenRadioss card"},
+      {BC_INITIAL_PRESSURE, {1e5}, "the initial pressure 6 (\"Other\") has no OpenRadioss card"},
+      {BC_INITIAL_VELOCITY, {0.0, 1.0, 0.0}, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.refusal ? c.refusal : "a second initial velocity");
+    const RadiossDecks d = blockStartingWith(steel, ownFolder("radioss-initial-kinds") / std::to_string(int(c.kind)),
+                                             "Start", {2.0, 0.0, 0.0}, {new CAEIC(6, c.kind, "Other", true, {}, c.values)});
+    if (!writtenUnlessRefused(d, c.refusal)) continue;
+    EXPECT_EQ(fields(cardLines(d.starterText, "/INIVEL/TRA/5").at(1), 20).at(0), "2") << d.starterText;
+    EXPECT_EQ(fields(cardLines(d.starterText, "/INIVEL/TRA/6").at(1), 20).at(1), "1") << d.starterText;
   }
 }
 
