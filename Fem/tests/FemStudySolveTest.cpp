@@ -6732,6 +6732,77 @@ TEST_F(StudySolveTest, AFrontIstrConditionOnLeftOutBeamPartsAloneIsRefused) {
   beam->StructureType.set_value_no_event(0L);
 }
 
+// Nor for a body condition: its cards name the element group of its parts, which the mesh file
+// leaves undefined where they are beam or truss parts alone. Such a condition is refused, naming
+// it, and the earlier files stay; beside the box the group holds the box's elements, under the
+// name the control file gives it.
+TEST_F(StudySolveTest, AFrontIstrBodyConditionOnLeftOutBeamPartsAloneIsRefused) {
+  Fem::FemPart* beam = nullptr;
+  Fem::FemPart* box = pulledFrontIstrBoxBesideRod(beam);
+  ASSERT_FALSE(HasFailure());
+  auto* push = addCondition<Fem::FemBodyForce>("Fem::FemBodyForce", "Push", beam, "Body1");
+  auto* shake = addCondition<Fem::FemBodyAcceleration>("Fem::FemBodyAcceleration", "Shake", beam, "Body1");
+  auto* weight = addCondition<Fem::FemEarthGravity>("Fem::FemEarthGravity", "Weight", beam, "Body1");
+  auto* spin = addCondition<Fem::FemRotationalVelocity>("Fem::FemRotationalVelocity", "Spin", beam, "Body1");
+  ASSERT_TRUE(push && shake && weight && spin);
+  push->ForceZ.set_value(10.0);
+  shake->AccelerationZ.set_value(-3.0);
+  spin->RotatingOrigin.set_value(0.0, 0.0, 0.0);
+  spin->RotatingAxis.set_value(0.0, 0.0, 1.0);
+  spin->AngularVelocity.set_value(60.0);
+  const std::vector<Fem::FemDC*> conditions = {push, shake, weight, spin};
+  for (Fem::FemDC* c : conditions) {
+    c->ScopingMethod.set_value(0L);  // the geometry selected
+    c->Suppressed.set_value(true);
+  }
+  for (long structure : {3L, 4L}) {  // beam, truss
+    beam->StructureType.set_value_no_event(structure);
+    for (Fem::FemDC* c : conditions) {
+      const std::string label = c->Label.get_value();
+      SCOPED_TRACE(label + " " + std::to_string(structure));
+      c->Suppressed.set_value(false);
+      const fs::path folder = studyFolder() / ("left-out-body-" + label + "-" + std::to_string(structure));
+      c->Geometry.set_values_no_event(std::vector<Obj::ProjectObject*>{box}, {"Body1"});
+      markReady();
+      console.errors.clear();
+      ASSERT_TRUE(solution->exportFrontISTRScripts(QString::fromStdString(folder.string()))) << errors();
+      const std::map<std::string, std::string> earlier = femtest::folderContents(folder);
+
+      c->Geometry.set_values_no_event(std::vector<Obj::ProjectObject*>{beam}, {"Body1"});
+      markReady();
+      console.errors.clear();
+      EXPECT_FALSE(solution->exportFrontISTRScripts(QString::fromStdString(folder.string())));
+      EXPECT_NE(errors().find("the body condition \"" + label +
+                              "\" acts on beam or truss parts only, which the FrontISTR mesh leaves out"),
+                std::string::npos)
+          << errors();
+      EXPECT_EQ(femtest::changedPaths(earlier, femtest::folderContents(folder)), "");
+
+      c->Geometry.set_values_no_event(std::vector<Obj::ProjectObject*>{beam, box}, {"Body1", "Body1"});
+      markReady();
+      console.errors.clear();
+      ASSERT_TRUE(solution->exportFrontISTRScripts(QString::fromStdString(folder.string()))) << errors();
+      const std::string control = femtest::fileText((folder / "fstr_korvan.cnt").string());
+      const std::string mesh = femtest::fileText((folder / "fstr_korvan.avs").string());
+      const std::string name = "ID_" + std::to_string(c->getObjectId());
+      EXPECT_NE(control.find("\n " + name + ", "), std::string::npos) << control;
+      // The group's elements: those of the box, every element the mesh holds.
+      const std::size_t at = mesh.find("!EGROUP, EGRP=" + name + "\n");
+      ASSERT_NE(at, std::string::npos) << mesh;
+      const std::size_t end = mesh.find('!', at + 1);
+      std::string members = mesh.substr(at, end == std::string::npos ? std::string::npos : end - at);
+      members = members.substr(members.find('\n'));
+      std::replace(members.begin(), members.end(), ',', ' ');
+      std::istringstream ids(members);
+      long count = 0;
+      for (long id; ids >> id;) ++count;
+      EXPECT_EQ(count, long(group->getKMeshByPartId(box->getObjectId())->get_data_mesh()->get_volumes_count()));
+      c->Suppressed.set_value(true);
+    }
+  }
+  beam->StructureType.set_value_no_event(0L);
+}
+
 namespace {
 
 /// A real number of a Nastran field: "1.-6" and "1.+3" have an implicit exponent.
