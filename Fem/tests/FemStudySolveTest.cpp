@@ -15858,3 +15858,69 @@ TEST_F(UnitSwitchDeckTest, APulledBoxIsSolvedAlikeBeforeAndAfterASwitchOnceMeshe
   EXPECT_NEAR(high, 1000.0 * stretch, 1e-6 * 1000.0 * stretch);
   expectTheDecksBox("deck in millimetres", 2e9);
 }
+
+// A probe on the results of a FrontISTR run of the box beside the left-out rod: the box's nodes
+// start the run's numbers. The probe took its node ids from the mesh of the last deck written, so
+// after an LS-DYNA deck, whose mesh holds the rod before the box, they named other nodes of the
+// run and the base's reaction summed to 0, in the session and after a save and a reopening. The
+// ids are the run's: those of its deck where known, else those of the study's solver mesh.
+TEST_F(StudySolveTest, AProbeOnARunAfterADeckOfAnotherSolverSumsTheRunsOwnNodes) {
+  const double F = 1000.0;
+  Fem::FemPart* beam = nullptr;
+  Fem::FemPart* box = pulledFrontIstrBoxBesideRod(beam);
+  ASSERT_FALSE(HasFailure());
+  beam->StructureType.set_value_no_event(3L);
+  markReady();
+  console.errors.clear();
+  solution->solve();
+  ASSERT_EQ(solution->getSolvedState(), 11) << errors();
+  ASSERT_TRUE(readStudyResults(true));
+  auto* probe = dynamic_cast<Fem::FemProbeObject*>(project->add_object("Fem::FemProbeReactionForce", "Probe"));
+  ASSERT_NE(probe, nullptr);
+  solution->Member.add_value(probe);  // a member of the solution, as a user adds it
+  probe->setParent(solution);
+  probe->Type.set_value(2L);  // Z
+  probe->Geometry.set_values_no_event({box}, {faceAt(box, 2, 0.0)});
+  // The base's reaction by the evaluator's road: the probe's node ids, the hub's "RFZ" at each.
+  const auto reaction = [&](std::size_t& count) {
+    Fem::FemProbeObject* held = nullptr;
+    for (Obj::ProjectObject* o : project->get_objects_of_type_string("Fem::FemProbeReactionForce"))
+      held = dynamic_cast<Fem::FemProbeObject*>(o);
+    std::vector<unsigned> ids;
+    EXPECT_TRUE(held && held->getParent() == solution);
+    EXPECT_TRUE(held && held->getNodeIdsByScoping(ids));
+    const std::vector<double> rz = nodal(1, "RFZ");
+    double sum = 0.0;
+    for (unsigned id : ids) {
+      std::size_t position = 0;
+      EXPECT_TRUE(kvRst::GetResultHub().get_node_position(solution->getObjectId(), 1, id, position)) << id;
+      if (position < rz.size()) sum += rz[position];
+    }
+    count = ids.size();
+    return sum;
+  };
+  const auto lsDynaDeck = [&] {
+    markReady();
+    console.errors.clear();
+    EXPECT_TRUE(solution->exportLsDynaScripts(QString::fromStdString((studyFolder().parent_path() / "lsdyna").string())))
+        << errors();
+  };
+  std::size_t solved = 0, count = 0;
+  ASSERT_NEAR(reaction(solved), -F, 1e-5 * F);
+  ASSERT_GT(solved, 0u);
+  lsDynaDeck();
+  EXPECT_NEAR(reaction(count), -F, 1e-5 * F) << "after the LS-DYNA deck";
+  EXPECT_EQ(count, solved);
+
+  const std::string file = application + "/probed rod.kvdb";
+  ASSERT_TRUE(saveAs(file));
+  kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+  ASSERT_TRUE(reopenedTheStudy(file)) << errors();
+  ASSERT_TRUE(solution->isSolved()) << solution->getSolvedState() << errors();
+  ASSERT_TRUE(readStudyResults(true));
+  EXPECT_NEAR(reaction(count), -F, 1e-5 * F) << "reopened";
+  lsDynaDeck();
+  EXPECT_NEAR(reaction(count), -F, 1e-5 * F) << "reopened, after the LS-DYNA deck";
+  EXPECT_EQ(count, solved);
+  kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+}
