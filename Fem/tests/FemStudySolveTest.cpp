@@ -15924,3 +15924,47 @@ TEST_F(StudySolveTest, AProbeOnARunAfterADeckOfAnotherSolverSumsTheRunsOwnNodes)
   EXPECT_EQ(count, solved);
   kvRst::GetResultHub().removeByObjId(solution->getObjectId());
 }
+
+// A heat source scoped to a beam or truss part alone, which the FrontISTR mesh leaves out of a
+// heat study too, named an element group the mesh file does not define: it is refused, naming
+// it, and the earlier files stay; beside the slab the group is the slab's.
+TEST_F(HeatStudyTest, AFrontIstrHeatSourceOnLeftOutBeamPartsAloneIsRefused) {
+  Fem::FemPart* rod = addPart(BRepPrimAPI_MakeBox(gp_Pnt(3, 0, 0), 0.5, 0.5, 1.0).Shape(), "Rod");
+  Fem::FemInternalHeatGeneration* source = slabGeneratingHeat(0.5, 2.0);
+  ASSERT_TRUE(source && !HasFailure());
+  ASSERT_TRUE(group->isPartMeshed(rod->getObjectId()));
+  useFrontIstr();
+  useSystem(1);
+  source->HeatGeneration.set_value(1000.0);
+  const std::string name = "ID_" + std::to_string(source->getObjectId());
+  for (long structure : {3L, 4L}) {  // beam, truss
+    SCOPED_TRACE(structure);
+    rod->StructureType.set_value_no_event(structure);
+    const fs::path folder = femtest::freshFolder("left-out-heat-" + std::to_string(structure));
+    source->Geometry.set_values_no_event(std::vector<Obj::ProjectObject*>{slab}, {"Body1"});
+    markReady();
+    console.errors.clear();
+    ASSERT_TRUE(solution->exportFrontISTRScripts(QString::fromStdString(folder.string()))) << errors();
+    const std::map<std::string, std::string> earlier = femtest::folderContents(folder);
+
+    source->Geometry.set_values_no_event(std::vector<Obj::ProjectObject*>{rod}, {"Body1"});
+    markReady();
+    console.errors.clear();
+    EXPECT_FALSE(solution->exportFrontISTRScripts(QString::fromStdString(folder.string())));
+    EXPECT_NE(errors().find("the body condition \"Source\" acts on beam or truss parts only, which the FrontISTR "
+                            "mesh leaves out"),
+              std::string::npos)
+        << errors();
+    EXPECT_EQ(femtest::changedPaths(earlier, femtest::folderContents(folder)), "");
+
+    source->Geometry.set_values_no_event(std::vector<Obj::ProjectObject*>{rod, slab}, {"Body1", "Body1"});
+    markReady();
+    console.errors.clear();
+    ASSERT_TRUE(solution->exportFrontISTRScripts(QString::fromStdString(folder.string()))) << errors();
+    const std::string control = femtest::fileText((folder / "fstr_korvan.cnt").string());
+    EXPECT_NE(control.find("\n " + name + ", BF, 1000\n"), std::string::npos) << control;
+    const std::string mesh = femtest::fileText((folder / "fstr_korvan.avs").string());
+    EXPECT_NE(mesh.find("!EGROUP, EGRP=" + name + "\n"), std::string::npos) << mesh;
+  }
+  rod->StructureType.set_value_no_event(0L);
+}
