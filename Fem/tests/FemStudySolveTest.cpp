@@ -701,6 +701,33 @@ class StudySolveTest : public MeshGroupTest {
     useSystem(1);
     return box;
   }
+  /// Writes the FrontISTR files to `folder` with the body condition scoped to the body `kept`;
+  /// then, scoped to the beam or truss part `leftOut` alone, the export is refused naming the
+  /// condition, the folder as the first export left it; last, scoped to both, they are written.
+  /// False with a failure.
+  bool frontIstrBodyConditionOnALeftOutPartAloneRefused(Fem::FemDC& condition, Obj::ProjectObject* kept,
+                                                        Obj::ProjectObject* leftOut, const fs::path& folder) {
+    const QString at = QString::fromStdString(folder.string());
+    condition.Geometry.set_values_no_event(std::vector<Obj::ProjectObject*>{kept}, {"Body1"});
+    markReady();
+    console.errors.clear();
+    EXPECT_TRUE(solution->exportFrontISTRScripts(at)) << errors();
+    const std::map<std::string, std::string> earlier = femtest::folderContents(folder);
+    condition.Geometry.set_values_no_event(std::vector<Obj::ProjectObject*>{leftOut}, {"Body1"});
+    markReady();
+    console.errors.clear();
+    EXPECT_FALSE(solution->exportFrontISTRScripts(at));
+    EXPECT_NE(errors().find(std::string("the body condition \"") + condition.Label.get_value() +
+                            "\" acts on beam or truss parts only, which the FrontISTR mesh leaves out"),
+              std::string::npos)
+        << errors();
+    EXPECT_EQ(femtest::changedPaths(earlier, femtest::folderContents(folder)), "");
+    condition.Geometry.set_values_no_event(std::vector<Obj::ProjectObject*>{leftOut, kept}, {"Body1", "Body1"});
+    markReady();
+    console.errors.clear();
+    EXPECT_TRUE(solution->exportFrontISTRScripts(at)) << errors();
+    return !HasFailure();
+  }
   /// A displacement holding one component at zero on the face.
   Fem::FemBCDisplacement* roller(const char* label, Obj::ProjectObject* part, int axis) {
     return hold(label, part, faceAt(part, axis, 0.0), {axis});
@@ -6762,26 +6789,7 @@ TEST_F(StudySolveTest, AFrontIstrBodyConditionOnLeftOutBeamPartsAloneIsRefused) 
       SCOPED_TRACE(label + " " + std::to_string(structure));
       c->Suppressed.set_value(false);
       const fs::path folder = studyFolder() / ("left-out-body-" + label + "-" + std::to_string(structure));
-      c->Geometry.set_values_no_event(std::vector<Obj::ProjectObject*>{box}, {"Body1"});
-      markReady();
-      console.errors.clear();
-      ASSERT_TRUE(solution->exportFrontISTRScripts(QString::fromStdString(folder.string()))) << errors();
-      const std::map<std::string, std::string> earlier = femtest::folderContents(folder);
-
-      c->Geometry.set_values_no_event(std::vector<Obj::ProjectObject*>{beam}, {"Body1"});
-      markReady();
-      console.errors.clear();
-      EXPECT_FALSE(solution->exportFrontISTRScripts(QString::fromStdString(folder.string())));
-      EXPECT_NE(errors().find("the body condition \"" + label +
-                              "\" acts on beam or truss parts only, which the FrontISTR mesh leaves out"),
-                std::string::npos)
-          << errors();
-      EXPECT_EQ(femtest::changedPaths(earlier, femtest::folderContents(folder)), "");
-
-      c->Geometry.set_values_no_event(std::vector<Obj::ProjectObject*>{beam, box}, {"Body1", "Body1"});
-      markReady();
-      console.errors.clear();
-      ASSERT_TRUE(solution->exportFrontISTRScripts(QString::fromStdString(folder.string()))) << errors();
+      ASSERT_TRUE(frontIstrBodyConditionOnALeftOutPartAloneRefused(*c, box, beam, folder));
       const std::string control = femtest::fileText((folder / "fstr_korvan.cnt").string());
       const std::string mesh = femtest::fileText((folder / "fstr_korvan.avs").string());
       const std::string name = "ID_" + std::to_string(c->getObjectId());
@@ -15941,26 +15949,7 @@ TEST_F(HeatStudyTest, AFrontIstrHeatSourceOnLeftOutBeamPartsAloneIsRefused) {
     SCOPED_TRACE(structure);
     rod->StructureType.set_value_no_event(structure);
     const fs::path folder = femtest::freshFolder("left-out-heat-" + std::to_string(structure));
-    source->Geometry.set_values_no_event(std::vector<Obj::ProjectObject*>{slab}, {"Body1"});
-    markReady();
-    console.errors.clear();
-    ASSERT_TRUE(solution->exportFrontISTRScripts(QString::fromStdString(folder.string()))) << errors();
-    const std::map<std::string, std::string> earlier = femtest::folderContents(folder);
-
-    source->Geometry.set_values_no_event(std::vector<Obj::ProjectObject*>{rod}, {"Body1"});
-    markReady();
-    console.errors.clear();
-    EXPECT_FALSE(solution->exportFrontISTRScripts(QString::fromStdString(folder.string())));
-    EXPECT_NE(errors().find("the body condition \"Source\" acts on beam or truss parts only, which the FrontISTR "
-                            "mesh leaves out"),
-              std::string::npos)
-        << errors();
-    EXPECT_EQ(femtest::changedPaths(earlier, femtest::folderContents(folder)), "");
-
-    source->Geometry.set_values_no_event(std::vector<Obj::ProjectObject*>{rod, slab}, {"Body1", "Body1"});
-    markReady();
-    console.errors.clear();
-    ASSERT_TRUE(solution->exportFrontISTRScripts(QString::fromStdString(folder.string()))) << errors();
+    ASSERT_TRUE(frontIstrBodyConditionOnALeftOutPartAloneRefused(*source, slab, rod, folder));
     const std::string control = femtest::fileText((folder / "fstr_korvan.cnt").string());
     EXPECT_NE(control.find("\n " + name + ", BF, 1000\n"), std::string::npos) << control;
     const std::string mesh = femtest::fileText((folder / "fstr_korvan.avs").string());
