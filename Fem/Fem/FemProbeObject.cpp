@@ -216,8 +216,10 @@ bool FemProbeObject::getNodeIdsByScoping(std::vector<unsigned int>& nodeIds) con
   auto* group = project ? dynamic_cast<FemMeshGroup*>(project->getMeshGroup()) : nullptr;
   if (!group || Geometry.objects.empty() || Geometry.objects.size() != Geometry.names.size()) return false;
   // The results are those of the solved mesh, in which each part's nodes follow those of the
-  // parts before it: a part's node ids are moved by that part's offset.
-  const std::map<unsigned int, unsigned int> offsets = FemBoundaryCondition::getAssemblyNodeOffsets(*project, *group);
+  // parts before it: a part's node ids are moved by that part's offset in the mesh of the run.
+  const auto* solution = dynamic_cast<const FemSolution*>(getParent());
+  const std::map<unsigned int, unsigned int> offsets =
+      solution ? solvedNodeOffsets(*solution) : FemBoundaryCondition::getAssemblyNodeOffsets(*project, *group);
   std::set<unsigned int> nodes;
   for (std::size_t i = 0; i < Geometry.objects.size(); ++i) {
     const Obj::ProjectObject* part = Geometry.objects[i];

@@ -324,10 +324,49 @@ std::vector<unsigned> solverNodeIdsOfShownMesh(const Obj::Project* project, cons
   return ids;
 }
 
+/// The solver type of the project's FEM study; false where it names none.
+bool studySolverOf(const Obj::Project* project, kvCAE::eSolverType& solver) {
+  const auto* fem = dynamic_cast<const ProjectFem*>(project);
+  const auto* study = fem ? dynamic_cast<const FemStudy*>(fem->getStudy()) : nullptr;
+  return study && study->getSolverType(solver);
+}
+
 }  // namespace
 
 std::vector<unsigned> shownMeshSolverNodeIds(const Obj::Project* project) {
   return solverNodeIdsOfShownMesh(project, nullptr);
+}
+
+std::map<unsigned int, unsigned int> solvedNodeOffsets(const FemSolution& solution) {
+  const Obj::Project* project = solution.get_project();
+  FemMeshGroup* group = nullptr;
+  const kvMsh::MeshComponents* components = shownComponents(project, group);
+  if (!components || !group) return {};
+  // The run's ids follow the shown mesh's nodes, each part's in the order of its data mesh: the
+  // first node of a part gives that part's offset, an id of 0 a part the run's mesh left out.
+  const std::vector<unsigned>& ids = solution.solvedNodeIds();
+  std::map<unsigned int, unsigned int> offsets;
+  std::size_t at = 0;
+  bool whole = !ids.empty();
+  for (const kvMsh::FEDisplayMesh* part : components->consolidatedMeshParts) {
+    if (!whole) break;
+    const kvMsh::KorvanMesh* mesh = part ? group->getKorvanMesh(part->getId()) : nullptr;
+    const KMESHDataMesh* data = mesh && mesh->kmesh ? mesh->kmesh->get_data_mesh() : nullptr;
+    const std::size_t count = data ? static_cast<std::size_t>(data->get_number_of_nodes()) : 0;
+    if (!data || count != part->getNodes().size() || at + count > ids.size()) {
+      whole = false;
+      break;
+    }
+    KMDataNodeIteratorPtr it = data->get_nodes_iterator(false);
+    const KMDataMeshNode* first = it->more() ? it->next() : nullptr;
+    const long id = first ? first->get_id() : 0;
+    if (id > 0 && ids[at] >= static_cast<unsigned>(id)) offsets[part->getId()] = ids[at] - static_cast<unsigned>(id);
+    at += count;
+  }
+  if (whole && at == ids.size()) return offsets;
+  kvCAE::eSolverType solver = kvCAE::SOLVER_UNDEFINED;
+  return studySolverOf(project, solver) ? FemBoundaryCondition::getAssemblyNodeOffsets(*project, *group, solver)
+                                        : FemBoundaryCondition::getAssemblyNodeOffsets(*project, *group);
 }
 
 std::uint64_t shownMeshPrint(const Obj::Project* project) {
@@ -379,10 +418,8 @@ ResultMeshLoan::ResultMeshLoan(FemSolution* solution) {
   if (!solution->solvedNodeIds().empty()) {
     hub.setResultInitialMeshNodeIds(mId, solution->solvedNodeIds());
   } else {
-    const auto* fem = dynamic_cast<const ProjectFem*>(solution->get_project());
-    const auto* study = fem ? dynamic_cast<const FemStudy*>(fem->getStudy()) : nullptr;
     kvCAE::eSolverType solver = kvCAE::SOLVER_UNDEFINED;
-    const bool known = study && study->getSolverType(solver);
+    const bool known = studySolverOf(solution->get_project(), solver);
     hub.setResultInitialMeshNodeIds(mId, solverNodeIdsOfShownMesh(solution->get_project(), known ? &solver : nullptr));
   }
   mLent = true;

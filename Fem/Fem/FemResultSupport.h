@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -92,6 +93,12 @@ bool closestModeSet(const FemSolution* solution, double frequency, kvUnit::UnitT
 /// (0 for a node of a part the solver's mesh leaves out); empty where the group shows no mesh
 /// or its part meshes do not make it up node for node.
 std::vector<unsigned> shownMeshSolverNodeIds(const Obj::Project* project);
+
+/// The offset of each part's node ids in the solver mesh that the solution's results were solved
+/// on (a part's node is its data mesh id moved by it; a part that mesh leaves out has none): those
+/// of the run's deck where the solution knows them, else those of the study's own solver mesh. A
+/// deck of another solver written since numbers by its own mesh, not by the run's.
+std::map<unsigned int, unsigned int> solvedNodeOffsets(const FemSolution& solution);
 
 /// Lends the mesh the project's mesh group shows to the result hub as the solution's
 /// undeformed result mesh for as long as it lives, where the hub holds none: the exports of

@@ -125,6 +125,37 @@ bool hasReferenceNode(const FemMeshGroup& group, unsigned partId) {
   return reference && reference->is_inverse_elem_empty();
 }
 
+/// The solver of the deck being written: the one the condition groups were made for, else the
+/// case's.
+kvCAE::eSolverType deckSolverOf(const ProjectFem& project, const kvCAE::CAESet& set) {
+  kvCAE::eSolverType solver = set.solvePart ? set.solvePart->solverType : kvCAE::SOLVER_UNDEFINED;
+  if (const auto* study = dynamic_cast<const FemStudy*>(project.getStudy())) study->getGroupsSolver(solver);
+  return solver;
+}
+
+/// Whether the condition is scoped to parts that the solver mesh leaves out (beam and truss parts
+/// in the FrontISTR mesh) and to no other unsuppressed body, and so gets no group in the mesh file.
+/// A force is left out of such a deck with a warning of its own: its nodal shares name no group.
+/// A body condition names the element group of its parts, which holds nothing there either.
+/// Where the mesh leaves every part out, its writer refuses the model as a whole, naming them.
+bool onLeftOutPartsOnly(const ProjectFem& project, const FemConditionBase& condition) {
+  if (condition.getScopingMethod() != 1 || condition.getConditionType() == kvCAE::BC_FORCE) return false;
+  const std::vector<unsigned> parts = project.getUnsuppressedPartIds();
+  if (std::all_of(parts.begin(), parts.end(), [&project](unsigned id) {
+        const auto* part = dynamic_cast<const Geom::ShapeFeature*>(project.get_object(id));
+        return part && FemBoundaryCondition::leftOutOfSolverMesh(project, *part);
+      }))
+    return false;
+  bool any = false;
+  for (const Obj::ProjectObject* object : condition.Geometry.objects) {
+    if (!object || object->isSuppressed()) continue;
+    const auto* part = dynamic_cast<const Geom::ShapeFeature*>(object);
+    if (!part || !FemBoundaryCondition::leftOutOfSolverMesh(project, *part)) return false;
+    any = true;
+  }
+  return any;
+}
+
 /// An eigenvalue analysis needs at least one mode; false with the reason on the console.
 bool modesAsked(long modes, const char* analysis) {
   if (modes >= 1) return true;
@@ -493,10 +524,6 @@ bool ProjectFemHelper::collect_frontend_solve(kvCAE::CAESet* set) {
 
 // --- domains, contacts, body conditions and sources ------------------------------------------
 
-namespace {
-bool onLeftOutPartsOnly(const ProjectFem& project, const FemConditionBase& condition);
-}  // namespace
-
 bool ProjectFemHelper::collect_frontend_dc(kvCAE::CAESet* set) {
   if (!set || !set->dcSet || !mProject) return false;
   std::vector<Obj::Project*> materials;
@@ -677,6 +704,7 @@ bool ProjectFemHelper::collect_frontend_dc(kvCAE::CAESet* set) {
 
   // Body conditions and sources: a condition that cannot give its values fails the step, so
   // that no load goes missing from the deck unseen.
+  const kvCAE::eSolverType groupsSolver = deckSolverOf(*mProject, *set);
   struct Family {
     const Viraz::TypeInfo type;
     bool (*fill)(Obj::ProjectObject&, kvCAE::CAEBodyC*);
@@ -691,22 +719,17 @@ bool ProjectFemHelper::collect_frontend_dc(kvCAE::CAESet* set) {
          return static_cast<FemSource&>(o).getSourceValues(r);
        }},
   };
-  // The solver of the deck: the one the condition groups were made for, else the study's.
-  kvCAE::eSolverType groupsSolver = set->solvePart ? set->solvePart->solverType : kvCAE::SOLVER_UNDEFINED;
-  if (const auto* study = dynamic_cast<const FemStudy*>(mProject->getStudy())) study->getGroupsSolver(groupsSolver);
   for (const Family& family : families) {
     for (Obj::ProjectObject* object : objectsOf(*mProject, family.type)) {
       if (!object || object->isSuppressed()) continue;
       // As a boundary condition: one on suppressed parts alone is left out with them.
-      auto* condition = dynamic_cast<FemConditionBase*>(object);
-      if (condition && condition->actsOnSuppressedPartsOnly()) {
+      if (auto* condition = dynamic_cast<FemConditionBase*>(object); condition && condition->actsOnSuppressedPartsOnly()) {
         console().Warning("Warning: the condition \"%s\" acts only on suppressed parts; it is left out of the solve.\n",
                           object->Label.get_value());
         continue;
       }
-      // Nor has one on parts the FrontISTR mesh leaves out an element group there, which its
-      // load card would name.
-      if (condition && groupsSolver == kvCAE::SOLVER_FRONTISTR && onLeftOutPartsOnly(*mProject, *condition)) {
+      if (auto* body = dynamic_cast<FemConditionBase*>(object);
+          body && groupsSolver == kvCAE::SOLVER_FRONTISTR && onLeftOutPartsOnly(*mProject, *body)) {
         console().Error("Error: the body condition \"%s\" acts on beam or truss parts only, which the FrontISTR mesh "
                         "leaves out, so it has no elements in the mesh file: scope it to other bodies as well.\n",
                         object->Label.get_value());
@@ -914,28 +937,6 @@ int semiDefiniteRank(std::array<std::array<double, 6>, 6> a) {
   return rank;
 }
 
-/// Whether the condition is scoped to parts that the solver mesh leaves out (beam and truss parts
-/// in the FrontISTR mesh) and to no other unsuppressed body, and so gets no group in the mesh file.
-/// A force is left out of such a deck with a warning of its own: its nodal shares name no group.
-/// Where the mesh leaves every part out, its writer refuses the model as a whole, naming them.
-bool onLeftOutPartsOnly(const ProjectFem& project, const FemConditionBase& condition) {
-  if (condition.getScopingMethod() != 1 || condition.getConditionType() == kvCAE::BC_FORCE) return false;
-  const std::vector<unsigned> parts = project.getUnsuppressedPartIds();
-  if (std::all_of(parts.begin(), parts.end(), [&project](unsigned id) {
-        const auto* part = dynamic_cast<const Geom::ShapeFeature*>(project.get_object(id));
-        return part && FemBoundaryCondition::leftOutOfSolverMesh(project, *part);
-      }))
-    return false;
-  bool any = false;
-  for (const Obj::ProjectObject* object : condition.Geometry.objects) {
-    if (!object || object->isSuppressed()) continue;
-    const auto* part = dynamic_cast<const Geom::ShapeFeature*>(object);
-    if (!part || !FemBoundaryCondition::leftOutOfSolverMesh(project, *part)) return false;
-    any = true;
-  }
-  return any;
-}
-
 /// Warns of solid, shell and beam bodies that their fixed supports and displacements hold against
 /// some rigid-body motions only, in a static or buckling step: held at one point they can still
 /// turn (unless the point's rotations are held too, on the nodes of shells and beams), along one
@@ -946,9 +947,7 @@ bool onLeftOutPartsOnly(const ProjectFem& project, const FemConditionBase& condi
 /// another kind holds (a remote displacement, a spring, a symmetry), trusses, whose pinned members
 /// have mechanisms of their own, and rigid parts are left to the solver.
 void warnRigidMotionsLeftFree(const ProjectFem& project, const kvCAE::CAESet& set, const Prescribing& supports) {
-  // The solver of the deck: the one the condition groups were made for, else the study's.
-  kvCAE::eSolverType solver = set.solvePart ? set.solvePart->solverType : kvCAE::SOLVER_UNDEFINED;
-  if (const auto* study = dynamic_cast<const FemStudy*>(project.getStudy())) study->getGroupsSolver(solver);
+  const kvCAE::eSolverType solver = deckSolverOf(project, set);
   // An explicit run integrates the motion of a body however it is held; CalculiX solves the
   // steps of a transient structural study as static steps.
   if (!project.isStructuralAnalysis() || !FemUtilities::solvesStaticSteps(project.getAnalysisType(), solver) ||
@@ -1116,9 +1115,7 @@ void warnRigidMotionsLeftFree(const ProjectFem& project, const kvCAE::CAESet& se
 bool ProjectFemHelper::collect_frontend_bc(kvCAE::CAESet* set) {
   if (!set || !set->bcSet || !set->solvePart || !mProject) return false;
   const kvCAE::eSolverType solver = set->solvePart->solverType;
-  // The solver of the deck: the one the condition groups were made for, else the study's.
-  kvCAE::eSolverType groupsSolver = solver;
-  if (const auto* study = dynamic_cast<const FemStudy*>(mProject->getStudy())) study->getGroupsSolver(groupsSolver);
+  const kvCAE::eSolverType groupsSolver = deckSolverOf(*mProject, *set);
   std::set<unsigned> coupled;  // the remote displacements that get a reference node
   std::vector<const FemBoundaryCondition*> prescribing;  // supports and temperatures, checked together below
   for (Obj::ProjectObject* object : objectsOf(*mProject, FemBoundaryCondition::getClassTypeId())) {

@@ -701,6 +701,33 @@ class StudySolveTest : public MeshGroupTest {
     useSystem(1);
     return box;
   }
+  /// Writes the FrontISTR files to `folder` with the body condition scoped to the body `kept`;
+  /// then, scoped to the beam or truss part `leftOut` alone, the export is refused naming the
+  /// condition, the folder as the first export left it; last, scoped to both, they are written.
+  /// False with a failure.
+  bool frontIstrBodyConditionOnALeftOutPartAloneRefused(Fem::FemDC& condition, Obj::ProjectObject* kept,
+                                                        Obj::ProjectObject* leftOut, const fs::path& folder) {
+    const QString at = QString::fromStdString(folder.string());
+    condition.Geometry.set_values_no_event(std::vector<Obj::ProjectObject*>{kept}, {"Body1"});
+    markReady();
+    console.errors.clear();
+    EXPECT_TRUE(solution->exportFrontISTRScripts(at)) << errors();
+    const std::map<std::string, std::string> earlier = femtest::folderContents(folder);
+    condition.Geometry.set_values_no_event(std::vector<Obj::ProjectObject*>{leftOut}, {"Body1"});
+    markReady();
+    console.errors.clear();
+    EXPECT_FALSE(solution->exportFrontISTRScripts(at));
+    EXPECT_NE(errors().find(std::string("the body condition \"") + condition.Label.get_value() +
+                            "\" acts on beam or truss parts only, which the FrontISTR mesh leaves out"),
+              std::string::npos)
+        << errors();
+    EXPECT_EQ(femtest::changedPaths(earlier, femtest::folderContents(folder)), "");
+    condition.Geometry.set_values_no_event(std::vector<Obj::ProjectObject*>{leftOut, kept}, {"Body1", "Body1"});
+    markReady();
+    console.errors.clear();
+    EXPECT_TRUE(solution->exportFrontISTRScripts(at)) << errors();
+    return !HasFailure();
+  }
   /// A displacement holding one component at zero on the face.
   Fem::FemBCDisplacement* roller(const char* label, Obj::ProjectObject* part, int axis) {
     return hold(label, part, faceAt(part, axis, 0.0), {axis});
@@ -6732,62 +6759,52 @@ TEST_F(StudySolveTest, AFrontIstrConditionOnLeftOutBeamPartsAloneIsRefused) {
   beam->StructureType.set_value_no_event(0L);
 }
 
-// The same for a body condition scoped to beam or truss parts alone (a body force, a body
-// acceleration, a gravity or a rotational velocity): its load card named the element group
-// "ID_<id>", which the FrontISTR mesh, leaving those parts out, does not define, and the export
-// was told as written. It is refused, naming it, and the earlier files stay; beside the box it
-// goes on the group of the box's elements, which the mesh file defines.
+// Nor for a body condition: its cards name the element group of its parts, which the mesh file
+// leaves undefined where they are beam or truss parts alone. Such a condition is refused, naming
+// it, and the earlier files stay; beside the box the group holds the box's elements, under the
+// name the control file gives it.
 TEST_F(StudySolveTest, AFrontIstrBodyConditionOnLeftOutBeamPartsAloneIsRefused) {
   Fem::FemPart* beam = nullptr;
   Fem::FemPart* box = pulledFrontIstrBoxBesideRod(beam);
   ASSERT_FALSE(HasFailure());
-  auto* push = addToStudy<Fem::FemBodyForce>("Fem::FemBodyForce", "Push");
-  auto* shake = addToStudy<Fem::FemBodyAcceleration>("Fem::FemBodyAcceleration", "Shake");
-  auto* weight = addToStudy<Fem::FemEarthGravity>("Fem::FemEarthGravity", "Weight");
-  auto* spin = addToStudy<Fem::FemRotationalVelocity>("Fem::FemRotationalVelocity", "Spin");
+  auto* push = addCondition<Fem::FemBodyForce>("Fem::FemBodyForce", "Push", beam, "Body1");
+  auto* shake = addCondition<Fem::FemBodyAcceleration>("Fem::FemBodyAcceleration", "Shake", beam, "Body1");
+  auto* weight = addCondition<Fem::FemEarthGravity>("Fem::FemEarthGravity", "Weight", beam, "Body1");
+  auto* spin = addCondition<Fem::FemRotationalVelocity>("Fem::FemRotationalVelocity", "Spin", beam, "Body1");
   ASSERT_TRUE(push && shake && weight && spin);
-  push->ForceZ.set_value(-100.0);
-  shake->AccelerationX.set_value(0.0);
-  shake->AccelerationY.set_value(0.0);
-  shake->AccelerationZ.set_value(-3000.0);
+  push->ForceZ.set_value(10.0);
+  shake->AccelerationZ.set_value(-3.0);
+  spin->RotatingOrigin.set_value(0.0, 0.0, 0.0);
+  spin->RotatingAxis.set_value(0.0, 0.0, 1.0);
   spin->AngularVelocity.set_value(60.0);
-  const std::vector<Fem::FemConditionBase*> conditions = {push, shake, weight, spin};
-  for (Fem::FemConditionBase* c : conditions) {
-    c->ScopingMethod.set_value(0L);  // the geometry selection
+  const std::vector<Fem::FemDC*> conditions = {push, shake, weight, spin};
+  for (Fem::FemDC* c : conditions) {
+    c->ScopingMethod.set_value(0L);  // the geometry selected
     c->Suppressed.set_value(true);
   }
   for (long structure : {3L, 4L}) {  // beam, truss
     beam->StructureType.set_value_no_event(structure);
-    for (Fem::FemConditionBase* c : conditions) {
+    for (Fem::FemDC* c : conditions) {
       const std::string label = c->Label.get_value();
       SCOPED_TRACE(label + " " + std::to_string(structure));
       c->Suppressed.set_value(false);
       const fs::path folder = studyFolder() / ("left-out-body-" + label + "-" + std::to_string(structure));
-      c->Geometry.set_values_no_event(std::vector<Obj::ProjectObject*>{box}, {"Body1"});
-      markReady();
-      console.errors.clear();
-      ASSERT_TRUE(solution->exportFrontISTRScripts(QString::fromStdString(folder.string()))) << errors();
-      const std::map<std::string, std::string> earlier = femtest::folderContents(folder);
-
-      c->Geometry.set_values_no_event(std::vector<Obj::ProjectObject*>{beam}, {"Body1"});
-      markReady();
-      console.errors.clear();
-      EXPECT_FALSE(solution->exportFrontISTRScripts(QString::fromStdString(folder.string())));
-      EXPECT_NE(errors().find("the body condition \"" + label +
-                              "\" acts on beam or truss parts only, which the FrontISTR mesh leaves out"),
-                std::string::npos)
-          << errors();
-      EXPECT_EQ(femtest::changedPaths(earlier, femtest::folderContents(folder)), "");
-
-      c->Geometry.set_values_no_event(std::vector<Obj::ProjectObject*>{beam, box}, {"Body1", "Body1"});
-      markReady();
-      console.errors.clear();
-      ASSERT_TRUE(solution->exportFrontISTRScripts(QString::fromStdString(folder.string()))) << errors();
-      const std::string group = "ID_" + std::to_string(c->getObjectId());
+      ASSERT_TRUE(frontIstrBodyConditionOnALeftOutPartAloneRefused(*c, box, beam, folder));
       const std::string control = femtest::fileText((folder / "fstr_korvan.cnt").string());
       const std::string mesh = femtest::fileText((folder / "fstr_korvan.avs").string());
-      EXPECT_NE(control.find("\n " + group + ", "), std::string::npos) << control;
-      EXPECT_NE(mesh.find("!EGROUP, EGRP=" + group + "\n"), std::string::npos) << mesh;
+      const std::string name = "ID_" + std::to_string(c->getObjectId());
+      EXPECT_NE(control.find("\n " + name + ", "), std::string::npos) << control;
+      // The group's elements: those of the box, every element the mesh holds.
+      const std::size_t at = mesh.find("!EGROUP, EGRP=" + name + "\n");
+      ASSERT_NE(at, std::string::npos) << mesh;
+      const std::size_t end = mesh.find('!', at + 1);
+      std::string members = mesh.substr(at, end == std::string::npos ? std::string::npos : end - at);
+      members = members.substr(members.find('\n'));
+      std::replace(members.begin(), members.end(), ',', ' ');
+      std::istringstream ids(members);
+      long count = 0;
+      for (long id; ids >> id;) ++count;
+      EXPECT_EQ(count, long(group->getKMeshByPartId(box->getObjectId())->get_data_mesh()->get_volumes_count()));
       c->Suppressed.set_value(true);
     }
   }
@@ -15850,3 +15867,93 @@ TEST_F(UnitSwitchDeckTest, APulledBoxIsSolvedAlikeBeforeAndAfterASwitchOnceMeshe
   expectTheDecksBox("deck in millimetres", 2e9);
 }
 
+// A probe on the results of a FrontISTR run of the box beside the left-out rod: the box's nodes
+// start the run's numbers. The probe took its node ids from the mesh of the last deck written, so
+// after an LS-DYNA deck, whose mesh holds the rod before the box, they named other nodes of the
+// run and the base's reaction summed to 0, in the session and after a save and a reopening. The
+// ids are the run's: those of its deck where known, else those of the study's solver mesh.
+TEST_F(StudySolveTest, AProbeOnARunAfterADeckOfAnotherSolverSumsTheRunsOwnNodes) {
+  const double F = 1000.0;
+  Fem::FemPart* beam = nullptr;
+  Fem::FemPart* box = pulledFrontIstrBoxBesideRod(beam);
+  ASSERT_FALSE(HasFailure());
+  beam->StructureType.set_value_no_event(3L);
+  markReady();
+  console.errors.clear();
+  solution->solve();
+  ASSERT_EQ(solution->getSolvedState(), 11) << errors();
+  ASSERT_TRUE(readStudyResults(true));
+  auto* probe = dynamic_cast<Fem::FemProbeObject*>(project->add_object("Fem::FemProbeReactionForce", "Probe"));
+  ASSERT_NE(probe, nullptr);
+  solution->Member.add_value(probe);  // a member of the solution, as a user adds it
+  probe->setParent(solution);
+  probe->Type.set_value(2L);  // Z
+  probe->Geometry.set_values_no_event({box}, {faceAt(box, 2, 0.0)});
+  // The base's reaction by the evaluator's road: the probe's node ids, the hub's "RFZ" at each.
+  const auto reaction = [&](std::size_t& count) {
+    Fem::FemProbeObject* held = nullptr;
+    for (Obj::ProjectObject* o : project->get_objects_of_type_string("Fem::FemProbeReactionForce"))
+      held = dynamic_cast<Fem::FemProbeObject*>(o);
+    std::vector<unsigned> ids;
+    EXPECT_TRUE(held && held->getParent() == solution);
+    EXPECT_TRUE(held && held->getNodeIdsByScoping(ids));
+    const std::vector<double> rz = nodal(1, "RFZ");
+    double sum = 0.0;
+    for (unsigned id : ids) {
+      std::size_t position = 0;
+      EXPECT_TRUE(kvRst::GetResultHub().get_node_position(solution->getObjectId(), 1, id, position)) << id;
+      if (position < rz.size()) sum += rz[position];
+    }
+    count = ids.size();
+    return sum;
+  };
+  const auto lsDynaDeck = [&] {
+    markReady();
+    console.errors.clear();
+    EXPECT_TRUE(solution->exportLsDynaScripts(QString::fromStdString((studyFolder().parent_path() / "lsdyna").string())))
+        << errors();
+  };
+  std::size_t solved = 0, count = 0;
+  ASSERT_NEAR(reaction(solved), -F, 1e-5 * F);
+  ASSERT_GT(solved, 0u);
+  lsDynaDeck();
+  EXPECT_NEAR(reaction(count), -F, 1e-5 * F) << "after the LS-DYNA deck";
+  EXPECT_EQ(count, solved);
+
+  const std::string file = application + "/probed rod.kvdb";
+  ASSERT_TRUE(saveAs(file));
+  kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+  ASSERT_TRUE(reopenedTheStudy(file)) << errors();
+  ASSERT_TRUE(solution->isSolved()) << solution->getSolvedState() << errors();
+  ASSERT_TRUE(readStudyResults(true));
+  EXPECT_NEAR(reaction(count), -F, 1e-5 * F) << "reopened";
+  lsDynaDeck();
+  EXPECT_NEAR(reaction(count), -F, 1e-5 * F) << "reopened, after the LS-DYNA deck";
+  EXPECT_EQ(count, solved);
+  kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+}
+
+// A heat source scoped to a beam or truss part alone, which the FrontISTR mesh leaves out of a
+// heat study too, named an element group the mesh file does not define: it is refused, naming
+// it, and the earlier files stay; beside the slab the group is the slab's.
+TEST_F(HeatStudyTest, AFrontIstrHeatSourceOnLeftOutBeamPartsAloneIsRefused) {
+  Fem::FemPart* rod = addPart(BRepPrimAPI_MakeBox(gp_Pnt(3, 0, 0), 0.5, 0.5, 1.0).Shape(), "Rod");
+  Fem::FemInternalHeatGeneration* source = slabGeneratingHeat(0.5, 2.0);
+  ASSERT_TRUE(source && !HasFailure());
+  ASSERT_TRUE(group->isPartMeshed(rod->getObjectId()));
+  useFrontIstr();
+  useSystem(1);
+  source->HeatGeneration.set_value(1000.0);
+  const std::string name = "ID_" + std::to_string(source->getObjectId());
+  for (long structure : {3L, 4L}) {  // beam, truss
+    SCOPED_TRACE(structure);
+    rod->StructureType.set_value_no_event(structure);
+    const fs::path folder = femtest::freshFolder("left-out-heat-" + std::to_string(structure));
+    ASSERT_TRUE(frontIstrBodyConditionOnALeftOutPartAloneRefused(*source, slab, rod, folder));
+    const std::string control = femtest::fileText((folder / "fstr_korvan.cnt").string());
+    EXPECT_NE(control.find("\n " + name + ", BF, 1000\n"), std::string::npos) << control;
+    const std::string mesh = femtest::fileText((folder / "fstr_korvan.avs").string());
+    EXPECT_NE(mesh.find("!EGROUP, EGRP=" + name + "\n"), std::string::npos) << mesh;
+  }
+  rod->StructureType.set_value_no_event(0L);
+}
