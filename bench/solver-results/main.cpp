@@ -5,7 +5,7 @@
 // leaves other than one result file per increment.
 // Usage: solver-results <solver program> [increments].
 
-#include "ProcessLaunch.h"
+#include "../support/SolverLaunch.h"
 
 #include <climits>
 #include <chrono>
@@ -18,19 +18,9 @@
 
 namespace {
 
-double seconds(const std::chrono::steady_clock::time_point& t0) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
+using bench::seconds;
 
-Viraz::LaunchResult run(const std::vector<std::string>& argv, const std::string& dir) {
-  Viraz::LaunchRequest r;
-  r.argv = argv;
-  r.workDir = dir;
-  r.environment = Viraz::solverEnvironment(Viraz::currentEnvironment(), 1);
-  r.timeoutMs = 3600 * 1000LL;
-  r.outputLimit = 1 << 16;
-  return Viraz::launchProcess(r);
-}
+Viraz::LaunchResult run(const std::vector<std::string>& argv, const std::string& dir) { return bench::runSolver(argv, dir); }
 
 void write(const std::filesystem::path& path, const std::string& text) { std::ofstream(path) << text; }
 
