@@ -7,10 +7,12 @@
 #include "fstr/hecmw_ctrl.h"
 #include "fstr/hecmw_mesh.h"
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
@@ -66,10 +68,27 @@ int thread_count() {
   return end != v && *end == 0 && n >= 1 && n <= 4096 ? int(n) : 1;
 }
 
+// Every result file of a run stays open, held, until the analysis is done and they are put in
+// place together: a transient analysis writing a result at thousands of increments needs more
+// descriptors than the soft limit many desktops set (1024, for programs that wait on select,
+// which this one does not). The soft limit is raised as far as the hard one allows.
+void raise_open_file_limit() {
+  struct rlimit limit {};
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == limit.rlim_max) return;
+  struct rlimit raised = limit;
+  raised.rlim_cur = limit.rlim_max;
+  // An unlimited hard limit is more than the kernel hands one process: its own ceiling then.
+  if (::setrlimit(RLIMIT_NOFILE, &raised) != 0 && limit.rlim_cur < rlim_t(1) << 20) {
+    raised.rlim_cur = std::min<rlim_t>(limit.rlim_max, rlim_t(1) << 20);
+    ::setrlimit(RLIMIT_NOFILE, &raised);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "C");
+  raise_open_file_limit();
   std::printf(" Start to run FrontISTR v5.6.9261.\n");
   // The directory is the argument as it stands: no cut, no trimming.
   const bool hasDir = argc >= 2;

@@ -14,6 +14,7 @@
 #include <ctime>
 #include <iostream>
 #include <map>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -35,6 +36,9 @@ void remember_input(const struct stat& st) {
 }
 
 const char* const kInputOverwritten = "an input of the run, which this output would overwrite";
+// The directories whose files left by killed runs this run has removed: once each is enough,
+// and the run's own new files, held until it is done, are there beside them.
+std::set<std::string> sSweptDirs;
 
 // HEC-MW's error line: date and time, " Error: ", the message.
 void report(const std::string& message) {
@@ -318,7 +322,9 @@ int open_replacement(const std::string& name, std::string& temp, std::string& er
   // A short name of its own, whatever the length of the name it replaces.
   const std::size_t slash = path.rfind('/');
   const std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-  remove_abandoned_parts(dir);
+  // A sweep at each file would walk all the run's own files held so far: a run of thousands of
+  // result files went quadratic.
+  if (sSweptDirs.insert(dir).second) remove_abandoned_parts(dir);
   // The files of one run are numbered on: a run keeps all of its new files until it is done.
   static unsigned long serial = 0;
   for (int attempt = 0; attempt < 100; ++attempt) {
@@ -481,6 +487,7 @@ int HECMW_ctrl_init_workdir(const std::string& workdir, const std::string& ctrlf
   }
   sCtrlFile = ctrlfile;
   sInputs.clear();
+  sSweptDirs.clear();
   const std::string dir = workdir.empty() ? std::string(".") : workdir;
   struct stat st;
   if (::stat(dir.c_str(), &st) != 0) {

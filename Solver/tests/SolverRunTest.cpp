@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -860,6 +861,37 @@ TEST(SolverRun, AFailedRunLeavesThePreviousResultFilesAsTheyWere) {
     EXPECT_EQ(readFile(victim), "precious\n");
     for (const auto& entry : snapshot(dir)) EXPECT_EQ(entry.first.find(".part"), std::string::npos) << entry.first;
   }
+}
+
+// Every result file of a run stays open, held, until the run puts them in place together: a
+// transient heat analysis writing a result at each of more increments than the soft limit of
+// open files (1024 on many desktops) stopped part-way with "Too many open files" and exit 8.
+// With a soft limit far below the number of result files, the run still writes them all.
+TEST(SolverRun, MoreResultFilesThanTheSoftLimitOfOpenFilesAreAllWritten) {
+  const int increments = 150;
+  const std::string dir = makeCase("many-results",
+                                   "!VERSION\n 4\n!SOLUTION, TYPE=HEAT\n!WRITE, RESULT, FREQUENCY=1\n!HEAT\n 1.0, " +
+                                       std::to_string(increments) + ".0\n!FIXTEMP\n X0, 100\n!END\n",
+                                   barMesh(1, 1, 1, 1.0, true));
+  struct rlimit before {};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &before), 0);
+  if (before.rlim_max <= rlim_t(increments) + 64) GTEST_SKIP() << "the hard limit of open files is " << before.rlim_max;
+  struct Restore {
+    rlimit limit;
+    ~Restore() { ::setrlimit(RLIMIT_NOFILE, &limit); }
+  } restore{before};
+  // The program inherits the limit; the hard limit stays as it was.
+  struct rlimit low = before;
+  low.rlim_cur = std::min<rlim_t>(64, before.rlim_cur);
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+  const Viraz::LaunchResult r = runSolver(dir);
+  ::setrlimit(RLIMIT_NOFILE, &before);
+  ASSERT_TRUE(r.succeeded()) << r.output;
+  for (int k = 1; k <= increments; ++k) {
+    const ResultFile res = readResult(dir + "/file_rst.0." + std::to_string(k));
+    EXPECT_EQ(res.nodes.size(), 8u) << "file_rst.0." << k;
+  }
+  for (const auto& entry : snapshot(dir)) EXPECT_EQ(entry.first.find(".part"), std::string::npos) << entry.first;
 }
 
 // A model that is not held (a rigid-body motion left free, a body without a fixed temperature)

@@ -3,7 +3,7 @@
 // and the ratio of their wall times, printed once both free ends have moved p L / E (to 0.1 %);
 // the exit status is 1 otherwise. Usage: solver-vs-ccx <solver program> [nx ny nz].
 
-#include "ProcessLaunch.h"
+#include "../support/SolverLaunch.h"
 
 #include <unistd.h>
 
@@ -71,19 +71,9 @@ Mesh build(int nx, int ny, int nz, double L) {
   return m;
 }
 
-double seconds(const std::chrono::steady_clock::time_point& t0) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
+using bench::seconds;
 
-Viraz::LaunchResult run(const std::vector<std::string>& argv, const std::string& dir) {
-  Viraz::LaunchRequest r;
-  r.argv = argv;
-  r.workDir = dir;
-  r.environment = Viraz::solverEnvironment(Viraz::currentEnvironment(), 1);
-  r.timeoutMs = 3600 * 1000LL;
-  r.outputLimit = 1 << 16;
-  return Viraz::launchProcess(r);
-}
+Viraz::LaunchResult run(const std::vector<std::string>& argv, const std::string& dir) { return bench::runSolver(argv, dir); }
 
 }  // namespace
 
