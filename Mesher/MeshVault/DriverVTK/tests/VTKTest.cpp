@@ -1124,6 +1124,73 @@ TEST(VTKDriver, ElementIdArraysThatNumberNoCellsApartAreNotUsed) {
   }
 }
 
+// A grid of several time values whose "element_id" or "subdomain_id" names a later time step:
+// VTK's reader makes the array but fills it only in its own first step, and the cells took their
+// ids and subdomains from whatever memory held. Where VTK reads the file (here for its text
+// array) it is refused; our own reader takes the array's values as before, and an array of the
+// first step, or one naming a step without the grid's time values, is read as written.
+TEST(VTKDriver, AnArrayOfALaterTimeStepGivesNoIdsOutOfNothing) {
+  KMESHDataMesh source(17, true);
+  for (int k = 0; k < 16; ++k) source.add_node_and_id(k % 2, k / 2 % 2, k / 4, k + 1);
+  for (int k = 0; k < 4; ++k) ASSERT_TRUE(source.add_volume_and_id(4 * k + 1, 4 * k + 3, 4 * k + 2, 4 * k + 4, 10 * (k + 1)));
+  for (KMDataElemIteratorPtr it = source.get_element_iterator(); it->more();) {
+    const KMDataMeshElem* e = it->next();
+    e->set_subdomain_id(e->get_id() / 10 + 2);
+  }
+  const std::string file = path("time-steps.vtu");
+  DriverVTKUnstructuredGrid_Write writer;
+  writer.set_file_name(file);
+  writer.set_mesh(&source);
+  ASSERT_EQ(writer.Execute(false), TRANSFER_OK);
+  const std::string text = readFile(file);
+  ASSERT_NE(text.find("<UnstructuredGrid>"), std::string::npos);
+  const struct {
+    const char* what;
+    const char* array;
+    const char* step;
+    bool timeValues, textArray, refused;
+  } cases[] = {
+      {"element ids of step 1, read by VTK", "element_id", "1", true, true, true},
+      {"subdomains of step 1, read by VTK", "subdomain_id", "1", true, true, true},
+      {"element ids of step 1, read by our reader", "element_id", "1", true, false, false},
+      {"element ids of the first step, read by VTK", "element_id", "0", true, true, false},
+      {"element ids of a step without time values, read by VTK", "element_id", "1", false, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string damaged = text;
+    const std::string name = std::string("Name=\"") + c.array + "\"";
+    const std::size_t at = damaged.find(name);
+    ASSERT_NE(at, std::string::npos);
+    damaged.insert(at + name.size(), std::string(" TimeStep=\"") + c.step + "\"");
+    std::string grid = "<UnstructuredGrid";
+    if (c.timeValues) grid += " TimeValues=\"0 1\"";
+    grid += ">";
+    if (c.textArray) grid += "<FieldData><Array type=\"String\" Name=\"note\" NumberOfTuples=\"1\" format=\"ascii\">104 105 0</Array></FieldData>";
+    damaged.replace(damaged.find("<UnstructuredGrid>"), 18, grid);
+    writeFile(file, damaged);
+    KMESHDataMesh back(18, true);
+    DriverVTKUnstructuredGrid_Read reader;
+    reader.set_file_name(file);
+    reader.set_mesh(&back);
+    const TransferFemMesh::Status status = reader.Execute(false);
+    if (c.refused) {
+      EXPECT_NE(status, TRANSFER_OK);
+      ASSERT_TRUE(reader.get_mesh_error());
+      EXPECT_NE(reader.get_mesh_error()->comment.find("time steps"), std::string::npos) << reader.get_mesh_error()->comment;
+      continue;
+    }
+    ASSERT_EQ(status, TRANSFER_OK) << reader.get_mesh_error()->comment;
+    ASSERT_EQ(back.get_num_elements(), 4);
+    for (int id = 10; id <= 40; id += 10) {
+      const KMDataMeshElem* e = back.look_for_element(id);
+      ASSERT_TRUE(e) << id;
+      EXPECT_EQ(nodeIds(e), nodeIds(source.look_for_element(id)));
+      EXPECT_EQ(e->get_subdomain_id(), id / 10 + 2);
+    }
+  }
+}
+
 // VTK's writer keeps a cell array in its own value type: "subdomain_id" and "element_id" of
 // every integer and real type, in text, inline and appended (raw and Base64), plain and zlib
 // and lzma compressed, with 32- and 64-bit block headers, give each cell's element the id and
@@ -1580,3 +1647,4 @@ TEST(VTKDriver, AMissingVtkLibraryFailsTheRequestsThatNeedIt) {
   for (const auto& e : std::filesystem::directory_iterator(folder)) left.insert(e.path().filename().string());
   EXPECT_EQ(left, (std::set<std::string>{"lib", "target.vtu", "own.vtu", "big-endian.vtu", "polyhedron.vtu", "child.out", "child.err"}));
 }
+
