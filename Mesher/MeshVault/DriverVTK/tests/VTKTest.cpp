@@ -1072,19 +1072,31 @@ TEST(VTKDriver, ElementsKeepTheIdsOfTheirElementIdArray) {
   EXPECT_EQ(withPolyhedron, expected);
 }
 
+namespace {
+// Four tetrahedra of elements 10, 20, 30 and 40 (of subdomains 3, 4, 5 and 6) in `source`,
+// written by our writer to `file`; the file's text, empty when it could not be made.
+std::string fourTetsWritten(KMESHDataMesh& source, const std::string& file) {
+  for (int k = 0; k < 16; ++k) source.add_node_and_id(k % 2, k / 2 % 2, k / 4, k + 1);
+  for (int k = 0; k < 4; ++k) {
+    const KMDataMeshElem* e = source.add_volume_and_id(4 * k + 1, 4 * k + 3, 4 * k + 2, 4 * k + 4, 10 * (k + 1));
+    if (!e) return std::string();
+    e->set_subdomain_id(k + 3);
+  }
+  DriverVTKUnstructuredGrid_Write writer;
+  writer.set_file_name(file);
+  writer.set_mesh(&source);
+  return writer.Execute(false) == TRANSFER_OK ? readFile(file) : std::string();
+}
+}  // namespace
+
 // An "element_id" array that gives no distinct id from 0 to every cell (one of another file's
 // making) is not used: the cells are numbered by their place as before, with a warning, and the
 // mesh is read whole.
 TEST(VTKDriver, ElementIdArraysThatNumberNoCellsApartAreNotUsed) {
   KMESHDataMesh source(14, true);
-  for (int k = 0; k < 16; ++k) source.add_node_and_id(k % 2, k / 2 % 2, k / 4, k + 1);
-  for (int k = 0; k < 4; ++k) ASSERT_TRUE(source.add_volume_and_id(4 * k + 1, 4 * k + 3, 4 * k + 2, 4 * k + 4, 10 * (k + 1)));
   const std::string file = path("element-ids.vtu");
-  DriverVTKUnstructuredGrid_Write writer;
-  writer.set_file_name(file);
-  writer.set_mesh(&source);
-  ASSERT_EQ(writer.Execute(false), TRANSFER_OK);
-  const std::string text = readFile(file);
+  const std::string text = fourTetsWritten(source, file);
+  ASSERT_FALSE(text.empty());
   const std::size_t tag = text.find("Name=\"element_id\"");
   ASSERT_NE(tag, std::string::npos);
   const std::size_t from = text.find('>', tag) + 1, to = text.find("</DataArray>", from);
@@ -1131,18 +1143,8 @@ TEST(VTKDriver, ElementIdArraysThatNumberNoCellsApartAreNotUsed) {
 // first step, or one naming a step without the grid's time values, is read as written.
 TEST(VTKDriver, AnArrayOfALaterTimeStepGivesNoIdsOutOfNothing) {
   KMESHDataMesh source(17, true);
-  for (int k = 0; k < 16; ++k) source.add_node_and_id(k % 2, k / 2 % 2, k / 4, k + 1);
-  for (int k = 0; k < 4; ++k) ASSERT_TRUE(source.add_volume_and_id(4 * k + 1, 4 * k + 3, 4 * k + 2, 4 * k + 4, 10 * (k + 1)));
-  for (KMDataElemIteratorPtr it = source.get_element_iterator(); it->more();) {
-    const KMDataMeshElem* e = it->next();
-    e->set_subdomain_id(e->get_id() / 10 + 2);
-  }
   const std::string file = path("time-steps.vtu");
-  DriverVTKUnstructuredGrid_Write writer;
-  writer.set_file_name(file);
-  writer.set_mesh(&source);
-  ASSERT_EQ(writer.Execute(false), TRANSFER_OK);
-  const std::string text = readFile(file);
+  const std::string text = fourTetsWritten(source, file);
   ASSERT_NE(text.find("<UnstructuredGrid>"), std::string::npos);
   const struct {
     const char* what;
