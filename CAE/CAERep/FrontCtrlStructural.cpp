@@ -46,6 +46,10 @@ bool FrontCtrlStructural::usableConvergence(CcxDeckContext& ctx, const std::stri
   return true;
 }
 
+std::string FrontCtrlStructural::outputFrequency(unsigned frequency) {
+  return std::to_string(std::min<unsigned>(frequency, unsigned(std::numeric_limits<std::int32_t>::max())));
+}
+
 bool FrontCtrlStructural::group(unsigned id, unsigned step, unsigned& g) {
   if (groupId(id, step, g)) return true;
   return ctx->refuse("the group number of condition " + std::to_string(id) + " in load step " + std::to_string(step) +
@@ -55,7 +59,7 @@ bool FrontCtrlStructural::group(unsigned id, unsigned step, unsigned& g) {
 bool FrontCtrlStructural::SolutionControlStructural(CAESet* set, eAnalysisType analysis, std::ofstream& out,
                                                     bool& transient, bool) {
   if (!set || !set->resultPart) return ctx->refuse("the case has no result settings");
-  const std::string N = std::to_string(set->resultPart->outputFrequency);
+  const std::string N = outputFrequency(set->resultPart->outputFrequency);
   const bool rotations = set->hasShell() || set->hasBeam();
   if (analysis == ANALYSIS_MODAL) {
     unsigned modes = 0, iterations = 60;

@@ -37,6 +37,11 @@ class FrontCtrlStructural : public FrontCtrlBase {
   /// limit a count FrontISTR takes (a negative limit of the case reads back as a huge one);
   /// otherwise false, with `what` and the reason in the context.
   static bool usableConvergence(CcxDeckContext& ctx, const std::string& what, double tolerance, unsigned iterations);
+  /// The "FREQUENCY=" value of the !WRITE cards for the case's output frequency. FrontISTR reads
+  /// it as a 32-bit integer: one beyond, which the model keeps up to 4294967295, would turn
+  /// negative there, and goes out as the largest integer, as far beyond any count of increments,
+  /// so that the last increment alone is written as asked.
+  static std::string outputFrequency(unsigned frequency);
 
   bool SolutionControlStructural(CAESet* set, eAnalysisType analysis, std::ofstream& out, bool& transient, bool flag);
   bool SolnCtrlStructuralTransient(CAESet* set, std::ofstream& out);

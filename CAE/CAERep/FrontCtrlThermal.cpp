@@ -35,7 +35,7 @@ void warnLaterSteps(CcxDeckContext* ctx, bool transient, const Condition* bc, co
 bool FrontCtrlThermal::SolutionControlThermal(CAESet* set, eAnalysisType analysis, std::ofstream& out, bool& transient) {
   if (!set || !set->solvePart || !set->resultPart) return ctx->refuse("the case has no solve or result settings");
   line(out, "!SOLUTION, TYPE=HEAT");
-  line(out, "!WRITE, RESULT, FREQUENCY=" + std::to_string(set->resultPart->outputFrequency));
+  line(out, "!WRITE, RESULT, FREQUENCY=" + FrontCtrlStructural::outputFrequency(set->resultPart->outputFrequency));
   unsigned substeps = 0, iterations = 0;
   double tolerance = 0.0;
   set->getConvergSettings(1, substeps, tolerance, iterations);

@@ -470,7 +470,7 @@ bool FrontISTRControl::writeControlSolverResult(std::ofstream& out, CAESet* set)
   }
   if (result.outputVisual) {
     line(out, "## Post Control");
-    line(out, "!WRITE, VISUAL, FREQUENCY=" + std::to_string(result.outputFrequency));
+    line(out, "!WRITE, VISUAL, FREQUENCY=" + FrontCtrlStructural::outputFrequency(result.outputFrequency));
     line(out, "!VISUAL, method=PSR");
     line(out, "!surface_num = 1");
     line(out, "!surface 1");

@@ -684,6 +684,43 @@ TEST(FrontIstrDeck, ModalStudy) {
   EXPECT_TRUE(f.all("STEP").empty());
 }
 
+// FrontISTR reads a !WRITE card's FREQUENCY as a 32-bit integer, and the model keeps an output
+// frequency up to 4294967295: one beyond the integers went out as it stood, a number FrontISTR
+// cannot hold. It goes out as the largest integer, as far beyond any count of increments (the
+// last alone written), in every study's result, log and visual cards; those within range as they are.
+TEST(FrontIstrDeck, AnOutputFrequencyBeyondTheIntegersGoesOutAsTheLargestOne) {
+  const struct {
+    const char* what;
+    ePhysicsType physics;
+    eAnalysisType analysis;
+    std::size_t cards;  // !WRITE cards written, the visual one among them
+  } studies[] = {{"static", PHYSICS_STRUCTURAL, ANALYSIS_STATIC, 3},
+                 {"modal", PHYSICS_STRUCTURAL, ANALYSIS_MODAL, 2},
+                 {"heat", PHYSICS_THERMAL, ANALYSIS_STATIC, 2},
+                 {"transient heat", PHYSICS_THERMAL, ANALYSIS_TRANSIENT, 2}};
+  const struct {
+    unsigned frequency;
+    const char* written;
+  } frequencies[] = {{1, "1"}, {2147483647u, "2147483647"}, {2147483648u, "2147483647"}, {4294967295u, "2147483647"}};
+  for (const auto& s : studies)
+    for (const auto& c : frequencies) {
+      SCOPED_TRACE(std::string(s.what) + " " + std::to_string(c.frequency));
+      Fstr d("frequency", 1, s.physics, s.analysis);
+      d.set->solvePart->modeCount = 4;
+      d.set->resultPart->outputFrequency = c.frequency;
+      d.set->resultPart->outputVisual = true;
+      if (s.physics == PHYSICS_THERMAL) {
+        d.add(Base, BC_TEMPERATURE, {{20}, {20}});
+        d.set->icSet->addIC(40, new CAEIC(40, BC_INITIAL_TEMPERATURE, "T0", true, {}, {20.0}));
+      } else d.add(Base, BC_FIXED_SUPPORT, {{0, 0, 0}, {0, 0, 0}}, {true, true, true});
+      ASSERT_TRUE(d.write()) << d.writer.error();
+      const fstrTest::ControlFile f = d.parsed();
+      const std::vector<const fstrTest::Card*> cards = f.all("WRITE");
+      EXPECT_EQ(cards.size(), s.cards) << d.cnt();
+      for (const fstrTest::Card* card : cards) EXPECT_EQ(card->params.at("FREQUENCY"), c.written) << d.cnt();
+    }
+}
+
 // An eigen analysis takes the mass from the material blocks' densities, and a dynamic one its
 // inertia: a part whose material has none has stiffness and no mass. The modal or transient
 // study is refused, naming the material and the part, and the previous control file is kept;

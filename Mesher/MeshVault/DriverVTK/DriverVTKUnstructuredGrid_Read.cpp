@@ -233,8 +233,12 @@ struct MappedFile {
 // wherever its offset points, another array's data or beyond the file, and crashes).
 // sharedNames: whether the point or cell data holds two arrays of one name, which VTK reads
 // only in a child process too. declared: the points and cells the (last) piece declares.
+// timeSteps: whether the grid declares time values and an array names a later time step than
+// the first; VTK's reader, which reads the first, makes such an array all the same but leaves
+// whatever memory held in it (element ids and subdomains out of nothing).
 std::string checkHeader(const std::string& path, long long fileSize, bool& isolated, bool onePiece = true,
-                        bool* sharedNames = nullptr, std::pair<long long, long long>* declared = nullptr) {
+                        bool* sharedNames = nullptr, std::pair<long long, long long>* declared = nullptr,
+                        bool* timeSteps = nullptr) {
   const MappedFile file(path);
   if (!file.opened) return "the file cannot be opened";
   const std::string_view text(file.data ? file.data : "", file.size);
@@ -262,6 +266,7 @@ std::string checkHeader(const std::string& path, long long fileSize, bool& isola
   // does not have, and crashes.
   bool inData = false;
   std::set<std::string> names;
+  bool timeValues = false, steppedArray = false;
   for (std::size_t at = text.find('<'); at != std::string::npos && at < headerEnd; at = text.find('<', at + 1)) {
     const std::size_t end = text.find('>', at);
     if (end == std::string::npos) break;
@@ -278,6 +283,8 @@ std::string checkHeader(const std::string& path, long long fileSize, bool& isola
         block.wordSize = 4;
       else
         return "the header type \"" + type + "\" is neither UInt32 nor UInt64";
+    } else if (tag.rfind("<UnstructuredGrid", 0) == 0) {
+      timeValues = !attribute(tag, "TimeValues").empty();
     } else if (tag.rfind("<Piece", 0) == 0 && (tag.size() == 6 || tag[6] == ' ')) {
       if (piece && onePiece) return "more than one piece";
       piece = true;
@@ -304,6 +311,8 @@ std::string checkHeader(const std::string& path, long long fileSize, bool& isola
       if (rows > 0 && components > most / rows) return "a data array declares more values than the file can hold";
       // Any array whose tag names faces may be the face stream ("faces", "faceoffsets").
       if (tag.find("face") != std::string::npos) isolated = true;
+      const std::string step = attribute(tag, "TimeStep");
+      if (!step.empty() && step != "0") steppedArray = true;
       const std::string name = attribute(tag, "Name");
       if (inData && !name.empty() && !names.insert(name).second) {
         if (sharedNames)
@@ -327,6 +336,7 @@ std::string checkHeader(const std::string& path, long long fileSize, bool& isola
       if (!bad.empty()) return bad;
     }
   }
+  if (timeSteps) *timeSteps = timeValues && steppedArray;
   return std::string();
 }
 
@@ -580,9 +590,9 @@ int DriverVTKUnstructuredGrid_Read::read(const std::string& path) {
     return 1;
   }
   // VTK trusts what the file declares: the header's counts and blocks are checked first.
-  bool isolated = false, sharedNames = false;
+  bool isolated = false, sharedNames = false, timeSteps = false;
   std::pair<long long, long long> declared{0, 0};
-  const std::string bad = checkHeader(path, (long long)size, isolated, true, &sharedNames, &declared);
+  const std::string bad = checkHeader(path, (long long)size, isolated, true, &sharedNames, &declared, &timeSteps);
   if (!bad.empty()) {
     add_mesh_message("VTU import of " + path + ": " + bad, true);
     return 1;
@@ -622,6 +632,11 @@ int DriverVTKUnstructuredGrid_Read::read(const std::string& path) {
       add_mesh_message("VTU import of " + path + ": " + wrong, true);
       return 1;
     }
+  } else if (timeSteps) {
+    add_mesh_message("VTU import of " + path +
+                         ": the grid holds arrays of later time steps, which VTK's reader leaves unfilled",
+                     true);
+    return 1;
   } else if (!(isolated || sharedNames ? readIsolated(path, size, v, error) : readWithVtk(path, v, error))) {
     add_mesh_message(error, true);
     return 1;

@@ -1072,19 +1072,31 @@ TEST(VTKDriver, ElementsKeepTheIdsOfTheirElementIdArray) {
   EXPECT_EQ(withPolyhedron, expected);
 }
 
+namespace {
+// Four tetrahedra of elements 10, 20, 30 and 40 (of subdomains 3, 4, 5 and 6) in `source`,
+// written by our writer to `file`; the file's text, empty when it could not be made.
+std::string fourTetsWritten(KMESHDataMesh& source, const std::string& file) {
+  for (int k = 0; k < 16; ++k) source.add_node_and_id(k % 2, k / 2 % 2, k / 4, k + 1);
+  for (int k = 0; k < 4; ++k) {
+    const KMDataMeshElem* e = source.add_volume_and_id(4 * k + 1, 4 * k + 3, 4 * k + 2, 4 * k + 4, 10 * (k + 1));
+    if (!e) return std::string();
+    e->set_subdomain_id(k + 3);
+  }
+  DriverVTKUnstructuredGrid_Write writer;
+  writer.set_file_name(file);
+  writer.set_mesh(&source);
+  return writer.Execute(false) == TRANSFER_OK ? readFile(file) : std::string();
+}
+}  // namespace
+
 // An "element_id" array that gives no distinct id from 0 to every cell (one of another file's
 // making) is not used: the cells are numbered by their place as before, with a warning, and the
 // mesh is read whole.
 TEST(VTKDriver, ElementIdArraysThatNumberNoCellsApartAreNotUsed) {
   KMESHDataMesh source(14, true);
-  for (int k = 0; k < 16; ++k) source.add_node_and_id(k % 2, k / 2 % 2, k / 4, k + 1);
-  for (int k = 0; k < 4; ++k) ASSERT_TRUE(source.add_volume_and_id(4 * k + 1, 4 * k + 3, 4 * k + 2, 4 * k + 4, 10 * (k + 1)));
   const std::string file = path("element-ids.vtu");
-  DriverVTKUnstructuredGrid_Write writer;
-  writer.set_file_name(file);
-  writer.set_mesh(&source);
-  ASSERT_EQ(writer.Execute(false), TRANSFER_OK);
-  const std::string text = readFile(file);
+  const std::string text = fourTetsWritten(source, file);
+  ASSERT_FALSE(text.empty());
   const std::size_t tag = text.find("Name=\"element_id\"");
   ASSERT_NE(tag, std::string::npos);
   const std::size_t from = text.find('>', tag) + 1, to = text.find("</DataArray>", from);
@@ -1120,6 +1132,63 @@ TEST(VTKDriver, ElementIdArraysThatNumberNoCellsApartAreNotUsed) {
       const KMDataMeshElem* e = back.look_for_element(int(k + 1));
       ASSERT_TRUE(e) << k;
       EXPECT_EQ(nodeIds(e), cells[k]);
+    }
+  }
+}
+
+// A grid of several time values whose "element_id" or "subdomain_id" names a later time step:
+// VTK's reader makes the array but fills it only in its own first step, and the cells took their
+// ids and subdomains from whatever memory held. Where VTK reads the file (here for its text
+// array) it is refused; our own reader takes the array's values as before, and an array of the
+// first step, or one naming a step without the grid's time values, is read as written.
+TEST(VTKDriver, AnArrayOfALaterTimeStepGivesNoIdsOutOfNothing) {
+  KMESHDataMesh source(17, true);
+  const std::string file = path("time-steps.vtu");
+  const std::string text = fourTetsWritten(source, file);
+  ASSERT_NE(text.find("<UnstructuredGrid>"), std::string::npos);
+  const struct {
+    const char* what;
+    const char* array;
+    const char* step;
+    bool timeValues, textArray, refused;
+  } cases[] = {
+      {"element ids of step 1, read by VTK", "element_id", "1", true, true, true},
+      {"subdomains of step 1, read by VTK", "subdomain_id", "1", true, true, true},
+      {"element ids of step 1, read by our reader", "element_id", "1", true, false, false},
+      {"element ids of the first step, read by VTK", "element_id", "0", true, true, false},
+      {"element ids of a step without time values, read by VTK", "element_id", "1", false, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string damaged = text;
+    const std::string name = std::string("Name=\"") + c.array + "\"";
+    const std::size_t at = damaged.find(name);
+    ASSERT_NE(at, std::string::npos);
+    damaged.insert(at + name.size(), std::string(" TimeStep=\"") + c.step + "\"");
+    std::string grid = "<UnstructuredGrid";
+    if (c.timeValues) grid += " TimeValues=\"0 1\"";
+    grid += ">";
+    if (c.textArray) grid += "<FieldData><Array type=\"String\" Name=\"note\" NumberOfTuples=\"1\" format=\"ascii\">104 105 0</Array></FieldData>";
+    damaged.replace(damaged.find("<UnstructuredGrid>"), 18, grid);
+    writeFile(file, damaged);
+    KMESHDataMesh back(18, true);
+    DriverVTKUnstructuredGrid_Read reader;
+    reader.set_file_name(file);
+    reader.set_mesh(&back);
+    const TransferFemMesh::Status status = reader.Execute(false);
+    if (c.refused) {
+      EXPECT_NE(status, TRANSFER_OK);
+      ASSERT_TRUE(reader.get_mesh_error());
+      EXPECT_NE(reader.get_mesh_error()->comment.find("time steps"), std::string::npos) << reader.get_mesh_error()->comment;
+      continue;
+    }
+    ASSERT_EQ(status, TRANSFER_OK) << reader.get_mesh_error()->comment;
+    ASSERT_EQ(back.get_num_elements(), 4);
+    for (int id = 10; id <= 40; id += 10) {
+      const KMDataMeshElem* e = back.look_for_element(id);
+      ASSERT_TRUE(e) << id;
+      EXPECT_EQ(nodeIds(e), nodeIds(source.look_for_element(id)));
+      EXPECT_EQ(e->get_subdomain_id(), id / 10 + 2);
     }
   }
 }
@@ -1580,3 +1649,4 @@ TEST(VTKDriver, AMissingVtkLibraryFailsTheRequestsThatNeedIt) {
   for (const auto& e : std::filesystem::directory_iterator(folder)) left.insert(e.path().filename().string());
   EXPECT_EQ(left, (std::set<std::string>{"lib", "target.vtu", "own.vtu", "big-endian.vtu", "polyhedron.vtu", "child.out", "child.err"}));
 }
+
