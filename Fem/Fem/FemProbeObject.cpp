@@ -216,8 +216,13 @@ bool FemProbeObject::getNodeIdsByScoping(std::vector<unsigned int>& nodeIds) con
   auto* group = project ? dynamic_cast<FemMeshGroup*>(project->getMeshGroup()) : nullptr;
   if (!group || Geometry.objects.empty() || Geometry.objects.size() != Geometry.names.size()) return false;
   // The results are those of the solved mesh, in which each part's nodes follow those of the
-  // parts before it: a part's node ids are moved by that part's offset.
-  const std::map<unsigned int, unsigned int> offsets = FemBoundaryCondition::getAssemblyNodeOffsets(*project, *group);
+  // parts before it: a part's node ids are moved by that part's offset. That mesh is the one of
+  // the study's solver, which ran; a deck of another solver written since numbers its own.
+  kvCAE::eSolverType solver = kvCAE::SOLVER_UNDEFINED;
+  const auto* study = dynamic_cast<const FemStudy*>(project->getStudy());
+  const std::map<unsigned int, unsigned int> offsets =
+      study && study->getSolverType(solver) ? FemBoundaryCondition::getAssemblyNodeOffsets(*project, *group, solver)
+                                            : FemBoundaryCondition::getAssemblyNodeOffsets(*project, *group);
   std::set<unsigned int> nodes;
   for (std::size_t i = 0; i < Geometry.objects.size(); ++i) {
     const Obj::ProjectObject* part = Geometry.objects[i];
