@@ -14879,6 +14879,57 @@ TEST_F(StudySolveTest, AContactSideOnASuppressedPartRefusesTheFrontIstrAndOpenRa
   }
 }
 
+// Nor does the FrontISTR mesh hold a contact side on a beam or truss part, which it leaves out:
+// the pair or tie has no elements there, and the control file named the pair "ID_<id>" that the
+// mesh file does not define. Such a contact is refused before a file is written, naming the
+// contact, the side and the part, as one on a suppressed part; with the part a solid again the
+// deck is written with the contact.
+TEST_F(StudySolveTest, AContactSideOnALeftOutBeamPartRefusesTheFrontIstrDeck) {
+  useSystem(1);
+  Fem::FemPart* a = addPart(BRepPrimAPI_MakeBox(1.0, 1.0, 1.0).Shape(), "A");
+  Fem::FemPart* b = addPart(BRepPrimAPI_MakeBox(gp_Pnt(0.0, 0.0, 1.0), 1.0, 1.0, 1.0).Shape(), "B");
+  meshAll(0.5);
+  const std::string topOfA = faceAt(a, 2, 1.0), baseOfB = faceAt(b, 2, 1.0);
+  ASSERT_FALSE(topOfA.empty() || baseOfB.empty());
+  hold("Base", a, faceAt(a, 2, 0.0), {0, 1, 2});
+  addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Press", a, faceAt(a, 0, 0.0))->NormalPressure.set_value(1e6);
+  Fem::FemContact* contact = addContact("Touch");
+  ASSERT_NE(contact, nullptr);
+  const std::string id = std::to_string(contact->getObjectId());
+  settings->Solver.set_value(3L);  // FrontISTR
+  const struct {
+    long type;  // 0 bonded, 2 frictional
+    bool bOnMaster;
+    const char* side;
+  } cases[] = {{2L, false, "target"}, {2L, true, "master"}, {0L, false, "target"}, {0L, true, "master"}};
+  for (const long structure : {3L, 4L, 0L}) {  // beam, truss, then a solid again
+    b->StructureType.set_value_no_event(structure);
+    for (const auto& c : cases) {
+      SCOPED_TRACE("structure " + std::to_string(structure) + ", type " + std::to_string(c.type) + ", " + c.side);
+      contact->ContactType.set_value(c.type);
+      contact->MasterGeometry.set_values_no_event({c.bOnMaster ? b : a}, {c.bOnMaster ? baseOfB : topOfA});
+      contact->TargetGeometry.set_values_no_event({c.bOnMaster ? a : b}, {c.bOnMaster ? topOfA : baseOfB});
+      const fs::path folder = studyFolder().parent_path() / "left-out-side";
+      fs::remove_all(folder);
+      markReady();
+      console.errors.clear();
+      const bool written = exportDeck("FrontISTR", folder);
+      if (structure != 0L) {
+        EXPECT_FALSE(written) << femtest::fileText((folder / "fstr_korvan.cnt").string());
+        EXPECT_TRUE(console.anyErrorContains(std::string("the contact \"Touch\" has no mesh element on its ") + c.side +
+                                             " side (it lies on the beam or truss part \"B\", which the FrontISTR mesh "
+                                             "leaves out)"))
+            << console.transcript();
+        EXPECT_FALSE(fs::exists(folder)) << "the refused export left a folder";
+        continue;
+      }
+      ASSERT_TRUE(written) << console.transcript();
+      const std::string held = c.type == 0 ? "!! Contact object ID=" + id : "!CONTACT PAIR, NAME=ID_" + id;
+      EXPECT_NE(femtest::fileText((folder / "fstr_korvan.avs").string()).find(held), std::string::npos) << held;
+    }
+  }
+}
+
 
 // A box 1 x 1 x 2 on rollers at its three faces through the origin, loaded along z at its top in
 // one way after the other: a force on its top face, on the top face and a side face together,
