@@ -503,6 +503,28 @@ class StudySolveTest : public MeshGroupTest {
     connections->addObject(contact);
     return contact;
   }
+  /// A meshed box "A" held at its base and pressed on a side, the box "B" standing on it, and the
+  /// contact "Touch" for them, its sides not yet given (`topOfA` and `baseOfB` the faces that
+  /// touch); null with a failure.
+  struct TouchingBoxes {
+    Fem::FemPart *a = nullptr, *b = nullptr;
+    std::string topOfA, baseOfB;
+    Fem::FemContact* contact = nullptr;
+  };
+  TouchingBoxes touchingBoxes() {
+    TouchingBoxes t;
+    useSystem(1);
+    t.a = addPart(BRepPrimAPI_MakeBox(1.0, 1.0, 1.0).Shape(), "A");
+    t.b = addPart(BRepPrimAPI_MakeBox(gp_Pnt(0.0, 0.0, 1.0), 1.0, 1.0, 1.0).Shape(), "B");
+    meshAll(0.5);
+    t.topOfA = faceAt(t.a, 2, 1.0);
+    t.baseOfB = faceAt(t.b, 2, 1.0);
+    EXPECT_FALSE(t.topOfA.empty() || t.baseOfB.empty());
+    hold("Base", t.a, faceAt(t.a, 2, 0.0), {0, 1, 2});
+    addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Press", t.a, faceAt(t.a, 0, 0.0))->NormalPressure.set_value(1e6);
+    t.contact = addContact("Touch");
+    return t;
+  }
   /// Meshes every part by the mesh group.
   void meshAll(double size) {
     group->MaximumSize.set_value(size);
@@ -14815,16 +14837,8 @@ namespace {
 // a frictional contact and a bonded one (a FrontISTR tie) on either side, and for an OpenRadioss
 // self contact of the part; with the part back the decks are written, each with the contact.
 TEST_F(StudySolveTest, AContactSideOnASuppressedPartRefusesTheFrontIstrAndOpenRadiossDecks) {
-  useSystem(1);
-  Fem::FemPart* a = addPart(BRepPrimAPI_MakeBox(1.0, 1.0, 1.0).Shape(), "A");
-  Fem::FemPart* b = addPart(BRepPrimAPI_MakeBox(gp_Pnt(0.0, 0.0, 1.0), 1.0, 1.0, 1.0).Shape(), "B");
-  meshAll(0.5);
-  const std::string topOfA = faceAt(a, 2, 1.0), baseOfB = faceAt(b, 2, 1.0);
-  ASSERT_FALSE(topOfA.empty() || baseOfB.empty());
-  hold("Base", a, faceAt(a, 2, 0.0), {0, 1, 2});
-  addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Press", a, faceAt(a, 0, 0.0))->NormalPressure.set_value(1e6);
-  Fem::FemContact* contact = addContact("Touch");
-  ASSERT_NE(contact, nullptr);
+  const auto [a, b, topOfA, baseOfB, contact] = touchingBoxes();
+  ASSERT_TRUE(contact && !HasFailure());
   const std::string id = std::to_string(contact->getObjectId());
   Fem::FemConnections* connections = connectionsOfProject();
   const struct {
@@ -14885,16 +14899,8 @@ TEST_F(StudySolveTest, AContactSideOnASuppressedPartRefusesTheFrontIstrAndOpenRa
 // contact, the side and the part, as one on a suppressed part; with the part a solid again the
 // deck is written with the contact.
 TEST_F(StudySolveTest, AContactSideOnALeftOutBeamPartRefusesTheFrontIstrDeck) {
-  useSystem(1);
-  Fem::FemPart* a = addPart(BRepPrimAPI_MakeBox(1.0, 1.0, 1.0).Shape(), "A");
-  Fem::FemPart* b = addPart(BRepPrimAPI_MakeBox(gp_Pnt(0.0, 0.0, 1.0), 1.0, 1.0, 1.0).Shape(), "B");
-  meshAll(0.5);
-  const std::string topOfA = faceAt(a, 2, 1.0), baseOfB = faceAt(b, 2, 1.0);
-  ASSERT_FALSE(topOfA.empty() || baseOfB.empty());
-  hold("Base", a, faceAt(a, 2, 0.0), {0, 1, 2});
-  addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Press", a, faceAt(a, 0, 0.0))->NormalPressure.set_value(1e6);
-  Fem::FemContact* contact = addContact("Touch");
-  ASSERT_NE(contact, nullptr);
+  const auto [a, b, topOfA, baseOfB, contact] = touchingBoxes();
+  ASSERT_TRUE(contact && !HasFailure());
   const std::string id = std::to_string(contact->getObjectId());
   settings->Solver.set_value(3L);  // FrontISTR
   const struct {
