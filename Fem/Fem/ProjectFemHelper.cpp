@@ -493,38 +493,8 @@ bool ProjectFemHelper::collect_frontend_solve(kvCAE::CAESet* set) {
 
 // --- domains, contacts, body conditions and sources ------------------------------------------
 
-namespace {
-
-/// Whether the condition is scoped to parts that the solver mesh leaves out (beam and truss parts
-/// in the FrontISTR mesh) and to no other unsuppressed body, and so gets no group in the mesh file.
-/// A body condition names the element group of its parts, which the mesh file does not define either.
-/// A force is left out of such a deck with a warning of its own: its nodal shares name no group.
-/// Where the mesh leaves every part out, its writer refuses the model as a whole, naming them.
-bool onLeftOutPartsOnly(const ProjectFem& project, const FemConditionBase& condition) {
-  if (condition.getScopingMethod() != 1 || condition.getConditionType() == kvCAE::BC_FORCE) return false;
-  const std::vector<unsigned> parts = project.getUnsuppressedPartIds();
-  if (std::all_of(parts.begin(), parts.end(), [&project](unsigned id) {
-        const auto* part = dynamic_cast<const Geom::ShapeFeature*>(project.get_object(id));
-        return part && FemBoundaryCondition::leftOutOfSolverMesh(project, *part);
-      }))
-    return false;
-  bool any = false;
-  for (const Obj::ProjectObject* object : condition.Geometry.objects) {
-    if (!object || object->isSuppressed()) continue;
-    const auto* part = dynamic_cast<const Geom::ShapeFeature*>(object);
-    if (!part || !FemBoundaryCondition::leftOutOfSolverMesh(project, *part)) return false;
-    any = true;
-  }
-  return any;
-}
-
-}  // namespace
-
 bool ProjectFemHelper::collect_frontend_dc(kvCAE::CAESet* set) {
   if (!set || !set->dcSet || !mProject) return false;
-  // The solver of the deck: the one the condition groups were made for, else the study's.
-  kvCAE::eSolverType groupsSolver = set->solvePart ? set->solvePart->solverType : kvCAE::SOLVER_UNDEFINED;
-  if (const auto* study = dynamic_cast<const FemStudy*>(mProject->getStudy())) study->getGroupsSolver(groupsSolver);
   std::vector<Obj::Project*> materials;
   if (Obj::Application::_pcSingleton)
     materials = Obj::Application::_pcSingleton->get_projects(kvCAE::DOC_MATERIAL);
@@ -726,21 +696,6 @@ bool ProjectFemHelper::collect_frontend_dc(kvCAE::CAESet* set) {
                           object->Label.get_value());
         continue;
       }
-      // The FrontISTR control file loads the element group of such a condition's parts; a heat
-      // generation it leaves out of a structural study, and the kinds it has no card for.
-      const auto* condition = dynamic_cast<const FemConditionBase*>(object);
-      const int kind = condition ? condition->getConditionType() : -1;
-      const bool grouped = kind == kvCAE::BC_INTERNAL_HEAT_GENERATION
-                               ? set->getPhysicsType() == kvCAE::PHYSICS_THERMAL
-                               : kind == kvCAE::BC_BODY_FORCE || kind == kvCAE::BC_BODY_ACCELERATION ||
-                                     kind == kvCAE::BC_EARTH_GRAVITY || kind == kvCAE::BC_ROTATIONAL_VELOCITY;
-      if (grouped && groupsSolver == kvCAE::SOLVER_FRONTISTR && onLeftOutPartsOnly(*mProject, *condition)) {
-        console().Error("Error: the body condition \"%s\" acts on beam or truss parts only, which the FrontISTR mesh "
-                        "leaves out, so it has no elements in the mesh file: scope it to other bodies or to all "
-                        "bodies.\n",
-                        object->Label.get_value());
-        return false;
-      }
       auto record = std::make_unique<kvCAE::CAEBodyC>(object->getObjectId());
       if (!family.fill(*object, record.get())) {
         console().Error("Error: the condition \"%s\" could not give its values.\n",
@@ -941,6 +896,28 @@ int semiDefiniteRank(std::array<std::array<double, 6>, 6> a) {
         if (!used[i] && !used[j]) a[i][j] -= a[i][p] * a[p][j] / best;
   }
   return rank;
+}
+
+/// Whether the condition is scoped to parts that the solver mesh leaves out (beam and truss parts
+/// in the FrontISTR mesh) and to no other unsuppressed body, and so gets no group in the mesh file.
+/// A force is left out of such a deck with a warning of its own: its nodal shares name no group.
+/// Where the mesh leaves every part out, its writer refuses the model as a whole, naming them.
+bool onLeftOutPartsOnly(const ProjectFem& project, const FemBoundaryCondition& condition) {
+  if (condition.getScopingMethod() != 1 || condition.getConditionType() == kvCAE::BC_FORCE) return false;
+  const std::vector<unsigned> parts = project.getUnsuppressedPartIds();
+  if (std::all_of(parts.begin(), parts.end(), [&project](unsigned id) {
+        const auto* part = dynamic_cast<const Geom::ShapeFeature*>(project.get_object(id));
+        return part && FemBoundaryCondition::leftOutOfSolverMesh(project, *part);
+      }))
+    return false;
+  bool any = false;
+  for (const Obj::ProjectObject* object : condition.Geometry.objects) {
+    if (!object || object->isSuppressed()) continue;
+    const auto* part = dynamic_cast<const Geom::ShapeFeature*>(object);
+    if (!part || !FemBoundaryCondition::leftOutOfSolverMesh(project, *part)) return false;
+    any = true;
+  }
+  return any;
 }
 
 /// Warns of solid, shell and beam bodies that their fixed supports and displacements hold against

@@ -6754,69 +6754,6 @@ TEST_F(StudySolveTest, AFrontIstrConditionOnLeftOutBeamPartsAloneIsRefused) {
   beam->StructureType.set_value_no_event(0L);
 }
 
-// Nor does the FrontISTR mesh write an element group for a body load on beam or truss parts
-// alone: the control file would name one the mesh file does not define. Such a load is refused,
-// naming it, and the earlier files stay; beside the box the group is the box's elements, which the
-// mesh file defines under the name the control file gives.
-TEST_F(StudySolveTest, AFrontIstrBodyLoadOnLeftOutBeamPartsAloneIsRefused) {
-  Fem::FemPart* beam = nullptr;
-  Fem::FemPart* box = pulledFrontIstrBoxBesideRod(beam);
-  ASSERT_FALSE(HasFailure());
-  auto* shake = addCondition<Fem::FemBodyAcceleration>("Fem::FemBodyAcceleration", "Shake", beam, "Body1");
-  auto* push = addCondition<Fem::FemBodyForce>("Fem::FemBodyForce", "Push", beam, "Body1");
-  auto* spin = addCondition<Fem::FemRotationalVelocity>("Fem::FemRotationalVelocity", "Spin", beam, "Body1");
-  ASSERT_TRUE(shake && push && spin);
-  shake->AccelerationX.set_value(0.0);
-  shake->AccelerationY.set_value(0.0);
-  shake->AccelerationZ.set_value(-9.81);
-  push->ForceX.set_value(0.0);
-  push->ForceY.set_value(0.0);
-  push->ForceZ.set_value(-10.0);
-  spin->RotatingAxis.set_value(0.0, 0.0, 1.0);
-  spin->AngularVelocity.set_value(60.0);
-  const std::vector<Fem::FemDC*> loads{shake, push, spin};
-  for (Fem::FemDC* load : loads) {
-    load->ScopingMethod.set_value(0L);  // the bodies chosen
-    load->Suppressed.set_value(true);
-  }
-  for (long structure : {3L, 4L}) {  // beam, truss
-    beam->StructureType.set_value_no_event(structure);
-    for (Fem::FemDC* load : loads) {
-      const std::string label = load->Label.get_value();
-      SCOPED_TRACE(label + " " + std::to_string(structure));
-      load->Suppressed.set_value(false);
-      const fs::path folder = studyFolder() / ("body-left-out-" + label + "-" + std::to_string(structure));
-      load->Geometry.set_values_no_event(std::vector<Obj::ProjectObject*>{box}, {"Body1"});
-      markReady();
-      console.errors.clear();
-      ASSERT_TRUE(solution->exportFrontISTRScripts(QString::fromStdString(folder.string()))) << errors();
-      const std::map<std::string, std::string> earlier = femtest::folderContents(folder);
-
-      load->Geometry.set_values_no_event(std::vector<Obj::ProjectObject*>{beam}, {"Body1"});
-      markReady();
-      console.errors.clear();
-      EXPECT_FALSE(solution->exportFrontISTRScripts(QString::fromStdString(folder.string())));
-      EXPECT_NE(errors().find("the body condition \"" + label +
-                              "\" acts on beam or truss parts only, which the FrontISTR mesh leaves out"),
-                std::string::npos)
-          << errors() << femtest::fileText((folder / "fstr_korvan.cnt").string());
-      EXPECT_EQ(femtest::changedPaths(earlier, femtest::folderContents(folder)), "");
-
-      load->Geometry.set_values_no_event(std::vector<Obj::ProjectObject*>{beam, box}, {"Body1", "Body1"});
-      markReady();
-      console.errors.clear();
-      ASSERT_TRUE(solution->exportFrontISTRScripts(QString::fromStdString(folder.string()))) << errors();
-      const std::string control = femtest::fileText((folder / "fstr_korvan.cnt").string());
-      const std::string mesh = femtest::fileText((folder / "fstr_korvan.avs").string());
-      const std::string group = "ID_" + std::to_string(load->getObjectId());
-      EXPECT_NE(control.find(" " + group + ","), std::string::npos) << control;
-      EXPECT_NE(mesh.find("!EGROUP, EGRP=" + group + "\n"), std::string::npos) << mesh;
-      load->Suppressed.set_value(true);
-    }
-  }
-  beam->StructureType.set_value_no_event(0L);
-}
-
 namespace {
 
 /// A real number of a Nastran field: "1.-6" and "1.+3" have an implicit exponent.
