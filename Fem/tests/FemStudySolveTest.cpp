@@ -10677,6 +10677,37 @@ TEST_F(StudySolveTest, ResultsOfAReopenedRunExportedAfterADeckOfAnotherSolverSta
   EXPECT_TRUE(exported("after") == before) << "the export after the LS-DYNA deck differs from the one before it";
 }
 
+// A probe reads the results of a run of the study's solver, whose mesh numbers the nodes: after a
+// deck of another solver that leaves parts out of its mesh (LS-DYNA's, without the STL bar made
+// first), a probe on the box still names the box's nodes of the FrontISTR mesh, after the bar's.
+TEST_F(StudySolveTest, AProbeNamesTheNodesOfTheStudysSolverMeshAfterADeckOfAnotherSolver) {
+  Fem::FemSurfaceMesh* bar = importStlBar(0.5, 2.0, true);
+  ASSERT_NE(bar, nullptr);
+  Fem::FemPart* box = meshedBox(0.5, 0.5, 2.0, 0.5);
+  ASSERT_NE(box, nullptr);
+  roller("Base", box, 2);
+  meshAll(0.5);
+  ASSERT_TRUE(group->isPartMeshed(bar->getObjectId()) && group->isPartMeshed(box->getObjectId())) << errors();
+  ASSERT_LT(bar->getObjectId(), box->getObjectId());
+  useFrontIstr();
+  useSystem(1);
+  const kvMsh::KorvanMesh* barMesh = group->getKorvanMesh(bar->getObjectId());
+  ASSERT_NE(barMesh, nullptr);
+  auto* probe = dynamic_cast<Fem::FemProbeObject*>(project->add_object("Fem::FemProbeReactionForce", "Probe"));
+  ASSERT_NE(probe, nullptr);
+  probe->Geometry.set_values_no_event(std::vector<Obj::ProjectObject*>{box}, {faceAt(box, 2, 0.0)});
+  const auto nodes = [&] {
+    std::vector<unsigned int> ids;
+    EXPECT_TRUE(probe->getNodeIdsByScoping(ids));
+    return ids;
+  };
+  const std::vector<unsigned int> before = nodes();
+  ASSERT_FALSE(before.empty());
+  EXPECT_GT(before.front(), barMesh->getMaxNodeId());
+  writeLsDynaDeck();
+  EXPECT_EQ(nodes(), before);
+}
+
 // The Elmer and Nastran meshes take shape parts only: beside a meshed box, an STL bar would get a
 // body in the Elmer input that the mesh lacks, and be left out of the Nastran mesh, and the run
 // would solve the box alone. Each export is refused, naming the bar, and writes nothing; with the
@@ -15843,35 +15874,4 @@ TEST_F(UnitSwitchDeckTest, APulledBoxIsSolvedAlikeBeforeAndAfterASwitchOnceMeshe
   ASSERT_NO_FATAL_FAILURE(solveForRange("W", kvUnit::kvqLength, low, high));
   EXPECT_NEAR(high, 1000.0 * stretch, 1e-6 * 1000.0 * stretch);
   expectTheDecksBox("deck in millimetres", 2e9);
-}
-
-// A probe reads the results of a run of the study's solver, whose mesh numbers the nodes: after a
-// deck of another solver that leaves parts out of its mesh (LS-DYNA's, without the STL bar made
-// first), a probe on the box still names the box's nodes of the FrontISTR mesh, after the bar's.
-TEST_F(StudySolveTest, AProbeNamesTheNodesOfTheStudysSolverMeshAfterADeckOfAnotherSolver) {
-  Fem::FemSurfaceMesh* bar = importStlBar(0.5, 2.0, true);
-  ASSERT_NE(bar, nullptr);
-  Fem::FemPart* box = meshedBox(0.5, 0.5, 2.0, 0.5);
-  ASSERT_NE(box, nullptr);
-  roller("Base", box, 2);
-  meshAll(0.5);
-  ASSERT_TRUE(group->isPartMeshed(bar->getObjectId()) && group->isPartMeshed(box->getObjectId())) << errors();
-  ASSERT_LT(bar->getObjectId(), box->getObjectId());
-  useFrontIstr();
-  useSystem(1);
-  const kvMsh::KorvanMesh* barMesh = group->getKorvanMesh(bar->getObjectId());
-  ASSERT_NE(barMesh, nullptr);
-  auto* probe = dynamic_cast<Fem::FemProbeObject*>(project->add_object("Fem::FemProbeReactionForce", "Probe"));
-  ASSERT_NE(probe, nullptr);
-  probe->Geometry.set_values_no_event(std::vector<Obj::ProjectObject*>{box}, {faceAt(box, 2, 0.0)});
-  const auto nodes = [&] {
-    std::vector<unsigned int> ids;
-    EXPECT_TRUE(probe->getNodeIdsByScoping(ids));
-    return ids;
-  };
-  const std::vector<unsigned int> before = nodes();
-  ASSERT_FALSE(before.empty());
-  EXPECT_GT(before.front(), barMesh->getMaxNodeId());
-  writeLsDynaDeck();
-  EXPECT_EQ(nodes(), before);
 }
