@@ -13,6 +13,7 @@
 #include "Fem/FemNestedMembers.h"
 #include "Fem/FemContact.h"
 #include "Fem/FemGeometryGroup.h"
+#include "Fem/FemModelHelperBase.h"
 #include "Fem/FemUtilities.h"
 #include "Fem/KeyObjectHooks.h"
 #include "Fem/ProjectFem.h"
@@ -427,12 +428,22 @@ std::string FemConnections::contactWithEmptySide(int solverType) const {
     for (const auto& s : sides) {
       if (self != (s.kind == 11)) continue;
       std::size_t found = 0;
-      std::string suppressed;
+      std::string suppressed, leftOut;
+      const auto note = [](std::string& list, const Obj::ProjectObject& part) {
+        if (list.find("\"" + std::string(part.Label.get_value()) + "\"") == std::string::npos)
+          list += (list.empty() ? "\"" : ", \"") + std::string(part.Label.get_value()) + "\"";
+      };
       for (const Obj::ProjectObject* part : s.side.objects) {
         if (!part) continue;
         if (part->isSuppressed()) {
-          if (suppressed.find("\"" + std::string(part->Label.get_value()) + "\"") == std::string::npos)
-            suppressed += (suppressed.empty() ? "\"" : ", \"") + std::string(part->Label.get_value()) + "\"";
+          note(suppressed, *part);
+          continue;
+        }
+        // The FrontISTR mesh leaves beam and truss parts out: their elements are none of its own.
+        const auto* shape = dynamic_cast<const Geom::ShapeFeature*>(part);
+        if (solverType == kvCAE::SOLVER_FRONTISTR && shape &&
+            FemModelHelperBase::memberlessMeshLeavesOut(shape->getStructureType())) {
+          note(leftOut, *part);
           continue;
         }
         found += members(*part, s.kind, s.number);
@@ -441,6 +452,8 @@ std::string FemConnections::contactWithEmptySide(int solverType) const {
       std::string why = std::string("the contact \"") + groupName(contact->Label.get_value()) +
                         "\" has no mesh element on its " + s.name + " side";
       if (!suppressed.empty()) why += " (it lies on the suppressed part " + suppressed + ")";
+      if (!leftOut.empty())
+        why += " (it lies on the beam or truss part " + leftOut + ", which the FrontISTR mesh leaves out)";
       return why + ", which the deck would name without it: choose entities of meshed parts for the side";
     }
   }

@@ -219,7 +219,7 @@ bool FemProbeObject::getNodeIdsByScoping(std::vector<unsigned int>& nodeIds) con
   // parts before it: a part's node ids are moved by that part's offset in the mesh of the run.
   const auto* solution = dynamic_cast<const FemSolution*>(getParent());
   const std::map<unsigned int, unsigned int> offsets =
-      solution ? solvedNodeOffsets(*solution) : FemBoundaryCondition::getAssemblyNodeOffsets(*project, *group);
+      solution ? solvedNodeOffsets(*solution) : studySolverNodeOffsets(*project, *group);
   std::set<unsigned int> nodes;
   for (std::size_t i = 0; i < Geometry.objects.size(); ++i) {
     const Obj::ProjectObject* part = Geometry.objects[i];

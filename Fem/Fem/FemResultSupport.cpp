@@ -364,9 +364,13 @@ std::map<unsigned int, unsigned int> solvedNodeOffsets(const FemSolution& soluti
     at += count;
   }
   if (whole && at == ids.size()) return offsets;
+  return studySolverNodeOffsets(*project, *group);
+}
+
+std::map<unsigned int, unsigned int> studySolverNodeOffsets(const Obj::Project& project, const FemMeshGroup& group) {
   kvCAE::eSolverType solver = kvCAE::SOLVER_UNDEFINED;
-  return studySolverOf(project, solver) ? FemBoundaryCondition::getAssemblyNodeOffsets(*project, *group, solver)
-                                        : FemBoundaryCondition::getAssemblyNodeOffsets(*project, *group);
+  return studySolverOf(&project, solver) ? FemBoundaryCondition::getAssemblyNodeOffsets(project, group, solver)
+                                         : FemBoundaryCondition::getAssemblyNodeOffsets(project, group);
 }
 
 std::uint64_t shownMeshPrint(const Obj::Project* project) {

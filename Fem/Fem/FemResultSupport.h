@@ -24,6 +24,7 @@ class FEDisplayMesh;
 namespace Fem {
 
 class FemSolution;
+class FemMeshGroup;
 
 /// The kind of project a result or probe belongs to.
 enum class ResultProjectKind { None, Fem, Md, Other };
@@ -99,6 +100,9 @@ std::vector<unsigned> shownMeshSolverNodeIds(const Obj::Project* project);
 /// of the run's deck where the solution knows them, else those of the study's own solver mesh. A
 /// deck of another solver written since numbers by its own mesh, not by the run's.
 std::map<unsigned int, unsigned int> solvedNodeOffsets(const FemSolution& solution);
+/// The same for the study's own solver mesh (the last deck's where the study names no solver):
+/// results not known to come from a run of this session.
+std::map<unsigned int, unsigned int> studySolverNodeOffsets(const Obj::Project& project, const FemMeshGroup& group);
 
 /// Lends the mesh the project's mesh group shows to the result hub as the solution's
 /// undeformed result mesh for as long as it lives, where the hub holds none: the exports of

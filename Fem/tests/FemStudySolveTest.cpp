@@ -503,6 +503,28 @@ class StudySolveTest : public MeshGroupTest {
     connections->addObject(contact);
     return contact;
   }
+  /// A meshed box "A" held at its base and pressed on a side, the box "B" standing on it, and the
+  /// contact "Touch" for them, its sides not yet given (`topOfA` and `baseOfB` the faces that
+  /// touch); null with a failure.
+  struct TouchingBoxes {
+    Fem::FemPart *a = nullptr, *b = nullptr;
+    std::string topOfA, baseOfB;
+    Fem::FemContact* contact = nullptr;
+  };
+  TouchingBoxes touchingBoxes() {
+    TouchingBoxes t;
+    useSystem(1);
+    t.a = addPart(BRepPrimAPI_MakeBox(1.0, 1.0, 1.0).Shape(), "A");
+    t.b = addPart(BRepPrimAPI_MakeBox(gp_Pnt(0.0, 0.0, 1.0), 1.0, 1.0, 1.0).Shape(), "B");
+    meshAll(0.5);
+    t.topOfA = faceAt(t.a, 2, 1.0);
+    t.baseOfB = faceAt(t.b, 2, 1.0);
+    EXPECT_FALSE(t.topOfA.empty() || t.baseOfB.empty());
+    hold("Base", t.a, faceAt(t.a, 2, 0.0), {0, 1, 2});
+    addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Press", t.a, faceAt(t.a, 0, 0.0))->NormalPressure.set_value(1e6);
+    t.contact = addContact("Touch");
+    return t;
+  }
   /// Meshes every part by the mesh group.
   void meshAll(double size) {
     group->MaximumSize.set_value(size);
@@ -10734,6 +10756,37 @@ TEST_F(StudySolveTest, ResultsOfAReopenedRunExportedAfterADeckOfAnotherSolverSta
   EXPECT_TRUE(exported("after") == before) << "the export after the LS-DYNA deck differs from the one before it";
 }
 
+// A probe reads the results of a run of the study's solver, whose mesh numbers the nodes: after a
+// deck of another solver that leaves parts out of its mesh (LS-DYNA's, without the STL bar made
+// first), a probe on the box still names the box's nodes of the FrontISTR mesh, after the bar's.
+TEST_F(StudySolveTest, AProbeNamesTheNodesOfTheStudysSolverMeshAfterADeckOfAnotherSolver) {
+  Fem::FemSurfaceMesh* bar = importStlBar(0.5, 2.0, true);
+  ASSERT_NE(bar, nullptr);
+  Fem::FemPart* box = meshedBox(0.5, 0.5, 2.0, 0.5);
+  ASSERT_NE(box, nullptr);
+  roller("Base", box, 2);
+  meshAll(0.5);
+  ASSERT_TRUE(group->isPartMeshed(bar->getObjectId()) && group->isPartMeshed(box->getObjectId())) << errors();
+  ASSERT_LT(bar->getObjectId(), box->getObjectId());
+  useFrontIstr();
+  useSystem(1);
+  const kvMsh::KorvanMesh* barMesh = group->getKorvanMesh(bar->getObjectId());
+  ASSERT_NE(barMesh, nullptr);
+  auto* probe = dynamic_cast<Fem::FemProbeObject*>(project->add_object("Fem::FemProbeReactionForce", "Probe"));
+  ASSERT_NE(probe, nullptr);
+  probe->Geometry.set_values_no_event(std::vector<Obj::ProjectObject*>{box}, {faceAt(box, 2, 0.0)});
+  const auto nodes = [&] {
+    std::vector<unsigned int> ids;
+    EXPECT_TRUE(probe->getNodeIdsByScoping(ids));
+    return ids;
+  };
+  const std::vector<unsigned int> before = nodes();
+  ASSERT_FALSE(before.empty());
+  EXPECT_GT(before.front(), barMesh->getMaxNodeId());
+  writeLsDynaDeck();
+  EXPECT_EQ(nodes(), before);
+}
+
 // The Elmer and Nastran meshes take shape parts only: beside a meshed box, an STL bar would get a
 // body in the Elmer input that the mesh lacks, and be left out of the Nastran mesh, and the run
 // would solve the box alone. Each export is refused, naming the bar, and writes nothing; with the
@@ -14831,16 +14884,8 @@ namespace {
 // a frictional contact and a bonded one (a FrontISTR tie) on either side, and for an OpenRadioss
 // self contact of the part; with the part back the decks are written, each with the contact.
 TEST_F(StudySolveTest, AContactSideOnASuppressedPartRefusesTheFrontIstrAndOpenRadiossDecks) {
-  useSystem(1);
-  Fem::FemPart* a = addPart(BRepPrimAPI_MakeBox(1.0, 1.0, 1.0).Shape(), "A");
-  Fem::FemPart* b = addPart(BRepPrimAPI_MakeBox(gp_Pnt(0.0, 0.0, 1.0), 1.0, 1.0, 1.0).Shape(), "B");
-  meshAll(0.5);
-  const std::string topOfA = faceAt(a, 2, 1.0), baseOfB = faceAt(b, 2, 1.0);
-  ASSERT_FALSE(topOfA.empty() || baseOfB.empty());
-  hold("Base", a, faceAt(a, 2, 0.0), {0, 1, 2});
-  addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Press", a, faceAt(a, 0, 0.0))->NormalPressure.set_value(1e6);
-  Fem::FemContact* contact = addContact("Touch");
-  ASSERT_NE(contact, nullptr);
+  const auto [a, b, topOfA, baseOfB, contact] = touchingBoxes();
+  ASSERT_TRUE(contact && !HasFailure());
   const std::string id = std::to_string(contact->getObjectId());
   Fem::FemConnections* connections = connectionsOfProject();
   const struct {
@@ -14891,6 +14936,49 @@ TEST_F(StudySolveTest, AContactSideOnASuppressedPartRefusesTheFrontIstrAndOpenRa
       const std::string held = front ? (c.type == 0 ? "!! Contact object ID=" + id : "!CONTACT PAIR, NAME=ID_" + id)
                                      : (c.type == 3 ? "/INTER/TYPE24/" + id : "/GRNOD/NODE/" + id);
       EXPECT_NE(femtest::fileText((folder / file).string()).find(held), std::string::npos) << held;
+    }
+  }
+}
+
+// Nor does the FrontISTR mesh hold a contact side on a beam or truss part, which it leaves out:
+// the pair or tie has no elements there, and the control file named the pair "ID_<id>" that the
+// mesh file does not define. Such a contact is refused before a file is written, naming the
+// contact, the side and the part, as one on a suppressed part; with the part a solid again the
+// deck is written with the contact.
+TEST_F(StudySolveTest, AContactSideOnALeftOutBeamPartRefusesTheFrontIstrDeck) {
+  const auto [a, b, topOfA, baseOfB, contact] = touchingBoxes();
+  ASSERT_TRUE(contact && !HasFailure());
+  const std::string id = std::to_string(contact->getObjectId());
+  settings->Solver.set_value(3L);  // FrontISTR
+  const struct {
+    long type;  // 0 bonded, 2 frictional
+    bool bOnMaster;
+    const char* side;
+  } cases[] = {{2L, false, "target"}, {2L, true, "master"}, {0L, false, "target"}, {0L, true, "master"}};
+  for (const long structure : {3L, 4L, 0L}) {  // beam, truss, then a solid again
+    b->StructureType.set_value_no_event(structure);
+    for (const auto& c : cases) {
+      SCOPED_TRACE("structure " + std::to_string(structure) + ", type " + std::to_string(c.type) + ", " + c.side);
+      contact->ContactType.set_value(c.type);
+      contact->MasterGeometry.set_values_no_event({c.bOnMaster ? b : a}, {c.bOnMaster ? baseOfB : topOfA});
+      contact->TargetGeometry.set_values_no_event({c.bOnMaster ? a : b}, {c.bOnMaster ? topOfA : baseOfB});
+      const fs::path folder = studyFolder().parent_path() / "left-out-side";
+      fs::remove_all(folder);
+      markReady();
+      console.errors.clear();
+      const bool written = exportDeck("FrontISTR", folder);
+      if (structure != 0L) {
+        EXPECT_FALSE(written) << femtest::fileText((folder / "fstr_korvan.cnt").string());
+        EXPECT_TRUE(console.anyErrorContains(std::string("the contact \"Touch\" has no mesh element on its ") + c.side +
+                                             " side (it lies on the beam or truss part \"B\", which the FrontISTR mesh "
+                                             "leaves out)"))
+            << console.transcript();
+        EXPECT_FALSE(fs::exists(folder)) << "the refused export left a folder";
+        continue;
+      }
+      ASSERT_TRUE(written) << console.transcript();
+      const std::string held = c.type == 0 ? "!! Contact object ID=" + id : "!CONTACT PAIR, NAME=ID_" + id;
+      EXPECT_NE(femtest::fileText((folder / "fstr_korvan.avs").string()).find(held), std::string::npos) << held;
     }
   }
 }
