@@ -223,8 +223,11 @@ class FemMeshGroup : public Obj::ProjectObject {
   static void fillHooks();
 
   bool mIsQuadratic = false;
-  /// The length unit the meshes were made in (none where not known, as for meshes read back).
+  /// The length unit the meshes were made in (none where not known).
   kvUnit::UnitType mMeshLengthUnit = kvUnit::UNIT_NONE;
+  /// The length unit the file gives the stored meshes, until the project is read (none where it
+  /// names none: they were made in the file's own).
+  kvUnit::UnitType mStoredMeshLengthUnit = kvUnit::UNIT_NONE;
   bool mIsMeshed = false;
   /// The maximum size held before the change under way.
   double mMaximumSizeBefore = 1.0;

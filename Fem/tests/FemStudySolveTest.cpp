@@ -15787,3 +15787,78 @@ TEST_F(UnitSwitchDeckTest, APulledBoxIsSolvedAlikeBeforeAndAfterASwitchOnceMeshe
   EXPECT_NEAR(high, 1000.0 * stretch, 1e-6 * 1000.0 * stretch);
   expectTheDecksBox("deck in millimetres", 2e9);
 }
+
+namespace {
+
+// A box 2 m tall meshed in SI and its project saved and opened again in a session of another
+// system (the file's own units taken at the opening): where the session was switched to
+// millimetres before the save, without meshing again, or is switched after the opening, the mesh
+// read back still holds metres, and a deck written from it would stand the box 2 mm tall; the
+// export is refused as in the session that switched, and meshed again the deck's box is 2000 mm
+// tall. Saved and opened in the unit it was meshed in, the mesh goes into the deck as it is.
+TEST_F(UnitSwitchDeckTest, AMeshOfAnotherLengthUnitIsRefusedAfterTheProjectIsSavedAndOpenedAgain) {
+  const struct {
+    const char* what;
+    int savedIn;   // the session's system at the save
+    int switchTo;  // the system the reopened session is switched to (0: none)
+    bool refused;
+    double top;  // the deck's box height once written
+  } cases[] = {
+      {"switched to millimetres, then saved", 3, 0, true, 2000.0},
+      {"saved in metres, switched after the opening", 1, 3, true, 2000.0},
+      {"saved in metres, switched to feet and back after the opening", 1, 10, false, 2.0},
+      {"saved and opened in metres", 1, 0, false, 2.0},
+  };
+  useSystem(1);
+  Fem::FemPart* box = meshedBox(1.0, 1.0, 2.0, 0.5);
+  ASSERT_FALSE(HasFailure());
+  // An imported part: the project file keeps its shape, which the meshing after the opening needs.
+  box->Source.set_value_no_event("box.step");
+  box->Shape.set_value(BRepPrimAPI_MakeBox(1.0, 1.0, 2.0).Shape());
+  ASSERT_NE(rollersAndTopPull(box, 2.0, 1000.0), nullptr);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Meshed in metres, the project of the last case or the first.
+    switchSessionTo(1);
+    group->run_global_mesh();
+    ASSERT_TRUE(group->IsAllMeshed()) << errors();
+    switchSessionTo(c.savedIn);
+    const std::string file = femtest::freshFolder(std::string("reopened, ") + c.what) + "/switched.kvdb";
+    ASSERT_TRUE(saveAs(file)) << errors();
+    // h5dump finds the meshes' own length unit in the file only where it is not the file's.
+    const femtest::ToolResult dump =
+        femtest::runTool(QStringLiteral("/usr/bin/h5dump"), {QStringLiteral("-A"), QString::fromStdString(file)});
+    ASSERT_TRUE(dump.finished && dump.exitCode == 0) << dump.err;
+    EXPECT_EQ(dump.out.find("ATTRIBUTE \"MeshLengthUnit\"") != std::string::npos, c.savedIn != 1);
+    // Another session's system: the opening takes the file's.
+    kvUnit::UnitsHub::_pcSingleton->systems.system = kvUnit::UnitSystemType(c.savedIn == 1 ? 4 : 1);
+    ASSERT_TRUE(reopenedTheStudy(file)) << errors();
+    ASSERT_EQ(kvUnit::UnitsHub::_pcSingleton->systems.system, kvUnit::UnitSystemType(c.savedIn));
+    ASSERT_TRUE(group->getIsMeshed());
+    if (c.switchTo != 0) switchSessionTo(c.switchTo);
+    if (c.switchTo == 10) switchSessionTo(1);
+    const fs::path folder = femtest::freshFolder("deck after the opening");
+    markReady();
+    console.errors.clear();
+    if (c.refused) {
+      EXPECT_FALSE(exportDeck("CalculiX", folder / "stale"));
+      EXPECT_NE(errors().find("was made in another length unit"), std::string::npos) << errors();
+      group->run_global_mesh();
+      markReady();
+      console.errors.clear();
+    }
+    ASSERT_TRUE(exportDeck("CalculiX", folder / "deck")) << errors();
+    double top = 0.0;
+    for (const auto& [id, xyz] : meshNodes(folder / "deck" / "mesh_korvan.inp")) top = std::max(top, xyz[2]);
+    EXPECT_NEAR(top, c.top, 1e-9 * c.top);
+    if (c.refused) {
+      // The stale deck's box, had it been written, stood 2 of the new unit tall.
+      double stale = 0.0;
+      if (fs::exists(folder / "stale" / "mesh_korvan.inp"))
+        for (const auto& [id, xyz] : meshNodes(folder / "stale" / "mesh_korvan.inp")) stale = std::max(stale, xyz[2]);
+      EXPECT_EQ(stale, 0.0);
+    }
+  }
+}
+
+}  // namespace
