@@ -181,6 +181,9 @@ class FemMeshGroup : public Obj::ProjectObject {
   const QString& getPath() const { return mPath; }
   bool getIsMeshed() const { return mIsMeshed; }
   bool getIsQuadratic() const { return mIsQuadratic; }
+  /// The length unit whose numbers the meshes hold, the one they were made in (none where not
+  /// known).
+  kvUnit::UnitType getMeshLengthUnit() const { return mMeshLengthUnit; }
   FemMeshGroupHelper* getHelper() const { return mHelper; }
 
   Obj::PropertyEnumType PhysicsPreference;

@@ -15862,3 +15862,39 @@ TEST_F(UnitSwitchDeckTest, AMeshOfAnotherLengthUnitIsRefusedAfterTheProjectIsSav
 }
 
 }  // namespace
+
+namespace {
+
+// A box solved by ccx in SI and its results exported to VTU, then the session switched to other
+// length units without meshing or solving again: the run's results, read again and exported,
+// are those of its deck's units on its own mesh, and VTK's reader finds the file written first.
+// The export took the mesh's numbers (metres) for the session's unit and scaled them to the
+// deck's, so that in millimetres the 0.5 m box came out 0.0005 tall beside a stretch of metres,
+// in inches and feet at other sizes again; switched back, as at first.
+TEST_F(UnitSwitchDeckTest, ResultsExportedAfterASwitchStandOnTheMeshTheyWereSolvedOn) {
+  useSystem(1);
+  Fem::FemPart* box = meshedBox(0.5, 0.5, 2.0, 0.5);
+  ASSERT_FALSE(HasFailure());
+  ASSERT_NE(rollersAndTopPull(box, 2.0, 1000.0), nullptr);
+  markReady();
+  solution->solve();
+  ASSERT_EQ(solution->getSolvedState(), 28) << errors();
+  const QString frd = QString::fromStdString((studyFolder() / "calculix_korvan.frd").string());
+  const fs::path out = femtest::freshFolder("results exported through switches");
+  ASSERT_TRUE(solution->read_result_from_file(kvRst::RST_CALCULIX, frd, 1));
+  const std::string first = exportedFirstSet(out, "first");
+  ASSERT_FALSE(first.empty());
+  const QJsonObject cells = femtest::runPythonJson("vtu_cells.py", {QString::fromStdString((out / "first_00001.vtu").string())});
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(cells["high"].toArray()[k].toDouble(), k == 2 ? 2.0 : 0.5, 1e-9) << k;
+  for (int system : {3, 4, 10, 1}) {
+    SCOPED_TRACE(system);
+    switchSessionTo(system);
+    ASSERT_TRUE(solution->read_result_from_file(kvRst::RST_CALCULIX, frd, 1)) << errors();
+    const std::string name = "in " + std::to_string(system);
+    EXPECT_TRUE(exportedFirstSet(out, name.c_str()) == first) << "the export differs from the first";
+    const QJsonObject read = femtest::runPythonJson("vtu_cells.py", {QString::fromStdString((out / (name + "_00001.vtu")).string())});
+    EXPECT_NEAR(read["high"].toArray()[2].toDouble(), 2.0, 1e-9);
+  }
+}
+
+}  // namespace
