@@ -916,7 +916,17 @@ bool FemMeshGroup::getDisplayFEMeshes(std::vector<unsigned int>& partIds,
 }
 unsigned int FemMeshGroup::getDisplayElementsCount() const { return mHelper->getDisplayElementsCount(); }
 void FemMeshGroup::clearConsolidatedMesh() { mHelper->clearConsolidatedMesh(); }
-void FemMeshGroup::exportMesh(const QString& path, const QString& format) { mHelper->exportMesh(path, format); }
+void FemMeshGroup::exportMesh(const QString& path, const QString& format) {
+  // The meshes hold the numbers of the length unit they were made in, the parts' thicknesses
+  // those of the session's: the file would be of no one size.
+  if (meshesInAnotherLengthUnit()) {
+    console().Error("Error: The mesh is not exported to %s: the mesh of \"%s\" was made in another length unit and "
+                    "would be written at another size: mesh the parts again.\n",
+                    path.toUtf8().constData(), Label.get_value());
+    return;
+  }
+  mHelper->exportMesh(path, format);
+}
 void FemMeshGroup::exportParticles(const QString& path, const QString& format) {
   mHelper->exportParticles(path, format);
 }

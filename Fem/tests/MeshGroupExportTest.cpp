@@ -21,6 +21,7 @@
 #include "FemTestSupport.h"
 #include "MaterialHub.h"
 #include "MeshGroupSupport.h"
+#include "UnitsHub.h"
 
 namespace {
 
@@ -151,4 +152,45 @@ TEST_F(MeshGroupTest, AnExportedSolidPartHoldsItsTetrahedraInEveryFormat) {
       EXPECT_GE(read["points"].toInt(), group->Nodes.get_value());
     }
   }
+}
+
+// A shell plate 2 x 2 m, 4 mm thick, meshed in metres and the session switched to millimetres: the
+// mesh still holds metres while the thickness went over to millimetres, and the Abaqus file put a
+// shell of 4 on a plate of 2 x 2, a volume of 16 for ccx where the plate's is 0.016 m³ or 1.6e7
+// mm³. The export is refused, as the decks are, until the plate is meshed again; then the file
+// holds the plate in millimetres, and ccx finds its volume.
+TEST_F(MeshGroupTest, AMeshOfAnotherLengthUnitIsNotExported) {
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  ASSERT_NE(hub, nullptr);
+  const kvUnit::UnitSystemsDS saved = hub->systems;
+  const auto useSystem = [&](const char* system) {
+    hub->setSystemUnits(QString(system));
+    project->onUnitsChanged(hub->systems);
+  };
+  useSystem("MKS");
+  Fem::FemPart* plate = meshgroup::squarePlate(project, group, parts);
+  ASSERT_NE(plate, nullptr);
+  kvMat::MaterialHub::initialize(0);
+  auto* library = newProject<Fem::ProjectMaterial>("Materials");
+  auto* steel = dynamic_cast<Fem::MaterialObject*>(library->add_object("Fem::MaterialObject", "Steel"));
+  ASSERT_NE(steel, nullptr);
+  plate->Material.set_valueId_no_event(steel->getObjectId());
+  plate->Thickness.set_value(0.004);
+  femtest::ConsoleCapture console;
+  group->run_global_mesh();
+  ASSERT_TRUE(group->isPartMeshed(plate->getObjectId())) << console.transcript();
+  useSystem("NMMTON");
+  const std::string path = file("plate.inp");
+  console.errors.clear();
+  group->exportMesh(QString::fromStdString(path), "ALL");
+  EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(path)));
+  EXPECT_TRUE(console.anyErrorContains("was made in another length unit")) << console.transcript();
+  group->run_global_mesh();
+  console.errors.clear();
+  group->exportMesh(QString::fromStdString(path), "ALL");
+  ASSERT_TRUE(QFileInfo(QString::fromStdString(path)).isFile()) << console.transcript();
+  const QJsonObject mesh = femtest::runPythonJson("shell_areas.py", {QString::fromStdString(path)});
+  EXPECT_NEAR(mesh["area"].toDouble(), 4e6, 1e-9 * 4e6);
+  EXPECT_NEAR(ccxVolume(folderPath(), "plate.inp", "ID_" + std::to_string(steel->getObjectId())), 1.6e7, 1e-9 * 1.6e7);
+  hub->systems = saved;
 }
