@@ -17,11 +17,8 @@
 
 #include "Fem/FemPart.h"
 #include "Fem/MaterialObject.h"
-#include "Fem/ProjectMaterial.h"
 #include "FemTestSupport.h"
-#include "MaterialHub.h"
 #include "MeshGroupSupport.h"
-#include "UnitsHub.h"
 
 namespace {
 
@@ -61,18 +58,9 @@ double ccxVolume(const std::string& folder, const std::string& exported, const s
 // take them, where the export carried none (the Abaqus file took a thickness of 1 and the
 // Nastran file was refused) or that of the last deck written.
 TEST_F(MeshGroupTest, AnExportedShellPartHasItsOwnThickness) {
-  Fem::FemPart* plate = meshgroup::squarePlate(project, group, parts);
-  ASSERT_NE(plate, nullptr);
-  // The Nastran file takes a part of a material only.
-  kvMat::MaterialHub::initialize(0);
-  auto* library = newProject<Fem::ProjectMaterial>("Materials");
-  auto* steel = dynamic_cast<Fem::MaterialObject*>(library->add_object("Fem::MaterialObject", "Steel"));
-  ASSERT_NE(steel, nullptr);
-  plate->Material.set_valueId_no_event(steel->getObjectId());
-  plate->Thickness.set_value(0.004);
+  Fem::MaterialObject* steel = nullptr;
+  ASSERT_NE(meshedSteelPlate(0.004, steel), nullptr);
   femtest::ConsoleCapture console;
-  group->run_global_mesh();
-  ASSERT_TRUE(group->isPartMeshed(plate->getObjectId())) << console.transcript();
   std::vector<int> points;  // the node count of each file, as meshio reads it
   struct Case {
     const char* file;
@@ -112,12 +100,7 @@ TEST_F(MeshGroupTest, AnExportedShellPartHasItsOwnThickness) {
 TEST_F(MeshGroupTest, AnExportedSolidPartHoldsItsTetrahedraInEveryFormat) {
   Fem::FemPart* box = addBox(project, 1, 2, 3, "Box");
   ASSERT_NE(box, nullptr);
-  // The Nastran file takes a part of a material only.
-  kvMat::MaterialHub::initialize(0);
-  auto* library = newProject<Fem::ProjectMaterial>("Materials");
-  auto* steel = dynamic_cast<Fem::MaterialObject*>(library->add_object("Fem::MaterialObject", "Steel"));
-  ASSERT_NE(steel, nullptr);
-  box->Material.set_valueId_no_event(steel->getObjectId());
+  ASSERT_NE(giveSteel(box), nullptr);
   group->MaximumSize.set_value(1.0);
   for (const bool quadratic : {false, true}) {
     SCOPED_TRACE(quadratic ? "quadratic" : "linear");
@@ -160,26 +143,11 @@ TEST_F(MeshGroupTest, AnExportedSolidPartHoldsItsTetrahedraInEveryFormat) {
 // mm³. The export is refused, as the decks are, until the plate is meshed again; then the file
 // holds the plate in millimetres, and ccx finds its volume.
 TEST_F(MeshGroupTest, AMeshOfAnotherLengthUnitIsNotExported) {
-  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
-  ASSERT_NE(hub, nullptr);
-  const kvUnit::UnitSystemsDS saved = hub->systems;
-  const auto useSystem = [&](const char* system) {
-    hub->setSystemUnits(QString(system));
-    project->onUnitsChanged(hub->systems);
-  };
-  useSystem("MKS");
-  Fem::FemPart* plate = meshgroup::squarePlate(project, group, parts);
-  ASSERT_NE(plate, nullptr);
-  kvMat::MaterialHub::initialize(0);
-  auto* library = newProject<Fem::ProjectMaterial>("Materials");
-  auto* steel = dynamic_cast<Fem::MaterialObject*>(library->add_object("Fem::MaterialObject", "Steel"));
-  ASSERT_NE(steel, nullptr);
-  plate->Material.set_valueId_no_event(steel->getObjectId());
-  plate->Thickness.set_value(0.004);
+  switchUnitsTo("MKS");
+  Fem::MaterialObject* steel = nullptr;
+  ASSERT_NE(meshedSteelPlate(0.004, steel), nullptr);
   femtest::ConsoleCapture console;
-  group->run_global_mesh();
-  ASSERT_TRUE(group->isPartMeshed(plate->getObjectId())) << console.transcript();
-  useSystem("NMMTON");
+  switchUnitsTo("NMMTON");
   const std::string path = file("plate.inp");
   console.errors.clear();
   group->exportMesh(QString::fromStdString(path), "ALL");
@@ -192,5 +160,4 @@ TEST_F(MeshGroupTest, AMeshOfAnotherLengthUnitIsNotExported) {
   const QJsonObject mesh = femtest::runPythonJson("shell_areas.py", {QString::fromStdString(path)});
   EXPECT_NEAR(mesh["area"].toDouble(), 4e6, 1e-9 * 4e6);
   EXPECT_NEAR(ccxVolume(folderPath(), "plate.inp", "ID_" + std::to_string(steel->getObjectId())), 1.6e7, 1e-9 * 1.6e7);
-  hub->systems = saved;
 }
