@@ -916,19 +916,21 @@ bool FemMeshGroup::getDisplayFEMeshes(std::vector<unsigned int>& partIds,
 }
 unsigned int FemMeshGroup::getDisplayElementsCount() const { return mHelper->getDisplayElementsCount(); }
 void FemMeshGroup::clearConsolidatedMesh() { mHelper->clearConsolidatedMesh(); }
+bool FemMeshGroup::refusedInAnotherLengthUnit(const char* what, const QString& path) const {
+  if (!meshesInAnotherLengthUnit()) return false;
+  console().Error("Error: The %s not exported to %s: the mesh of \"%s\" was made in another length unit and would be "
+                  "written at another size: mesh the parts again.\n",
+                  what, path.toUtf8().constData(), Label.get_value());
+  return true;
+}
 void FemMeshGroup::exportMesh(const QString& path, const QString& format) {
   // The meshes hold the numbers of the length unit they were made in, the parts' thicknesses
   // those of the session's: the file would be of no one size.
-  if (meshesInAnotherLengthUnit()) {
-    console().Error("Error: The mesh is not exported to %s: the mesh of \"%s\" was made in another length unit and "
-                    "would be written at another size: mesh the parts again.\n",
-                    path.toUtf8().constData(), Label.get_value());
-    return;
-  }
-  mHelper->exportMesh(path, format);
+  if (!refusedInAnotherLengthUnit("mesh is", path)) mHelper->exportMesh(path, format);
 }
 void FemMeshGroup::exportParticles(const QString& path, const QString& format) {
-  mHelper->exportParticles(path, format);
+  // The particles were made with the meshes, in their length unit.
+  if (!refusedInAnotherLengthUnit("particles are", path)) mHelper->exportParticles(path, format);
 }
 
 // --- copies, JSON, storage -------------------------------------------------------------------------

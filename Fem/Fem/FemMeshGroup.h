@@ -220,6 +220,9 @@ class FemMeshGroup : public Obj::ProjectObject {
 
  private:
   void updatePropertyVisibility();
+  /// True, with the reason on the console, where the meshes are of another length unit than the
+  /// session's: `what` ("mesh is") is not exported to the path.
+  bool refusedInAnotherLengthUnit(const char* what, const QString& path) const;
   /// Takes over the counts and flags of what the helper holds after a successful import.
   bool takeOverImport(const QString& directory);
   /// Registers the group's answers to the FEM project and its folders.

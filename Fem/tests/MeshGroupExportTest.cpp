@@ -161,3 +161,35 @@ TEST_F(MeshGroupTest, AMeshOfAnotherLengthUnitIsNotExported) {
   EXPECT_NEAR(mesh["area"].toDouble(), 4e6, 1e-9 * 4e6);
   EXPECT_NEAR(ccxVolume(folderPath(), "plate.inp", "ID_" + std::to_string(steel->getObjectId())), 1.6e7, 1e-9 * 1.6e7);
 }
+
+// The particles of a lattice box 4 m a side, made in metres, exported after a switch to
+// millimetres: the file held the particles of a box 4 mm a side. The export is refused, as the
+// mesh's is, until the parts are meshed again; VTK's reader then finds the box 4000 mm a side.
+TEST_F(MeshGroupTest, ParticlesOfAnotherLengthUnitAreNotExported) {
+  switchUnitsTo("MKS");
+  Fem::FemPart* lattice = addBox(project, 4, 4, 4, "Lattice");
+  lattice->CreateParticles.set_value(true);
+  lattice->ParticlesBy.set_value(0L);
+  group->MaximumSize.set_value(1.0);
+  femtest::ConsoleCapture console;
+  group->run_global_mesh();
+  ASSERT_GT(group->Particles.get_value(), 0) << console.transcript();
+  switchUnitsTo("NMMTON");
+  const std::string vtp = file("lattice.vtp");
+  console.errors.clear();
+  group->exportParticles(QString::fromStdString(vtp), "ALL");
+  EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(vtp)));
+  EXPECT_TRUE(console.anyErrorContains("was made in another length unit")) << console.transcript();
+  group->run_global_mesh();
+  console.errors.clear();
+  group->exportParticles(QString::fromStdString(vtp), "ALL");
+  const femtest::ToolResult read = femtest::runTool(
+      QStringLiteral(KORVAN_PYTHON3),
+      {"-c",
+       "import sys, vtk; r = vtk.vtkXMLPolyDataReader(); r.SetFileName(sys.argv[1]); r.Update(); "
+       "print(r.GetOutput().GetBounds()[1])",
+       QString::fromStdString(vtp)});
+  ASSERT_EQ(read.exitCode, 0) << read.err;
+  EXPECT_GT(std::stod(read.out), 3000.0) << read.out;
+  EXPECT_LE(std::stod(read.out), 4000.0) << read.out;
+}
