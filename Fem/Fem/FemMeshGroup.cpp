@@ -32,6 +32,7 @@
 #include "Geom/HostServices.h"
 #include "Fem/StoredNumbers.h"
 #include "Hdf5FileWriter.h"
+#include "UnitsHub.h"
 #include "KorvanMesh.h"
 #include "MeshComponents.h"
 #include "MeshHypSettings.h"
@@ -580,6 +581,8 @@ void FemMeshGroup::ExecuteAfterResume() {
       mHelper->adoptMeshes(fresh);
       mPath = directory;
       meshesRead = true;
+      // Made in the length unit the file names, else in the file's own, which the session took.
+      mMeshLengthUnit = mStoredMeshLengthUnit != kvUnit::UNIT_NONE ? mStoredMeshLengthUnit : MaximumSize.unit;
       std::vector<unsigned int> ids;
       mHelper->getUnsuppressedPartIds(ids);
       if (ids.empty()) {
@@ -913,9 +916,21 @@ bool FemMeshGroup::getDisplayFEMeshes(std::vector<unsigned int>& partIds,
 }
 unsigned int FemMeshGroup::getDisplayElementsCount() const { return mHelper->getDisplayElementsCount(); }
 void FemMeshGroup::clearConsolidatedMesh() { mHelper->clearConsolidatedMesh(); }
-void FemMeshGroup::exportMesh(const QString& path, const QString& format) { mHelper->exportMesh(path, format); }
+bool FemMeshGroup::refusedInAnotherLengthUnit(const char* what, const QString& path) const {
+  if (!meshesInAnotherLengthUnit()) return false;
+  console().Error("Error: The %s not exported to %s: the mesh of \"%s\" was made in another length unit and would be "
+                  "written at another size: mesh the parts again.\n",
+                  what, path.toUtf8().constData(), Label.get_value());
+  return true;
+}
+void FemMeshGroup::exportMesh(const QString& path, const QString& format) {
+  // The meshes hold the numbers of the length unit they were made in, the parts' thicknesses
+  // those of the session's: the file would be of no one size.
+  if (!refusedInAnotherLengthUnit("mesh is", path)) mHelper->exportMesh(path, format);
+}
 void FemMeshGroup::exportParticles(const QString& path, const QString& format) {
-  mHelper->exportParticles(path, format);
+  // The particles were made with the meshes, in their length unit.
+  if (!refusedInAnotherLengthUnit("particles are", path)) mHelper->exportParticles(path, format);
 }
 
 // --- copies, JSON, storage -------------------------------------------------------------------------
@@ -1016,6 +1031,10 @@ void FemMeshGroup::save(Hdf5FileWriter& writer, const std::string& path) {
     // as a fresh one and the study solved on it. Written only then, so that the files of a
     // current mesh hold what they always held.
     if (mIsMeshed && getObjectState() == Interface::Obsolete) put("MeshObsolete", flag(true));
+    // Meshes hold numbers of the length unit they were made in. Where that is not the unit the
+    // file stores its values in (the session switched after the meshing), the file names it:
+    // read back as the file's own, the old numbers would go into the next deck at another size.
+    if (mIsMeshed && meshesInAnotherLengthUnit()) put("MeshLengthUnit", static_cast<long>(mMeshLengthUnit));
   }
   Obj::ProjectObject::save(writer, own);
   for (Obj::ProjectObject* member : get_nested_objects()) member->save(writer, own);
@@ -1070,6 +1089,14 @@ void FemMeshGroup::resume(Hdf5FileReader& reader, const std::string& path) {
   Importer::resumeAttribute(group, "MemberIds", mStoredMembers);
   mStoredObsolete = false;
   Importer::resumeAttribute(group, "MeshObsolete", mStoredObsolete);
+  // A length unit the file does not name, or that is none, leaves the meshes in the file's own.
+  mStoredMeshLengthUnit = kvUnit::UNIT_NONE;
+  long meshUnit = 0;
+  if (Importer::resumeAttribute(group, "MeshLengthUnit", meshUnit) && kvUnit::UnitsHub::_pcSingleton) {
+    const std::vector<kvUnit::UnitType> lengths = kvUnit::UnitsHub::_pcSingleton->getUnitTypesByQuantity(kvUnit::kvqLength);
+    const auto known = std::find(lengths.begin(), lengths.end(), static_cast<kvUnit::UnitType>(meshUnit));
+    if (known != lengths.end()) mStoredMeshLengthUnit = *known;
+  }
   updatePropertyVisibility();
   Obj::ProjectObject::resume(reader, path);
 

@@ -181,6 +181,9 @@ class FemMeshGroup : public Obj::ProjectObject {
   const QString& getPath() const { return mPath; }
   bool getIsMeshed() const { return mIsMeshed; }
   bool getIsQuadratic() const { return mIsQuadratic; }
+  /// The length unit whose numbers the meshes hold, the one they were made in (none where not
+  /// known).
+  kvUnit::UnitType getMeshLengthUnit() const { return mMeshLengthUnit; }
   FemMeshGroupHelper* getHelper() const { return mHelper; }
 
   Obj::PropertyEnumType PhysicsPreference;
@@ -217,14 +220,20 @@ class FemMeshGroup : public Obj::ProjectObject {
 
  private:
   void updatePropertyVisibility();
+  /// True, with the reason on the console, where the meshes are of another length unit than the
+  /// session's: `what` ("mesh is") is not exported to the path.
+  bool refusedInAnotherLengthUnit(const char* what, const QString& path) const;
   /// Takes over the counts and flags of what the helper holds after a successful import.
   bool takeOverImport(const QString& directory);
   /// Registers the group's answers to the FEM project and its folders.
   static void fillHooks();
 
   bool mIsQuadratic = false;
-  /// The length unit the meshes were made in (none where not known, as for meshes read back).
+  /// The length unit the meshes were made in (none where not known).
   kvUnit::UnitType mMeshLengthUnit = kvUnit::UNIT_NONE;
+  /// The length unit the file gives the stored meshes, until the project is read (none where it
+  /// names none: they were made in the file's own).
+  kvUnit::UnitType mStoredMeshLengthUnit = kvUnit::UNIT_NONE;
   bool mIsMeshed = false;
   /// The maximum size held before the change under way.
   double mMaximumSizeBefore = 1.0;

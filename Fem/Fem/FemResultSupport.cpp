@@ -407,8 +407,13 @@ ResultMeshLoan::ResultMeshLoan(FemSolution* solution) {
   if (!hub.getResultObject(mId) || hub.getResultInitialMesh(mId)) return;
   kvMsh::FEDisplayMesh* mesh = shownMesh(solution->get_project());
   if (!mesh) return;
-  const double scale =
-      unitValueInDeck(solution, kvUnit::kvqLength, FemTableDataHelper::unitOf(kvUnit::kvqLength), 1.0);
+  // The mesh holds numbers of the length unit it was made in, which a switch of the session's
+  // units since leaves behind: the run's results stand on the mesh as it was made.
+  kvUnit::UnitType length = FemTableDataHelper::unitOf(kvUnit::kvqLength);
+  FemMeshGroup* group = nullptr;
+  shownComponents(solution->get_project(), group);
+  if (group && group->getMeshLengthUnit() != kvUnit::UNIT_NONE) length = group->getMeshLengthUnit();
+  const double scale = unitValueInDeck(solution, kvUnit::kvqLength, length, 1.0);
   if (std::isfinite(scale) && scale > 0.0 && scale != 1.0) {
     mScaled = std::make_unique<kvMsh::FEDisplayMesh>(*mesh);
     for (kvMsh::FEDisplayNode* node : mScaled->getNodes())

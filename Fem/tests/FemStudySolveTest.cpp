@@ -16045,3 +16045,114 @@ TEST_F(HeatStudyTest, AFrontIstrHeatSourceOnLeftOutBeamPartsAloneIsRefused) {
   }
   rod->StructureType.set_value_no_event(0L);
 }
+
+namespace {
+
+// A box 2 m tall meshed in SI and its project saved and opened again in a session of another
+// system (the file's own units taken at the opening): where the session was switched to
+// millimetres before the save, without meshing again, or is switched after the opening, the mesh
+// read back still holds metres, and a deck written from it would stand the box 2 mm tall; the
+// export is refused as in the session that switched, and meshed again the deck's box is 2000 mm
+// tall. Saved and opened in the unit it was meshed in, the mesh goes into the deck as it is.
+TEST_F(UnitSwitchDeckTest, AMeshOfAnotherLengthUnitIsRefusedAfterTheProjectIsSavedAndOpenedAgain) {
+  const struct {
+    const char* what;
+    int savedIn;   // the session's system at the save
+    int switchTo;  // the system the reopened session is switched to (0: none)
+    bool refused;
+    double top;  // the deck's box height once written
+  } cases[] = {
+      {"switched to millimetres, then saved", 3, 0, true, 2000.0},
+      {"saved in metres, switched after the opening", 1, 3, true, 2000.0},
+      {"saved in metres, switched to feet and back after the opening", 1, 10, false, 2.0},
+      {"saved and opened in metres", 1, 0, false, 2.0},
+  };
+  useSystem(1);
+  Fem::FemPart* box = meshedBox(1.0, 1.0, 2.0, 0.5);
+  ASSERT_FALSE(HasFailure());
+  // An imported part: the project file keeps its shape, which the meshing after the opening needs.
+  box->Source.set_value_no_event("box.step");
+  box->Shape.set_value(BRepPrimAPI_MakeBox(1.0, 1.0, 2.0).Shape());
+  ASSERT_NE(rollersAndTopPull(box, 2.0, 1000.0), nullptr);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Meshed in metres, the project of the last case or the first.
+    switchSessionTo(1);
+    group->run_global_mesh();
+    ASSERT_TRUE(group->IsAllMeshed()) << errors();
+    switchSessionTo(c.savedIn);
+    const std::string file = femtest::freshFolder(std::string("reopened, ") + c.what) + "/switched.kvdb";
+    ASSERT_TRUE(saveAs(file)) << errors();
+    // h5dump finds the meshes' own length unit in the file only where it is not the file's.
+    const femtest::ToolResult dump =
+        femtest::runTool(QStringLiteral("/usr/bin/h5dump"), {QStringLiteral("-A"), QString::fromStdString(file)});
+    ASSERT_TRUE(dump.finished && dump.exitCode == 0) << dump.err;
+    EXPECT_EQ(dump.out.find("ATTRIBUTE \"MeshLengthUnit\"") != std::string::npos, c.savedIn != 1);
+    // Another session's system: the opening takes the file's.
+    kvUnit::UnitsHub::_pcSingleton->systems.system = kvUnit::UnitSystemType(c.savedIn == 1 ? 4 : 1);
+    ASSERT_TRUE(reopenedTheStudy(file)) << errors();
+    ASSERT_EQ(kvUnit::UnitsHub::_pcSingleton->systems.system, kvUnit::UnitSystemType(c.savedIn));
+    ASSERT_TRUE(group->getIsMeshed());
+    if (c.switchTo != 0) switchSessionTo(c.switchTo);
+    if (c.switchTo == 10) switchSessionTo(1);
+    const fs::path folder = femtest::freshFolder("deck after the opening");
+    markReady();
+    console.errors.clear();
+    if (c.refused) {
+      EXPECT_FALSE(exportDeck("CalculiX", folder / "stale"));
+      EXPECT_NE(errors().find("was made in another length unit"), std::string::npos) << errors();
+      group->run_global_mesh();
+      markReady();
+      console.errors.clear();
+    }
+    ASSERT_TRUE(exportDeck("CalculiX", folder / "deck")) << errors();
+    double top = 0.0;
+    for (const auto& [id, xyz] : meshNodes(folder / "deck" / "mesh_korvan.inp")) top = std::max(top, xyz[2]);
+    EXPECT_NEAR(top, c.top, 1e-9 * c.top);
+    if (c.refused) {
+      // The stale deck's box, had it been written, stood 2 of the new unit tall.
+      double stale = 0.0;
+      if (fs::exists(folder / "stale" / "mesh_korvan.inp"))
+        for (const auto& [id, xyz] : meshNodes(folder / "stale" / "mesh_korvan.inp")) stale = std::max(stale, xyz[2]);
+      EXPECT_EQ(stale, 0.0);
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A box solved by ccx in SI and its results exported to VTU, then the session switched to other
+// length units without meshing or solving again: the run's results, read again and exported,
+// are those of its deck's units on its own mesh, and VTK's reader finds the file written first.
+// The export took the mesh's numbers (metres) for the session's unit and scaled them to the
+// deck's, so that in millimetres the 0.5 m box came out 0.0005 tall beside a stretch of metres,
+// in inches and feet at other sizes again; switched back, as at first.
+TEST_F(UnitSwitchDeckTest, ResultsExportedAfterASwitchStandOnTheMeshTheyWereSolvedOn) {
+  useSystem(1);
+  Fem::FemPart* box = meshedBox(0.5, 0.5, 2.0, 0.5);
+  ASSERT_FALSE(HasFailure());
+  ASSERT_NE(rollersAndTopPull(box, 2.0, 1000.0), nullptr);
+  markReady();
+  solution->solve();
+  ASSERT_EQ(solution->getSolvedState(), 28) << errors();
+  const QString frd = QString::fromStdString((studyFolder() / "calculix_korvan.frd").string());
+  const fs::path out = femtest::freshFolder("results exported through switches");
+  ASSERT_TRUE(solution->read_result_from_file(kvRst::RST_CALCULIX, frd, 1));
+  const std::string first = exportedFirstSet(out, "first");
+  ASSERT_FALSE(first.empty());
+  const QJsonObject cells = femtest::runPythonJson("vtu_cells.py", {QString::fromStdString((out / "first_00001.vtu").string())});
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(cells["high"].toArray()[k].toDouble(), k == 2 ? 2.0 : 0.5, 1e-9) << k;
+  for (int system : {3, 4, 10, 1}) {
+    SCOPED_TRACE(system);
+    switchSessionTo(system);
+    ASSERT_TRUE(solution->read_result_from_file(kvRst::RST_CALCULIX, frd, 1)) << errors();
+    const std::string name = "in " + std::to_string(system);
+    EXPECT_TRUE(exportedFirstSet(out, name.c_str()) == first) << "the export differs from the first";
+    const QJsonObject read = femtest::runPythonJson("vtu_cells.py", {QString::fromStdString((out / (name + "_00001.vtu")).string())});
+    EXPECT_NEAR(read["high"].toArray()[2].toDouble(), 2.0, 1e-9);
+  }
+}
+
+}  // namespace

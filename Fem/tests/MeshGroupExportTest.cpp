@@ -17,9 +17,7 @@
 
 #include "Fem/FemPart.h"
 #include "Fem/MaterialObject.h"
-#include "Fem/ProjectMaterial.h"
 #include "FemTestSupport.h"
-#include "MaterialHub.h"
 #include "MeshGroupSupport.h"
 
 namespace {
@@ -60,18 +58,9 @@ double ccxVolume(const std::string& folder, const std::string& exported, const s
 // take them, where the export carried none (the Abaqus file took a thickness of 1 and the
 // Nastran file was refused) or that of the last deck written.
 TEST_F(MeshGroupTest, AnExportedShellPartHasItsOwnThickness) {
-  Fem::FemPart* plate = meshgroup::squarePlate(project, group, parts);
-  ASSERT_NE(plate, nullptr);
-  // The Nastran file takes a part of a material only.
-  kvMat::MaterialHub::initialize(0);
-  auto* library = newProject<Fem::ProjectMaterial>("Materials");
-  auto* steel = dynamic_cast<Fem::MaterialObject*>(library->add_object("Fem::MaterialObject", "Steel"));
-  ASSERT_NE(steel, nullptr);
-  plate->Material.set_valueId_no_event(steel->getObjectId());
-  plate->Thickness.set_value(0.004);
+  Fem::MaterialObject* steel = nullptr;
+  ASSERT_NE(meshedSteelPlate(0.004, steel), nullptr);
   femtest::ConsoleCapture console;
-  group->run_global_mesh();
-  ASSERT_TRUE(group->isPartMeshed(plate->getObjectId())) << console.transcript();
   std::vector<int> points;  // the node count of each file, as meshio reads it
   struct Case {
     const char* file;
@@ -111,12 +100,7 @@ TEST_F(MeshGroupTest, AnExportedShellPartHasItsOwnThickness) {
 TEST_F(MeshGroupTest, AnExportedSolidPartHoldsItsTetrahedraInEveryFormat) {
   Fem::FemPart* box = addBox(project, 1, 2, 3, "Box");
   ASSERT_NE(box, nullptr);
-  // The Nastran file takes a part of a material only.
-  kvMat::MaterialHub::initialize(0);
-  auto* library = newProject<Fem::ProjectMaterial>("Materials");
-  auto* steel = dynamic_cast<Fem::MaterialObject*>(library->add_object("Fem::MaterialObject", "Steel"));
-  ASSERT_NE(steel, nullptr);
-  box->Material.set_valueId_no_event(steel->getObjectId());
+  ASSERT_NE(giveSteel(box), nullptr);
   group->MaximumSize.set_value(1.0);
   for (const bool quadratic : {false, true}) {
     SCOPED_TRACE(quadratic ? "quadratic" : "linear");
@@ -151,4 +135,61 @@ TEST_F(MeshGroupTest, AnExportedSolidPartHoldsItsTetrahedraInEveryFormat) {
       EXPECT_GE(read["points"].toInt(), group->Nodes.get_value());
     }
   }
+}
+
+// A shell plate 2 x 2 m, 4 mm thick, meshed in metres and the session switched to millimetres: the
+// mesh still holds metres while the thickness went over to millimetres, and the Abaqus file put a
+// shell of 4 on a plate of 2 x 2, a volume of 16 for ccx where the plate's is 0.016 m³ or 1.6e7
+// mm³. The export is refused, as the decks are, until the plate is meshed again; then the file
+// holds the plate in millimetres, and ccx finds its volume.
+TEST_F(MeshGroupTest, AMeshOfAnotherLengthUnitIsNotExported) {
+  switchUnitsTo("MKS");
+  Fem::MaterialObject* steel = nullptr;
+  ASSERT_NE(meshedSteelPlate(0.004, steel), nullptr);
+  femtest::ConsoleCapture console;
+  switchUnitsTo("NMMTON");
+  const std::string path = file("plate.inp");
+  console.errors.clear();
+  group->exportMesh(QString::fromStdString(path), "ALL");
+  EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(path)));
+  EXPECT_TRUE(console.anyErrorContains("was made in another length unit")) << console.transcript();
+  group->run_global_mesh();
+  console.errors.clear();
+  group->exportMesh(QString::fromStdString(path), "ALL");
+  ASSERT_TRUE(QFileInfo(QString::fromStdString(path)).isFile()) << console.transcript();
+  const QJsonObject mesh = femtest::runPythonJson("shell_areas.py", {QString::fromStdString(path)});
+  EXPECT_NEAR(mesh["area"].toDouble(), 4e6, 1e-9 * 4e6);
+  EXPECT_NEAR(ccxVolume(folderPath(), "plate.inp", "ID_" + std::to_string(steel->getObjectId())), 1.6e7, 1e-9 * 1.6e7);
+}
+
+// The particles of a lattice box 4 m a side, made in metres, exported after a switch to
+// millimetres: the file held the particles of a box 4 mm a side. The export is refused, as the
+// mesh's is, until the parts are meshed again; VTK's reader then finds the box 4000 mm a side.
+TEST_F(MeshGroupTest, ParticlesOfAnotherLengthUnitAreNotExported) {
+  switchUnitsTo("MKS");
+  Fem::FemPart* lattice = addBox(project, 4, 4, 4, "Lattice");
+  lattice->CreateParticles.set_value(true);
+  lattice->ParticlesBy.set_value(0L);
+  group->MaximumSize.set_value(1.0);
+  femtest::ConsoleCapture console;
+  group->run_global_mesh();
+  ASSERT_GT(group->Particles.get_value(), 0) << console.transcript();
+  switchUnitsTo("NMMTON");
+  const std::string vtp = file("lattice.vtp");
+  console.errors.clear();
+  group->exportParticles(QString::fromStdString(vtp), "ALL");
+  EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(vtp)));
+  EXPECT_TRUE(console.anyErrorContains("was made in another length unit")) << console.transcript();
+  group->run_global_mesh();
+  console.errors.clear();
+  group->exportParticles(QString::fromStdString(vtp), "ALL");
+  const femtest::ToolResult read = femtest::runTool(
+      QStringLiteral(KORVAN_PYTHON3),
+      {"-c",
+       "import sys, vtk; r = vtk.vtkXMLPolyDataReader(); r.SetFileName(sys.argv[1]); r.Update(); "
+       "print(r.GetOutput().GetBounds()[1])",
+       QString::fromStdString(vtp)});
+  ASSERT_EQ(read.exitCode, 0) << read.err;
+  EXPECT_GT(std::stod(read.out), 3000.0) << read.out;
+  EXPECT_LE(std::stod(read.out), 4000.0) << read.out;
 }

@@ -145,14 +145,7 @@ TEST_F(MeshGroupTest, TheElementCountHoldsTheElementsOfEveryKindOfPart) {
 // puts it out of date until the parts are meshed again; a switch that keeps the length unit
 // keeps it.
 TEST_F(MeshGroupTest, AChangeOfLengthUnitPutsTheMeshOutOfDate) {
-  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
-  ASSERT_NE(hub, nullptr);
-  const kvUnit::UnitSystemsDS saved = hub->systems;
-  const auto useSystem = [&](const char* system) {
-    hub->setSystemUnits(QString(system));
-    project->onUnitsChanged(hub->systems);
-  };
-  useSystem("MMKS");
+  switchUnitsTo("MMKS");
   addBox(project, 10, 10, 10, "Cube");
   group->MaximumSize.set_value(5.0);
   femtest::ConsoleCapture console;
@@ -161,12 +154,12 @@ TEST_F(MeshGroupTest, AChangeOfLengthUnitPutsTheMeshOutOfDate) {
   ASSERT_TRUE(group->IsAllMeshed());
   ASSERT_EQ(group->getObjectState(), Interface::Valid);
 
-  useSystem("NMMTON");  // millimetres still
+  switchUnitsTo("NMMTON");  // millimetres still
   EXPECT_TRUE(group->IsAllMeshed());
   EXPECT_EQ(group->check_input(), Interface::Valid);
   EXPECT_FALSE(anyContains(console.warnings, "another length unit")) << console.transcript();
 
-  useSystem("MKS");
+  switchUnitsTo("MKS");
   EXPECT_DOUBLE_EQ(group->MaximumSize.get_value(), 0.005);
   EXPECT_FALSE(group->IsAllMeshed());
   EXPECT_NE(group->getObjectState(), Interface::Valid);
@@ -181,7 +174,6 @@ TEST_F(MeshGroupTest, AChangeOfLengthUnitPutsTheMeshOutOfDate) {
   EXPECT_TRUE(console.errors.empty()) << console.transcript();
   EXPECT_TRUE(group->IsAllMeshed());
   EXPECT_EQ(group->getObjectState(), Interface::Valid);
-  hub->systems = saved;
 }
 
 TEST_F(MeshGroupTest, EveryGeometryFormatWritesTheFileTheScriptNames) {

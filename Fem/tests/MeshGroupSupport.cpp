@@ -25,11 +25,14 @@
 #include "Fem/FemSolution.h"
 #include "Fem/FemStudy.h"
 #include "Fem/FemStudySettings.h"
+#include "Fem/MaterialObject.h"
+#include "Fem/ProjectMaterial.h"
 #include "KMDataMeshElem.h"
 #include "KMDataMeshNode.h"
 #include "KMESHDataMesh.h"
 #include "KMESHMesh.h"
 #include "KorvanMesh.h"
+#include "MaterialHub.h"
 #include "MeshComponents.h"
 #include "PreferenceManager.h"
 
@@ -50,6 +53,33 @@ void MeshGroupTest::SetUp() {
   group->getHelper()->setRunTimeoutMs(300000);
   if (!Obj::Application::getPrefMgr()) Obj::Application::restore_preferences();
   setFormats("brep", "vtu");
+  mUnitsAtStart = kvUnit::UnitsHub::_pcSingleton->systems;
+}
+
+void MeshGroupTest::switchUnitsTo(const char* system) {
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  hub->setSystemUnits(QString(system));
+  project->onUnitsChanged(hub->systems);
+}
+
+Fem::FemPart* MeshGroupTest::meshedSteelPlate(double thickness, Fem::MaterialObject*& steel) {
+  Fem::FemPart* plate = squarePlate(project, group, parts);
+  steel = plate ? giveSteel(plate) : nullptr;
+  if (!steel) return nullptr;
+  plate->Thickness.set_value(thickness);
+  femtest::ConsoleCapture console;
+  group->run_global_mesh();
+  EXPECT_TRUE(group->isPartMeshed(plate->getObjectId())) << console.transcript();
+  return group->isPartMeshed(plate->getObjectId()) ? plate : nullptr;
+}
+
+Fem::MaterialObject* MeshGroupTest::giveSteel(Fem::FemPart* part) {
+  kvMat::MaterialHub::initialize(0);
+  auto* library = newProject<Fem::ProjectMaterial>("Materials");
+  auto* steel = library ? dynamic_cast<Fem::MaterialObject*>(library->add_object("Fem::MaterialObject", "Steel")) : nullptr;
+  EXPECT_NE(steel, nullptr);
+  if (steel && part) part->Material.set_valueId_no_event(steel->getObjectId());
+  return steel;
 }
 
 int MeshGroupTest::solvedStateAfterSolve(Fem::FemStudy* study, femtest::ConsoleCapture& console) {
@@ -108,6 +138,7 @@ void MeshGroupTest::TearDown() {
     preferences->set(Viraz::KV_SETTING::KV_MESH_GMSH_FILE, "Undefined");
   }
   Obj::Application::_pcSingleton->setApplicationFile("");
+  kvUnit::UnitsHub::_pcSingleton->systems = mUnitsAtStart;
   femstand::FemTest::TearDown();
 }
 

@@ -15,8 +15,14 @@
 #include "Fem/FemMeshGroupHelper.h"
 #include "FemProjectSupport.h"
 #include "FemTestSupport.h"
+#include "UnitsHub.h"
 
 class KMDataMeshNode;
+
+namespace Fem {
+class FemPart;
+class MaterialObject;
+}  // namespace Fem
 
 namespace kvMsh {
 class MeshComponents;
@@ -34,6 +40,15 @@ class MeshGroupTest : public femstand::FemTest {
   long meshedBoxSavedAs(const std::string& model);
   /// Sets the geometry and mesh file formats of the preferences.
   void setFormats(const char* geometryFormat, const char* meshFormat);
+  /// The session goes over to the unit system of the short label ("MKS", "NMMTON"), the project
+  /// with it, as when the user switches; the system of the test's start comes back after it.
+  void switchUnitsTo(const char* system);
+  /// A material "Steel" in a library of its own, given to the part (the Nastran file takes a part
+  /// of a material only); null with a failure.
+  Fem::MaterialObject* giveSteel(Fem::FemPart* part);
+  /// The square shell plate (squarePlate) of the thickness, of that material, meshed; null with a
+  /// failure.
+  Fem::FemPart* meshedSteelPlate(double thickness, Fem::MaterialObject*& steel);
   /// The project folder of the mesher's files.
   QString folder() const { return project->getProjectFolder(); }
   std::string folderPath() const { return folder().toStdString(); }
@@ -68,6 +83,9 @@ class MeshGroupTest : public femstand::FemTest {
   Fem::FemGeometryGroup* parts = nullptr;
   Fem::FemMeshGroup* group = nullptr;
   std::string application;
+
+ private:
+  kvUnit::UnitSystemsDS mUnitsAtStart{};
 };
 
 /// The open FEM project of that name (after a reopening), or null.
