@@ -520,8 +520,9 @@ TEST(MeshObject, SwappedMeshesAreCutWhereTheirFacetsAre) {
   EXPECT_EQ(section(w, farMiddle), farPoints);
 }
 
-// A point set, moved or added by a topology edit beyond the mesh's box is found by the cross
-// sections through the facets around it, as in a mesh built with the point there.
+// A point set, moved or added by a topology edit, or moved by an offset, beyond the mesh's box is
+// found by the cross sections through the facets around it, as in a mesh built with the point
+// there.
 TEST(MeshObject, APointBeyondTheBoxIsCutWhereItIs) {
   Viraz::Matrix4D shifted;
   shifted[0][3] = 10.0;
@@ -560,6 +561,12 @@ TEST(MeshObject, APointBeyondTheBoxIsCutWhereItIs) {
        {0, 0, 2}, up},
       {"snap", meshtest::plane(2), {}, [&](MeshObject& o) { o.snapVertex(borderFacet(o), Vector3f(5, 0.5f, 0)); },
        {3, 0, 0}, across},
+      // Offsets move every point out of the box, along its normal or across the z axis.
+      {"offset", meshtest::box(), {}, [](MeshObject& o) { o.offset(2.0f); }, {0.5f, 0.5f, 2}, up},
+      {"offset, special, along the normals", meshtest::box(), {},
+       [](MeshObject& o) { o.offsetSpecial(2.0f, 0.5f, 0.25f); }, {0.5f, 0.5f, 2}, up},
+      {"offset, special, across", meshtest::box(2, 2, 2, Vector3f(-1, -1, -1)), {},
+       [](MeshObject& o) { o.offsetSpecial(2.0f, 2.0f, -2.0f); }, {2, 0, 0}, across},
   };
   auto sectionPoints = [](const MeshObject& o, const Vector3f& base, const Vector3f& normal) {
     std::vector<std::list<std::vector<Vector3f>>> sections;
