@@ -409,15 +409,7 @@ TEST(MeshObject, ShapeChangesCutsAndHolesGoThroughTheMeshLibrary) {
 TEST(MeshObject, APointEditedBeyondTheBoxIsCutWhereItIs) {
   using Vector3f = Viraz::Vector3<float>;
   // A facet of the square of two by two (in z = 0) on its border at x = 2.
-  auto borderFacet = [](const Mesh::MeshObject& o) {
-    for (unsigned long f = 0; f < o.countFacets(); ++f) {
-      const MeshCore::MeshGeomFacet g = o.getKernel().GetFacet(f);
-      int onBorder = 0;
-      for (const Vector3f& p : g.points) onBorder += p.x == 2.0f;
-      if (onBorder == 2) return f;
-    }
-    return MeshCore::InvalidIndex;
-  };
+  auto borderFacet = [](const Mesh::MeshObject& o) { return meshtest::facetOnBorder(o.getKernel(), 2.0f); };
   const Vector3f up(0, 0, 1), across(1, 0, 0);
   struct Edit {
     const char* name;

@@ -533,15 +533,7 @@ TEST(MeshObject, APointBeyondTheBoxIsCutWhereItIs) {
       if (o.getKernel().GetPoint(i) == Vector3f(1, 1, 1)) return i;
     return MeshCore::InvalidIndex;
   };
-  auto borderFacet = [](const MeshObject& o) {
-    for (unsigned long f = 0; f < o.countFacets(); ++f) {
-      const MeshCore::MeshGeomFacet g = o.getKernel().GetFacet(f);
-      int onBorder = 0;
-      for (const Vector3f& p : g.points) onBorder += p.x == 2.0f;
-      if (onBorder == 2) return f;
-    }
-    return MeshCore::InvalidIndex;
-  };
+  auto borderFacet = [](const MeshObject& o) { return meshtest::facetOnBorder(o.getKernel(), 2.0f); };
   struct Edit {
     const char* name;
     MeshCore::MeshKernel mesh;
