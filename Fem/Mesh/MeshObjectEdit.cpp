@@ -114,16 +114,17 @@ void MeshObject::harmonizeNormals() { MeshCore::MeshTopoAlgorithm(_kernel).Harmo
 void MeshObject::flipNormals() { MeshCore::MeshTopoAlgorithm(_kernel).FlipNormals(); }
 
 // ---------------------------------------------------------------------------------------------
-// Topological edits
+// Topological edits: those that add points go through the engine, whose kernel's box takes them
+// (the grids of later searches are laid over it).
 
 void MeshObject::splitEdge(unsigned long facet, unsigned long neighbour, const Vector3f& point) {
   checkFacets({facet, neighbour});
-  MeshCore::MeshTopoAlgorithm(_kernel).SplitEdge(facet, neighbour, point);
+  edit([&](kvMsh::MeshObject& engine) { engine.splitEdge(facet, neighbour, point); });
 }
 
 void MeshObject::splitFacet(unsigned long facet, const Vector3f& point1, const Vector3f& point2) {
   checkFacet(facet);
-  MeshCore::MeshTopoAlgorithm(_kernel).SplitFacet(facet, point1, point2);
+  edit([&](kvMsh::MeshObject& engine) { engine.splitFacet(facet, point1, point2); });
 }
 
 void MeshObject::swapEdge(unsigned long facet, unsigned long neighbour) {
@@ -133,12 +134,12 @@ void MeshObject::swapEdge(unsigned long facet, unsigned long neighbour) {
 
 void MeshObject::insertVertex(unsigned long facet, const Vector3f& point) {
   checkFacet(facet);
-  MeshCore::MeshTopoAlgorithm(_kernel).InsertVertex(facet, point);
+  edit([&](kvMsh::MeshObject& engine) { engine.insertVertex(facet, point); });
 }
 
 void MeshObject::snapVertex(unsigned long facet, const Vector3f& point) {
   checkFacet(facet);
-  MeshCore::MeshTopoAlgorithm(_kernel).SnapVertex(facet, point);
+  edit([&](kvMsh::MeshObject& engine) { engine.snapVertex(facet, point); });
 }
 
 void MeshObject::collapseEdge(unsigned long facet, unsigned long neighbour) {

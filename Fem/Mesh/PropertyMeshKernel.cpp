@@ -90,7 +90,11 @@ void PropertyMeshKernel::setPointIndices(const std::vector<std::pair<unsigned lo
     if (entry.first >= count) throw Viraz::ExceptionHandler("Index out of range");
   before_set_value();
   MeshCore::MeshKernel& kernel = const_cast<MeshCore::MeshKernel&>(_meshObject->getKernel());
-  for (const auto& [index, position] : points) kernel.SetPoint(index, MeshCore::MeshPoint(position));
+  // The box takes every point set, as the grids of later searches are laid over it.
+  for (const auto& [index, position] : points) {
+    kernel.SetPoint(index, MeshCore::MeshPoint(position));
+    kernel.WidenBoundBox(position);
+  }
   done_value_set();
 }
 

@@ -12,6 +12,7 @@
 #include "MeshCore/MeshAlgorithm.h"
 #include "MeshCore/Triangulation.h"
 #include "MeshTestSupport.h"
+#include "Mesh/PropertyMeshKernel.h"
 #include "Polygon2D.h"
 #include "ViewProjectionTensor.h"
 
@@ -399,4 +400,54 @@ TEST(MeshObject, ShapeChangesCutsAndHolesGoThroughTheMeshLibrary) {
   EXPECT_EQ(open->countNonUniformOrientedFacets(), 0u);
   ASSERT_EQ(open->countSegments(), 1u);
   EXPECT_EQ(open->getSegment(0).getIndices(), (std::vector<unsigned long>{0, 1}));
+}
+
+// A point that an edit of the model's mesh puts beyond the kernel's box (a topology edit adding
+// a point, or the points set anew, as a part's scale or a switch of units sets them) is found by
+// the cross sections through the facets around it, as in a mesh built with the point there:
+// the grids of the searches are laid over that box.
+TEST(MeshObject, APointEditedBeyondTheBoxIsCutWhereItIs) {
+  using Vector3f = Viraz::Vector3<float>;
+  // A facet of the square of two by two (in z = 0) on its border at x = 2.
+  auto borderFacet = [](const Mesh::MeshObject& o) { return meshtest::facetOnBorder(o.getKernel(), 2.0f); };
+  const Vector3f up(0, 0, 1), across(1, 0, 0);
+  struct Edit {
+    const char* name;
+    MeshCore::MeshKernel mesh;
+    std::function<void(Mesh::PropertyMeshKernel&)> run;
+    Vector3f base, normal;  // of the cutting plane, beyond the mesh's box
+  };
+  const Edit edits[] = {
+      {"points set anew", meshtest::box(),
+       [](Mesh::PropertyMeshKernel& p) {
+         std::vector<std::pair<unsigned long, Vector3f>> scaled;
+         for (unsigned long i = 0; i < p.get_value().countPoints(); ++i)
+           scaled.emplace_back(i, p.get_value().getKernel().GetPoint(i) * 3.0f);
+         p.setPointIndices(scaled);
+       },
+       {0.5f, 0.5f, 2}, up},
+      {"insert", meshtest::plane(2), [](Mesh::PropertyMeshKernel& p) { p.get_value().insertVertex(0, Vector3f(0.2f, 0.2f, 4)); },
+       {0, 0, 2}, up},
+      {"snap", meshtest::plane(2),
+       [&](Mesh::PropertyMeshKernel& p) { p.get_value().snapVertex(borderFacet(p.get_value()), Vector3f(5, 0.5f, 0)); },
+       {3, 0, 0}, across},
+  };
+  auto sectionPoints = [](const Mesh::MeshObject& o, const Vector3f& base, const Vector3f& normal) {
+    std::vector<std::list<std::vector<Vector3f>>> sections;
+    o.crossSections({{base, normal}}, sections, 0.0f, true);
+    std::size_t points = 0;
+    for (const auto& line : sections.at(0)) points += line.size();
+    return points;
+  };
+  for (const Edit& e : edits) {
+    Mesh::PropertyMeshKernel property;
+    property.set_value(e.mesh);
+    e.run(property);
+    MeshCore::MeshKernel rebuilt = property.get_value().getKernel();
+    rebuilt.RecalcBoundBox();
+    MeshRef fresh(new Mesh::MeshObject(rebuilt));
+    const std::size_t expected = sectionPoints(*fresh, e.base, e.normal);
+    ASSERT_GT(expected, 0u) << e.name;
+    EXPECT_EQ(sectionPoints(property.get_value(), e.base, e.normal), expected) << e.name;
+  }
 }

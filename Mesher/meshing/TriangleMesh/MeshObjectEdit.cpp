@@ -471,6 +471,8 @@ void MeshObject::offsetSpecial(float distance, float zUpper, float zLower) {
     direction.Normalize();
     kernel.MovePoint(i, direction * distance);
   }
+  // The grids of later searches are laid over the kernel's box: it takes the moved points.
+  kernel.RecalcBoundBox();
 }
 
 void MeshObject::offsetSpecial2(float distance) {

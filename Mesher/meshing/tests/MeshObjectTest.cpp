@@ -520,8 +520,9 @@ TEST(MeshObject, SwappedMeshesAreCutWhereTheirFacetsAre) {
   EXPECT_EQ(section(w, farMiddle), farPoints);
 }
 
-// A point set, moved or added by a topology edit beyond the mesh's box is found by the cross
-// sections through the facets around it, as in a mesh built with the point there.
+// A point set, moved or added by a topology edit, or moved by an offset, beyond the mesh's box is
+// found by the cross sections through the facets around it, as in a mesh built with the point
+// there.
 TEST(MeshObject, APointBeyondTheBoxIsCutWhereItIs) {
   Viraz::Matrix4D shifted;
   shifted[0][3] = 10.0;
@@ -532,15 +533,7 @@ TEST(MeshObject, APointBeyondTheBoxIsCutWhereItIs) {
       if (o.getKernel().GetPoint(i) == Vector3f(1, 1, 1)) return i;
     return MeshCore::InvalidIndex;
   };
-  auto borderFacet = [](const MeshObject& o) {
-    for (unsigned long f = 0; f < o.countFacets(); ++f) {
-      const MeshCore::MeshGeomFacet g = o.getKernel().GetFacet(f);
-      int onBorder = 0;
-      for (const Vector3f& p : g.points) onBorder += p.x == 2.0f;
-      if (onBorder == 2) return f;
-    }
-    return MeshCore::InvalidIndex;
-  };
+  auto borderFacet = [](const MeshObject& o) { return meshtest::facetOnBorder(o.getKernel(), 2.0f); };
   struct Edit {
     const char* name;
     MeshCore::MeshKernel mesh;
@@ -560,6 +553,12 @@ TEST(MeshObject, APointBeyondTheBoxIsCutWhereItIs) {
        {0, 0, 2}, up},
       {"snap", meshtest::plane(2), {}, [&](MeshObject& o) { o.snapVertex(borderFacet(o), Vector3f(5, 0.5f, 0)); },
        {3, 0, 0}, across},
+      // Offsets move every point out of the box, along its normal or across the z axis.
+      {"offset", meshtest::box(), {}, [](MeshObject& o) { o.offset(2.0f); }, {0.5f, 0.5f, 2}, up},
+      {"offset, special, along the normals", meshtest::box(), {},
+       [](MeshObject& o) { o.offsetSpecial(2.0f, 0.5f, 0.25f); }, {0.5f, 0.5f, 2}, up},
+      {"offset, special, across", meshtest::box(2, 2, 2, Vector3f(-1, -1, -1)), {},
+       [](MeshObject& o) { o.offsetSpecial(2.0f, 2.0f, -2.0f); }, {2, 0, 0}, across},
   };
   auto sectionPoints = [](const MeshObject& o, const Vector3f& base, const Vector3f& normal) {
     std::vector<std::list<std::vector<Vector3f>>> sections;

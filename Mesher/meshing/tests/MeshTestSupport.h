@@ -145,6 +145,18 @@ inline MeshCore::MeshKernel plane(int n, float size = 1.0f) {
   return fromTriangles(triangles);
 }
 
+// The first facet with two of its points on the plane x = `x` (a border facet of a flat grid),
+// or MeshCore::InvalidIndex.
+inline unsigned long facetOnBorder(const MeshCore::MeshKernel& kernel, float x) {
+  for (unsigned long f = 0; f < kernel.CountFacets(); ++f) {
+    const MeshCore::MeshGeomFacet g = kernel.GetFacet(f);
+    int onBorder = 0;
+    for (const Vector3f& p : g.points) onBorder += p.x == x;
+    if (onBorder == 2) return f;
+  }
+  return MeshCore::InvalidIndex;
+}
+
 // A closed, outward-oriented sphere from a subdivided octahedron.
 inline MeshCore::MeshKernel sphere(int levels, float radius = 1.0f, Vector3f centre = Vector3f()) {
   std::vector<std::array<Vector3f, 3>> t = {
