@@ -15590,12 +15590,16 @@ std::map<std::string, DeckNumbers> deckNumbers(const fs::path& root) {
   static const std::regex meshId(R"(^\$ LS-DYNA mesh written by KORVAN, part id \d+$)", std::regex::multiline);
   for (const auto& [name, written] : femtest::folderContents(root)) {
     std::string bytes = std::regex_replace(std::regex_replace(written, stamp, "(time)"), meshId, "$$ (mesh)");
+    // An OpenRadioss starter names its unit card by the session's system, and its materials and
+    // properties by that card; the card's words are compared.
+    static const std::regex unitId(R"(^(/UNIT|/(?:MAT|HEAT|PROP)/[A-Z0-9/]*\d+)/\d+$)", std::regex::multiline);
+    if (name.find(".rad") != std::string::npos) bytes = std::regex_replace(bytes, unitId, "$1/(unit)");
     // Nor the folder it was written in, which an input file may name.
     for (std::size_t at = bytes.find(root.string()); at != std::string::npos; at = bytes.find(root.string(), at))
       bytes.replace(at, root.string().size(), "(folder)");
     // A Nastran bulk card is fields of eight characters (sixteen past the first on a card of large
     // fields, marked by an asterisk), which may run into each other.
-    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".bdf") == 0) {
+    if (name.rfind("nastran", 0) == 0 || name.find("/nastran") != std::string::npos) {
       std::string fields;
       std::istringstream lines(bytes);
       for (std::string line; std::getline(lines, line); fields += '\n') {
@@ -15691,6 +15695,91 @@ class UnitSwitchDeckTest : public StudySolveTest {
     spin->AngularVelocity.set_value(20.0);
     return !HasFailure();
   }
+  /// Code_Aster takes no units: its command file is written in the session's system (the ft-lbf-s
+  /// one for the other foot system), so its material (Young's modulus and density, whose units
+  /// follow the mass and time units) is in that system's units. The material line of `at` is checked to be the steel's in the session's
+  /// units and is then given the one of `first`, for the comparison of the rest.
+  void asAtFirstButCodeAsterMaterial(const fs::path& first, const fs::path& at) {
+    const fs::path file = at / "Code_Aster" / "korvan.comm";
+    if (!fs::exists(file)) return;
+    static const std::regex line(R"(MAT_1 = DEFI_MATERIAU\(ELAS=_F\(E=([^,]+), NU=0\.3, RHO=([^)]+)\)\)\n)");
+    const std::string before = femtest::fileText((first / "Code_Aster" / "korvan.comm").string());
+    std::string now = femtest::fileText(file.string());
+    std::smatch was, is;
+    ASSERT_TRUE(std::regex_search(before, was, line)) << before;
+    ASSERT_TRUE(std::regex_search(now, is, line)) << now;
+    // The system the file is written in: the session's, the foot-pound-second one for the other
+    // foot system.
+    const unsigned session = unsigned(kvUnit::UnitsHub::_pcSingleton->systems.system);
+    const kvCAE::DeckUnitSystem units = kvCAE::DeckUnitSystem::between(1, session == 10 ? 15 : session);
+    const double e = units.value(kvUnit::kvqPressure, kE), rho = units.value(kvUnit::kvqDensity, kRho);
+    EXPECT_NEAR(std::stod(is[1].str()), e, 1e-9 * e);
+    EXPECT_NEAR(std::stod(is[2].str()), rho, 1e-9 * rho);
+    now.replace(std::size_t(is.position(0)), std::size_t(is.length(0)), was.str(0));
+    std::ofstream(file, std::ios::binary) << now;
+  }
+  /// For each group of systems that share a length unit, the model `build` makes (false with a
+  /// failure) in the group's first system, in place of the one before: its decks of `solvers`
+  /// written there, then in each other system of the group, and back from a system of another
+  /// length unit (its meshes kept), each as at first, number for number; meshed again away, every
+  /// deck is written there too.
+  void expectDecksAsAtFirstThroughSwitches(const std::function<bool()>& build, const std::vector<const char*>& solvers) {
+    const std::vector<std::vector<int>> families = {{3, 7, 9, 12, 17}, {4, 5, 14}, {10, 15}, {6, 11, 16}, {8, 13}, {1, 2}};
+    const int aways[] = {14, 15, 16, 13, 17, 12};
+    // OpenRadioss keeps the case's lengths and times, and has no words for inches, feet,
+    // microseconds or nanoseconds: it refuses those systems. Code_Aster's command file is in the
+    // session's system, its step times too, which differ from the first ones in the microsecond
+    // and nanosecond systems: those are compared for the other decks.
+    const auto takes = [](const char* solver, int system) {
+      if (std::string_view(solver) == "OpenRadioss") return !std::set<int>{4, 5, 10, 14, 15, 16, 17}.count(system);
+      if (std::string_view(solver) == "Code_Aster") return system != 16 && system != 17;
+      return true;
+    };
+    const auto writtenIn = [&](const fs::path& at, int system) {
+      std::vector<const char*> now;
+      for (const char* solver : solvers)
+        if (takes(solver, system)) now.push_back(solver);
+      EXPECT_EQ(writeDecks(at, now), "");
+      return now;
+    };
+    for (std::size_t f = 0; f < families.size(); ++f) {
+      const std::vector<int>& family = families[f];
+      SCOPED_TRACE("first system " + std::to_string(family.front()));
+      clearStudy();
+      for (Obj::ProjectObject* part : parts->Member.get_values()) part->suppress();
+      if (Fem::FemConnections* connections = connectionsOfProject())
+        for (Obj::ProjectObject* c : connections->Member.get_values()) c->suppress();
+      switchSessionTo(family.front());
+      ASSERT_TRUE(build());
+      const fs::path root = femtest::freshFolder("unit switch decks " + std::to_string(++models));
+      const std::vector<const char*> first = writtenIn(root / "first", family.front());
+      const auto expectAsAtFirst = [&](const fs::path& at, const std::vector<const char*>& written) {
+        asAtFirstButCodeAsterMaterial(root / "first", at);
+        for (const char* solver : written) {
+          if (std::find(first.begin(), first.end(), std::string_view(solver)) != first.end()) {
+            EXPECT_EQ(deckDifferences(root / "first" / solver, at / solver), "");
+          }
+        }
+      };
+      for (std::size_t k = 1; k < family.size(); ++k) {
+        SCOPED_TRACE(family[k]);
+        switchSessionTo(family[k]);
+        const fs::path at = root / std::to_string(family[k]);
+        expectAsAtFirst(at, writtenIn(at, family[k]));
+      }
+      // Away to a system of another length unit, the meshes kept, and back; then meshed again
+      // away (a micrometre model is meshed in millimetres, too small for the mesher in metres).
+      const int away = aways[f];
+      SCOPED_TRACE(away);
+      switchSessionTo(away);
+      switchSessionTo(family.front());
+      expectAsAtFirst(root / "back", writtenIn(root / "back", family.front()));
+      switchSessionTo(away);
+      group->run_global_mesh();
+      writtenIn(root / "away", away);
+    }
+  }
+  int models = 0;
 };
 
 // A model set up in SI and the session switched to other systems (inches and Fahrenheit, cm and
@@ -15908,29 +15997,6 @@ class UnitSwitchModalDeckTest : public UnitSwitchDeckTest {
     }
     return true;
   }
-  /// Code_Aster takes no units: its command file is written in the session's system (the ft-lbf-s
-  /// one for the other foot system), so its material (Young's modulus and density, whose units
-  /// follow the mass and time units) is in that system's units. The material line of `at` is checked to be the steel's in the session's
-  /// units and is then given the one of `first`, for the comparison of the rest.
-  void asAtFirstButCodeAsterMaterial(const fs::path& first, const fs::path& at) {
-    const fs::path file = at / "Code_Aster" / "korvan.comm";
-    if (!fs::exists(file)) return;
-    static const std::regex line(R"(MAT_1 = DEFI_MATERIAU\(ELAS=_F\(E=([^,]+), NU=0\.3, RHO=([^)]+)\)\)\n)");
-    const std::string before = femtest::fileText((first / "Code_Aster" / "korvan.comm").string());
-    std::string now = femtest::fileText(file.string());
-    std::smatch was, is;
-    ASSERT_TRUE(std::regex_search(before, was, line)) << before;
-    ASSERT_TRUE(std::regex_search(now, is, line)) << now;
-    // The system the file is written in: the session's, the foot-pound-second one for the other
-    // foot system.
-    const unsigned session = unsigned(kvUnit::UnitsHub::_pcSingleton->systems.system);
-    const kvCAE::DeckUnitSystem units = kvCAE::DeckUnitSystem::between(1, session == 10 ? 15 : session);
-    const double e = units.value(kvUnit::kvqPressure, kE), rho = units.value(kvUnit::kvqDensity, kRho);
-    EXPECT_NEAR(std::stod(is[1].str()), e, 1e-9 * e);
-    EXPECT_NEAR(std::stod(is[2].str()), rho, 1e-9 * rho);
-    now.replace(std::size_t(is.position(0)), std::size_t(is.length(0)), was.str(0));
-    std::ofstream(file, std::ios::binary) << now;
-  }
   Fem::CrossSectionObject* section = nullptr;
 };
 
@@ -15952,43 +16018,70 @@ TEST_F(UnitSwitchModalDeckTest, EveryDeckOfARichModalModelIsTheSameThroughSwitch
       {{false, false, false, true, false, true}, {"FrontISTR", "Nastran", "Code_Aster"}},
       {{false, false, false, true, true, false}, {"Elmer"}},
   };
-  const std::vector<std::vector<int>> families = {{3, 7, 9, 12, 17}, {4, 5, 14}, {10, 15}, {6, 11, 16}, {8, 13}, {1, 2}};
-  std::size_t models = 0;
   for (const Kind& kind : kinds) {
-    for (std::size_t f = 0; f < families.size(); ++f) {
-      const std::vector<int>& family = families[f];
-      SCOPED_TRACE(std::string(kind.solvers.front()) + ", first system " + std::to_string(family.front()));
-      if (models) {
-        clearStudy();
-        for (Obj::ProjectObject* part : parts->Member.get_values()) part->suppress();
-        for (Obj::ProjectObject* c : connectionsOfProject()->Member.get_values()) c->suppress();
-      }
-      switchSessionTo(family.front());
-      ASSERT_TRUE(richModalModel(kind.with));
-      const fs::path root = femtest::freshFolder("unit switch modal decks " + std::to_string(models++));
-      ASSERT_EQ(writeDecks(root / "first", kind.solvers), "");
-      const auto expectAsAtFirst = [&](const fs::path& at) {
-        asAtFirstButCodeAsterMaterial(root / "first", at);
-        EXPECT_EQ(deckDifferences(root / "first", at), "");
-      };
-      for (std::size_t k = 1; k < family.size(); ++k) {
-        SCOPED_TRACE(family[k]);
-        switchSessionTo(family[k]);
-        ASSERT_EQ(writeDecks(root / std::to_string(family[k]), kind.solvers), "");
-        expectAsAtFirst(root / std::to_string(family[k]));
-      }
-      // Away to another length unit and back, the meshes made at first kept: the decks as at first.
-      const int away = families[(f + 1) % families.size()].back();
-      SCOPED_TRACE(away);
-      switchSessionTo(away);
-      switchSessionTo(family.front());
-      ASSERT_EQ(writeDecks(root / "back", kind.solvers), "");
-      expectAsAtFirst(root / "back");
-      // Meshed again away, every deck is written there.
-      switchSessionTo(away);
-      group->run_global_mesh();
-      ASSERT_EQ(writeDecks(root / "away", kind.solvers), "");
-    }
+    SCOPED_TRACE(kind.solvers.front());
+    expectDecksAsAtFirstThroughSwitches([&] { return richModalModel(kind.with); }, kind.solvers);
   }
 }
 
+
+
+// The static, transient and heat models of the decks the sweep above does not write, each in the
+// form its decks take, through the same switches: every deck as at first, number for number.
+TEST_F(UnitSwitchDeckTest, EveryOtherDeckOfAStaticTransientOrHeatModelIsTheSameThroughSwitches) {
+  enum Study { Static, Transient, Heat };
+  struct Kind {
+    Study study;
+    bool pull;  // the force on the top (the heat flow, the film and the radiation in a heat study)
+    bool push;  // the pressure on a side
+    std::vector<const char*> solvers;
+  };
+  const Kind kinds[] = {
+      {Static, true, true, {"Nastran", "APDL", "OpenRadioss", "LS-DYNA"}},
+      {Static, false, false, {"Code_Aster", "Elmer"}},
+      {Transient, true, true, {"FrontISTR", "APDL", "OpenRadioss", "LS-DYNA"}},
+      {Heat, true, true, {"LS-DYNA"}},
+      {Heat, false, true, {"Elmer"}},
+  };
+  for (const Kind& kind : kinds) {
+    SCOPED_TRACE(kind.solvers.front());
+    const bool heat = kind.study == Heat;
+    expectDecksAsAtFirstThroughSwitches(
+        [&] {
+          project->PhysicsType.set_value(heat ? 1L : 0L);
+          project->AnalysisType.set_value(kind.study == Static ? 0L : 1L);
+          settings->NumberOfSteps.set_value(2L);
+          if (!settings->setEndTime(1, 1.0) || !settings->setEndTime(2, 3.0)) return false;
+          for (long step : {1L, 2L}) {
+            settings->CurrentStep.set_value(step);
+            settings->StudyType.set_value(heat ? 7L : 0L);  // heat transfer, or static
+          }
+          Fem::FemPart* box = meshedBox(1.0, 1.0, 2.0, 0.5);
+          if (!group->isPartMeshed(box->getObjectId())) return false;
+          if (heat) {
+            if (!startAt20WithAWallAt100(box)) return false;
+            if (kind.pull) {
+              addCondition<Fem::FemBCHeatFlow>("Fem::FemBCHeatFlow", "Flow", box, faceAt(box, 2, 2.0))->HeatFlow.set_value(8.0);
+              auto* film = addCondition<Fem::FemBCHeatConvection>("Fem::FemBCHeatConvection", "Film", box, faceAt(box, 0, 1.0));
+              film->FilmCoefficient.set_value(10.0);
+              film->AmbientTemperature.set_value(celsius(20.0));
+              auto* glow = addCondition<Fem::FemBCHeatRadiation>("Fem::FemBCHeatRadiation", "Glow", box, faceAt(box, 0, 0.0));
+              glow->Emissivity.set_value(0.5);
+              glow->AmbientTemperature.set_value(celsius(30.0));
+            }
+            addCondition<Fem::FemBCHeatFlux>("Fem::FemBCHeatFlux", "Flux", box, faceAt(box, 1, 1.0))->HeatFlux.set_value(3.0);
+            return true;
+          }
+          if (kind.pull) {
+            if (!rollersAndTopPull(box, 2.0, 1000.0)) return false;
+          } else {
+            onRollers(box);
+          }
+          if (kind.push)
+            addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Push", box, faceAt(box, 0, 1.0))->NormalPressure.set_value(2e5);
+          hold("Lift", box, faceAt(box, 1, 1.0), {1})->DisplacementY.set_value(1e-3);
+          return true;
+        },
+        kind.solvers);
+  }
+}
