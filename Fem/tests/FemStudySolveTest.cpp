@@ -345,6 +345,7 @@ class StudySolveTest : public MeshGroupTest {
     if (solver == "MFEM") return solution->exportMFEMScripts(at);
     if (solver == "Palace") return solution->exportPalaceScripts(at);
     if (solver == "NGSolve") return solution->exportNgSolveScripts(at);
+    if (solver == "SU2") return solution->exportSu2SolverScripts(at);
     ADD_FAILURE() << "no deck export for " << solver;
     return false;
   }
@@ -15729,10 +15730,13 @@ class UnitSwitchDeckTest : public StudySolveTest {
     // OpenRadioss keeps the case's lengths and times, and has no words for inches, feet,
     // microseconds or nanoseconds: it refuses those systems. Code_Aster's command file is in the
     // session's system, its step times too, which differ from the first ones in the microsecond
-    // and nanosecond systems: those are compared for the other decks.
+    // and nanosecond systems; SU2's configuration is in the session's system, its density,
+    // velocities and pressures differing from the first ones where the mass or time unit does
+    // (mm-kg-ms, mm-g-ms, mm-mg-ns, cm-g-us): those are compared for the other decks.
     const auto takes = [](const char* solver, int system) {
       if (std::string_view(solver) == "OpenRadioss") return !std::set<int>{4, 5, 10, 14, 15, 16, 17}.count(system);
       if (std::string_view(solver) == "Code_Aster") return system != 16 && system != 17;
+      if (std::string_view(solver) == "SU2") return !std::set<int>{7, 9, 16, 17}.count(system);
       return true;
     };
     const auto writtenIn = [&](const fs::path& at, int system) {
@@ -16084,4 +16088,25 @@ TEST_F(UnitSwitchDeckTest, EveryOtherDeckOfAStaticTransientOrHeatModelIsTheSameT
         },
         kind.solvers);
   }
+}
+
+// A flow through a duct, an incompressible SU2 study of an inlet at 20 degC and an outlet,
+// through the same switches: every file as at first, number for number.
+TEST_F(UnitSwitchDeckTest, TheSu2DeckOfAFlowIsTheSameThroughSwitches) {
+  expectDecksAsAtFirstThroughSwitches(
+      [&] {
+        project->PhysicsType.set_value(3L);  // fluid
+        settings->Solver.set_value(6L);      // SU2
+        Fem::FemPart* box = meshedBox(0.05, 0.05, 0.1, 0.025);
+        if (!group->isPartMeshed(box->getObjectId())) return false;
+        auto* inlet = addCondition<Fem::FemBCInlet>("Fem::FemBCInlet", "In", box, faceAt(box, 2, 0.0));
+        auto* outlet = addCondition<Fem::FemBCOutlet>("Fem::FemBCOutlet", "Out", box, faceAt(box, 2, 0.1));
+        if (!inlet || !outlet) return false;
+        inlet->Type.set_value(2L);  // velocity
+        inlet->Temperature.set_value(celsius(20.0));
+        inlet->VelocityZ.set_value(0.001);
+        outlet->Pressure.set_value(10.0);
+        return true;
+      },
+      {"SU2"});
 }
