@@ -102,6 +102,7 @@
 #include "MatPropIsotropicExpansion.h"
 #include "MatPropOrthotropicElasticity.h"
 #include "MatPropSpecificHeat.h"
+#include "DeckUnitSystem.h"
 #include "MaterialHub.h"
 #include "MeshGroupSupport.h"
 #include "MyCrossSection.h"
@@ -339,6 +340,12 @@ class StudySolveTest : public MeshGroupTest {
     if (solver == "APDL") return solution->exportApdlScripts(at);
     if (solver == "Code_Aster") return solution->exportCodeAsterSolverScripts(at);
     if (solver == "OpenRadioss") return solution->exportOpenRadiossScripts(at);
+    if (solver == "LS-DYNA") return solution->exportLsDynaScripts(at);
+    if (solver == "OpenFOAM") return solution->exportOpenFoamSolverScripts(at);
+    if (solver == "MFEM") return solution->exportMFEMScripts(at);
+    if (solver == "Palace") return solution->exportPalaceScripts(at);
+    if (solver == "NGSolve") return solution->exportNgSolveScripts(at);
+    if (solver == "SU2") return solution->exportSu2SolverScripts(at);
     ADD_FAILURE() << "no deck export for " << solver;
     return false;
   }
@@ -15745,10 +15752,40 @@ struct DeckNumbers {
 std::map<std::string, DeckNumbers> deckNumbers(const fs::path& root) {
   static const std::regex number(R"([-+]?(?:\d+\.?\d*|\.\d+)(?:[eE][-+]?\d+)?)");
   std::map<std::string, DeckNumbers> all;
-  // The time a deck was written at is no part of the model.
+  // The time a deck was written at is no part of the model, nor the id of the mesh an LS-DYNA
+  // mesh file was gathered in for the export, which its head comment gives.
   static const std::regex stamp(R"(\d{4}-[A-Z][a-z]{2}-\d{2} \d{2}:\d{2}:\d{2})");
+  static const std::regex meshId(R"(^\$ LS-DYNA mesh written by KORVAN, part id \d+$)", std::regex::multiline);
   for (const auto& [name, written] : femtest::folderContents(root)) {
-    const std::string bytes = std::regex_replace(written, stamp, "(time)");
+    std::string bytes = std::regex_replace(std::regex_replace(written, stamp, "(time)"), meshId, "$$ (mesh)");
+    // An OpenRadioss starter names its unit card by the session's system, and its materials and
+    // properties by that card; the card's words are compared.
+    static const std::regex unitId(R"(^(/UNIT|/(?:MAT|HEAT|PROP)/[A-Z0-9/]*\d+)/\d+$)", std::regex::multiline);
+    if (name.find(".rad") != std::string::npos) bytes = std::regex_replace(bytes, unitId, "$1/(unit)");
+    // Nor the folder it was written in, which an input file may name.
+    for (std::size_t at = bytes.find(root.string()); at != std::string::npos; at = bytes.find(root.string(), at))
+      bytes.replace(at, root.string().size(), "(folder)");
+    // A Nastran bulk card is fields of eight characters (sixteen past the first on a card of large
+    // fields, marked by an asterisk), which may run into each other.
+    if (name.rfind("nastran", 0) == 0 || name.find("/nastran") != std::string::npos) {
+      std::string fields;
+      std::istringstream lines(bytes);
+      for (std::string line; std::getline(lines, line); fields += '\n') {
+        if (line.rfind("$", 0) == 0 || line.find(',') != std::string::npos) {
+          fields += line;
+          continue;
+        }
+        const std::size_t wide = line.substr(0, 8).find('*') != std::string::npos ? 16 : 8;
+        const auto field = [&](std::size_t at, std::size_t n) {
+          const std::string f = line.substr(at, n);
+          const std::size_t from = f.find_first_not_of(' ');
+          return from == std::string::npos ? std::string() : f.substr(from, f.find_last_not_of(' ') + 1 - from);
+        };
+        fields += field(0, 8);
+        for (std::size_t at = 8; at < line.size(); at += wide) fields += "|" + field(at, wide);
+      }
+      bytes = fields;
+    }
     DeckNumbers& d = all[name];
     std::size_t at = 0;
     for (auto it = std::sregex_iterator(bytes.begin(), bytes.end(), number); it != std::sregex_iterator(); ++it) {
@@ -15826,6 +15863,97 @@ class UnitSwitchDeckTest : public StudySolveTest {
     spin->AngularVelocity.set_value(20.0);
     return !HasFailure();
   }
+  /// Code_Aster takes no units: its command file is written in the session's system (the ft-lbf-s
+  /// one for the other foot system), so its material (Young's modulus and density, whose units
+  /// follow the mass and time units) is in that system's units. The material line of `at` is checked to be the steel's in the session's
+  /// units and is then given the one of `first`, for the comparison of the rest.
+  void asAtFirstButCodeAsterMaterial(const fs::path& first, const fs::path& at) {
+    const fs::path file = at / "Code_Aster" / "korvan.comm";
+    if (!fs::exists(file)) return;
+    static const std::regex line(R"(MAT_1 = DEFI_MATERIAU\(ELAS=_F\(E=([^,]+), NU=0\.3, RHO=([^)]+)\)\)\n)");
+    const std::string before = femtest::fileText((first / "Code_Aster" / "korvan.comm").string());
+    std::string now = femtest::fileText(file.string());
+    std::smatch was, is;
+    ASSERT_TRUE(std::regex_search(before, was, line)) << before;
+    ASSERT_TRUE(std::regex_search(now, is, line)) << now;
+    // The system the file is written in: the session's, the foot-pound-second one for the other
+    // foot system.
+    const unsigned session = unsigned(kvUnit::UnitsHub::_pcSingleton->systems.system);
+    const kvCAE::DeckUnitSystem units = kvCAE::DeckUnitSystem::between(1, session == 10 ? 15 : session);
+    const double e = units.value(kvUnit::kvqPressure, kE), rho = units.value(kvUnit::kvqDensity, kRho);
+    EXPECT_NEAR(std::stod(is[1].str()), e, 1e-9 * e);
+    EXPECT_NEAR(std::stod(is[2].str()), rho, 1e-9 * rho);
+    now.replace(std::size_t(is.position(0)), std::size_t(is.length(0)), was.str(0));
+    std::ofstream(file, std::ios::binary) << now;
+  }
+  /// For each group of systems that share a length unit, the model `build` makes (false with a
+  /// failure) in the group's first system, in place of the one before: its decks of `solvers`
+  /// written there, then in each other system of the group, and back from a system of another
+  /// length unit (its meshes kept), each as at first, number for number; meshed again away, every
+  /// deck is written there too.
+  void expectDecksAsAtFirstThroughSwitches(const std::function<bool()>& build, const std::vector<const char*>& solvers) {
+    const std::vector<std::vector<int>> families = {{3, 7, 9, 12, 17}, {4, 5, 14}, {10, 15}, {6, 11, 16}, {8, 13}, {1, 2}};
+    const int aways[] = {14, 15, 16, 13, 17, 12};
+    // OpenRadioss keeps the case's lengths and times, and has no words for inches, feet,
+    // microseconds or nanoseconds: it refuses those systems. Code_Aster's command file is in the
+    // session's system, its step times too, which differ from the first ones in the microsecond
+    // and nanosecond systems; SU2's configuration is in the session's system, its density,
+    // velocities and pressures differing from the first ones where the mass or time unit does
+    // (mm-kg-ms, mm-g-ms, mm-mg-ns, cm-g-us): those are compared for the other decks.
+    const auto takes = [](const char* solver, int system) {
+      if (std::string_view(solver) == "OpenRadioss") return !std::set<int>{4, 5, 10, 14, 15, 16, 17}.count(system);
+      if (std::string_view(solver) == "Code_Aster") return system != 16 && system != 17;
+      if (std::string_view(solver) == "SU2") return !std::set<int>{7, 9, 16, 17}.count(system);
+      return true;
+    };
+    const auto writtenIn = [&](const fs::path& at, int system) {
+      std::vector<const char*> now;
+      for (const char* solver : solvers)
+        if (takes(solver, system)) now.push_back(solver);
+      EXPECT_EQ(writeDecks(at, now), "");
+      return now;
+    };
+    for (std::size_t f = 0; f < families.size(); ++f) {
+      const std::vector<int>& family = families[f];
+      SCOPED_TRACE("first system " + std::to_string(family.front()));
+      clearStudy();
+      for (Obj::ProjectObject* part : parts->Member.get_values()) part->suppress();
+      if (Fem::FemConnections* connections = connectionsOfProject())
+        for (Obj::ProjectObject* c : connections->Member.get_values()) c->suppress();
+      switchSessionTo(family.front());
+      ASSERT_TRUE(build());
+      // Named after the test too: the sweeps of other tests run beside it in other processes.
+      const fs::path root = femtest::freshFolder(std::string("unit switch decks ") +
+                                                 ::testing::UnitTest::GetInstance()->current_test_info()->name() +
+                                                 " " + std::to_string(++models));
+      const std::vector<const char*> first = writtenIn(root / "first", family.front());
+      const auto expectAsAtFirst = [&](const fs::path& at, const std::vector<const char*>& written) {
+        asAtFirstButCodeAsterMaterial(root / "first", at);
+        for (const char* solver : written) {
+          if (std::find(first.begin(), first.end(), std::string_view(solver)) != first.end()) {
+            EXPECT_EQ(deckDifferences(root / "first" / solver, at / solver), "");
+          }
+        }
+      };
+      for (std::size_t k = 1; k < family.size(); ++k) {
+        SCOPED_TRACE(family[k]);
+        switchSessionTo(family[k]);
+        const fs::path at = root / std::to_string(family[k]);
+        expectAsAtFirst(at, writtenIn(at, family[k]));
+      }
+      // Away to a system of another length unit, the meshes kept, and back; then meshed again
+      // away (a micrometre model is meshed in millimetres, too small for the mesher in metres).
+      const int away = aways[f];
+      SCOPED_TRACE(away);
+      switchSessionTo(away);
+      switchSessionTo(family.front());
+      expectAsAtFirst(root / "back", writtenIn(root / "back", family.front()));
+      switchSessionTo(away);
+      group->run_global_mesh();
+      writtenIn(root / "away", away);
+    }
+  }
+  int models = 0;
 };
 
 // A model set up in SI and the session switched to other systems (inches and Fahrenheit, cm and
@@ -16156,3 +16284,201 @@ TEST_F(UnitSwitchDeckTest, ResultsExportedAfterASwitchStandOnTheMeshTheyWereSolv
 }
 
 }  // namespace
+
+// A modal model rich in what the structural decks write, switched through the systems of each
+// length unit (other mass, time and temperature units) and away to another length and back.
+class UnitSwitchModalDeckTest : public UnitSwitchDeckTest {
+ protected:
+  /// What of the model a deck takes.
+  struct Pieces {
+    bool beam, spring, remote, contact, table, shell;
+  };
+  /// In the session's system: two blocks A (held at its base) and B on it, bonded by a contact, a
+  /// spring on A's side, a remote point with a mass on B's top, a clamped beam of a rectangle and
+  /// a clamped shell plate, of a steel whose stiffness is a table over temperature, its modes
+  /// sought about a target frequency; false with a failure.
+  bool richModalModel(const Pieces& with) {
+    project->AnalysisType.set_value(2L);  // modal
+    settings->StudyType.set_value(1L);    // frequency
+    settings->NumberOfModes.set_value(4L);
+    settings->TargetFrequency.set_value(5.0);
+    auto* elasticity = dynamic_cast<kvMat::IsotropicElasticity*>(
+        steel->getMyMaterial()->getMatProperty(kvMat::MatPropertyType::IsotropicElasticity));
+    if (!elasticity) return false;
+    if (!with.table)
+      steel->getMyMaterial()->addMatProperty(kvMat::MatPropertyType::IsotropicElasticity,
+                                             new kvMat::IsotropicElasticity(kE, kvUnit::UnitType(51), kNu));
+    else if (!elasticity->setTable({20, 120, 300}, kvUnit::UnitType(32), {2e11, 1.9e11, 1.7e11}, {0.3, 0.3, 0.31}))
+      return false;
+    Fem::FemPart* a = addPart(BRepPrimAPI_MakeBox(1.0, 1.0, 1.0).Shape(), "A");
+    Fem::FemPart* b = addPart(BRepPrimAPI_MakeBox(gp_Pnt(0.0, 0.0, 1.0), 1.0, 1.0, 1.0).Shape(), "B");
+    std::vector<Fem::FemPart*> all = {a, b};
+    Fem::FemPart* plate = nullptr;
+    if (with.shell) {
+      plate = addPart(BRepBuilderAPI_MakeFace(gp_Pln(gp_Pnt(6, 0, 0), gp::DZ()), 0.0, 1.0, 0.0, 0.5).Shape(), "Plate");
+      plate->StructureType.set_value(1L);  // shell
+      plate->Thickness.set_value(0.01);
+      all.push_back(plate);
+    }
+    Fem::FemPart* member = nullptr;
+    if (with.beam) {
+      if (!section) {
+        auto* library = newProject<Fem::ProjectCrossSection>("Sections");
+        section = dynamic_cast<Fem::CrossSectionObject*>(library->add_object("Fem::CrossSectionObject", "Bar"));
+        if (!section) return false;
+        section->initMyCrossSection(kvNum::BEAM_RECTANGLE, "m");
+        section->getMyCrossSection()->setDimensionData({0.01, 0.02, 0.02, 0.04, 0.02, 0.01, 0.005});
+      }
+      member = addPart(BRepBuilderAPI_MakeEdge(gp_Pnt(3, 0, 0), gp_Pnt(4, 0, 0)).Edge(), "Member");
+      member->StructureType.set_value(3L);
+      member->CrossSection.set_valueId(section->getObjectId());
+      all.push_back(member);
+    }
+    if (with.remote) {
+      // Before the mesh, which holds its reference node: B's top is its sixth face.
+      auto* top = addCondition<Fem::FemBCRemoteDisplacement>("Fem::FemBCRemoteDisplacement", "Top", b, "Face6");
+      if (!top) return false;
+      top->DisplacementZ.setLoadValueType_NoEvent(kvGph::Constant);
+      top->DisplacementZ.set_value(0.0);
+      top->Mass.set_value(25.0);
+    }
+    group->Mesher.set_value(1L);  // the standard mesher meshes lines
+    meshAll(0.5);
+    for (Fem::FemPart* part : all)
+      if (!group->isPartMeshed(part->getObjectId())) {
+        ADD_FAILURE() << part->Label.get_value() << " not meshed: " << errors();
+        return false;
+      }
+    addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Base", a, faceAt(a, 2, 0.0));
+    if (with.contact) {
+      Fem::FemContact* bond = addContact("Bond", 0L);
+      if (!bond) return false;
+      bond->MasterGeometry.set_value(a, faceAt(a, 2, 1.0).c_str());
+      bond->TargetGeometry.set_value(b, faceAt(b, 2, 1.0).c_str());
+    }
+    if (with.spring) {
+      auto* spring = addCondition<Fem::FemBCSpring>("Fem::FemBCSpring", "Spring", a, faceAt(a, 0, 0.0));
+      if (!spring) return false;
+      spring->SpringConstant.set_value(3e6);
+    }
+    if (member) {
+      auto* root = addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Root", member, vertexAt(member, 3, 0, 0));
+      if (!root) return false;
+      root->RotationConstraint.set_value(true, true, true);
+    }
+    if (plate) {
+      auto* clamp = addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Clamp", plate, edgeAt(plate, 0, 6.0));
+      if (!clamp) return false;
+      clamp->RotationConstraint.set_value(true, true, true);
+    }
+    return true;
+  }
+  Fem::CrossSectionObject* section = nullptr;
+};
+
+// Each deck kind's modal model set up in the first system of each group of systems that share a
+// length unit and switched through the others (other mass, time and temperature units), then
+// away to another length unit and back: every deck is the one written first, number for number.
+// Meshed again away, the decks are written there too. (Meshed again after coming back, the parts'
+// shapes, scaled there and back, are a rounding off their first size, enough for the mesher to
+// lay another mesh; so the meshes made at first are kept for the comparison.)
+TEST_F(UnitSwitchModalDeckTest, EveryDeckOfARichModalModelIsTheSameThroughSwitches) {
+  struct Kind {
+    Pieces with;
+    std::vector<const char*> solvers;
+  };
+  const Kind kinds[] = {
+      {{true, true, false, true, true, true}, {"CalculiX"}},
+      {{true, true, true, true, true, true}, {"LS-DYNA"}},
+      {{false, false, false, true, true, true}, {"Abaqus", "APDL"}},
+      {{false, false, false, true, false, true}, {"FrontISTR", "Nastran", "Code_Aster"}},
+      {{false, false, false, true, true, false}, {"Elmer"}},
+  };
+  for (const Kind& kind : kinds) {
+    SCOPED_TRACE(kind.solvers.front());
+    expectDecksAsAtFirstThroughSwitches([&] { return richModalModel(kind.with); }, kind.solvers);
+  }
+}
+
+
+
+// The static, transient and heat models of the decks the sweep above does not write, each in the
+// form its decks take, through the same switches: every deck as at first, number for number.
+TEST_F(UnitSwitchDeckTest, EveryOtherDeckOfAStaticTransientOrHeatModelIsTheSameThroughSwitches) {
+  enum Study { Static, Transient, Heat };
+  struct Kind {
+    Study study;
+    bool pull;  // the force on the top (the heat flow, the film and the radiation in a heat study)
+    bool push;  // the pressure on a side
+    std::vector<const char*> solvers;
+  };
+  const Kind kinds[] = {
+      {Static, true, true, {"Nastran", "APDL", "OpenRadioss", "LS-DYNA"}},
+      {Static, false, false, {"Code_Aster", "Elmer"}},
+      {Transient, true, true, {"FrontISTR", "APDL", "OpenRadioss", "LS-DYNA"}},
+      {Heat, true, true, {"LS-DYNA"}},
+      {Heat, false, true, {"Elmer"}},
+  };
+  for (const Kind& kind : kinds) {
+    SCOPED_TRACE(kind.solvers.front());
+    const bool heat = kind.study == Heat;
+    expectDecksAsAtFirstThroughSwitches(
+        [&] {
+          project->PhysicsType.set_value(heat ? 1L : 0L);
+          project->AnalysisType.set_value(kind.study == Static ? 0L : 1L);
+          settings->NumberOfSteps.set_value(2L);
+          if (!settings->setEndTime(1, 1.0) || !settings->setEndTime(2, 3.0)) return false;
+          for (long step : {1L, 2L}) {
+            settings->CurrentStep.set_value(step);
+            settings->StudyType.set_value(heat ? 7L : 0L);  // heat transfer, or static
+          }
+          Fem::FemPart* box = meshedBox(1.0, 1.0, 2.0, 0.5);
+          if (!group->isPartMeshed(box->getObjectId())) return false;
+          if (heat) {
+            if (!startAt20WithAWallAt100(box)) return false;
+            if (kind.pull) {
+              addCondition<Fem::FemBCHeatFlow>("Fem::FemBCHeatFlow", "Flow", box, faceAt(box, 2, 2.0))->HeatFlow.set_value(8.0);
+              auto* film = addCondition<Fem::FemBCHeatConvection>("Fem::FemBCHeatConvection", "Film", box, faceAt(box, 0, 1.0));
+              film->FilmCoefficient.set_value(10.0);
+              film->AmbientTemperature.set_value(celsius(20.0));
+              auto* glow = addCondition<Fem::FemBCHeatRadiation>("Fem::FemBCHeatRadiation", "Glow", box, faceAt(box, 0, 0.0));
+              glow->Emissivity.set_value(0.5);
+              glow->AmbientTemperature.set_value(celsius(30.0));
+            }
+            addCondition<Fem::FemBCHeatFlux>("Fem::FemBCHeatFlux", "Flux", box, faceAt(box, 1, 1.0))->HeatFlux.set_value(3.0);
+            return true;
+          }
+          if (kind.pull) {
+            if (!rollersAndTopPull(box, 2.0, 1000.0)) return false;
+          } else {
+            onRollers(box);
+          }
+          if (kind.push)
+            addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Push", box, faceAt(box, 0, 1.0))->NormalPressure.set_value(2e5);
+          hold("Lift", box, faceAt(box, 1, 1.0), {1})->DisplacementY.set_value(1e-3);
+          return true;
+        },
+        kind.solvers);
+  }
+}
+
+// A flow through a duct, an incompressible SU2 study of an inlet at 20 degC and an outlet,
+// through the same switches: every file as at first, number for number.
+TEST_F(UnitSwitchDeckTest, TheSu2DeckOfAFlowIsTheSameThroughSwitches) {
+  expectDecksAsAtFirstThroughSwitches(
+      [&] {
+        project->PhysicsType.set_value(3L);  // fluid
+        settings->Solver.set_value(6L);      // SU2
+        Fem::FemPart* box = meshedBox(0.05, 0.05, 0.1, 0.025);
+        if (!group->isPartMeshed(box->getObjectId())) return false;
+        auto* inlet = addCondition<Fem::FemBCInlet>("Fem::FemBCInlet", "In", box, faceAt(box, 2, 0.0));
+        auto* outlet = addCondition<Fem::FemBCOutlet>("Fem::FemBCOutlet", "Out", box, faceAt(box, 2, 0.1));
+        if (!inlet || !outlet) return false;
+        inlet->Type.set_value(2L);  // velocity
+        inlet->Temperature.set_value(celsius(20.0));
+        inlet->VelocityZ.set_value(0.001);
+        outlet->Pressure.set_value(10.0);
+        return true;
+      },
+      {"SU2"});
+}
