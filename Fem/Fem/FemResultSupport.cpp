@@ -188,7 +188,9 @@ unsigned deckSystem(const FemSolution* solution, kvUnit::kvQuantity kind, double
   if (system <= 0) return 0;  // no deck written yet: nothing known about the values
   // OpenRadioss and SU2 decks keep the case's own unit system (OpenRadioss declares it), so
   // their results come back in it; the other decks are in SI or in millimetre-tonne-second.
-  const int state = solution->getSolvedState();
+  // The rule is the run's solver's: a change of units or of the model clears the solved state,
+  // not what the run's result files hold.
+  const int state = solution->getRunSolvedState();
   // The OpenRadioss deck of a case whose own units are not consistent (kg with mm and N, say)
   // is written, and its results come back, in a consistent system of the same lengths and times.
   if (state == kvCAE::SOLVED_OPENRADIOSS) return kvCAE::CAESystem::radiossUnitSystem(system);

@@ -189,6 +189,7 @@ void FemSolution::SetSolvedState(int state) {
   if (mResuming) return;
   const unsigned before = mSolvedState;
   mSolvedState = state >= 0 && knownState(static_cast<unsigned>(state)) ? static_cast<unsigned>(state) : 0u;
+  if (isSolvedState(static_cast<int>(mSolvedState))) mRunSolvedState = mSolvedState;
   keepSolvedMesh(before);
   if (mSolvedState <= 2) {
     auto& hooks = KeyObjectHooks::instance();
@@ -555,6 +556,7 @@ void FemSolution::runSolver(kvCAE::eSolverType type, const QString& folder) {
   auto* project = dynamic_cast<ProjectFem*>(get_project());
   kvCAE::CAESet* caseSet = project ? kvCAE::GetCaeHub()->getCAE(project->getProjectId()) : nullptr;
   mDeckUnitSystem = caseSet ? caseSet->getUnitSystem() : 0;
+  mRunSolvedState = 0;  // the new deck's solver is known once its log is read
   switch (type) {
     case kvCAE::SOLVER_FRONTISTR:
       mSolverTag = "FrontISTR";
@@ -931,6 +933,7 @@ void FemSolution::save(Hdf5FileWriter& writer, const std::string& path) {
     write("HandleNegVol", flag(HandleNegativeVolume));
     // The unit system of the last deck, for the result objects.
     write("DeckUnitSystem", static_cast<long>(mDeckUnitSystem));
+    write("RunSolvedState", static_cast<unsigned int>(mRunSolvedState));
     // A run read from a folder of its own (readResultFiles) is read from there again on opening.
     if (!mReadFolder.isEmpty()) write("ResultFolder", mReadFolder.toStdString());
   }
@@ -964,6 +967,8 @@ void FemSolution::resume(Hdf5FileReader& reader, const std::string& path) {
     Member.add_value(member);
   }
   const unsigned stored = Importer::resumeUInt(group, "SolvedState");
+  const unsigned run = Importer::resumeUInt(group, "RunSolvedState");
+  mRunSolvedState = isSolvedState(static_cast<int>(run)) ? run : 0u;
   // A state this system does not record reads as not solved.
   SetSolvedState(knownState(stored) ? static_cast<int>(stored) : 0);
   mResuming = true;

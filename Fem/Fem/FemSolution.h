@@ -83,6 +83,9 @@ class FemSolution : public Obj::ProjectObject {
 
   void SetSolvedState(int state);
   int getSolvedState() const { return static_cast<int>(mSolvedState); }
+  /// The solved state of the last run whose results the solution may still read (0 none): it
+  /// outlives the clearing of the state by a change of units or the model.
+  int getRunSolvedState() const { return static_cast<int>(mRunSolvedState); }
   void resetSolvedState();
   /// Whether the mesh the mesh group shows is no longer the one the results were solved on
   /// (meshed again since, or of a part moved): their values belong to other nodes. False where
@@ -201,6 +204,7 @@ class FemSolution : public Obj::ProjectObject {
   void keepSolvedMesh(unsigned before);
 
   unsigned mSolvedState = 0;
+  unsigned mRunSolvedState = 0;
   std::string mSolverTag;
   /// The folder of the run readResultFiles read, whose result files are read from there on;
   /// empty for a run in the project folder.

@@ -1131,6 +1131,53 @@ TEST_F(ResultObjectTest, HubValuesOfADeckInTheCasesOwnUnitsAreShownAsTheyAre) {
   solution->setDeckUnitSystem(0);
 }
 
+// A change of the session's units clears the solved state and a change of the model makes it out
+// of date, yet the run's results can still be read: their values stay in the units of the run's
+// deck. OpenRadioss and SU2 write in the case's own system (2 of a CGS deck is 2 cm), Palace in SI
+// (2 of a millimetre-tonne-second case is 2 m), CalculiX in SI or in millimetre-tonne-second, also
+// once the state is cleared and after the project is saved and reopened that way.
+TEST_F(ResultObjectTest, HubValuesKeepTheirRunsUnitsOnceAUnitSwitchOrAChangeClearsTheSolvedState) {
+  const struct {
+    const char* what;
+    int state;
+    int deckSystem;
+    double shownPerValue;  // of a hub length, in the deck system's length unit
+  } cases[] = {{"CalculiX", kvCAE::SOLVED_CALCULIX, kvUnit::CGS_STANDARD, 100.0},
+               {"OpenRadioss", kvCAE::SOLVED_OPENRADIOSS, kvUnit::CGS_STANDARD, 1.0},
+               {"SU2", kvCAE::SOLVED_SU2, kvUnit::CGS_STANDARD, 1.0},
+               {"Palace", kvCAE::SOLVED_PALACE, 3, 1000.0}};
+  for (const auto& c : cases) {
+    for (const char* clearing : {"unit switch", "model change", "unit switch, saved and reopened"}) {
+      SCOPED_TRACE(std::string(c.what) + ", " + clearing);
+      units->systems = saved;
+      units->systems.system = static_cast<kvUnit::UnitSystemType>(c.deckSystem);
+      const kvUnit::UnitType length = Fem::FemTableDataHelper::unitOf(kvUnit::kvqLength);
+      solution->setDeckUnitSystem(c.deckSystem);
+      solution->SetSolvedState(c.state);
+      ASSERT_NEAR(Fem::deckValueInUnit(solution, kvUnit::kvqLength, length, 2.0), 2.0 * c.shownPerValue, 1e-9);
+      if (std::string(clearing) == "model change") {
+        solution->resetSolvedState();
+      } else {
+        solution->onUnitsChanged(units->systems);
+        EXPECT_EQ(solution->getSolvedState(), 0);
+      }
+      if (std::string(clearing).find("reopened") != std::string::npos) {
+        const unsigned id = solution->getObjectId();
+        const std::string file = scratch("run units") + "/model.kvdb";
+        ASSERT_TRUE(saveAs(file));
+        ASSERT_TRUE(reopen(file));
+        Obj::Project* project = Obj::Application::_pcSingleton->get_project("Fem");
+        ASSERT_NE(project, nullptr);
+        solution = dynamic_cast<Fem::FemSolution*>(project->get_object(id));
+        ASSERT_NE(solution, nullptr);
+        fem = dynamic_cast<Fem::ProjectFem*>(project);
+      }
+      EXPECT_NEAR(Fem::deckValueInUnit(solution, kvUnit::kvqLength, length, 2.0), 2.0 * c.shownPerValue, 1e-9);
+      EXPECT_NEAR(Fem::unitValueInDeck(solution, kvUnit::kvqLength, length, 2.0 * c.shownPerValue), 2.0, 1e-9);
+    }
+  }
+}
+
 // An OpenRadioss or SU2 deck in the case's own units holds quantities whose unit the units hub has
 // no unit type of: a force of the g-cm-us deck is g cm/us^2 (1e7 N), of the kg-mm-ns deck kg mm/ns^2
 // (1e15 N), of the decatonne-mm-s deck 10 N; an energy density of the inch deck is a psi. Their
