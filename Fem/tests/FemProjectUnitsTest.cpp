@@ -12,11 +12,18 @@
 #include <gp_Pnt.hxx>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <vector>
 
+#include "CAEBC.h"
+#include "DeckUnitSystem.h"
 #include "EditorCoreData.h"
+#include "Fem/FemBCFlow.h"
+#include "Fem/FemBCRemote.h"
+#include "Fem/FemBCStructural.h"
+#include "Fem/FemBCThermal.h"
 #include "Fem/FemConditionBase.h"
 #include "Fem/FemStudy.h"
 #include "Fem/FemStudySettings.h"
@@ -471,6 +478,111 @@ TEST_F(FemProjectUnitsTest, EveryConditionsStepTableKeepsTheStudysEndTimesThroug
     }
   }
   EXPECT_EQ(stale.str(), "");
+}
+
+// The case record of each condition whose value has a length in its unit, collected in SI and
+// again after the session goes over to millimetres, inches and feet: every value the record
+// hands on, taken back to SI as the decks take it, is the one collected first. A deck sweep
+// compares decks only within systems of one length unit (a new length unit needs a new mesh),
+// so a wrong conversion of such a value is seen here alone.
+TEST_F(FemProjectUnitsTest, EveryConditionsCaseRecordKeepsItsSizeAcrossLengthUnits) {
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  const auto switchTo = [hub](int system) {
+    hub->systems.system = kvUnit::UnitSystemType(system);
+    for (Obj::Project* project : Obj::Application::_pcSingleton->get_projects()) project->onUnitsChanged(hub->systems);
+  };
+  switchTo(1);
+  addBox(fem, 1, 2, 3, "Box");
+  // A record slot (of step 1) and the quantity of its value; a spring's constant is a force per
+  // length (the units' stiffness is a foundation's, a pressure per length), as the decks take it.
+  using Slots = std::vector<std::pair<std::size_t, kvUnit::kvQuantity>>;
+  const auto springConstant = kvUnit::kvQuantity(-1);
+  struct Kind {
+    const char* type;
+    /// Sets the condition's values in SI; answers the record slots checked.
+    std::function<Slots(Obj::ProjectObject&)> set;
+  };
+  const Kind kinds[] = {
+      {"Fem::FemBCSpring",
+       [springConstant](Obj::ProjectObject& o) {
+         static_cast<Fem::FemBCSpring&>(o).SpringConstant.set_value(3e6);
+         return Slots{{0, springConstant}};
+       }},
+      {"Fem::FemBCPressure",
+       [](Obj::ProjectObject& o) {
+         auto& c = static_cast<Fem::FemBCPressure&>(o);
+         c.NormalPressure.set_value(2.5e5);
+         return Slots{{0, c.NormalPressure.kind}};
+       }},
+      {"Fem::FemBCHeatFlux",
+       [](Obj::ProjectObject& o) {
+         auto& c = static_cast<Fem::FemBCHeatFlux&>(o);
+         c.HeatFlux.set_value(750.0);
+         return Slots{{0, c.HeatFlux.kind}};
+       }},
+      {"Fem::FemBCHeatConvection",
+       [](Obj::ProjectObject& o) {
+         auto& c = static_cast<Fem::FemBCHeatConvection&>(o);
+         c.FilmCoefficient.set_value(35.0);
+         c.AmbientTemperature.set_value(300.0);
+         return Slots{{0, c.FilmCoefficient.kind}};
+       }},
+      {"Fem::FemBCVelocity",
+       [](Obj::ProjectObject& o) {
+         auto& c = static_cast<Fem::FemBCVelocity&>(o);
+         c.VelocityX.set_value(2.0);
+         c.VelocityY.set_value(-3.0);
+         c.VelocityZ.set_value(0.5);
+         return Slots{
+             {0, c.VelocityX.kind}, {1, c.VelocityY.kind}, {2, c.VelocityZ.kind}};
+       }},
+  };
+  Fem::FemStudySettings* settings = study->getSettings();
+  ASSERT_NE(settings, nullptr);
+  struct Row {
+    const char* type;
+    Fem::FemBoundaryCondition* condition;
+    Slots checked;
+  };
+  std::vector<Row> rows;
+  for (const Kind& kind : kinds) {
+    auto* condition = dynamic_cast<Fem::FemBoundaryCondition*>(fem->add_object(kind.type, "Condition"));
+    ASSERT_NE(condition, nullptr) << kind.type;
+    study->Member.add_value(condition);
+    condition->setParent(study);
+    settings->updateBCEndTimes();
+    rows.push_back({kind.type, condition, kind.set(*condition)});
+  }
+  // The record's checked values in SI, as the decks take them from the session's system.
+  const auto inSi = [&](const Row& row) {
+    kvCAE::CAEBC record(1);
+    std::vector<double> values;
+    if (!row.condition->getBCValues(&record)) return values;
+    const kvCAE::BCEntry* entry = record.getBCEntry(1);
+    if (!entry) return values;
+    const auto units = kvCAE::DeckUnitSystem::between(unsigned(hub->systems.system), 1);
+    for (const auto& [slot, quantity] : row.checked)
+      values.push_back(slot >= entry->values.size() ? std::nan("")
+                       : quantity == springConstant
+                           ? units.siValue(kvUnit::kvqForce, entry->values[slot]) / units.siValue(kvUnit::kvqLength, 1.0)
+                           : units.siValue(quantity, entry->values[slot]));
+    return values;
+  };
+  std::vector<std::vector<double>> first;
+  for (const Row& row : rows) {
+    first.push_back(inSi(row));
+    ASSERT_EQ(first.back().size(), row.checked.size()) << row.type;
+  }
+  for (const int system : {3, 4, 10, 1}) {
+    SCOPED_TRACE(system);
+    switchTo(system);
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+      const std::vector<double> now = inSi(rows[r]);
+      ASSERT_EQ(now.size(), first[r].size()) << rows[r].type;
+      for (std::size_t k = 0; k < now.size(); ++k)
+        EXPECT_NEAR(now[k], first[r][k], 1e-9 * std::abs(first[r][k])) << rows[r].type << " slot " << k;
+    }
+  }
 }
 
 }  // namespace
