@@ -536,6 +536,30 @@ TEST_F(FemProjectUnitsTest, EveryConditionsCaseRecordKeepsItsSizeAcrossLengthUni
          return Slots{
              {0, c.VelocityX.kind}, {1, c.VelocityY.kind}, {2, c.VelocityZ.kind}};
        }},
+      {"Fem::FemBCAcceleration",
+       [](Obj::ProjectObject& o) {
+         auto& c = static_cast<Fem::FemBCAcceleration&>(o);
+         c.AccelerationX.set_value(9.81);
+         c.AccelerationY.set_value(-1.5);
+         c.AccelerationZ.set_value(0.25);
+         return Slots{{0, c.AccelerationX.kind}, {1, c.AccelerationY.kind}, {2, c.AccelerationZ.kind}};
+       }},
+      {"Fem::FemBCDisplacement",
+       [](Obj::ProjectObject& o) {
+         auto& c = static_cast<Fem::FemBCDisplacement&>(o);
+         c.DisplacementX.set_value(1e-3);
+         c.DisplacementY.set_value(-2e-3);
+         c.DisplacementZ.set_value(0.05);
+         return Slots{{0, c.DisplacementX.kind}, {1, c.DisplacementY.kind}, {2, c.DisplacementZ.kind}};
+       }},
+      {"Fem::FemBCRemoteDisplacement",
+       [](Obj::ProjectObject& o) {
+         auto& c = static_cast<Fem::FemBCRemoteDisplacement&>(o);
+         c.DisplacementX.set_value(2e-3);
+         c.DisplacementZ.set_value(-4e-3);
+         c.Mass.set_value(25.0);
+         return Slots{{0, c.DisplacementX.kind}, {2, c.DisplacementZ.kind}};
+       }},
   };
   Fem::FemStudySettings* settings = study->getSettings();
   ASSERT_NE(settings, nullptr);
