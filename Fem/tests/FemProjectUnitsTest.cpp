@@ -20,6 +20,8 @@
 #include "CAEBC.h"
 #include "DeckUnitSystem.h"
 #include "EditorCoreData.h"
+#include "Fem/CrossSectionData.h"
+#include "Fem/CrossSectionObject.h"
 #include "Fem/FemBCFlow.h"
 #include "Fem/FemBCRemote.h"
 #include "Fem/FemBCStructural.h"
@@ -27,7 +29,9 @@
 #include "Fem/FemConditionBase.h"
 #include "Fem/FemStudy.h"
 #include "Fem/FemStudySettings.h"
+#include "Fem/ProjectCrossSection.h"
 #include "Fem/ProjectFem.h"
+#include "MyCrossSection.h"
 #include "FemProjectSupport.h"
 #include "FemTestSupport.h"
 #include "MeshTestSupport.h"
@@ -606,6 +610,40 @@ TEST_F(FemProjectUnitsTest, EveryConditionsCaseRecordKeepsItsSizeAcrossLengthUni
       for (std::size_t k = 0; k < now.size(); ++k)
         EXPECT_NEAR(now[k], first[r][k], 1e-9 * std::abs(first[r][k])) << rows[r].type << " slot " << k;
     }
+  }
+}
+
+// A beam section's dimensions as the case takes them, in metres, stay the same through switches
+// to millimetres, inches and feet and back.
+TEST_F(FemProjectUnitsTest, ABeamSectionsCaseDimensionsKeepTheirSizeAcrossLengthUnits) {
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  const auto switchTo = [hub](int system) {
+    hub->systems.system = kvUnit::UnitSystemType(system);
+    for (Obj::Project* project : Obj::Application::_pcSingleton->get_projects()) project->onUnitsChanged(hub->systems);
+  };
+  switchTo(1);
+  auto* library = newProject<Fem::ProjectCrossSection>("Sections");
+  auto* section = dynamic_cast<Fem::CrossSectionObject*>(library->add_object("Fem::CrossSectionObject", "Bar"));
+  ASSERT_NE(section, nullptr);
+  section->initMyCrossSection(kvNum::BEAM_RECTANGLE, "m");
+  section->getMyCrossSection()->setDimensionData({0.01, 0.02, 0.02, 0.04, 0.02, 0.01, 0.005});
+  const auto inMetres = [&] {
+    std::string name;
+    int type = 0;
+    std::vector<double> dimensions;
+    EXPECT_TRUE(Fem::crossSectionCaseData(section, name, type, dimensions));
+    const auto units = kvCAE::DeckUnitSystem::between(unsigned(hub->systems.system), 1);
+    for (double& d : dimensions) d = units.siValue(kvUnit::kvqLength, d);
+    return dimensions;
+  };
+  const std::vector<double> first = inMetres();
+  ASSERT_FALSE(first.empty());
+  for (const int system : {3, 4, 10, 1}) {
+    SCOPED_TRACE(system);
+    switchTo(system);
+    const std::vector<double> now = inMetres();
+    ASSERT_EQ(now.size(), first.size());
+    for (std::size_t k = 0; k < now.size(); ++k) EXPECT_NEAR(now[k], first[k], 1e-9 * std::abs(first[k])) << k;
   }
 }
 
