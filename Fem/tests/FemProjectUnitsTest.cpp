@@ -18,11 +18,13 @@
 #include <vector>
 
 #include "CAEBC.h"
+#include "CAEBodyC.h"
 #include "DeckUnitSystem.h"
 #include "EditorCoreData.h"
 #include "Fem/CrossSectionData.h"
 #include "Fem/CrossSectionObject.h"
 #include "Fem/FemBCFlow.h"
+#include "Fem/FemBodyLoads.h"
 #include "Fem/FemBCRemote.h"
 #include "Fem/FemBCStructural.h"
 #include "Fem/FemBCThermal.h"
@@ -644,6 +646,75 @@ TEST_F(FemProjectUnitsTest, ABeamSectionsCaseDimensionsKeepTheirSizeAcrossLength
     const std::vector<double> now = inMetres();
     ASSERT_EQ(now.size(), first.size());
     for (std::size_t k = 0; k < now.size(); ++k) EXPECT_NEAR(now[k], first[k], 1e-9 * std::abs(first[k])) << k;
+  }
+}
+
+// The body loads' case records, collected in SI and after switches to millimetres, inches and
+// feet: a body acceleration and the origin of a rotation, taken back to SI as the decks take
+// them, are the ones collected first.
+TEST_F(FemProjectUnitsTest, BodyLoadRecordsKeepTheirSizeAcrossLengthUnits) {
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  const auto switchTo = [hub](int system) {
+    hub->systems.system = kvUnit::UnitSystemType(system);
+    for (Obj::Project* project : Obj::Application::_pcSingleton->get_projects()) project->onUnitsChanged(hub->systems);
+  };
+  switchTo(1);
+  addBox(fem, 1, 2, 3, "Box");
+  Fem::FemStudySettings* settings = study->getSettings();
+  ASSERT_NE(settings, nullptr);
+  const auto add = [&](const char* type) {
+    auto* load = dynamic_cast<Fem::FemDC*>(fem->add_object(type, "Load"));
+    EXPECT_NE(load, nullptr) << type;
+    if (!load) return load;
+    study->Member.add_value(load);
+    load->setParent(study);
+    load->ScopingMethod.set_value_no_event(1L);
+    settings->updateBCEndTimes();
+    return load;
+  };
+  auto* acceleration = dynamic_cast<Fem::FemBodyAcceleration*>(add("Fem::FemBodyAcceleration"));
+  auto* spin = dynamic_cast<Fem::FemRotationalVelocity*>(add("Fem::FemRotationalVelocity"));
+  ASSERT_TRUE(acceleration && spin);
+  acceleration->AccelerationX.set_value(9.81);
+  acceleration->AccelerationY.set_value(-2.5);
+  acceleration->AccelerationZ.set_value(0.75);
+  spin->AngularVelocity.set_value(20.0);
+  spin->RotatingAxis.set_value(0.0, 0.0, 2.0);
+  spin->RotatingOrigin.set_value(0.25, 0.5, -1.5);
+  struct Row {
+    Fem::FemDC* load;
+    std::vector<std::pair<std::size_t, kvUnit::kvQuantity>> checked;
+  };
+  const Row rows[] = {
+      {acceleration,
+       {{0, acceleration->AccelerationX.kind}, {1, acceleration->AccelerationY.kind}, {2, acceleration->AccelerationZ.kind}}},
+      {spin, {{1, kvUnit::kvqLength}, {2, kvUnit::kvqLength}, {3, kvUnit::kvqLength}}},
+  };
+  const auto inSi = [&](const Row& row) {
+    kvCAE::CAEBodyC record(1);
+    std::vector<double> values;
+    if (!row.load->getDCValues(&record)) return values;
+    const kvCAE::BCEntry* entry = record.getBCEntry(1);
+    if (!entry) return values;
+    const auto units = kvCAE::DeckUnitSystem::between(unsigned(hub->systems.system), 1);
+    for (const auto& [slot, quantity] : row.checked)
+      values.push_back(slot < entry->values.size() ? units.siValue(quantity, entry->values[slot]) : std::nan(""));
+    return values;
+  };
+  std::vector<std::vector<double>> first;
+  for (const Row& row : rows) {
+    first.push_back(inSi(row));
+    ASSERT_EQ(first.back().size(), row.checked.size()) << row.load->getTypeId().get_name();
+  }
+  for (const int system : {3, 4, 10, 1}) {
+    SCOPED_TRACE(system);
+    switchTo(system);
+    for (std::size_t r = 0; r < std::size(rows); ++r) {
+      const std::vector<double> now = inSi(rows[r]);
+      ASSERT_EQ(now.size(), first[r].size());
+      for (std::size_t k = 0; k < now.size(); ++k)
+        EXPECT_NEAR(now[k], first[r][k], 1e-9 * std::abs(first[r][k])) << rows[r].load->getTypeId().get_name() << " slot " << k;
+    }
   }
 }
 
