@@ -615,9 +615,9 @@ TEST_F(FemProjectUnitsTest, EveryConditionsCaseRecordKeepsItsSizeAcrossLengthUni
   }
 }
 
-// A beam section's dimensions as the case takes them, in metres, stay the same through switches
-// to millimetres, inches and feet and back.
-TEST_F(FemProjectUnitsTest, ABeamSectionsCaseDimensionsKeepTheirSizeAcrossLengthUnits) {
+// A beam section's dimensions and a shell part's thickness as the case takes them, in metres,
+// stay the same through switches to millimetres, inches and feet and back.
+TEST_F(FemProjectUnitsTest, ABeamSectionsDimensionsAndAShellsThicknessKeepTheirSizeAcrossLengthUnits) {
   kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
   const auto switchTo = [hub](int system) {
     hub->systems.system = kvUnit::UnitSystemType(system);
@@ -629,12 +629,16 @@ TEST_F(FemProjectUnitsTest, ABeamSectionsCaseDimensionsKeepTheirSizeAcrossLength
   ASSERT_NE(section, nullptr);
   section->initMyCrossSection(kvNum::BEAM_RECTANGLE, "m");
   section->getMyCrossSection()->setDimensionData({0.01, 0.02, 0.02, 0.04, 0.02, 0.01, 0.005});
+  Fem::FemPart* plate = addBox(fem, 1, 2, 3, "Plate");
+  ASSERT_NE(plate, nullptr);
+  plate->Thickness.set_value(0.012);
   const auto inMetres = [&] {
     std::string name;
     int type = 0;
     std::vector<double> dimensions;
     EXPECT_TRUE(Fem::crossSectionCaseData(section, name, type, dimensions));
     const auto units = kvCAE::DeckUnitSystem::between(unsigned(hub->systems.system), 1);
+    dimensions.push_back(plate->Thickness.get_value());
     for (double& d : dimensions) d = units.siValue(kvUnit::kvqLength, d);
     return dimensions;
   };
