@@ -72,6 +72,36 @@ class FemProjectUnitsTest : public FemTest {
     EXPECT_EQ(kvUnit::UnitsHub::_pcSingleton->getSystemUnitsShortLabel(), "MKS");
     return Obj::Application::_pcSingleton->get_project(project);
   }
+  /// The session's unit system goes over to the one numbered `system`, the open projects with it.
+  static void useSystemNumber(int system) {
+    kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+    hub->systems.system = kvUnit::UnitSystemType(system);
+    for (Obj::Project* project : Obj::Application::_pcSingleton->get_projects()) project->onUnitsChanged(hub->systems);
+  }
+  /// Record slots (of step 1) and the quantities of their values. A spring's constant is a force
+  /// per length, as the decks take it (the units' stiffness is a foundation's, a pressure per length).
+  using Slots = std::vector<std::pair<std::size_t, kvUnit::kvQuantity>>;
+  static constexpr kvUnit::kvQuantity kForcePerLength = kvUnit::kvQuantity(-1);
+  /// The values of `entry` in the slots `checked`, from the session's system into SI as the decks
+  /// take them; empty without an entry.
+  static std::vector<double> stepOneInSi(const kvCAE::BCEntry* entry, const Slots& checked) {
+    std::vector<double> values;
+    if (!entry) return values;
+    const auto units = kvCAE::DeckUnitSystem::between(unsigned(kvUnit::UnitsHub::_pcSingleton->systems.system), 1);
+    for (const auto& [slot, quantity] : checked) {
+      const double v = slot < entry->values.size() ? entry->values[slot] : std::nan("");
+      values.push_back(quantity == kForcePerLength
+                           ? units.siValue(kvUnit::kvqForce, v) / units.siValue(kvUnit::kvqLength, 1.0)
+                           : units.siValue(quantity, v));
+    }
+    return values;
+  }
+  /// The sizes `now` are those of `first`, to 1e-9 relative; `what` names them.
+  static void expectSameSizes(const std::vector<double>& now, const std::vector<double>& first, const std::string& what) {
+    ASSERT_EQ(now.size(), first.size()) << what;
+    for (std::size_t k = 0; k < now.size(); ++k)
+      EXPECT_NEAR(now[k], first[k], 1e-9 * std::abs(first[k])) << what << " slot " << k;
+  }
   kvUnit::UnitSystemsDS saved;
 };
 
@@ -492,17 +522,8 @@ TEST_F(FemProjectUnitsTest, EveryConditionsStepTableKeepsTheStudysEndTimesThroug
 // compares decks only within systems of one length unit (a new length unit needs a new mesh),
 // so a wrong conversion of such a value is seen here alone.
 TEST_F(FemProjectUnitsTest, EveryConditionsCaseRecordKeepsItsSizeAcrossLengthUnits) {
-  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
-  const auto switchTo = [hub](int system) {
-    hub->systems.system = kvUnit::UnitSystemType(system);
-    for (Obj::Project* project : Obj::Application::_pcSingleton->get_projects()) project->onUnitsChanged(hub->systems);
-  };
-  switchTo(1);
+  useSystemNumber(1);
   addBox(fem, 1, 2, 3, "Box");
-  // A record slot (of step 1) and the quantity of its value; a spring's constant is a force per
-  // length (the units' stiffness is a foundation's, a pressure per length), as the decks take it.
-  using Slots = std::vector<std::pair<std::size_t, kvUnit::kvQuantity>>;
-  const auto springConstant = kvUnit::kvQuantity(-1);
   struct Kind {
     const char* type;
     /// Sets the condition's values in SI; answers the record slots checked.
@@ -510,9 +531,9 @@ TEST_F(FemProjectUnitsTest, EveryConditionsCaseRecordKeepsItsSizeAcrossLengthUni
   };
   const Kind kinds[] = {
       {"Fem::FemBCSpring",
-       [springConstant](Obj::ProjectObject& o) {
+       [](Obj::ProjectObject& o) {
          static_cast<Fem::FemBCSpring&>(o).SpringConstant.set_value(3e6);
-         return Slots{{0, springConstant}};
+         return Slots{{0, kForcePerLength}};
        }},
       {"Fem::FemBCPressure",
        [](Obj::ProjectObject& o) {
@@ -586,18 +607,9 @@ TEST_F(FemProjectUnitsTest, EveryConditionsCaseRecordKeepsItsSizeAcrossLengthUni
   // The record's checked values in SI, as the decks take them from the session's system.
   const auto inSi = [&](const Row& row) {
     kvCAE::CAEBC record(1);
-    std::vector<double> values;
-    if (!row.condition->getBCValues(&record)) return values;
-    const kvCAE::BCEntry* entry = record.getBCEntry(1);
-    if (!entry) return values;
-    const auto units = kvCAE::DeckUnitSystem::between(unsigned(hub->systems.system), 1);
-    for (const auto& [slot, quantity] : row.checked)
-      values.push_back(slot >= entry->values.size() ? std::nan("")
-                       : quantity == springConstant
-                           ? units.siValue(kvUnit::kvqForce, entry->values[slot]) / units.siValue(kvUnit::kvqLength, 1.0)
-                           : units.siValue(quantity, entry->values[slot]));
-    return values;
+    return row.condition->getBCValues(&record) ? stepOneInSi(record.getBCEntry(1), row.checked) : std::vector<double>();
   };
+
   std::vector<std::vector<double>> first;
   for (const Row& row : rows) {
     first.push_back(inSi(row));
@@ -605,12 +617,9 @@ TEST_F(FemProjectUnitsTest, EveryConditionsCaseRecordKeepsItsSizeAcrossLengthUni
   }
   for (const int system : {3, 4, 10, 1}) {
     SCOPED_TRACE(system);
-    switchTo(system);
+    useSystemNumber(system);
     for (std::size_t r = 0; r < rows.size(); ++r) {
-      const std::vector<double> now = inSi(rows[r]);
-      ASSERT_EQ(now.size(), first[r].size()) << rows[r].type;
-      for (std::size_t k = 0; k < now.size(); ++k)
-        EXPECT_NEAR(now[k], first[r][k], 1e-9 * std::abs(first[r][k])) << rows[r].type << " slot " << k;
+      expectSameSizes(inSi(rows[r]), first[r], rows[r].type);
     }
   }
 }
@@ -619,11 +628,7 @@ TEST_F(FemProjectUnitsTest, EveryConditionsCaseRecordKeepsItsSizeAcrossLengthUni
 // stay the same through switches to millimetres, inches and feet and back.
 TEST_F(FemProjectUnitsTest, ABeamSectionsDimensionsAndAShellsThicknessKeepTheirSizeAcrossLengthUnits) {
   kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
-  const auto switchTo = [hub](int system) {
-    hub->systems.system = kvUnit::UnitSystemType(system);
-    for (Obj::Project* project : Obj::Application::_pcSingleton->get_projects()) project->onUnitsChanged(hub->systems);
-  };
-  switchTo(1);
+  useSystemNumber(1);
   auto* library = newProject<Fem::ProjectCrossSection>("Sections");
   auto* section = dynamic_cast<Fem::CrossSectionObject*>(library->add_object("Fem::CrossSectionObject", "Bar"));
   ASSERT_NE(section, nullptr);
@@ -646,10 +651,8 @@ TEST_F(FemProjectUnitsTest, ABeamSectionsDimensionsAndAShellsThicknessKeepTheirS
   ASSERT_FALSE(first.empty());
   for (const int system : {3, 4, 10, 1}) {
     SCOPED_TRACE(system);
-    switchTo(system);
-    const std::vector<double> now = inMetres();
-    ASSERT_EQ(now.size(), first.size());
-    for (std::size_t k = 0; k < now.size(); ++k) EXPECT_NEAR(now[k], first[k], 1e-9 * std::abs(first[k])) << k;
+    useSystemNumber(system);
+    expectSameSizes(inMetres(), first, "dimensions");
   }
 }
 
@@ -657,12 +660,7 @@ TEST_F(FemProjectUnitsTest, ABeamSectionsDimensionsAndAShellsThicknessKeepTheirS
 // feet: a body acceleration and the origin of a rotation, taken back to SI as the decks take
 // them, are the ones collected first.
 TEST_F(FemProjectUnitsTest, BodyLoadRecordsKeepTheirSizeAcrossLengthUnits) {
-  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
-  const auto switchTo = [hub](int system) {
-    hub->systems.system = kvUnit::UnitSystemType(system);
-    for (Obj::Project* project : Obj::Application::_pcSingleton->get_projects()) project->onUnitsChanged(hub->systems);
-  };
-  switchTo(1);
+  useSystemNumber(1);
   addBox(fem, 1, 2, 3, "Box");
   Fem::FemStudySettings* settings = study->getSettings();
   ASSERT_NE(settings, nullptr);
@@ -687,7 +685,7 @@ TEST_F(FemProjectUnitsTest, BodyLoadRecordsKeepTheirSizeAcrossLengthUnits) {
   spin->RotatingOrigin.set_value(0.25, 0.5, -1.5);
   struct Row {
     Fem::FemDC* load;
-    std::vector<std::pair<std::size_t, kvUnit::kvQuantity>> checked;
+    Slots checked;
   };
   const Row rows[] = {
       {acceleration,
@@ -696,15 +694,9 @@ TEST_F(FemProjectUnitsTest, BodyLoadRecordsKeepTheirSizeAcrossLengthUnits) {
   };
   const auto inSi = [&](const Row& row) {
     kvCAE::CAEBodyC record(1);
-    std::vector<double> values;
-    if (!row.load->getDCValues(&record)) return values;
-    const kvCAE::BCEntry* entry = record.getBCEntry(1);
-    if (!entry) return values;
-    const auto units = kvCAE::DeckUnitSystem::between(unsigned(hub->systems.system), 1);
-    for (const auto& [slot, quantity] : row.checked)
-      values.push_back(slot < entry->values.size() ? units.siValue(quantity, entry->values[slot]) : std::nan(""));
-    return values;
+    return row.load->getDCValues(&record) ? stepOneInSi(record.getBCEntry(1), row.checked) : std::vector<double>();
   };
+
   std::vector<std::vector<double>> first;
   for (const Row& row : rows) {
     first.push_back(inSi(row));
@@ -712,12 +704,9 @@ TEST_F(FemProjectUnitsTest, BodyLoadRecordsKeepTheirSizeAcrossLengthUnits) {
   }
   for (const int system : {3, 4, 10, 1}) {
     SCOPED_TRACE(system);
-    switchTo(system);
+    useSystemNumber(system);
     for (std::size_t r = 0; r < std::size(rows); ++r) {
-      const std::vector<double> now = inSi(rows[r]);
-      ASSERT_EQ(now.size(), first[r].size());
-      for (std::size_t k = 0; k < now.size(); ++k)
-        EXPECT_NEAR(now[k], first[r][k], 1e-9 * std::abs(first[r][k])) << rows[r].load->getTypeId().get_name() << " slot " << k;
+      expectSameSizes(inSi(rows[r]), first[r], rows[r].load->getTypeId().get_name());
     }
   }
 }
