@@ -12,15 +12,28 @@
 #include <gp_Pnt.hxx>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <vector>
 
+#include "CAEBC.h"
+#include "CAEBodyC.h"
+#include "DeckUnitSystem.h"
 #include "EditorCoreData.h"
+#include "Fem/CrossSectionData.h"
+#include "Fem/CrossSectionObject.h"
+#include "Fem/FemBCFlow.h"
+#include "Fem/FemBodyLoads.h"
+#include "Fem/FemBCRemote.h"
+#include "Fem/FemBCStructural.h"
+#include "Fem/FemBCThermal.h"
 #include "Fem/FemConditionBase.h"
 #include "Fem/FemStudy.h"
 #include "Fem/FemStudySettings.h"
+#include "Fem/ProjectCrossSection.h"
 #include "Fem/ProjectFem.h"
+#include "MyCrossSection.h"
 #include "FemProjectSupport.h"
 #include "FemTestSupport.h"
 #include "MeshTestSupport.h"
@@ -58,6 +71,36 @@ class FemProjectUnitsTest : public FemTest {
     if (!reopen(file)) return nullptr;
     EXPECT_EQ(kvUnit::UnitsHub::_pcSingleton->getSystemUnitsShortLabel(), "MKS");
     return Obj::Application::_pcSingleton->get_project(project);
+  }
+  /// The session's unit system goes over to the one numbered `system`, the open projects with it.
+  static void useSystemNumber(int system) {
+    kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+    hub->systems.system = kvUnit::UnitSystemType(system);
+    for (Obj::Project* project : Obj::Application::_pcSingleton->get_projects()) project->onUnitsChanged(hub->systems);
+  }
+  /// Record slots (of step 1) and the quantities of their values. A spring's constant is a force
+  /// per length, as the decks take it (the units' stiffness is a foundation's, a pressure per length).
+  using Slots = std::vector<std::pair<std::size_t, kvUnit::kvQuantity>>;
+  static constexpr kvUnit::kvQuantity kForcePerLength = kvUnit::kvQuantity(-1);
+  /// The values of `entry` in the slots `checked`, from the session's system into SI as the decks
+  /// take them; empty without an entry.
+  static std::vector<double> stepOneInSi(const kvCAE::BCEntry* entry, const Slots& checked) {
+    std::vector<double> values;
+    if (!entry) return values;
+    const auto units = kvCAE::DeckUnitSystem::between(unsigned(kvUnit::UnitsHub::_pcSingleton->systems.system), 1);
+    for (const auto& [slot, quantity] : checked) {
+      const double v = slot < entry->values.size() ? entry->values[slot] : std::nan("");
+      values.push_back(quantity == kForcePerLength
+                           ? units.siValue(kvUnit::kvqForce, v) / units.siValue(kvUnit::kvqLength, 1.0)
+                           : units.siValue(quantity, v));
+    }
+    return values;
+  }
+  /// The sizes `now` are those of `first`, to 1e-9 relative; `what` names them.
+  static void expectSameSizes(const std::vector<double>& now, const std::vector<double>& first, const std::string& what) {
+    ASSERT_EQ(now.size(), first.size()) << what;
+    for (std::size_t k = 0; k < now.size(); ++k)
+      EXPECT_NEAR(now[k], first[k], 1e-9 * std::abs(first[k])) << what << " slot " << k;
   }
   kvUnit::UnitSystemsDS saved;
 };
@@ -471,6 +514,201 @@ TEST_F(FemProjectUnitsTest, EveryConditionsStepTableKeepsTheStudysEndTimesThroug
     }
   }
   EXPECT_EQ(stale.str(), "");
+}
+
+// The case record of each condition whose value has a length in its unit, collected in SI and
+// again after the session goes over to millimetres, inches and feet: every value the record
+// hands on, taken back to SI as the decks take it, is the one collected first. A deck sweep
+// compares decks only within systems of one length unit (a new length unit needs a new mesh),
+// so a wrong conversion of such a value is seen here alone.
+TEST_F(FemProjectUnitsTest, EveryConditionsCaseRecordKeepsItsSizeAcrossLengthUnits) {
+  useSystemNumber(1);
+  addBox(fem, 1, 2, 3, "Box");
+  struct Kind {
+    const char* type;
+    /// Sets the condition's values in SI; answers the record slots checked.
+    std::function<Slots(Obj::ProjectObject&)> set;
+  };
+  const Kind kinds[] = {
+      {"Fem::FemBCSpring",
+       [](Obj::ProjectObject& o) {
+         static_cast<Fem::FemBCSpring&>(o).SpringConstant.set_value(3e6);
+         return Slots{{0, kForcePerLength}};
+       }},
+      {"Fem::FemBCPressure",
+       [](Obj::ProjectObject& o) {
+         auto& c = static_cast<Fem::FemBCPressure&>(o);
+         c.NormalPressure.set_value(2.5e5);
+         return Slots{{0, c.NormalPressure.kind}};
+       }},
+      {"Fem::FemBCHeatFlux",
+       [](Obj::ProjectObject& o) {
+         auto& c = static_cast<Fem::FemBCHeatFlux&>(o);
+         c.HeatFlux.set_value(750.0);
+         return Slots{{0, c.HeatFlux.kind}};
+       }},
+      {"Fem::FemBCHeatConvection",
+       [](Obj::ProjectObject& o) {
+         auto& c = static_cast<Fem::FemBCHeatConvection&>(o);
+         c.FilmCoefficient.set_value(35.0);
+         c.AmbientTemperature.set_value(300.0);
+         return Slots{{0, c.FilmCoefficient.kind}};
+       }},
+      {"Fem::FemBCVelocity",
+       [](Obj::ProjectObject& o) {
+         auto& c = static_cast<Fem::FemBCVelocity&>(o);
+         c.VelocityX.set_value(2.0);
+         c.VelocityY.set_value(-3.0);
+         c.VelocityZ.set_value(0.5);
+         return Slots{
+             {0, c.VelocityX.kind}, {1, c.VelocityY.kind}, {2, c.VelocityZ.kind}};
+       }},
+      {"Fem::FemBCAcceleration",
+       [](Obj::ProjectObject& o) {
+         auto& c = static_cast<Fem::FemBCAcceleration&>(o);
+         c.AccelerationX.set_value(9.81);
+         c.AccelerationY.set_value(-1.5);
+         c.AccelerationZ.set_value(0.25);
+         return Slots{{0, c.AccelerationX.kind}, {1, c.AccelerationY.kind}, {2, c.AccelerationZ.kind}};
+       }},
+      {"Fem::FemBCDisplacement",
+       [](Obj::ProjectObject& o) {
+         auto& c = static_cast<Fem::FemBCDisplacement&>(o);
+         c.DisplacementX.set_value(1e-3);
+         c.DisplacementY.set_value(-2e-3);
+         c.DisplacementZ.set_value(0.05);
+         return Slots{{0, c.DisplacementX.kind}, {1, c.DisplacementY.kind}, {2, c.DisplacementZ.kind}};
+       }},
+      {"Fem::FemBCRemoteDisplacement",
+       [](Obj::ProjectObject& o) {
+         auto& c = static_cast<Fem::FemBCRemoteDisplacement&>(o);
+         c.DisplacementX.set_value(2e-3);
+         c.DisplacementZ.set_value(-4e-3);
+         c.Mass.set_value(25.0);
+         return Slots{{0, c.DisplacementX.kind}, {2, c.DisplacementZ.kind}};
+       }},
+  };
+  Fem::FemStudySettings* settings = study->getSettings();
+  ASSERT_NE(settings, nullptr);
+  struct Row {
+    const char* type;
+    Fem::FemBoundaryCondition* condition;
+    Slots checked;
+  };
+  std::vector<Row> rows;
+  for (const Kind& kind : kinds) {
+    auto* condition = dynamic_cast<Fem::FemBoundaryCondition*>(fem->add_object(kind.type, "Condition"));
+    ASSERT_NE(condition, nullptr) << kind.type;
+    study->Member.add_value(condition);
+    condition->setParent(study);
+    settings->updateBCEndTimes();
+    rows.push_back({kind.type, condition, kind.set(*condition)});
+  }
+  // The record's checked values in SI, as the decks take them from the session's system.
+  const auto inSi = [&](const Row& row) {
+    kvCAE::CAEBC record(1);
+    return row.condition->getBCValues(&record) ? stepOneInSi(record.getBCEntry(1), row.checked) : std::vector<double>();
+  };
+
+  std::vector<std::vector<double>> first;
+  for (const Row& row : rows) {
+    first.push_back(inSi(row));
+    ASSERT_EQ(first.back().size(), row.checked.size()) << row.type;
+  }
+  for (const int system : {3, 4, 10, 1}) {
+    SCOPED_TRACE(system);
+    useSystemNumber(system);
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+      expectSameSizes(inSi(rows[r]), first[r], rows[r].type);
+    }
+  }
+}
+
+// A beam section's dimensions and a shell part's thickness as the case takes them, in metres,
+// stay the same through switches to millimetres, inches and feet and back.
+TEST_F(FemProjectUnitsTest, ABeamSectionsDimensionsAndAShellsThicknessKeepTheirSizeAcrossLengthUnits) {
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  useSystemNumber(1);
+  auto* library = newProject<Fem::ProjectCrossSection>("Sections");
+  auto* section = dynamic_cast<Fem::CrossSectionObject*>(library->add_object("Fem::CrossSectionObject", "Bar"));
+  ASSERT_NE(section, nullptr);
+  section->initMyCrossSection(kvNum::BEAM_RECTANGLE, "m");
+  section->getMyCrossSection()->setDimensionData({0.01, 0.02, 0.02, 0.04, 0.02, 0.01, 0.005});
+  Fem::FemPart* plate = addBox(fem, 1, 2, 3, "Plate");
+  ASSERT_NE(plate, nullptr);
+  plate->Thickness.set_value(0.012);
+  const auto inMetres = [&] {
+    std::string name;
+    int type = 0;
+    std::vector<double> dimensions;
+    EXPECT_TRUE(Fem::crossSectionCaseData(section, name, type, dimensions));
+    const auto units = kvCAE::DeckUnitSystem::between(unsigned(hub->systems.system), 1);
+    dimensions.push_back(plate->Thickness.get_value());
+    for (double& d : dimensions) d = units.siValue(kvUnit::kvqLength, d);
+    return dimensions;
+  };
+  const std::vector<double> first = inMetres();
+  ASSERT_FALSE(first.empty());
+  for (const int system : {3, 4, 10, 1}) {
+    SCOPED_TRACE(system);
+    useSystemNumber(system);
+    expectSameSizes(inMetres(), first, "dimensions");
+  }
+}
+
+// The body loads' case records, collected in SI and after switches to millimetres, inches and
+// feet: a body acceleration and the origin of a rotation, taken back to SI as the decks take
+// them, are the ones collected first.
+TEST_F(FemProjectUnitsTest, BodyLoadRecordsKeepTheirSizeAcrossLengthUnits) {
+  useSystemNumber(1);
+  addBox(fem, 1, 2, 3, "Box");
+  Fem::FemStudySettings* settings = study->getSettings();
+  ASSERT_NE(settings, nullptr);
+  const auto add = [&](const char* type) {
+    auto* load = dynamic_cast<Fem::FemDC*>(fem->add_object(type, "Load"));
+    EXPECT_NE(load, nullptr) << type;
+    if (!load) return load;
+    study->Member.add_value(load);
+    load->setParent(study);
+    load->ScopingMethod.set_value_no_event(1L);
+    settings->updateBCEndTimes();
+    return load;
+  };
+  auto* acceleration = dynamic_cast<Fem::FemBodyAcceleration*>(add("Fem::FemBodyAcceleration"));
+  auto* spin = dynamic_cast<Fem::FemRotationalVelocity*>(add("Fem::FemRotationalVelocity"));
+  ASSERT_TRUE(acceleration && spin);
+  acceleration->AccelerationX.set_value(9.81);
+  acceleration->AccelerationY.set_value(-2.5);
+  acceleration->AccelerationZ.set_value(0.75);
+  spin->AngularVelocity.set_value(20.0);
+  spin->RotatingAxis.set_value(0.0, 0.0, 2.0);
+  spin->RotatingOrigin.set_value(0.25, 0.5, -1.5);
+  struct Row {
+    Fem::FemDC* load;
+    Slots checked;
+  };
+  const Row rows[] = {
+      {acceleration,
+       {{0, acceleration->AccelerationX.kind}, {1, acceleration->AccelerationY.kind}, {2, acceleration->AccelerationZ.kind}}},
+      {spin, {{1, kvUnit::kvqLength}, {2, kvUnit::kvqLength}, {3, kvUnit::kvqLength}}},
+  };
+  const auto inSi = [&](const Row& row) {
+    kvCAE::CAEBodyC record(1);
+    return row.load->getDCValues(&record) ? stepOneInSi(record.getBCEntry(1), row.checked) : std::vector<double>();
+  };
+
+  std::vector<std::vector<double>> first;
+  for (const Row& row : rows) {
+    first.push_back(inSi(row));
+    ASSERT_EQ(first.back().size(), row.checked.size()) << row.load->getTypeId().get_name();
+  }
+  for (const int system : {3, 4, 10, 1}) {
+    SCOPED_TRACE(system);
+    useSystemNumber(system);
+    for (std::size_t r = 0; r < std::size(rows); ++r) {
+      expectSameSizes(inSi(rows[r]), first[r], rows[r].load->getTypeId().get_name());
+    }
+  }
 }
 
 }  // namespace
