@@ -16427,6 +16427,28 @@ TEST_F(UnitSwitchModalDeckTest, EveryDeckOfARichModalModelIsTheSameThroughSwitch
 }
 
 
+// ccx solves the CalculiX deck of the modal model of two bonded blocks on a spring as written in
+// SI and after a switch to the other system of metres: the same four frequencies, each positive.
+TEST_F(UnitSwitchModalDeckTest, CcxGivesTheSameFrequenciesBeforeAndAfterASwitchWithinALengthUnit) {
+  switchSessionTo(1);
+  ASSERT_TRUE(richModalModel({false, true, false, true, false, false}));
+  const fs::path root = femtest::freshFolder("ccx modal through a switch");
+  const auto solved = [&](const char* name) {
+    markReady();
+    console.errors.clear();
+    EXPECT_TRUE(exportDeck("CalculiX", root / name)) << errors();
+    ccxTest::runCcx(root / name);
+    return ccxTest::frequencies(root / name / "calculix_korvan.dat");
+  };
+  const std::vector<double> first = solved("first");
+  ASSERT_EQ(first.size(), 4u);
+  for (double f : first) EXPECT_GT(f, 0.0);
+  switchSessionTo(2);
+  const std::vector<double> switched = solved("switched");
+  ASSERT_EQ(switched.size(), first.size());
+  for (std::size_t k = 0; k < first.size(); ++k) EXPECT_NEAR(switched[k], first[k], 1e-9 * first[k]) << k;
+}
+
 
 // The static, transient and heat models of the decks the sweep above does not write, each in the
 // form its decks take, through the same switches: every deck as at first, number for number.
