@@ -16426,7 +16426,6 @@ TEST_F(UnitSwitchModalDeckTest, EveryDeckOfARichModalModelIsTheSameThroughSwitch
   }
 }
 
-
 // ccx solves the CalculiX deck of the modal model of two bonded blocks on a spring as written in
 // SI and after a switch to the other system of metres: the same four frequencies, each positive.
 TEST_F(UnitSwitchModalDeckTest, CcxGivesTheSameFrequenciesBeforeAndAfterASwitchWithinALengthUnit) {
