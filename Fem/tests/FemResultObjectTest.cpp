@@ -1165,6 +1165,16 @@ TEST_F(ResultObjectTest, HubValuesKeepTheirRunsUnitsOnceAUnitSwitchOrAChangeClea
         const unsigned id = solution->getObjectId();
         const std::string file = scratch("run units") + "/model.kvdb";
         ASSERT_TRUE(saveAs(file));
+        // h5dump lists the solution's "RunSolvedState", the state of the run it holds, which the
+        // switch cleared from the solved state.
+        const femtest::ToolResult dump =
+            femtest::runTool(QStringLiteral("/usr/bin/h5dump"), {QStringLiteral("-A"), QString::fromStdString(file)});
+        ASSERT_TRUE(dump.finished && dump.exitCode == 0) << dump.err;
+        std::vector<int> states;
+        const std::regex attribute(R"(ATTRIBUTE "RunSolvedState" \{[^}]*?DATA \{\s*\(0\): (\d+))");
+        for (std::sregex_iterator m(dump.out.begin(), dump.out.end(), attribute), end; m != end; ++m)
+          states.push_back(std::stoi((*m)[1].str()));
+        EXPECT_EQ(states, std::vector<int>{c.state}) << dump.out.substr(0, 4000);
         ASSERT_TRUE(reopen(file));
         Obj::Project* project = Obj::Application::_pcSingleton->get_project("Fem");
         ASSERT_NE(project, nullptr);

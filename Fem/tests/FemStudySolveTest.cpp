@@ -16270,16 +16270,42 @@ TEST_F(UnitSwitchDeckTest, ResultsExportedAfterASwitchStandOnTheMeshTheyWereSolv
   ASSERT_TRUE(solution->read_result_from_file(kvRst::RST_CALCULIX, frd, 1));
   const std::string first = exportedFirstSet(out, "first");
   ASSERT_FALSE(first.empty());
-  const QJsonObject cells = femtest::runPythonJson("vtu_cells.py", {QString::fromStdString((out / "first_00001.vtu").string())});
-  for (int k = 0; k < 3; ++k) EXPECT_NEAR(cells["high"].toArray()[k].toDouble(), k == 2 ? 2.0 : 0.5, 1e-9) << k;
+  // VTK's reader: the group's nodes spanning the box 0.5 x 0.5 x 2 m, a finite value of every
+  // array at each of them, forward tetrahedra filling the box's 0.5 m³.
+  const auto standsOnTheBox = [&](const fs::path& vtu) {
+    const QJsonObject cells = femtest::runPythonJson("vtu_cells.py", {QString::fromStdString(vtu.string())});
+    const int points = cells["points"].toInt();
+    EXPECT_EQ(points, group->Nodes.get_value());
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_NEAR(cells["low"].toArray()[k].toDouble(), 0.0, 1e-9) << k;
+      EXPECT_NEAR(cells["high"].toArray()[k].toDouble(), k == 2 ? 2.0 : 0.5, 1e-9) << k;
+    }
+    int arrays = 0;
+    for (auto it = cells.begin(); it != cells.end(); ++it)
+      if (it.key().startsWith("tuples_")) {
+        ++arrays;
+        EXPECT_EQ(it.value().toInt(), points) << it.key().toStdString();
+        EXPECT_TRUE(cells["finite_" + it.key().mid(7)].toBool()) << it.key().toStdString();
+      }
+    EXPECT_GT(arrays, 0);
+    const QJsonArray volumes = cells["volumes"].toArray();
+    EXPECT_EQ(volumes.size(), group->Elements.get_value());
+    double volume = 0.0, least = 1.0;
+    for (const QJsonValue& v : volumes) {
+      volume += v.toDouble();
+      least = std::min(least, v.toDouble());
+    }
+    EXPECT_GT(least, 0.0);
+    EXPECT_NEAR(volume, 0.5, 1e-9);
+  };
+  standsOnTheBox(out / "first_00001.vtu");
   for (int system : {3, 4, 10, 1}) {
     SCOPED_TRACE(system);
     switchSessionTo(system);
     ASSERT_TRUE(solution->read_result_from_file(kvRst::RST_CALCULIX, frd, 1)) << errors();
     const std::string name = "in " + std::to_string(system);
     EXPECT_TRUE(exportedFirstSet(out, name.c_str()) == first) << "the export differs from the first";
-    const QJsonObject read = femtest::runPythonJson("vtu_cells.py", {QString::fromStdString((out / (name + "_00001.vtu")).string())});
-    EXPECT_NEAR(read["high"].toArray()[2].toDouble(), 2.0, 1e-9);
+    standsOnTheBox(out / (name + "_00001.vtu"));
   }
 }
 
@@ -16400,6 +16426,27 @@ TEST_F(UnitSwitchModalDeckTest, EveryDeckOfARichModalModelIsTheSameThroughSwitch
   }
 }
 
+// ccx solves the CalculiX deck of the modal model of two bonded blocks on a spring as written in
+// SI and after a switch to the other system of metres: the same four frequencies, each positive.
+TEST_F(UnitSwitchModalDeckTest, CcxGivesTheSameFrequenciesBeforeAndAfterASwitchWithinALengthUnit) {
+  switchSessionTo(1);
+  ASSERT_TRUE(richModalModel({false, true, false, true, false, false}));
+  const fs::path root = femtest::freshFolder("ccx modal through a switch");
+  const auto solved = [&](const char* name) {
+    markReady();
+    console.errors.clear();
+    EXPECT_TRUE(exportDeck("CalculiX", root / name)) << errors();
+    ccxTest::runCcx(root / name);
+    return ccxTest::frequencies(root / name / "calculix_korvan.dat");
+  };
+  const std::vector<double> first = solved("first");
+  ASSERT_EQ(first.size(), 4u);
+  for (double f : first) EXPECT_GT(f, 0.0);
+  switchSessionTo(2);
+  const std::vector<double> switched = solved("switched");
+  ASSERT_EQ(switched.size(), first.size());
+  for (std::size_t k = 0; k < first.size(); ++k) EXPECT_NEAR(switched[k], first[k], 1e-9 * first[k]) << k;
+}
 
 
 // The static, transient and heat models of the decks the sweep above does not write, each in the

@@ -5,13 +5,16 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -158,7 +161,20 @@ TEST_F(MeshGroupTest, AMeshOfAnotherLengthUnitIsNotExported) {
   group->exportMesh(QString::fromStdString(path), "ALL");
   ASSERT_TRUE(QFileInfo(QString::fromStdString(path)).isFile()) << console.transcript();
   const QJsonObject mesh = femtest::runPythonJson("shell_areas.py", {QString::fromStdString(path)});
+  EXPECT_EQ(mesh["faces"].toInt(), group->Elements.get_value());
+  EXPECT_EQ(mesh["points"].toInt(), group->Nodes.get_value());
+  EXPECT_GT(mesh["min_area"].toDouble(), 0.0);
   EXPECT_NEAR(mesh["area"].toDouble(), 4e6, 1e-9 * 4e6);
+  // The plate's extent in millimetres: 2000 x 2000 in its plane, flat across it.
+  const QJsonArray low = mesh["low"].toArray(), high = mesh["high"].toArray();
+  ASSERT_EQ(low.size(), 3);
+  ASSERT_EQ(high.size(), 3);
+  std::vector<double> extent;
+  for (int k = 0; k < 3; ++k) extent.push_back(high[k].toDouble() - low[k].toDouble());
+  std::sort(extent.begin(), extent.end());
+  EXPECT_NEAR(extent[0], 0.0, 1e-9);
+  EXPECT_NEAR(extent[1], 2000.0, 1e-9 * 2000.0);
+  EXPECT_NEAR(extent[2], 2000.0, 1e-9 * 2000.0);
   EXPECT_NEAR(ccxVolume(folderPath(), "plate.inp", "ID_" + std::to_string(steel->getObjectId())), 1.6e7, 1e-9 * 1.6e7);
 }
 
@@ -183,13 +199,26 @@ TEST_F(MeshGroupTest, ParticlesOfAnotherLengthUnitAreNotExported) {
   group->run_global_mesh();
   console.errors.clear();
   group->exportParticles(QString::fromStdString(vtp), "ALL");
-  const femtest::ToolResult read = femtest::runTool(
+  // VTK's reader holds every particle the group made, all within the box of 4000 mm a side and
+  // reaching beyond 3000 mm along each axis.
+  const femtest::ToolResult whole = femtest::runTool(
       QStringLiteral(KORVAN_PYTHON3),
       {"-c",
        "import sys, vtk; r = vtk.vtkXMLPolyDataReader(); r.SetFileName(sys.argv[1]); r.Update(); "
-       "print(r.GetOutput().GetBounds()[1])",
+       "g = r.GetOutput(); print(g.GetNumberOfPoints(), *g.GetBounds())",
        QString::fromStdString(vtp)});
-  ASSERT_EQ(read.exitCode, 0) << read.err;
-  EXPECT_GT(std::stod(read.out), 3000.0) << read.out;
-  EXPECT_LE(std::stod(read.out), 4000.0) << read.out;
+  ASSERT_EQ(whole.exitCode, 0) << whole.err;
+  std::istringstream words(whole.out);
+  long count = 0;
+  double bounds[6] = {};
+  words >> count;
+  for (double& b : bounds) words >> b;
+  ASSERT_FALSE(words.fail()) << whole.out;
+  EXPECT_EQ(count, group->Particles.get_value());
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_GE(bounds[2 * k], 0.0) << k;
+    EXPECT_LT(bounds[2 * k], 1000.0) << k;
+    EXPECT_GT(bounds[2 * k + 1], 3000.0) << k;
+    EXPECT_LE(bounds[2 * k + 1], 4000.0) << k;
+  }
 }

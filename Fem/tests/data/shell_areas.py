@@ -1,5 +1,6 @@
 # Reads a shell mesh file with meshio and prints, as JSON, its point count, its count of
-# triangles and quadrangles, the total area of those faces and the smallest area of one.
+# triangles and quadrangles, the total area of those faces and the smallest area of one, and the
+# extent of the points ("low", "high").
 # Argument: the file.
 import json
 import sys
@@ -28,4 +29,6 @@ print(json.dumps({
     "faces": faces,
     "area": float(sum(areas)),
     "min_area": float(min(areas)) if areas else 0.0,
+    "low": [float(v) for v in points.min(axis=0)] if len(points) else [],
+    "high": [float(v) for v in points.max(axis=0)] if len(points) else [],
 }))

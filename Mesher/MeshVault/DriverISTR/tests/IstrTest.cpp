@@ -20,6 +20,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <array>
 #include <cmath>
 #include <csignal>
 #include <fstream>
@@ -1119,17 +1120,50 @@ TEST(IstrDriver, NodeGroupsNameOnlyNodesOfTheWrittenElements) {
     for (const auto& [id, nodes] : byId) held.insert(nodes.begin(), nodes.end());
   }
   ASSERT_EQ(held.size(), 81u);
-  // The node groups as written: name -> ids.
+  // The node groups as written: name -> ids; the nodes as written: id -> coordinates.
   std::map<std::string, std::set<long>> groups;
+  std::map<long, std::array<double, 3>> written;
   std::string name;
+  bool nodes = false;
   for (const std::string& line : lines(text)) {
     if (line.rfind("!", 0) == 0) {
       name = line.rfind("!NGROUP, NGRP=", 0) == 0 ? line.substr(14) : "";
+      nodes = line.rfind("!NODE", 0) == 0;
       continue;
     }
     if (!name.empty())
       for (const std::string& t : tokens(line)) groups[name].insert(std::stol(t));
+    if (nodes) {
+      const std::vector<std::string> t = tokens(line);
+      ASSERT_EQ(t.size(), 4u) << line;
+      written[std::stol(t[0])] = {std::stod(t[1]), std::stod(t[2]), std::stod(t[3])};
+    }
   }
+  // Every node a group names is a written node of a written element.
+  for (const auto& [group, ids] : groups)
+    for (long n : ids) {
+      EXPECT_TRUE(held.count(n)) << group << " names node " << n;
+      EXPECT_TRUE(written.count(n)) << group << " names node " << n;
+    }
+  // Each 20-node hexahedron, by its 8 corners as written (six tetrahedra about its diagonal from
+  // corner 1 to corner 7), is forward and they fill the 2 x 1 x 1 box.
+  double volume = 0.0, least = 1.0;
+  const std::map<std::string, std::map<long, std::vector<long>>> sections = elementSections(text);
+  for (const auto& [id, corners] : sections.at("362")) {
+    ASSERT_EQ(corners.size(), 20u) << id;
+    const auto at = [&](int k) { return written.at(corners[std::size_t(k)]); };
+    double hex = 0.0;
+    for (const std::array<int, 2>& t : {std::array<int, 2>{1, 2}, {2, 3}, {3, 7}, {7, 4}, {4, 5}, {5, 1}}) {
+      const std::array<double, 3> o = at(0), a = at(t[0]), b = at(t[1]), c = at(6);
+      const double u[3] = {a[0] - o[0], a[1] - o[1], a[2] - o[2]}, v[3] = {b[0] - o[0], b[1] - o[1], b[2] - o[2]},
+                   w[3] = {c[0] - o[0], c[1] - o[1], c[2] - o[2]};
+      hex += (u[0] * (v[1] * w[2] - v[2] * w[1]) - u[1] * (v[0] * w[2] - v[2] * w[0]) + u[2] * (v[0] * w[1] - v[1] * w[0])) / 6.0;
+    }
+    least = std::min(least, hex);
+    volume += hex;
+  }
+  EXPECT_GT(least, 0.0);
+  EXPECT_NEAR(volume, 2.0, 1e-12);
   const auto on = [&](int axis, double at) {
     std::set<long> ids;
     for (long n : held) {
