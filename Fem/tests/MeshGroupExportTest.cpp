@@ -55,6 +55,19 @@ double ccxVolume(const std::string& folder, const std::string& exported, const s
   return run.finished && run.exitCode == 0 ? volume : std::nan("");
 }
 
+/// An export of the group's meshes after a switch of the session's length unit is refused and
+/// writes nothing; meshed again, the same export is made (the caller checks the file).
+void refusedUntilMeshedAgain(Fem::FemMeshGroup& group, femtest::ConsoleCapture& console, const std::string& path,
+                             void (Fem::FemMeshGroup::*exporter)(const QString&, const QString&)) {
+  console.errors.clear();
+  (group.*exporter)(QString::fromStdString(path), "ALL");
+  EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(path)));
+  EXPECT_TRUE(console.anyErrorContains("was made in another length unit")) << console.transcript();
+  group.run_global_mesh();
+  console.errors.clear();
+  (group.*exporter)(QString::fromStdString(path), "ALL");
+}
+
 }  // namespace
 
 // The export's shell section is the part's own thickness and integration points, as the decks
@@ -152,13 +165,7 @@ TEST_F(MeshGroupTest, AMeshOfAnotherLengthUnitIsNotExported) {
   femtest::ConsoleCapture console;
   switchUnitsTo("NMMTON");
   const std::string path = file("plate.inp");
-  console.errors.clear();
-  group->exportMesh(QString::fromStdString(path), "ALL");
-  EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(path)));
-  EXPECT_TRUE(console.anyErrorContains("was made in another length unit")) << console.transcript();
-  group->run_global_mesh();
-  console.errors.clear();
-  group->exportMesh(QString::fromStdString(path), "ALL");
+  refusedUntilMeshedAgain(*group, console, path, &Fem::FemMeshGroup::exportMesh);
   ASSERT_TRUE(QFileInfo(QString::fromStdString(path)).isFile()) << console.transcript();
   const QJsonObject mesh = femtest::runPythonJson("shell_areas.py", {QString::fromStdString(path)});
   EXPECT_EQ(mesh["faces"].toInt(), group->Elements.get_value());
@@ -192,13 +199,7 @@ TEST_F(MeshGroupTest, ParticlesOfAnotherLengthUnitAreNotExported) {
   ASSERT_GT(group->Particles.get_value(), 0) << console.transcript();
   switchUnitsTo("NMMTON");
   const std::string vtp = file("lattice.vtp");
-  console.errors.clear();
-  group->exportParticles(QString::fromStdString(vtp), "ALL");
-  EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(vtp)));
-  EXPECT_TRUE(console.anyErrorContains("was made in another length unit")) << console.transcript();
-  group->run_global_mesh();
-  console.errors.clear();
-  group->exportParticles(QString::fromStdString(vtp), "ALL");
+  refusedUntilMeshedAgain(*group, console, vtp, &Fem::FemMeshGroup::exportParticles);
   // VTK's reader holds every particle the group made, all within the box of 4000 mm a side and
   // reaching beyond 3000 mm along each axis.
   const femtest::ToolResult whole = femtest::runTool(
