@@ -16565,3 +16565,16 @@ TEST_F(UnitSwitchDeckTest, DamagedMeshLengthUnitsAndRunStatesOpenAsKnownValuesOr
   EXPECT_TRUE(s.failures.empty()) << MutationTest::joined(s.failures);
   EXPECT_GT(s.read, 0);
 }
+
+// The samples that stopped other readers (among them HDF5 files that crash or hang the HDF5
+// library), each opened as a project file in a child given twice the limits of its size (the
+// opening tries the file in a child of its own within them): refused, never a crash, a hang or
+// a project opened from them.
+TEST_F(UnitSwitchDeckTest, HostileSamplesAreRefusedAsProjectFiles) {
+  const std::string folder = femtest::freshFolder("hostile project files");
+  const MutationTest::SampleRun run = MutationTest::readHostileSamples(
+      std::string(KORVAN_RESULT_TEST_DATA) + "/mutation/hostile", folder + "/sample.kvdb",
+      [&](const std::string& file) { return std::string(reopenedTheStudy(file) ? "opened" : "refused"); }, 2.0);
+  EXPECT_GT(run.tried, 0u);
+  EXPECT_TRUE(run.failures.empty()) << MutationTest::joined(run.failures);
+}
