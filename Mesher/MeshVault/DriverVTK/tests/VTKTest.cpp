@@ -27,6 +27,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
@@ -698,21 +699,25 @@ TEST(VTKDriver, AParallelSetIsReplacedWholeOrNotAtAll) {
 
 namespace {
 
-// Reads a file into a mesh that holds one node (id 77): "read", "refused" when the reader
-// failed with a message and left the node alone, or what went wrong.
-std::string readVtuOutcome(const std::string& file) {
+// Reads a file into a mesh that holds one node (id 77): "read" (or what `check` finds wrong in
+// the mesh read, where it is given), "refused" when the reader failed with a message and left
+// the node alone, or what went wrong.
+std::string readVtuChecked(const std::string& file,
+                           const std::function<std::string(const KMESHDataMesh&)>& check) {
   KMESHDataMesh mesh(9, true);
   mesh.add_node_and_id(1, 2, 3, 77);
   DriverVTKUnstructuredGrid_Read reader;
   reader.set_file_name(file);
   reader.set_mesh(&mesh);
   const TransferStatus s = reader.Execute(false);
-  if (s == TRANSFER_OK || s == TRANSFER_WARN_SKIPPED) return "read";
+  if (s == TRANSFER_OK || s == TRANSFER_WARN_SKIPPED) return check ? check(mesh) : "read";
   if (reader.get_mesh_error()->comment.empty()) return "refused without a message";
   if (mesh.get_number_of_nodes() != 1 || !mesh.look_for_node(77) || mesh.get_num_elements() != 0)
     return "refused but changed the mesh";
   return "refused";
 }
+
+std::string readVtuOutcome(const std::string& file) { return readVtuChecked(file, {}); }
 
 }  // namespace
 
@@ -1700,28 +1705,18 @@ TEST_P(VTUTimeStepMutants, AreReadWithTheFilesSubdomainsOrRefused) {
   const std::string file = path("time-step-mutant-" + std::to_string(shard) + ".vtu");
   const MutationTest::Summary s = MutationTest::runMutants(
       text, file, 52000 + 1000 * std::uint64_t(shard), 150, [](const std::string& f) {
-        KMESHDataMesh mesh(20, true);
-        mesh.add_node_and_id(1, 2, 3, 77);
-        DriverVTKUnstructuredGrid_Read reader;
-        reader.set_file_name(f);
-        reader.set_mesh(&mesh);
-        const TransferStatus status = reader.Execute(false);
-        if (status != TRANSFER_OK && status != TRANSFER_WARN_SKIPPED) {
-          if (reader.get_mesh_error()->comment.empty()) return std::string("refused without a message");
-          if (mesh.get_number_of_nodes() != 1 || !mesh.look_for_node(77) || mesh.get_num_elements() != 0)
-            return std::string("refused but changed the mesh");
-          return std::string("refused");
-        }
-        std::set<long long> held = textArrayValues(readFile(f), "subdomain_id");
-        held.insert(0);   // a value beyond the integers
-        held.insert(-1);  // no subdomain: the array is not there or not read
-        for (KMDataElemIteratorPtr it = mesh.get_element_iterator(); it->more();) {
-          const KMDataMeshElem* e = it->next();
-          if (!held.count(e->get_subdomain_id()))
-            return "read element " + std::to_string(e->get_id()) + " of subdomain " +
-                   std::to_string(e->get_subdomain_id()) + ", which the file does not hold";
-        }
-        return std::string("read");
+        return readVtuChecked(f, [&f](const KMESHDataMesh& mesh) {
+          std::set<long long> held = textArrayValues(readFile(f), "subdomain_id");
+          held.insert(0);   // a value beyond the integers
+          held.insert(-1);  // no subdomain: the array is not there or not read
+          for (KMDataElemIteratorPtr it = mesh.get_element_iterator(); it->more();) {
+            const KMDataMeshElem* e = it->next();
+            if (!held.count(e->get_subdomain_id()))
+              return "read element " + std::to_string(e->get_id()) + " of subdomain " +
+                     std::to_string(e->get_subdomain_id()) + ", which the file does not hold";
+          }
+          return std::string("read");
+        });
       });
   EXPECT_TRUE(s.failures.empty()) << MutationTest::joined(s.failures);
   EXPECT_GT(s.refused, 0);
