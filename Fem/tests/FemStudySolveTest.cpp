@@ -110,6 +110,9 @@
 #include "PreferenceManager.h"
 #include "ResultObject.h"
 #include "UnitsHub.h"
+#include "MutationSupport.h"
+
+#include <hdf5.h>
 #include "../../Base/tests/FullDisk.h"
 
 namespace {
@@ -16528,4 +16531,97 @@ TEST_F(UnitSwitchDeckTest, TheSu2DeckOfAFlowIsTheSameThroughSwitches) {
         return true;
       },
       {"SU2"});
+}
+
+namespace {
+// The paths of the objects of the HDF5 file `file` that hold the attribute `name`.
+std::vector<std::string> objectsHoldingAttribute(hid_t file, const char* name) {
+  struct Search {
+    const char* name;
+    std::vector<std::string> found;
+  } search{name, {}};
+  H5Lvisit(
+      file, H5_INDEX_NAME, H5_ITER_NATIVE,
+      [](hid_t g, const char* path, const H5L_info_t*, void* data) -> herr_t {
+        auto* s = static_cast<Search*>(data);
+        if (H5Aexists_by_name(g, path, s->name, H5P_DEFAULT) > 0) s->found.emplace_back(path);
+        return 0;
+      },
+      &search);
+  return search.found;
+}
+}  // namespace
+
+// A project of a meshed box saved after a switch to millimetres, so that its mesh group names the
+// meshes' own length unit and its solution the state of its run, with those two attributes
+// replaced by values of other types, lengths and numbers (or left out), each opened in a child
+// within limits: the project is refused, or opened meshed with a mesh length unit that is none
+// or one of the program's lengths and a run state that is none or one the program records.
+TEST_F(UnitSwitchDeckTest, DamagedMeshLengthUnitsAndRunStatesOpenAsKnownValuesOrAreRefused) {
+  useSystem(1);
+  Fem::FemPart* box = meshedBox(1.0, 1.0, 2.0, 0.5);
+  ASSERT_FALSE(HasFailure());
+  box->Source.set_value_no_event("box.step");
+  box->Shape.set_value(BRepPrimAPI_MakeBox(1.0, 1.0, 2.0).Shape());
+  group->run_global_mesh();
+  ASSERT_TRUE(group->IsAllMeshed()) << errors();
+  switchSessionTo(3);
+  const kvUnit::UnitType meshUnit = group->getMeshLengthUnit();
+  ASSERT_NE(meshUnit, kvUnit::UNIT_NONE);
+  const std::string folder = femtest::freshFolder("damaged unit attributes");
+  // The copies take the saved file's place: the project's folder beside it keeps its name.
+  const std::string valid = folder + "/damaged.kvdb";
+  ASSERT_TRUE(saveAs(valid)) << errors();
+  const std::string bytes = femtest::fileText(valid);
+  std::vector<std::string> meshGroups, solutions;
+  {
+    const hid_t file = H5Fopen(valid.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT);
+    ASSERT_GE(file, 0);
+    meshGroups = objectsHoldingAttribute(file, "MeshLengthUnit");
+    solutions = objectsHoldingAttribute(file, "RunSolvedState");
+    H5Fclose(file);
+  }
+  ASSERT_EQ(meshGroups.size(), 1u);
+  ASSERT_EQ(solutions.size(), 1u);
+  const std::vector<kvUnit::UnitType> lengths =
+      kvUnit::UnitsHub::_pcSingleton->getUnitTypesByQuantity(kvUnit::kvqLength);
+  const MutationTest::Summary s = MutationTest::runMade(
+      valid, 61000, 200,
+      [&](const std::string& file, std::mt19937_64& rng) {
+        MutationTest::writeBytes(file, bytes);
+        const hid_t handle = H5Fopen(file.c_str(), H5F_ACC_RDWR, H5P_DEFAULT);
+        const int which = int(rng() % 3);  // the unit, the run state, or both
+        for (const auto& [path, name] : {std::pair{meshGroups[0], "MeshLengthUnit"}, std::pair{solutions[0], "RunSolvedState"}}) {
+          if ((which == 0 && name[0] == 'R') || (which == 1 && name[0] == 'M')) continue;
+          const hid_t g = H5Oopen(handle, path.c_str(), H5P_DEFAULT);
+          femtest::damageAttribute(g, name, rng);
+          H5Oclose(g);
+        }
+        H5Fclose(handle);
+      },
+      [&](const std::string& file) -> std::string {
+        if (!reopenedTheStudy(file)) return "refused";
+        if (!group || !group->getIsMeshed()) return std::string("opened without its mesh");
+        const kvUnit::UnitType unit = group->getMeshLengthUnit();
+        if (unit != kvUnit::UNIT_NONE && std::find(lengths.begin(), lengths.end(), unit) == lengths.end())
+          return "a mesh length unit " + std::to_string(int(unit)) + " that is no length";
+        const int run = solution->getRunSolvedState();
+        if (run != 0 && !Fem::FemSolution::isSolvedState(run)) return "a run state " + std::to_string(run);
+        return std::string("read");
+      });
+  EXPECT_TRUE(s.failures.empty()) << MutationTest::joined(s.failures);
+  EXPECT_GT(s.read, 0);
+}
+
+// The samples that stopped other readers (among them HDF5 files that crash or hang the HDF5
+// library), each opened as a project file in a child given twice the limits of its size (the
+// opening tries the file in a child of its own within them): refused, never a crash, a hang or
+// a project opened from them.
+TEST_F(UnitSwitchDeckTest, HostileSamplesAreRefusedAsProjectFiles) {
+  const std::string folder = femtest::freshFolder("hostile project files");
+  const MutationTest::SampleRun run = MutationTest::readHostileSamples(
+      std::string(KORVAN_RESULT_TEST_DATA) + "/mutation/hostile", folder + "/sample.kvdb",
+      [&](const std::string& file) { return std::string(reopenedTheStudy(file) ? "opened" : "refused"); }, 2.0);
+  EXPECT_GT(run.tried, 0u);
+  EXPECT_TRUE(run.failures.empty()) << MutationTest::joined(run.failures);
 }

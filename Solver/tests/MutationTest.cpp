@@ -349,3 +349,58 @@ TEST(SolverMutants, RepeatedGenerateRangesStayWithinTheLimitsOfTheFile) {
   EXPECT_EQ(o.data, std::to_string(nodes));
   HECMW_ctrl_finalize();
 }
+
+// The deck's log and result frequencies replaced by whole numbers of every size, signs and words
+// that are no number, and some copies damaged further, each read in a child: refused with a
+// reason, or read with frequencies of at least 1, each as the card gives it where it lies
+// within the integers and the largest integer where it lies beyond them.
+TEST(SolverMutants, WriteFrequenciesOfEverySizeAreReadWithinTheIntegersOrRefused) {
+  const std::string dir = makeStudyWith("mutants-frequencies");
+  ASSERT_EQ(HECMW_ctrl_init_workdir(dir, "hecmw_ctrl.dat"), 0);
+  const char* const values[] = {"1", "2", "7", "0", "-1", "2147483647", "2147483648", "4294967295", "4294967296",
+                                "9223372036854775807", "9223372036854775808", "99999999999999999999", "abc", "", "1.5"};
+  const std::size_t count = sizeof values / sizeof *values;
+  const std::string logCard = "!WRITE, LOG, FREQUENCY=1\n", resultCard = "!WRITE, RESULT, FREQUENCY=1\n";
+  ASSERT_NE(deck().find(logCard), std::string::npos);
+  ASSERT_NE(deck().find(resultCard), std::string::npos);
+  // What each value gives when read: the frequency, 0 where it must be refused, -1 where it may
+  // be refused or taken as the largest integer.
+  const auto expected = [](const std::string& v) -> long long {
+    if (v.empty()) return 1;
+    if (v == "0" || v == "-1" || v == "abc" || v == "1.5") return 0;
+    if (v.size() > 19 || v == "9223372036854775808") return -1;
+    return std::min<long long>(std::stoll(v), 2147483647LL);
+  };
+  std::string logValue, resultValue;
+  bool damaged = false;
+  const MutationTest::Summary s = MutationTest::runMade(
+      dir + "/frequencies.cnt", 38000, 200,
+      [&](const std::string& file, std::mt19937_64& rng) {
+        logValue = values[rng() % count];
+        resultValue = values[rng() % count];
+        std::string text = deck();
+        text.replace(text.find(logCard), logCard.size(), "!WRITE, LOG, FREQUENCY=" + logValue + "\n");
+        text.replace(text.find(resultCard), resultCard.size(), "!WRITE, RESULT, FREQUENCY=" + resultValue + "\n");
+        damaged = rng() % 4 == 0;
+        if (damaged) text = MutationTest::mutate(text, rng);
+        MutationTest::writeBytes(file, text);
+      },
+      [&](const std::string&) -> std::string {
+        FstrControl c;
+        std::string error;
+        const bool read = fstr_read_control("frequencies.cnt", c, error) == 1;
+        if (!read) return error.empty() ? "refused without a reason" : "refused";
+        if (c.log_frequency < 1 || c.result_frequency < 1)
+          return "read frequencies " + std::to_string(c.log_frequency) + " and " + std::to_string(c.result_frequency);
+        if (damaged) return "read";
+        for (const auto& [value, got] : {std::pair{logValue, c.log_frequency}, std::pair{resultValue, c.result_frequency}}) {
+          const long long want = expected(value);
+          if (want == 0 || (want == -1 && got != 2147483647) || (want > 0 && got != want))
+            return "FREQUENCY=" + value + " read as " + std::to_string(got);
+        }
+        return "read";
+      });
+  expectClean(s);
+  EXPECT_GT(s.read, 0);
+  HECMW_ctrl_finalize();
+}

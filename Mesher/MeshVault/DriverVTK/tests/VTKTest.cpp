@@ -21,11 +21,13 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <climits>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
@@ -697,21 +699,25 @@ TEST(VTKDriver, AParallelSetIsReplacedWholeOrNotAtAll) {
 
 namespace {
 
-// Reads a file into a mesh that holds one node (id 77): "read", "refused" when the reader
-// failed with a message and left the node alone, or what went wrong.
-std::string readVtuOutcome(const std::string& file) {
+// Reads a file into a mesh that holds one node (id 77): "read" (or what `check` finds wrong in
+// the mesh read, where it is given), "refused" when the reader failed with a message and left
+// the node alone, or what went wrong.
+std::string readVtuChecked(const std::string& file,
+                           const std::function<std::string(const KMESHDataMesh&)>& check) {
   KMESHDataMesh mesh(9, true);
   mesh.add_node_and_id(1, 2, 3, 77);
   DriverVTKUnstructuredGrid_Read reader;
   reader.set_file_name(file);
   reader.set_mesh(&mesh);
   const TransferStatus s = reader.Execute(false);
-  if (s == TRANSFER_OK || s == TRANSFER_WARN_SKIPPED) return "read";
+  if (s == TRANSFER_OK || s == TRANSFER_WARN_SKIPPED) return check ? check(mesh) : "read";
   if (reader.get_mesh_error()->comment.empty()) return "refused without a message";
   if (mesh.get_number_of_nodes() != 1 || !mesh.look_for_node(77) || mesh.get_num_elements() != 0)
     return "refused but changed the mesh";
   return "refused";
 }
+
+std::string readVtuOutcome(const std::string& file) { return readVtuChecked(file, {}); }
 
 }  // namespace
 
@@ -1650,3 +1656,73 @@ TEST(VTKDriver, AMissingVtkLibraryFailsTheRequestsThatNeedIt) {
   EXPECT_EQ(left, (std::set<std::string>{"lib", "target.vtu", "own.vtu", "big-endian.vtu", "polyhedron.vtu", "child.out", "child.err"}));
 }
 
+
+namespace {
+// The whole numbers of the text array `name` of `text` (a file written in text), empty when the
+// file holds no such array.
+std::set<long long> textArrayValues(const std::string& text, const std::string& name) {
+  std::set<long long> values;
+  const std::size_t tag = text.find("Name=\"" + name + "\"");
+  if (tag == std::string::npos) return values;
+  const std::size_t from = text.find('>', tag), to = text.find('<', tag);
+  if (from == std::string::npos || to == std::string::npos || to < from) return values;
+  std::istringstream in(text.substr(from + 1, to - from - 1));
+  for (std::string word; in >> word;) {
+    char* end = nullptr;
+    const double d = std::strtod(word.c_str(), &end);
+    if (end != word.c_str() && d >= INT_MIN && d <= INT_MAX) values.insert((long long)d);
+  }
+  return values;
+}
+}  // namespace
+
+// Damaged copies of four tetrahedra in a grid of two time values, their element ids of the first
+// step and their subdomains of the second, read by our own reader (shard 0) and, with a text
+// array beside them, where VTK's reader would take the file (shard 1), each in a child within
+// limits: refused with a message and the mesh as it was, or read with every element's subdomain
+// one the file's subdomain array holds (or none), never a value out of unfilled memory.
+class VTUTimeStepMutants : public ::testing::TestWithParam<int> {};
+
+TEST_P(VTUTimeStepMutants, AreReadWithTheFilesSubdomainsOrRefused) {
+  const int shard = GetParam();
+  KMESHDataMesh source(19, true);
+  const std::string base = path("time-step-base-" + std::to_string(shard) + ".vtu");
+  std::string text = fourTetsWritten(source, base);
+  ASSERT_NE(text.find("<UnstructuredGrid>"), std::string::npos);
+  for (const auto& [array, step] : {std::pair{"element_id", "0"}, std::pair{"subdomain_id", "1"}}) {
+    const std::string name = std::string("Name=\"") + array + "\"";
+    const std::size_t at = text.find(name);
+    ASSERT_NE(at, std::string::npos) << array;
+    text.insert(at + name.size(), std::string(" TimeStep=\"") + step + "\"");
+  }
+  std::string grid = "<UnstructuredGrid TimeValues=\"0 1\">";
+  if (shard == 1) {
+    grid += "<FieldData><Array type=\"String\" Name=\"note\" NumberOfTuples=\"1\" format=\"ascii\">104 105 0</Array></FieldData>";
+  }
+  text.replace(text.find("<UnstructuredGrid>"), 18, grid);
+  writeFile(base, text);
+  ASSERT_EQ(readVtuOutcome(base), shard == 0 ? "read" : "refused");
+  const std::string file = path("time-step-mutant-" + std::to_string(shard) + ".vtu");
+  const MutationTest::Summary s = MutationTest::runMutants(
+      text, file, 52000 + 1000 * std::uint64_t(shard), 150, [](const std::string& f) {
+        return readVtuChecked(f, [&f](const KMESHDataMesh& mesh) {
+          std::set<long long> held = textArrayValues(readFile(f), "subdomain_id");
+          held.insert(0);   // a value beyond the integers
+          held.insert(-1);  // no subdomain: the array is not there or not read
+          for (KMDataElemIteratorPtr it = mesh.get_element_iterator(); it->more();) {
+            const KMDataMeshElem* e = it->next();
+            if (!held.count(e->get_subdomain_id()))
+              return "read element " + std::to_string(e->get_id()) + " of subdomain " +
+                     std::to_string(e->get_subdomain_id()) + ", which the file does not hold";
+          }
+          return std::string("read");
+        });
+      });
+  EXPECT_TRUE(s.failures.empty()) << MutationTest::joined(s.failures);
+  EXPECT_GT(s.refused, 0);
+  if (shard == 0) {
+    EXPECT_GT(s.read, 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shards, VTUTimeStepMutants, ::testing::Range(0, 2));
