@@ -170,7 +170,9 @@ bool scan(std::istream& is, std::vector<DatBlock>& blocks, bool keepValues, std:
     // rows of its width.
     if (table == Table::Complex && !numeric(p) && !modeValues.empty()) table = Table::None;
     if (auto s = line.rfind("S T E P"); s != std::string::npos) {
-      step = static_cast<unsigned>(std::strtoul(line.c_str() + s + 7, nullptr, 10));
+      // A step number that is not whole (a damaged line) names no step, whose blocks no set takes.
+      const std::vector<std::string> number = pieces(line.substr(s + 7));
+      step = number.empty() ? 0u : wholeNumber(number[0]).value_or(0u);
       open = nullptr;
       nextPrinting();
       continue;

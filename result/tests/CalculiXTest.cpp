@@ -2937,6 +2937,33 @@ TEST(CalculiX, DataFileModeRowsOfNoModeNumberAreLeftOut) {
   }
 }
 
+// A file of the older layout tells a set's block by its step line alone. A step number that is
+// not a whole number of 32 bits (a damaged line) names no step: read as far as it went, or
+// wrapped round, it named step 1 or 2, and the set read the damaged step's block.
+TEST(CalculiX, DataFileStepLinesOfNoStepNumberNameNoStep) {
+  const auto dir = kvRstTest::scratch("datstepnumbers");
+  auto step = [](const std::string& number, const char* value) {
+    return "\n                                S T E P       " + number +
+           "\n\n\n displacements (vx,vy,vz) for set NALL\n\n         1  " + value + "  0.0E+00  0.0E+00\n";
+  };
+  for (const char* damaged : {"4294967297", "4294967298", "1x", "2x"}) {
+    SCOPED_TRACE(damaged);
+    kvRstTest::writeFile(dir / "s.dat", step("1", "1.0E+00") + step("2", "2.0E+00") + step(damaged, "9.0E+00") + "\n");
+    CalculiXDatReader reader;
+    for (unsigned set = 1; set <= 2; ++set) {
+      ResultObject o;
+      testing::internal::CaptureStdout();
+      ASSERT_TRUE(reader.read(q(dir / "s.dat"), set, &o)) << testing::internal::GetCapturedStdout();
+      testing::internal::GetCapturedStdout();
+      std::uint64_t n = 0;
+      const double* u = values(o, set, "U", n);
+      ASSERT_TRUE(u);
+      ASSERT_EQ(n, 1u);
+      EXPECT_EQ(u[0], double(set));
+    }
+  }
+}
+
 // Two lines of a displacement block run together (a lost line end) made one line of eight
 // pieces: the first node was taken and the second left without values and without a word. Such
 // a line is left out and reported; a heading of all of a node's degrees of freedom prints more
