@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <unordered_set>
 
@@ -91,6 +92,15 @@ struct DatBlock {
   std::size_t longLines = 0;  // whole lines of more than a node and its three values under such a heading
 };
 
+/// A node or mode number: the whole piece, digits that fit in 32 bits; nothing otherwise. The
+/// front of a damaged number, or one wrapped round, would be another node's or mode's.
+std::optional<unsigned> wholeNumber(const std::string& piece) {
+  if (piece.empty() || piece.size() > 10 || piece.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+  const unsigned long long n = std::strtoull(piece.c_str(), nullptr, 10);
+  if (n > 4294967295ULL) return std::nullopt;
+  return static_cast<unsigned>(n);
+}
+
 /// Whether every piece is a number.
 bool numeric(const std::vector<std::string>& p) {
   for (const std::string& piece : p) {
@@ -160,7 +170,9 @@ bool scan(std::istream& is, std::vector<DatBlock>& blocks, bool keepValues, std:
     // rows of its width.
     if (table == Table::Complex && !numeric(p) && !modeValues.empty()) table = Table::None;
     if (auto s = line.rfind("S T E P"); s != std::string::npos) {
-      step = static_cast<unsigned>(std::strtoul(line.c_str() + s + 7, nullptr, 10));
+      // A step number that is not whole (a damaged line) names no step, whose blocks no set takes.
+      const std::vector<std::string> number = pieces(line.substr(s + 7));
+      step = number.empty() ? 0u : wholeNumber(number[0]).value_or(0u);
       open = nullptr;
       nextPrinting();
       continue;
@@ -205,8 +217,8 @@ bool scan(std::istream& is, std::vector<DatBlock>& blocks, bool keepValues, std:
       const std::size_t width = table == Table::Factors ? 2 : table == Table::Complex ? 4 : 5;
       const std::size_t column = table == Table::Factors ? 1 : table == Table::Complex ? 2 : 3;
       std::size_t used = 0;
-      if (p.size() == width && p[0].find_first_not_of("0123456789") == std::string::npos) {
-        const auto number = static_cast<unsigned>(std::strtoul(p[0].c_str(), nullptr, 10));
+      if (const std::optional<unsigned> mode = wholeNumber(p[0]); p.size() == width && mode) {
+        const unsigned number = *mode;
         modeValues[number] = toReal(p[column], used);
         if (tables && !tables->empty()) tables->back().values[number] = modeValues[number];
       }
@@ -268,10 +280,7 @@ bool scan(std::istream& is, std::vector<DatBlock>& blocks, bool keepValues, std:
       continue;
     }
     if (!open || open->keyword != "displacements" || !keepValues) continue;
-    // The node number is the whole first piece, digits that fit in 32 bits: the front of a
-    // damaged one, or one wrapped round, would be another node's.
-    const bool nodeNumber = p[0].size() <= 10 && p[0].find_first_not_of("0123456789") == std::string::npos &&
-                            std::strtoull(p[0].c_str(), nullptr, 10) <= 4294967295ULL;
+    const std::optional<unsigned> nodeNumber = wholeNumber(p[0]);
     if (p.size() < 4 || cut || !nodeNumber) {
       open->cut = open->cut || cut;
       if (!cut) ++open->partLines;
@@ -284,7 +293,7 @@ bool scan(std::istream& is, std::vector<DatBlock>& blocks, bool keepValues, std:
       ++open->longLines;
       continue;
     }
-    open->nodes.push_back(static_cast<unsigned>(std::strtoull(p[0].c_str(), nullptr, 10)));
+    open->nodes.push_back(*nodeNumber);
     open->x.push_back(toValue(p[1]));
     open->y.push_back(toValue(p[2]));
     open->z.push_back(toValue(p[3]));

@@ -2905,6 +2905,65 @@ TEST(CalculiX, DataFileLinesOfNoNodeNumberAreLeftOut) {
   EXPECT_EQ(u[3], 4.0);
 }
 
+// A row of the table of modes whose mode number is beyond 32 bits (a damaged row) is left out,
+// as a displacement line of such a node number is: wrapped round, it gave its frequency to mode
+// 1 or 2 of the table, whose own row it replaced, and the table read as whole.
+TEST(CalculiX, DataFileModeRowsOfNoModeNumberAreLeftOut) {
+  const auto dir = kvRstTest::scratch("datmodenumbers");
+  for (const char* damaged : {"4294967297", "4294967298", "8589934593"}) {
+    SCOPED_TRACE(damaged);
+    kvRstTest::writeFile(dir / "m.dat",
+                         std::string("\n     E I G E N V A L U E   O U T P U T\n\n"
+                                     " MODE NO    EIGENVALUE                       FREQUENCY\n"
+                                     "                                     REAL PART            IMAGINARY PART\n"
+                                     "                           (RAD/TIME)      (CYCLES/TIME     (RAD/TIME)\n\n"
+                                     "      1   0.1974821E+13   0.1405283E+07   0.2236578E+06   0.0000000E+00\n"
+                                     "      2   0.1975037E+13   0.1405360E+07   0.2236700E+06   0.0000000E+00\n ") +
+                             damaged +
+                             "   0.9000000E+13   0.9000000E+07   0.9999999E+06   0.0000000E+00\n\n"
+                             "     P A R T I C I P A T I O N   F A C T O R S\n\n");
+    CalculiXDatReader reader;
+    for (int how = 0; how < 2; ++how) {
+      ResultObject o;
+      ASSERT_TRUE(how == 0 ? reader.readModeFrequencies(q(dir / "m.dat"), &o)
+                           : reader.readStepModes(q(dir / "m.dat"), {{1, false}}, 1, &o));
+      double t = 0;
+      ASSERT_TRUE(o.getTimeFreq(1, t));
+      EXPECT_EQ(t, 0.2236578E+06);
+      ASSERT_TRUE(o.getTimeFreq(2, t));
+      EXPECT_EQ(t, 0.2236700E+06);
+      EXPECT_FALSE(o.getTimeFreq(3, t));
+    }
+  }
+}
+
+// A file of the older layout tells a set's block by its step line alone. A step number that is
+// not a whole number of 32 bits (a damaged line) names no step: read as far as it went, or
+// wrapped round, it named step 1 or 2, and the set read the damaged step's block.
+TEST(CalculiX, DataFileStepLinesOfNoStepNumberNameNoStep) {
+  const auto dir = kvRstTest::scratch("datstepnumbers");
+  auto step = [](const std::string& number, const char* value) {
+    return "\n                                S T E P       " + number +
+           "\n\n\n displacements (vx,vy,vz) for set NALL\n\n         1  " + value + "  0.0E+00  0.0E+00\n";
+  };
+  for (const char* damaged : {"4294967297", "4294967298", "1x", "2x"}) {
+    SCOPED_TRACE(damaged);
+    kvRstTest::writeFile(dir / "s.dat", step("1", "1.0E+00") + step("2", "2.0E+00") + step(damaged, "9.0E+00") + "\n");
+    CalculiXDatReader reader;
+    for (unsigned set = 1; set <= 2; ++set) {
+      ResultObject o;
+      testing::internal::CaptureStdout();
+      ASSERT_TRUE(reader.read(q(dir / "s.dat"), set, &o)) << testing::internal::GetCapturedStdout();
+      testing::internal::GetCapturedStdout();
+      std::uint64_t n = 0;
+      const double* u = values(o, set, "U", n);
+      ASSERT_TRUE(u);
+      ASSERT_EQ(n, 1u);
+      EXPECT_EQ(u[0], double(set));
+    }
+  }
+}
+
 // Two lines of a displacement block run together (a lost line end) made one line of eight
 // pieces: the first node was taken and the second left without values and without a word. Such
 // a line is left out and reported; a heading of all of a node's degrees of freedom prints more
