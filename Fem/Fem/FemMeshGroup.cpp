@@ -70,6 +70,14 @@ std::vector<unsigned int> sorted(std::vector<unsigned int> ids) {
   return ids;
 }
 
+/// The node counts that nodal conditions show are counts of the mesh: they follow a new mesh,
+/// and one that went.
+void recountConditionNodes(Obj::Project* project) {
+  if (!project) return;
+  for (Obj::ProjectObject* object : project->get_objects())
+    if (auto* condition = dynamic_cast<FemConditionBase*>(object)) condition->updateNodesCountIfNeed();
+}
+
 template <class List>
 unsigned long sum(const List& values) {
   unsigned long total = 0;
@@ -536,9 +544,7 @@ bool FemMeshGroup::takeOverImport(const QString& directory) {
   setMeshedParts(read, true);
   mIsMeshed = IsAllMeshed();
   PropFemMesh.poke();
-  // The node counts that nodal conditions show are counts of the mesh: they follow the new one.
-  for (Obj::ProjectObject* object : project->get_objects())
-    if (auto* condition = dynamic_cast<FemConditionBase*>(object)) condition->updateNodesCountIfNeed();
+  recountConditionNodes(project);
   return true;
 }
 
@@ -612,6 +618,7 @@ void FemMeshGroup::clearGeneratedMesh() {
   Particles.set_value(0);
   setMeshedForAllParts(false);
   PropFemMesh.poke();
+  recountConditionNodes(get_project());
 }
 
 void FemMeshGroup::removeGeneratedMesh(const std::vector<unsigned int>& partIds) {
@@ -623,6 +630,7 @@ void FemMeshGroup::removeGeneratedMesh(const std::vector<unsigned int>& partIds)
   setMeshedParts(partIds, false);
   check_input();
   PropFemMesh.poke();
+  recountConditionNodes(get_project());
 }
 
 void FemMeshGroup::CheckElement() {

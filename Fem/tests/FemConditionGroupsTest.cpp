@@ -1364,6 +1364,36 @@ TEST_F(ConditionGroupsTest, TheNodeCountOfANodalForceFollowsANewMesh) {
   EXPECT_EQ(c->Nodes.get_value(), fine);
 }
 
+// The node count follows a mesh that goes as well: with the meshes cleared (as a change of the
+// mesh settings does) a nodal force holds no node, and with one part's mesh removed only the
+// nodes of the other; it kept the count of the meshes gone until its selection changed.
+TEST_F(ConditionGroupsTest, TheNodeCountOfANodalForceFollowsAMeshThatGoes) {
+  const unsigned ia = a->getObjectId(), ib = b->getObjectId();
+  const long onB = long(meshNodesOn(*group, ib, {"Face1"}).size());
+  const long both = long(meshNodesOn(*group, ia, {"Face1"}).size()) + onB;
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+    long expected;
+  };
+  const Case cases[] = {
+      {"the meshes cleared", [&] { group->clearGeneratedMesh(); }, 0},
+      {"the mesh of one part removed", [&] { group->removeGeneratedMesh({ia}); }, onB},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    femtest::ConsoleCapture console;
+    if (!group->isPartMeshed(ia) || !group->isPartMeshed(ib)) group->run_global_mesh();
+    ASSERT_TRUE(group->isPartMeshed(ia) && group->isPartMeshed(ib)) << console.transcript();
+    groupstest::Condition* c = condition(11, "Nodal", {a, b}, {"Face1", "Face1"});
+    c->updatePropertyVisibility();
+    c->Geometry.set_values({a, b}, {"Face1", "Face1"});
+    ASSERT_EQ(c->Nodes.get_value(), both);
+    k.change();
+    EXPECT_EQ(c->Nodes.get_value(), k.expected);
+  }
+}
+
 namespace {
 
 /// What a condition shows of its scope: the node count and the points and normals its symbols
