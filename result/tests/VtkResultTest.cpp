@@ -912,4 +912,31 @@ TEST(VtkResults, AnArrayOfALaterTimeStepAloneIsRefused) {
     EXPECT_EQ(read(hub.getResultObject(1)->getDataSetBySetNum(1)), written);
     EXPECT_EQ(read(collection.getDataSetBySetNum(0)), written);
   }
+  // A collection's data set of another kind, polygons, alike.
+  for (const char* step : {"1", "0"}) {
+    SCOPED_TRACE(std::string("polygons of step ") + step);
+    kvRstTest::writeFile(
+        dir / "faces.vtp",
+        std::string("<?xml version=\"1.0\"?>\n<VTKFile type=\"PolyData\" version=\"0.1\" byte_order=\"LittleEndian\">"
+                    "<PolyData TimeValues=\"0 1\"><Piece NumberOfPoints=\"4\" NumberOfPolys=\"1\"><PointData>") +
+            array(step, "1 2 3 4") +
+            "</PointData><Points><DataArray type=\"Float64\" NumberOfComponents=\"3\" format=\"ascii\">0 0 0 1 0 0 1 1 0 "
+            "0 1 0</DataArray></Points><Polys><DataArray type=\"Int64\" Name=\"connectivity\" format=\"ascii\">0 1 2 3"
+            "</DataArray><DataArray type=\"Int64\" Name=\"offsets\" format=\"ascii\">4</DataArray></Polys></Piece>"
+            "</PolyData></VTKFile>\n");
+    kvRstTest::writeFile(dir / "faces.pvd", "<VTKFile type=\"Collection\"><Collection><DataSet timestep=\"0\" "
+                                            "file=\"faces.vtp\"/></Collection></VTKFile>\n");
+    ResultReader reader;
+    ResultObject collection;
+    testing::internal::CaptureStdout();
+    const bool pvd = reader.read_VTKCollection_result(q(dir / "faces.pvd"), 0, kvCAE::ANALYSIS_STATIC, &collection);
+    const std::string said = testing::internal::GetCapturedStdout();
+    if (*step == '1') {
+      EXPECT_FALSE(pvd);
+      EXPECT_NE(said.find("later time steps"), std::string::npos) << said;
+    } else {
+      ASSERT_TRUE(pvd) << said;
+      EXPECT_EQ(read(collection.getDataSetBySetNum(0)), (std::vector<double>{1, 2, 3, 4}));
+    }
+  }
 }

@@ -276,6 +276,9 @@ std::string checkHeader(const std::string& path, long long fileSize, bool& isola
   std::set<std::string> firstStep, laterStep;
   std::string section;
   long long pieces = 0;
+  // The data set's element, the one the file's type names (the collections' readers take every
+  // kind VTK reads), which declares the time values.
+  std::string dataset = "<UnstructuredGrid";
   for (std::size_t at = text.find('<'); at != std::string::npos && at < headerEnd; at = text.find('<', at + 1)) {
     const std::size_t end = text.find('>', at);
     if (end == std::string::npos) break;
@@ -283,6 +286,7 @@ std::string checkHeader(const std::string& path, long long fileSize, bool& isola
     for (char& c : tag)
       if (isSpace(c)) c = ' ';
     if (tag.rfind("<VTKFile", 0) == 0) {
+      if (const std::string kind = attribute(tag, "type"); !kind.empty()) dataset = "<" + kind;
       block.compressed = !attribute(tag, "compressor").empty();
       block.bigEndian = attribute(tag, "byte_order") == "BigEndian";
       const std::string type = attribute(tag, "header_type");
@@ -292,7 +296,7 @@ std::string checkHeader(const std::string& path, long long fileSize, bool& isola
         block.wordSize = 4;
       else
         return "the header type \"" + type + "\" is neither UInt32 nor UInt64";
-    } else if (tag.rfind("<UnstructuredGrid", 0) == 0) {
+    } else if (tag.rfind(dataset, 0) == 0 && (tag.size() == dataset.size() || tag[dataset.size()] == ' ')) {
       timeValues = !attribute(tag, "TimeValues").empty();
     } else if (tag.rfind("<Piece", 0) == 0 && (tag.size() == 6 || tag[6] == ' ')) {
       if (piece && onePiece) return "more than one piece";
@@ -310,7 +314,9 @@ std::string checkHeader(const std::string& path, long long fileSize, bool& isola
       section = tag.substr(1, tag.find(' ') == std::string::npos ? std::string::npos : tag.find(' ') - 1);
     } else if (tag.rfind("</PointData", 0) == 0 || tag.rfind("</CellData", 0) == 0) {
       inData = false;
-    } else if (tag.rfind("<Points", 0) == 0 || tag.rfind("<Cells", 0) == 0 || tag.rfind("<FieldData", 0) == 0) {
+    } else if (tag.rfind("<Points", 0) == 0 || tag.rfind("<Cells", 0) == 0 || tag.rfind("<FieldData", 0) == 0 ||
+               tag.rfind("<Verts", 0) == 0 || tag.rfind("<Lines", 0) == 0 || tag.rfind("<Strips", 0) == 0 ||
+               tag.rfind("<Polys", 0) == 0) {
       section = tag.substr(1, tag.find(' ') == std::string::npos ? std::string::npos : tag.find(' ') - 1);
     } else if (tag.rfind("<Array ", 0) == 0) {
       isolated = true;
