@@ -106,7 +106,9 @@ bool closestModeSet(const FemSolution* solution, double frequency, kvUnit::UnitT
 
 bool closestFrameSet(const FemSolution* solution, double time, kvUnit::UnitType unit, unsigned int& set) {
   if (!solution || !std::isfinite(time)) return false;
-  const int state = solution->getSolvedState();
+  // The run's solver's rule, as for its values: a change of the model clears the solved state,
+  // not the sets the run gave.
+  const int state = solution->getRunSolvedState();
   const auto* project = dynamic_cast<const ProjectFem*>(solution->get_project());
   // A FrontISTR transient heat run logs every time increment as a set of its own, at its time.
   const bool frames = state == kvCAE::SOLVED_OPENRADIOSS || state == kvCAE::SOLVED_FRONTISTR_THERMAL_TRANSIENT ||
@@ -245,7 +247,8 @@ double unitValueInDeck(const FemSolution* solution, kvUnit::kvQuantity kind, kvU
 double setTimeInUnit(const FemSolution* solution, kvUnit::UnitType to, double value) {
   const auto* project = solution ? dynamic_cast<const ProjectFem*>(solution->get_project()) : nullptr;
   kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
-  const int state = solution ? solution->getSolvedState() : 0;
+  // The run's solver's rule, which outlives the clearing of the solved state.
+  const int state = solution ? solution->getRunSolvedState() : 0;
   if (state >= kvCAE::SOLVED_PALACE && state <= kvCAE::SOLVED_PALACE_DRIVEN) {
     // The other Palace runs number their sets (or give a frequency): no time to convert.
     if (!project || state != kvCAE::SOLVED_PALACE || project->getAnalysisType() != kvCAE::ANALYSIS_FULL_WAVE_TRANSIENT)

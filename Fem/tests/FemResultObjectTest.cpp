@@ -1188,6 +1188,51 @@ TEST_F(ResultObjectTest, HubValuesKeepTheirRunsUnitsOnceAUnitSwitchOrAChangeClea
   }
 }
 
+// The same for the times of the run's sets. A Palace transient run's sets stand at nanoseconds
+// (its 0.5 is 5e-10 s), and the sets of an OpenRadioss, a FrontISTR transient heat and a Palace
+// transient run are their output frames, the one closest to a time picked by that time: with the
+// state cleared by a change of the model, the set's time came out 0.5 s and no frame was picked,
+// the load steps' end times choosing the set in its place; a unit switch, which clears the held
+// sets, leaves the times of the run's sets so too.
+TEST_F(ResultObjectTest, SetTimesAndFramesKeepTheirRunsRulesOnceTheSolvedStateIsCleared) {
+  const auto seconds = kvUnit::UnitType(241);
+  const struct {
+    const char* what;
+    long physics, analysis;  // the "Physics Type" and "Analysis Type" indices
+    int state;
+    double secondsPerTime;  // of a set's time
+  } cases[] = {{"Palace transient", 2, 4, kvCAE::SOLVED_PALACE, 1e-9},
+               {"OpenRadioss", 1, 1, kvCAE::SOLVED_OPENRADIOSS, 1.0},
+               {"FrontISTR transient heat", 2, 2, kvCAE::SOLVED_FRONTISTR_THERMAL_TRANSIENT, 1.0}};
+  for (const auto& c : cases) {
+    for (const char* clearing : {"model change", "unit switch"}) {
+      SCOPED_TRACE(std::string(c.what) + ", " + clearing);
+      units->systems = saved;
+      fem->PhysicsType.set_value_no_event(c.physics);
+      fem->AnalysisType.set_value_no_event(c.analysis);
+      fillHub();  // sets 1 to 3 at 0.5, 1 and 1.5
+      solution->setDeckUnitSystem(int(kvUnit::SI_UNITS));
+      solution->SetSolvedState(c.state);
+      unsigned int frame = 0;
+      ASSERT_TRUE(Fem::closestFrameSet(solution, 1.1 * c.secondsPerTime, seconds, frame));
+      ASSERT_EQ(frame, 2u);
+      ASSERT_NEAR(Fem::setTimeInUnit(solution, seconds, 0.5), 0.5 * c.secondsPerTime, 1e-12 * c.secondsPerTime);
+      if (std::string(clearing) == "model change") {
+        solution->resetSolvedState();
+        EXPECT_EQ(solution->getSolvedState(), 2);
+        frame = 0;
+        EXPECT_TRUE(Fem::closestFrameSet(solution, 1.1 * c.secondsPerTime, seconds, frame));
+        EXPECT_EQ(frame, 2u);
+      } else {
+        solution->onUnitsChanged(units->systems);
+        EXPECT_EQ(solution->getSolvedState(), 0);
+      }
+      EXPECT_NEAR(Fem::setTimeInUnit(solution, seconds, 0.5), 0.5 * c.secondsPerTime, 1e-12 * c.secondsPerTime);
+    }
+  }
+  solution->SetSolvedState(kvCAE::SOLVED_NONE);
+}
+
 // An OpenRadioss or SU2 deck in the case's own units holds quantities whose unit the units hub has
 // no unit type of: a force of the g-cm-us deck is g cm/us^2 (1e7 N), of the kg-mm-ns deck kg mm/ns^2
 // (1e15 N), of the decatonne-mm-s deck 10 N; an energy density of the inch deck is a psi. Their

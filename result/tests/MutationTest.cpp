@@ -11,6 +11,8 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <memory>
+#include <set>
 #include <sstream>
 #include <tuple>
 
@@ -1078,4 +1080,63 @@ TEST(ResultMutants, VisualFilesReadByTheHubAfterALog) {
     EXPECT_GT(samples.tried, 0u);
     EXPECT_TRUE(samples.failures.empty()) << MutationTest::joined(samples.failures);
   }
+}
+
+// SU2's volume output of a grid declaring time values, its array "pd" given for steps 0 and 1,
+// made again with each array's step drawn from a few (the first, a later one, none, "00") and the
+// time values kept or left out, a quarter of the copies damaged further: each is refused, or read
+// with values the file's "pd" arrays hold (VTK's reader leaves an array of a later step alone
+// holding whatever memory held).
+TEST(ResultMutants, Su2VolumeOutputsOfEveryTimeStep) {
+  const auto dir = kvRstTest::scratch("mutants-vtu-time-steps");
+  const auto grid = [](bool timeValues, const std::string& first, const std::string& second) {
+    const auto array = [](const std::string& step, const char* values) {
+      return "<DataArray type=\"Float64\" Name=\"pd\"" + (step == "-" ? std::string() : " TimeStep=\"" + step + "\"") +
+             " format=\"ascii\">" + values + "</DataArray>";
+    };
+    return std::string("<?xml version=\"1.0\"?>\n<VTKFile type=\"UnstructuredGrid\" version=\"0.1\" "
+                       "byte_order=\"LittleEndian\"><UnstructuredGrid") +
+           (timeValues ? " TimeValues=\"0 1\"" : "") + "><Piece NumberOfPoints=\"4\" NumberOfCells=\"1\"><PointData>" +
+           array(first, "1.5 2.5 3.5 4.5") + array(second, "5.5 6.5 7.5 8.5") +
+           "</PointData><Points><DataArray type=\"Float64\" NumberOfComponents=\"3\" format=\"ascii\">0 0 0 1 0 0 0 1 "
+           "0 0 0 1</DataArray></Points><Cells><DataArray type=\"Int64\" Name=\"connectivity\" format=\"ascii\">0 1 2 "
+           "3</DataArray><DataArray type=\"Int64\" Name=\"offsets\" format=\"ascii\">4</DataArray><DataArray "
+           "type=\"UInt8\" Name=\"types\" format=\"ascii\">10</DataArray></Cells></Piece></UnstructuredGrid></VTKFile>\n";
+  };
+  const auto read = [](const std::string& f) {
+    std::unique_ptr<ResultObject> o(withOldSet(1));
+    Su2VtuReader reader;
+    const bool ok = quietly([&] { return reader.read(q(f), 1, o.get()); });
+    if (!ok) return judged(ok, *o, 1);
+    // The numbers of the file's "pd" arrays, as the reader takes them.
+    const std::string text = kvRstTest::readFile(f);
+    std::set<double> held;
+    for (std::size_t at = text.find("Name=\"pd\""); at != std::string::npos; at = text.find("Name=\"pd\"", at + 1)) {
+      const std::size_t from = text.find('>', at), to = text.find('<', from);
+      if (from == std::string::npos || to == std::string::npos) break;
+      std::istringstream values(text.substr(from + 1, to - from - 1));
+      for (double v; values >> v;) held.insert(v);
+    }
+    double* v = nullptr;
+    std::uint64_t n = 0;
+    short c = 0;
+    if (o->get_result_set(1, "pd", &v, n, c))
+      for (std::uint64_t i = 0; i < n; ++i)
+        if (!held.count(v[i])) return "read pd[" + std::to_string(i) + "] = " + std::to_string(v[i]) + ", which the file does not hold";
+    return std::string("read");
+  };
+  const std::string file = (dir / "flow_00001.vtu").string();
+  MutationTest::writeBytes(file, grid(true, "0", "1"));
+  ASSERT_EQ(read(file), "read");
+  const char* const steps[] = {"0", "1", "2", "00", "-"};
+  const MutationTest::Summary s = MutationTest::runMade(
+      file, 38200, 200,
+      [&](const std::string& f, std::mt19937_64& rng) {
+        const std::string text = grid(rng() % 4 != 0, steps[rng() % 5], steps[rng() % 5]);
+        MutationTest::writeBytes(f, rng() % 4 == 0 ? MutationTest::mutate(text, rng) : text);
+      },
+      read);
+  EXPECT_TRUE(s.failures.empty()) << MutationTest::joined(s.failures);
+  EXPECT_GT(s.refused, 0);
+  EXPECT_GT(s.read, 0);
 }

@@ -847,3 +847,96 @@ TEST(VtkResults, TheInitialSetOfAnElectrostaticRunIsSetOneZeroed) {
   for (const auto analysis : {kvCAE::ANALYSIS_ELECTROSTATIC, kvCAE::ANALYSIS_MAGNETOSTATIC})
     checkInitialSetOfAStaticFieldRun(analysis);
 }
+
+// VTK's reader reads the first time step of a grid that declares time values: an array given for
+// a later step alone is made all the same and left holding whatever memory held (values of
+// 1e-310 and 0 in place of 1 to 4 in a probe), a result out of nothing. Such a file is refused by
+// the SU2 volume output and the collection readers alike; an array of the first step, one of a
+// later step without time values, and the steps of one array as VTK's writer gives them read
+// with the first step's values.
+TEST(VtkResults, AnArrayOfALaterTimeStepAloneIsRefused) {
+  const auto dir = kvRstTest::scratch("vtu-time-steps");
+  const auto array = [](const char* step, const char* values) {
+    return std::string("<DataArray type=\"Float64\" Name=\"pd\"") + (*step ? std::string(" TimeStep=\"") + step + "\"" : "") +
+           " format=\"ascii\">" + values + "</DataArray>";
+  };
+  const struct {
+    const char* what;
+    bool timeValues;
+    std::string data;
+    bool refused;
+  } cases[] = {
+      {"a later step alone", true, array("1", "1 2 3 4"), true},
+      {"a later step alone, of three", true, array("2", "1 2 3 4"), true},
+      {"the first step", true, array("0", "1 2 3 4"), false},
+      {"the first step and a later one", true, array("0", "1 2 3 4") + array("1", "5 6 7 8"), false},
+      {"a later step without time values", false, array("1", "1 2 3 4"), false},
+      {"no step", true, array("", "1 2 3 4"), false},
+  };
+  const auto read = [](const ResultDataSet* set) {
+    const ResultDataEntry* e = set ? set->getEntry("pd") : nullptr;
+    if (!e && set) e = set->getEntry("EM_pd");
+    return e && e->getSize() == 4 ? std::vector<double>(e->data(), e->data() + 4) : std::vector<double>{};
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string vtu =
+        std::string("<?xml version=\"1.0\"?>\n<VTKFile type=\"UnstructuredGrid\" version=\"0.1\" "
+                    "byte_order=\"LittleEndian\"><UnstructuredGrid") +
+        (c.timeValues ? " TimeValues=\"0 1 2\"" : "") + "><Piece NumberOfPoints=\"4\" NumberOfCells=\"1\"><PointData>" +
+        c.data +
+        "</PointData><Points><DataArray type=\"Float64\" NumberOfComponents=\"3\" format=\"ascii\">0 0 0 1 0 0 0 1 0 "
+        "0 0 1</DataArray></Points><Cells><DataArray type=\"Int64\" Name=\"connectivity\" format=\"ascii\">0 1 2 3"
+        "</DataArray><DataArray type=\"Int64\" Name=\"offsets\" format=\"ascii\">4</DataArray><DataArray "
+        "type=\"UInt8\" Name=\"types\" format=\"ascii\">10</DataArray></Cells></Piece></UnstructuredGrid></VTKFile>\n";
+    kvRstTest::writeFile(dir / "flow.vtu", vtu);
+    kvRstTest::writeFile(dir / "run.pvd", "<VTKFile type=\"Collection\"><Collection><DataSet timestep=\"0\" "
+                                          "file=\"flow.vtu\"/></Collection></VTKFile>\n");
+    CResultHub hub;
+    hub.createResultObjectIfNeed(1, RESULT_OBJECT_SOLUTION);
+    ResultReader reader;
+    ResultObject collection;
+    testing::internal::CaptureStdout();
+    const bool su2 = hub.read_result_from_file(1, 1, q(dir), RST_SU2_VTU, kvCAE::ANALYSIS_STATIC);
+    const bool pvd = reader.read_VTKCollection_result(q(dir / "run.pvd"), 0, kvCAE::ANALYSIS_STATIC, &collection);
+    const std::string said = testing::internal::GetCapturedStdout();
+    if (c.refused) {
+      EXPECT_FALSE(su2);
+      EXPECT_FALSE(pvd);
+      EXPECT_NE(said.find("later time steps"), std::string::npos) << said;
+      continue;
+    }
+    ASSERT_TRUE(su2) << said;
+    ASSERT_TRUE(pvd) << said;
+    const std::vector<double> written{1, 2, 3, 4};
+    EXPECT_EQ(read(hub.getResultObject(1)->getDataSetBySetNum(1)), written);
+    EXPECT_EQ(read(collection.getDataSetBySetNum(0)), written);
+  }
+  // A collection's data set of another kind, polygons, alike.
+  for (const char* step : {"1", "0"}) {
+    SCOPED_TRACE(std::string("polygons of step ") + step);
+    kvRstTest::writeFile(
+        dir / "faces.vtp",
+        std::string("<?xml version=\"1.0\"?>\n<VTKFile type=\"PolyData\" version=\"0.1\" byte_order=\"LittleEndian\">"
+                    "<PolyData TimeValues=\"0 1\"><Piece NumberOfPoints=\"4\" NumberOfPolys=\"1\"><PointData>") +
+            array(step, "1 2 3 4") +
+            "</PointData><Points><DataArray type=\"Float64\" NumberOfComponents=\"3\" format=\"ascii\">0 0 0 1 0 0 1 1 0 "
+            "0 1 0</DataArray></Points><Polys><DataArray type=\"Int64\" Name=\"connectivity\" format=\"ascii\">0 1 2 3"
+            "</DataArray><DataArray type=\"Int64\" Name=\"offsets\" format=\"ascii\">4</DataArray></Polys></Piece>"
+            "</PolyData></VTKFile>\n");
+    kvRstTest::writeFile(dir / "faces.pvd", "<VTKFile type=\"Collection\"><Collection><DataSet timestep=\"0\" "
+                                            "file=\"faces.vtp\"/></Collection></VTKFile>\n");
+    ResultReader reader;
+    ResultObject collection;
+    testing::internal::CaptureStdout();
+    const bool pvd = reader.read_VTKCollection_result(q(dir / "faces.pvd"), 0, kvCAE::ANALYSIS_STATIC, &collection);
+    const std::string said = testing::internal::GetCapturedStdout();
+    if (*step == '1') {
+      EXPECT_FALSE(pvd);
+      EXPECT_NE(said.find("later time steps"), std::string::npos) << said;
+    } else {
+      ASSERT_TRUE(pvd) << said;
+      EXPECT_EQ(read(collection.getDataSetBySetNum(0)), (std::vector<double>{1, 2, 3, 4}));
+    }
+  }
+}

@@ -228,6 +228,9 @@ struct MappedFile {
   std::size_t size = 0;
 };
 
+// Why a grid whose arrays VTK's reader would leave unfilled is not read.
+const char* const laterTimeSteps = "the grid holds arrays of later time steps, which VTK's reader leaves unfilled";
+
 // isolated: whether VTK must read the file in a child process: the cells come with a
 // polyhedron face stream, or the file holds text arrays (VTK reads a text array's data from
 // wherever its offset points, another array's data or beyond the file, and crashes).
@@ -235,10 +238,12 @@ struct MappedFile {
 // only in a child process too. declared: the points and cells the (last) piece declares.
 // timeSteps: whether the grid declares time values and an array names a later time step than
 // the first; VTK's reader, which reads the first, makes such an array all the same but leaves
-// whatever memory held in it (element ids and subdomains out of nothing).
+// whatever memory held in it (element ids and subdomains out of nothing). unfilledSteps: the
+// same narrowed to arrays that VTK leaves so, those of a later step whose piece and section hold
+// no array of their name for the first (VTK's own writer gives every step of an array).
 std::string checkHeader(const std::string& path, long long fileSize, bool& isolated, bool onePiece = true,
                         bool* sharedNames = nullptr, std::pair<long long, long long>* declared = nullptr,
-                        bool* timeSteps = nullptr) {
+                        bool* timeSteps = nullptr, bool* unfilledSteps = nullptr) {
   const MappedFile file(path);
   if (!file.opened) return "the file cannot be opened";
   const std::string_view text(file.data ? file.data : "", file.size);
@@ -267,6 +272,13 @@ std::string checkHeader(const std::string& path, long long fileSize, bool& isola
   bool inData = false;
   std::set<std::string> names;
   bool timeValues = false, steppedArray = false;
+  // The arrays by piece, section and name, of the first time step (or of none) and of later ones.
+  std::set<std::string> firstStep, laterStep;
+  std::string section;
+  long long pieces = 0;
+  // The data set's element, the one the file's type names (the collections' readers take every
+  // kind VTK reads), which declares the time values.
+  std::string dataset = "<UnstructuredGrid";
   for (std::size_t at = text.find('<'); at != std::string::npos && at < headerEnd; at = text.find('<', at + 1)) {
     const std::size_t end = text.find('>', at);
     if (end == std::string::npos) break;
@@ -274,6 +286,7 @@ std::string checkHeader(const std::string& path, long long fileSize, bool& isola
     for (char& c : tag)
       if (isSpace(c)) c = ' ';
     if (tag.rfind("<VTKFile", 0) == 0) {
+      if (const std::string kind = attribute(tag, "type"); !kind.empty()) dataset = "<" + kind;
       block.compressed = !attribute(tag, "compressor").empty();
       block.bigEndian = attribute(tag, "byte_order") == "BigEndian";
       const std::string type = attribute(tag, "header_type");
@@ -283,11 +296,12 @@ std::string checkHeader(const std::string& path, long long fileSize, bool& isola
         block.wordSize = 4;
       else
         return "the header type \"" + type + "\" is neither UInt32 nor UInt64";
-    } else if (tag.rfind("<UnstructuredGrid", 0) == 0) {
+    } else if (tag.rfind(dataset, 0) == 0 && (tag.size() == dataset.size() || tag[dataset.size()] == ' ')) {
       timeValues = !attribute(tag, "TimeValues").empty();
     } else if (tag.rfind("<Piece", 0) == 0 && (tag.size() == 6 || tag[6] == ' ')) {
       if (piece && onePiece) return "more than one piece";
       piece = true;
+      ++pieces;
       points = cells = 0;
       if (!integerAttribute(tag, "NumberOfPoints", 0, INT_MAX - 1, points, error) ||
           !integerAttribute(tag, "NumberOfCells", 0, INT_MAX - 1, cells, error))
@@ -297,8 +311,13 @@ std::string checkHeader(const std::string& path, long long fileSize, bool& isola
     } else if (tag.rfind("<PointData", 0) == 0 || tag.rfind("<CellData", 0) == 0) {
       inData = tag.back() != '/';
       names.clear();
+      section = tag.substr(1, tag.find(' ') == std::string::npos ? std::string::npos : tag.find(' ') - 1);
     } else if (tag.rfind("</PointData", 0) == 0 || tag.rfind("</CellData", 0) == 0) {
       inData = false;
+    } else if (tag.rfind("<Points", 0) == 0 || tag.rfind("<Cells", 0) == 0 || tag.rfind("<FieldData", 0) == 0 ||
+               tag.rfind("<Verts", 0) == 0 || tag.rfind("<Lines", 0) == 0 || tag.rfind("<Strips", 0) == 0 ||
+               tag.rfind("<Polys", 0) == 0) {
+      section = tag.substr(1, tag.find(' ') == std::string::npos ? std::string::npos : tag.find(' ') - 1);
     } else if (tag.rfind("<Array ", 0) == 0) {
       isolated = true;
     } else if (tag.rfind("<DataArray", 0) == 0) {
@@ -314,6 +333,8 @@ std::string checkHeader(const std::string& path, long long fileSize, bool& isola
       const std::string step = attribute(tag, "TimeStep");
       if (!step.empty() && step != "0") steppedArray = true;
       const std::string name = attribute(tag, "Name");
+      (step.find_first_not_of('0') == std::string::npos ? firstStep : laterStep)
+          .insert(std::to_string(pieces) + ' ' + section + ' ' + name);
       if (inData && !name.empty() && !names.insert(name).second) {
         if (sharedNames)
           *sharedNames = true;
@@ -337,6 +358,9 @@ std::string checkHeader(const std::string& path, long long fileSize, bool& isola
     }
   }
   if (timeSteps) *timeSteps = timeValues && steppedArray;
+  if (unfilledSteps)
+    *unfilledSteps = timeValues && std::any_of(laterStep.begin(), laterStep.end(),
+                                               [&](const std::string& key) { return !firstStep.count(key); });
   return std::string();
 }
 
@@ -488,8 +512,10 @@ std::string DriverVTKUnstructuredGrid_Read::checkXmlFile(const std::string& path
   std::error_code ec;
   const std::uintmax_t size = std::filesystem::file_size(path, ec);
   if (ec) return "the file cannot be opened";
-  bool isolated = false;
-  return checkHeader(path, (long long)size, isolated, false);
+  bool isolated = false, unfilled = false;
+  const std::string bad = checkHeader(path, (long long)size, isolated, false, nullptr, nullptr, nullptr, &unfilled);
+  // The readers that check a file so read it with VTK's reader.
+  return bad.empty() && unfilled ? std::string(laterTimeSteps) : bad;
 }
 
 TransferFemMesh::Status DriverVTKUnstructuredGrid_Read::Execute(bool) {
@@ -633,9 +659,7 @@ int DriverVTKUnstructuredGrid_Read::read(const std::string& path) {
       return 1;
     }
   } else if (timeSteps) {
-    add_mesh_message("VTU import of " + path +
-                         ": the grid holds arrays of later time steps, which VTK's reader leaves unfilled",
-                     true);
+    add_mesh_message("VTU import of " + path + ": " + laterTimeSteps, true);
     return 1;
   } else if (!(isolated || sharedNames ? readIsolated(path, size, v, error) : readWithVtk(path, v, error))) {
     add_mesh_message(error, true);
