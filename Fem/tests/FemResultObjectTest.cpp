@@ -1659,10 +1659,10 @@ TEST_F(ResultObjectTest, FramesModesAndPalaceTimesKeepTheirRunsRulesOnceAChangeO
     double endTime;  // of the study's one step
     double typed;    // the time or frequency typed, in the project's unit
     unsigned set;
-    double secondsPerValue;  // of a set's time in a probe's legend, 0: not checked
+    double secondsPerValue;  // of a set's time or frequency in a probe's legend
   } cases[] = {
       {"OpenRadioss frames", kvCAE::SOLVED_OPENRADIOSS, -1, 0, kvRst::EIGEN_NONE, {0.3, 0.6, 0.9}, 1.0, 1.0, 3, 1.0},
-      {"CalculiX modes", kvCAE::SOLVED_CALCULIX, -1, 2, kvRst::EIGEN_FREQUENCY, {12.5, 31.0}, 1.0, 25.0, 2, 0.0},
+      {"CalculiX modes", kvCAE::SOLVED_CALCULIX, -1, 2, kvRst::EIGEN_FREQUENCY, {12.5, 31.0}, 1.0, 25.0, 2, 1.0},
       {"Palace transient frames", kvCAE::SOLVED_PALACE, 2, 4, kvRst::EIGEN_NONE, {0.5, 1.0, 1.5}, 1.0e-9, 1.0e-9, 2,
        1e-9},
   };
@@ -1701,14 +1701,14 @@ TEST_F(ResultObjectTest, FramesModesAndPalaceTimesKeepTheirRunsRulesOnceAChangeO
       for (Obj::PropertyQuantity* p : {picking(*r), picking(*probe)}) p->set_value(c.typed);
       ASSERT_EQ(r->getResultSetNumber(), c.set);
       ASSERT_EQ(probe->getResultSetNumber(), c.set);
-      // The probe shown by the set's number names the set's own time, in seconds.
-      probe->ResultBy.set_value(0L);
-      probe->SetNumber.set_value(long(c.set));
-      const std::string legend = probe->getResultTimeFreq();
-      if (c.secondsPerValue > 0.0) {
-        ASSERT_EQ(legend, "Time: " + QString::number(c.setValues[c.set - 1] * c.secondsPerValue, 'g', 9).toStdString());
-      }
-      probe->ResultBy.set_value(1L);
+      // The probe and the result shown by the set's number name the set's own time in seconds, or
+      // the mode's frequency.
+      for (Obj::PropertyEnumType* by : {&r->ResultBy, &probe->ResultBy}) by->set_value(0L);
+      for (Obj::PropertyInteger* number : {&r->SetNumber, &probe->SetNumber}) number->set_value(long(c.set));
+      const std::string legend = probe->getResultTimeFreq(), shown = r->getResultTimeFreq();
+      const std::string own = QString::number(c.setValues[c.set - 1] * c.secondsPerValue, 'g', 9).toStdString();
+      ASSERT_EQ(legend, (modal ? "Frequency: " : "Time: ") + own);
+      for (Obj::PropertyEnumType* by : {&r->ResultBy, &probe->ResultBy}) by->set_value(1L);
       for (Obj::PropertyQuantity* p : {picking(*r), picking(*probe)}) p->set_value(c.typed);
       if (std::string(clearing) == "model change") {
         fem->setSpecificObjectState(Obj::SolutionGroupType, Interface::Obsolete);
@@ -1720,10 +1720,9 @@ TEST_F(ResultObjectTest, FramesModesAndPalaceTimesKeepTheirRunsRulesOnceAChangeO
       }
       EXPECT_EQ(r->getResultSetNumber(), c.set);
       EXPECT_EQ(probe->getResultSetNumber(), c.set);
-      if (c.secondsPerValue > 0.0) {
-        probe->ResultBy.set_value(0L);
-        EXPECT_EQ(probe->getResultTimeFreq(), legend);
-      }
+      for (Obj::PropertyEnumType* by : {&r->ResultBy, &probe->ResultBy}) by->set_value(0L);
+      EXPECT_EQ(probe->getResultTimeFreq(), legend);
+      EXPECT_EQ(r->getResultTimeFreq(), shown);
     }
   }
   fem->PhysicsType.set_value_no_event(structural);
