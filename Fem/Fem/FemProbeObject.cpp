@@ -175,8 +175,10 @@ unsigned int FemProbeObject::getResultSetNumber() const {
 
 std::string FemProbeObject::getResultTimeFreq() const {
   if (!getParent()) return "No Time";
-  const int state = getSolvedState();
   const auto* solution = dynamic_cast<const FemSolution*>(getParent());
+  // What the sets are (modes, frames) is the run's, also once a change of units or of the model
+  // cleared its solved state.
+  const int state = solution ? solution->getRunSolvedState() : getSolvedState();
   // A number of no set picks none (-1 here), where a larger one was cut to its low bits.
   const long set = pickedSet(SetNumber.get_value()) == 0xFFFFFFFFu ? -1L : SetNumber.get_value();
   // A CalculiX run keeps no modal log: the set of each of its modes carries the mode's frequency

@@ -106,10 +106,10 @@ bool FemResultHelper::exportResult(kvRst::ResultFormat format, const QString& pa
     // What another process's run writes there now is not this run's set.
     if (solution->refusedWhileAnotherProcessWrites("export the results")) return false;
     auto* project = dynamic_cast<ProjectFem*>(solution->get_project());
-    const int solved = solution->getResultFormatBySolvedState();
+    const int run = solution->getRunResultFormat();
     const auto analysis = static_cast<kvCAE::eAnalysisType>(project ? project->getAnalysisType() : 0);
-    if (solved == 0 || !hub.read_result_from_file(id, set, solution->getResultFilesFolder(),
-                                                  static_cast<kvRst::ResultFormat>(solved), analysis)) {
+    if (run == 0 || !hub.read_result_from_file(id, set, solution->getResultFilesFolder(),
+                                               static_cast<kvRst::ResultFormat>(run), analysis)) {
       console.Error("Error: Failed to export results %s: set %u of the run cannot be read.\n", target.constData(), set);
       return false;
     }

@@ -273,8 +273,11 @@ unsigned int FemResultObject::getResultSetNumber() const {
 std::string FemResultObject::getResultTimeFreq() const {
   if (!getParent()) return "No Time";
   // By time or frequency the value is that of the property shown, "Frequency" in a structural
-  // modal analysis of any solver; a set's own value is a frequency in the modal table's runs.
-  const int state = getSolvedState();
+  // modal analysis of any solver; a set's own value is a frequency in the modal table's runs. What
+  // the sets are (modes, a sweep's frequencies) is the run's, also once a change of units or of the
+  // model cleared its solved state.
+  const FemSolution* solution = getFemSolution();
+  const int state = solution ? solution->getRunSolvedState() : getSolvedState();
   // A CalculiX run keeps no modal log: the set of each of its modes carries the mode's frequency,
   // in hertz, as its time; the set of another step of the run (a static preload) its time.
   const bool calculixMode = state == kvCAE::SOLVED_CALCULIX && picksByFrequency(get_project(), state) &&

@@ -86,8 +86,9 @@ bool closestModeSet(const FemSolution* solution, double frequency, kvUnit::UnitT
       if (held[i]) modes.emplace_back(numbers[i], frequencies[i]);
   }
   // A CalculiX run keeps no modal log: each mode's set carries the mode's frequency as its time.
-  // The sets of its other steps (a static preload, say) carry times and are no modes.
-  if (modes.empty() && solution->getSolvedState() == kvCAE::SOLVED_CALCULIX) {
+  // The sets of its other steps (a static preload, say) carry times and are no modes. The sets are
+  // the run's, whose solver a change of units or of the model does not change.
+  if (modes.empty() && solution->getRunSolvedState() == kvCAE::SOLVED_CALCULIX) {
     std::vector<unsigned> sets;
     std::vector<double> times;
     hub.getSetNumbers(id, sets, times);
@@ -106,8 +107,7 @@ bool closestModeSet(const FemSolution* solution, double frequency, kvUnit::UnitT
 
 bool closestFrameSet(const FemSolution* solution, double time, kvUnit::UnitType unit, unsigned int& set) {
   if (!solution || !std::isfinite(time)) return false;
-  // The run's solver's rule, as for its values: a change of the model clears the solved state,
-  // not the sets the run gave.
+  // The sets are those of the run, also once a change of units or of the model cleared its state.
   const int state = solution->getRunSolvedState();
   const auto* project = dynamic_cast<const ProjectFem*>(solution->get_project());
   // A FrontISTR transient heat run logs every time increment as a set of its own, at its time.
@@ -247,7 +247,7 @@ double unitValueInDeck(const FemSolution* solution, kvUnit::kvQuantity kind, kvU
 double setTimeInUnit(const FemSolution* solution, kvUnit::UnitType to, double value) {
   const auto* project = solution ? dynamic_cast<const ProjectFem*>(solution->get_project()) : nullptr;
   kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
-  // The run's solver's rule, which outlives the clearing of the solved state.
+  // The run's times, in its solver's units whatever the solved state now is.
   const int state = solution ? solution->getRunSolvedState() : 0;
   if (state >= kvCAE::SOLVED_PALACE && state <= kvCAE::SOLVED_PALACE_DRIVEN) {
     // The other Palace runs number their sets (or give a frequency): no time to convert.

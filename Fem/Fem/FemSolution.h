@@ -127,6 +127,9 @@ class FemSolution : public Obj::ProjectObject {
   bool has_result_data(unsigned set, const std::string& name);
   void get_nodal_ids(unsigned** ids);
   int getResultFormatBySolvedState() const;
+  /// The format of the result files of the run the solution holds (0 none): that of its solved
+  /// state, kept through a change of units or the model, which clear that state.
+  int getRunResultFormat() const;
   int getVisualFileType() const;
   QString getResultFilesFolder() const;
   /// Whether a run of another process writes into the folder of the run's files now (what is

@@ -191,6 +191,8 @@ void FemSolution::get_nodal_ids(unsigned** ids) { kvRst::GetResultHub().get_node
 
 int FemSolution::getResultFormatBySolvedState() const { return FemUtilities::getResultFormatBySolvedState(getSolvedState()); }
 
+int FemSolution::getRunResultFormat() const { return FemUtilities::getResultFormatBySolvedState(getRunSolvedState()); }
+
 int FemSolution::getVisualFileType() const {
   const long index = VisualFileType.get_value();
   if (index == 0) return 5;
@@ -214,7 +216,7 @@ QString FemSolution::getResultFilesFolder() const {
   if (!project) return QString();
   // A run read from a folder of its own (readResultFiles) has its files there.
   const QString folder = mReadFolder.isEmpty() ? project->getProjectFolder() : mReadFolder;
-  const int format = getResultFormatBySolvedState();
+  const int format = getRunResultFormat();
   if (format != 24 && format != 25) return folder;
   const char* word = "";
   switch (project->getAnalysisType()) {
@@ -242,8 +244,8 @@ bool FemSolution::exportEntireResults(kvRst::ResultFormat format, const QString&
   // format and folder, whatever format they are exported in: not while another process's run
   // writes there.
   if (refusedWhileAnotherProcessWrites("export the results")) return false;
-  const int solved = getResultFormatBySolvedState();
-  const auto readFormat = solved != 0 ? static_cast<kvRst::ResultFormat>(solved) : format;
+  const int run = getRunResultFormat();
+  const auto readFormat = run != 0 ? static_cast<kvRst::ResultFormat>(run) : format;
   // The files are written on the mesh the group shows, where no result view gave the hub one.
   const ResultMeshLoan mesh(this);
   if (mesh.refused(baseName)) return false;

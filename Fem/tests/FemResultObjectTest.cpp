@@ -1684,6 +1684,97 @@ TEST_F(ResultObjectTest, ARunOfFramesIsPickedByTheFrameAtTheTimeShown) {
   solution->SetSolvedState(kvCAE::SOLVED_NONE);
 }
 
+// A change of the model puts a run out of date and a unit switch clears its solved state, while
+// the run's sets (still held, or read again) keep what the run gave them: an OpenRadioss run's
+// frames and a Palace transient run's frames in nanoseconds stay picked by the frame at the time
+// shown, a CalculiX run's modes by the mode of the frequency typed, and a probe shown by the set's
+// number names its time in seconds. These followed the solved state, so that the frame and the
+// mode were taken by the study's end times (the first frame, the first mode) and the probe named
+// Palace's 1 ns "Time: 1".
+TEST_F(ResultObjectTest, FramesModesAndPalaceTimesKeepTheirRunsRulesOnceAChangeOrASwitchClearsTheSolvedState) {
+  kvRst::CResultHub& hub = kvRst::GetResultHub();
+  const unsigned int id = solution->getObjectId();
+  const long structural = fem->PhysicsType.get_value();
+  const struct {
+    const char* what;
+    int state;
+    long physics, analysis;  // the "Physics Type" and "Analysis Type" indices (-1: structural)
+    kvRst::EigenKind eigen;  // of the sets
+    std::vector<double> setValues;
+    double endTime;  // of the study's one step
+    double typed;    // the time or frequency typed, in the project's unit
+    unsigned set;
+    double secondsPerValue;  // of a set's time or frequency in a probe's legend
+  } cases[] = {
+      {"OpenRadioss frames", kvCAE::SOLVED_OPENRADIOSS, -1, 0, kvRst::EIGEN_NONE, {0.3, 0.6, 0.9}, 1.0, 1.0, 3, 1.0},
+      {"CalculiX modes", kvCAE::SOLVED_CALCULIX, -1, 2, kvRst::EIGEN_FREQUENCY, {12.5, 31.0}, 1.0, 25.0, 2, 1.0},
+      {"Palace transient frames", kvCAE::SOLVED_PALACE, 2, 4, kvRst::EIGEN_NONE, {0.5, 1.0, 1.5}, 1.0e-9, 1.0e-9, 2,
+       1e-9},
+  };
+  for (const auto& c : cases) {
+    for (const char* clearing : {"model change", "unit switch, the sets read again"}) {
+      SCOPED_TRACE(std::string(c.what) + ", " + clearing);
+      const auto runsSets = [&] {
+        hub.removeByObjId(id);
+        hub.createResultObjectIfNeed(id, kvRst::RESULT_OBJECT_SOLUTION);
+        for (unsigned int s = 1; s <= c.setValues.size(); ++s) {
+          hub.set_nodal_solution(id, s, "U", {0.0, double(s)}, 1);
+          hub.set_nodal_solution(id, s, "EM_E_t", {0.0, double(s)}, 1);
+          hub.getResultObject(id)->set_log_timefreq(s, c.setValues[s - 1]);
+          hub.getResultObject(id)->set_log_eigen(s, c.eigen);
+        }
+      };
+      runsSets();
+      fem->PhysicsType.set_value_no_event(c.physics < 0 ? structural : c.physics);
+      fem->AnalysisType.set_value_no_event(c.analysis);
+      Fem::FemStudySettings* settings = study->getSettings();
+      settings->NumberOfSteps.set_value(1L);
+      settings->CurrentStep.set_value(1L);
+      settings->CurrentEndTime.set_value(c.endTime);
+      solution->setDeckUnitSystem(int(units->systems.system));
+      solution->SetSolvedState(c.state);
+      Fem::FemResultObject* r = c.physics == 2 ? add<Fem::FemResultObject>("Fem::FemRstElectricField")
+                                               : add<Fem::FemResultObject>("Fem::FemRstDeformation");
+      auto* probe = add<Fem::FemProbeObject>("Fem::FemProbeReactionForce", "Probe");
+      ASSERT_TRUE(r && probe);
+      for (Obj::PropertyEnumType* by : {&r->ResultBy, &probe->ResultBy}) by->set_value(1L);
+      const bool modal = c.analysis == 2;
+      const auto picking = [modal](auto& object) -> Obj::PropertyQuantity* {
+        if (modal) return &object.Frequency;
+        return &object.Time;
+      };
+      for (Obj::PropertyQuantity* p : {picking(*r), picking(*probe)}) p->set_value(c.typed);
+      ASSERT_EQ(r->getResultSetNumber(), c.set);
+      ASSERT_EQ(probe->getResultSetNumber(), c.set);
+      // The probe and the result shown by the set's number name the set's own time in seconds, or
+      // the mode's frequency.
+      for (Obj::PropertyEnumType* by : {&r->ResultBy, &probe->ResultBy}) by->set_value(0L);
+      for (Obj::PropertyInteger* number : {&r->SetNumber, &probe->SetNumber}) number->set_value(long(c.set));
+      const std::string legend = probe->getResultTimeFreq(), shown = r->getResultTimeFreq();
+      const std::string own = QString::number(c.setValues[c.set - 1] * c.secondsPerValue, 'g', 9).toStdString();
+      ASSERT_EQ(legend, (modal ? "Frequency: " : "Time: ") + own);
+      for (Obj::PropertyEnumType* by : {&r->ResultBy, &probe->ResultBy}) by->set_value(1L);
+      for (Obj::PropertyQuantity* p : {picking(*r), picking(*probe)}) p->set_value(c.typed);
+      if (std::string(clearing) == "model change") {
+        fem->setSpecificObjectState(Obj::SolutionGroupType, Interface::Obsolete);
+        ASSERT_EQ(solution->getSolvedState(), 2);
+      } else {
+        solution->onUnitsChanged(units->systems);
+        ASSERT_EQ(solution->getSolvedState(), 0);
+        runsSets();
+      }
+      EXPECT_EQ(r->getResultSetNumber(), c.set);
+      EXPECT_EQ(probe->getResultSetNumber(), c.set);
+      for (Obj::PropertyEnumType* by : {&r->ResultBy, &probe->ResultBy}) by->set_value(0L);
+      EXPECT_EQ(probe->getResultTimeFreq(), legend);
+      EXPECT_EQ(r->getResultTimeFreq(), shown);
+    }
+  }
+  fem->PhysicsType.set_value_no_event(structural);
+  fem->AnalysisType.set_value_no_event(0);
+  solution->SetSolvedState(kvCAE::SOLVED_NONE);
+}
+
 // A result and a probe shown by time pick the same set before and after the project's unit
 // system changes its time unit: the study's end times go over to the new unit, and so do the
 // times typed into both objects (and a modal result's frequency).

@@ -16312,6 +16312,75 @@ TEST_F(UnitSwitchDeckTest, ResultsExportedAfterASwitchStandOnTheMeshTheyWereSolv
   }
 }
 
+// The two modes of a box solved by ccx and exported to VTU, then the model changed and the session
+// switched to other units without solving again. Once the change put the run out of date, the
+// export of every set reads both modes, which the hub knows from the run's log without holding
+// their values, from the run's result file; after each switch (which clears the hub, a view then
+// reading the first mode again) the shown result's export of the second mode does. Both files are
+// those written first. The change and the switch clear the solved state, and the sets were taken
+// for those of a file in the export's own format: the export of every set failed, the shown
+// mode's could not be read.
+TEST_F(UnitSwitchDeckTest, ModesNotHeldAfterAChangeOrASwitchAreExportedFromTheRunsOwnFile) {
+  useSystem(1);
+  Fem::FemPart* box = meshedBox(0.5, 0.5, 2.0, 0.5);
+  ASSERT_FALSE(HasFailure());
+  onRollers(box);
+  project->AnalysisType.set_value(2L);  // modal
+  settings->StudyType.set_value(1L);    // frequency
+  settings->NumberOfModes.set_value(2L);
+  Fem::FemRstDeformation* shown = nullptr;
+  Fem::FemProbeObject* probe = nullptr;
+  addShapeAndProbe(shown, probe);
+  ASSERT_FALSE(HasFailure());
+  markReady();
+  solution->solve();
+  ASSERT_EQ(solution->getSolvedState(), 28) << errors();
+  const QString frd = QString::fromStdString((studyFolder() / "calculix_korvan.frd").string());
+  const fs::path out = femtest::freshFolder("modes exported through a switch");
+  const auto setFile = [&](const std::string& name, int set) {
+    return femtest::fileText((out / (name + "_0000" + std::to_string(set) + ".vtu")).string());
+  };
+  const auto shownModeTwo = [&](const std::string& name) {
+    console.errors.clear();
+    shown->ResultBy.set_value(0L);
+    shown->SetNumber.set_value(2L);
+    const fs::path vtu = out / (name + "-mode2.vtu");
+    EXPECT_TRUE(shown->exportResult(kvRst::RST_SU2_VTU, QString::fromStdString(vtu.string()))) << errors();
+    return femtest::fileText(vtu.string());
+  };
+  ASSERT_FALSE(exportedFirstSet(out, "first").empty());
+  const std::string second = setFile("first", 2);
+  ASSERT_FALSE(second.empty());
+  const std::string mode = shownModeTwo("first");
+  ASSERT_FALSE(mode.empty());
+  // VTK's reader finds the second mode's shape at every node of the box.
+  const QJsonObject points = femtest::runPythonJson("vtu_points.py", {QString::fromStdString((out / "first_00002.vtu").string())});
+  ASSERT_EQ(points["W"].toArray().size(), group->Nodes.get_value());
+  double largest = 0.0;
+  for (const QJsonValue& w : points["W"].toArray()) largest = std::max(largest, std::abs(w.toDouble()));
+  EXPECT_GT(largest, 0.0);
+  // A change of the model first, which puts the run out of date and leaves the hub the sets of
+  // its log, then switches, which clear them (the export of every set then writes the sets the
+  // hub knows).
+  for (int system : {0, 3, 4, 1}) {
+    SCOPED_TRACE(system);
+    if (system == 0) {
+      settings->NumberOfModes.set_value(3L);
+      ASSERT_EQ(solution->getSolvedState(), 2);
+    } else {
+      switchSessionTo(system);
+      ASSERT_EQ(solution->getSolvedState(), 0);
+      ASSERT_TRUE(solution->read_result_from_file(kvRst::RST_CALCULIX, frd, 1)) << errors();
+    }
+    const std::string name = "in " + std::to_string(system);
+    EXPECT_FALSE(exportedFirstSet(out, name.c_str()).empty());
+    if (system == 0) {
+      EXPECT_TRUE(setFile(name, 2) == second) << "the second mode's export differs from the first";
+    }
+    EXPECT_TRUE(shownModeTwo(name) == mode) << "the shown mode's export differs from the first";
+  }
+}
+
 }  // namespace
 
 // A modal model rich in what the structural decks write, switched through the systems of each
