@@ -1133,6 +1133,72 @@ TEST(Hdf5ProjectFile, SaveLeavesAReadOnlyFileAlone)
   runCommand("rm -rf " + shellWord(folder));
 }
 
+// A project read by one user while another saves it: the reading made the lock file, which the
+// saving user may not write. The save waits for the reading to end, as a save of the reader's own
+// user would, where it went ahead and replaced the file under the reader.
+TEST(Hdf5ProjectFile, ASaveWaitsForTheReadingOfAnotherUser)
+{
+  if (geteuid() != 0)
+  {
+    GTEST_SKIP() << "taking on another user needs root";
+  }
+  char pattern[] = "/tmp/kvHdf5-other-lock-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string folder = pattern;
+  ASSERT_EQ(chmod(folder.c_str(), 0777), 0);
+  const std::string target = folder + "/shared.kvdb";
+  writeSkeleton(target, kvHdf5Utils::FILE_TYPE_PROJECT, true);
+  ASSERT_EQ(chmod(target.c_str(), 0666), 0);
+  const std::string oldBytes = Hdf5Test::fileBytes(target);
+  int go[2];
+  ASSERT_EQ(pipe(go), 0);
+  // The saving user starts once the reading holds the project (a child made during the hold
+  // would hold it too).
+  const pid_t child = fork();
+  if (child == 0)
+  {
+    ::close(go[1]);
+    char byte = 0;
+    if (::read(go[0], &byte, 1) != 1 || setgid(65534) != 0 || setuid(65534) != 0)
+    {
+      _exit(3);
+    }
+    Hdf5FileSave save(target);
+    if (!save.create())
+    {
+      _exit(2);
+    }
+    Hdf5FileWriter writer(save.getFileHandle(), kvHdf5Utils::FILE_TYPE_PROJECT);
+    writer.writeKVDBHeader();
+    _exit(save.commit() ? 1 : 2);
+  }
+  ASSERT_GT(child, 0);
+  ::close(go[0]);
+  int status = -1;
+  {
+    const mode_t mask = ::umask(022);
+    const Hdf5FileSave::ReadHold reading(target);
+    ::umask(mask);
+    struct stat lock;
+    ASSERT_EQ(stat((folder + "/.shared.kvdb.lock").c_str(), &lock), 0);
+    EXPECT_EQ(lock.st_mode & 0777, 0644u);
+    ASSERT_EQ(::write(go[1], "g", 1), 1);
+    ::close(go[1]);
+    // Long enough for the save of a skeleton to end, had it not waited.
+    ::usleep(700 * 1000);
+    EXPECT_EQ(waitpid(child, &status, WNOHANG), 0) << "the save went ahead during the reading";
+    EXPECT_TRUE(Hdf5Test::fileBytes(target) == oldBytes) << "the file was replaced during the reading";
+  }
+  if (status == -1)
+  {
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+  }
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_FALSE(Hdf5Test::fileBytes(target) == oldBytes) << "the save did not replace the file";
+  runCommand("rm -rf " + shellWord(folder));
+}
+
 // Groups keep the order in which their attributes were written, for readers that list them so
 // (h5dump --sort_by=creation_order); creating a path again keeps the groups and their attributes.
 TEST(Hdf5ProjectFile, GroupsKeepTheOrderTheirAttributesWereWrittenIn)
