@@ -16,7 +16,9 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -1133,10 +1135,11 @@ TEST(Hdf5ProjectFile, SaveLeavesAReadOnlyFileAlone)
   runCommand("rm -rf " + shellWord(folder));
 }
 
-// A project read by one user while another saves it: the reading made the lock file, which the
-// saving user may not write. The save waits for the reading to end, as a save of the reader's own
-// user would, where it went ahead and replaced the file under the reader.
-TEST(Hdf5ProjectFile, ASaveWaitsForTheReadingOfAnotherUser)
+// The lock file of a project that another user made (and left, that user's reading killed), which
+// the saving user may not write: the commit holds it all the same, so that the other user's
+// reading and saving wait for the commit, where it let go of it once locked and renamed its files
+// with nothing held, every save after alike, the lock file never removed.
+TEST(Hdf5ProjectFile, ACommitHoldsTheLockFileOfAnotherUser)
 {
   if (geteuid() != 0)
   {
@@ -1146,20 +1149,21 @@ TEST(Hdf5ProjectFile, ASaveWaitsForTheReadingOfAnotherUser)
   ASSERT_NE(mkdtemp(pattern), nullptr);
   const std::string folder = pattern;
   ASSERT_EQ(chmod(folder.c_str(), 0777), 0);
-  const std::string target = folder + "/shared.kvdb";
+  const std::string target = folder + "/shared.kvdb", lock = folder + "/.shared.kvdb.lock";
   writeSkeleton(target, kvHdf5Utils::FILE_TYPE_PROJECT, true);
   ASSERT_EQ(chmod(target.c_str(), 0666), 0);
   const std::string oldBytes = Hdf5Test::fileBytes(target);
-  int go[2];
+  std::ofstream(lock, std::ios::binary).flush();
+  ASSERT_EQ(chmod(lock.c_str(), 0644), 0);
+  int held[2], go[2];
+  ASSERT_EQ(pipe(held), 0);
   ASSERT_EQ(pipe(go), 0);
-  // The saving user starts once the reading holds the project (a child made during the hold
-  // would hold it too).
   const pid_t child = fork();
   if (child == 0)
   {
+    ::close(held[0]);
     ::close(go[1]);
-    char byte = 0;
-    if (::read(go[0], &byte, 1) != 1 || setgid(65534) != 0 || setuid(65534) != 0)
+    if (setgid(65534) != 0 || setuid(65534) != 0)
     {
       _exit(3);
     }
@@ -1170,29 +1174,37 @@ TEST(Hdf5ProjectFile, ASaveWaitsForTheReadingOfAnotherUser)
     }
     Hdf5FileWriter writer(save.getFileHandle(), kvHdf5Utils::FILE_TYPE_PROJECT);
     writer.writeKVDBHeader();
-    _exit(save.commit() ? 1 : 2);
+    char byte = 0;
+    bool committed = false;
+    {
+      const Hdf5FileSave::CommitHold hold(save);
+      if (::write(held[1], "h", 1) != 1 || ::read(go[0], &byte, 1) != 1)
+      {
+        _exit(2);
+      }
+      committed = save.commit();
+    }
+    _exit(committed ? 1 : 2);
   }
   ASSERT_GT(child, 0);
+  ::close(held[1]);
   ::close(go[0]);
+  char byte = 0;
+  const bool holding = ::read(held[0], &byte, 1) == 1;
+  EXPECT_TRUE(holding) << "the save could not be taken on as another user";
+  if (holding)
+  {
+    // Another reader of the lock file's owner finds the set held for the commit.
+    const int fd = ::open(lock.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    EXPECT_NE(::flock(fd, LOCK_SH | LOCK_NB), 0) << "the commit holds nothing";
+    ::close(fd);
+  }
+  EXPECT_EQ(::write(go[1], "g", 1), 1);
+  ::close(go[1]);
+  ::close(held[0]);
   int status = -1;
-  {
-    const mode_t mask = ::umask(022);
-    const Hdf5FileSave::ReadHold reading(target);
-    ::umask(mask);
-    struct stat lock;
-    ASSERT_EQ(stat((folder + "/.shared.kvdb.lock").c_str(), &lock), 0);
-    EXPECT_EQ(lock.st_mode & 0777, 0644u);
-    ASSERT_EQ(::write(go[1], "g", 1), 1);
-    ::close(go[1]);
-    // Long enough for the save of a skeleton to end, had it not waited.
-    ::usleep(700 * 1000);
-    EXPECT_EQ(waitpid(child, &status, WNOHANG), 0) << "the save went ahead during the reading";
-    EXPECT_TRUE(Hdf5Test::fileBytes(target) == oldBytes) << "the file was replaced during the reading";
-  }
-  if (status == -1)
-  {
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-  }
+  ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 1);
   EXPECT_FALSE(Hdf5Test::fileBytes(target) == oldBytes) << "the save did not replace the file";
