@@ -661,6 +661,14 @@ public:
   // with one this user may not write.
   bool record(const SetRecord& record, std::string& reason)
   {
+    // A record of another user's commit that ended part way, which only that user may carry out:
+    // carried out after this commit, its renames would put that save's files over this one's.
+    if (mFd >= 0 && !mRecordable && sizeOf(mFd) > 0)
+    {
+      reason = "the lock file " + mLock + " of another user records a save of theirs that did not end, which only "
+               "they can finish (by opening the project)";
+      return false;
+    }
     if (mFd < 0 || !mRecordable)
     {
       return true;

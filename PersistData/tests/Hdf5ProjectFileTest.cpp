@@ -1211,6 +1211,66 @@ TEST(Hdf5ProjectFile, ACommitHoldsTheLockFileOfAnotherUser)
   runCommand("rm -rf " + shellWord(folder));
 }
 
+// Where the lock file of another user records a commit of theirs that was killed part way, which
+// the saving user may neither carry out nor clear, the save is refused naming the lock file and
+// the project stays as it was: the save went through, and that user's next opening carried the
+// record out, renaming the killed save's file over it.
+TEST(Hdf5ProjectFile, ASaveIsRefusedOverAnotherUsersUnfinishedCommit)
+{
+  if (geteuid() != 0)
+  {
+    GTEST_SKIP() << "taking on another user needs root";
+  }
+  char pattern[] = "/tmp/kvHdf5-other-record-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string folder = pattern;
+  ASSERT_EQ(chmod(folder.c_str(), 0777), 0);
+  const std::string target = folder + "/shared.kvdb", lock = folder + "/.shared.kvdb.lock";
+  const std::string killed = target + ".tmp1-2"; // the file of the other user's killed save
+  writeSkeleton(target, kvHdf5Utils::FILE_TYPE_PROJECT, true);
+  ASSERT_EQ(chmod(target.c_str(), 0666), 0);
+  std::ofstream(killed, std::ios::binary) << "killed save";
+  std::ofstream(lock, std::ios::binary) << std::string("korvan set commit 1\n") + "R" + killed + '\0' + target + '\0' +
+                                             "E\n";
+  ASSERT_EQ(chmod(lock.c_str(), 0644), 0);
+  const std::string oldBytes = Hdf5Test::fileBytes(target);
+  const pid_t child = fork();
+  if (child == 0)
+  {
+    if (setgid(65534) != 0 || setuid(65534) != 0)
+    {
+      _exit(3);
+    }
+    Hdf5FileSave save(target);
+    if (!save.create())
+    {
+      _exit(2);
+    }
+    Hdf5FileWriter writer(save.getFileHandle(), kvHdf5Utils::FILE_TYPE_PROJECT);
+    writer.writeKVDBHeader();
+    if (save.commit())
+    {
+      _exit(1);
+    }
+    _exit(save.getError() == "Unable to replace file " + target +
+                               ": the record of the files saved with it cannot be written (the lock file " + lock +
+                               " of another user records a save of theirs that did not end, which only they can "
+                               "finish (by opening the project))"
+            ? 0
+            : 4);
+  }
+  ASSERT_GT(child, 0);
+  int status = -1;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_TRUE(Hdf5Test::fileBytes(target) == oldBytes) << "the save went through";
+  std::vector<std::string> left = filesIn(folder);
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{".shared.kvdb.lock", "shared.kvdb", "shared.kvdb.tmp1-2"}));
+  runCommand("rm -rf " + shellWord(folder));
+}
+
 // Groups keep the order in which their attributes were written, for readers that list them so
 // (h5dump --sort_by=creation_order); creating a path again keeps the groups and their attributes.
 TEST(Hdf5ProjectFile, GroupsKeepTheOrderTheirAttributesWereWrittenIn)
