@@ -364,7 +364,11 @@ TEST(DocumentInfo, ACopyOntoAnExistingFileIsOpenToItsOwnerAloneUntilItTakesTheOl
   const std::string dir = freshScratch();
   const std::string src = dir + "/src.bin";
   writeFile(src, "private bytes");
-  const mode_t mask = ::umask(0);
+  // A umask of 0: the mode the file is made with shows as it is.
+  const struct KeptMask {
+    mode_t mask = ::umask(0);
+    ~KeptMask() { ::umask(mask); }
+  } kept;
   const struct {
     const char* name;
     int oldMode;  // -1: no file there yet
@@ -391,7 +395,6 @@ TEST(DocumentInfo, ACopyOntoAnExistingFileIsOpenToItsOwnerAloneUntilItTakesTheOl
         << std::oct << (info.st_mode & 0777);
     EXPECT_EQ(readFile(dest), "private bytes");
   }
-  ::umask(mask);
 }
 
 TEST(DocumentInfo, CopiesFiles) {
