@@ -287,12 +287,16 @@ bool DocumentInfo::copy_to(const char* destination) const {
   std::random_device rd;
   std::string tmp;
   int out = -1;
+  // A file that replaces an existing one is open to this user alone until it takes that file's
+  // mode: one opened by another user meanwhile would read on to the end, and the destination may
+  // be one its owner keeps private. A new file gets the usual mode.
+  const mode_t mode = destExists ? 0600 : 0666;
   for (int attempt = 0; attempt < 16 && out < 0; ++attempt) {
     char suffix[64];
     std::snprintf(suffix, sizeof suffix, ".kvcopy-%d-%u-%08x", static_cast<int>(getpid()),
                   counter.fetch_add(1), static_cast<unsigned>(rd()));
     tmp = temporary_beside(folder + "/" + dest.document_name(), ".", suffix);
-    out = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    out = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (out < 0 && errno != EEXIST) break;
   }
   if (out < 0) {

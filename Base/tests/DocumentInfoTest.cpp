@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -12,6 +13,7 @@
 #include <csignal>
 #include <set>
 #include <thread>
+#include <vector>
 
 #include "DocumentInfo.h"
 #include "SpecialFiles.h"
@@ -36,6 +38,19 @@ bool pipeSignalBlocked() {
   return sigismember(&mask, SIGPIPE) == 1;
 }
 }  // namespace
+
+namespace {
+// While armed, each fchmod of the thread records the mode its file had until then: that of a
+// file just made, which nothing else changed.
+thread_local bool recordModesBeforeChmod = false;
+thread_local std::vector<mode_t> modesBeforeChmod;
+}  // namespace
+
+extern "C" int fchmod(int fd, mode_t mode) noexcept {
+  struct stat info{};
+  if (recordModesBeforeChmod && ::fstat(fd, &info) == 0) modesBeforeChmod.push_back(info.st_mode & 07777);
+  return static_cast<int>(::syscall(SYS_fchmod, fd, mode));
+}
 
 void* operator new(std::size_t size) {
   if (failAllocationsFrom != 0 && size >= failAllocationsFrom) throw std::bad_alloc();
@@ -340,6 +355,46 @@ TEST(DocumentInfo, ACopyThatGetsNoBufferLeavesNothingOpenNorBehind) {
     EXPECT_EQ(left, (std::set<std::string>{"src.bin", "pipe"}));
   }
   ::close(reader);
+}
+
+// A copy onto an existing file goes through a new file beside it, which grants nobody but the
+// copying user anything until it takes the old file's mode: whoever opens it meanwhile reads on
+// to its end, and the old file may be one its owner keeps private. A new file gets the usual mode.
+TEST(DocumentInfo, ACopyOntoAnExistingFileIsOpenToItsOwnerAloneUntilItTakesTheOldMode) {
+  const std::string dir = freshScratch();
+  const std::string src = dir + "/src.bin";
+  writeFile(src, "private bytes");
+  // A umask of 0: the mode the file is made with shows as it is.
+  const struct KeptMask {
+    mode_t mask = ::umask(0);
+    ~KeptMask() { ::umask(mask); }
+  } kept;
+  const struct {
+    const char* name;
+    int oldMode;  // -1: no file there yet
+  } cases[] = {{"private", 0600}, {"group", 0640}, {"everyone", 0644}, {"new", -1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string dest = dir + "/" + c.name + ".bin";
+    if (c.oldMode >= 0) {
+      writeFile(dest, "old");
+      ASSERT_EQ(::chmod(dest.c_str(), static_cast<mode_t>(c.oldMode)), 0);
+    }
+    modesBeforeChmod.clear();
+    recordModesBeforeChmod = true;
+    const bool copied = DocumentInfo(src).copy_to(dest.c_str());
+    recordModesBeforeChmod = false;
+    EXPECT_TRUE(copied);
+    if (c.oldMode >= 0) {
+      ASSERT_FALSE(modesBeforeChmod.empty());
+      for (mode_t made : modesBeforeChmod) EXPECT_EQ(made & 077, 0u) << std::oct << made;
+    }
+    struct stat info{};
+    ASSERT_EQ(::stat(dest.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, c.oldMode >= 0 ? static_cast<mode_t>(c.oldMode) : mode_t(0666))
+        << std::oct << (info.st_mode & 0777);
+    EXPECT_EQ(readFile(dest), "private bytes");
+  }
 }
 
 TEST(DocumentInfo, CopiesFiles) {

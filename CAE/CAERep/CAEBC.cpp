@@ -35,6 +35,7 @@ CAEBC::CAEBC(CAEBC& other)
       name(other.name),
       comboValue(other.comboValue),
       onShellBody(other.onShellBody),
+      onBeamBody(other.onBeamBody),
       remoteNodeId(other.remoteNodeId),
       nodalValues(other.nodalValues),
       nodalTotal(other.nodalTotal),
@@ -146,10 +147,11 @@ void CAEBC::write(Json::Value& object) {
   for (const auto& [step, row] : steps)
     if (row) rows.append(StepRows::write(step, *row, false));
   if (!rows.empty()) object["steps"] = rows;
-  // What the deck cards of the condition are made of beside its rows: the shell scope (rotations
-  // and couplings), the pilot node of a remote load and the nodal shares a load is spread by.
+  // What the deck cards of the condition are made of beside its rows: the shell and beam scopes
+  // (rotations and couplings), the pilot node of a remote load and the nodal shares a load is spread by.
   // Each only when set, so a file without them reads as before.
   if (onShellBody) object["on_shell"] = true;
+  if (onBeamBody) object["on_beam"] = true;
   if (remoteNodeId != 0) object["remote_node"] = remoteNodeId;
   if (nodalTotal != 0.0 || !nodalValues.empty()) {
     object["nodal_total"] = CaseJson::number(nodalTotal, "nodal_total");
@@ -178,6 +180,7 @@ void CAEBC::read(Json::Value& object) {
     CaseJson::takeKey(stepsRead, static_cast<std::uint32_t>(step), "steps of a boundary condition");
   }
   onShellBody = CaseJson::getBool(object, "on_shell");
+  onBeamBody = CaseJson::getBool(object, "on_beam");
   remoteNodeId = CaseJson::getInt(object, "remote_node");
   if (remoteNodeId < 0) throw CaseFileError("case file member \"remote_node\" is negative");
   nodalTotal = CaseJson::getDouble(object, "nodal_total");

@@ -84,6 +84,8 @@ class CAEBC {
   std::string name = "Unknown";
   unsigned comboValue = 3;
   bool onShellBody = false;
+  /// Whether the condition is scoped to a beam part, whose nodes have rotations.
+  bool onBeamBody = false;
   int remoteNodeId = 0;
   std::map<unsigned, double> nodalValues;
   double nodalTotal = 0.0;

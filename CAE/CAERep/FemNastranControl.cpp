@@ -227,11 +227,11 @@ std::string FemNastranControl::unwrittenStudy(const CAESet& set) {
       !why.empty())
     return why;
   // A nodal force's MOMENT cards on the grid points of solid elements, which have no rotations,
-  // would move nothing.
+  // would move nothing; a beam elsewhere in the model gives them none.
   if (set.bcSet)
     for (const auto& [key, bc] : set.bcSet->getBCs())
       if (bc)
-        if (std::string why = StepRowTests::momentOnSolids(*bc, bc->onShellBody || set.hasBeam(), "Nastran"); !why.empty())
+        if (std::string why = StepRowTests::momentOnSolids(*bc, bc->onShellBody || bc->onBeamBody, "Nastran"); !why.empty())
           return why;
   // Its supports are SPC and SPC1 cards of fixed supports and displacements: a spring, a remote
   // displacement or a periodic condition would leave the structure free where it holds it, and

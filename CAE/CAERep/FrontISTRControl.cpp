@@ -199,6 +199,10 @@ bool FrontISTRControl::writeControlBCs(std::ofstream& out, CAESet* set, bool tra
       context.warn("the heat condition \"" + comment(bc->name) + "\" is left out of the structural study");
       continue;
     }
+    if (!writesCondition(bc->type, physics)) {
+      context.warn("the condition \"" + comment(bc->name) + "\" has no FrontISTR card and is left out");
+      continue;
+    }
     const auto naming = context.units.about("the condition \"" + comment(bc->name) + "\"");
     bool ok = true;
     switch (bc->type) {
@@ -239,7 +243,7 @@ bool FrontISTRControl::writeControlBCs(std::ofstream& out, CAESet* set, bool tra
         ok = s.writeBCSpring(id, transient, bc, out, boundaries);
         if (ok && !transient) holdSprings(id, bc, set->getNumLoadSteps(), boundaries);
         break;
-      default: context.warn("the condition \"" + comment(bc->name) + "\" has no FrontISTR card and is left out"); break;
+      default: break;
     }
     if (!ok) return false;
   }
@@ -252,6 +256,7 @@ bool FrontISTRControl::writeControlBCs(std::ofstream& out, CAESet* set, bool tra
       context.warn("the heat condition \"" + comment(body->name) + "\" is left out of the structural study");
       continue;
     }
+    if (!writesBodyCondition(body->type, physics)) continue;
     const auto naming = context.units.about("the body condition \"" + comment(body->name) + "\"");
     bool ok = true;
     switch (body->type) {
@@ -265,6 +270,39 @@ bool FrontISTRControl::writeControlBCs(std::ofstream& out, CAESet* set, bool tra
     if (!ok) return false;
   }
   return true;
+}
+
+bool FrontISTRControl::writesCondition(int type, ePhysicsType physics) {
+  switch (type) {
+    case BC_FIXED_SUPPORT:
+    case BC_DISPLACEMENT:
+    case BC_FORCE:
+    case BC_PRESSURE:
+    case BC_NODAL_FORCE:
+    case BC_VELOCITY:
+    case BC_ACCELERATION:
+    case BC_FIXED_ROTATION:
+    case BC_SPRING: return true;
+    case BC_TEMPERATURE: return physics == PHYSICS_STRUCTURAL || physics == PHYSICS_THERMAL;
+    case BC_CONVECTION:
+    case BC_RADIATION:
+    case BC_HEAT_FLOW:
+    case BC_HEAT_FLUX:
+    case BC_NODAL_HEAT_FLUX:
+    case BC_PERFECTLY_INSULATED: return physics == PHYSICS_THERMAL;
+    default: return false;
+  }
+}
+
+bool FrontISTRControl::writesBodyCondition(int type, ePhysicsType physics) {
+  switch (type) {
+    case BC_BODY_FORCE:
+    case BC_BODY_ACCELERATION:
+    case BC_EARTH_GRAVITY:
+    case BC_ROTATIONAL_VELOCITY: return true;
+    case BC_INTERNAL_HEAT_GENERATION: return physics == PHYSICS_THERMAL;
+    default: return false;
+  }
 }
 
 bool FrontISTRControl::writeControlInitials(std::ofstream& out, CAEICS* ics, const CAEDCS* parts) {

@@ -49,6 +49,13 @@ class FrontISTRControl {
 
   /// The FrontISTR mesh file that the global control file names.
   static const char* meshFileName() { return "fstr_korvan.avs"; }
+  /// Whether the control file of a study of `physics` writes a body condition or source of
+  /// `type`, on the element group of its parts: the body loads, and a heat generation in a heat
+  /// study. Any other kind is left out of the file.
+  static bool writesBodyCondition(int type, ePhysicsType physics);
+  /// Whether it writes a boundary condition of `type`: a heat condition in a heat study only;
+  /// any kind without a card is left out with a warning.
+  static bool writesCondition(int type, ePhysicsType physics);
 
  private:
   FrontCtrlStructural* structuralWriter = nullptr;

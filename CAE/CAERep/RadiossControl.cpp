@@ -165,15 +165,15 @@ bool RadiossControl::writeStarterFile(const std::string& dir, CAERep* repository
   for (const auto& [id, bc] : set->bcSet->getBCs())
     if (const std::string why = bc ? Radioss::unwritable(*bc) : std::string(); !why.empty()) return refuse(why);
   // A nodal force's moments go out on the XX, YY and ZZ degrees of freedom, which the nodes of
-  // solid elements do not have: there they would move nothing.
+  // solid elements do not have: there they would move nothing, whatever beams lie elsewhere.
   // The same holds for the rotations a displacement or a velocity imposes.
   for (const auto& [id, bc] : set->bcSet->getBCs())
-    if (const std::string why = bc ? StepRowTests::momentOnSolids(*bc, bc->onShellBody || set->hasBeam(), "OpenRadioss")
+    if (const std::string why = bc ? StepRowTests::momentOnSolids(*bc, bc->onShellBody || bc->onBeamBody, "OpenRadioss")
                                    : std::string();
         !why.empty())
       return refuse(why);
   for (const auto& [id, bc] : set->bcSet->getBCs())
-    if (const std::string why = bc ? Radioss::rotationOnSolids(*bc, bc->onShellBody || set->hasBeam()) : std::string();
+    if (const std::string why = bc ? Radioss::rotationOnSolids(*bc, bc->onShellBody || bc->onBeamBody) : std::string();
         !why.empty())
       return refuse(why);
   for (const auto& [id, bc] : set->bcSet->getBCs())

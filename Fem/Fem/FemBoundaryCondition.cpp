@@ -107,6 +107,7 @@ bool FemBoundaryCondition::getBCValues(kvCAE::CAEBC* record) {
   // The kind of the whole selection: one of faces and an edge is no selection of faces alone.
   if (getScopingMethod() == 1) record->entityKind = kvCAE::CAEBC::entityKindOf(Geometry.names);
   record->onShellBody = IsOnShellBody();
+  record->onBeamBody = IsOnBeamBody();
   const char* label = Label.get_value();
   const unsigned id = getObjectId();
   const int rows = mTableData ? mTableData->rowCount() : 0;

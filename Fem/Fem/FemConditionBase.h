@@ -126,6 +126,8 @@ class FemConditionBase : public Obj::ProjectObject {
   /// The conditions among `members` whose geometry names the part follow its suppression.
   static void followPartIn(const std::vector<Obj::ProjectObject*>& members, const Obj::ProjectObject& part);
   bool IsOnShellBody() const;
+  /// Whether an unsuppressed part of the condition's scope is a beam.
+  bool IsOnBeamBody() const;
   /// True when an earlier entry of the selection names the same object and entity: the mesh
   /// groups hold an entity once, so a load spread over its scope counts it once.
   bool isRepeatedEntry(std::size_t index) const;

@@ -242,6 +242,14 @@ bool FemConditionBase::IsOnShellBody() const {
   return false;
 }
 
+bool FemConditionBase::IsOnBeamBody() const {
+  for (const Obj::ProjectObject* object : Geometry.objects) {
+    const auto* part = dynamic_cast<const Geom::ShapeFeature*>(object);
+    if (part && !part->isSuppressed() && part->getStructureType() == kvMsh::MeshTopoBeam) return true;
+  }
+  return false;
+}
+
 void FemConditionBase::updateSymbols() {
   std::vector<Viraz::Vector3<double>> points, normals;
   bool normalSet = false;

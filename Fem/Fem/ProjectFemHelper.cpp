@@ -34,6 +34,7 @@
 #include "Fem/MaterialObject.h"
 #include "Fem/ProjectFem.h"
 #include "Fem/ProjectMaterial.h"
+#include "FrontISTRControl.h"
 #include "Geom/ShapeFeature.h"
 #include "KMDataMeshNode.h"
 #include "KMESHDataMesh.h"
@@ -728,8 +729,12 @@ bool ProjectFemHelper::collect_frontend_dc(kvCAE::CAESet* set) {
                           object->Label.get_value());
         continue;
       }
+      // Only a condition the control file writes names the group; the others it leaves out (a
+      // heat generation in a structural study with a warning of its own).
       if (auto* body = dynamic_cast<FemConditionBase*>(object);
-          body && groupsSolver == kvCAE::SOLVER_FRONTISTR && onLeftOutPartsOnly(*mProject, *body)) {
+          body && groupsSolver == kvCAE::SOLVER_FRONTISTR &&
+          kvCAE::FrontISTRControl::writesBodyCondition(body->getConditionType(), set->getPhysicsType()) &&
+          onLeftOutPartsOnly(*mProject, *body)) {
         console().Error("Error: the body condition \"%s\" acts on beam or truss parts only, which the FrontISTR mesh "
                         "leaves out, so it has no elements in the mesh file: scope it to other bodies as well.\n",
                         object->Label.get_value());
@@ -1138,7 +1143,11 @@ bool ProjectFemHelper::collect_frontend_bc(kvCAE::CAESet* set) {
                       condition->Label.get_value());
       return false;
     }
-    if (groupsSolver == kvCAE::SOLVER_FRONTISTR && onLeftOutPartsOnly(*mProject, *condition)) {
+    // Only a condition the control file writes names the group (a heat condition in a structural
+    // study it leaves out with a warning of its own).
+    if (groupsSolver == kvCAE::SOLVER_FRONTISTR &&
+        kvCAE::FrontISTRControl::writesCondition(condition->getConditionType(), set->getPhysicsType()) &&
+        onLeftOutPartsOnly(*mProject, *condition)) {
       console().Error("Error: the boundary condition \"%s\" acts on beam or truss parts only, which the FrontISTR "
                       "mesh leaves out, so it has no nodes in the mesh file: scope it to other bodies as well.\n",
                       condition->Label.get_value());

@@ -6843,6 +6843,45 @@ TEST_F(StudySolveTest, AFrontIstrBodyConditionOnLeftOutBeamPartsAloneIsRefused) 
   beam->StructureType.set_value_no_event(0L);
 }
 
+// A heat generation or a heat flux in a structural study names no group: the control file leaves
+// it out with its warning, wherever it is scoped, so on beam or truss parts alone it is no reason
+// to refuse the files.
+TEST_F(StudySolveTest, AFrontIstrStructuralStudyLeavesOutHeatConditionsOnLeftOutBeamPartsAlone) {
+  Fem::FemPart* beam = nullptr;
+  pulledFrontIstrBoxBesideRod(beam);
+  ASSERT_FALSE(HasFailure());
+  auto* heat = addCondition<Fem::FemInternalHeatGeneration>("Fem::FemInternalHeatGeneration", "Heat", beam, "Body1");
+  auto* flux = addCondition<Fem::FemBCHeatFlux>("Fem::FemBCHeatFlux", "Flux", beam, faceAt(beam, 2, 1.0));
+  ASSERT_TRUE(heat && flux);
+  heat->HeatGeneration.set_value(1000.0);
+  heat->ScopingMethod.set_value(0L);  // the geometry selected
+  flux->HeatFlux.set_value(500.0);
+  const std::vector<Fem::FemConditionBase*> conditions = {heat, flux};
+  for (Fem::FemConditionBase* c : conditions) c->Suppressed.set_value(true);
+  for (long structure : {3L, 4L}) {  // beam, truss
+    beam->StructureType.set_value_no_event(structure);
+    for (Fem::FemConditionBase* c : conditions) {
+      const std::string label = c->Label.get_value();
+      SCOPED_TRACE(label + " " + std::to_string(structure));
+      c->Suppressed.set_value(false);
+      const fs::path folder = studyFolder() / ("left-out-heat-" + label + "-" + std::to_string(structure));
+      markReady();
+      console.errors.clear();
+      console.warnings.clear();
+      EXPECT_TRUE(solution->exportFrontISTRScripts(QString::fromStdString(folder.string()))) << errors();
+      std::string warnings;
+      for (const std::string& text : console.warnings) warnings += text;
+      EXPECT_NE(warnings.find("the heat condition \"" + label + "\" is left out of the structural study"),
+                std::string::npos)
+          << warnings;
+      EXPECT_EQ(femtest::fileText((folder / "fstr_korvan.cnt").string()).find("ID_" + std::to_string(c->getObjectId())),
+                std::string::npos);
+      c->Suppressed.set_value(true);
+    }
+  }
+  beam->StructureType.set_value_no_event(0L);
+}
+
 namespace {
 
 /// A real number of a Nastran field: "1.-6" and "1.+3" have an implicit exponent.

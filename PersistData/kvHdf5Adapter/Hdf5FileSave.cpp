@@ -622,17 +622,15 @@ void closeSetLock(int fd, const std::string& lock)
 }
 
 // Locks the lock file `lock` exclusively, with what a killed commit left there carried out: its
-// descriptor, or -1 (see openSetLock; a folder this user may not write takes no commit).
-int holdForCommit(const std::string& lock)
+// descriptor, or -1 (see openSetLock). A lock file this user may not write (another user's) is
+// held all the same, so that the commit waits for that user's reading and saving and they wait
+// for it; `recordable` is false then, and the commit goes without a record, as without a lock file.
+int holdForCommit(const std::string& lock, bool& recordable)
 {
   bool writable = false;
-  int fd = openSetLock(lock, LOCK_EX, writable);
-  if (fd >= 0 && !writable)
-  {
-    ::close(fd);
-    fd = -1;
-  }
-  if (fd >= 0)
+  const int fd = openSetLock(lock, LOCK_EX, writable);
+  recordable = fd >= 0 && writable;
+  if (recordable)
   {
     finishRecordedCommit(fd, lock);
   }
@@ -647,8 +645,9 @@ class SetCommitHold
 public:
   explicit SetCommitHold(const std::string& target) : mLock(lockFileOf(target)), mReplacedLock(replacedLockFileOf(target))
   {
-    mReplacedFd = mReplacedLock.empty() ? -1 : holdForCommit(mReplacedLock);
-    mFd = holdForCommit(mLock);
+    bool recordable = false;
+    mReplacedFd = mReplacedLock.empty() ? -1 : holdForCommit(mReplacedLock, recordable);
+    mFd = holdForCommit(mLock, mRecordable);
   }
   ~SetCommitHold()
   {
@@ -658,10 +657,19 @@ public:
   SetCommitHold(const SetCommitHold&) = delete;
   SetCommitHold& operator=(const SetCommitHold&) = delete;
 
-  // Records what the commit is about to do, flushed to disk; true also without a lock file.
+  // Records what the commit is about to do, flushed to disk; true also without a lock file or
+  // with one this user may not write.
   bool record(const SetRecord& record, std::string& reason)
   {
-    if (mFd < 0)
+    // A record of another user's commit that ended part way, which only that user may carry out:
+    // carried out after this commit, its renames would put that save's files over this one's.
+    if (mFd >= 0 && !mRecordable && sizeOf(mFd) > 0)
+    {
+      reason = "the lock file " + mLock + " of another user records a save of theirs that did not end, which only "
+               "they can finish (by opening the project)";
+      return false;
+    }
+    if (mFd < 0 || !mRecordable)
     {
       return true;
     }
@@ -692,7 +700,7 @@ public:
   // The commit is done: nothing is left to carry out.
   void clear()
   {
-    if (mFd >= 0 && ::ftruncate(mFd, 0) == 0)
+    if (mFd >= 0 && mRecordable && ::ftruncate(mFd, 0) == 0)
     {
       ::fsync(mFd);
     }
@@ -703,6 +711,7 @@ private:
   std::string mReplacedLock;
   int mFd = -1;
   int mReplacedFd = -1;
+  bool mRecordable = false; // whether mFd takes the record of the commit
 };
 
 // Locks the lock file `lock` shared, with no record of a killed commit in it: one found is

@@ -16,7 +16,9 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -31,6 +33,7 @@
 #include <cstring>
 #include <ctime>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <random>
 #include <string>
@@ -1131,6 +1134,151 @@ TEST(Hdf5ProjectFile, SaveLeavesAReadOnlyFileAlone)
     EXPECT_EQ(filesIn(folder).size(), 2u);
   }
   runCommand("rm -rf " + shellWord(folder));
+}
+
+namespace
+{
+// A project in a folder of its own that every user may write, beside the lock file of another
+// user than the saving one (root's, 0644, which nobody may not write) holding `record`.
+struct ProjectBesideAnotherUsersLock
+{
+  explicit ProjectBesideAnotherUsersLock(const std::string& record)
+  {
+    char pattern[] = "/tmp/kvHdf5-other-lock-XXXXXX";
+    folder = mkdtemp(pattern) ? pattern : "";
+    EXPECT_FALSE(folder.empty());
+    target = folder + "/shared.kvdb";
+    lock = folder + "/.shared.kvdb.lock";
+    EXPECT_EQ(chmod(folder.c_str(), 0777), 0);
+    writeSkeleton(target, kvHdf5Utils::FILE_TYPE_PROJECT, true);
+    EXPECT_EQ(chmod(target.c_str(), 0666), 0);
+    std::ofstream(lock, std::ios::binary) << record;
+    EXPECT_EQ(chmod(lock.c_str(), 0644), 0);
+    oldBytes = Hdf5Test::fileBytes(target);
+  }
+  ~ProjectBesideAnotherUsersLock()
+  {
+    if (!folder.empty())
+    {
+      runCommand("rm -rf " + shellWord(folder));
+    }
+  }
+  std::string folder, target, lock, oldBytes;
+};
+
+// Saves a project skeleton over `target` as an unprivileged user in a child, its commit left to
+// `commit`, whose value the child ends with (2: the save could not be made, 3: the user cannot
+// be taken on). The child's id.
+pid_t saveAsUnprivilegedUserInChild(const std::string& target, const std::function<int(Hdf5FileSave&)>& commit)
+{
+  const pid_t child = fork();
+  if (child == 0)
+  {
+    if (setgid(65534) != 0 || setuid(65534) != 0)
+    {
+      _exit(3);
+    }
+    Hdf5FileSave save(target);
+    if (!save.create())
+    {
+      _exit(2);
+    }
+    Hdf5FileWriter writer(save.getFileHandle(), kvHdf5Utils::FILE_TYPE_PROJECT);
+    writer.writeKVDBHeader();
+    _exit(commit(save));
+  }
+  return child;
+}
+
+// The exit status of the child, -1 where it did not exit.
+int exitStatusOf(pid_t child)
+{
+  int status = -1;
+  return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+} // namespace
+
+// The lock file of a project that another user made (and left, that user's reading killed), which
+// the saving user may not write: the commit holds it all the same, so that the other user's
+// reading and saving wait for the commit, where it let go of it once locked and renamed its files
+// with nothing held, every save after alike, the lock file never removed.
+TEST(Hdf5ProjectFile, ACommitHoldsTheLockFileOfAnotherUser)
+{
+  if (geteuid() != 0)
+  {
+    GTEST_SKIP() << "taking on another user needs root";
+  }
+  const ProjectBesideAnotherUsersLock project("");
+  ASSERT_FALSE(HasFailure());
+  int held[2], go[2];
+  ASSERT_EQ(pipe(held), 0);
+  ASSERT_EQ(pipe(go), 0);
+  const pid_t child = saveAsUnprivilegedUserInChild(project.target, [&](Hdf5FileSave& save) {
+    ::close(held[0]);
+    ::close(go[1]);
+    char byte = 0;
+    const Hdf5FileSave::CommitHold hold(save);
+    if (::write(held[1], "h", 1) != 1 || ::read(go[0], &byte, 1) != 1)
+    {
+      return 2;
+    }
+    return save.commit() ? 1 : 2;
+  });
+  ASSERT_GT(child, 0);
+  ::close(held[1]);
+  ::close(go[0]);
+  char byte = 0;
+  const bool holding = ::read(held[0], &byte, 1) == 1;
+  EXPECT_TRUE(holding) << "the save could not be taken on as another user";
+  if (holding)
+  {
+    // Another reader of the lock file's owner finds the set held for the commit.
+    const int fd = ::open(project.lock.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    EXPECT_NE(::flock(fd, LOCK_SH | LOCK_NB), 0) << "the commit holds nothing";
+    ::close(fd);
+  }
+  EXPECT_EQ(::write(go[1], "g", 1), 1);
+  ::close(go[1]);
+  ::close(held[0]);
+  EXPECT_EQ(exitStatusOf(child), 1);
+  EXPECT_FALSE(Hdf5Test::fileBytes(project.target) == project.oldBytes) << "the save did not replace the file";
+}
+
+// Where the lock file of another user records a commit of theirs that was killed part way, which
+// the saving user may neither carry out nor clear, the save is refused naming the lock file and
+// the project stays as it was: the save went through, and that user's next opening carried the
+// record out, renaming the killed save's file over it.
+TEST(Hdf5ProjectFile, ASaveIsRefusedOverAnotherUsersUnfinishedCommit)
+{
+  if (geteuid() != 0)
+  {
+    GTEST_SKIP() << "taking on another user needs root";
+  }
+  const ProjectBesideAnotherUsersLock project("");
+  ASSERT_FALSE(HasFailure());
+  const std::string killed = project.target + ".tmp1-2"; // the file of the other user's killed save
+  std::ofstream(killed, std::ios::binary) << "killed save";
+  std::ofstream(project.lock, std::ios::binary)
+    << std::string("korvan set commit 1\n") + "R" + killed + '\0' + project.target + '\0' + "E\n";
+  const pid_t child = saveAsUnprivilegedUserInChild(project.target, [&](Hdf5FileSave& save) {
+    if (save.commit())
+    {
+      return 1;
+    }
+    return save.getError() == "Unable to replace file " + project.target +
+                                ": the record of the files saved with it cannot be written (the lock file " +
+                                project.lock +
+                                " of another user records a save of theirs that did not end, which only they can "
+                                "finish (by opening the project))"
+             ? 0
+             : 4;
+  });
+  EXPECT_EQ(exitStatusOf(child), 0);
+  EXPECT_TRUE(Hdf5Test::fileBytes(project.target) == project.oldBytes) << "the save went through";
+  std::vector<std::string> left = filesIn(project.folder);
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{".shared.kvdb.lock", "shared.kvdb", "shared.kvdb.tmp1-2"}));
 }
 
 // Groups keep the order in which their attributes were written, for readers that list them so

@@ -423,6 +423,8 @@ TEST(NastranDeck, AStructuralLoadWithoutACardRefusesTheDeck) {
     bool body;
     std::vector<double> values;
     const char* reason;  // null: written
+    bool beamBeside = false;  // a beam part elsewhere in the model
+    bool onBeam = false;      // the load on the beam's own nodes
   };
   const std::vector<Case> table = {
       {"moment", 12, false, {0, 0, 40}, "the moment \"Load\" has no card in the Nastran deck"},
@@ -438,6 +440,10 @@ TEST(NastranDeck, AStructuralLoadWithoutACardRefusesTheDeck) {
       {"a nodal force's moment on solids", BC_NODAL_FORCE, false, {0, 0, 1, 0, 0, 2},
        "the nodal force \"Load\" puts a moment on nodes of solid elements, which Nastran cannot apply"},
       {"a nodal force without a moment", BC_NODAL_FORCE, false, {0, 0, 1, 0, 0, 0}, nullptr},
+      // A beam elsewhere gives the solid's grid points no rotations.
+      {"a nodal force's moment on solids beside a beam", BC_NODAL_FORCE, false, {0, 0, 1, 0, 0, 2},
+       "the nodal force \"Load\" puts a moment on nodes of solid elements, which Nastran cannot apply", true},
+      {"a nodal force's moment on a beam", BC_NODAL_FORCE, false, {0, 0, 1, 0, 0, 2}, nullptr, true, true},
   };
   for (const Case& c : table) {
     SCOPED_TRACE(c.what);
@@ -452,7 +458,15 @@ TEST(NastranDeck, AStructuralLoadWithoutACardRefusesTheDeck) {
       body->addStep(1, 1.0, std::vector<bool>(c.values.size(), true), c.values, kvGph::ConditionStepValue);
       d.set->dcSet->add(8u, body);
     } else {
-      d.set->bcSet->addBC(condition(Top, BCType(c.type), "Load", std::vector<bool>(c.values.size(), true), c.values));
+      CAEBC* load = condition(Top, BCType(c.type), "Load", std::vector<bool>(c.values.size(), true), c.values);
+      load->onBeamBody = c.onBeam;
+      d.set->bcSet->addBC(load);
+    }
+    if (c.beamBeside) {
+      auto* frame = new CAEDC("Frame", d.material.get());
+      frame->setTopoType(kvMsh::MeshTopoBeam, false, false, 1.0);
+      d.set->dcSet->add(9, frame);
+      ASSERT_TRUE(d.set->hasBeam());
     }
     expectWrittenOrRefused(d, c.reason);
   }

@@ -1588,13 +1588,18 @@ TEST(RadiossDecks, APressureOffFacesRefusesTheStarter) {
 // do not have: OpenRadioss would run the starter with the moment moving nothing. One that puts a
 // moment on solids refuses the starter by its name and the earlier deck stays; on a shell's nodes
 // it is written, and so is a nodal force of forces alone or of moments of 0 (a blank one is 0).
+// A beam part elsewhere gives the solid's nodes no rotations: the moment is named all the same
+// (the beam part is refused after it); on the beam's own nodes it is not.
 TEST(RadiossDecks, ANodalMomentOnSolidsRefusesTheStarter) {
+  ccxTest::DeckMaterial steel(7, 210e9, 0.3, 7850.0, 50.0, 460.0, 1.2e-5);
   const double blank = kvUnit::invalidValue();
   struct Case {
     const char* what;
     bool onShell;
     std::vector<double> row;  // load step 1
     const char* refusal;      // nullptr: written
+    bool beam = false;        // a beam part in the case
+    bool onBeam = false;      // the moment on the beam's nodes
   };
   const char* const onSolids =
       "the nodal force \"Twist\" puts a moment on nodes of solid elements, which OpenRadioss cannot apply";
@@ -1604,12 +1609,21 @@ TEST(RadiossDecks, ANodalMomentOnSolidsRefusesTheStarter) {
       {"moment on a shell", true, {0, 0, 1, 0, 5, 0}, nullptr},
       {"forces alone on solids", false, {3, 0, 1, 0, 0, 0}, nullptr},
       {"blank moment on solids", false, {0, 0, 1, blank, blank, blank}, nullptr},
+      {"moment on solids beside a beam", false, {0, 0, 1, 0, 5, 0}, onSolids, true},
+      {"moment on a beam", false, {0, 0, 1, 0, 5, 0}, "part 4 (\"Frame\") is a beam part", true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const fs::path dir = folderWithOldStarter("radioss-nodal-moment", c.what);
     CAESet* set = radiossCase(1, true);
+    if (c.beam) {
+      auto* dc = new CAEDC("Frame", &steel);
+      dc->setTopoType(kvMsh::MeshTopoBeam, false, false, 1.0);
+      set->dcSet->add(4, dc);
+      ASSERT_TRUE(set->hasBeam());
+    }
     addTwist(*set, BC_NODAL_FORCE, std::vector<bool>(6, false), c.row, c.onShell);
+    set->bcSet->getBCs().at(5)->onBeamBody = c.onBeam;
     RadiossDecks d = writeDecks(set, dir);
     if (!writtenUnlessRefused(d, c.refusal)) continue;
     // Curve 5c carries column c: the moment about YY is column 4.
@@ -1648,8 +1662,8 @@ TEST(RadiossDecks, ABeamPartRefusesTheStarterByName) {
 // A displacement's or velocity's rotations go out as /IMPDISP/ and /IMPVEL/ on XX, YY and ZZ,
 // which the nodes of solid elements do not have: one that turns solids refuses the starter by
 // its name and the earlier deck stays, where it went out as a card that moves nothing. On a
-// shell's nodes, or with beams in the case, it is written, and so is one whose rotations are 0,
-// left blank or free.
+// shell's nodes, or a beam's, it is written, and so is one whose rotations are 0, left blank or
+// free; a beam elsewhere in the case gives the solid's nodes no rotations.
 TEST(RadiossDecks, AnImposedRotationOnSolidsRefusesTheStarter) {
   ccxTest::DeckMaterial steel(7, 210e9, 0.3, 7850.0, 50.0, 460.0, 1.2e-5);
   const double blank = kvUnit::invalidValue();
@@ -1661,6 +1675,7 @@ TEST(RadiossDecks, AnImposedRotationOnSolidsRefusesTheStarter) {
     std::vector<bool> imposed;
     std::vector<double> row;  // load step 1
     const char* refusal;      // nullptr: written
+    bool onBeam = false;      // on the beam's own nodes
   };
   const std::vector<Case> cases = {
       {"displacement turning solids", BC_DISPLACEMENT, false, false, six, {0, 0.5, 0, 0, 0.1, 0},
@@ -1668,7 +1683,9 @@ TEST(RadiossDecks, AnImposedRotationOnSolidsRefusesTheStarter) {
       {"velocity turning solids", BC_VELOCITY, false, false, six, {0, 0, 0, -2, 0, 0},
        "the velocity \"Twist\" turns nodes of solid elements, which OpenRadioss cannot apply"},
       {"displacement turning a shell", BC_DISPLACEMENT, true, false, six, {0, 0.5, 0, 0, 0.1, 0}, nullptr},
-      {"velocity turning with beams", BC_VELOCITY, false, true, six, {0, 0, 0, -2, 0, 0}, nullptr},
+      {"velocity turning a beam", BC_VELOCITY, false, true, six, {0, 0, 0, -2, 0, 0}, nullptr, true},
+      {"velocity turning solids beside a beam", BC_VELOCITY, false, true, six, {0, 0, 0, -2, 0, 0},
+       "the velocity \"Twist\" turns nodes of solid elements, which OpenRadioss cannot apply"},
       {"rotations held at 0 on solids", BC_DISPLACEMENT, false, false, six, {0, 0.5, 0, 0, 0, 0}, nullptr},
       {"rotations free on solids", BC_VELOCITY, false, false, translations, {0, 0.5, 0, 3, 3, 3}, nullptr},
       {"rotations left blank and free", BC_DISPLACEMENT, false, false, translations,
@@ -1685,6 +1702,7 @@ TEST(RadiossDecks, AnImposedRotationOnSolidsRefusesTheStarter) {
       ASSERT_TRUE(set->hasBeam());
     }
     addTwist(*set, c.type, c.imposed, c.row, c.onShell);
+    set->bcSet->getBCs().at(5)->onBeamBody = c.onBeam;
     RadiossDecks d = writeDecks(set, dir);
     if (c.refusal) {
       expectRefusedKeepingTheOld(d, c.refusal);
