@@ -6,7 +6,6 @@
 #include "KMDataMeshNode.h"
 #include "KMESHDataGroup.h"
 #include "KMESHDataMesh.h"
-#include "KMDataVolume.h"
 
 #include <gtest/gtest.h>
 
@@ -333,9 +332,7 @@ TEST(AsterDriver, ConditionsOnTheSidesOfABoxHoldEveryNodeOfTheSides) {
     SCOPED_TRACE(name);
     SolverMeshTest::Box box = SolverMeshTest::makeBox(c.kind, c.order, false, "aster sides " + name, c.complete);
     ASSERT_TRUE(box.error.empty()) << box.error;
-    KMESHDataGroup part(7, box.mesh.get(), KMDataElem_Volume);
-    for (KMDataVolumeIteratorPtr it = box.mesh->get_volumes_iterator(false); it->more();) part.add_id(int(it->next()->get_id()));
-    part.setPartTopoMatInfo(GUIGroupMaterial, 3, KMDataElem_Volume, kvMsh::MeshTopoSolid, 3);
+    const std::unique_ptr<KMESHDataGroup> part = SolverMeshTest::allOfTheVolumes(*box.mesh, 7, 3);
     std::vector<std::unique_ptr<KMESHDataGroup>> sides = SolverMeshTest::sideGroups(box);
     KMESHDataGroup& held = *sides[0];   // x = 0, id 1: a support, by its nodes
     KMESHDataGroup& pressed = *sides[1];  // x = 2, id 2: a pressure, by its cells
@@ -347,7 +344,7 @@ TEST(AsterDriver, ConditionsOnTheSidesOfABoxHoldEveryNodeOfTheSides) {
     writer.set_mesh(box.mesh.get());
     writer.add_mesh_bc_group(&held);
     writer.add_mesh_bc_group(&pressed);
-    writer.add_mesh_mat_group(&part);
+    writer.add_mesh_mat_group(part.get());
     ASSERT_EQ(writer.Execute(false), TRANSFER_OK) << writer.get_mesh_error()->comment;
 
     const auto b = blocks(readFile(file));

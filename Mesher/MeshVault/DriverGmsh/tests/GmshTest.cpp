@@ -8,7 +8,6 @@
 #include "KMDataMeshNode.h"
 #include "KMESHDataGroup.h"
 #include "KMESHDataMesh.h"
-#include "KMDataVolume.h"
 
 #include <gtest/gtest.h>
 
@@ -620,9 +619,7 @@ print('side', len(side), 'held', len(held), 'missing', len(side - set(n for n, x
     SCOPED_TRACE(name);
     SolverMeshTest::Box box = SolverMeshTest::makeBox(c.kind, c.order, false, "gmsh aster sides " + name, c.complete);
     ASSERT_TRUE(box.error.empty()) << box.error;
-    KMESHDataGroup part(7, box.mesh.get(), KMDataElem_Volume);
-    for (KMDataVolumeIteratorPtr it = box.mesh->get_volumes_iterator(false); it->more();) part.add_id(int(it->next()->get_id()));
-    part.set_group_type(GUIGroupMaterial);
+    const std::unique_ptr<KMESHDataGroup> part = SolverMeshTest::allOfTheVolumes(*box.mesh, 7, 3);
     std::vector<std::unique_ptr<KMESHDataGroup>> sides = SolverMeshTest::sideGroups(box);
     DriverGmshDataWriteMesh writer;
     writer.asterNaming = true;
@@ -630,7 +627,7 @@ print('side', len(side), 'held', len(held), 'missing', len(side - set(n for n, x
     writer.set_file_name(file);
     writer.set_mesh(box.mesh.get());
     writer.add_mesh_bc_group(sides[0].get());
-    writer.add_mesh_mat_group(&part);
+    writer.add_mesh_mat_group(part.get());
     ASSERT_EQ(writer.Execute(false), TRANSFER_OK);
     const DriverTest::Run r = run({KORVAN_PYTHON3, "-c", script, file});
     ASSERT_TRUE(r.ok) << r.err;
