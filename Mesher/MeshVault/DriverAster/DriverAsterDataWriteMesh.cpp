@@ -35,7 +35,10 @@ const Kind kKinds[] = {{1, "SEG2", 1, 2, Line2},      {2, "TRIA3", 2, 3, Tri3}, 
                        {7, "PYRAM5", 3, 5, Pyr5},     {8, "SEG3", 1, 3, Line3},      {9, "TRIA6", 2, 6, Tri6},
                        {10, "QUAD8", 2, 8, Quad8},    {11, "TETRA10", 3, 10, Tet10}, {12, "HEXA27", 3, 27, Hex27},
                        {13, "PENTA18", 3, 18, NoShape}, {14, "PYRAM13", 3, 13, Pyr13}, {17, "HEXA20", 3, 20, Hex20},
-                       {18, "PENTA15", 3, 15, Penta15}};
+                       {18, "PENTA15", 3, 15, Penta15}, {19, "QUAD9", 2, 9, NoShape}};
+// The cell of an 8-node face on the side of a 27-node hexahedron: the face's nodes in the QUAD8
+// order, then the side's centre.
+const int kQuad8 = 10, kQuad9 = 19;
 
 const Kind* kindOf(int code) {
   for (const Kind& k : kKinds)
@@ -160,6 +163,7 @@ TransferFemMesh::Status DriverAsterDataWriteMesh::executeMail() {
         conditionCells[int(e->get_id())] = true;
   }
   std::vector<std::pair<std::string, SolverMesh::KindCounter>> holes;
+  const SolverMesh::Hex27Sides hex27Sides(*myMesh);
   auto add = [&](const KMDataMeshElem* e, bool needPrimary) {
     const bool own = !needPrimary || e->isPrimary();
     if (!own && !conditionCells.count(int(e->get_id()))) return;
@@ -177,6 +181,10 @@ TransferFemMesh::Status DriverAsterDataWriteMesh::executeMail() {
     Record r{int(e->get_id()), code, {}};
     for (int i = 0; i < e->get_number_of_nodes(); ++i) r.ids.push_back(int(e->get_mesh_node(i)->get_id()));
     reorderToAsterOrder(code, r.ids);
+    if (const std::uint64_t centre = !own && code == kQuad8 ? hex27Sides.centre(e) : 0) {
+      r.code = kQuad9;
+      r.ids.push_back(int(centre));
+    }
     records.push_back(std::move(r));
   };
   if (myMesh->get_number_of_edges() > 0)
@@ -274,9 +282,12 @@ TransferFemMesh::Status DriverAsterDataWriteMesh::executeMail() {
           continue;
         }
         if (!byNodes || e->get_element_type() == KMDataElem_Node) continue;
-        for (int i = 0; i < e->get_number_of_nodes(); ++i) {
-          const KMDataMeshNode* n = e->get_mesh_node(i);
-          const auto number = n ? nodeNumber.find(int(n->get_id())) : nodeNumber.end();
+        std::vector<int> ids;
+        for (int i = 0; i < e->get_number_of_nodes(); ++i)
+          if (const KMDataMeshNode* n = e->get_mesh_node(i)) ids.push_back(int(n->get_id()));
+        if (const std::uint64_t centre = hex27Sides.centre(e)) ids.push_back(int(centre));
+        for (int id : ids) {
+          const auto number = nodeNumber.find(id);
           if (number != nodeNumber.end() && seen.emplace(number->second, true).second)
             unwrittenNodes.push_back(number->second);
         }

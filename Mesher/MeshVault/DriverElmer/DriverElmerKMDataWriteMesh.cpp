@@ -82,23 +82,6 @@ void turnOut(const KMDataMeshHub& mesh, const KMDataMeshElem* volume, int type, 
   if (ids.size() >= 2 * corners) std::reverse(ids.begin() + long(corners), ids.begin() + long(2 * corners));
 }
 
-// The node at the centre of the side of the 27-node hexahedron `volume` whose corners are those
-// of `face`; 0 when `volume` is no such hexahedron or has no such side.
-std::uint64_t sideCentre(const KMDataMeshElem* volume, const KMDataMeshElem* face) {
-  if (!volume || shape_of(volume) != Hex27) return 0;
-  std::vector<unsigned> corners = face->getCornerNodeIds();
-  std::sort(corners.begin(), corners.end());
-  const std::vector<std::vector<int>>& extra = medium_corners(Hex27);
-  for (std::size_t k = 0; k < extra.size(); ++k) {
-    if (extra[k].size() != 4) continue;
-    std::vector<unsigned> side;
-    for (int c : extra[k]) side.push_back(unsigned(volume->get_mesh_node(c)->get_id()));
-    std::sort(side.begin(), side.end());
-    if (side == corners) return std::uint64_t(volume->get_mesh_node(corner_count(Hex27) + int(k))->get_id());
-  }
-  return 0;
-}
-
 }  // namespace
 
 void DriverElmerKMDataWriteMesh::setRecordFaces(const KMESHDataGroupBase* group, std::vector<std::uint64_t>& ids) {
@@ -270,7 +253,7 @@ TransferFemMesh::Status DriverElmerKMDataWriteMesh::Execute(bool) {
             // a 408 would leave that node out of the boundary (free of its supports, outside its
             // loads' integration), so the face goes out as the 409 of the side.
             if (b->type == 408 && !parents.empty())
-              if (const std::uint64_t centre = sideCentre(parents[0], e)) {
+              if (const std::uint64_t centre = SolverMesh::side_centre(parents[0], e)) {
                 b->type = 409;
                 b->node_ids.push_back(centre);
               }

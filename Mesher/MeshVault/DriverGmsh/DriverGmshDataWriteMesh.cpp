@@ -206,6 +206,9 @@ TransferFemMesh::Status DriverGmshDataWriteMesh::executeAscii() {
     std::vector<std::pair<int, int>> points;  // physical tag, node id
     std::set<int> withCells, withPoints;     // the condition groups that got cells or points
     std::set<const KMESHDataGroupBase*> firstOfId;
+    // The Code_Aster mesh keeps a 27-node hexahedron's side centres, which its 8-node faces leave
+    // out: the points of a condition on such a face hold the centre as well.
+    const SolverMesh::Hex27Sides hex27Sides = asterNaming ? SolverMesh::Hex27Sides(*myMesh) : SolverMesh::Hex27Sides();
     {
       std::set<int> ids;
       for (const KMESHDataGroupBase* g : myBCGroups)
@@ -234,6 +237,7 @@ TransferFemMesh::Status DriverGmshDataWriteMesh::executeAscii() {
         } else if (e->get_element_type() != KMDataElem_Node) {
           for (int k = 0; k < e->get_number_of_nodes(); ++k)
             if (const KMDataMeshNode* n = e->get_mesh_node(k)) point(int(n->get_id()));
+          if (const std::uint64_t centre = hex27Sides.centre(e)) point(int(centre));
         }
       }
     }

@@ -336,6 +336,42 @@ KMDataNodeOrder::Shape linear_shape(KMDataNodeOrder::Shape s) {
   }
 }
 
+std::uint64_t side_centre(const KMDataMeshElem* volume, const KMDataMeshElem* face) {
+  using namespace KMDataNodeOrder;
+  if (!volume || !face || shape_of(volume) != Hex27) return 0;
+  std::vector<unsigned> corners = face->getCornerNodeIds();
+  std::sort(corners.begin(), corners.end());
+  const std::vector<std::vector<int>>& extra = medium_corners(Hex27);
+  for (std::size_t k = 0; k < extra.size(); ++k) {
+    if (extra[k].size() != 4) continue;
+    std::vector<unsigned> side;
+    for (int c : extra[k]) side.push_back(unsigned(volume->get_mesh_node(c)->get_id()));
+    std::sort(side.begin(), side.end());
+    if (side == corners) return std::uint64_t(volume->get_mesh_node(corner_count(Hex27) + int(k))->get_id());
+  }
+  return 0;
+}
+
+Hex27Sides::Hex27Sides(const KMDataMeshHub& mesh) {
+  if (mesh.get_volumes_count() == 0) return;
+  for (KMDataVolumeIteratorPtr it = mesh.get_volumes_iterator(false); it->more();) {
+    const KMDataMeshElem* v = it->next();
+    if (KMDataNodeOrder::shape_of(v) != KMDataNodeOrder::Hex27) continue;
+    for (std::vector<unsigned> side : v->getSubmeshCornerNodes()) {
+      std::sort(side.begin(), side.end());
+      mySides.emplace(std::move(side), v);
+    }
+  }
+}
+
+std::uint64_t Hex27Sides::centre(const KMDataMeshElem* face) const {
+  if (mySides.empty() || !face || KMDataNodeOrder::shape_of(face) != KMDataNodeOrder::Quad8) return 0;
+  std::vector<unsigned> corners = face->getCornerNodeIds();
+  std::sort(corners.begin(), corners.end());
+  const auto at = mySides.find(corners);
+  return at == mySides.end() ? 0 : side_centre(at->second, face);
+}
+
 bool turns_into_volume(const KMDataMeshHub& mesh, const KMDataMeshElem* face, const std::vector<std::uint64_t>& corners) {
   if (!face || !face->hasVolSurfPair() || corners.size() < 3) return false;
   return turns_into(mesh, mesh.get_elem_by_id(unsigned(face->get_paired_volume())), corners);

@@ -169,6 +169,25 @@ std::vector<std::uint64_t> file_ids(KMDataNodeOrder::Format format, const KMData
 /// The linear shape of the corners of `shape` (Tet10 gives Tet4, Line3 Line2).
 KMDataNodeOrder::Shape linear_shape(KMDataNodeOrder::Shape shape);
 
+/// The node at the centre of the side of the 27-node hexahedron `volume` whose corners are those
+/// of `face`; 0 when `volume` is no such hexahedron or has no such side.
+std::uint64_t side_centre(const KMDataMeshElem* volume, const KMDataMeshElem* face);
+
+/// The sides of a mesh's 27-node hexahedra. A side has a centre node, which the 8-node face on
+/// it leaves out: a file that writes the volume with that node writes the face's cell or node
+/// set with it too, else a support leaves the node free and a load leaves it out.
+class Hex27Sides {
+public:
+  Hex27Sides() = default;  ///< none
+  explicit Hex27Sides(const KMDataMeshHub& mesh);
+  /// The centre node of the side whose corners the 8-node face `face` has; 0 when it lies on the
+  /// side of no 27-node hexahedron (or is no such face).
+  std::uint64_t centre(const KMDataMeshElem* face) const;
+
+private:
+  std::map<std::vector<unsigned>, const KMDataMeshElem*> mySides;
+};
+
 /// True when the corners `corners` (node ids, in the order a file lists them) of the face `face`
 /// turn into the volume the face bounds: by the right-hand rule over the corners their normal
 /// points into that volume. A mesher stores a boundary face in either turn, and a face load of a

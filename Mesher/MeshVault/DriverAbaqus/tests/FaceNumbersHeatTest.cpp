@@ -3,12 +3,14 @@
 // its name (*DFLUX S<k>, *FILM F<k>). On a gmsh box [0, 2] x [0, 1] x [0, 1] of every element
 // kind, held at 0 degrees on x = 0 and heated through x = 2, ccx must give the exact straight
 // temperature field T = q x / k of heat that enters through x = 2 alone: a label naming another
-// face of an element would heat the box's side or its inside instead and bend the field.
+// face of an element would heat the box's side or its inside instead and bend the field. The
+// 27-node hexahedra, written as 20-node ones, take the labels of their corners.
 
 #include "../../Driver/tests/DriverTestSupport.h"
 #include "../../DriverISTR/tests/SolverMeshTestSupport.h"
 
 #include "DriverAbaqusKMDataWriteMesh.h"
+#include "KMDataMeshNode.h"
 #include "KMDataVolume.h"
 #include "KMESHDataGroup.h"
 #include "KMESHDataMesh.h"
@@ -20,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
 #include <sstream>
 
 using namespace DriverTest;
@@ -91,12 +94,17 @@ std::vector<Step> steps(const std::string& dat) {
 
 TEST(FaceNumbersHeat, FluxAndFilmOnTheLabelledSurfacesOfOneSideHeatThatSideInCalculix) {
   if (::access(kCcx, X_OK) != 0) GTEST_SKIP() << "ccx is not installed";
-  const std::vector<std::pair<std::string, int>> boxes = {{"tet", 1}, {"tet", 2}, {"hex", 1},
-                                                          {"hex", 2}, {"prism", 1}, {"prism", 2}};
-  for (const auto& [kind, order] : boxes) {
-    const std::string job = kind + std::to_string(order);
+  struct Kind {
+    std::string kind;
+    int order;
+    bool complete;
+  };
+  const std::vector<Kind> boxes = {{"tet", 1, false}, {"tet", 2, false}, {"hex", 1, false}, {"hex", 2, false},
+                                   {"hex", 2, true},  {"prism", 1, false}, {"prism", 2, false}};
+  for (const auto& [kind, order, complete] : boxes) {
+    const std::string job = kind + std::to_string(order) + (complete ? "c" : "");
     SCOPED_TRACE(job);
-    Box box = makeBox(kind, order, true, "face-numbers-heat-box");
+    Box box = makeBox(kind, order, true, "face-numbers-heat-box", complete);
     ASSERT_TRUE(box.error.empty()) << box.error;
     KMESHDataMesh& mesh = *box.mesh;
     for (KMDataVolumeIteratorPtr it = mesh.get_volumes_iterator(false); it->more();)
@@ -114,7 +122,8 @@ TEST(FaceNumbersHeat, FluxAndFilmOnTheLabelledSurfacesOfOneSideHeatThatSideInCal
       writer.add_mesh_bc_group(g.get());
     }
     writer.add_mesh_bc_group(&x0);
-    ASSERT_EQ(writer.Execute(false), TRANSFER_OK);
+    // The 27-node hexahedra go out as 20-node ones, which is said.
+    ASSERT_EQ(writer.Execute(false), complete ? TRANSFER_WARN_SKIPPED : TRANSFER_OK);
     const std::string meshText = readFile(path(job + "-mesh.inp"));
     const std::vector<int> labels = labelsOf(meshText, 101);  // the side x = 2
     ASSERT_FALSE(labels.empty()) << meshText.substr(0, 2000);
@@ -139,6 +148,13 @@ TEST(FaceNumbersHeat, FluxAndFilmOnTheLabelledSurfacesOfOneSideHeatThatSideInCal
     EXPECT_EQ(r.out.find("*ERROR"), std::string::npos) << r.out;
 
     const std::map<long, double> x = nodeXs(meshText);
+    // A 27-node hexahedron goes out by its first 20 nodes: its side and volume centres are nodes
+    // of no element, to which ccx gives no temperature.
+    std::set<long> centres;
+    if (complete)
+      for (KMDataVolumeIteratorPtr it = mesh.get_volumes_iterator(false); it->more();)
+        if (const KMDataMeshElem* v = it->next(); v->get_number_of_nodes() == 27)
+          for (int k = 20; k < 27; ++k) centres.insert(long(v->get_mesh_node(k)->get_id()));
     const std::vector<Step> s = steps(readFile(path(job + ".dat")));
     ASSERT_EQ(s.size(), 2u);
     const double slope[2] = {1.5, 4.0}, heat[2] = {-3.0, -8.0};
@@ -149,6 +165,7 @@ TEST(FaceNumbersHeat, FluxAndFilmOnTheLabelledSurfacesOfOneSideHeatThatSideInCal
       double worst = 0.0;
       long at = 0;
       for (const auto& [node, T] : s[std::size_t(k)].T) {
+        if (centres.count(node)) continue;
         const double off = std::fabs(T - slope[k] * x.at(node));
         if (off > worst) worst = off, at = node;
       }

@@ -1,5 +1,6 @@
 #include "../../Driver/tests/DriverTestPrimary.h"
 #include "../../Driver/tests/DriverTestSupport.h"
+#include "../../DriverISTR/tests/SolverMeshTestSupport.h"
 
 #include "DriverAsterDataWriteMesh.h"
 #include "KMDataMeshNode.h"
@@ -10,6 +11,7 @@
 
 #include <cmath>
 #include <regex>
+#include <set>
 #include <sstream>
 
 using namespace DriverTest;
@@ -308,4 +310,93 @@ TEST(AsterDriver, TheFacesALoadActsOnAreCellsOfTheFile) {
                                 " GROUP_MA\n ID_8\n M1\n FINSF\n %\n"
                                 " GROUP_MA\n ID_9\n M1\n FINSF\n %\n GROUP_NO\n ID_9\n N1 N2 N4\n FINSF\n %\n"
                                 " GROUP_MA\n ID_1\n M3 M4\n FINSF\n %\n FIN\n");
+}
+
+// A condition on the sides of a box holds every node of those sides, of every solid kind: the
+// pressed side's cells (a pressure acts through them) cover each of its nodes, their medium and
+// centre nodes where the face's own kind puts them, and the held side's node group names each
+// of its nodes. A side of a 27-node hexahedron has a centre node that its 8-node face leaves
+// out: it went out as a QUAD8 cell and a node group without that node, so a support left the
+// centres free and a pressure left them out of its integration.
+TEST(AsterDriver, ConditionsOnTheSidesOfABoxHoldEveryNodeOfTheSides) {
+  struct Case {
+    const char* kind;
+    int order;
+    bool complete;
+    const char* face;
+    std::size_t faceNodes;
+  };
+  for (const Case& c : {Case{"tet", 2, false, "TRIA6", 6}, Case{"prism", 2, false, "QUAD8", 8}, Case{"hex", 1, false, "QUAD4", 4},
+                        Case{"hex", 2, false, "QUAD8", 8}, Case{"hex", 2, true, "QUAD9", 9}}) {
+    const std::string name = std::string(c.kind) + std::to_string(c.order) + (c.complete ? " complete" : "");
+    SCOPED_TRACE(name);
+    SolverMeshTest::Box box = SolverMeshTest::makeBox(c.kind, c.order, false, "aster sides " + name, c.complete);
+    ASSERT_TRUE(box.error.empty()) << box.error;
+    const std::unique_ptr<KMESHDataGroup> part = SolverMeshTest::allOfTheVolumes(*box.mesh, 7, 3);
+    std::vector<std::unique_ptr<KMESHDataGroup>> sides = SolverMeshTest::sideGroups(box);
+    KMESHDataGroup& held = *sides[0];   // x = 0, id 1: a support, by its nodes
+    KMESHDataGroup& pressed = *sides[1];  // x = 2, id 2: a pressure, by its cells
+    held.is_surface = false;
+    pressed.set_group_type(GUIGroupBoundary2);
+    DriverAsterDataWriteMesh writer;
+    const std::string file = path("sides " + name + ".mail");
+    writer.set_file_name(file);
+    writer.set_mesh(box.mesh.get());
+    writer.add_mesh_bc_group(&held);
+    writer.add_mesh_bc_group(&pressed);
+    writer.add_mesh_mat_group(part.get());
+    ASSERT_EQ(writer.Execute(false), TRANSFER_OK) << writer.get_mesh_error()->comment;
+
+    const auto b = blocks(readFile(file));
+    std::map<std::string, std::array<double, 3>> xyz;
+    for (const auto& rec : b.at("COOR_3D")) xyz[rec[0]] = {std::stod(rec[1]), std::stod(rec[2]), std::stod(rec[3])};
+    std::map<std::string, std::vector<std::string>> cells;  // cell -> its kind, then its nodes
+    for (const auto& [kind, records] : b)
+      if (kind != "COOR_3D" && kind != "GROUP_MA" && kind != "GROUP_NO")
+        for (const auto& rec : records) {
+          cells[rec[0]] = {kind};
+          cells[rec[0]].insert(cells[rec[0]].end(), rec.begin() + 1, rec.end());
+        }
+    auto members = [&](const char* block, const std::string& group) {
+      std::set<std::string> r;
+      if (b.count(block))
+        for (const auto& rec : b.at(block))
+          if (!rec.empty() && rec[0] == group) r.insert(rec.begin() + 1, rec.end());
+      return r;
+    };
+    // The nodes of the written solids at x = 0 and at x = 2.
+    std::set<std::string> atZero, atTwo;
+    for (const auto& [cell, rec] : cells)
+      if (rec[0].rfind("TETRA", 0) == 0 || rec[0].rfind("PENTA", 0) == 0 || rec[0].rfind("HEXA", 0) == 0)
+        for (std::size_t k = 1; k < rec.size(); ++k) {
+          if (xyz.at(rec[k])[0] == 0) atZero.insert(rec[k]);
+          if (xyz.at(rec[k])[0] == 2) atTwo.insert(rec[k]);
+        }
+    ASSERT_FALSE(atZero.empty());
+    EXPECT_EQ(members("GROUP_NO", "ID_1"), atZero);
+    const std::set<std::string> pressedCells = members("GROUP_MA", "ID_2");
+    ASSERT_EQ(pressedCells.size(), box.sideFaces.at(2).size());
+    std::set<std::string> covered;
+    for (const std::string& cell : pressedCells) {
+      const std::vector<std::string>& rec = cells.at(cell);
+      ASSERT_EQ(rec[0], c.face) << cell;
+      ASSERT_EQ(rec.size(), c.faceNodes + 1) << cell;
+      covered.insert(rec.begin() + 1, rec.end());
+      // The medium nodes halve the edges 1-2, 2-3, ...; the centre of a QUAD9 is the corners'.
+      const std::size_t corners = c.faceNodes == 6 ? 3 : 4;
+      auto at = [&](std::size_t k) { return xyz.at(rec[k + 1]); };
+      for (std::size_t m = corners; m < 2 * corners && m < c.faceNodes; ++m) {
+        const std::array<double, 3> p = at(m - corners), q = at((m - corners + 1) % corners), r = at(m);
+        EXPECT_LT(std::hypot(r[0] - (p[0] + q[0]) / 2, r[1] - (p[1] + q[1]) / 2, r[2] - (p[2] + q[2]) / 2), 1e-12) << cell;
+      }
+      if (c.faceNodes == 9) {
+        std::array<double, 3> centre{0, 0, 0};
+        for (std::size_t k = 0; k < 4; ++k)
+          for (int d = 0; d < 3; ++d) centre[std::size_t(d)] += at(k)[std::size_t(d)] / 4;
+        const std::array<double, 3> r = at(8);
+        EXPECT_LT(std::hypot(r[0] - centre[0], r[1] - centre[1], r[2] - centre[2]), 1e-12) << cell;
+      }
+    }
+    EXPECT_EQ(covered, atTwo);
+  }
 }

@@ -1,5 +1,6 @@
 #include "../../Driver/tests/DriverTestPrimary.h"
 #include "../../Driver/tests/DriverTestSupport.h"
+#include "../../DriverISTR/tests/SolverMeshTestSupport.h"
 
 #include "DriverGmshDataWriteMesh.h"
 #include "KMDataEdge.h"
@@ -578,6 +579,67 @@ TEST(GmshDriver, CodeAsterConditionsOnNodesOrBoundaryFacesArePointGroups) {
             "ID_6 0 1\nID_6 0 2\nID_6 0 4\n"
             "ID_7 0 1\nID_7 0 2\nID_7 0 4\nID_7 2 1,2,3\n")
       << r.out;
+}
+
+// For Code_Aster a support on the side of a solid holds every node of that side, of every solid
+// kind: gmsh reads a point cell of the condition's group on each node of the volumes at x = 0.
+// A side of a 27-node hexahedron has a centre node that its 8-node face leaves out, and the
+// group held the face's nodes alone, so the support left the centres free.
+TEST(GmshDriver, CodeAsterSupportsOnTheSideOfABoxHoldEveryNodeOfTheSide) {
+  const char* script = R"PY(
+import sys, gmsh
+gmsh.initialize(readConfigFiles=False)
+gmsh.option.setNumber('General.Terminal', 0)
+gmsh.open(sys.argv[1])
+def xs(dim, entity):
+    found = set()
+    types, tags, nodes = gmsh.model.mesh.getElements(dim, entity)
+    for nd in nodes:
+        for n in nd:
+            c = gmsh.model.mesh.getNode(int(n))[0]
+            found.add((int(n), float(c[0])))
+    return found
+solids, held = set(), set()
+for dim, tag in gmsh.model.getPhysicalGroups():
+    for e in gmsh.model.getEntitiesForPhysicalGroup(dim, tag):
+        if dim == 3:
+            solids |= xs(dim, e)
+        elif dim == 0 and gmsh.model.getPhysicalName(dim, tag) == 'ID_1':
+            held |= xs(dim, e)
+side = set(n for n, x in solids if x == 0)
+print('side', len(side), 'held', len(held), 'missing', len(side - set(n for n, x in held)), 'off', len(set(n for n, x in held) - side))
+)PY";
+  struct Case {
+    const char* kind;
+    int order;
+    bool complete;
+  };
+  for (const Case& c : {Case{"tet", 2, false}, Case{"hex", 2, false}, Case{"hex", 2, true}}) {
+    const std::string name = std::string(c.kind) + std::to_string(c.order) + (c.complete ? " complete" : "");
+    SCOPED_TRACE(name);
+    SolverMeshTest::Box box = SolverMeshTest::makeBox(c.kind, c.order, false, "gmsh aster sides " + name, c.complete);
+    ASSERT_TRUE(box.error.empty()) << box.error;
+    const std::unique_ptr<KMESHDataGroup> part = SolverMeshTest::allOfTheVolumes(*box.mesh, 7, 3);
+    std::vector<std::unique_ptr<KMESHDataGroup>> sides = SolverMeshTest::sideGroups(box);
+    DriverGmshDataWriteMesh writer;
+    writer.asterNaming = true;
+    const std::string file = path("aster sides " + name + ".msh");
+    writer.set_file_name(file);
+    writer.set_mesh(box.mesh.get());
+    writer.add_mesh_bc_group(sides[0].get());
+    writer.add_mesh_mat_group(part.get());
+    ASSERT_EQ(writer.Execute(false), TRANSFER_OK);
+    const DriverTest::Run r = run({KORVAN_PYTHON3, "-c", script, file});
+    ASSERT_TRUE(r.ok) << r.err;
+    std::istringstream in(r.out);
+    std::string w1, w2, w3, w4;
+    std::size_t side = 0, held = 0, missing = 1, off = 1;
+    in >> w1 >> side >> w2 >> held >> w3 >> missing >> w4 >> off;
+    EXPECT_GT(side, 0u) << r.out;
+    EXPECT_EQ(held, side) << r.out;
+    EXPECT_EQ(missing, 0u) << r.out;
+    EXPECT_EQ(off, 0u) << r.out;
+  }
 }
 
 namespace {

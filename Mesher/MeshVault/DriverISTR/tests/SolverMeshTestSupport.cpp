@@ -264,6 +264,14 @@ std::unique_ptr<KMESHDataGroup> halfOfTheVolumes(KMESHDataMesh& mesh, int materi
   return part;
 }
 
+std::unique_ptr<KMESHDataGroup> allOfTheVolumes(KMESHDataMesh& mesh, int id, int material) {
+  auto part = std::make_unique<KMESHDataGroup>(id, &mesh, KMDataElem_Volume);
+  part->setPartTopoMatInfo(GUIGroupMaterial, material, KMDataElem_Volume, kvMsh::MeshTopoSolid, 3);
+  part->set_internal_name("All");
+  for (KMDataVolumeIteratorPtr it = mesh.get_volumes_iterator(); it->more();) part->add_id(int(it->next()->get_id()));
+  return part;
+}
+
 std::string joined(const std::list<std::string>& messages) {
   std::string text;
   for (const std::string& m : messages) text += m + "\n";

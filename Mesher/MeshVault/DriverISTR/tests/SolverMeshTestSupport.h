@@ -57,6 +57,9 @@ Box makePlainBox(const PlainBox& c, bool gaps, const std::string& dir);
 /// A part (group 1, material group of material `material`, named "Half") of the mesh's volumes of
 /// odd id; `outside` becomes the count of the volumes it leaves out.
 std::unique_ptr<KMESHDataGroup> halfOfTheVolumes(KMESHDataMesh& mesh, int material, int& outside);
+/// A part (group `id`, material group of material `material`, named "All") of every volume of
+/// the mesh.
+std::unique_ptr<KMESHDataGroup> allOfTheVolumes(KMESHDataMesh& mesh, int id, int material);
 /// A writer's messages, one per line.
 std::string joined(const std::list<std::string>& messages);
 
