@@ -16250,6 +16250,75 @@ TEST_F(UnitSwitchDeckTest, AMeshOfAnotherLengthUnitIsRefusedAfterTheProjectIsSav
   }
 }
 
+// A part of particles of 1 kg each in SI, before a held block: the session switched to
+// millimetre-tonne-second and to CGS (each meshed again), saved and opened again in another
+// session, the mass of the starter's /PROP/SPH card in the mass unit of its /UNIT card is the
+// same 1 kg, and a copy of the part keeps it too. The part's "Mass", a plain number the starter
+// reads in the session's mass unit, kept its number through a switch: 1 kg went out as 1 t in
+// millimetres and 1 g in CGS.
+TEST_F(UnitSwitchDeckTest, AParticlePartsMassKeepsItsSizeThroughSwitchesSavingAndCopying) {
+  useSystem(1);
+  auto [grains, block] = meshedGrainsBeforeABlock();
+  ASSERT_FALSE(HasFailure());
+  // Imported parts: the project file keeps their shapes.
+  for (Fem::FemPart* part : {grains, block}) part->Source.set_value_no_event("part.step");
+  grains->Mass.set_value(1.0);
+  addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Hold", block, faceAt(block, 2, 0.0));
+  int exports = 0;
+  // The particles' mass the starter gives, in kilograms.
+  const auto starterMassInKg = [&]() -> double {
+    const fs::path folder = femtest::freshFolder("particle mass " + std::to_string(++exports));
+    markReady();
+    console.errors.clear();
+    if (!solution->exportOpenRadiossScripts(QString::fromStdString(folder.string()))) {
+      ADD_FAILURE() << errors();
+      return 0.0;
+    }
+    const std::string starter = femtest::fileText((folder / "radioss_korvan_0000.rad").string());
+    static const std::regex unitCard(R"(\n/UNIT/\d+\nCurrent Korvan unit system\n *(\S+) )");
+    static const std::regex sphCard("\n/PROP/SPH/\\d+/\\d+\n[^\n]*\n#[^\n]*\n *(\\S+) ");
+    std::smatch unit, mass;
+    if (!std::regex_search(starter, unit, unitCard) || !std::regex_search(starter, mass, sphCard)) {
+      ADD_FAILURE() << starter;
+      return 0.0;
+    }
+    const std::map<std::string, double> kilograms{{"kg", 1.0}, {"Mg", 1000.0}, {"g", 0.001}};
+    const auto found = kilograms.find(unit[1].str());
+    if (found == kilograms.end()) {
+      ADD_FAILURE() << unit[1].str();
+      return 0.0;
+    }
+    return std::stod(mass[1].str()) * found->second;
+  };
+  EXPECT_NEAR(starterMassInKg(), 1.0, 1e-12);
+  for (int system : {3, 6, 1, 3}) {
+    SCOPED_TRACE(system);
+    switchSessionTo(system);
+    group->run_global_mesh();
+    ASSERT_TRUE(group->IsAllMeshed()) << errors();
+    EXPECT_NEAR(starterMassInKg(), 1.0, 1e-12);
+  }
+  // Saved in millimetre-tonne-second and opened in an SI session, which takes the file's system.
+  const std::string file = femtest::freshFolder("particle mass reopened") + "/particles.kvdb";
+  ASSERT_TRUE(saveAs(file)) << errors();
+  kvUnit::UnitsHub::_pcSingleton->systems.system = kvUnit::UnitSystemType(1);
+  ASSERT_TRUE(reopenedTheStudy(file)) << errors();
+  ASSERT_EQ(kvUnit::UnitsHub::_pcSingleton->systems.system, kvUnit::UnitSystemType(3));
+  Fem::FemPart* reopened = nullptr;
+  for (Obj::ProjectObject* member : parts->Member.get_values())
+    if (std::string_view(member->Label.get_value()) == "Grains") reopened = dynamic_cast<Fem::FemPart*>(member);
+  ASSERT_NE(reopened, nullptr);
+  if (!group->IsAllMeshed()) group->run_global_mesh();
+  EXPECT_NEAR(starterMassInKg(), 1.0, 1e-12);
+  // A copy made in millimetre-tonne-second, then the session back in SI.
+  auto* copy = dynamic_cast<Fem::FemPart*>(project->add_object("Fem::FemPart", "Copy"));
+  ASSERT_NE(copy, nullptr);
+  copy->deepCopy(*reopened);
+  switchSessionTo(1);
+  EXPECT_NEAR(reopened->Mass.get_value(), 1.0, 1e-12);
+  EXPECT_NEAR(copy->Mass.get_value(), 1.0, 1e-12);
+}
+
 }  // namespace
 
 namespace {

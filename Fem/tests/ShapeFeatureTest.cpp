@@ -684,3 +684,41 @@ TEST_F(ShapeMdTest, AnEditThatReachesTheCaseMakesASolvedSolutionObsolete) {
     EXPECT_EQ(solution->solvedState, edit.solution ? 2 : 41) << edit.what;
   }
 }
+
+// A part's thickness and its particles' mass, both in the session's units, keep their size
+// through a switch to millimetre-tonne-second and back, whatever kind of part holds them (an
+// imported part or a primitive of the modeller): the primitives converted their own lengths
+// alone, so a plane 2 mm thick went out 0.002 mm thick and 1 kg particles weighed 1 t.
+TEST_F(ShapeFemTest, ThicknessAndParticleMassKeepTheirSizeThroughAUnitSwitchOnEveryKindOfPart) {
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  ASSERT_NE(hub, nullptr);
+  const kvUnit::UnitSystemsDS saved = hub->systems;
+  kvUnit::UnitSystemsDS si = saved, millimetres = saved;
+  si.system = kvUnit::UnitSystemType(1);
+  millimetres.system = kvUnit::UnitSystemType(3);
+  hub->systems = si;
+  fem->onUnitsChanged(si);
+  std::vector<Geom::ShapeFeature*> parts{addBox(fem, 1, 1, 1, "Imported")};
+  for (const char* type : {"Geom::ShapeBox", "Geom::ShapeCircle", "Geom::ShapeCylinder", "Geom::ShapeLine",
+                           "Geom::ShapePlane", "Geom::ShapeSphere", "Geom::ShapeTorus"})
+    parts.push_back(dynamic_cast<Geom::ShapeFeature*>(fem->add_object(type, type)));
+  for (Geom::ShapeFeature* part : parts) {
+    ASSERT_NE(part, nullptr);
+    part->Thickness.set_value(0.002);
+    part->Mass.set_value(1.0);
+  }
+  hub->systems = millimetres;
+  fem->onUnitsChanged(millimetres);
+  for (Geom::ShapeFeature* part : parts) {
+    EXPECT_NEAR(part->Thickness.get_value(), 2.0, 1e-12) << part->Label.get_value();
+    EXPECT_NEAR(part->Mass.get_value(), 0.001, 1e-15) << part->Label.get_value();
+  }
+  hub->systems = si;
+  fem->onUnitsChanged(si);
+  for (Geom::ShapeFeature* part : parts) {
+    EXPECT_NEAR(part->Thickness.get_value(), 0.002, 1e-15) << part->Label.get_value();
+    EXPECT_NEAR(part->Mass.get_value(), 1.0, 1e-12) << part->Label.get_value();
+  }
+  hub->systems = saved;
+  fem->onUnitsChanged(saved);
+}
