@@ -6,6 +6,7 @@
 
 #include <limits>
 #include <memory>
+#include <optional>
 
 #include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepBndLib.hxx>
@@ -631,7 +632,26 @@ TEST_F(ShapeTest, FacesCutByALineAndIntersections) {
 
 namespace {
 
-class ShapeFemTest : public femstand::FemTest {};
+class ShapeFemTest : public femstand::FemTest {
+ protected:
+  /// The session goes over to the unit system numbered `system`, the project with it; the
+  /// test's end brings back the units of before.
+  void switchSession(int system) {
+    kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+    ASSERT_NE(hub, nullptr);
+    if (!savedUnits) savedUnits = hub->systems;
+    hub->systems.system = kvUnit::UnitSystemType(system);
+    fem->onUnitsChanged(hub->systems);
+  }
+  void TearDown() override {
+    if (savedUnits) {
+      kvUnit::UnitsHub::_pcSingleton->systems = *savedUnits;
+      fem->onUnitsChanged(*savedUnits);
+    }
+    femstand::FemTest::TearDown();
+  }
+  std::optional<kvUnit::UnitSystemsDS> savedUnits;
+};
 class ShapeMdTest : public mdstand::MdTest {};
 
 }  // namespace
@@ -690,14 +710,7 @@ TEST_F(ShapeMdTest, AnEditThatReachesTheCaseMakesASolvedSolutionObsolete) {
 // imported part or a primitive of the modeller): the primitives converted their own lengths
 // alone, so a plane 2 mm thick went out 0.002 mm thick and 1 kg particles weighed 1 t.
 TEST_F(ShapeFemTest, ThicknessAndParticleMassKeepTheirSizeThroughAUnitSwitchOnEveryKindOfPart) {
-  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
-  ASSERT_NE(hub, nullptr);
-  const kvUnit::UnitSystemsDS saved = hub->systems;
-  kvUnit::UnitSystemsDS si = saved, millimetres = saved;
-  si.system = kvUnit::UnitSystemType(1);
-  millimetres.system = kvUnit::UnitSystemType(3);
-  hub->systems = si;
-  fem->onUnitsChanged(si);
+  ASSERT_NO_FATAL_FAILURE(switchSession(1));
   std::vector<Geom::ShapeFeature*> parts{addBox(fem, 1, 1, 1, "Imported")};
   for (const char* type : {"Geom::ShapeBox", "Geom::ShapeCircle", "Geom::ShapeCylinder", "Geom::ShapeLine",
                            "Geom::ShapePlane", "Geom::ShapeSphere", "Geom::ShapeTorus"})
@@ -707,18 +720,14 @@ TEST_F(ShapeFemTest, ThicknessAndParticleMassKeepTheirSizeThroughAUnitSwitchOnEv
     part->Thickness.set_value(0.002);
     part->Mass.set_value(1.0);
   }
-  hub->systems = millimetres;
-  fem->onUnitsChanged(millimetres);
+  switchSession(3);
   for (Geom::ShapeFeature* part : parts) {
     EXPECT_NEAR(part->Thickness.get_value(), 2.0, 1e-12) << part->Label.get_value();
     EXPECT_NEAR(part->Mass.get_value(), 0.001, 1e-15) << part->Label.get_value();
   }
-  hub->systems = si;
-  fem->onUnitsChanged(si);
+  switchSession(1);
   for (Geom::ShapeFeature* part : parts) {
     EXPECT_NEAR(part->Thickness.get_value(), 0.002, 1e-15) << part->Label.get_value();
     EXPECT_NEAR(part->Mass.get_value(), 1.0, 1e-12) << part->Label.get_value();
   }
-  hub->systems = saved;
-  fem->onUnitsChanged(saved);
 }
