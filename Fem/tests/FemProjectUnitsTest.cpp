@@ -593,6 +593,16 @@ TEST_F(FemProjectUnitsTest, ASecondStudysTimesAndValuesKeepTheirSizeThroughAUnit
     for (std::size_t c = 0; c < a.size(); ++c)
       if (int(c) != x) expectClose(b[c], a[c], "column " + std::to_string(c));
   }
+  // The second study's pressure in every step is its property's, converted once by its own class.
+  {
+    kvGph::EditorCoreData* table = twins[0].second->getCoreTableData();
+    const std::vector<double> pressures = table->getValuesByColumn(table->getYAxisColumn(0));
+    const double expected = static_cast<Fem::FemBCPressure*>(twins[0].second)->NormalPressure.get_value();
+    EXPECT_NEAR(expected, 2.5e6, 1e-9 * 2.5e6);  // dyn/cm²
+    ASSERT_EQ(pressures.size(), 4u);
+    for (std::size_t row = 1; row < pressures.size(); ++row)
+      EXPECT_NEAR(pressures[row], expected, 1e-9 * expected) << "step " << row;
+  }
   useSystem("MKS");
   expectClose(second->getEndTimes(), {2.0, 4.0, 9.0}, "second end times back");
   for (std::size_t t = 0; t < twins.size(); ++t) {
