@@ -89,10 +89,12 @@ void ProjectFem::onUnitsChanged(const kvUnit::UnitSystemsDS& units) {
   }
   Obj::Project::onUnitsChanged(units);
   // Each condition's step table converts its own time column with the rest of its object: the
-  // conditions take the study's end times, which the case and the amplitudes run by, once every
-  // object is in the new unit (taken before, they were converted a second time).
-  if (auto* study = dynamic_cast<FemStudy*>(getStudy()))
-    if (FemStudySettings* settings = study->getSettings()) settings->updateBCEndTimes();
+  // conditions take their study's end times, which the case and the amplitudes run by, once every
+  // object is in the new unit (taken before, they were converted a second time). Every study's,
+  // not the active one's alone: the others' tables would keep their times converted twice.
+  for (Obj::ProjectObject* object : get_objects())
+    if (auto* study = dynamic_cast<FemStudy*>(object))
+      if (FemStudySettings* settings = study->getSettings()) settings->updateBCEndTimes();
 }
 
 ProjectFem::ProjectFem(const std::string& name) {

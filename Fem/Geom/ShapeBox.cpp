@@ -71,6 +71,7 @@ void ShapeBox::deepCopy(const Obj::ProjectObject& other) {
 }
 
 void ShapeBox::onUnitsChanged(const kvUnit::UnitSystemsDS& units) {
+  convertPartValues(units);
   convertLength(Length, units);
   convertPlacement(units);
 }

@@ -80,6 +80,7 @@ void ShapeCircle::deepCopy(const Obj::ProjectObject& other) {
 }
 
 void ShapeCircle::onUnitsChanged(const kvUnit::UnitSystemsDS& units) {
+  convertPartValues(units);
   convertLength(Radius, units);
   Angle1.onUnitsChanged(units);
   Angle2.onUnitsChanged(units);

@@ -118,6 +118,7 @@ void ShapeCylinder::deepCopy(const Obj::ProjectObject& other) {
 }
 
 void ShapeCylinder::onUnitsChanged(const kvUnit::UnitSystemsDS& units) {
+  convertPartValues(units);
   convertLength(Radius, units);
   convertLength(Height, units);
   Angle.onUnitsChanged(units);

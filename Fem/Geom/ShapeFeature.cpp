@@ -165,6 +165,7 @@ ShapeFeature::ShapeFeature() {
   Member.setStatus(Obj::Property::Hidden, true);
   mPlacementUnit =
       kvUnit::UnitsHub::_pcSingleton ? defaultUnit(kvUnit::kvqLength) : kvUnit::UNIT_NONE;
+  mMassUnit = kvUnit::UnitsHub::_pcSingleton ? defaultUnit(kvUnit::kvqMass) : kvUnit::UNIT_NONE;
 
   // The layer table of a multi-layer shell: layer, angle, thickness, z position, material.
   const kvGph::EditorCoreTable::Quantities quantities{kvUnit::kvqLayer, kvUnit::kvqAngle,
@@ -230,9 +231,7 @@ void ShapeFeature::resumeLinkedFirst(Obj::ProjectObject* linked) {
 }
 
 void ShapeFeature::onUnitsChanged(const kvUnit::UnitSystemsDS& units) {
-  mConvertingUnits = true;
-  Thickness.onUnitsChanged(units);
-  mConvertingUnits = false;
+  convertPartValues(units);
   // The shape's lengths are in the unit of the placement: both go over to the new unit, so
   // the part keeps its size and place. Lattice units of a region do not change with the system.
   const double factor = placementLengthFactor(units);
@@ -257,6 +256,25 @@ double ShapeFeature::placementLengthFactor(const kvUnit::UnitSystemsDS& units) c
   hub->updateValueUnitBySystem(kvUnit::kvqLength, units, values, unit);
   if (values.size() != 1 || !std::isfinite(values[0]) || !(values[0] > 0.0)) return 1.0;
   return values[0];
+}
+
+void ShapeFeature::convertPartValues(const kvUnit::UnitSystemsDS& units) {
+  mConvertingUnits = true;
+  Thickness.onUnitsChanged(units);
+  convertMass(units);
+  mConvertingUnits = false;
+}
+
+void ShapeFeature::convertMass(const kvUnit::UnitSystemsDS& units) {
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  // An atom's mass is in the units of the LAMMPS unit style, whatever the session's system.
+  if (!hub || mMassUnit == kvUnit::UNIT_NONE || (mProject && mProject->getDocTag() == kvCAE::DOC_MD)) return;
+  std::vector<double> values{Mass.get_value()};
+  kvUnit::UnitType unit = mMassUnit;
+  hub->updateValueUnitBySystem(kvUnit::kvqMass, units, values, unit);
+  if (values.size() != 1) return;
+  mMassUnit = unit;
+  if (values[0] != Mass.get_value()) Mass.set_value(values[0]);
 }
 
 void ShapeFeature::convertPlacement(const kvUnit::UnitSystemsDS& units) {
@@ -329,7 +347,7 @@ void ShapeFeature::on_changed(const Obj::Property* property) {
              property == &ReferenceVector || property == &LatticeScale || property == &Mass ||
              property == &SimulationBox) {
     // The case hands these to the solver; the mesh does not depend on them. A unit switch
-    // only re-expresses the thickness.
+    // only re-expresses the thickness and the particles' mass.
     if (mProject && !mConvertingUnits) {
       setDirty(true);
       mProject->setSpecificObjectState(Obj::SolutionGroupType, Interface::Obsolete);

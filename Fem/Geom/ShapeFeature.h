@@ -153,6 +153,11 @@ class ShapeFeature : public Obj::TopologyFeature {
   /// The placement's position follows a change of the length unit, as the shape's own
   /// lengths do; a region in lattice units keeps its numbers, counts of lattice spacings.
   void convertPlacement(const kvUnit::UnitSystemsDS& units);
+  /// The part's thickness and its particles' mass go over to the new units, for every kind of
+  /// part (the primitives convert their own lengths besides).
+  void convertPartValues(const kvUnit::UnitSystemsDS& units);
+  /// A particle part's mass keeps its size through a change of the mass unit.
+  void convertMass(const kvUnit::UnitSystemsDS& units);
   /// A length of the shape goes over to the new units; in lattice units its numbers stay (they
   /// count lattice spacings, whatever the system) and only its unit follows the session's.
   template <class LengthProperty>
@@ -168,6 +173,9 @@ class ShapeFeature : public Obj::TopologyFeature {
   int mPrimitiveKind = 0;
   /// The length unit the placement's position is given in.
   kvUnit::UnitType mPlacementUnit = kvUnit::UNIT_NONE;
+  /// The mass unit a particle part's "Mass" is given in (the session's mass unit, which the
+  /// explicit-dynamics decks read it in); an MD part's mass is in the LAMMPS unit style's.
+  kvUnit::UnitType mMassUnit = kvUnit::UNIT_NONE;
   /// Set while the links of a feature read from a file wait for its ExecuteAfterResume, which
   /// links them again and makes the feature again from what it links to.
   bool mLinksPending = false;

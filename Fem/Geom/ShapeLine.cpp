@@ -88,6 +88,7 @@ void ShapeLine::deepCopy(const Obj::ProjectObject& other) {
 }
 
 void ShapeLine::onUnitsChanged(const kvUnit::UnitSystemsDS& units) {
+  convertPartValues(units);
   convertLength(StartPoint, units);
   convertLength(EndPoint, units);
   convertPlacement(units);

@@ -88,6 +88,7 @@ void ShapePlane::deepCopy(const Obj::ProjectObject& other) {
 }
 
 void ShapePlane::onUnitsChanged(const kvUnit::UnitSystemsDS& units) {
+  convertPartValues(units);
   convertLength(LengthVector, units);
   convertLength(WidthVector, units);
   convertPlacement(units);

@@ -65,6 +65,7 @@ void ShapeSphere::deepCopy(const Obj::ProjectObject& other) {
 }
 
 void ShapeSphere::onUnitsChanged(const kvUnit::UnitSystemsDS& units) {
+  convertPartValues(units);
   convertLength(Radius, units);
   convertPlacement(units);
 }

@@ -188,6 +188,7 @@ void ShapeTorus::deepCopy(const Obj::ProjectObject& other) {
 }
 
 void ShapeTorus::onUnitsChanged(const kvUnit::UnitSystemsDS& units) {
+  convertPartValues(units);
   convertLength(Radius1, units);
   convertLength(Radius2, units);
   Angle1.onUnitsChanged(units);

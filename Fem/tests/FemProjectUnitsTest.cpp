@@ -516,6 +516,103 @@ TEST_F(FemProjectUnitsTest, EveryConditionsStepTableKeepsTheStudysEndTimesThroug
   EXPECT_EQ(stale.str(), "");
 }
 
+// A second study, not the active one, through a switch to microseconds and back: its settings'
+// end times and its conditions' step tables convert on their own (the project hands the end
+// times to the active study's conditions only), each time column equal to its study's end
+// times, each value column equal to that of a twin condition of the active study, and back in
+// seconds every number is the one before, up to rounding.
+TEST_F(FemProjectUnitsTest, ASecondStudysTimesAndValuesKeepTheirSizeThroughAUnitChange) {
+  useSystem("MKS");
+  addBox(fem, 1, 2, 3, "Box");
+  auto* other = dynamic_cast<Fem::FemStudy*>(fem->add_object("Fem::FemStudy", "Second"));
+  ASSERT_NE(other, nullptr);
+  other->setSettings(dynamic_cast<Fem::FemStudySettings*>(fem->add_object("Fem::FemStudySettings", "Second Settings")));
+  Fem::FemStudySettings* first = study->getSettings();
+  Fem::FemStudySettings* second = other->getSettings();
+  ASSERT_TRUE(first && second);
+  ASSERT_EQ(fem->getStudy(), study);
+  for (auto [settings, ends] : {std::pair{first, std::vector<double>{1.0, 2.5, 3.0}},
+                                std::pair{second, std::vector<double>{2.0, 4.0, 9.0}}}) {
+    settings->NumberOfSteps.set_value(3L);
+    for (int step = 3; step >= 1; --step) ASSERT_TRUE(settings->setEndTime(step, ends[std::size_t(step - 1)]));
+    ASSERT_EQ(settings->getEndTimes(), ends);
+  }
+  struct Kind {
+    const char* type;
+    std::function<void(Obj::ProjectObject&)> set;
+  };
+  const Kind kinds[] = {
+      {"Fem::FemBCPressure", [](Obj::ProjectObject& o) { static_cast<Fem::FemBCPressure&>(o).NormalPressure.set_value(2.5e5); }},
+      {"Fem::FemBCHeatFlux", [](Obj::ProjectObject& o) { static_cast<Fem::FemBCHeatFlux&>(o).HeatFlux.set_value(750.0); }},
+      {"Fem::FemBCVelocity", [](Obj::ProjectObject& o) { static_cast<Fem::FemBCVelocity&>(o).VelocityX.set_value(2.0); }},
+  };
+  // Each kind in both studies: the active study's condition and the second's.
+  std::vector<std::pair<Obj::ProjectObject*, Obj::ProjectObject*>> twins;
+  for (const Kind& kind : kinds) {
+    Obj::ProjectObject* pair[2] = {};
+    for (int k = 0; k < 2; ++k) {
+      Fem::FemStudy* owner = k == 0 ? study : other;
+      pair[k] = fem->add_object(kind.type, kind.type);
+      ASSERT_NE(pair[k], nullptr);
+      owner->Member.add_value(pair[k]);
+      pair[k]->setParent(owner);
+      owner->getSettings()->updateBCEndTimes();
+      kind.set(*pair[k]);
+    }
+    twins.emplace_back(pair[0], pair[1]);
+  }
+  auto columns = [](Obj::ProjectObject& o) {
+    std::vector<std::vector<double>> all;
+    kvGph::EditorCoreData* table = o.getCoreTableData();
+    if (!table) return all;
+    for (int c = 0; c < table->columnCount(); ++c) all.push_back(table->getValuesByColumn(c));
+    return all;
+  };
+  auto withZero = [](const std::vector<double>& ends) {
+    std::vector<double> all{0.0};
+    all.insert(all.end(), ends.begin(), ends.end());
+    return all;
+  };
+  std::vector<std::vector<std::vector<double>>> before;
+  for (const auto& [mine, its] : twins) before.push_back(columns(*its));
+  const auto expectClose = [](const std::vector<double>& now, const std::vector<double>& was, const std::string& what) {
+    ASSERT_EQ(now.size(), was.size()) << what;
+    for (std::size_t k = 0; k < now.size(); ++k) EXPECT_NEAR(now[k], was[k], 1e-12 * std::max(1.0, std::abs(was[k]))) << what << " " << k;
+  };
+  useSystem("CMGuS");
+  expectClose(second->getEndTimes(), {2e6, 4e6, 9e6}, "second end times");
+  expectClose(first->getEndTimes(), {1e6, 2.5e6, 3e6}, "first end times");
+  for (const auto& [mine, its] : twins) {
+    SCOPED_TRACE(its->Label.get_value());
+    kvGph::EditorCoreData* table = its->getCoreTableData();
+    ASSERT_NE(table, nullptr);
+    const int x = table->getXAxisColumn();
+    expectClose(table->getValuesByColumn(x), withZero(second->getEndTimes()), "second's times");
+    const std::vector<std::vector<double>> a = columns(*mine), b = columns(*its);
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t c = 0; c < a.size(); ++c)
+      if (int(c) != x) expectClose(b[c], a[c], "column " + std::to_string(c));
+  }
+  // The second study's pressure in every step is its property's, converted once by its own class.
+  {
+    kvGph::EditorCoreData* table = twins[0].second->getCoreTableData();
+    const std::vector<double> pressures = table->getValuesByColumn(table->getYAxisColumn(0));
+    const double expected = static_cast<Fem::FemBCPressure*>(twins[0].second)->NormalPressure.get_value();
+    EXPECT_NEAR(expected, 2.5e6, 1e-9 * 2.5e6);  // dyn/cm²
+    ASSERT_EQ(pressures.size(), 4u);
+    for (std::size_t row = 1; row < pressures.size(); ++row)
+      EXPECT_NEAR(pressures[row], expected, 1e-9 * expected) << "step " << row;
+  }
+  useSystem("MKS");
+  expectClose(second->getEndTimes(), {2.0, 4.0, 9.0}, "second end times back");
+  for (std::size_t t = 0; t < twins.size(); ++t) {
+    SCOPED_TRACE(twins[t].second->Label.get_value());
+    const std::vector<std::vector<double>> now = columns(*twins[t].second);
+    ASSERT_EQ(now.size(), before[t].size());
+    for (std::size_t c = 0; c < now.size(); ++c) expectClose(now[c], before[t][c], "back, column " + std::to_string(c));
+  }
+}
+
 // The case record of each condition whose value has a length in its unit, collected in SI and
 // again after the session goes over to millimetres, inches and feet: every value the record
 // hands on, taken back to SI as the decks take it, is the one collected first. A deck sweep

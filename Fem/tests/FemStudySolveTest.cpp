@@ -47,6 +47,7 @@
 #include <gp_Ax2.hxx>
 #include <gp_Circ.hxx>
 #include <gp_Pln.hxx>
+#include <cstdlib>
 #include <gp_Cylinder.hxx>
 #include <gp_Sphere.hxx>
 #include <gp_Ax3.hxx>
@@ -61,6 +62,8 @@
 #include "EditorCoreData.h"
 #include "CResultHub.h"
 #include "DeckSyntax.h"
+#include "Fem/FemBCElectromagnetic.h"
+#include "Fem/FemBCEmFields.h"
 #include "Fem/FemBCFlow.h"
 #include "Fem/FemFieldConditions.h"
 #include "Fem/FemBCRemote.h"
@@ -15928,6 +15931,64 @@ class UnitSwitchDeckTest : public StudySolveTest {
     now.replace(std::size_t(is.position(0)), std::size_t(is.length(0)), was.str(0));
     std::ofstream(file, std::ios::binary) << now;
   }
+  /// MFEM's input is the case in the session's own system, which its "unit_system" names: that
+  /// number is checked to be the session's, and the step times and the pressure of "Push" (the
+  /// values whose units differ within a length unit in the static model) the first ones in the
+  /// session's units; all are then given the first ones, for the comparison of the rest.
+  void asAtFirstButMfemSystem(const fs::path& first, const fs::path& at) {
+    const fs::path file = at / "MFEM" / "mfem.json";
+    if (!fs::exists(file)) return;
+    static const std::regex system(R"("unit_system" : (\d+))");
+    const std::string before = femtest::fileText((first / "MFEM" / "mfem.json").string());
+    std::string now = femtest::fileText(file.string());
+    std::smatch was, is;
+    ASSERT_TRUE(std::regex_search(before, was, system)) << before;
+    ASSERT_TRUE(std::regex_search(now, is, system)) << now;
+    const unsigned session = unsigned(kvUnit::UnitsHub::_pcSingleton->systems.system);
+    EXPECT_EQ(std::stoul(is[1].str()), session);
+    const unsigned firstSystem = unsigned(std::stoul(was[1].str()));
+    const kvCAE::DeckUnitSystem units = kvCAE::DeckUnitSystem::between(firstSystem, session);
+    now.replace(std::size_t(is.position(1)), std::size_t(is.length(1)), was[1].str());
+    // Each match of `pattern` holds a value that `inSession` gives in the session's units from
+    // the first one's: so is the one of `now`, which then takes the first one's text.
+    const auto takeFirst = [&](const std::regex& pattern, const std::function<double(double)>& inSession) {
+      std::vector<std::smatch> firsts, nows;
+      for (auto it = std::sregex_iterator(before.begin(), before.end(), pattern); it != std::sregex_iterator(); ++it)
+        firsts.push_back(*it);
+      for (auto it = std::sregex_iterator(now.begin(), now.end(), pattern); it != std::sregex_iterator(); ++it)
+        nows.push_back(*it);
+      ASSERT_EQ(firsts.size(), nows.size());
+      std::string rewritten;
+      std::size_t from = 0;
+      for (std::size_t k = 0; k < nows.size(); ++k) {
+        const double expected = inSession(std::stod(firsts[k][1].str()));
+        EXPECT_NEAR(std::stod(nows[k][1].str()), expected, 1e-9 * std::abs(expected)) << nows[k][0].str();
+        rewritten.append(now, from, std::size_t(nows[k].position(1)) - from);
+        rewritten += firsts[k][1].str();
+        from = std::size_t(nows[k].position(1) + nows[k].length(1));
+      }
+      rewritten.append(now, from, std::string::npos);
+      now = rewritten;
+    };
+    // The step times and the study's end time (one step); an automatic time stepping that is
+    // off gives its fixed placeholder steps in every system.
+    const auto in = [&](kvUnit::kvQuantity quantity) {
+      return [&units, quantity](double v) { return units.value(quantity, v); };
+    };
+    takeFirst(std::regex(R"("time" : ([-+0-9.eE]+))"), in(kvUnit::kvqTime));
+    takeFirst(std::regex(R"("times" : \[ ([-+0-9.eE]+) \])"), in(kvUnit::kvqTime));
+    takeFirst(std::regex(R"("name" : "Push",(?:[^\]]*\]){3}[^\]]*"set_id" : 1,[^\]]*"value" : \[ ([^ \]]+) \])"),
+              in(kvUnit::kvqPressure));
+    // The ambient temperature in the session's temperature unit: the same in kelvin.
+    takeFirst(std::regex(R"("ambient_temp" : ([-+0-9.eE]+))"), [&](double v) {
+      const double kelvin = kvCAE::DeckUnitSystem::between(firstSystem, 1).temperature(v);
+      const auto fromKelvin = [&](double t) { return kvCAE::DeckUnitSystem::between(session, 1).temperature(t); };
+      // The session's value whose kelvin is the first one's (the unit's scale is 1 or 5/9).
+      const double a = fromKelvin(0.0), b = fromKelvin(1.0);
+      return (kelvin - a) / (b - a);
+    });
+    std::ofstream(file, std::ios::binary) << now;
+  }
   /// For each group of systems that share a length unit, the model `build` makes (false with a
   /// failure) in the group's first system, in place of the one before: its decks of `solvers`
   /// written there, then in each other system of the group, and back from a system of another
@@ -15965,12 +16026,17 @@ class UnitSwitchDeckTest : public StudySolveTest {
       switchSessionTo(family.front());
       ASSERT_TRUE(build());
       // Named after the test too: the sweeps of other tests run beside it in other processes.
-      const fs::path root = femtest::freshFolder(std::string("unit switch decks ") +
-                                                 ::testing::UnitTest::GetInstance()->current_test_info()->name() +
-                                                 " " + std::to_string(++models));
+      // OpenFOAM takes no blank in its case folder's path, which the scratch folder may hold: its
+      // sweep goes to a folder of its own in the temporary folder.
+      const std::string name = std::string("unit switch decks ") +
+                               ::testing::UnitTest::GetInstance()->current_test_info()->name() + " " +
+                               std::to_string(++models);
+      const bool foam = std::find(solvers.begin(), solvers.end(), std::string_view("OpenFOAM")) != solvers.end();
+      const fs::path root = foam ? blankFreeFolder() : fs::path(femtest::freshFolder(name));
       const std::vector<const char*> first = writtenIn(root / "first", family.front());
       const auto expectAsAtFirst = [&](const fs::path& at, const std::vector<const char*>& written) {
         asAtFirstButCodeAsterMaterial(root / "first", at);
+        asAtFirstButMfemSystem(root / "first", at);
         for (const char* solver : written) {
           if (std::find(first.begin(), first.end(), std::string_view(solver)) != first.end()) {
             EXPECT_EQ(deckDifferences(root / "first" / solver, at / solver), "");
@@ -15996,6 +16062,22 @@ class UnitSwitchDeckTest : public StudySolveTest {
     }
   }
   int models = 0;
+  /// A new folder in the temporary folder, its path free of blanks and commas, removed at the
+  /// test's end.
+  fs::path blankFreeFolder() {
+    std::string folder = (fs::temp_directory_path() / "korvan-unit-switch-XXXXXX").string();
+    if (folder.find_first_of(" ,") != std::string::npos || !::mkdtemp(folder.data())) {
+      ADD_FAILURE() << "no folder free of blanks at " << folder;
+      return fs::path(femtest::freshFolder("no blank-free folder"));
+    }
+    madeFolders.push_back(folder);
+    return folder;
+  }
+  void TearDown() override {
+    for (const fs::path& folder : madeFolders) fs::remove_all(folder);
+    StudySolveTest::TearDown();
+  }
+  std::vector<fs::path> madeFolders;
 };
 
 // A model set up in SI and the session switched to other systems (inches and Fahrenheit, cm and
@@ -16287,6 +16369,75 @@ TEST_F(UnitSwitchDeckTest, AMeshOfAnotherLengthUnitIsRefusedAfterTheProjectIsSav
       EXPECT_EQ(stale, 0.0);
     }
   }
+}
+
+// A part of particles of 1 kg each in SI, before a held block: the session switched to
+// millimetre-tonne-second and to CGS (each meshed again), saved and opened again in another
+// session, the mass of the starter's /PROP/SPH card in the mass unit of its /UNIT card is the
+// same 1 kg, and a copy of the part keeps it too. The part's "Mass", a plain number the starter
+// reads in the session's mass unit, kept its number through a switch: 1 kg went out as 1 t in
+// millimetres and 1 g in CGS.
+TEST_F(UnitSwitchDeckTest, AParticlePartsMassKeepsItsSizeThroughSwitchesSavingAndCopying) {
+  useSystem(1);
+  auto [grains, block] = meshedGrainsBeforeABlock();
+  ASSERT_FALSE(HasFailure());
+  // Imported parts: the project file keeps their shapes.
+  for (Fem::FemPart* part : {grains, block}) part->Source.set_value_no_event("part.step");
+  grains->Mass.set_value(1.0);
+  addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Hold", block, faceAt(block, 2, 0.0));
+  int exports = 0;
+  // The particles' mass the starter gives, in kilograms.
+  const auto starterMassInKg = [&]() -> double {
+    const fs::path folder = femtest::freshFolder("particle mass " + std::to_string(++exports));
+    markReady();
+    console.errors.clear();
+    if (!solution->exportOpenRadiossScripts(QString::fromStdString(folder.string()))) {
+      ADD_FAILURE() << errors();
+      return 0.0;
+    }
+    const std::string starter = femtest::fileText((folder / "radioss_korvan_0000.rad").string());
+    static const std::regex unitCard(R"(\n/UNIT/\d+\nCurrent Korvan unit system\n *(\S+) )");
+    static const std::regex sphCard("\n/PROP/SPH/\\d+/\\d+\n[^\n]*\n#[^\n]*\n *(\\S+) ");
+    std::smatch unit, mass;
+    if (!std::regex_search(starter, unit, unitCard) || !std::regex_search(starter, mass, sphCard)) {
+      ADD_FAILURE() << starter;
+      return 0.0;
+    }
+    const std::map<std::string, double> kilograms{{"kg", 1.0}, {"Mg", 1000.0}, {"g", 0.001}};
+    const auto found = kilograms.find(unit[1].str());
+    if (found == kilograms.end()) {
+      ADD_FAILURE() << unit[1].str();
+      return 0.0;
+    }
+    return std::stod(mass[1].str()) * found->second;
+  };
+  EXPECT_NEAR(starterMassInKg(), 1.0, 1e-12);
+  for (int system : {3, 6, 1, 3}) {
+    SCOPED_TRACE(system);
+    switchSessionTo(system);
+    group->run_global_mesh();
+    ASSERT_TRUE(group->IsAllMeshed()) << errors();
+    EXPECT_NEAR(starterMassInKg(), 1.0, 1e-12);
+  }
+  // Saved in millimetre-tonne-second and opened in an SI session, which takes the file's system.
+  const std::string file = femtest::freshFolder("particle mass reopened") + "/particles.kvdb";
+  ASSERT_TRUE(saveAs(file)) << errors();
+  kvUnit::UnitsHub::_pcSingleton->systems.system = kvUnit::UnitSystemType(1);
+  ASSERT_TRUE(reopenedTheStudy(file)) << errors();
+  ASSERT_EQ(kvUnit::UnitsHub::_pcSingleton->systems.system, kvUnit::UnitSystemType(3));
+  Fem::FemPart* reopened = nullptr;
+  for (Obj::ProjectObject* member : parts->Member.get_values())
+    if (std::string_view(member->Label.get_value()) == "Grains") reopened = dynamic_cast<Fem::FemPart*>(member);
+  ASSERT_NE(reopened, nullptr);
+  if (!group->IsAllMeshed()) group->run_global_mesh();
+  EXPECT_NEAR(starterMassInKg(), 1.0, 1e-12);
+  // A copy made in millimetre-tonne-second, then the session back in SI.
+  auto* copy = dynamic_cast<Fem::FemPart*>(project->add_object("Fem::FemPart", "Copy"));
+  ASSERT_NE(copy, nullptr);
+  copy->deepCopy(*reopened);
+  switchSessionTo(1);
+  EXPECT_NEAR(reopened->Mass.get_value(), 1.0, 1e-12);
+  EXPECT_NEAR(copy->Mass.get_value(), 1.0, 1e-12);
 }
 
 }  // namespace
@@ -16639,6 +16790,60 @@ TEST_F(UnitSwitchDeckTest, TheSu2DeckOfAFlowIsTheSameThroughSwitches) {
         return true;
       },
       {"SU2"});
+}
+
+// The OpenFOAM case of a flow (a velocity in, a pressure out), Palace's configuration of an
+// electrostatic box between a grounded face and one at 1 V, and the MFEM input of a box pulled
+// on rollers and pressed on a side: each the same through the switches within a length unit and
+// back, as the other decks (the MFEM input, the case in the session's own system, up to that
+// system's number and its pressure, checked against our conversion).
+TEST_F(UnitSwitchDeckTest, TheOpenFoamCaseOfAFlowIsTheSameThroughSwitches) {
+  expectDecksAsAtFirstThroughSwitches(
+      [&] {
+        project->PhysicsType.set_value(3L);  // fluid
+        Fem::FemPart* box = meshedBox(0.05, 0.05, 0.1, 0.025);
+        if (!group->isPartMeshed(box->getObjectId())) return false;
+        auto* inlet = addCondition<Fem::FemBCVelocity>("Fem::FemBCVelocity", "In", box, faceAt(box, 2, 0.0));
+        auto* outlet = addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Out", box, faceAt(box, 2, 0.1));
+        if (!inlet || !outlet) return false;
+        for (Obj::PropertyBCVelocity* v : {&inlet->VelocityX, &inlet->VelocityY, &inlet->VelocityZ}) {
+          v->setLoadValueType_NoEvent(kvGph::Constant);
+          v->set_value(0.0);
+        }
+        inlet->VelocityZ.set_value(0.001);
+        outlet->NormalPressure.set_value(10.0);
+        return true;
+      },
+      {"OpenFOAM"});
+}
+
+TEST_F(UnitSwitchDeckTest, ThePalaceConfigurationOfAnElectrostaticBoxIsTheSameThroughSwitches) {
+  expectDecksAsAtFirstThroughSwitches(
+      [&] {
+        project->PhysicsType.set_value(2L);   // electromagnetics
+        project->AnalysisType.set_value(0L);  // electrostatic
+        Fem::FemPart* box = meshedBox(0.05, 0.05, 0.1, 0.025);
+        if (!group->isPartMeshed(box->getObjectId())) return false;
+        auto* ground = addCondition<Fem::FemBCEmGround>("Fem::FemBCEmGround", "Ground", box, faceAt(box, 2, 0.0));
+        auto* plate = addCondition<Fem::FemBCVoltage>("Fem::FemBCVoltage", "Plate", box, faceAt(box, 2, 0.1));
+        if (!ground || !plate) return false;
+        plate->Voltage.set_value(1.0);
+        return true;
+      },
+      {"Palace"});
+}
+
+TEST_F(UnitSwitchDeckTest, TheMfemInputOfAStaticModelIsTheSameThroughSwitches) {
+  expectDecksAsAtFirstThroughSwitches(
+      [&] {
+        Fem::FemPart* box = meshedBox(1.0, 1.0, 2.0, 0.5);
+        if (!box || !group->isPartMeshed(box->getObjectId()) || !rollersAndTopPull(box, 2.0, 1000.0)) return false;
+        auto* push = addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Push", box, faceAt(box, 0, 1.0));
+        if (!push) return false;
+        push->NormalPressure.set_value(2e5);
+        return true;
+      },
+      {"MFEM"});
 }
 
 namespace {

@@ -1771,6 +1771,26 @@ TEST_F(MdRunTest, CaseCollectionFillsPartRegionsFromTheirShapes) {
   }
 }
 
+// An atom's mass is in the units of the LAMMPS unit style, whatever the session's system: the
+// part's "Mass" reaches the case as typed in SI, in millimetre-tonne-second and in CGS, where a
+// particle part of an explicit-dynamics model keeps its size in the session's mass unit.
+TEST_F(MdRunTest, AnAtomsMassReachesTheCaseAsTypedWhateverTheSessionsSystem) {
+  Geom::ShapeBox* box = addLatticeBox(3.0);
+  box->Mass.set_value(39.948);
+  ljSettings(0.05);
+  for (const char* system : {"MKS", "NMMTON", "CGS_MICROSEC", "MKS"}) {
+    SCOPED_TRACE(system);
+    ASSERT_NO_FATAL_FAILURE(useUnitSystem(system));
+    EXPECT_EQ(box->Mass.get_value(), 39.948);
+    ASSERT_TRUE(md->collect_frontend_data());
+    kvCAE::CAESet* set = kvCAE::GetCaeHub()->getCAE(md->getProjectId());
+    ASSERT_NE(set, nullptr);
+    kvCAE::CAEDC* block = set->dcSet->getDcById(box->getObjectId());
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(block->particleMass, 39.948);
+  }
+}
+
 // A suppressed part has no region in the input. A pouring into it and a wall on its face, on that
 // part alone, are left out of the case with a warning naming each (the pouring named a region
 // LAMMPS does not know, and the wall refused the run for having no face); a pouring into it and

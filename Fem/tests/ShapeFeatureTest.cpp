@@ -6,6 +6,7 @@
 
 #include <limits>
 #include <memory>
+#include <optional>
 
 #include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepBndLib.hxx>
@@ -631,7 +632,26 @@ TEST_F(ShapeTest, FacesCutByALineAndIntersections) {
 
 namespace {
 
-class ShapeFemTest : public femstand::FemTest {};
+class ShapeFemTest : public femstand::FemTest {
+ protected:
+  /// The session goes over to the unit system numbered `system`, the project with it; the
+  /// test's end brings back the units of before.
+  void switchSession(int system) {
+    kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+    ASSERT_NE(hub, nullptr);
+    if (!savedUnits) savedUnits = hub->systems;
+    hub->systems.system = kvUnit::UnitSystemType(system);
+    fem->onUnitsChanged(hub->systems);
+  }
+  void TearDown() override {
+    if (savedUnits) {
+      kvUnit::UnitsHub::_pcSingleton->systems = *savedUnits;
+      fem->onUnitsChanged(*savedUnits);
+    }
+    femstand::FemTest::TearDown();
+  }
+  std::optional<kvUnit::UnitSystemsDS> savedUnits;
+};
 class ShapeMdTest : public mdstand::MdTest {};
 
 }  // namespace
@@ -682,5 +702,32 @@ TEST_F(ShapeMdTest, AnEditThatReachesTheCaseMakesASolvedSolutionObsolete) {
     EXPECT_EQ(mesh->getObjectState(), edit.mesh ? Interface::Obsolete : Interface::Valid) << edit.what;
     EXPECT_EQ(solution->getObjectState(), edit.solution ? Interface::Obsolete : Interface::Valid) << edit.what;
     EXPECT_EQ(solution->solvedState, edit.solution ? 2 : 41) << edit.what;
+  }
+}
+
+// A part's thickness and its particles' mass, both in the session's units, keep their size
+// through a switch to millimetre-tonne-second and back, whatever kind of part holds them (an
+// imported part or a primitive of the modeller): the primitives converted their own lengths
+// alone, so a plane 2 mm thick went out 0.002 mm thick and 1 kg particles weighed 1 t.
+TEST_F(ShapeFemTest, ThicknessAndParticleMassKeepTheirSizeThroughAUnitSwitchOnEveryKindOfPart) {
+  ASSERT_NO_FATAL_FAILURE(switchSession(1));
+  std::vector<Geom::ShapeFeature*> parts{addBox(fem, 1, 1, 1, "Imported")};
+  for (const char* type : {"Geom::ShapeBox", "Geom::ShapeCircle", "Geom::ShapeCylinder", "Geom::ShapeLine",
+                           "Geom::ShapePlane", "Geom::ShapeSphere", "Geom::ShapeTorus"})
+    parts.push_back(dynamic_cast<Geom::ShapeFeature*>(fem->add_object(type, type)));
+  for (Geom::ShapeFeature* part : parts) {
+    ASSERT_NE(part, nullptr);
+    part->Thickness.set_value(0.002);
+    part->Mass.set_value(1.0);
+  }
+  switchSession(3);
+  for (Geom::ShapeFeature* part : parts) {
+    EXPECT_NEAR(part->Thickness.get_value(), 2.0, 1e-12) << part->Label.get_value();
+    EXPECT_NEAR(part->Mass.get_value(), 0.001, 1e-15) << part->Label.get_value();
+  }
+  switchSession(1);
+  for (Geom::ShapeFeature* part : parts) {
+    EXPECT_NEAR(part->Thickness.get_value(), 0.002, 1e-15) << part->Label.get_value();
+    EXPECT_NEAR(part->Mass.get_value(), 1.0, 1e-12) << part->Label.get_value();
   }
 }
