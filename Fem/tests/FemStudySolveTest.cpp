@@ -16625,3 +16625,255 @@ TEST_F(UnitSwitchDeckTest, HostileSamplesAreRefusedAsProjectFiles) {
   EXPECT_GT(run.tried, 0u);
   EXPECT_TRUE(run.failures.empty()) << MutationTest::joined(run.failures);
 }
+
+// One clamped block, each load alone, solved by ccx and by our FrontISTR program on the same mesh
+// of linear and of quadratic tetrahedra, in SI and in mm-t-s (the same numbers, a block of
+// millimetres): the displacements agree node by node to the six digits of ccx's result file. A
+// load written at another scale, with another sign or direction, on another side or spread over
+// the nodes in another way by one of the two decks parts them, where the closed form of a uniform
+// stretch would not tell a load spread by node count from one spread by area. The one difference
+// of formulation: ccx takes a linear tetrahedron's body loads at its centre alone, which is exact
+// for a constant load but not for the centrifugal one, which grows with the distance from the
+// axis (our program integrates it exactly): there the two part by up to 0.4 % (measured).
+TEST_F(StudySolveTest, EachLoadOnAClampedBlockMovesItNodeByNodeAlikeByCcxAndByOurFrontIstrProgram) {
+  const double a = 0.4, b = 0.3, L = 1.2;
+  const auto constant = [](std::initializer_list<Obj::PropertyBCQuantity*> components, std::initializer_list<double> v) {
+    auto value = v.begin();
+    for (Obj::PropertyBCQuantity* c : components) {
+      c->setLoadValueType_NoEvent(kvGph::Constant);
+      c->set_value(*value++);
+    }
+  };
+  Fem::FemPart* block = nullptr;
+  struct Case {
+    const char* what;
+    std::function<void()> load;
+    double tolerance;  ///< of the largest displacement, for linear elements
+  };
+  const std::vector<Case> cases = {
+      {"force on a face",
+       [&] {
+         auto* f = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Pull", block, faceAt(block, 2, L));
+         constant({&f->ForceX, &f->ForceY, &f->ForceZ}, {3000.0, -2000.0, 10000.0});
+       },
+       2e-5},
+      {"force on an edge",
+       [&] {
+         const std::string edge = subshapeWhere(block, kvMsh::kvShapeEdge, "Edge", [&](const KMDataMeshNode& n) {
+           return std::abs(n.X() - a) < 1e-9 && std::abs(n.Z() - L) < 1e-9;
+         });
+         auto* f = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Pull", block, edge);
+         constant({&f->ForceX, &f->ForceY, &f->ForceZ}, {-1000.0, 4000.0, 2500.0});
+       },
+       2e-5},
+      {"force on a vertex",
+       [&] {
+         auto* f = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Pull", block, vertexAt(block, a, b, L));
+         constant({&f->ForceX, &f->ForceY, &f->ForceZ}, {2000.0, 1000.0, -3000.0});
+       },
+       2e-5},
+      {"pressure on a side",
+       [&] {
+         auto* p = addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Press", block, faceAt(block, 0, a));
+         p->NormalPressure.set_value(2e5);
+       },
+       2e-5},
+      {"gravity",
+       [&] {
+         auto* g = addToStudy<Fem::FemEarthGravity>("Fem::FemEarthGravity", "Weight");
+         g->Direction.set_value(2L);  // +y
+       },
+       2e-5},
+      {"body acceleration",
+       [&] {
+         auto* s = addToStudy<Fem::FemBodyAcceleration>("Fem::FemBodyAcceleration", "Shake");
+         s->AccelerationX.set_value(30.0);
+         s->AccelerationY.set_value(-10.0);
+         s->AccelerationZ.set_value(50.0);
+       },
+       2e-5},
+      {"body force",
+       [&] {
+         auto* f = addCondition<Fem::FemBodyForce>("Fem::FemBodyForce", "Push", block, "Body1");
+         f->ForceX.set_value(-800.0);
+         f->ForceY.set_value(300.0);
+         f->ForceZ.set_value(-1200.0);
+       },
+       2e-5},
+      {"rotational velocity",
+       [&] {
+         auto* spin = addToStudy<Fem::FemRotationalVelocity>("Fem::FemRotationalVelocity", "Spin");
+         spin->ScopingMethod.set_value_no_event(1L);  // all bodies
+         spin->RotatingAxis.set_value(0.2, 1.0, 0.3);
+         spin->RotatingOrigin.set_value(0.5, -0.2, 0.7);
+         spin->AngularVelocity.set_value(80.0);
+       },
+       1e-2},
+      {"displacement of the top",
+       [&] {
+         auto* d = addCondition<Fem::FemBCDisplacement>("Fem::FemBCDisplacement", "Move", block, faceAt(block, 2, L));
+         constant({&d->DisplacementX, &d->DisplacementZ}, {2e-5, -1e-5});
+       },
+       2e-5},
+      {"spring on a side and a force on the top",
+       [&] {
+         auto* s = addCondition<Fem::FemBCSpring>("Fem::FemBCSpring", "Spring", block, faceAt(block, 0, a));
+         s->SpringConstant.set_value(5e8);
+         auto* f = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Pull", block, faceAt(block, 2, L));
+         constant({&f->ForceX, &f->ForceY, &f->ForceZ}, {20000.0, 0.0, 0.0});
+       },
+       2e-5},
+  };
+  static const char* const names[] = {"U", "V", "W"};
+  for (const auto& [system, what] : {std::pair{1, "SI"}, std::pair{3, "mm-t-s"}}) {
+    useSystem(system);
+    if (block) block->suppress();
+    block = meshedBox(a, b, L, 0.3);
+    ASSERT_NE(block, nullptr);
+    for (const bool quadratic : {false, true}) {
+      group->Quadratic.set_value(quadratic);
+      meshAll(0.3);
+      ASSERT_TRUE(group->isPartMeshed(block->getObjectId())) << errors();
+      for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(what) + (quadratic ? ", quadratic, " : ", linear, ") + c.what);
+        clearStudy();
+        addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Base", block, faceAt(block, 2, 0.0));
+        c.load();
+        ASSERT_FALSE(HasFatalFailure());
+        std::map<unsigned, std::array<double, 3>> moved[2];
+        for (const bool front : {false, true}) {
+          SCOPED_TRACE(front ? "FrontISTR" : "ccx");
+          ASSERT_NO_FATAL_FAILURE(solveByCcxOrFrontIstr(front));
+          ASSERT_TRUE(readStudyResults(front));
+          const kvRst::CResultHub& hub = kvRst::GetResultHub();
+          for (int k = 0; k < 3; ++k) {
+            const std::vector<double> v = nodal(1, names[k]);
+            ASSERT_FALSE(v.empty());
+            std::size_t found = 0;
+            for (unsigned id = 1; found < v.size() && id <= 10 * v.size(); ++id) {
+              std::size_t at = 0;
+              if (hub.get_node_position(solution->getObjectId(), 1, id, at) && at < v.size()) {
+                moved[front][id][k] = v[at];
+                ++found;
+              }
+            }
+            ASSERT_EQ(found, v.size());
+          }
+          kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+        }
+        double largest = 0.0;
+        for (const auto& [id, u] : moved[0]) largest = std::max({largest, std::abs(u[0]), std::abs(u[1]), std::abs(u[2])});
+        ASSERT_GT(largest, 0.0);
+        ASSERT_EQ(moved[1].size(), moved[0].size());
+        const double tolerance = (quadratic ? 2e-5 : c.tolerance) * largest;
+        int differing = 0;
+        for (const auto& [id, u] : moved[0]) {
+          const auto theirs = moved[1].find(id);
+          ASSERT_NE(theirs, moved[1].end()) << "node " << id;
+          for (int k = 0; k < 3; ++k)
+            if (std::abs(theirs->second[k] - u[k]) > tolerance && ++differing <= 5)
+              ADD_FAILURE() << names[k] << " of node " << id << ": ccx " << u[k] << ", ours " << theirs->second[k]
+                            << " (largest " << largest << ")";
+        }
+        EXPECT_EQ(differing, 0);
+      }
+    }
+  }
+}
+
+// One block of 40 x 30 x 100 mm, its base held at 100 degC and each heat load alone, in a steady
+// study solved by ccx and by our FrontISTR program on the same mesh of linear and of quadratic
+// tetrahedra, in SI and in mm-t-s: the temperatures agree node by node to the digits of ccx's
+// result file. A load written at another scale, on another side or spread in another way by one
+// of the two decks parts them. The one difference of formulation: ccx takes a film on a linear
+// triangle at its centre alone (a single tetrahedron under a film gives its 1-point answer, 25
+// and -25 degC where the exact integral gives 24.3 and -12.6), our program integrates it exactly,
+// so there they part by up to 0.7 % of the spread of the temperatures (measured), 0.1 % on
+// quadratic faces.
+TEST_F(HeatStudyTest, EachHeatLoadOnABlockWarmsItNodeByNodeAlikeByCcxAndByOurFrontIstrProgram) {
+  Fem::FemPart* block = nullptr;
+  double metre = 1.0;
+  struct Case {
+    const char* what;
+    std::function<void()> load;
+    double tolerance;  ///< of the spread of the temperatures, for linear elements
+  };
+  const std::vector<Case> cases = {
+      {"a temperature on the top",
+       [&] {
+         addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Cold", block, faceAt(block, 2, 0.1 * metre))
+             ->Temperature.set_value(celsius(0.0));
+       },
+       1e-4},
+      {"a flux into a side", [&] { fluxOn(block, faceAt(block, 0, 0.04 * metre), 2e4); }, 1e-4},
+      {"a film on a side", [&] { filmOn(block, faceAt(block, 0, 0.04 * metre), 500.0, 20.0); }, 1e-2},
+      {"a radiation from a side",
+       [&] {
+         auto* glow = addCondition<Fem::FemBCHeatRadiation>("Fem::FemBCHeatRadiation", "Glow", block,
+                                                            faceAt(block, 0, 0.04 * metre));
+         glow->Emissivity.set_value(0.8);
+         glow->AmbientTemperature.set_value(celsius(20.0));
+       },
+       1e-3},
+      {"a heat generation",
+       [&] {
+         addCondition<Fem::FemInternalHeatGeneration>("Fem::FemInternalHeatGeneration", "Source", block, "Body1")
+             ->HeatGeneration.set_value(  // the millimetre system has no unit of its own: mW/mm^3
+                 metre == 1.0 ? 2e6 : 2e6 * 1e-6);
+       },
+       1e-4},
+  };
+  for (const auto& [system, what] : {std::pair{1, "SI"}, std::pair{3, "mm-t-s"}}) {
+    useSystem(system);
+    metre = system == 1 ? 1.0 : 1000.0;
+    if (block) block->suppress();
+    block = meshedBox(0.04 * metre, 0.03 * metre, 0.1 * metre, 0.025 * metre);
+    ASSERT_NE(block, nullptr);
+    for (const bool quadratic : {false, true}) {
+      group->Quadratic.set_value(quadratic);
+      meshAll(0.025 * metre);
+      ASSERT_TRUE(group->isPartMeshed(block->getObjectId())) << errors();
+      for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(what) + (quadratic ? ", quadratic, " : ", linear, ") + c.what);
+        clearStudy();
+        addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Wall", block, faceAt(block, 2, 0.0))
+            ->Temperature.set_value(celsius(100.0));
+        c.load();
+        ASSERT_FALSE(HasFatalFailure());
+        std::map<unsigned, double> warmed[2];
+        for (const long solver : {1L, 3L}) {
+          const bool front = solver == 3;
+          SCOPED_TRACE(front ? "FrontISTR" : "ccx");
+          kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+          ASSERT_FALSE(solveHeat(solver).empty());
+          const kvRst::CResultHub& hub = kvRst::GetResultHub();
+          const std::vector<double> v = nodal(1, "TEMP");
+          ASSERT_FALSE(v.empty());
+          for (unsigned id = 1; warmed[front].size() < v.size() && id <= 10 * v.size(); ++id) {
+            std::size_t at = 0;
+            if (hub.get_node_position(solution->getObjectId(), 1, id, at) && at < v.size()) warmed[front][id] = v[at];
+          }
+          ASSERT_EQ(warmed[front].size(), v.size());
+        }
+        kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+        ASSERT_EQ(warmed[1].size(), warmed[0].size());
+        // Against the spread of the temperatures (ccx writes six digits of kelvin).
+        double low = 1e300, high = -1e300;
+        for (const auto& [id, t] : warmed[0]) {
+          low = std::min(low, t);
+          high = std::max(high, t);
+        }
+        ASSERT_GT(high - low, 1.0);
+        const double tolerance = (quadratic ? std::min(c.tolerance, 2e-3) : c.tolerance) * (high - low) + 2e-3;
+        int differing = 0;
+        for (const auto& [id, t] : warmed[0]) {
+          const auto theirs = warmed[1].find(id);
+          ASSERT_NE(theirs, warmed[1].end()) << "node " << id;
+          if (std::abs(theirs->second - t) > tolerance && ++differing <= 5)
+            ADD_FAILURE() << "node " << id << ": ccx " << t << " K, ours " << theirs->second << " K";
+        }
+        EXPECT_EQ(differing, 0);
+      }
+    }
+  }
+}
