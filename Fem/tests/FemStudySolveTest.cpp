@@ -16877,3 +16877,73 @@ TEST_F(HeatStudyTest, EachHeatLoadOnABlockWarmsItNodeByNodeAlikeByCcxAndByOurFro
     }
   }
 }
+
+// The block of the test above in a modal study, held by each kind of support (clamped at its
+// base; on rollers at its base and along two sides; clamped at its base and on a spring over a
+// side), solved by ccx and by our FrontISTR program on the same mesh of quadratic tetrahedra, in
+// SI and in mm-t-s: the first six frequencies agree to the digits the two give back (our log
+// prints five). A support, a spring's stiffness or a density written otherwise by one of the two
+// decks moves them apart. Linear tetrahedra are left out: their masses differ by formulation
+// (ours the consistent mass, integrated exactly; ccx's frequencies on the same mesh 0.6 % to 4 %
+// higher, measured, as a mass taken at the element's centre alone gives), their stiffness being
+// the same, as the static test above shows.
+TEST_F(StudySolveTest, EachSupportOfAModalBlockGivesTheSameFrequenciesByCcxAndByOurFrontIstrProgram) {
+  const double a = 0.4, b = 0.3, L = 1.2;
+  const unsigned modes = 6;
+  project->AnalysisType.set_value(2L);  // modal
+  settings->NumberOfModes.set_value(long(modes));
+  Fem::FemPart* block = nullptr;
+  struct Case {
+    const char* what;
+    std::function<void()> hold;
+  };
+  const std::vector<Case> cases = {
+      {"clamped", [&] { addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Base", block, faceAt(block, 2, 0.0)); }},
+      {"on rollers",
+       [&] {
+         roller("Base", block, 2);
+         roller("SideX", block, 0);
+         hold("Side", block, faceAt(block, 1, b), {1});
+       }},
+      {"clamped and on a spring",
+       [&] {
+         addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Base", block, faceAt(block, 2, 0.0));
+         addCondition<Fem::FemBCSpring>("Fem::FemBCSpring", "Spring", block, faceAt(block, 0, a))
+             ->SpringConstant.set_value(2e8);
+       }},
+  };
+  for (const auto& [system, what] : {std::pair{1, "SI"}, std::pair{3, "mm-t-s"}}) {
+    useSystem(system);
+    if (block) block->suppress();
+    block = meshedBox(a, b, L, 0.3);
+    ASSERT_NE(block, nullptr);
+    group->Quadratic.set_value(true);
+    meshAll(0.3);
+    ASSERT_TRUE(group->isPartMeshed(block->getObjectId())) << errors();
+    {
+      for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(what) + ", " + c.what);
+        clearStudy();
+        c.hold();
+        ASSERT_FALSE(HasFatalFailure());
+        std::vector<double> frequencies[2];
+        for (const bool front : {false, true}) {
+          SCOPED_TRACE(front ? "FrontISTR" : "ccx");
+          settings->Solver.set_value(1L);
+          if (front) useFrontIstr();
+          else settings->StudyType.set_value(1L);  // CalculiX's step: frequency
+          markReady();
+          console.errors.clear();
+          solution->solve();
+          ASSERT_EQ(solution->getSolvedState(), front ? 12 : 28) << errors();
+          std::vector<unsigned> sets;
+          ASSERT_TRUE(kvRst::GetResultHub().getSetNumbers(solution->getObjectId(), sets, frequencies[front]));
+          ASSERT_EQ(frequencies[front].size(), modes);
+          kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+        }
+        for (unsigned k = 0; k < modes; ++k)
+          EXPECT_NEAR(frequencies[1][k], frequencies[0][k], 1e-4 * frequencies[0][k]) << "mode " << k + 1;
+      }
+    }
+  }
+}
