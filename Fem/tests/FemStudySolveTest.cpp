@@ -928,6 +928,22 @@ class StudySolveTest : public MeshGroupTest {
   std::vector<double> nodal(unsigned set, const char* name) const {
     return femtest::nodalResult(solution->getObjectId(), set, name);
   }
+  /// The same by node id; empty, with a failure, where an id of the values is not found.
+  std::map<unsigned, double> nodalById(unsigned set, const char* name) const {
+    const std::vector<double> v = nodal(set, name);
+    std::map<unsigned, double> byId;
+    const kvRst::CResultHub& hub = kvRst::GetResultHub();
+    for (unsigned id = 1; byId.size() < v.size() && id <= 10 * v.size(); ++id) {
+      std::size_t at = 0;
+      if (hub.get_node_position(solution->getObjectId(), set, id, at) && at < v.size()) byId[id] = v[at];
+    }
+    EXPECT_EQ(byId.size(), v.size()) << name;
+    if (v.empty() || byId.size() != v.size()) {
+      ADD_FAILURE() << "no nodal " << name << " by id";
+      return {};
+    }
+    return byId;
+  }
   /// Rollers under the box and a pull on its top whose force each step takes from its table (row
   /// 0 the start, row k the end of step k).
   void pullByStep(Obj::ProjectObject* box, double top, const double (&force)[6]) {
@@ -16745,19 +16761,10 @@ TEST_F(StudySolveTest, EachLoadOnAClampedBlockMovesItNodeByNodeAlikeByCcxAndByOu
           SCOPED_TRACE(front ? "FrontISTR" : "ccx");
           ASSERT_NO_FATAL_FAILURE(solveByCcxOrFrontIstr(front));
           ASSERT_TRUE(readStudyResults(front));
-          const kvRst::CResultHub& hub = kvRst::GetResultHub();
           for (int k = 0; k < 3; ++k) {
-            const std::vector<double> v = nodal(1, names[k]);
+            const std::map<unsigned, double> v = nodalById(1, names[k]);
             ASSERT_FALSE(v.empty());
-            std::size_t found = 0;
-            for (unsigned id = 1; found < v.size() && id <= 10 * v.size(); ++id) {
-              std::size_t at = 0;
-              if (hub.get_node_position(solution->getObjectId(), 1, id, at) && at < v.size()) {
-                moved[front][id][k] = v[at];
-                ++found;
-              }
-            }
-            ASSERT_EQ(found, v.size());
+            for (const auto& [id, value] : v) moved[front][id][k] = value;
           }
           kvRst::GetResultHub().removeByObjId(solution->getObjectId());
         }
@@ -16846,14 +16853,8 @@ TEST_F(HeatStudyTest, EachHeatLoadOnABlockWarmsItNodeByNodeAlikeByCcxAndByOurFro
           SCOPED_TRACE(front ? "FrontISTR" : "ccx");
           kvRst::GetResultHub().removeByObjId(solution->getObjectId());
           ASSERT_FALSE(solveHeat(solver).empty());
-          const kvRst::CResultHub& hub = kvRst::GetResultHub();
-          const std::vector<double> v = nodal(1, "TEMP");
-          ASSERT_FALSE(v.empty());
-          for (unsigned id = 1; warmed[front].size() < v.size() && id <= 10 * v.size(); ++id) {
-            std::size_t at = 0;
-            if (hub.get_node_position(solution->getObjectId(), 1, id, at) && at < v.size()) warmed[front][id] = v[at];
-          }
-          ASSERT_EQ(warmed[front].size(), v.size());
+          warmed[front] = nodalById(1, "TEMP");
+          ASSERT_FALSE(warmed[front].empty());
         }
         kvRst::GetResultHub().removeByObjId(solution->getObjectId());
         ASSERT_EQ(warmed[1].size(), warmed[0].size());
@@ -16920,30 +16921,28 @@ TEST_F(StudySolveTest, EachSupportOfAModalBlockGivesTheSameFrequenciesByCcxAndBy
     group->Quadratic.set_value(true);
     meshAll(0.3);
     ASSERT_TRUE(group->isPartMeshed(block->getObjectId())) << errors();
-    {
-      for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(what) + ", " + c.what);
-        clearStudy();
-        c.hold();
-        ASSERT_FALSE(HasFatalFailure());
-        std::vector<double> frequencies[2];
-        for (const bool front : {false, true}) {
-          SCOPED_TRACE(front ? "FrontISTR" : "ccx");
-          settings->Solver.set_value(1L);
-          if (front) useFrontIstr();
-          else settings->StudyType.set_value(1L);  // CalculiX's step: frequency
-          markReady();
-          console.errors.clear();
-          solution->solve();
-          ASSERT_EQ(solution->getSolvedState(), front ? 12 : 28) << errors();
-          std::vector<unsigned> sets;
-          ASSERT_TRUE(kvRst::GetResultHub().getSetNumbers(solution->getObjectId(), sets, frequencies[front]));
-          ASSERT_EQ(frequencies[front].size(), modes);
-          kvRst::GetResultHub().removeByObjId(solution->getObjectId());
-        }
-        for (unsigned k = 0; k < modes; ++k)
-          EXPECT_NEAR(frequencies[1][k], frequencies[0][k], 1e-4 * frequencies[0][k]) << "mode " << k + 1;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(what) + ", " + c.what);
+      clearStudy();
+      c.hold();
+      ASSERT_FALSE(HasFatalFailure());
+      std::vector<double> frequencies[2];
+      for (const bool front : {false, true}) {
+        SCOPED_TRACE(front ? "FrontISTR" : "ccx");
+        settings->Solver.set_value(1L);
+        if (front) useFrontIstr();
+        else settings->StudyType.set_value(1L);  // CalculiX's step: frequency
+        markReady();
+        console.errors.clear();
+        solution->solve();
+        ASSERT_EQ(solution->getSolvedState(), front ? 12 : 28) << errors();
+        std::vector<unsigned> sets;
+        ASSERT_TRUE(kvRst::GetResultHub().getSetNumbers(solution->getObjectId(), sets, frequencies[front]));
+        ASSERT_EQ(frequencies[front].size(), modes);
+        kvRst::GetResultHub().removeByObjId(solution->getObjectId());
       }
+      for (unsigned k = 0; k < modes; ++k)
+        EXPECT_NEAR(frequencies[1][k], frequencies[0][k], 1e-4 * frequencies[0][k]) << "mode " << k + 1;
     }
   }
 }
