@@ -16813,6 +16813,21 @@ TEST_F(HeatStudyTest, EachHeatLoadOnABlockWarmsItNodeByNodeAlikeByCcxAndByOurFro
        },
        1e-4},
       {"a flux into a side", [&] { fluxOn(block, faceAt(block, 0, 0.04 * metre), 2e4); }, 1e-4},
+      {"a heat flow into a side",
+       [&] {
+         addCondition<Fem::FemBCHeatFlow>("Fem::FemBCHeatFlow", "Flow", block, faceAt(block, 0, 0.04 * metre))
+             ->HeatFlow.set_value(
+                 kvUnit::UnitsHub::_pcSingleton->convertToDefaultUnit(kvUnit::kvqPower, 60.0, kvUnit::UnitType(381)));
+       },
+       1e-4},
+      {"a temperature on an edge of the top",
+       [&] {
+         const std::string edge = subshapeWhere(block, kvMsh::kvShapeEdge, "Edge", [&](const KMDataMeshNode& n) {
+           return std::abs(n.X()) < 1e-9 && std::abs(n.Z() - 0.1 * metre) < 1e-9 * metre;
+         });
+         addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Cold", block, edge)->Temperature.set_value(celsius(0.0));
+       },
+       1e-4},
       {"a film on a side", [&] { filmOn(block, faceAt(block, 0, 0.04 * metre), 500.0, 20.0); }, 1e-2},
       {"a radiation from a side",
        [&] {
