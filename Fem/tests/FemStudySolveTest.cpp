@@ -16961,3 +16961,67 @@ TEST_F(StudySolveTest, EachSupportOfAModalBlockGivesTheSameFrequenciesByCcxAndBy
     }
   }
 }
+
+// Two blocks side by side, each clamped at its base and loaded in its own way (the second pulled
+// on its top and pushed on an edge, the first pressed on a side, both under gravity), solved by
+// ccx and by our FrontISTR program: matched by place (each deck numbers the second part's nodes
+// after the first's in its own way), the displacements agree node by node to the digits of ccx's
+// result file. A load of one part written onto the other's nodes by one of the two decks, or a
+// part's nodes offset in its mesh file, parts them.
+TEST_F(StudySolveTest, TwoBlocksLoadedEachInItsOwnWayMoveAlikeByCcxAndByOurFrontIstrProgram) {
+  const double a = 0.5, L = 1.0;
+  auto [box, other] = twoMeshedBoxes(a, L);
+  ASSERT_FALSE(HasFailure());
+  for (Fem::FemPart* part : {box, other})
+    addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", part == box ? "BoxBase" : "OtherBase", part, faceAt(part, 2, 0.0));
+  auto* pull = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Pull", other, faceAt(other, 2, L));
+  const std::string edge = subshapeWhere(other, kvMsh::kvShapeEdge, "Edge", [&](const KMDataMeshNode& n) {
+    return std::abs(n.X() - 2.0) < 1e-9 && std::abs(n.Z() - L) < 1e-9;
+  });
+  auto* push = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Push", other, edge);
+  const double pulled[3] = {2000.0, -1000.0, 5000.0}, pushed[3] = {0.0, 3000.0, 0.0};
+  Obj::PropertyBCForce* p[3] = {&pull->ForceX, &pull->ForceY, &pull->ForceZ};
+  Obj::PropertyBCForce* q[3] = {&push->ForceX, &push->ForceY, &push->ForceZ};
+  for (int c = 0; c < 3; ++c) {
+    p[c]->setLoadValueType_NoEvent(kvGph::Constant);
+    p[c]->set_value(pulled[c]);
+    q[c]->setLoadValueType_NoEvent(kvGph::Constant);
+    q[c]->set_value(pushed[c]);
+  }
+  addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Press", box, faceAt(box, 0, a))->NormalPressure.set_value(1e5);
+  addToStudy<Fem::FemEarthGravity>("Fem::FemEarthGravity", "Weight")->Direction.set_value(5L);  // -z
+  ASSERT_FALSE(HasFailure());
+  static const char* const names[] = {"U", "V", "W"};
+  std::map<std::array<long long, 3>, std::array<double, 3>> moved[2];
+  for (const bool front : {false, true}) {
+    SCOPED_TRACE(front ? "FrontISTR" : "ccx");
+    ASSERT_NO_FATAL_FAILURE(solveByCcxOrFrontIstr(front));
+    ASSERT_TRUE(readStudyResults(front));
+    const std::map<unsigned, std::vector<double>> nodes =
+        meshNodes(studyFolder() / (front ? "fstr_korvan.avs" : "mesh_korvan.inp"));
+    ASSERT_FALSE(nodes.empty());
+    for (int k = 0; k < 3; ++k)
+      for (const auto& [id, value] : nodalById(1, names[k])) {
+        const auto at = nodes.find(id);
+        ASSERT_NE(at, nodes.end()) << "node " << id;
+        std::array<long long, 3> place;
+        for (int c = 0; c < 3; ++c) place[c] = std::llround(at->second[c] * 1e6);
+        moved[front][place][k] = value;
+      }
+    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+  }
+  ASSERT_EQ(moved[1].size(), moved[0].size());
+  double largest = 0.0;
+  for (const auto& [place, u] : moved[0]) largest = std::max({largest, std::abs(u[0]), std::abs(u[1]), std::abs(u[2])});
+  ASSERT_GT(largest, 0.0);
+  int differing = 0;
+  for (const auto& [place, u] : moved[0]) {
+    const auto theirs = moved[1].find(place);
+    ASSERT_NE(theirs, moved[1].end()) << "a node at " << place[0] << ", " << place[1] << ", " << place[2] << " µm";
+    for (int k = 0; k < 3; ++k)
+      if (std::abs(theirs->second[k] - u[k]) > 2e-5 * largest && ++differing <= 5)
+        ADD_FAILURE() << names[k] << " at " << place[0] << ", " << place[1] << ", " << place[2] << " µm: ccx " << u[k]
+                      << ", ours " << theirs->second[k];
+  }
+  EXPECT_EQ(differing, 0);
+}
