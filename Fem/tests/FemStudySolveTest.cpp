@@ -17025,3 +17025,107 @@ TEST_F(StudySolveTest, TwoBlocksLoadedEachInItsOwnWayMoveAlikeByCcxAndByOurFront
   }
   EXPECT_EQ(differing, 0);
 }
+
+// The heat block of the test above in a transient study over 20 s in fixed steps of 2 s, starting
+// at the temperature its base is held at (100 degC, 800 under the radiation), each heat load
+// alone, solved by ccx and by our FrontISTR program on the same mesh of quadratic tetrahedra, in
+// SI and in mm-t-s: at the end time the temperatures agree node by node to the digits of ccx's
+// result file. The start temperature, the
+// steps and the transient cards of each load (which take their values from amplitudes) pass
+// through both decks. The film and the radiation part by up to 0.4 % and 0.13 % of the spread
+// (measured): ccx integrates them over a face by a rule of fewer points than ours, as in the
+// steady test above. Left out, where the two differ by formulation: linear tetrahedra (ccx takes
+// their heat capacity at the centre alone, 3 K apart here, measured), and a held temperature that
+// changes along the step (ccx leaves the capacity's share of the held nodes' change out of the
+// free nodes' equations, which a single tetrahedron shows; 4 K apart on this mesh, measured).
+TEST_F(HeatStudyTest, EachTransientHeatLoadOnABlockWarmsItNodeByNodeAlikeByCcxAndByOurFrontIstrProgram) {
+  Fem::FemPart* block = nullptr;
+  double metre = 1.0;
+  const auto side = [&] { return faceAt(block, 0, 0.04 * metre); };
+  struct Case {
+    const char* what;
+    std::function<void()> load;
+    double start;      ///< degrees Celsius of the start and of the held base
+    double tolerance;  ///< of the spread of the temperatures
+  };
+  const std::vector<Case> cases = {
+      {"a flux out of a side", [&] { fluxOn(block, side(), -2e5); }, 100.0, 1e-4},
+      {"a heat flow out of a side",
+       [&] {
+         addCondition<Fem::FemBCHeatFlow>("Fem::FemBCHeatFlow", "Flow", block, side())
+             ->HeatFlow.set_value(
+                 kvUnit::UnitsHub::_pcSingleton->convertToDefaultUnit(kvUnit::kvqPower, -600.0, kvUnit::UnitType(381)));
+       },
+       100.0, 1e-4},
+      {"a film on a side", [&] { filmOn(block, side(), 500.0, 20.0); }, 100.0, 5e-3},
+      {"a radiation from a side",
+       [&] {
+         auto* glow = addCondition<Fem::FemBCHeatRadiation>("Fem::FemBCHeatRadiation", "Glow", block, side());
+         glow->Emissivity.set_value(0.8);
+         glow->AmbientTemperature.set_value(celsius(20.0));
+       },
+       800.0, 2e-3},
+      {"a heat generation",
+       [&] {
+         addCondition<Fem::FemInternalHeatGeneration>("Fem::FemInternalHeatGeneration", "Source", block, "Body1")
+             ->HeatGeneration.set_value(metre == 1.0 ? 2e7 : 2e7 * 1e-6);  // mW/mm^3 in the millimetre system
+       },
+       100.0, 1e-4},
+  };
+  project->AnalysisType.set_value(1L);  // transient
+  for (const auto& [system, what] : {std::pair{1, "SI"}, std::pair{3, "mm-t-s"}}) {
+    useSystem(system);
+    metre = system == 1 ? 1.0 : 1000.0;
+    fixedTimeSteps(20.0, 2.0);
+    if (block) block->suppress();
+    group->Quadratic.set_value(true);
+    block = meshedBox(0.04 * metre, 0.03 * metre, 0.1 * metre, 0.025 * metre);
+    ASSERT_NE(block, nullptr);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(what) + ", " + c.what);
+      clearStudy();
+      startOnAllBodies()->InitialTemperature.set_value(celsius(c.start));
+      addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Wall", block, faceAt(block, 2, 0.0))
+          ->Temperature.set_value(celsius(c.start));
+      c.load();
+      ASSERT_FALSE(HasFatalFailure());
+      std::map<unsigned, double> warmed[2];
+      for (const bool front : {false, true}) {
+        SCOPED_TRACE(front ? "FrontISTR" : "ccx");
+        kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+        settings->Solver.set_value(front ? 3L : 1L);
+        if (!front) settings->StudyType.set_value(7L);  // CalculiX's step: heat transfer
+        markReady();
+        console.errors.clear();
+        solution->solve();
+        ASSERT_EQ(solution->getSolvedState(), front ? int(kvCAE::SOLVED_FRONTISTR_THERMAL_TRANSIENT) : 28) << errors();
+        // ccx's set 1 is its step's end; our program writes a file at each of its ten increments.
+        const unsigned set = front ? 10 : 1;
+        const fs::path file = front ? studyFolder() / "file_rst.0.10" : studyFolder() / "calculix_korvan.frd";
+        ASSERT_TRUE(solution->read_result_from_file(front ? kvRst::RST_FRONT_ASCII : kvRst::RST_CALCULIX,
+                                                    QString::fromStdString(file.string()), set));
+        double time = 0.0;
+        ASSERT_TRUE(kvRst::GetResultHub().getResultObject(solution->getObjectId())->getTimeFreq(set, time));
+        EXPECT_NEAR(time, 20.0, 1e-9);
+        warmed[front] = nodalById(set, "TEMP");
+        ASSERT_FALSE(warmed[front].empty());
+      }
+      kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+      ASSERT_EQ(warmed[1].size(), warmed[0].size());
+      double low = 1e300, high = -1e300;
+      for (const auto& [id, t] : warmed[0]) {
+        low = std::min(low, t);
+        high = std::max(high, t);
+      }
+      ASSERT_GT(high - low, 1.0);
+      int differing = 0;
+      for (const auto& [id, t] : warmed[0]) {
+        const auto theirs = warmed[1].find(id);
+        ASSERT_NE(theirs, warmed[1].end()) << "node " << id;
+        if (std::abs(theirs->second - t) > c.tolerance * (high - low) + 2e-3 && ++differing <= 5)
+          ADD_FAILURE() << "node " << id << ": ccx " << t << " K, ours " << theirs->second << " K";
+      }
+      EXPECT_EQ(differing, 0);
+    }
+  }
+}
