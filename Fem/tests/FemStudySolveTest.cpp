@@ -7077,6 +7077,26 @@ class HeatStudyTest : public StudySolveTest {
     film->AmbientTemperature.set_value(celsius(celsiusAir));
     return film;
   }
+  /// The temperatures of ccx (`warmed[0]`) and of our FrontISTR program (`warmed[1]`) by node
+  /// agree within `share` of the spread of ccx's, which must exceed a kelvin, and the 2 mK of the
+  /// six digits ccx writes; the first few that do not are named.
+  void expectTheSameTemperatures(const std::map<unsigned, double> (&warmed)[2], double share) {
+    ASSERT_EQ(warmed[1].size(), warmed[0].size());
+    double low = 1e300, high = -1e300;
+    for (const auto& [id, t] : warmed[0]) {
+      low = std::min(low, t);
+      high = std::max(high, t);
+    }
+    ASSERT_GT(high - low, 1.0);
+    int differing = 0;
+    for (const auto& [id, t] : warmed[0]) {
+      const auto theirs = warmed[1].find(id);
+      ASSERT_NE(theirs, warmed[1].end()) << "node " << id;
+      if (std::abs(theirs->second - t) > share * (high - low) + 2e-3 && ++differing <= 5)
+        ADD_FAILURE() << "node " << id << ": ccx " << t << " K, ours " << theirs->second << " K";
+    }
+    EXPECT_EQ(differing, 0);
+  }
   /// A heat flux of `q` W/m^2 into `face` of `part`.
   Fem::FemBCHeatFlux* fluxOn(Fem::FemPart* part, const std::string& face, double q) {
     auto* flux = addCondition<Fem::FemBCHeatFlux>("Fem::FemBCHeatFlux", "Flux", part, face);
@@ -16872,23 +16892,7 @@ TEST_F(HeatStudyTest, EachHeatLoadOnABlockWarmsItNodeByNodeAlikeByCcxAndByOurFro
           ASSERT_FALSE(warmed[front].empty());
         }
         kvRst::GetResultHub().removeByObjId(solution->getObjectId());
-        ASSERT_EQ(warmed[1].size(), warmed[0].size());
-        // Against the spread of the temperatures (ccx writes six digits of kelvin).
-        double low = 1e300, high = -1e300;
-        for (const auto& [id, t] : warmed[0]) {
-          low = std::min(low, t);
-          high = std::max(high, t);
-        }
-        ASSERT_GT(high - low, 1.0);
-        const double tolerance = (quadratic ? std::min(c.tolerance, 2e-3) : c.tolerance) * (high - low) + 2e-3;
-        int differing = 0;
-        for (const auto& [id, t] : warmed[0]) {
-          const auto theirs = warmed[1].find(id);
-          ASSERT_NE(theirs, warmed[1].end()) << "node " << id;
-          if (std::abs(theirs->second - t) > tolerance && ++differing <= 5)
-            ADD_FAILURE() << "node " << id << ": ccx " << t << " K, ours " << theirs->second << " K";
-        }
-        EXPECT_EQ(differing, 0);
+        expectTheSameTemperatures(warmed, quadratic ? std::min(c.tolerance, 2e-3) : c.tolerance);
       }
     }
   }
@@ -17111,21 +17115,7 @@ TEST_F(HeatStudyTest, EachTransientHeatLoadOnABlockWarmsItNodeByNodeAlikeByCcxAn
         ASSERT_FALSE(warmed[front].empty());
       }
       kvRst::GetResultHub().removeByObjId(solution->getObjectId());
-      ASSERT_EQ(warmed[1].size(), warmed[0].size());
-      double low = 1e300, high = -1e300;
-      for (const auto& [id, t] : warmed[0]) {
-        low = std::min(low, t);
-        high = std::max(high, t);
-      }
-      ASSERT_GT(high - low, 1.0);
-      int differing = 0;
-      for (const auto& [id, t] : warmed[0]) {
-        const auto theirs = warmed[1].find(id);
-        ASSERT_NE(theirs, warmed[1].end()) << "node " << id;
-        if (std::abs(theirs->second - t) > c.tolerance * (high - low) + 2e-3 && ++differing <= 5)
-          ADD_FAILURE() << "node " << id << ": ccx " << t << " K, ours " << theirs->second << " K";
-      }
-      EXPECT_EQ(differing, 0);
+      expectTheSameTemperatures(warmed, c.tolerance);
     }
   }
 }
