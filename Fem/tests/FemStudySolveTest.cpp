@@ -16693,6 +16693,13 @@ TEST_F(StudySolveTest, EachLoadOnAClampedBlockMovesItNodeByNodeAlikeByCcxAndByOu
          constant({&f->ForceX, &f->ForceY, &f->ForceZ}, {3000.0, -2000.0, 10000.0});
        },
        2e-5},
+      {"force over two faces of other sizes",
+       [&] {
+         auto* f = addToStudy<Fem::FemBCForce>("Fem::FemBCForce", "Pull");
+         f->Geometry.set_values_no_event({block, block}, {faceAt(block, 2, L), faceAt(block, 0, a)});
+         constant({&f->ForceX, &f->ForceY, &f->ForceZ}, {1500.0, 2500.0, -4000.0});
+       },
+       2e-5},
       {"force on an edge",
        [&] {
          const std::string edge = subshapeWhere(block, kvMsh::kvShapeEdge, "Edge", [&](const KMDataMeshNode& n) {
