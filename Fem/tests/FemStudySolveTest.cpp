@@ -931,6 +931,22 @@ class StudySolveTest : public MeshGroupTest {
   std::vector<double> nodal(unsigned set, const char* name) const {
     return femtest::nodalResult(solution->getObjectId(), set, name);
   }
+  /// The same by node id; empty, with a failure, where an id of the values is not found.
+  std::map<unsigned, double> nodalById(unsigned set, const char* name) const {
+    const std::vector<double> v = nodal(set, name);
+    std::map<unsigned, double> byId;
+    const kvRst::CResultHub& hub = kvRst::GetResultHub();
+    for (unsigned id = 1; byId.size() < v.size() && id <= 10 * v.size(); ++id) {
+      std::size_t at = 0;
+      if (hub.get_node_position(solution->getObjectId(), set, id, at) && at < v.size()) byId[id] = v[at];
+    }
+    EXPECT_EQ(byId.size(), v.size()) << name;
+    if (v.empty() || byId.size() != v.size()) {
+      ADD_FAILURE() << "no nodal " << name << " by id";
+      return {};
+    }
+    return byId;
+  }
   /// Rollers under the box and a pull on its top whose force each step takes from its table (row
   /// 0 the start, row k the end of step k).
   void pullByStep(Obj::ProjectObject* box, double top, const double (&force)[6]) {
@@ -7102,6 +7118,26 @@ class HeatStudyTest : public StudySolveTest {
         kvUnit::kvqHeatTransferCoefficient, h, kvUnit::UnitType(562)));
     film->AmbientTemperature.set_value(celsius(celsiusAir));
     return film;
+  }
+  /// The temperatures of ccx (`warmed[0]`) and of our FrontISTR program (`warmed[1]`) by node
+  /// agree within `share` of the spread of ccx's, which must exceed a kelvin, and the 2 mK of the
+  /// six digits ccx writes; the first few that do not are named.
+  void expectTheSameTemperatures(const std::map<unsigned, double> (&warmed)[2], double share) {
+    ASSERT_EQ(warmed[1].size(), warmed[0].size());
+    double low = 1e300, high = -1e300;
+    for (const auto& [id, t] : warmed[0]) {
+      low = std::min(low, t);
+      high = std::max(high, t);
+    }
+    ASSERT_GT(high - low, 1.0);
+    int differing = 0;
+    for (const auto& [id, t] : warmed[0]) {
+      const auto theirs = warmed[1].find(id);
+      ASSERT_NE(theirs, warmed[1].end()) << "node " << id;
+      if (std::abs(theirs->second - t) > share * (high - low) + 2e-3 && ++differing <= 5)
+        ADD_FAILURE() << "node " << id << ": ccx " << t << " K, ours " << theirs->second << " K";
+    }
+    EXPECT_EQ(differing, 0);
   }
   /// A heat flux of `q` W/m^2 into `face` of `part`.
   Fem::FemBCHeatFlux* fluxOn(Fem::FemPart* part, const std::string& face, double q) {
@@ -16937,4 +16973,469 @@ TEST_F(UnitSwitchDeckTest, HostileSamplesAreRefusedAsProjectFiles) {
       [&](const std::string& file) { return std::string(reopenedTheStudy(file) ? "opened" : "refused"); }, 2.0);
   EXPECT_GT(run.tried, 0u);
   EXPECT_TRUE(run.failures.empty()) << MutationTest::joined(run.failures);
+}
+
+// One clamped block, each load alone, solved by ccx and by our FrontISTR program on the same mesh
+// of linear and of quadratic tetrahedra, in SI and in mm-t-s (the same numbers, a block of
+// millimetres): the displacements agree node by node to the six digits of ccx's result file. A
+// load written at another scale, with another sign or direction, on another side or spread over
+// the nodes in another way by one of the two decks parts them, where the closed form of a uniform
+// stretch would not tell a load spread by node count from one spread by area. The one difference
+// of formulation: ccx takes a linear tetrahedron's body loads at its centre alone, which is exact
+// for a constant load but not for the centrifugal one, which grows with the distance from the
+// axis (our program integrates it exactly): there the two part by up to 0.4 % (measured).
+TEST_F(StudySolveTest, EachLoadOnAClampedBlockMovesItNodeByNodeAlikeByCcxAndByOurFrontIstrProgram) {
+  const double a = 0.4, b = 0.3, L = 1.2;
+  const auto constant = [](std::initializer_list<Obj::PropertyBCQuantity*> components, std::initializer_list<double> v) {
+    auto value = v.begin();
+    for (Obj::PropertyBCQuantity* c : components) {
+      c->setLoadValueType_NoEvent(kvGph::Constant);
+      c->set_value(*value++);
+    }
+  };
+  Fem::FemPart* block = nullptr;
+  struct Case {
+    const char* what;
+    std::function<void()> load;
+    double tolerance;  ///< of the largest displacement, for linear elements
+  };
+  const std::vector<Case> cases = {
+      {"force on a face",
+       [&] {
+         auto* f = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Pull", block, faceAt(block, 2, L));
+         constant({&f->ForceX, &f->ForceY, &f->ForceZ}, {3000.0, -2000.0, 10000.0});
+       },
+       2e-5},
+      {"force over two faces of other sizes",
+       [&] {
+         auto* f = addToStudy<Fem::FemBCForce>("Fem::FemBCForce", "Pull");
+         f->Geometry.set_values_no_event({block, block}, {faceAt(block, 2, L), faceAt(block, 0, a)});
+         constant({&f->ForceX, &f->ForceY, &f->ForceZ}, {1500.0, 2500.0, -4000.0});
+       },
+       2e-5},
+      {"force on an edge",
+       [&] {
+         const std::string edge = subshapeWhere(block, kvMsh::kvShapeEdge, "Edge", [&](const KMDataMeshNode& n) {
+           return std::abs(n.X() - a) < 1e-9 && std::abs(n.Z() - L) < 1e-9;
+         });
+         auto* f = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Pull", block, edge);
+         constant({&f->ForceX, &f->ForceY, &f->ForceZ}, {-1000.0, 4000.0, 2500.0});
+       },
+       2e-5},
+      {"force on a vertex",
+       [&] {
+         auto* f = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Pull", block, vertexAt(block, a, b, L));
+         constant({&f->ForceX, &f->ForceY, &f->ForceZ}, {2000.0, 1000.0, -3000.0});
+       },
+       2e-5},
+      {"pressure on a side",
+       [&] {
+         auto* p = addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Press", block, faceAt(block, 0, a));
+         p->NormalPressure.set_value(2e5);
+       },
+       2e-5},
+      {"gravity",
+       [&] {
+         auto* g = addToStudy<Fem::FemEarthGravity>("Fem::FemEarthGravity", "Weight");
+         g->Direction.set_value(2L);  // +y
+       },
+       2e-5},
+      {"body acceleration",
+       [&] {
+         auto* s = addToStudy<Fem::FemBodyAcceleration>("Fem::FemBodyAcceleration", "Shake");
+         s->AccelerationX.set_value(30.0);
+         s->AccelerationY.set_value(-10.0);
+         s->AccelerationZ.set_value(50.0);
+       },
+       2e-5},
+      {"body force",
+       [&] {
+         auto* f = addCondition<Fem::FemBodyForce>("Fem::FemBodyForce", "Push", block, "Body1");
+         f->ForceX.set_value(-800.0);
+         f->ForceY.set_value(300.0);
+         f->ForceZ.set_value(-1200.0);
+       },
+       2e-5},
+      {"rotational velocity",
+       [&] {
+         auto* spin = addToStudy<Fem::FemRotationalVelocity>("Fem::FemRotationalVelocity", "Spin");
+         spin->ScopingMethod.set_value_no_event(1L);  // all bodies
+         spin->RotatingAxis.set_value(0.2, 1.0, 0.3);
+         spin->RotatingOrigin.set_value(0.5, -0.2, 0.7);
+         spin->AngularVelocity.set_value(80.0);
+       },
+       1e-2},
+      {"displacement of the top",
+       [&] {
+         auto* d = addCondition<Fem::FemBCDisplacement>("Fem::FemBCDisplacement", "Move", block, faceAt(block, 2, L));
+         constant({&d->DisplacementX, &d->DisplacementZ}, {2e-5, -1e-5});
+       },
+       2e-5},
+      {"spring on a side and a force on the top",
+       [&] {
+         auto* s = addCondition<Fem::FemBCSpring>("Fem::FemBCSpring", "Spring", block, faceAt(block, 0, a));
+         s->SpringConstant.set_value(5e8);
+         auto* f = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Pull", block, faceAt(block, 2, L));
+         constant({&f->ForceX, &f->ForceY, &f->ForceZ}, {20000.0, 0.0, 0.0});
+       },
+       2e-5},
+  };
+  static const char* const names[] = {"U", "V", "W"};
+  for (const auto& [system, what] : {std::pair{1, "SI"}, std::pair{3, "mm-t-s"}}) {
+    useSystem(system);
+    if (block) block->suppress();
+    block = meshedBox(a, b, L, 0.3);
+    ASSERT_NE(block, nullptr);
+    for (const bool quadratic : {false, true}) {
+      group->Quadratic.set_value(quadratic);
+      meshAll(0.3);
+      ASSERT_TRUE(group->isPartMeshed(block->getObjectId())) << errors();
+      for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(what) + (quadratic ? ", quadratic, " : ", linear, ") + c.what);
+        clearStudy();
+        addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Base", block, faceAt(block, 2, 0.0));
+        c.load();
+        ASSERT_FALSE(HasFatalFailure());
+        std::map<unsigned, std::array<double, 3>> moved[2];
+        for (const bool front : {false, true}) {
+          SCOPED_TRACE(front ? "FrontISTR" : "ccx");
+          ASSERT_NO_FATAL_FAILURE(solveByCcxOrFrontIstr(front));
+          ASSERT_TRUE(readStudyResults(front));
+          for (int k = 0; k < 3; ++k) {
+            const std::map<unsigned, double> v = nodalById(1, names[k]);
+            ASSERT_FALSE(v.empty());
+            for (const auto& [id, value] : v) moved[front][id][k] = value;
+          }
+          kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+        }
+        double largest = 0.0;
+        for (const auto& [id, u] : moved[0]) largest = std::max({largest, std::abs(u[0]), std::abs(u[1]), std::abs(u[2])});
+        ASSERT_GT(largest, 0.0);
+        ASSERT_EQ(moved[1].size(), moved[0].size());
+        const double tolerance = (quadratic ? 2e-5 : c.tolerance) * largest;
+        int differing = 0;
+        for (const auto& [id, u] : moved[0]) {
+          const auto theirs = moved[1].find(id);
+          ASSERT_NE(theirs, moved[1].end()) << "node " << id;
+          for (int k = 0; k < 3; ++k)
+            if (std::abs(theirs->second[k] - u[k]) > tolerance && ++differing <= 5)
+              ADD_FAILURE() << names[k] << " of node " << id << ": ccx " << u[k] << ", ours " << theirs->second[k]
+                            << " (largest " << largest << ")";
+        }
+        EXPECT_EQ(differing, 0);
+      }
+    }
+  }
+}
+
+// One block of 40 x 30 x 100 mm, its base held at 100 degC and each heat load alone, in a steady
+// study solved by ccx and by our FrontISTR program on the same mesh of linear and of quadratic
+// tetrahedra, in SI and in mm-t-s: the temperatures agree node by node to the digits of ccx's
+// result file. A load written at another scale, on another side or spread in another way by one
+// of the two decks parts them. The one difference of formulation: ccx takes a film on a linear
+// triangle at its centre alone (a single tetrahedron under a film gives its 1-point answer, 25
+// and -25 degC where the exact integral gives 24.3 and -12.6), our program integrates it exactly,
+// so there they part by up to 0.7 % of the spread of the temperatures (measured), 0.1 % on
+// quadratic faces.
+TEST_F(HeatStudyTest, EachHeatLoadOnABlockWarmsItNodeByNodeAlikeByCcxAndByOurFrontIstrProgram) {
+  Fem::FemPart* block = nullptr;
+  double metre = 1.0;
+  struct Case {
+    const char* what;
+    std::function<void()> load;
+    double tolerance;  ///< of the spread of the temperatures, for linear elements
+  };
+  const std::vector<Case> cases = {
+      {"a temperature on the top",
+       [&] {
+         addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Cold", block, faceAt(block, 2, 0.1 * metre))
+             ->Temperature.set_value(celsius(0.0));
+       },
+       1e-4},
+      {"a flux into a side", [&] { fluxOn(block, faceAt(block, 0, 0.04 * metre), 2e4); }, 1e-4},
+      {"a heat flow into a side",
+       [&] {
+         addCondition<Fem::FemBCHeatFlow>("Fem::FemBCHeatFlow", "Flow", block, faceAt(block, 0, 0.04 * metre))
+             ->HeatFlow.set_value(
+                 kvUnit::UnitsHub::_pcSingleton->convertToDefaultUnit(kvUnit::kvqPower, 60.0, kvUnit::UnitType(381)));
+       },
+       1e-4},
+      {"a temperature on an edge of the top",
+       [&] {
+         const std::string edge = subshapeWhere(block, kvMsh::kvShapeEdge, "Edge", [&](const KMDataMeshNode& n) {
+           return std::abs(n.X()) < 1e-9 && std::abs(n.Z() - 0.1 * metre) < 1e-9 * metre;
+         });
+         addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Cold", block, edge)->Temperature.set_value(celsius(0.0));
+       },
+       1e-4},
+      {"a film on a side", [&] { filmOn(block, faceAt(block, 0, 0.04 * metre), 500.0, 20.0); }, 1e-2},
+      {"a radiation from a side",
+       [&] {
+         auto* glow = addCondition<Fem::FemBCHeatRadiation>("Fem::FemBCHeatRadiation", "Glow", block,
+                                                            faceAt(block, 0, 0.04 * metre));
+         glow->Emissivity.set_value(0.8);
+         glow->AmbientTemperature.set_value(celsius(20.0));
+       },
+       1e-3},
+      {"a heat generation",
+       [&] {
+         addCondition<Fem::FemInternalHeatGeneration>("Fem::FemInternalHeatGeneration", "Source", block, "Body1")
+             ->HeatGeneration.set_value(  // the millimetre system has no unit of its own: mW/mm^3
+                 metre == 1.0 ? 2e6 : 2e6 * 1e-6);
+       },
+       1e-4},
+  };
+  for (const auto& [system, what] : {std::pair{1, "SI"}, std::pair{3, "mm-t-s"}}) {
+    useSystem(system);
+    metre = system == 1 ? 1.0 : 1000.0;
+    if (block) block->suppress();
+    block = meshedBox(0.04 * metre, 0.03 * metre, 0.1 * metre, 0.025 * metre);
+    ASSERT_NE(block, nullptr);
+    for (const bool quadratic : {false, true}) {
+      group->Quadratic.set_value(quadratic);
+      meshAll(0.025 * metre);
+      ASSERT_TRUE(group->isPartMeshed(block->getObjectId())) << errors();
+      for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(what) + (quadratic ? ", quadratic, " : ", linear, ") + c.what);
+        clearStudy();
+        addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Wall", block, faceAt(block, 2, 0.0))
+            ->Temperature.set_value(celsius(100.0));
+        c.load();
+        ASSERT_FALSE(HasFatalFailure());
+        std::map<unsigned, double> warmed[2];
+        for (const long solver : {1L, 3L}) {
+          const bool front = solver == 3;
+          SCOPED_TRACE(front ? "FrontISTR" : "ccx");
+          kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+          ASSERT_FALSE(solveHeat(solver).empty());
+          warmed[front] = nodalById(1, "TEMP");
+          ASSERT_FALSE(warmed[front].empty());
+        }
+        kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+        expectTheSameTemperatures(warmed, quadratic ? std::min(c.tolerance, 2e-3) : c.tolerance);
+      }
+    }
+  }
+}
+
+// The block of the test above in a modal study, held by each kind of support (clamped at its
+// base; on rollers at its base and along two sides; clamped at its base and on a spring over a
+// side), solved by ccx and by our FrontISTR program on the same mesh of quadratic tetrahedra, in
+// SI and in mm-t-s: the first six frequencies agree to the digits the two give back (our log
+// prints five). A support, a spring's stiffness or a density written otherwise by one of the two
+// decks moves them apart. Linear tetrahedra are left out: their masses differ by formulation
+// (ours the consistent mass, integrated exactly; ccx's frequencies on the same mesh 0.6 % to 4 %
+// higher, measured, as a mass taken at the element's centre alone gives), their stiffness being
+// the same, as the static test above shows.
+TEST_F(StudySolveTest, EachSupportOfAModalBlockGivesTheSameFrequenciesByCcxAndByOurFrontIstrProgram) {
+  const double a = 0.4, b = 0.3, L = 1.2;
+  const unsigned modes = 6;
+  project->AnalysisType.set_value(2L);  // modal
+  settings->NumberOfModes.set_value(long(modes));
+  Fem::FemPart* block = nullptr;
+  struct Case {
+    const char* what;
+    std::function<void()> hold;
+  };
+  const std::vector<Case> cases = {
+      {"clamped", [&] { addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Base", block, faceAt(block, 2, 0.0)); }},
+      {"on rollers",
+       [&] {
+         roller("Base", block, 2);
+         roller("SideX", block, 0);
+         hold("Side", block, faceAt(block, 1, b), {1});
+       }},
+      {"clamped and on a spring",
+       [&] {
+         addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Base", block, faceAt(block, 2, 0.0));
+         addCondition<Fem::FemBCSpring>("Fem::FemBCSpring", "Spring", block, faceAt(block, 0, a))
+             ->SpringConstant.set_value(2e8);
+       }},
+  };
+  for (const auto& [system, what] : {std::pair{1, "SI"}, std::pair{3, "mm-t-s"}}) {
+    useSystem(system);
+    if (block) block->suppress();
+    block = meshedBox(a, b, L, 0.3);
+    ASSERT_NE(block, nullptr);
+    group->Quadratic.set_value(true);
+    meshAll(0.3);
+    ASSERT_TRUE(group->isPartMeshed(block->getObjectId())) << errors();
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(what) + ", " + c.what);
+      clearStudy();
+      c.hold();
+      ASSERT_FALSE(HasFatalFailure());
+      std::vector<double> frequencies[2];
+      for (const bool front : {false, true}) {
+        SCOPED_TRACE(front ? "FrontISTR" : "ccx");
+        settings->Solver.set_value(1L);
+        if (front) useFrontIstr();
+        else settings->StudyType.set_value(1L);  // CalculiX's step: frequency
+        markReady();
+        console.errors.clear();
+        solution->solve();
+        ASSERT_EQ(solution->getSolvedState(), front ? 12 : 28) << errors();
+        std::vector<unsigned> sets;
+        ASSERT_TRUE(kvRst::GetResultHub().getSetNumbers(solution->getObjectId(), sets, frequencies[front]));
+        ASSERT_EQ(frequencies[front].size(), modes);
+        kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+      }
+      for (unsigned k = 0; k < modes; ++k)
+        EXPECT_NEAR(frequencies[1][k], frequencies[0][k], 1e-4 * frequencies[0][k]) << "mode " << k + 1;
+    }
+  }
+}
+
+// Two blocks side by side, each clamped at its base and loaded in its own way (the second pulled
+// on its top and pushed on an edge, the first pressed on a side, both under gravity), solved by
+// ccx and by our FrontISTR program: matched by place (each deck numbers the second part's nodes
+// after the first's in its own way), the displacements agree node by node to the digits of ccx's
+// result file. A load of one part written onto the other's nodes by one of the two decks, or a
+// part's nodes offset in its mesh file, parts them.
+TEST_F(StudySolveTest, TwoBlocksLoadedEachInItsOwnWayMoveAlikeByCcxAndByOurFrontIstrProgram) {
+  const double a = 0.5, L = 1.0;
+  auto [box, other] = twoMeshedBoxes(a, L);
+  ASSERT_FALSE(HasFailure());
+  for (Fem::FemPart* part : {box, other})
+    addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", part == box ? "BoxBase" : "OtherBase", part, faceAt(part, 2, 0.0));
+  auto* pull = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Pull", other, faceAt(other, 2, L));
+  const std::string edge = subshapeWhere(other, kvMsh::kvShapeEdge, "Edge", [&](const KMDataMeshNode& n) {
+    return std::abs(n.X() - 2.0) < 1e-9 && std::abs(n.Z() - L) < 1e-9;
+  });
+  auto* push = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Push", other, edge);
+  const double pulled[3] = {2000.0, -1000.0, 5000.0}, pushed[3] = {0.0, 3000.0, 0.0};
+  Obj::PropertyBCForce* p[3] = {&pull->ForceX, &pull->ForceY, &pull->ForceZ};
+  Obj::PropertyBCForce* q[3] = {&push->ForceX, &push->ForceY, &push->ForceZ};
+  for (int c = 0; c < 3; ++c) {
+    p[c]->setLoadValueType_NoEvent(kvGph::Constant);
+    p[c]->set_value(pulled[c]);
+    q[c]->setLoadValueType_NoEvent(kvGph::Constant);
+    q[c]->set_value(pushed[c]);
+  }
+  addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Press", box, faceAt(box, 0, a))->NormalPressure.set_value(1e5);
+  addToStudy<Fem::FemEarthGravity>("Fem::FemEarthGravity", "Weight")->Direction.set_value(5L);  // -z
+  ASSERT_FALSE(HasFailure());
+  static const char* const names[] = {"U", "V", "W"};
+  std::map<std::array<long long, 3>, std::array<double, 3>> moved[2];
+  for (const bool front : {false, true}) {
+    SCOPED_TRACE(front ? "FrontISTR" : "ccx");
+    ASSERT_NO_FATAL_FAILURE(solveByCcxOrFrontIstr(front));
+    ASSERT_TRUE(readStudyResults(front));
+    const std::map<unsigned, std::vector<double>> nodes =
+        meshNodes(studyFolder() / (front ? "fstr_korvan.avs" : "mesh_korvan.inp"));
+    ASSERT_FALSE(nodes.empty());
+    for (int k = 0; k < 3; ++k)
+      for (const auto& [id, value] : nodalById(1, names[k])) {
+        const auto at = nodes.find(id);
+        ASSERT_NE(at, nodes.end()) << "node " << id;
+        std::array<long long, 3> place;
+        for (int c = 0; c < 3; ++c) place[c] = std::llround(at->second[c] * 1e6);
+        moved[front][place][k] = value;
+      }
+    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+  }
+  ASSERT_EQ(moved[1].size(), moved[0].size());
+  double largest = 0.0;
+  for (const auto& [place, u] : moved[0]) largest = std::max({largest, std::abs(u[0]), std::abs(u[1]), std::abs(u[2])});
+  ASSERT_GT(largest, 0.0);
+  int differing = 0;
+  for (const auto& [place, u] : moved[0]) {
+    const auto theirs = moved[1].find(place);
+    ASSERT_NE(theirs, moved[1].end()) << "a node at " << place[0] << ", " << place[1] << ", " << place[2] << " µm";
+    for (int k = 0; k < 3; ++k)
+      if (std::abs(theirs->second[k] - u[k]) > 2e-5 * largest && ++differing <= 5)
+        ADD_FAILURE() << names[k] << " at " << place[0] << ", " << place[1] << ", " << place[2] << " µm: ccx " << u[k]
+                      << ", ours " << theirs->second[k];
+  }
+  EXPECT_EQ(differing, 0);
+}
+
+// The heat block of the test above in a transient study over 20 s in fixed steps of 2 s, starting
+// at the temperature its base is held at (100 degC, 800 under the radiation), each heat load
+// alone, solved by ccx and by our FrontISTR program on the same mesh of quadratic tetrahedra, in
+// SI and in mm-t-s: at the end time the temperatures agree node by node to the digits of ccx's
+// result file. The start temperature, the
+// steps and the transient cards of each load (which take their values from amplitudes) pass
+// through both decks. The film and the radiation part by up to 0.4 % and 0.13 % of the spread
+// (measured): ccx integrates them over a face by a rule of fewer points than ours, as in the
+// steady test above. Left out, where the two differ by formulation: linear tetrahedra (ccx takes
+// their heat capacity at the centre alone, 3 K apart here, measured), and a held temperature that
+// changes along the step (ccx leaves the capacity's share of the held nodes' change out of the
+// free nodes' equations, which a single tetrahedron shows; 4 K apart on this mesh, measured).
+TEST_F(HeatStudyTest, EachTransientHeatLoadOnABlockWarmsItNodeByNodeAlikeByCcxAndByOurFrontIstrProgram) {
+  Fem::FemPart* block = nullptr;
+  double metre = 1.0;
+  const auto side = [&] { return faceAt(block, 0, 0.04 * metre); };
+  struct Case {
+    const char* what;
+    std::function<void()> load;
+    double start;      ///< degrees Celsius of the start and of the held base
+    double tolerance;  ///< of the spread of the temperatures
+  };
+  const std::vector<Case> cases = {
+      {"a flux out of a side", [&] { fluxOn(block, side(), -2e5); }, 100.0, 1e-4},
+      {"a heat flow out of a side",
+       [&] {
+         addCondition<Fem::FemBCHeatFlow>("Fem::FemBCHeatFlow", "Flow", block, side())
+             ->HeatFlow.set_value(
+                 kvUnit::UnitsHub::_pcSingleton->convertToDefaultUnit(kvUnit::kvqPower, -600.0, kvUnit::UnitType(381)));
+       },
+       100.0, 1e-4},
+      {"a film on a side", [&] { filmOn(block, side(), 500.0, 20.0); }, 100.0, 5e-3},
+      {"a radiation from a side",
+       [&] {
+         auto* glow = addCondition<Fem::FemBCHeatRadiation>("Fem::FemBCHeatRadiation", "Glow", block, side());
+         glow->Emissivity.set_value(0.8);
+         glow->AmbientTemperature.set_value(celsius(20.0));
+       },
+       800.0, 2e-3},
+      {"a heat generation",
+       [&] {
+         addCondition<Fem::FemInternalHeatGeneration>("Fem::FemInternalHeatGeneration", "Source", block, "Body1")
+             ->HeatGeneration.set_value(metre == 1.0 ? 2e7 : 2e7 * 1e-6);  // mW/mm^3 in the millimetre system
+       },
+       100.0, 1e-4},
+  };
+  project->AnalysisType.set_value(1L);  // transient
+  for (const auto& [system, what] : {std::pair{1, "SI"}, std::pair{3, "mm-t-s"}}) {
+    useSystem(system);
+    metre = system == 1 ? 1.0 : 1000.0;
+    fixedTimeSteps(20.0, 2.0);
+    if (block) block->suppress();
+    group->Quadratic.set_value(true);
+    block = meshedBox(0.04 * metre, 0.03 * metre, 0.1 * metre, 0.025 * metre);
+    ASSERT_NE(block, nullptr);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(what) + ", " + c.what);
+      clearStudy();
+      startOnAllBodies()->InitialTemperature.set_value(celsius(c.start));
+      addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Wall", block, faceAt(block, 2, 0.0))
+          ->Temperature.set_value(celsius(c.start));
+      c.load();
+      ASSERT_FALSE(HasFatalFailure());
+      std::map<unsigned, double> warmed[2];
+      for (const bool front : {false, true}) {
+        SCOPED_TRACE(front ? "FrontISTR" : "ccx");
+        kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+        settings->Solver.set_value(front ? 3L : 1L);
+        if (!front) settings->StudyType.set_value(7L);  // CalculiX's step: heat transfer
+        markReady();
+        console.errors.clear();
+        solution->solve();
+        ASSERT_EQ(solution->getSolvedState(), front ? int(kvCAE::SOLVED_FRONTISTR_THERMAL_TRANSIENT) : 28) << errors();
+        // ccx's set 1 is its step's end; our program writes a file at each of its ten increments.
+        const unsigned set = front ? 10 : 1;
+        const fs::path file = front ? studyFolder() / "file_rst.0.10" : studyFolder() / "calculix_korvan.frd";
+        ASSERT_TRUE(solution->read_result_from_file(front ? kvRst::RST_FRONT_ASCII : kvRst::RST_CALCULIX,
+                                                    QString::fromStdString(file.string()), set));
+        double time = 0.0;
+        ASSERT_TRUE(kvRst::GetResultHub().getResultObject(solution->getObjectId())->getTimeFreq(set, time));
+        EXPECT_NEAR(time, 20.0, 1e-9);
+        warmed[front] = nodalById(set, "TEMP");
+        ASSERT_FALSE(warmed[front].empty());
+      }
+      kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+      expectTheSameTemperatures(warmed, c.tolerance);
+    }
+  }
 }
