@@ -233,10 +233,9 @@ bool ZipReader::readCentralDirectory() {
     entries.push_back(std::move(entry));
   }
   if (count != 0xFFFF && count != entries.size()) {
+    // One substitution of all three: a file name may hold "%2" or "%3" itself.
     setError(QStringLiteral("%1 is damaged: %2 of %3 members can be read")
-                 .arg(archivePath)
-                 .arg(entries.size())
-                 .arg(count));
+                 .arg(archivePath, QString::number(entries.size()), QString::number(count)));
     entries.clear();
     uncompressedTotal = 0;
     return false;
@@ -521,9 +520,9 @@ bool ZipReader::copyMemberData(const Entry& entry, QIODevice* destination) {
   } else if (entry.method == 8) {
     if (!copyInflated(destination, entry.compressedSize, crc)) return false;
   } else {
+    // One substitution: a member's name may hold "%2" itself.
     setError(QStringLiteral("KORVAN cannot unpack %1: the packing method %2 is not supported")
-                 .arg(member)
-                 .arg(entry.method));
+                 .arg(member, QString::number(entry.method)));
     return false;
   }
   if (crc != entry.crc) {

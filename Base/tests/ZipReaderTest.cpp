@@ -768,6 +768,38 @@ TEST(ZipReader, TableOfContentsEdgeCases) {
 // Member data is read from the open archive: a reader that never opened one, whose open failed
 // or that was closed unpacks nothing, creates nothing and answers false (it answered true, for
 // no entries or for a folder entry kept from before).
+// An archive or member name may hold "%" and a digit, as any file name may: the messages name
+// them as they are ("100%2 of %3.zip" became "1002 of 3.zip", and the member "a%2.txt" took the
+// packing method's number).
+TEST(ZipReaderHostile, MessagesNameArchivesAndMembersHoldingPercentSigns) {
+  const QString dir = freshDir(QStringLiteral("ZipReaderPercentNames"));
+  RawMember badMethod{"a%2.txt", "text"};
+  badMethod.method = 12;
+  struct Case {
+    const char* what;
+    QByteArray bytes;
+    bool opens;
+    QString message;  // "ARCHIVE" stands for the archive's path
+  } cases[] = {
+      {"count mismatch", buildZip({{"a", "1"}, {"b", "2"}}, {}, 3), false,
+       QStringLiteral("ARCHIVE is damaged: 2 of 3 members can be read")},
+      {"method 12", buildZip({badMethod}), true,
+       QStringLiteral("KORVAN cannot unpack a%2.txt: the packing method 12 is not supported")},
+  };
+  const QString archive = dir + QStringLiteral("/100%2 of %3 %1.zip");
+  for (const Case& c : cases) {
+    writeFile(archive, c.bytes);
+    ZipReader reader;
+    EXPECT_EQ(reader.open(archive), c.opens) << c.what << ": " << reader.errorText.toStdString();
+    if (c.opens) {
+      EXPECT_FALSE(reader.extractAll(dir + QStringLiteral("/target"))) << c.what;
+    }
+    QString expected = c.message;
+    expected.replace(QStringLiteral("ARCHIVE"), archive);
+    EXPECT_EQ(reader.errorText.toStdString(), expected.toStdString()) << c.what;
+  }
+}
+
 TEST(ZipReader, AReaderThatIsNotOpenUnpacksNothing) {
   const QString dir = freshDir(QStringLiteral("ZipReaderNotOpen"));
   const QString archive = dir + QStringLiteral("/a.zip");
