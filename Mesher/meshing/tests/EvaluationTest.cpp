@@ -181,6 +181,30 @@ TEST(MeshDuplicates, CopiesOfOnePlaceMergeWhereTheToleranceGoesRound) {
   }
 }
 
+// The same clouds on the plane z = 0, half the copies of each place at z = -0 (as a mirror
+// image puts them): 0 and -0 are one place, and the copies of both signs merge as one.
+TEST(MeshDuplicates, CopiesAtZeroOfEitherSignMergeWhereTheToleranceGoesRound) {
+  const float d = MeshDefinitions::_fMinPointDistanceD1;
+  for (unsigned int seed = 0; seed < 50; ++seed) {
+    std::mt19937 random(seed);
+    auto uniform = [&](float hi) { return hi * static_cast<float>(random() % 1000003) / 1000003.0f; };
+    std::vector<Vector3f> places(1000);
+    for (Vector3f& p : places) p = Vector3f(uniform(30 * d), uniform(1000), 0.0f);
+    std::vector<Vector3f> points;
+    for (const Vector3f& p : places) {
+      points.insert(points.end(), 3, p);
+      points.insert(points.end(), 3, Vector3f(p.x, p.y, -0.0f));
+    }
+    for (size_t i = points.size(); i > 1; --i) std::swap(points[i - 1], points[random() % i]);
+    std::vector<MeshFacet> facets;
+    for (unsigned long i = 0; i + 2 < points.size(); i += 3) facets.emplace_back(i, i + 1, i + 2);
+    MeshKernel k = raw(points, facets);
+    MeshFixDuplicatePoints(k).Fixup();
+    EXPECT_EQ(k.CountPoints(), places.size()) << "seed " << seed << ": copies of one place left apart";
+    EXPECT_TRUE(MeshEvalDuplicatePoints(k).Evaluate()) << "seed " << seed;
+  }
+}
+
 TEST(MeshDegeneration, RepairsAndEdgeCollapse) {
   // A needle in the middle of a strip: its long edge has a neighbour, so the edge is swapped.
   MeshKernel k = meshtest::fromTriangles({{Vector3f(0, 0, 0), Vector3f(2, 0, 0), Vector3f(1, 1e-7f, 0)},
