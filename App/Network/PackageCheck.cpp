@@ -145,7 +145,9 @@ bool verifyFile(const QString& path, const Verification& verification, QString* 
     QUrl signatureUrl = verification.signatureUrl;
     if (signatureUrl.isEmpty()) {
       signatureUrl = verification.checksumListUrl;
-      signatureUrl.setPath(signatureUrl.path(QUrl::FullyEncoded) + settings.signatureSuffix);
+      // Taken back as encoded: read as decoded text, an escape ("%20") would become a percent
+      // sign of its own ("%2520"), and the signature would be looked for at another name.
+      signatureUrl.setPath(signatureUrl.path(QUrl::FullyEncoded) + settings.signatureSuffix, QUrl::TolerantMode);
     }
     const QByteArray signature = DownloadInstall::fetchUrl(signatureUrl, false, &fetchError,
                                                            kFetchTimeoutMs, verification.userAgent,

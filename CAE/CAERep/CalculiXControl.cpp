@@ -1444,8 +1444,11 @@ bool CalculiXControl::writeStepBC(unsigned s, CAESet* set, bool transient, std::
   // ccx starts a modal dynamic step from rest, whatever the steps before left: a load that is on
   // at the step's start (held from the step before, or taken down from there) comes on at once,
   // and the structure swings about its loaded state, to nearly twice its displacement under the
-  // load, where the case had it at rest under the load.
+  // load, where the case had it at rest under the load. A modal dynamic step after another goes
+  // on from the state that one ended in: its loads were on already.
+  const bool afterModal = modal && s >= 2 && set->solvePart->getAnalysisTypeByStep(s - 1) == CCX_MODAL_DYNAMIC;
   auto startsFromRest = [&](const char* kind, const std::string& name) {
+    if (afterModal) return;
     context.warn("the " + std::string(kind) + " \"" + comment(name) + "\" is on at the start of the modal dynamic step " +
                  std::to_string(s) + ", which CalculiX starts from rest: it comes on at once there, and the structure "
                  "swings about its loaded state instead of resting in it");

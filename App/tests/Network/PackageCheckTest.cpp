@@ -71,6 +71,8 @@ TEST(PackageCheck, FilesAreCheckedAgainstAPinnedDigestOrASignedList) {
   server.serve("/elsewhere.sig", key.sign(list).toBase64());
   server.serve("/SHA256SUMS?release=v3.5", list);
   server.serve("/SHA256SUMS.sig?release=v3.5", key.sign(list));
+  server.serve("/release%203.5/SHA256SUMS", list);
+  server.serve("/release%203.5/SHA256SUMS.sig", key.sign(list));
   server.serve("/empty/SHA256SUMS", "");
   server.serve("/empty/SHA256SUMS.sig", key.sign(""));
   server.serve("/empty.sig", "");
@@ -91,6 +93,7 @@ TEST(PackageCheck, FilesAreCheckedAgainstAPinnedDigestOrASignedList) {
       {"signed list", "", server.url("/SHA256SUMS"), "", "", true, ""},
       {"signature elsewhere", "", server.url("/SHA256SUMS"), server.url("/elsewhere.sig"), "", true, ""},
       {"list address with a query", "", server.url("/SHA256SUMS?release=v3.5"), "", "", true, ""},
+      {"list address with an escaped blank", "", server.url("/release%203.5/SHA256SUMS"), "", "", true, ""},
       {"list signed by a stranger", "", server.url("/forged/SHA256SUMS"), "", "", false, "does not verify"},
       {"missing signature", "", server.url("/SHA256SUMS"), server.url("/none.sig"), "", false, "could not be fetched"},
       {"missing list", "", server.url("/none/SHA256SUMS"), "", "", false, "the checksum list could not be fetched (Error"},

@@ -952,6 +952,11 @@ TEST(CalculixDeck, ALoadOnAtTheStartOfAModalDynamicStepIsReportedAsComingOnAtOnc
       {"taken off", {CCX_FREQUENCY, CCX_MODAL_DYNAMIC}, {on, off}, 0.0, {"force \"Pull\""}},
       {"ramped on", {CCX_FREQUENCY, CCX_MODAL_DYNAMIC}, {off, on}, 0.0, {}},
       {"gravity held", {CCX_FREQUENCY, CCX_MODAL_DYNAMIC}, {off, off}, -9.81, {"earth gravity \"Gravity\""}},
+      // A modal dynamic step goes on from the state the modal dynamic step before it ended in
+      // (measured: a column's tip held under one pull through two such steps swings on without
+      // a jump at the second's start).
+      {"held from a modal dynamic step", {CCX_FREQUENCY, CCX_MODAL_DYNAMIC, CCX_MODAL_DYNAMIC}, {off, on, on}, 0.0, {}},
+      {"halved after a modal dynamic step", {CCX_FREQUENCY, CCX_MODAL_DYNAMIC, CCX_MODAL_DYNAMIC}, {off, on, half}, 0.0, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -978,7 +983,7 @@ TEST(CalculixDeck, ALoadOnAtTheStartOfAModalDynamicStepIsReportedAsComingOnAtOnc
       if (m.find("starts from rest") != std::string::npos) rest.push_back(m);
     ASSERT_EQ(rest.size(), c.named.empty() ? 0u : 1u) << ::testing::PrintToString(d.writer.warnings());
     for (const std::string& named : c.named) EXPECT_NE(rest[0].find(named), std::string::npos) << rest[0];
-    if (c.steps.size() != 3) continue;
+    if (c.steps.front() != CCX_STATIC) continue;
     // What ccx makes of it: the tip swings about its static displacement by more than half of it.
     runCcx(d.folder);
     const std::vector<FrdBlock> blocks = readFrd(d.folder / "calculix_korvan.frd");

@@ -36,12 +36,12 @@ bool equalFacets(const MeshFacet* a, const MeshFacet* b) {
   return !MeshFacet_Less()(a, b) && !MeshFacet_Less()(b, a);
 }
 
-// The coordinates as bits, for an exact order of positions.
+// The coordinates as bits, for an exact order of positions. -0 is taken as 0 (adding 0 turns
+// it into 0): both are one place, which a mirror image puts on either side.
 std::array<std::uint32_t, 3> bitsOf(const MeshPoint* p) {
+  const float coordinates[3] = {p->x + 0.0f, p->y + 0.0f, p->z + 0.0f};
   std::array<std::uint32_t, 3> bits;
-  std::memcpy(&bits[0], &p->x, 4);
-  std::memcpy(&bits[1], &p->y, 4);
-  std::memcpy(&bits[2], &p->z, 4);
+  std::memcpy(bits.data(), coordinates, sizeof coordinates);
   return bits;
 }
 

@@ -154,31 +154,45 @@ TEST(MeshDuplicates, PointsFacetsAndInternalFacets) {
   EXPECT_TRUE(MeshEvalDuplicateFacets(k).Evaluate());
 }
 
-// Clouds of a thousand places in a slab thirty tolerances thin in x, six copies of each place
-// in no particular order, joined by facets three points at a time. Places closer than the
-// tolerance in x are ordered by y, places farther apart by x, so the tolerant order goes round
-// in circles; still every copy merges with the others of its place, and the duplicate check
-// finds none afterwards. (Sorted by the tolerant order alone, copies fell apart in some clouds.)
-TEST(MeshDuplicates, CopiesOfOnePlaceMergeWhereTheToleranceGoesRound) {
+// A cloud of a thousand places in a slab thirty tolerances thin in x, six copies of each place
+// in no particular order, joined by facets three points at a time; with `zeroPlane` the places
+// lie on z = 0, three copies of each at z = -0 (as a mirror image puts them).
+namespace {
+MeshKernel toleranceCloud(unsigned int seed, bool zeroPlane, std::vector<Vector3f>& places) {
   const float d = MeshDefinitions::_fMinPointDistanceD1;
-  for (unsigned int seed = 0; seed < 50; ++seed) {
-    std::mt19937 random(seed);
-    auto uniform = [&](float hi) { return hi * static_cast<float>(random() % 1000003) / 1000003.0f; };
-    std::vector<Vector3f> places(1000);
-    for (Vector3f& p : places) p = Vector3f(uniform(30 * d), uniform(1000), uniform(1000));
-    std::vector<Vector3f> points;
-    for (const Vector3f& p : places) points.insert(points.end(), 6, p);
-    for (size_t i = points.size(); i > 1; --i) std::swap(points[i - 1], points[random() % i]);
-    std::vector<MeshFacet> facets;
-    for (unsigned long i = 0; i + 2 < points.size(); i += 3) facets.emplace_back(i, i + 1, i + 2);
-    MeshKernel k = raw(points, facets);
-    MeshFixDuplicatePoints(k).Fixup();
-    std::set<std::array<float, 3>> kept;
-    for (const MeshPoint& p : k.GetPointArray()) kept.insert({p.x, p.y, p.z});
-    EXPECT_EQ(kept.size(), places.size()) << "seed " << seed;
-    EXPECT_EQ(k.CountPoints(), kept.size()) << "seed " << seed << ": copies of one place left apart";
-    EXPECT_TRUE(MeshEvalDuplicatePoints(k).Evaluate()) << "seed " << seed;
+  std::mt19937 random(seed);
+  auto uniform = [&](float hi) { return hi * static_cast<float>(random() % 1000003) / 1000003.0f; };
+  places.assign(1000, Vector3f());
+  for (Vector3f& p : places) p = Vector3f(uniform(30 * d), uniform(1000), zeroPlane ? 0.0f : uniform(1000));
+  std::vector<Vector3f> points;
+  for (const Vector3f& p : places) {
+    points.insert(points.end(), 3, p);
+    points.insert(points.end(), 3, zeroPlane ? Vector3f(p.x, p.y, -0.0f) : p);
   }
+  for (size_t i = points.size(); i > 1; --i) std::swap(points[i - 1], points[random() % i]);
+  std::vector<MeshFacet> facets;
+  for (unsigned long i = 0; i + 2 < points.size(); i += 3) facets.emplace_back(i, i + 1, i + 2);
+  return raw(points, facets);
+}
+}  // namespace
+
+// Places closer than the tolerance in x are ordered by y, places farther apart by x, so the
+// tolerant order goes round in circles; still every copy merges with the others of its place,
+// and the duplicate check finds none afterwards. (Sorted by the tolerant order alone, copies
+// fell apart in some clouds.) 0 and -0 are one place.
+TEST(MeshDuplicates, CopiesOfOnePlaceMergeWhereTheToleranceGoesRound) {
+  for (const bool zeroPlane : {false, true})
+    for (unsigned int seed = 0; seed < 50; ++seed) {
+      std::vector<Vector3f> places;
+      MeshKernel k = toleranceCloud(seed, zeroPlane, places);
+      MeshFixDuplicatePoints(k).Fixup();
+      std::set<std::array<float, 3>> kept;
+      for (const MeshPoint& p : k.GetPointArray()) kept.insert({p.x, p.y, p.z});
+      EXPECT_EQ(kept.size(), places.size()) << "seed " << seed << (zeroPlane ? " on z = 0" : "");
+      EXPECT_EQ(k.CountPoints(), places.size()) << "seed " << seed << (zeroPlane ? " on z = 0" : "")
+                                                 << ": copies of one place left apart";
+      EXPECT_TRUE(MeshEvalDuplicatePoints(k).Evaluate()) << "seed " << seed << (zeroPlane ? " on z = 0" : "");
+    }
 }
 
 TEST(MeshDegeneration, RepairsAndEdgeCollapse) {
