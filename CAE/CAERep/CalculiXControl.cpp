@@ -1329,13 +1329,6 @@ struct LoadRamp {
   double from = 1.0, to = 1.0;
 };
 
-/// ccx applies a load card of a modal dynamic step at once, at its value, unless an amplitude
-/// scales it, while the condition's table runs the load linearly from the row of the step before
-/// (`before`) to the step's own (`now`) over the step; of each row the first `count` values load.
-/// A load held through the step needs no amplitude. One that changes by a factor is written from
-/// the step's own row (or, where it is taken off, from the row before) under an amplitude from
-/// the factor of the start to that of the end. False where its components change by different
-/// factors: the load turns, which one amplitude cannot give.
 /// Whether a row loads: one of its first `count` values is a number other than 0 (a blank carries
 /// no load).
 bool loadedRow(const BCEntry* row, std::size_t count) {
@@ -1347,6 +1340,13 @@ bool loadedRow(const BCEntry* row, std::size_t count) {
   return false;
 }
 
+/// ccx applies a load card of a modal dynamic step at once, at its value, unless an amplitude
+/// scales it, while the condition's table runs the load linearly from the row of the step before
+/// (`before`) to the step's own (`now`) over the step; of each row the first `count` values load.
+/// A load held through the step needs no amplitude. One that changes by a factor is written from
+/// the step's own row (or, where it is taken off, from the row before) under an amplitude from
+/// the factor of the start to that of the end. False where its components change by different
+/// factors: the load turns, which one amplitude cannot give.
 bool modalLoadRamp(const BCEntry* before, const BCEntry* now, std::size_t count, unsigned s, LoadRamp& ramp) {
   ramp = LoadRamp{s, 1.0, 1.0};
   if (s < 2 || !before || !now) return true;

@@ -269,8 +269,6 @@ std::uint32_t surfaceMemory(const TopoDS_Face& face) {
   }
 }
 
-/// Reads a BREP from a stream whose failure raises, so a truncated file, a garbled one or a
-/// count larger than its content stops the reader at once. A file with no shape is refused.
 /// Refuses a shape read from a BREP file whose faces or edges lost their geometry (the
 /// reader takes a reference beyond the file's tables as none; see kvMsh::missingBrepGeometry,
 /// which also builds an edge's curve in space from its curves on the faces).
@@ -282,6 +280,8 @@ void requireBrepGeometry(const TopoDS_Shape& shape) {
   if (!why.empty()) throw Viraz::ExceptionHandler("-=*Error: the BREP file is damaged: " + why);
 }
 
+/// Reads a BREP from a stream whose failure raises, so a truncated file, a garbled one or a
+/// count larger than its content stops the reader at once. A file with no shape is refused.
 TopoDS_Shape readBrep(std::istream& in) {
   TopoDS_Shape shape;
   BRepTools::Read(shape, in, BRep_Builder(), Message_ProgressRange());
