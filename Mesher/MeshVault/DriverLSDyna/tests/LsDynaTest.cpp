@@ -568,18 +568,14 @@ TEST(LsDynaDriver, VolumesBesideAnEmptySolidPartAreNamedInAWarning) {
   Box box = makeBox("hex", 1, false, "lsdyna-empty-part");
   ASSERT_TRUE(box.error.empty()) << box.error;
   KMESHDataMesh& mesh = *box.mesh;
-  KMESHDataGroup empty(1, &mesh, KMDataElem_Volume);
-  empty.setPartTopoMatInfo(GUIGroupMaterial, 4, KMDataElem_Volume, kvMsh::MeshTopoSolid, 3);
-  empty.set_internal_name("Empty");
-  DriverLsDynaDataWriteMesh writer;
-  writer.set_file_name(path("empty-part.k"));
-  writer.set_mesh(&mesh);
-  writer.add_mesh_body_group(&empty);
-  EXPECT_EQ(writer.Execute(false), TRANSFER_WARN_SKIPPED);
-  const std::string messages = joined(writer.get_messages());
-  EXPECT_NE(messages.find(std::to_string(mesh.get_volumes_count()) + " volume(s) of the mesh belong to no part and are not written"),
-            std::string::npos)
-      << messages;
+  expectVolumesBesideAnEmptyPartNamed(mesh, 4, [&](KMESHDataGroup& part) {
+    DriverLsDynaDataWriteMesh writer;
+    writer.set_file_name(path("empty-part.k"));
+    writer.set_mesh(&mesh);
+    writer.add_mesh_body_group(&part);
+    const int status = writer.Execute(false);
+    return Written{status, writer.get_messages()};
+  });
 }
 
 // Of two groups that give one set id the first one's set is written (LS-DYNA stops on a set id

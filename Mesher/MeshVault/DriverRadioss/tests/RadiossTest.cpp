@@ -578,18 +578,14 @@ TEST(RadiossDriver, VolumesBesideAnEmptySolidPartAreNamedInAWarning) {
   Box box = makeBox("hex", 1, false, "radioss-empty-part");
   ASSERT_TRUE(box.error.empty()) << box.error;
   KMESHDataMesh& mesh = *box.mesh;
-  KMESHDataGroup empty(1, &mesh, KMDataElem_Volume);
-  empty.setPartTopoMatInfo(GUIGroupMaterial, 1, KMDataElem_Volume, kvMsh::MeshTopoSolid, 3);
-  empty.set_internal_name("Empty");
-  DriverRadiossDataWriteMesh writer;
-  writer.set_file_name(path("empty-part.inc"));
-  writer.set_mesh(&mesh);
-  writer.add_mesh_body_group(&empty);
-  EXPECT_EQ(writer.Execute(false), TRANSFER_WARN_SKIPPED);
-  const std::string messages = joined(writer.get_messages());
-  EXPECT_NE(messages.find(std::to_string(mesh.get_volumes_count()) + " volume(s) of the mesh belong to no part and are not written"),
-            std::string::npos)
-      << messages;
+  expectVolumesBesideAnEmptyPartNamed(mesh, 1, [&](KMESHDataGroup& part) {
+    DriverRadiossDataWriteMesh writer;
+    writer.set_file_name(path("empty-part.inc"));
+    writer.set_mesh(&mesh);
+    writer.add_mesh_body_group(&part);
+    const int status = writer.Execute(false);
+    return Written{status, writer.get_messages()};
+  });
 }
 
 // The cards at the ends of their fields: node, element and part ids of ten digits (the largest
