@@ -217,9 +217,7 @@ TransferFemMesh::Status DriverISTRKMDataWriteMesh::Execute(bool) {
       const int plain = SolverMesh::plain_dimension(*myMesh);
       auto add = [&](const KMDataMeshElem* e) {
         if (!e) return;
-        const KMDataElemType kind = e->get_element_type();
-        const int dim = kind == KMDataElem_Volume ? 3 : kind == KMDataElem_Face ? 2 : kind == KMDataElem_Edge ? 1 : 0;
-        if (!e->isPrimary() && (plain == 0 || dim != plain)) return;
+        if (!e->isPrimary() && (plain == 0 || SolverMesh::dimension_of(e->get_element_type()) != plain)) return;
         Shape written;
         bool reduced;
         const int d = descriptorOf(e, written, reduced);

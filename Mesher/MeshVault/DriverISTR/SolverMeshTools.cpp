@@ -322,6 +322,10 @@ std::vector<std::uint64_t> file_ids(KMDataNodeOrder::Format format, const KMData
   return ids;
 }
 
+int dimension_of(KMDataElemType kind) {
+  return kind == KMDataElem_Volume ? 3 : kind == KMDataElem_Face ? 2 : kind == KMDataElem_Edge ? 1 : 0;
+}
+
 KMDataNodeOrder::Shape linear_shape(KMDataNodeOrder::Shape s) {
   using namespace KMDataNodeOrder;
   switch (s) {

@@ -168,6 +168,8 @@ std::vector<std::uint64_t> file_ids(KMDataNodeOrder::Format format, const KMData
                                     KMDataNodeOrder::Shape shape);
 /// The linear shape of the corners of `shape` (Tet10 gives Tet4, Line3 Line2).
 KMDataNodeOrder::Shape linear_shape(KMDataNodeOrder::Shape shape);
+/// The dimension of an element kind: 3 for volumes, 2 for faces, 1 for edges, 0 for any other.
+int dimension_of(KMDataElemType kind);
 
 /// The node at the centre of the side of the 27-node hexahedron `volume` whose corners are those
 /// of `face`; 0 when `volume` is no such hexahedron or has no such side.

@@ -188,9 +188,12 @@ TransferFemMesh::Status DriverLsDynaDataWriteMesh::executeAscii() {
     // part handed twice is written once.
     std::set<long long> written;
     std::set<const KMESHDataGroupBase*> seen;
+    // The kinds the parts are of, also a part that holds no element.
+    bool declared[4] = {false, false, false, false};
     for (const KMESHDataGroupBase* g : myBodyGroups) {
       if (!g || g->get_group_type() != GUIGroupMaterial) continue;
       parts = true;
+      declared[SolverMesh::dimension_of(g->get_type())] = true;
       if (!seen.insert(g).second) continue;
       const long long pid = (long long)g->get_part_id();
       const std::string name = commentName(g->get_internal_name());
@@ -218,7 +221,8 @@ TransferFemMesh::Status DriverLsDynaDataWriteMesh::executeAscii() {
     // out: said, not silent.
     if (parts) {
       const SolverMesh::ElementsByDimension all = SolverMesh::collect_elements(*myMesh);
-      const bool held[4] = {false, !beams.empty(), !shells.empty(), !solids.empty() || !tet10s.empty()};
+      const bool held[4] = {false, declared[1] || !beams.empty(), declared[2] || !shells.empty(),
+                            declared[3] || !solids.empty() || !tet10s.empty()};
       for (const int dim : {3, 2, 1}) {
         if (!held[dim]) continue;
         long long outside = 0;

@@ -179,6 +179,8 @@ TransferFemMesh::Status DriverRadiossDataWriteMesh::executeAscii() {
       for (const KMESHDataGroupBase* g : myBodyGroups) {
         if (!g || g->get_group_type() != GUIGroupMaterial) continue;
         anyPart = true;
+        // A part holds the kind it is of, also when it holds no element.
+        held[SolverMesh::dimension_of(g->get_type())] = true;
         if (g->get_num_elem_nodes() <= 0) continue;
         SolverMesh::check_group_id(g, location(), kFormat);
         if (parts.count(g->get_id())) continue;
@@ -196,8 +198,7 @@ TransferFemMesh::Status DriverRadiossDataWriteMesh::executeAscii() {
           }
           if (!add(p, blockOf, e)) continue;
           written.insert(int(e->get_id()));
-          const KMDataElemType kind = e->get_element_type();
-          held[kind == KMDataElem_Volume ? 3 : kind == KMDataElem_Face ? 2 : kind == KMDataElem_Edge ? 1 : 0] = true;
+          held[SolverMesh::dimension_of(e->get_element_type())] = true;
         }
         close(p, blockOf);
         if (earlier)

@@ -99,6 +99,9 @@ const char* signalText(int sig) {
   }
 }
 
+// A signal sent to stop the run from outside, where the others are faults of the run itself.
+bool isStopSignal(int sig) { return sig == SIGTERM || sig == SIGINT || sig == SIGHUP; }
+
 void onFatalSignal(int sig) {
   CrashCleanup& c = crashCleanup();
   for (int i = 0; i < kCrashSlots; ++i)
@@ -106,7 +109,7 @@ void onFatalSignal(int sig) {
       c.used[i] = 0;
       removeFolderInHandler(c.folders[i]);
     }
-  const bool stopped = sig == SIGTERM || sig == SIGINT || sig == SIGHUP;
+  const bool stopped = isStopSignal(sig);
   writeAll(stopped ? "Error: netgen: the meshing run was stopped by signal "
                    : "Error: netgen: the meshing run was ended by signal ");
   writeAll(signalText(sig));
@@ -166,7 +169,14 @@ void recordFolder(const std::string& path) {
         action.sa_handler = onFatalSignal;
         action.sa_flags = SA_ONSTACK;
         sigemptyset(&action.sa_mask);
-        for (int k = 0; k < kCrashSignalCount; ++k) ::sigaction(kCrashSignals[k], &action, &c.previous[k]);
+        // A stop signal that the process ignores (SIGHUP under nohup, SIGINT in a background job)
+        // or handles itself keeps that handling: it does not end the run, which must keep its
+        // folders. Only a stop signal that would end the process is taken over.
+        for (int k = 0; k < kCrashSignalCount; ++k) {
+          ::sigaction(kCrashSignals[k], nullptr, &c.previous[k]);
+          if (isStopSignal(kCrashSignals[k]) && c.previous[k].sa_handler != SIG_DFL) continue;
+          ::sigaction(kCrashSignals[k], &action, nullptr);
+        }
       }
       return;
     }

@@ -297,6 +297,19 @@ void expectVolumesOfNoPartNamed(KMESHDataMesh& mesh, KMESHDataGroup& part, int o
   }
 }
 
+void expectVolumesBesideAnEmptyPartNamed(KMESHDataMesh& mesh, int material,
+                                         const std::function<Written(KMESHDataGroup& part)>& write) {
+  KMESHDataGroup empty(1, &mesh, KMDataElem_Volume);
+  empty.setPartTopoMatInfo(GUIGroupMaterial, material, KMDataElem_Volume, kvMsh::MeshTopoSolid, 3);
+  empty.set_internal_name("Empty");
+  const Written w = write(empty);
+  EXPECT_EQ(w.status, TRANSFER_WARN_SKIPPED);
+  const std::string messages = joined(w.messages);
+  EXPECT_NE(messages.find(std::to_string(mesh.get_volumes_count()) + " volume(s) of the mesh belong to no part and are not written"),
+            std::string::npos)
+      << messages;
+}
+
 std::string PlainBox::name() const {
   return "plain-" + kind + std::to_string(order) + (surface ? "-surface" : "");
 }

@@ -75,6 +75,10 @@ struct Written {
 void expectVolumesOfNoPartNamed(KMESHDataMesh& mesh, KMESHDataGroup& part, int outside,
                                 const std::function<Written()>& write,
                                 const std::function<std::size_t()>& writtenVolumes);
+/// A mesh written with one solid part of `material` that holds no element: the warning counts
+/// every volume of the mesh as belonging to no part.
+void expectVolumesBesideAnEmptyPartNamed(KMESHDataMesh& mesh, int material,
+                                         const std::function<Written(KMESHDataGroup& part)>& write);
 
 /// The box's side groups as boundary-condition groups with ids 1 to 6 (faces, surface flag set)
 /// named "Side_<k>"; the groups belong to the caller.

@@ -560,6 +560,24 @@ TEST(LsDynaDriver, VolumesOfNoPartBesideThePartsAreNamedInAWarning) {
       });
 }
 
+// A part that holds no element (a solid part whose elements are gone) names no element kind by
+// its elements, but by its kind: the volumes of the mesh, which no part holds, are counted in
+// the warning as beside a part that holds some. (They were left out without a word, the export
+// reported as done.)
+TEST(LsDynaDriver, VolumesBesideAnEmptySolidPartAreNamedInAWarning) {
+  Box box = makeBox("hex", 1, false, "lsdyna-empty-part");
+  ASSERT_TRUE(box.error.empty()) << box.error;
+  KMESHDataMesh& mesh = *box.mesh;
+  expectVolumesBesideAnEmptyPartNamed(mesh, 4, [&](KMESHDataGroup& part) {
+    DriverLsDynaDataWriteMesh writer;
+    writer.set_file_name(path("empty-part.k"));
+    writer.set_mesh(&mesh);
+    writer.add_mesh_body_group(&part);
+    const int status = writer.Execute(false);
+    return Written{status, writer.get_messages()};
+  });
+}
+
 // Of two groups that give one set id the first one's set is written (LS-DYNA stops on a set id
 // that two cards of one family give); the other's was left out without a word and the export
 // reported as done. A warning now names both; one group handed twice gives none.

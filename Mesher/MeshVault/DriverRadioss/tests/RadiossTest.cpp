@@ -570,6 +570,24 @@ TEST(RadiossDriver, VolumesOfNoPartBesideThePartsAreNamedInAWarning) {
       });
 }
 
+// A part that holds no element (a solid part whose elements are gone) names no element kind by
+// its elements, but by its kind: the volumes of the mesh, which no part holds, are counted in
+// the warning as beside a part that holds some. (They were left out without a word, the export
+// reported as done.)
+TEST(RadiossDriver, VolumesBesideAnEmptySolidPartAreNamedInAWarning) {
+  Box box = makeBox("hex", 1, false, "radioss-empty-part");
+  ASSERT_TRUE(box.error.empty()) << box.error;
+  KMESHDataMesh& mesh = *box.mesh;
+  expectVolumesBesideAnEmptyPartNamed(mesh, 1, [&](KMESHDataGroup& part) {
+    DriverRadiossDataWriteMesh writer;
+    writer.set_file_name(path("empty-part.inc"));
+    writer.set_mesh(&mesh);
+    writer.add_mesh_body_group(&part);
+    const int status = writer.Execute(false);
+    return Written{status, writer.get_messages()};
+  });
+}
+
 // The cards at the ends of their fields: node, element and part ids of ten digits (the largest
 // ids the mesh holds) fill their 10 columns, and coordinates at the ends of the double range
 // (tiny, negative, 1e+100, the largest) read back from their 20 columns within the digits the

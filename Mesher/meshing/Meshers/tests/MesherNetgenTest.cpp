@@ -37,6 +37,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <functional>
 #include <csignal>
 #include <limits>
 #include <cstdlib>
@@ -687,6 +688,29 @@ TEST(NetgenProxy, LogFolderLivesForTheRunOnly) {
   EXPECT_EQ(none.nodeCount + none.segmentCount + none.faceCount + none.volumeCount, 0);
 }
 
+namespace {
+// Runs `body` in a forked child whose standard error is collected in `err`; the child's wait
+// status, or -1 when no child could be made.
+int inChild(const std::function<void()>& body, std::string& err) {
+  int pipeEnds[2];
+  if (::pipe(pipeEnds) != 0) return -1;
+  const pid_t child = ::fork();
+  if (child < 0) return -1;
+  if (child == 0) {
+    ::dup2(pipeEnds[1], STDERR_FILENO);
+    ::close(pipeEnds[0]);
+    body();
+    ::_exit(0);
+  }
+  ::close(pipeEnds[1]);
+  char buffer[512];
+  for (ssize_t n; (n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;) err.append(buffer, std::size_t(n));
+  ::close(pipeEnds[0]);
+  int status = 0;
+  return ::waitpid(child, &status, 0) == child ? status : -1;
+}
+}  // namespace
+
 // netgen can end the process with a fatal signal (its volume stage on a 100 x 100 x 0.01 plate
 // at size 1): the private folders of the run go with it and standard error says which signal
 // ended the run, and the process still ends by that signal. (Each crash left netgen's log in
@@ -717,28 +741,18 @@ TEST(NetgenProxy, AFatalSignalInARunRemovesItsFoldersAndSaysSo) {
     std::filesystem::remove_all(temporary);
     std::filesystem::create_directories(project);
     std::filesystem::create_directories(temporary);
-    int pipeEnds[2];
-    ASSERT_EQ(::pipe(pipeEnds), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      ::dup2(pipeEnds[1], STDERR_FILENO);
-      ::close(pipeEnds[0]);
-      ::setenv("KORVAN_TMP_DIR", temporary.c_str(), 1);
-      kvMsh::NgPrivateFolder log(project.string());
-      kvMsh::NgPrivateFolder shape;
-      std::ofstream(log.getPath() + "/NETGEN_LOG.out") << "SwapImprove\n";
-      std::ofstream(shape.getPath() + "/shape.brep") << "DBRep_DrawableShape\n";
-      c.crash();
-      ::_exit(0);
-    }
-    ::close(pipeEnds[1]);
     std::string err;
-    char buffer[512];
-    for (ssize_t n; (n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;) err.append(buffer, std::size_t(n));
-    ::close(pipeEnds[0]);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    const int status = inChild(
+        [&] {
+          ::setenv("KORVAN_TMP_DIR", temporary.c_str(), 1);
+          kvMsh::NgPrivateFolder log(project.string());
+          kvMsh::NgPrivateFolder shape;
+          std::ofstream(log.getPath() + "/NETGEN_LOG.out") << "SwapImprove\n";
+          std::ofstream(shape.getPath() + "/shape.brep") << "DBRep_DrawableShape\n";
+          c.crash();
+        },
+        err);
+    ASSERT_NE(status, -1);
     ASSERT_TRUE(WIFSIGNALED(status)) << status;
     EXPECT_EQ(WTERMSIG(status), c.signal);
     EXPECT_TRUE(std::filesystem::is_empty(project)) << err;
@@ -758,6 +772,54 @@ TEST(NetgenProxy, AFatalSignalInARunRemovesItsFoldersAndSaysSo) {
   }
   ::sigaction(SIGSEGV, nullptr, &after);
   EXPECT_EQ(after.sa_handler, before.sa_handler);
+}
+
+namespace {
+volatile sig_atomic_t caughtStop = 0;
+void catchStop(int) { caughtStop = 1; }
+}  // namespace
+
+// A stop signal the process ignores (SIGHUP under nohup, SIGINT in a job a shell started in the
+// background) or handles itself does not end the run: such a signal keeps its handling during
+// a run and leaves the run's folders in place. (Taken over, it emptied and removed the folders
+// of the run, which went on without them, and said that no mesh was made.)
+TEST(NetgenProxy, AStopSignalTheProcessIgnoresOrHandlesLeavesTheRunAlone) {
+  const std::filesystem::path temporary = scratch() / "stop-kept-tmp";
+  std::filesystem::remove_all(temporary);
+  std::filesystem::create_directories(temporary);
+  std::string err;
+  const int status = inChild(
+      [&] {
+        ::setenv("KORVAN_TMP_DIR", temporary.c_str(), 1);
+        ::signal(SIGHUP, SIG_IGN);
+        struct sigaction own = {};
+        own.sa_handler = catchStop;
+        sigemptyset(&own.sa_mask);
+        ::sigaction(SIGINT, &own, nullptr);
+        int failures = 0;
+        {
+          kvMsh::NgPrivateFolder folder;
+          std::ofstream(folder.getPath() + "/shape.brep") << "DBRep_DrawableShape\n";
+          struct sigaction during = {};
+          ::sigaction(SIGHUP, nullptr, &during);
+          if (during.sa_handler != SIG_IGN) failures |= 1;
+          ::sigaction(SIGINT, nullptr, &during);
+          if (during.sa_handler != catchStop) failures |= 2;
+          ::raise(SIGHUP);
+          ::raise(SIGINT);
+          if (!caughtStop) failures |= 4;
+          if (!std::filesystem::exists(folder.getPath() + "/shape.brep")) failures |= 8;
+        }
+        struct sigaction after = {};
+        ::sigaction(SIGINT, nullptr, &after);
+        if (after.sa_handler != catchStop) failures |= 16;
+        ::_exit(failures);
+      },
+      err);
+  ASSERT_TRUE(status != -1 && WIFEXITED(status)) << status << " " << err;
+  EXPECT_EQ(WEXITSTATUS(status), 0) << err;
+  EXPECT_EQ(err.find("stopped by signal"), std::string::npos) << err;
+  EXPECT_TRUE(std::filesystem::is_empty(temporary)) << err;
 }
 
 // A run killed outright (SIGKILL: a cancelled or timed-out mesher) cannot remove its folders,
