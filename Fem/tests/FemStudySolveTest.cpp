@@ -694,14 +694,15 @@ class StudySolveTest : public MeshGroupTest {
     Fem::FemModelHelperBase::setFrontSolverProgram(QStringLiteral(KORVAN_FRONT_SOLVER));
     settings->Solver.set_value(3L);  // FrontISTR
   }
-  /// Solves the study by ccx or, with `front`, by our FrontISTR program: solved state 28 or 11.
-  void solveByCcxOrFrontIstr(bool front) {
+  /// Solves the study by ccx or, with `front`, by our FrontISTR program: solved state 28 or
+  /// `frontState` (11 for a structural study, 21 for a steady heat one).
+  void solveByCcxOrFrontIstr(bool front, int frontState = 11) {
     settings->Solver.set_value(1L);
     if (front) useFrontIstr();
     markReady();
     console.errors.clear();
     solution->solve();
-    ASSERT_EQ(solution->getSolvedState(), front ? 11 : 28) << errors();
+    ASSERT_EQ(solution->getSolvedState(), front ? frontState : 28) << errors();
   }
   /// Reads the results of the study solved by ccx or our FrontISTR program and checks that every
   /// node moved along x by `expected` in the model's units (ccx's result file holds six
@@ -17524,12 +17525,8 @@ TEST_F(StudySolveTest, ExportedTemperaturesOfEachKindShowNoValueAtNodesNoSolvedE
       ASSERT_TRUE(console.errors.empty()) << errors();
       ASSERT_EQ(group->Nodes.get_value(), k.nodes);
       ASSERT_EQ(group->check_input(), Interface::Valid) << errors();
-      settings->Solver.set_value(1L);
-      if (front) useFrontIstr();
-      markReady();
-      console.errors.clear();
-      solution->solve();
-      ASSERT_EQ(solution->getSolvedState(), front ? 21 : 28) << errors();
+      solveByCcxOrFrontIstr(front, 21);
+      if (HasFatalFailure()) return;
       ASSERT_TRUE(readStudyResults(front)) << errors();
       const fs::path out = femtest::freshFolder(std::string("kinds heated ") + k.name + (front ? " front" : " ccx"));
       ASSERT_FALSE(exportedFirstSet(out, "heated").empty());
