@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <typeinfo>
 
 #include "CAEEnums.h"
@@ -18,7 +19,11 @@
 #include "Fem/FemTableDataHelper.h"
 #include "FEDisplayMesh.h"
 #include "FEDisplayNode.h"
+#include "KMDataEdge.h"
+#include "KMDataFace.h"
 #include "KMDataMeshNode.h"
+#include "KMDataNodeOrder.h"
+#include "KMDataVolume.h"
 #include "KMESHDataMesh.h"
 #include "KMESHMesh.h"
 #include "KorvanMesh.h"
@@ -329,6 +334,49 @@ std::vector<unsigned> solverNodeIdsOfShownMesh(const Obj::Project* project, cons
   return ids;
 }
 
+/// Clears, in `ids` (solverNodeIdsOfShownMesh's order), the ids of the nodes that the FrontISTR
+/// mesh holds in no element: the face and volume centres of 27-node hexahedra, which it writes as
+/// 20-node ones, and the centres of 9- and 7-node faces, where no other element holds them. Our
+/// solver program writes 0 for such nodes, no value it solved, so they take none.
+void clearCentresLeftOutOfTheFrontIstrMesh(const Obj::Project* project, std::vector<unsigned>& ids) {
+  FemMeshGroup* group = nullptr;
+  const kvMsh::MeshComponents* components = shownComponents(project, group);
+  if (!components || !group) return;
+  std::size_t at = 0;
+  for (const kvMsh::FEDisplayMesh* part : components->consolidatedMeshParts) {
+    const kvMsh::KorvanMesh* mesh = part ? group->getKorvanMesh(part->getId()) : nullptr;
+    const KMESHDataMesh* data = mesh && mesh->kmesh ? mesh->kmesh->get_data_mesh() : nullptr;
+    if (!data) return;
+    const std::size_t count = static_cast<std::size_t>(data->get_number_of_nodes());
+    if (at + count > ids.size()) return;
+    std::set<const KMDataMeshNode*> held, centres;
+    const auto take = [&](const KMDataMeshElem* e) {
+      if (!e) return;
+      const int n = e->get_number_of_nodes();
+      const KMDataNodeOrder::Shape shape = KMDataNodeOrder::shape_of(e);
+      const bool face = e->get_element_type() == KMDataElem_Face && !e->is_polyhedron();
+      const int written = shape == KMDataNodeOrder::Hex27 ? 20 : face && (n == 9 || n == 7) ? n - 1 : n;
+      for (int k = 0; k < n; ++k)
+        if (const KMDataMeshNode* node = e->get_mesh_node(k)) (k < written ? held : centres).insert(node);
+    };
+    if (data->get_number_of_edges() != 0)
+      for (KMDataEdgeIteratorPtr it = data->get_edges_iterator(false); it->more();) take(it->next());
+    if (data->get_number_of_faces() != 0)
+      for (KMDataFaceIteratorPtr it = data->get_faces_iterator(false); it->more();) take(it->next());
+    if (data->get_volumes_count() > 0)
+      for (KMDataVolumeIteratorPtr it = data->get_volumes_iterator(false); it->more();) take(it->next());
+    std::size_t k = at;
+    for (KMDataNodeIteratorPtr it = data->get_nodes_iterator(false); it->more(); ++k) {
+      const KMDataMeshNode* node = it->next();
+      if (centres.count(node) && !held.count(node)) ids[k] = 0;
+    }
+    at += count;
+  }
+}
+
+/// Whether the solved state is one of a run of our FrontISTR program.
+bool frontIstrRun(int state) { return state == 11 || state == 12 || state == 21 || state == 22; }
+
 /// The solver type of the project's FEM study; false where it names none.
 bool studySolverOf(const Obj::Project* project, kvCAE::eSolverType& solver) {
   const auto* fem = dynamic_cast<const ProjectFem*>(project);
@@ -429,13 +477,18 @@ ResultMeshLoan::ResultMeshLoan(FemSolution* solution) {
   // Those of the run's deck where known: a deck of another solver written since numbers them
   // by its own mesh. Else (a run before this session) those of the study's solver, not of the
   // last deck written.
+  std::vector<unsigned> ids;
+  bool front = frontIstrRun(solution->getRunSolvedState());
   if (!solution->solvedNodeIds().empty()) {
-    hub.setResultInitialMeshNodeIds(mId, solution->solvedNodeIds());
+    ids = solution->solvedNodeIds();
   } else {
     kvCAE::eSolverType solver = kvCAE::SOLVER_UNDEFINED;
     const bool known = studySolverOf(solution->get_project(), solver);
-    hub.setResultInitialMeshNodeIds(mId, solverNodeIdsOfShownMesh(solution->get_project(), known ? &solver : nullptr));
+    ids = solverNodeIdsOfShownMesh(solution->get_project(), known ? &solver : nullptr);
+    if (known && solution->getRunSolvedState() == 0) front = solver == kvCAE::SOLVER_FRONTISTR;
   }
+  if (front) clearCentresLeftOutOfTheFrontIstrMesh(solution->get_project(), ids);
+  hub.setResultInitialMeshNodeIds(mId, std::move(ids));
   mLent = true;
 }
 

@@ -694,14 +694,15 @@ class StudySolveTest : public MeshGroupTest {
     Fem::FemModelHelperBase::setFrontSolverProgram(QStringLiteral(KORVAN_FRONT_SOLVER));
     settings->Solver.set_value(3L);  // FrontISTR
   }
-  /// Solves the study by ccx or, with `front`, by our FrontISTR program: solved state 28 or 11.
-  void solveByCcxOrFrontIstr(bool front) {
+  /// Solves the study by ccx or, with `front`, by our FrontISTR program: solved state 28 or
+  /// `frontState` (11 for a structural study, 21 for a steady heat one).
+  void solveByCcxOrFrontIstr(bool front, int frontState = 11) {
     settings->Solver.set_value(1L);
     if (front) useFrontIstr();
     markReady();
     console.errors.clear();
     solution->solve();
-    ASSERT_EQ(solution->getSolvedState(), front ? 11 : 28) << errors();
+    ASSERT_EQ(solution->getSolvedState(), front ? frontState : 28) << errors();
   }
   /// Reads the results of the study solved by ccx or our FrontISTR program and checks that every
   /// node moved along x by `expected` in the model's units (ccx's result file holds six
@@ -17436,6 +17437,113 @@ TEST_F(HeatStudyTest, EachTransientHeatLoadOnABlockWarmsItNodeByNodeAlikeByCcxAn
       }
       kvRst::GetResultHub().removeByObjId(solution->getObjectId());
       expectTheSameTemperatures(warmed, c.tolerance);
+    }
+  }
+}
+
+// A box of linear or quadratic tetrahedra on rollers, pressed on its top, solved by ccx and by our
+// FrontISTR program, its results exported to VTU on the group's mesh: VTK's reader finds at every
+// point of the file, mid-edge nodes among them, the displacement of the uniform compression at
+// that point's place (w = -p z / E, u = nu p x / E, v = nu p y / E), every point a node of the
+// group's mesh and every tetrahedron of positive volume.
+TEST_F(StudySolveTest, ExportedResultsOfEachKindStandOnTheNodesTheySolved) {
+  const double a = 1.0, L = 2.0, p = 10e6;
+  useSystem(1);
+  Fem::FemBCPressure* pressure = pressedBoxOnRollers(a, L);
+  ASSERT_NE(pressure, nullptr);
+  pressure->NormalPressure.set_value(p);
+  for (const bool quadratic : {false, true}) {
+    group->Quadratic.set_value(quadratic);
+    meshAll(0.5);
+    ASSERT_TRUE(group->IsAllMeshed()) << errors();
+    for (const bool front : {false, true}) {
+      SCOPED_TRACE(std::string(quadratic ? "quadratic" : "linear") + (front ? " FrontISTR" : " ccx"));
+      solveByCcxOrFrontIstr(front);
+      if (HasFatalFailure()) return;
+      ASSERT_TRUE(readStudyResults(front)) << errors();
+      const fs::path out = femtest::freshFolder(std::string("kinds exported ") + (quadratic ? "quadratic" : "linear") +
+                                                (front ? " front" : " ccx"));
+      ASSERT_FALSE(exportedFirstSet(out, "pressed").empty());
+      const QString vtu = QString::fromStdString((out / "pressed_00001.vtu").string());
+      const QJsonObject points = femtest::runPythonJson("vtu_points.py", {vtu});
+      const QJsonArray x = points["x"].toArray(), y = points["y"].toArray(), z = points["z"].toArray();
+      const QJsonArray u = points["U"].toArray(), v = points["V"].toArray(), w = points["W"].toArray();
+      ASSERT_EQ(x.size(), group->Nodes.get_value());
+      ASSERT_EQ(u.size(), x.size());
+      ASSERT_EQ(v.size(), x.size());
+      ASSERT_EQ(w.size(), x.size());
+      const double strain = p / kE, shortening = strain * L;
+      for (int i = 0; i < x.size(); ++i) {
+        EXPECT_NEAR(w[i].toDouble(), -strain * z[i].toDouble(), 1e-4 * shortening) << "point " << i;
+        EXPECT_NEAR(u[i].toDouble(), kNu * strain * x[i].toDouble(), 1e-4 * shortening) << "point " << i;
+        EXPECT_NEAR(v[i].toDouble(), kNu * strain * y[i].toDouble(), 1e-4 * shortening) << "point " << i;
+      }
+      const QJsonObject cells = femtest::runPythonJson("vtu_cells.py", {vtu});
+      const QJsonArray volumes = cells["volumes"].toArray();
+      ASSERT_EQ(volumes.size(), group->Elements.get_value());
+      double volume = 0.0;
+      for (const QJsonValue& cell : volumes) {
+        EXPECT_GT(cell.toDouble(), 0.0);
+        volume += cell.toDouble();
+      }
+      EXPECT_NEAR(volume, a * a * L, 1e-9);
+      kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+    }
+  }
+}
+
+// One cell of each volume kind (written by meshio, imported as the box's mesh) held at 120 degC
+// throughout, solved by ccx and by our FrontISTR program, its results exported to VTU: VTK's
+// reader finds 120 degC at every node each solver solved, mid-edge nodes among them. Both decks
+// write the 27-node hexahedron as a 20-node one: ccx gives its 7 face and volume centres the
+// temperature they are held at, our solver program, solving nothing there, writes 0 for them,
+// which went out as 0 K at those nodes; they now have no value (NaN).
+TEST_F(StudySolveTest, ExportedTemperaturesOfEachKindShowNoValueAtNodesNoSolvedElementHolds) {
+  project->PhysicsType.set_value(1L);   // thermal
+  project->AnalysisType.set_value(0L);  // steady
+  settings->StudyType.set_value(7L);    // heat transfer
+  useSystem(1);
+  Fem::FemPart* box = meshedBox(2.0, 2.0, 2.0, 1.0);
+  ASSERT_FALSE(HasFailure());
+  auto* heat = addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Heat", box, "Body1");
+  ASSERT_NE(heat, nullptr);
+  heat->Temperature.set_value(celsius(120.0));
+  const std::string meshFile = file("Mesh" + std::to_string(box->getObjectId()) + ".vtu");
+  struct Kind {
+    const char* name;
+    int nodes, unsolved;  // unsolved: the nodes our FrontISTR program's mesh holds in no element
+  };
+  const Kind kinds[] = {{"tetra", 4, 0},  {"tetra10", 10, 0},    {"wedge", 6, 0},        {"wedge15", 15, 0},
+                        {"hexahedron", 8, 0}, {"hexahedron20", 20, 0}, {"hexahedron27", 27, 7}};
+  for (const Kind& k : kinds) {
+    const QJsonObject written = femtest::runPythonJson("one_cell.py", {QString::fromStdString(meshFile), k.name, "forward"});
+    ASSERT_EQ(written[k.name].toInt(), 1) << k.name;
+    for (const bool front : {false, true}) {
+      SCOPED_TRACE(std::string(k.name) + (front ? " FrontISTR" : " ccx"));
+      console.errors.clear();
+      group->importFEMesh(folder());
+      ASSERT_TRUE(console.errors.empty()) << errors();
+      ASSERT_EQ(group->Nodes.get_value(), k.nodes);
+      ASSERT_EQ(group->check_input(), Interface::Valid) << errors();
+      solveByCcxOrFrontIstr(front, 21);
+      if (HasFatalFailure()) return;
+      ASSERT_TRUE(readStudyResults(front)) << errors();
+      const fs::path out = femtest::freshFolder(std::string("kinds heated ") + k.name + (front ? " front" : " ccx"));
+      ASSERT_FALSE(exportedFirstSet(out, "heated").empty());
+      const QJsonObject points =
+          femtest::runPythonJson("vtu_points.py", {QString::fromStdString((out / "heated_00001.vtu").string())});
+      const QJsonArray t = points["TEMP"].toArray();
+      ASSERT_EQ(t.size(), k.nodes) << QJsonDocument(points).toJson().toStdString();
+      int unsolved = 0;
+      for (int i = 0; i < t.size(); ++i) {
+        if (t[i].isNull() || std::isnan(t[i].toDouble())) {
+          ++unsolved;
+          continue;
+        }
+        EXPECT_NEAR(t[i].toDouble(), 393.15, 1e-6) << "point " << i;
+      }
+      EXPECT_EQ(unsolved, front ? k.unsolved : 0);
+      kvRst::GetResultHub().removeByObjId(solution->getObjectId());
     }
   }
 }

@@ -2,7 +2,9 @@
 fixed affine map (sheared and stretched, so that its edges stay straight and its mid-edge nodes at
 their edges' middles), and prints, as JSON, the cell counts read back by type and the cell's exact "volume".
 Arguments: the file (.vtu) and meshio's cell type (tetra, tetra10, pyramid, pyramid13, wedge,
-wedge15, hexahedron, hexahedron20, hexahedron27)."""
+wedge15, hexahedron, hexahedron20, hexahedron27); a third argument "forward" writes the 15-node wedge
+with its face 0-1-2 pointing away from 3-4-5, as VTK's wedges have it (a positive volume by VTK's
+measure), as this meshio writes the 6-node one already (it turns that one on its way into VTK's order)."""
 import json
 import sys
 
@@ -17,6 +19,8 @@ for kind in ("pyramid13", "wedge15"):
 tet = [[0, 0, 0], [1, 0, 0], [0, 1, 0], [0, 0, 1]]
 pyramid = [[0, 0, 0], [1, 0, 0], [1, 1, 0], [0, 1, 0], [0.5, 0.5, 1]]
 wedge = [[0, 0, 0], [1, 0, 0], [0, 1, 0], [0, 0, 1], [1, 0, 1], [0, 1, 1]]
+if sys.argv[3:] == ["forward"] and sys.argv[2] == "wedge15":
+    wedge = [wedge[k] for k in (0, 2, 1, 3, 5, 4)]
 hexa = [[0, 0, 0], [1, 0, 0], [1, 1, 0], [0, 1, 0], [0, 0, 1], [1, 0, 1], [1, 1, 1], [0, 1, 1]]
 # VTK's node orders: the corners, then the middles of these edges (and of these faces).
 kinds = {

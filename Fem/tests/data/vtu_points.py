@@ -1,7 +1,8 @@
 # Reads a .vtu file with VTK's own reader and prints, as JSON, the coordinates of its points
 # ("x", "y", "z") and the first component of each of its point arrays, under the array's name,
-# point by point. Argument: the file.
+# point by point, a value that is not finite as null (JSON has no NaN). Argument: the file.
 import json
+import math
 import sys
 
 import vtk
@@ -15,5 +16,6 @@ out = {c: [grid.GetPoint(i)[k] for i in range(n)] for k, c in enumerate("xyz")}
 data = grid.GetPointData()
 for a in range(data.GetNumberOfArrays()):
     values = data.GetArray(a)
-    out[data.GetArrayName(a)] = [values.GetComponent(i, 0) for i in range(values.GetNumberOfTuples())]
+    column = [values.GetComponent(i, 0) for i in range(values.GetNumberOfTuples())]
+    out[data.GetArrayName(a)] = [v if math.isfinite(v) else None for v in column]
 print(json.dumps(out))
