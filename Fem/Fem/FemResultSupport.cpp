@@ -375,7 +375,10 @@ void clearCentresLeftOutOfTheFrontIstrMesh(const Obj::Project* project, std::vec
 }
 
 /// Whether the solved state is one of a run of our FrontISTR program.
-bool frontIstrRun(int state) { return state == 11 || state == 12 || state == 21 || state == 22; }
+bool frontIstrRun(int state) {
+  return state == kvCAE::SOLVED_FRONTISTR_STRUCTURAL || state == kvCAE::SOLVED_FRONTISTR_MODAL ||
+         state == kvCAE::SOLVED_FRONTISTR_THERMAL_STATIC || state == kvCAE::SOLVED_FRONTISTR_THERMAL_TRANSIENT;
+}
 
 /// The solver type of the project's FEM study; false where it names none.
 bool studySolverOf(const Obj::Project* project, kvCAE::eSolverType& solver) {
