@@ -844,6 +844,40 @@ TEST(FrontIstrDeck, ANodalHeatFluxGoesOutAsTheHeatIntoEachNodeOfItsGroup) {
   EXPECT_NE(d.writer.warnings()[0].find("is left out of the structural study"), std::string::npos) << d.writer.warnings()[0];
 }
 
+// A heat study leaves the body loads of structures out with a warning naming each, as a
+// structural study leaves out heat conditions: the heat run reads no acceleration, body force or
+// spin. They went into the heat run's control file as !DLOAD cards (GRAV, BX, CENT), which the
+// heat analysis passes over, and the deck was told as written without a word.
+TEST(FrontIstrDeck, AHeatStudyLeavesOutTheBodyLoadsOfStructures) {
+  const struct {
+    BCType type;
+    std::vector<double> row;
+  } loads[] = {
+      {BC_EARTH_GRAVITY, {0, 0, -9.807}},
+      {BC_BODY_ACCELERATION, {0, 2, 0}},
+      {BC_BODY_FORCE, {0, 0, -1.0}},
+      {BC_ROTATIONAL_VELOCITY, {100, 0, 0, 0, 0, 0, 1}},
+  };
+  for (eAnalysisType analysis : {ANALYSIS_STATIC, ANALYSIS_TRANSIENT}) {
+    for (const auto& load : loads) {
+      SCOPED_TRACE(std::to_string(int(load.type)) + "/" + std::to_string(int(analysis)));
+      Fstr d("heat-body-load-" + std::to_string(int(load.type)) + "-" + std::to_string(int(analysis)), 1,
+             PHYSICS_THERMAL, analysis);
+      d.add(Base, BC_TEMPERATURE, {{20}, {20}});
+      d.set->icSet->addIC(40, new CAEIC(40, BC_INITIAL_TEMPERATURE, "T0", true, {}, {20.0}));
+      d.set->dcSet->add(30, twoStepBodyLoad(load.type, {}, load.row));
+      ASSERT_TRUE(d.write()) << d.writer.error();
+      const fstrTest::ControlFile f = d.parsed();
+      EXPECT_TRUE(f.all("DLOAD").empty()) << d.cnt();
+      EXPECT_EQ(d.cnt().find("GRPID=30"), std::string::npos) << d.cnt();
+      ASSERT_EQ(d.writer.warnings().size(), 1u);
+      EXPECT_NE(d.writer.warnings()[0].find("the structural condition \"Load\" is left out of the heat study"),
+                std::string::npos)
+          << d.writer.warnings()[0];
+    }
+  }
+}
+
 TEST(FrontIstrDeck, ElementCheckAndCompleteFiles) {
   Fstr d("check", 1, PHYSICS_STRUCTURAL, ANALYSIS_STATIC);
   ASSERT_TRUE(d.write(FRONTISTR_SCRIPT_ELEMENT_CHECK));
