@@ -181,6 +181,22 @@ bool structuralBodyKind(BCType type) {
   return type == BC_BODY_FORCE || type == BC_BODY_ACCELERATION || type == BC_EARTH_GRAVITY ||
          type == BC_ROTATIONAL_VELOCITY;
 }
+
+// The supports and loads of a structure, which hold or move it: none of them heats it.
+bool structuralKind(int type) {
+  switch (type) {
+    case BC_FIXED_SUPPORT:
+    case BC_DISPLACEMENT:
+    case BC_FORCE:
+    case BC_PRESSURE:
+    case BC_NODAL_FORCE:
+    case BC_VELOCITY:
+    case BC_ACCELERATION:
+    case BC_FIXED_ROTATION:
+    case BC_SPRING: return true;
+    default: return false;
+  }
+}
 }  // namespace
 
 bool FrontISTRControl::writeControlBCs(std::ofstream& out, CAESet* set, bool transient, ePhysicsType physics,
@@ -203,6 +219,11 @@ bool FrontISTRControl::writeControlBCs(std::ofstream& out, CAESet* set, bool tra
     // A heat condition of a structural study has no group a step could activate.
     if (thermalKind(bc->type) && physics != PHYSICS_THERMAL) {
       context.warn("the heat condition \"" + comment(bc->name) + "\" is left out of the structural study");
+      continue;
+    }
+    // The heat run reads no support or load of a structure: its cards would be passed over unseen.
+    if (structuralKind(bc->type) && physics == PHYSICS_THERMAL) {
+      context.warn("the structural condition \"" + comment(bc->name) + "\" is left out of the heat study");
       continue;
     }
     if (!writesCondition(bc->type, physics)) {
@@ -284,16 +305,8 @@ bool FrontISTRControl::writeControlBCs(std::ofstream& out, CAESet* set, bool tra
 }
 
 bool FrontISTRControl::writesCondition(int type, ePhysicsType physics) {
+  if (structuralKind(type)) return physics != PHYSICS_THERMAL;
   switch (type) {
-    case BC_FIXED_SUPPORT:
-    case BC_DISPLACEMENT:
-    case BC_FORCE:
-    case BC_PRESSURE:
-    case BC_NODAL_FORCE:
-    case BC_VELOCITY:
-    case BC_ACCELERATION:
-    case BC_FIXED_ROTATION:
-    case BC_SPRING: return true;
     case BC_TEMPERATURE: return physics == PHYSICS_STRUCTURAL || physics == PHYSICS_THERMAL;
     case BC_CONVECTION:
     case BC_RADIATION:

@@ -878,6 +878,37 @@ TEST(FrontIstrDeck, AHeatStudyLeavesOutTheBodyLoadsOfStructures) {
   }
 }
 
+// The supports and loads of a structure in a heat study are left out with a warning naming each,
+// as its body loads are: they went into the heat run's control file as !BOUNDARY, !CLOAD,
+// !DLOAD and !SPRING cards, which the heat analysis passes over, told as written.
+TEST(FrontIstrDeck, AHeatStudyLeavesOutTheSupportsAndLoadsOfStructures) {
+  const struct {
+    BCType type;
+    std::vector<double> row;
+  } conditions[] = {
+      {BC_FIXED_SUPPORT, {0, 0, 0}},  {BC_DISPLACEMENT, {0, 0.001, 0}}, {BC_FORCE, {0, 0, 5}},
+      {BC_PRESSURE, {1.5}},           {BC_NODAL_FORCE, {5, 0, 0}},      {BC_FIXED_ROTATION, {0, 0, 0}},
+      {BC_SPRING, {1000, 1000, 1000}},
+  };
+  for (eAnalysisType analysis : {ANALYSIS_STATIC, ANALYSIS_TRANSIENT}) {
+    for (const auto& condition : conditions) {
+      SCOPED_TRACE(std::to_string(int(condition.type)) + "/" + std::to_string(int(analysis)));
+      Fstr d("heat-support-" + std::to_string(int(condition.type)) + "-" + std::to_string(int(analysis)), 1,
+             PHYSICS_THERMAL, analysis);
+      d.add(Base, BC_TEMPERATURE, {{20}, {20}});
+      d.set->icSet->addIC(40, new CAEIC(40, BC_INITIAL_TEMPERATURE, "T0", true, {}, {20.0}));
+      d.add(20, condition.type, {condition.row, condition.row});
+      ASSERT_TRUE(d.write()) << d.writer.error();
+      const fstrTest::ControlFile f = d.parsed();
+      for (const char* card : {"BOUNDARY", "CLOAD", "DLOAD", "SPRING"}) EXPECT_TRUE(f.all(card).empty()) << card << "\n" << d.cnt();
+      ASSERT_EQ(d.writer.warnings().size(), 1u);
+      EXPECT_NE(d.writer.warnings()[0].find("the structural condition \"C\" is left out of the heat study"),
+                std::string::npos)
+          << d.writer.warnings()[0];
+    }
+  }
+}
+
 TEST(FrontIstrDeck, ElementCheckAndCompleteFiles) {
   Fstr d("check", 1, PHYSICS_STRUCTURAL, ANALYSIS_STATIC);
   ASSERT_TRUE(d.write(FRONTISTR_SCRIPT_ELEMENT_CHECK));
