@@ -175,6 +175,28 @@ void holdSprings(unsigned id, CAEBC* bc, unsigned steps, GroupMap& boundaries) {
   if (last == 0 || !FrontCtrlStructural::groupId(id, last, group)) return;
   for (unsigned s = last + 1; s <= steps; ++s) boundaries[s].push_back(group);
 }
+
+// The body loads of a structure, which move it: none of them heats it.
+bool structuralBodyKind(BCType type) {
+  return type == BC_BODY_FORCE || type == BC_BODY_ACCELERATION || type == BC_EARTH_GRAVITY ||
+         type == BC_ROTATIONAL_VELOCITY;
+}
+
+// The supports and loads of a structure, which hold or move it: none of them heats it.
+bool structuralKind(int type) {
+  switch (type) {
+    case BC_FIXED_SUPPORT:
+    case BC_DISPLACEMENT:
+    case BC_FORCE:
+    case BC_PRESSURE:
+    case BC_NODAL_FORCE:
+    case BC_VELOCITY:
+    case BC_ACCELERATION:
+    case BC_FIXED_ROTATION:
+    case BC_SPRING: return true;
+    default: return false;
+  }
+}
 }  // namespace
 
 bool FrontISTRControl::writeControlBCs(std::ofstream& out, CAESet* set, bool transient, ePhysicsType physics,
@@ -197,6 +219,11 @@ bool FrontISTRControl::writeControlBCs(std::ofstream& out, CAESet* set, bool tra
     // A heat condition of a structural study has no group a step could activate.
     if (thermalKind(bc->type) && physics != PHYSICS_THERMAL) {
       context.warn("the heat condition \"" + comment(bc->name) + "\" is left out of the structural study");
+      continue;
+    }
+    // The heat run reads no support or load of a structure: its cards would be passed over unseen.
+    if (structuralKind(bc->type) && physics == PHYSICS_THERMAL) {
+      context.warn("the structural condition \"" + comment(bc->name) + "\" is left out of the heat study");
       continue;
     }
     if (!writesCondition(bc->type, physics)) {
@@ -256,6 +283,11 @@ bool FrontISTRControl::writeControlBCs(std::ofstream& out, CAESet* set, bool tra
       context.warn("the heat condition \"" + comment(body->name) + "\" is left out of the structural study");
       continue;
     }
+    // The heat run reads no load of a structure: its cards would be passed over unseen.
+    if (structuralBodyKind(body->type) && physics == PHYSICS_THERMAL) {
+      context.warn("the structural condition \"" + comment(body->name) + "\" is left out of the heat study");
+      continue;
+    }
     if (!writesBodyCondition(body->type, physics)) continue;
     const auto naming = context.units.about("the body condition \"" + comment(body->name) + "\"");
     bool ok = true;
@@ -273,16 +305,8 @@ bool FrontISTRControl::writeControlBCs(std::ofstream& out, CAESet* set, bool tra
 }
 
 bool FrontISTRControl::writesCondition(int type, ePhysicsType physics) {
+  if (structuralKind(type)) return physics != PHYSICS_THERMAL;
   switch (type) {
-    case BC_FIXED_SUPPORT:
-    case BC_DISPLACEMENT:
-    case BC_FORCE:
-    case BC_PRESSURE:
-    case BC_NODAL_FORCE:
-    case BC_VELOCITY:
-    case BC_ACCELERATION:
-    case BC_FIXED_ROTATION:
-    case BC_SPRING: return true;
     case BC_TEMPERATURE: return physics == PHYSICS_STRUCTURAL || physics == PHYSICS_THERMAL;
     case BC_CONVECTION:
     case BC_RADIATION:
@@ -299,7 +323,7 @@ bool FrontISTRControl::writesBodyCondition(int type, ePhysicsType physics) {
     case BC_BODY_FORCE:
     case BC_BODY_ACCELERATION:
     case BC_EARTH_GRAVITY:
-    case BC_ROTATIONAL_VELOCITY: return true;
+    case BC_ROTATIONAL_VELOCITY: return physics != PHYSICS_THERMAL;
     case BC_INTERNAL_HEAT_GENERATION: return physics == PHYSICS_THERMAL;
     default: return false;
   }

@@ -668,6 +668,7 @@ void FemMeshGroup::releaseObject(const Obj::ProjectObject& removed) {
     Elements.set_value_no_event(0);
     Particles.set_value_no_event(0);
     PropFemMesh.poke();
+    recountConditionNodes(get_project());
     return;
   }
   const unsigned int id = removed.getObjectId();

@@ -247,10 +247,15 @@ void FemSolution::clearCachedSolutionData() {
   if (mTableData) mTableData->resetTableData();
   // The table is gone: the next request loads the log table of the run that follows.
   mTablesLoaded = false;
+  mSetsDroppedBySwitch = false;
   SetSolvedState(0);
 }
 
-void FemSolution::onUnitsChanged(const kvUnit::UnitSystemsDS&) { clearCachedSolutionData(); }
+void FemSolution::onUnitsChanged(const kvUnit::UnitSystemsDS&) {
+  clearCachedSolutionData();
+  // The run's sets are known again from its log when every one of them is exported.
+  mSetsDroppedBySwitch = isSolvedState(static_cast<int>(mRunSolvedState));
+}
 
 // --- queries -------------------------------------------------------------------------------
 
@@ -599,8 +604,10 @@ void FemSolution::runSolver(kvCAE::eSolverType type, const QString& folder) {
   }
 }
 
-bool FemSolution::readLogOfState(const QString& folder) {
-  switch (mSolvedState) {
+bool FemSolution::readLogOfState(const QString& folder) { return readLogOfState(folder, mSolvedState); }
+
+bool FemSolution::readLogOfState(const QString& folder, unsigned state) {
+  switch (state) {
     case 11: case 12: case 21: case 22: return mHelper->readFrontISTRLog(folder);
     case 24: return mHelper->readSu2Log(folder);
     case 26: return mHelper->readRadiossLog(folder);
@@ -826,6 +833,7 @@ bool FemSolution::readResultFiles(const QString& folder) {
   if (kvMsh::MeshHub* meshes = kvMsh::GetMeshHub()) meshes->remove_post_mesh(id);
   if (mTableData) mTableData->resetTableData();
   mTablesLoaded = false;
+  mSetsDroppedBySwitch = false;
   SetSolvedState(0);
   // The mesh that run was solved on is not known: its results go onto the group's, as before.
   mSolvedMesh = 0;

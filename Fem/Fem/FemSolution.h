@@ -184,6 +184,8 @@ class FemSolution : public Obj::ProjectObject {
                   const std::function<bool(const QString&)>& generate, const QStringList& names = {});
   /// Reads the log that belongs to the solved state; false when it does not read.
   bool readLogOfState(const QString& folder);
+  /// The same for the log that belongs to `state`.
+  bool readLogOfState(const QString& folder, unsigned state);
   /// Reads the log of the solver of the tag in the folder into the hub: the solved state it
   /// gives (1 when it does not read), or -1 when the state stays as it is.
   int stateOfLog(const std::string& tag, const QString& folder, int physics, int analysis);
@@ -215,6 +217,9 @@ class FemSolution : public Obj::ProjectObject {
   std::string mUnreadAfterSolve;
   bool mTablesLoaded = false;
   bool mResuming = false;
+  /// Whether a switch of the session's units emptied the hub of the run's results, its list of
+  /// sets with them, since the run's log was last read.
+  bool mSetsDroppedBySwitch = false;
   /// Whether the model changed while a solver of this solution ran.
   RunModelChange mRunChange;
   /// The print of the mesh the results were solved on (shownMeshPrint), 0 where not known:

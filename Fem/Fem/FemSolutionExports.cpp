@@ -246,12 +246,37 @@ bool FemSolution::exportEntireResults(kvRst::ResultFormat format, const QString&
   if (refusedWhileAnotherProcessWrites("export the results")) return false;
   const int run = getRunResultFormat();
   const auto readFormat = run != 0 ? static_cast<kvRst::ResultFormat>(run) : format;
-  // The files are written on the mesh the group shows, where no result view gave the hub one.
-  const ResultMeshLoan mesh(this);
-  if (mesh.refused(baseName)) return false;
-  const bool done = kvRst::GetResultHub().exportEntireResults(
-      getObjectId(), format, readFormat, static_cast<kvCAE::eAnalysisType>(project ? project->getAnalysisType() : 0),
-      getResultFilesFolder(), folder, baseName);
+  // A switch of the session's units emptied the hub, and with it the list of the run's sets, of
+  // which a view since read only those it shows: the sets are those of the run's log, read again
+  // (as on reopening the project) into results of the export's own, which go once it has written;
+  // the results shown stay as they are.
+  kvRst::CResultHub& results = kvRst::GetResultHub();
+  const unsigned id = getObjectId();
+  const bool ownSets = mSetsDroppedBySwitch && project;
+  kvRst::ResultObject* shown = ownSets ? results.takeResultObject(id) : nullptr;
+  if (ownSets) {
+    const QString logFolder = mReadFolder.isEmpty() ? project->getProjectFolder() : mReadFolder;
+    if (!readLogOfState(logFolder, mRunSolvedState)) {
+      results.restoreResultObject(id, shown);
+      Viraz::MsgConsoleSingleton::Instance().Error(
+          "Error: Failed to export results %s: the log of the run in %s no longer reads, so its sets are not known "
+          "since the switch of the unit system.\n",
+          baseName.toUtf8().constData(), logFolder.toUtf8().constData());
+      return false;
+    }
+  }
+  bool done = false, refused = false;
+  {
+    // The files are written on the mesh the group shows, where no result view gave the hub one.
+    const ResultMeshLoan mesh(this);
+    refused = mesh.refused(baseName);
+    if (!refused)
+      done = results.exportEntireResults(id, format, readFormat,
+                                         static_cast<kvCAE::eAnalysisType>(project ? project->getAnalysisType() : 0),
+                                         getResultFilesFolder(), folder, baseName);
+  }
+  if (ownSets) results.restoreResultObject(id, shown);
+  if (refused) return false;
   if (done) Viraz::MsgConsoleSingleton::Instance().Log("Results are exported successfully at %s.\n", folder.toUtf8().constData());
   else Viraz::MsgConsoleSingleton::Instance().Error("Error: Failed to export results %s.\n", baseName.toUtf8().constData());
   return done;

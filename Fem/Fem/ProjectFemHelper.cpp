@@ -730,7 +730,8 @@ bool ProjectFemHelper::collect_frontend_dc(kvCAE::CAESet* set) {
         continue;
       }
       // Only a condition the control file writes names the group; the others it leaves out (a
-      // heat generation in a structural study with a warning of its own).
+      // heat generation in a structural study, a structure's body load in a heat study, with a
+      // warning of its own).
       if (auto* body = dynamic_cast<FemConditionBase*>(object);
           body && groupsSolver == kvCAE::SOLVER_FRONTISTR &&
           kvCAE::FrontISTRControl::writesBodyCondition(body->getConditionType(), set->getPhysicsType()) &&
@@ -1144,7 +1145,8 @@ bool ProjectFemHelper::collect_frontend_bc(kvCAE::CAESet* set) {
       return false;
     }
     // Only a condition the control file writes names the group (a heat condition in a structural
-    // study it leaves out with a warning of its own).
+    // study, or a support or load of a structure in a heat study, it leaves out with a warning of
+    // its own).
     if (groupsSolver == kvCAE::SOLVER_FRONTISTR &&
         kvCAE::FrontISTRControl::writesCondition(condition->getConditionType(), set->getPhysicsType()) &&
         onLeftOutPartsOnly(*mProject, *condition)) {

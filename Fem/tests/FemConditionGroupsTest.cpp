@@ -1394,6 +1394,18 @@ TEST_F(ConditionGroupsTest, TheNodeCountOfANodalForceFollowsAMeshThatGoes) {
   }
 }
 
+// The geometry group taken out of the project takes every mesh with it: a nodal force on faces of
+// its parts holds no node any more. It kept the count of the meshes gone.
+TEST_F(ConditionGroupsTest, TheNodeCountOfANodalForceFollowsTheMeshesOfARemovedGeometryGroup) {
+  groupstest::Condition* c = condition(11, "Nodal", {a, b}, {"Face1", "Face1"});
+  c->updatePropertyVisibility();
+  c->Geometry.set_values({a, b}, {"Face1", "Face1"});
+  ASSERT_GT(c->Nodes.get_value(), 0);
+  project->removeObject(parts->getObjectId());
+  ASSERT_EQ(group->Nodes.get_value(), 0);
+  EXPECT_EQ(c->Nodes.get_value(), 0);
+}
+
 namespace {
 
 /// What a condition shows of its scope: the node count and the points and normals its symbols

@@ -16543,10 +16543,11 @@ TEST_F(UnitSwitchDeckTest, ResultsExportedAfterASwitchStandOnTheMeshTheyWereSolv
 // switched to other units without solving again. Once the change put the run out of date, the
 // export of every set reads both modes, which the hub knows from the run's log without holding
 // their values, from the run's result file; after each switch (which clears the hub, a view then
-// reading the first mode again) the shown result's export of the second mode does. Both files are
-// those written first. The change and the switch clear the solved state, and the sets were taken
-// for those of a file in the export's own format: the export of every set failed, the shown
-// mode's could not be read.
+// reading the first mode again, or nothing read yet) the export of every set and the shown
+// result's export of the second mode do. Both files are those written first. The change and the
+// switch clear the solved state, and the sets were taken for those of a file in the export's own
+// format: the export of every set failed, the shown mode's could not be read; after a switch the
+// export of every set wrote the sets the hub knew, the first mode alone, and told it as done.
 TEST_F(UnitSwitchDeckTest, ModesNotHeldAfterAChangeOrASwitchAreExportedFromTheRunsOwnFile) {
   useSystem(1);
   Fem::FemPart* box = meshedBox(0.5, 0.5, 2.0, 0.5);
@@ -16587,8 +16588,8 @@ TEST_F(UnitSwitchDeckTest, ModesNotHeldAfterAChangeOrASwitchAreExportedFromTheRu
   for (const QJsonValue& w : points["W"].toArray()) largest = std::max(largest, std::abs(w.toDouble()));
   EXPECT_GT(largest, 0.0);
   // A change of the model first, which puts the run out of date and leaves the hub the sets of
-  // its log, then switches, which clear them (the export of every set then writes the sets the
-  // hub knows).
+  // its log, then switches, which clear them: the export of every set still writes every mode
+  // of the run (it wrote the first alone, the one the hub knew, and told the export as done).
   for (int system : {0, 3, 4, 1}) {
     SCOPED_TRACE(system);
     if (system == 0) {
@@ -16601,11 +16602,13 @@ TEST_F(UnitSwitchDeckTest, ModesNotHeldAfterAChangeOrASwitchAreExportedFromTheRu
     }
     const std::string name = "in " + std::to_string(system);
     EXPECT_FALSE(exportedFirstSet(out, name.c_str()).empty());
-    if (system == 0) {
-      EXPECT_TRUE(setFile(name, 2) == second) << "the second mode's export differs from the first";
-    }
+    EXPECT_TRUE(setFile(name, 2) == second) << "the second mode's export differs from the first";
     EXPECT_TRUE(shownModeTwo(name) == mode) << "the shown mode's export differs from the first";
   }
+  // Straight after a switch, before anything read a set again, every mode is exported too.
+  switchSessionTo(3);
+  EXPECT_FALSE(exportedFirstSet(out, "unread").empty());
+  EXPECT_TRUE(setFile("unread", 2) == second) << "the second mode's export differs from the first";
 }
 
 }  // namespace

@@ -844,6 +844,72 @@ TEST(FrontIstrDeck, ANodalHeatFluxGoesOutAsTheHeatIntoEachNodeOfItsGroup) {
   EXPECT_NE(d.writer.warnings()[0].find("is left out of the structural study"), std::string::npos) << d.writer.warnings()[0];
 }
 
+namespace {
+
+/// The bar of a static and of a transient heat study, held at 20 at its base from 20 throughout,
+/// with a condition of a structure that `add` gives it, named `label`, written: no card of a
+/// structure's support or load goes out, and the one warning says that the condition is left out.
+void expectLeftOutOfTheHeatStudy(const std::string& name, const char* label, const std::function<void(Fstr&)>& add) {
+  for (eAnalysisType analysis : {ANALYSIS_STATIC, ANALYSIS_TRANSIENT}) {
+    SCOPED_TRACE(int(analysis));
+    Fstr d(name + "-" + std::to_string(int(analysis)), 1, PHYSICS_THERMAL, analysis);
+    d.add(Base, BC_TEMPERATURE, {{20}, {20}});
+    d.set->icSet->addIC(40, new CAEIC(40, BC_INITIAL_TEMPERATURE, "T0", true, {}, {20.0}));
+    add(d);
+    ASSERT_TRUE(d.write()) << d.writer.error();
+    const fstrTest::ControlFile f = d.parsed();
+    for (const char* card : {"BOUNDARY", "CLOAD", "DLOAD", "SPRING"})
+      EXPECT_TRUE(f.all(card).empty()) << card << "\n" << d.cnt();
+    ASSERT_EQ(d.writer.warnings().size(), 1u);
+    EXPECT_NE(d.writer.warnings()[0].find("the structural condition \"" + std::string(label) +
+                                          "\" is left out of the heat study"),
+              std::string::npos)
+        << d.writer.warnings()[0];
+  }
+}
+
+}  // namespace
+
+// A heat study leaves the body loads of structures out with a warning naming each, as a
+// structural study leaves out heat conditions: the heat run reads no acceleration, body force or
+// spin. They went into the heat run's control file as !DLOAD cards (GRAV, BX, CENT), which the
+// heat analysis passes over, and the deck was told as written without a word.
+TEST(FrontIstrDeck, AHeatStudyLeavesOutTheBodyLoadsOfStructures) {
+  const struct {
+    BCType type;
+    std::vector<double> row;
+  } loads[] = {
+      {BC_EARTH_GRAVITY, {0, 0, -9.807}},
+      {BC_BODY_ACCELERATION, {0, 2, 0}},
+      {BC_BODY_FORCE, {0, 0, -1.0}},
+      {BC_ROTATIONAL_VELOCITY, {100, 0, 0, 0, 0, 0, 1}},
+  };
+  for (const auto& load : loads) {
+    SCOPED_TRACE(int(load.type));
+    expectLeftOutOfTheHeatStudy("heat-body-load-" + std::to_string(int(load.type)), "Load",
+                                [&](Fstr& d) { d.set->dcSet->add(30, twoStepBodyLoad(load.type, {}, load.row)); });
+  }
+}
+
+// The supports and loads of a structure in a heat study are left out with a warning naming each,
+// as its body loads are: they went into the heat run's control file as !BOUNDARY, !CLOAD,
+// !DLOAD and !SPRING cards, which the heat analysis passes over, told as written.
+TEST(FrontIstrDeck, AHeatStudyLeavesOutTheSupportsAndLoadsOfStructures) {
+  const struct {
+    BCType type;
+    std::vector<double> row;
+  } conditions[] = {
+      {BC_FIXED_SUPPORT, {0, 0, 0}},  {BC_DISPLACEMENT, {0, 0.001, 0}}, {BC_FORCE, {0, 0, 5}},
+      {BC_PRESSURE, {1.5}},           {BC_NODAL_FORCE, {5, 0, 0}},      {BC_FIXED_ROTATION, {0, 0, 0}},
+      {BC_SPRING, {1000, 1000, 1000}},
+  };
+  for (const auto& condition : conditions) {
+    SCOPED_TRACE(int(condition.type));
+    expectLeftOutOfTheHeatStudy("heat-support-" + std::to_string(int(condition.type)), "C",
+                                [&](Fstr& d) { d.add(20, condition.type, {condition.row, condition.row}); });
+  }
+}
+
 TEST(FrontIstrDeck, ElementCheckAndCompleteFiles) {
   Fstr d("check", 1, PHYSICS_STRUCTURAL, ANALYSIS_STATIC);
   ASSERT_TRUE(d.write(FRONTISTR_SCRIPT_ELEMENT_CHECK));
