@@ -125,7 +125,7 @@ void Boolean::ExecuteAfterResume() {
 
 bool Boolean::keepsShapeFile() const {
   if (ShapeFeature::keepsShapeFile()) return true;
-  return (!Base.get_value() || !Tool.get_value()) && !Shape.get_value().IsNull();
+  return (!Base.get_value() || !Tool.get_value()) && (!Shape.get_value().IsNull() || holdsUnreadShapeFile());
 }
 
 BRepAlgoAPI_BooleanOperation* Diff::makeOperation(const TopoDS_Shape& base,

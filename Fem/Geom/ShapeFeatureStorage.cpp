@@ -99,6 +99,12 @@ void ShapeFeature::save(Hdf5FileWriter& writer, const std::string& path) {
 
 bool ShapeFeature::keepsShapeFile() const { return std::string(Source.get_value()) != "Internal"; }
 
+bool ShapeFeature::holdsUnreadShapeFile() const {
+  for (const std::string& file : {mUnreadShapeFile, mUnreadShapeCopy})
+    if (!file.empty() && QFileInfo(QString::fromStdString(file)).isFile()) return true;
+  return false;
+}
+
 void ShapeFeature::saveShapeFile(Hdf5FileWriter& writer, hid_t group) {
   const std::string folder = shapeFolderOf(writer);
   if (folder.empty())

@@ -94,7 +94,7 @@ void ShapeSurface::deepCopy(const Obj::ProjectObject& other) {
 
 bool ShapeSurface::keepsShapeFile() const {
   if (ShapeFeature::keepsShapeFile()) return true;
-  if (Shape.get_value().IsNull()) return false;
+  if (Shape.get_value().IsNull() && !holdsUnreadShapeFile()) return false;
   for (const Obj::ProjectObject* source : Sources.get_values())
     if (source) return false;
   return true;

@@ -665,3 +665,65 @@ TEST_F(BooleanTest, FoldFeaturesStoreTheirScale) {
                                                std::to_string(cut->getObjectId()) + ".brep"))
                   .isFile());
 }
+
+// Features that cannot be made again (a boolean whose operand is gone, a surface whose sources
+// are all gone) keep their shape in a shape file. When that file is there at the opening but
+// cannot be read then (here cut short during the opening and whole again afterwards), the
+// feature comes without its shape, and the next save must still keep the file, in place and
+// under another name, so that the next opening reads the shape again: the save stored such a
+// feature as one without a shape file, and the shape was gone for good.
+TEST_F(BooleanTest, AKeptShapeFileThatCouldNotBeReadAtTheOpeningIsKeptBySaves) {
+  auto* orphan = add<Geom::Boolean>("Geom::Diff");
+  orphan->Base.set_value(first);
+  orphan->Tool.set_value(second);
+  delete orphan->refresh();
+  auto* wire = dynamic_cast<Geom::ShapeFeature*>(fem->add_object("Geom::ShapeFeatureExtern", "Wire"));
+  wire->Source.set_value("STEP");
+  wire->Shape.set_value(BRepBuilderAPI_MakePolygon(gp_Pnt(0, 0, 30), gp_Pnt(8, 0, 30), gp_Pnt(8, 8, 30),
+                                                   gp_Pnt(0, 8, 30), Standard_True)
+                            .Wire());
+  auto* surface = dynamic_cast<Geom::ShapeSurface*>(fem->add_object("Geom::ShapeSurface", "Surface"));
+  surface->Sources.set_values({wire});
+  fem->refresh();
+  fem->removeObject(second->getObjectId());
+  fem->removeObject(wire->getObjectId());
+  const struct {
+    unsigned int id;
+    bool solid;  // measured by its volume, else by its area
+    double size;
+  } kept[] = {{orphan->getObjectId(), true, 875.0}, {surface->getObjectId(), false, 64.0}};
+  const auto sizeOf = [](const TopoDS_Shape& shape, bool solid) {
+    return solid ? femtest::volumeOf(shape) : femtest::areaOf(shape);
+  };
+  const std::string folder = femtest::freshFolder("boolean-unread");
+  const std::string file = folder + "/a.kvdb", elsewhere = folder + "/b.kvdb";
+  ASSERT_TRUE(saveAs(file));
+  std::vector<std::string> whole;
+  for (const auto& k : kept) {
+    const std::string brep = folder + "/a/SHAPE/Geom" + std::to_string(k.id) + ".brep";
+    whole.push_back(femtest::fileText(brep));
+    ASSERT_FALSE(whole.back().empty()) << k.id;
+    femtest::writeText(brep, whole.back().substr(0, whole.back().size() / 2));
+  }
+  {
+    femtest::ConsoleCapture console;
+    ASSERT_TRUE(reopen(file));
+    EXPECT_TRUE(console.anyErrorContains("cannot be read")) << console.transcript();
+  }
+  for (std::size_t i = 0; i < std::size(kept); ++i)
+    femtest::writeText(folder + "/a/SHAPE/Geom" + std::to_string(kept[i].id) + ".brep", whole[i]);
+  ASSERT_TRUE(saveAs(file));
+  ASSERT_TRUE(saveAs(elsewhere));
+  for (const std::string& saved : {file, elsewhere}) {
+    SCOPED_TRACE(saved);
+    femtest::ConsoleCapture console;
+    ASSERT_TRUE(reopen(saved));
+    for (const auto& k : kept) {
+      auto* again = dynamic_cast<Geom::ShapeFeature*>(Obj::Application::_pcSingleton->get_project("Fem")->get_object(k.id));
+      ASSERT_NE(again, nullptr) << k.id;
+      ASSERT_FALSE(again->Shape.get_value().IsNull()) << k.id;
+      EXPECT_NEAR(sizeOf(again->Shape.get_value(), k.solid), k.size, 1e-6) << k.id;
+    }
+    EXPECT_TRUE(console.errors.empty()) << console.transcript();
+  }
+}
