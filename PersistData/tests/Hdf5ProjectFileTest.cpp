@@ -1281,6 +1281,85 @@ TEST(Hdf5ProjectFile, ASaveIsRefusedOverAnotherUsersUnfinishedCommit)
   EXPECT_EQ(left, (std::vector<std::string>{".shared.kvdb.lock", "shared.kvdb", "shared.kvdb.tmp1-2"}));
 }
 
+// Damaged copies of another user's record of a killed save, and every hostile sample, in a lock
+// file that the saving user may not write, each met by a save in a child under limits of time
+// and memory: a lock file holding anything is refused naming it, with the project, the lock file
+// and the killed save's file as they were and nothing of the refused save left; an empty one
+// (a copy cut to nothing) lets the save through.
+TEST(Hdf5ProjectFile, DamagedRecordsAndHostileSamplesInAnotherUsersLockFileRefuseTheSave)
+{
+  if (geteuid() != 0)
+  {
+    GTEST_SKIP() << "taking on another user needs root";
+  }
+  const ProjectBesideAnotherUsersLock project("");
+  ASSERT_FALSE(HasFailure());
+  const std::string killed = project.target + ".tmp1-2";
+  const std::string valid =
+    std::string("korvan set commit 1\n") + "R" + killed + '\0' + project.target + '\0' + "E\n";
+  const std::string refusal = "Unable to replace file " + project.target +
+                              ": the record of the files saved with it cannot be written (the lock file " +
+                              project.lock +
+                              " of another user records a save of theirs that did not end, which only they can "
+                              "finish (by opening the project))";
+  const auto save = [&](const std::string&) -> std::string {
+    if (chmod(project.lock.c_str(), 0644) != 0)
+    {
+      return "the lock file cannot be made another user's";
+    }
+    const std::string record = Hdf5Test::fileBytes(project.lock);
+    const int status = exitStatusOf(saveAsUnprivilegedUserInChild(project.target, [&](Hdf5FileSave& s) {
+      if (s.commit())
+      {
+        return 1;
+      }
+      return s.getError() == refusal ? 0 : 4;
+    }));
+    const bool unchanged = Hdf5Test::fileBytes(project.target) == project.oldBytes;
+    std::vector<std::string> left = filesIn(project.folder);
+    std::sort(left.begin(), left.end());
+    if (record.empty())
+    {
+      return status == 1 && !unchanged ? "read" : "the save over an empty lock file ended " + std::to_string(status);
+    }
+    if (status != 0)
+    {
+      return status == 1 ? "the save went over another user's record" : "the save ended " + std::to_string(status);
+    }
+    if (!unchanged)
+    {
+      return "refused, but the project changed";
+    }
+    if (Hdf5Test::fileBytes(project.lock) != record || Hdf5Test::fileBytes(killed) != "killed save")
+    {
+      return "refused, but the lock file or the killed save's file changed";
+    }
+    if (left != std::vector<std::string>{".shared.kvdb.lock", "shared.kvdb", "shared.kvdb.tmp1-2"})
+    {
+      return "refused, but files were left: " + std::to_string(left.size());
+    }
+    return "refused";
+  };
+  const auto reset = [&] {
+    MutationTest::writeBytes(project.target, project.oldBytes);
+    MutationTest::writeBytes(killed, "killed save");
+  };
+  const MutationTest::Summary mutants = MutationTest::runMade(
+    project.lock, 5400, 200,
+    [&](const std::string& file, std::mt19937_64& rng) {
+      reset();
+      MutationTest::writeBytes(file, MutationTest::mutate(valid, rng));
+    },
+    save);
+  EXPECT_TRUE(mutants.failures.empty()) << mutants.failures.size() << " failures, the first: " << mutants.failures.front();
+  EXPECT_GT(mutants.refused, 0);
+
+  reset();
+  const MutationTest::SampleRun hostile = MutationTest::readHostileSamples(KORVAN_HOSTILE_SAMPLES, project.lock, save);
+  EXPECT_GT(hostile.tried, 0u);
+  EXPECT_TRUE(hostile.failures.empty()) << hostile.failures.front();
+}
+
 // Groups keep the order in which their attributes were written, for readers that list them so
 // (h5dump --sort_by=creation_order); creating a path again keeps the groups and their attributes.
 TEST(Hdf5ProjectFile, GroupsKeepTheOrderTheirAttributesWereWrittenIn)
