@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -1134,6 +1135,112 @@ TEST(ResultMutants, Su2VolumeOutputsOfEveryTimeStep) {
       [&](const std::string& f, std::mt19937_64& rng) {
         const std::string text = grid(rng() % 4 != 0, steps[rng() % 5], steps[rng() % 5]);
         MutationTest::writeBytes(f, rng() % 4 == 0 ? MutationTest::mutate(text, rng) : text);
+      },
+      read);
+  EXPECT_TRUE(s.failures.empty()) << MutationTest::joined(s.failures);
+  EXPECT_GT(s.refused, 0);
+  EXPECT_GT(s.read, 0);
+}
+
+// A collection's one data set declaring time values with its array "pd" given for steps drawn
+// from a few (the first, a later one, none, "00"), the data set a grid, polygon data or a
+// partitioned grid of one piece, a quarter of the copies damaged further (the data set, or the
+// piece): each is refused, or read with values the file's "pd" arrays hold, never what memory
+// held where VTK's reader left an array of a later step unfilled.
+TEST(ResultMutants, VtkCollectionDataSetsOfEveryTimeStep) {
+  const auto dir = kvRstTest::scratch("mutants-pvd-time-steps");
+  const auto array = [](const std::string& step, const char* values) {
+    return "<DataArray type=\"Float64\" Name=\"pd\"" + (step == "-" ? std::string() : " TimeStep=\"" + step + "\"") +
+           " format=\"ascii\">" + values + "</DataArray>";
+  };
+  const std::string points = "<Points><DataArray type=\"Float64\" NumberOfComponents=\"3\" format=\"ascii\">0 0 0 1 0 "
+                             "0 0 1 0 0 0 1</DataArray></Points>";
+  const auto cells = [](const char* section, const char* type) {
+    return std::string("<") + section + "><DataArray type=\"Int64\" Name=\"connectivity\" format=\"ascii\">0 1 2 " +
+           (type ? "3" : "") + "</DataArray><DataArray type=\"Int64\" Name=\"offsets\" format=\"ascii\">" +
+           (type ? "4" : "3") + "</DataArray>" +
+           (type ? std::string("<DataArray type=\"UInt8\" Name=\"types\" format=\"ascii\">") + type + "</DataArray>" : "") +
+           "</" + section + ">";
+  };
+  // kind 0: a grid, 1: polygon data, 2: a grid as the piece of a partitioned index.
+  const auto dataSet = [&](int kind, bool timeValues, const std::string& first, const std::string& second) {
+    const bool poly = kind == 1;
+    const std::string type = poly ? "PolyData" : "UnstructuredGrid";
+    return "<?xml version=\"1.0\"?>\n<VTKFile type=\"" + type + "\" version=\"0.1\" byte_order=\"LittleEndian\"><" +
+           type + (timeValues ? " TimeValues=\"0 1\"" : "") + "><Piece NumberOfPoints=\"4\" " +
+           (poly ? "NumberOfPolys" : "NumberOfCells") + "=\"1\"><PointData>" + array(first, "1.5 2.5 3.5 4.5") +
+           array(second, "5.5 6.5 7.5 8.5") + "</PointData>" + points +
+           (poly ? cells("Polys", nullptr) : cells("Cells", "10")) + "</Piece></" + type + "></VTKFile>\n";
+  };
+  const char* const names[] = {"step.vtu", "step.vtp", "step.pvtu"};
+  const std::string index = "<?xml version=\"1.0\"?>\n<VTKFile type=\"PUnstructuredGrid\" version=\"0.1\">"
+                            "<PUnstructuredGrid GhostLevel=\"0\"><PPointData><PDataArray type=\"Float64\" Name=\"pd\"/>"
+                            "</PPointData><PPoints><PDataArray type=\"Float64\" NumberOfComponents=\"3\"/></PPoints>"
+                            "<Piece Source=\"step_0.vtu\"/></PUnstructuredGrid></VTKFile>\n";
+  const auto collection = [](const char* name) {
+    return std::string("<?xml version=\"1.0\"?>\n<VTKFile type=\"Collection\" version=\"0.1\"><Collection>"
+                       "<DataSet timestep=\"0\" part=\"0\" file=\"") +
+           name + "\"/></Collection></VTKFile>\n";
+  };
+  // Writes the collection and its data set; the file whose "pd" arrays the read may take.
+  const auto make = [&](int kind, const std::string& text, bool damaged = false) {
+    MutationTest::writeBytes((dir / "damaged").string(), damaged ? "yes" : "no");
+    MutationTest::writeBytes((dir / "run.pvd").string(), collection(names[kind]));
+    const std::filesystem::path data = dir / (kind == 2 ? "step_0.vtu" : names[kind]);
+    MutationTest::writeBytes(data.string(), text);
+    if (kind == 2) MutationTest::writeBytes((dir / "step.pvtu").string(), index);
+    MutationTest::writeBytes((dir / "data").string(), data.string());
+  };
+  const auto read = [&](const std::string& pvd) {
+    std::unique_ptr<ResultObject> o(withOldSet(0));
+    ResultReader reader;
+    const bool ok =
+        quietly([&] { return reader.read_VTKCollection_result(q(pvd), 0, kvCAE::ANALYSIS_STATIC, o.get()); });
+    if (!ok) return judged(ok, *o, 0);
+    const std::string text = kvRstTest::readFile(kvRstTest::readFile(dir / "data"));
+    std::set<double> held;
+    for (std::size_t at = text.find("Name=\"pd\""); at != std::string::npos; at = text.find("Name=\"pd\"", at + 1)) {
+      const std::size_t from = text.find('>', at), to = text.find('<', from);
+      if (from == std::string::npos || to == std::string::npos) break;
+      std::istringstream values(text.substr(from + 1, to - from - 1));
+      for (double v; values >> v;) held.insert(v);
+    }
+    double* v = nullptr;
+    std::uint64_t n = 0;
+    short c = 0;
+    if (!o->get_result_set(0, "EM_pd", &v, n, c))
+      return std::string(kvRstTest::readFile(dir / "damaged") == "yes" ? "read" : "read without its array pd");
+    for (std::uint64_t i = 0; i < n; ++i)
+        if (!held.count(v[i]))
+          return "read pd[" + std::to_string(i) + "] = " + std::to_string(v[i]) + ", which the file does not hold";
+    return std::string("read");
+  };
+  const std::string pvd = (dir / "run.pvd").string();
+  for (int kind = 0; kind < 3; ++kind) {
+    SCOPED_TRACE(names[kind]);
+    // Every step of the array, as VTK's writer gives them, reads the first step's values.
+    make(kind, dataSet(kind, true, "0", "1"));
+    ASSERT_EQ(read(pvd), "read");
+    std::unique_ptr<ResultObject> o(new ResultObject);
+    ASSERT_TRUE(quietly([&] { return ResultReader().read_VTKCollection_result(q(pvd), 0, kvCAE::ANALYSIS_STATIC, o.get()); }));
+    double* v = nullptr;
+    std::uint64_t n = 0;
+    short c = 0;
+    ASSERT_TRUE(o->get_result_set(0, "EM_pd", &v, n, c));
+    ASSERT_EQ(n, 4u);
+    EXPECT_EQ(std::vector<double>(v, v + 4), (std::vector<double>{1.5, 2.5, 3.5, 4.5}));
+    // The later step alone is refused.
+    make(kind, dataSet(kind, true, "1", "1"));
+    EXPECT_EQ(read(pvd), "refused");
+  }
+  const char* const steps[] = {"0", "1", "2", "00", "-"};
+  const MutationTest::Summary s = MutationTest::runMade(
+      pvd, 38400, 300,
+      [&](const std::string&, std::mt19937_64& rng) {
+        const int kind = int(rng() % 3);
+        const std::string text = dataSet(kind, rng() % 4 != 0, steps[rng() % 5], steps[rng() % 5]);
+        const bool damaged = rng() % 4 == 0;
+        make(kind, damaged ? MutationTest::mutate(text, rng) : text, damaged);
       },
       read);
   EXPECT_TRUE(s.failures.empty()) << MutationTest::joined(s.failures);
