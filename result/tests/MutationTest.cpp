@@ -1247,3 +1247,133 @@ TEST(ResultMutants, VtkCollectionDataSetsOfEveryTimeStep) {
   EXPECT_GT(s.refused, 0);
   EXPECT_GT(s.read, 0);
 }
+
+// Data files whose numbers name a mode or a step, made again with each row's or step line's
+// number drawn from a few (whole ones, one with a leading zero, ones beyond 32 bits, negative,
+// with a letter or a fraction), a quarter of the copies damaged further: a table of modes read
+// for its frequencies, and a file of the older layout whose step lines alone tell each set's
+// block. Each undamaged copy reads exactly what its whole numbers name (mode k the frequency of
+// its last row numbered k, the table read only when its modes run 1 to n; set k the
+// displacements after its last step line k, refused without one), each damaged one is read or
+// refused.
+TEST(ResultMutants, CalculiXDataFileNumbersOfModesAndSteps) {
+  const auto dir = kvRstTest::scratch("mutants-dat-numbers");
+  const char* const numbers[] = {"1", "2", "3", "01", "4294967297", "4294967298", "1x", "2.0", "-1", "0"};
+  // The number a piece names as a whole 32-bit number (0 among them), or -1.
+  const auto named = [](const std::string& piece) -> long long {
+    if (piece.empty() || piece.size() > 10 || piece.find_first_not_of("0123456789") != std::string::npos) return -1;
+    const long long n = std::stoll(piece);
+    return n > 4294967295LL ? -1 : n;
+  };
+  const std::string expectFile = (dir / "expected").string();
+  const std::string file = (dir / "n.dat").string();
+  const auto fixed = [](double v) {
+    std::ostringstream s;
+    s.precision(17);
+    s << v;
+    return s.str();
+  };
+
+  // A table of three rows of modes.
+  const auto table = [&](std::mt19937_64& rng, bool exact) {
+    std::string text = "\n     E I G E N V A L U E   O U T P U T\n\n"
+                       " MODE NO    EIGENVALUE                       FREQUENCY\n"
+                       "                                     REAL PART            IMAGINARY PART\n"
+                       "                           (RAD/TIME)      (CYCLES/TIME     (RAD/TIME)\n\n";
+    std::map<long long, double> modes;
+    for (int row = 0; row < 3; ++row) {
+      const std::string number = rng() % 2 ? std::to_string(row + 1) : numbers[rng() % 10];
+      const double frequency = 1000.0 * (row + 1) + 0.25;
+      text += "      " + number + "   0.1974821E+13   0.1405283E+07   " + fixed(frequency) + "   0.0000000E+00\n";
+      if (const long long k = named(number); k >= 0) modes[k] = frequency;
+    }
+    text += "\n     P A R T I C I P A T I O N   F A C T O R S\n\n";
+    long long next = 1;
+    bool whole = !modes.empty();
+    for (const auto& m : modes) whole = whole && m.first == next++;
+    std::string expected = exact ? (whole ? "read" : "refused") : "any";
+    if (exact && whole)
+      for (const auto& [k, f] : modes) expected += " " + std::to_string(k) + ":" + fixed(f);
+    return std::make_pair(text, expected);
+  };
+  const auto readTable = [&](const std::string& f) {
+    const std::string expected = kvRstTest::readFile(expectFile);
+    ResultObject o;
+    const bool ok = quietly([&] { return CalculiXDatReader().readModeFrequencies(q(f), &o); });
+    if (expected == "any") return std::string(ok ? "read" : "refused");
+    std::string got = ok ? "read" : "refused";
+    for (unsigned k = 1; ok && k <= 4; ++k) {
+      double t = 0;
+      if (o.getTimeFreq(k, t)) got += " " + std::to_string(k) + ":" + fixed(t);
+    }
+    if (got != expected) return "gave \"" + got + "\" where the file names \"" + expected + "\"";
+    return std::string(ok ? "read" : "refused");
+  };
+
+  // Three steps of the older layout, each printing two nodes' displacements; set 2 is read.
+  const auto steps = [&](std::mt19937_64& rng, bool exact) {
+    std::string text;
+    std::string expected = "refused";
+    for (int s = 0; s < 3; ++s) {
+      const std::string number = rng() % 2 ? std::to_string(s + 1) : numbers[rng() % 10];
+      const double value = s + 1 + 0.5;
+      text += "\n                                S T E P       " + number +
+              "\n\n\n displacements (vx,vy,vz) for set NALL\n\n         1  " + fixed(value) +
+              "  0.0E+00  0.0E+00\n         2  " + fixed(value + 0.125) + "  0.0E+00  0.0E+00\n";
+      if (named(number) == 2) expected = "read " + fixed(value) + " " + fixed(value + 0.125);
+    }
+    return std::make_pair(text + "\n", exact ? expected : std::string("any"));
+  };
+  const auto readStep = [&](const std::string& f) {
+    const std::string expected = kvRstTest::readFile(expectFile);
+    std::unique_ptr<ResultObject> o(withOldSet(2));
+    const bool ok = quietly([&] { return CalculiXDatReader().read(q(f), 2, o.get()); });
+    if (expected == "any" || !ok) {
+      const std::string judgement = judged(ok, *o, 2);
+      if (expected != "any" && expected != "refused") return "refused where the file names \"" + expected + "\"";
+      return judgement;
+    }
+    double* v = nullptr;
+    std::uint64_t n = 0;
+    short c = 0;
+    std::string got = "read";
+    if (o->get_result_set(2, "U", &v, n, c) && c == 1)
+      for (std::uint64_t i = 0; i < n; ++i) got += " " + fixed(v[i]);
+    if (got != expected) return "gave \"" + got + "\" where the file names \"" + expected + "\"";
+    return std::string("read");
+  };
+
+  using Maker = std::function<std::pair<std::string, std::string>(std::mt19937_64&, bool)>;
+  const std::vector<
+      std::tuple<const char*, Maker, std::function<std::string(const std::string&)>, const char*, std::uint64_t>>
+      kinds = {{"table of modes", table, readTable, "read 1:1000.25 2:2000.25 3:3000.25", 38600},
+               {"step lines", steps, readStep, "read 2.5 2.625", 38900}};
+  for (const auto& [name, maker, read, whole, seed] : kinds) {
+    SCOPED_TRACE(name);
+    // A copy of every number whole and in order first: read as the file says.
+    std::string valid;
+    for (std::uint64_t s = 0; s < 1000 && valid.empty(); ++s) {
+      std::mt19937_64 rng(s);
+      auto [text, expected] = maker(rng, true);
+      if (expected == whole && text.find("01") == std::string::npos) {
+        valid = text;
+        MutationTest::writeBytes(expectFile, expected);
+      }
+    }
+    ASSERT_FALSE(valid.empty());
+    MutationTest::writeBytes(file, valid);
+    ASSERT_EQ(read(file), "read");
+    const MutationTest::Summary s = MutationTest::runMade(
+        file, seed, 300,
+        [&](const std::string& f, std::mt19937_64& rng) {
+          const bool damaged = rng() % 4 == 0;
+          auto [text, expected] = maker(rng, !damaged);
+          MutationTest::writeBytes(expectFile, expected);
+          MutationTest::writeBytes(f, damaged ? MutationTest::mutate(text, rng) : text);
+        },
+        read);
+    EXPECT_TRUE(s.failures.empty()) << MutationTest::joined(s.failures);
+    EXPECT_GT(s.refused, 0);
+    EXPECT_GT(s.read, 0);
+  }
+}
