@@ -1981,3 +1981,74 @@ TEST(Hdf5ProjectFile, DamagedRecordsAndHostileSamplesInTheLockFileTouchNothingOu
   EXPECT_TRUE(hostile.failures.empty()) << hostile.failures.front();
   EXPECT_EQ(setTag(set), "Old");
 }
+
+// The same damaged records and hostile samples met by a save's commit, which holds the lock file
+// for itself and carries out or clears what it finds there before its own record: each save goes
+// through whole (the project file and the files beside it its own), the record is gone, and
+// nothing outside the project file's folder is touched; "read" where the damaged record's
+// removal was carried out first.
+TEST(Hdf5ProjectFile, DamagedRecordsAndHostileSamplesInTheLockFileBeforeACommitLetItThroughWhole)
+{
+  const std::string folder = freshFolder("record mutants before a commit");
+  const std::string outside = freshFolder("record mutants before a commit, outside");
+  const SetFiles set(folder);
+  ASSERT_EQ(mkdir(set.beside.c_str(), 0755), 0);
+  ASSERT_TRUE(saveSet(set, "Old"));
+  const std::string victim = outside + "/victim.txt", plain = set.beside + "/notes.txt";
+  const std::string staged = set.beside + "/.Geom1.brep.tmp1-2.brep";
+  const std::string lock = folder + "/.project.kvdb.lock";
+  std::map<std::string, std::string> kept;
+  for (const std::string& file : {set.target, set.first, set.second})
+  {
+    kept[file] = Hdf5Test::fileBytes(file);
+  }
+  const std::string valid = std::string("korvan set commit 1\n") + "R" + staged + '\0' + set.first + '\0' + "U" +
+                            plain + '\0' + "E\n";
+  const auto reset = [&] {
+    for (const auto& [path, bytes] : kept)
+    {
+      MutationTest::writeBytes(path, bytes);
+    }
+    MutationTest::writeBytes(victim, "victim");
+    MutationTest::writeBytes(plain, "notes");
+    MutationTest::writeBytes(staged, "staged");
+  };
+  const auto save = [&](const std::string&) -> std::string {
+    if (!saveSet(set, "New"))
+    {
+      return "the save failed";
+    }
+    if (Hdf5Test::fileBytes(victim) != "victim" || filesIn(outside) != std::vector<std::string>{"victim.txt"})
+    {
+      return "something outside the project's folder was touched";
+    }
+    if (access(lock.c_str(), F_OK) == 0 && !Hdf5Test::fileBytes(lock).empty())
+    {
+      return "the record stayed";
+    }
+    if (setTag(set) != "New")
+    {
+      return "the save is not whole: " + setTag(set);
+    }
+    return access(plain.c_str(), F_OK) != 0 ? "read" : "refused";
+  };
+  const MutationTest::Summary mutants = MutationTest::runMade(
+    lock, 5600, 200,
+    [&](const std::string& file, std::mt19937_64& rng) {
+      reset();
+      MutationTest::writeBytes(file, MutationTest::mutate(valid, rng));
+    },
+    save);
+  EXPECT_TRUE(mutants.failures.empty()) << mutants.failures.size() << " failures, the first: " << mutants.failures.front();
+  EXPECT_GT(mutants.refused, 0);
+  EXPECT_GT(mutants.read, 0);
+
+  reset();
+  const auto sample = [&](const std::string& file) {
+    const std::string outcome = save(file);
+    return outcome == "refused" ? outcome : "the save beside a sample ended: " + outcome;
+  };
+  const MutationTest::SampleRun hostile = MutationTest::readHostileSamples(KORVAN_HOSTILE_SAMPLES, lock, sample);
+  EXPECT_GT(hostile.tried, 0u);
+  EXPECT_TRUE(hostile.failures.empty()) << hostile.failures.front();
+}
