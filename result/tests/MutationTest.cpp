@@ -1377,3 +1377,55 @@ TEST(ResultMutants, CalculiXDataFileNumbersOfModesAndSteps) {
     EXPECT_GT(s.read, 0);
   }
 }
+
+// The hostile grids made polygon data (the same damage under the PolyData element, its cells as
+// polygons), each the one data set of a collection read for a set's results and for its display:
+// the header check that stops them as grids stops them as polygon data too, every one refused
+// in bounded time and memory with the set as it was.
+TEST(ResultMutants, HostileGridsMadePolygonDataAreRefusedByTheCollectionReaders) {
+  const auto dir = kvRstTest::scratch("vtp-hostile");
+  const auto replacedAll = [](std::string text, const std::string& from, const std::string& to) {
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+      text.replace(at, from.size(), to);
+    return text;
+  };
+  std::vector<std::filesystem::path> files;
+  for (const auto& entry : std::filesystem::directory_iterator(kData + "hostile")) {
+    if (entry.path().extension() != ".vtu") continue;
+    std::string text = kvRstTest::readFile(entry.path());
+    text = replacedAll(text, "UnstructuredGrid", "PolyData");
+    text = replacedAll(text, "NumberOfCells", "NumberOfPolys");
+    text = replacedAll(replacedAll(text, "<Cells>", "<Polys>"), "</Cells>", "</Polys>");
+    const auto made = dir / (entry.path().stem().string() + ".vtp");
+    kvRstTest::writeFile(made, text);
+    files.push_back(made);
+  }
+  ASSERT_FALSE(files.empty());
+  const auto collectionOf = [](const std::filesystem::path& f) {
+    const auto index = f.string() + ".pvd";
+    kvRstTest::writeFile(index, "<VTKFile type=\"Collection\"><Collection><DataSet timestep=\"0\" file=\"" +
+                                    f.filename().string() + "\"/></Collection></VTKFile>\n");
+    return index;
+  };
+  for (const auto& file : files) {
+    for (const bool visual : {false, true}) {
+      SCOPED_TRACE(file.filename().string() + (visual ? ", display" : ", results"));
+      const Viraz::IsolatedOutcome o = Viraz::runIsolated(
+          [&](std::string& out) {
+            std::ostringstream sink;
+            std::streambuf* old = std::cerr.rdbuf(sink.rdbuf());
+            std::unique_ptr<ResultObject> r(withOldSet(0));
+            const QString index = q(collectionOf(file));
+            const bool ok = 
+              visual ? ResultReader().read_VTKCollection_visual(index, 0, kvCAE::ANALYSIS_STATIC, r.get())
+                            : ResultReader().read_VTKCollection_result(index, 0, kvCAE::ANALYSIS_STATIC, r.get());
+            out = judged(ok, *r, 0);
+            std::cerr.rdbuf(old);
+            return true;
+          },
+          kvRstTest::aroundReader(std::filesystem::file_size(file)));
+      ASSERT_TRUE(o.ok()) << o.describe();
+      EXPECT_EQ(o.data, "refused");
+    }
+  }
+}
