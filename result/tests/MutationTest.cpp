@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -1202,17 +1204,22 @@ TEST(ResultMutants, VtkCollectionDataSetsOfEveryTimeStep) {
     for (std::size_t at = text.find("Name=\"pd\""); at != std::string::npos; at = text.find("Name=\"pd\"", at + 1)) {
       const std::size_t from = text.find('>', at), to = text.find('<', from);
       if (from == std::string::npos || to == std::string::npos) break;
-      std::istringstream values(text.substr(from + 1, to - from - 1));
-      for (double v; values >> v;) held.insert(v);
+      // A damaged number ("1.nan") may be read as its pieces: every run of a number's characters.
+      std::string numbers = text.substr(from + 1, to - from - 1);
+      for (char& ch : numbers)
+        if (!std::isdigit(static_cast<unsigned char>(ch)) && !std::strchr(".eE+-", ch)) ch = ' ';
+      std::istringstream values(numbers);
+      for (std::string piece; values >> piece;) held.insert(std::strtod(piece.c_str(), nullptr));
     }
+    const bool damaged = kvRstTest::readFile(dir / "damaged") == "yes";
     double* v = nullptr;
     std::uint64_t n = 0;
     short c = 0;
     if (!o->get_result_set(0, "EM_pd", &v, n, c))
-      return std::string(kvRstTest::readFile(dir / "damaged") == "yes" ? "read" : "read without its array pd");
+      return std::string(damaged ? "read" : "read without its array pd");
     for (std::uint64_t i = 0; i < n; ++i)
-        if (!held.count(v[i]))
-          return "read pd[" + std::to_string(i) + "] = " + std::to_string(v[i]) + ", which the file does not hold";
+      if (!held.count(v[i]) && !(damaged && std::isnan(v[i])))
+        return "read pd[" + std::to_string(i) + "] = " + std::to_string(v[i]) + ", which the file does not hold";
     return std::string("read");
   };
   const std::string pvd = (dir / "run.pvd").string();
@@ -1296,18 +1303,28 @@ TEST(ResultMutants, CalculiXDataFileNumbersOfModesAndSteps) {
       for (const auto& [k, f] : modes) expected += " " + std::to_string(k) + ":" + fixed(f);
     return std::make_pair(text, expected);
   };
+  // Read for the frequencies of a file of one frequency step, and as the table of a run's one
+  // eigenvalue step, whose sets are its modes alike.
   const auto readTable = [&](const std::string& f) {
     const std::string expected = kvRstTest::readFile(expectFile);
-    ResultObject o;
-    const bool ok = quietly([&] { return CalculiXDatReader().readModeFrequencies(q(f), &o); });
-    if (expected == "any") return std::string(ok ? "read" : "refused");
-    std::string got = ok ? "read" : "refused";
-    for (unsigned k = 1; ok && k <= 4; ++k) {
-      double t = 0;
-      if (o.getTimeFreq(k, t)) got += " " + std::to_string(k) + ":" + fixed(t);
+    std::string outcome;
+    for (const bool ofStep : {false, true}) {
+      ResultObject o;
+      const bool ok = quietly([&] {
+        CalculiXDatReader reader;
+        return ofStep ? reader.readStepModes(q(f), {{1, false}}, 1, &o) : reader.readModeFrequencies(q(f), &o);
+      });
+      std::string got = ok ? "read" : "refused";
+      for (unsigned k = 1; ok && k <= 4; ++k) {
+        double t = 0;
+        if (o.getTimeFreq(k, t)) got += " " + std::to_string(k) + ":" + fixed(t);
+      }
+      if (expected != "any" && got != expected)
+        return std::string(ofStep ? "as a step's table" : "for its frequencies") + " gave \"" + got +
+               "\" where the file names \"" + expected + "\"";
+      if (outcome.empty() || !ok) outcome = ok ? "read" : "refused";
     }
-    if (got != expected) return "gave \"" + got + "\" where the file names \"" + expected + "\"";
-    return std::string(ok ? "read" : "refused");
+    return outcome;
   };
 
   // Three steps of the older layout, each printing two nodes' displacements; set 2 is read.
