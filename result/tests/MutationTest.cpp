@@ -143,6 +143,47 @@ std::string readAsStepsOfItsTables(const std::string& f) {
              : "refused";
 }
 
+/// An ASCII array "pd" of VTK's XML format given for the time step `step` ("-": no step named).
+std::string pdArray(const std::string& step, const char* values) {
+  return "<DataArray type=\"Float64\" Name=\"pd\"" + (step == "-" ? std::string() : " TimeStep=\"" + step + "\"") +
+         " format=\"ascii\">" + values + "</DataArray>";
+}
+
+/// What a read of an XML file with arrays "pd" took that the file does not hold, or empty: each
+/// value of the set's entry `entry` must be one of those arrays' numbers, a damaged number
+/// ("1.nan", "2.-21", which VTK's reader takes as their pieces) giving each of its pieces, and
+/// NaN where the file holds one.
+std::string unheldValue(const std::string& text, ResultObject& o, unsigned set, const char* entry) {
+  std::set<double> held;
+  for (std::size_t at = text.find("Name=\"pd\""); at != std::string::npos; at = text.find("Name=\"pd\"", at + 1)) {
+    const std::size_t from = text.find('>', at), to = text.find('<', from);
+    if (from == std::string::npos || to == std::string::npos) break;
+    std::string numbers = text.substr(from + 1, to - from - 1);
+    for (char& ch : numbers)
+      if (!std::isdigit(static_cast<unsigned char>(ch)) && !std::strchr(".eE+-", ch)) ch = ' ';
+    // Each number as far as it goes, and the next from where it ended ("2.-21" is 2 and -21).
+    for (const char* at = numbers.c_str(); *at != '\0';) {
+      char* end = nullptr;
+      const double v = std::strtod(at, &end);
+      if (end == at) {
+        ++at;
+      } else {
+        held.insert(v);
+        at = end;
+      }
+    }
+  }
+  const bool nan = text.find("nan") != std::string::npos;
+  double* v = nullptr;
+  std::uint64_t n = 0;
+  short c = 0;
+  if (o.get_result_set(set, entry, &v, n, c))
+    for (std::uint64_t i = 0; i < n; ++i)
+      if (!held.count(v[i]) && !(nan && std::isnan(v[i])))
+        return "read pd[" + std::to_string(i) + "] = " + std::to_string(v[i]) + ", which the file does not hold";
+  return std::string();
+}
+
 /// The Python writers of the test data, run once per test program.
 std::filesystem::path pythonFiles(const std::string& name, const QStringList& args) {
   const auto d = kvRstTest::fixture("mutation-" + name);
@@ -1093,14 +1134,10 @@ TEST(ResultMutants, VisualFilesReadByTheHubAfterALog) {
 TEST(ResultMutants, Su2VolumeOutputsOfEveryTimeStep) {
   const auto dir = kvRstTest::scratch("mutants-vtu-time-steps");
   const auto grid = [](bool timeValues, const std::string& first, const std::string& second) {
-    const auto array = [](const std::string& step, const char* values) {
-      return "<DataArray type=\"Float64\" Name=\"pd\"" + (step == "-" ? std::string() : " TimeStep=\"" + step + "\"") +
-             " format=\"ascii\">" + values + "</DataArray>";
-    };
     return std::string("<?xml version=\"1.0\"?>\n<VTKFile type=\"UnstructuredGrid\" version=\"0.1\" "
                        "byte_order=\"LittleEndian\"><UnstructuredGrid") +
            (timeValues ? " TimeValues=\"0 1\"" : "") + "><Piece NumberOfPoints=\"4\" NumberOfCells=\"1\"><PointData>" +
-           array(first, "1.5 2.5 3.5 4.5") + array(second, "5.5 6.5 7.5 8.5") +
+           pdArray(first, "1.5 2.5 3.5 4.5") + pdArray(second, "5.5 6.5 7.5 8.5") +
            "</PointData><Points><DataArray type=\"Float64\" NumberOfComponents=\"3\" format=\"ascii\">0 0 0 1 0 0 0 1 "
            "0 0 0 1</DataArray></Points><Cells><DataArray type=\"Int64\" Name=\"connectivity\" format=\"ascii\">0 1 2 "
            "3</DataArray><DataArray type=\"Int64\" Name=\"offsets\" format=\"ascii\">4</DataArray><DataArray "
@@ -1112,21 +1149,8 @@ TEST(ResultMutants, Su2VolumeOutputsOfEveryTimeStep) {
     const bool ok = quietly([&] { return reader.read(q(f), 1, o.get()); });
     if (!ok) return judged(ok, *o, 1);
     // The numbers of the file's "pd" arrays, as the reader takes them.
-    const std::string text = kvRstTest::readFile(f);
-    std::set<double> held;
-    for (std::size_t at = text.find("Name=\"pd\""); at != std::string::npos; at = text.find("Name=\"pd\"", at + 1)) {
-      const std::size_t from = text.find('>', at), to = text.find('<', from);
-      if (from == std::string::npos || to == std::string::npos) break;
-      std::istringstream values(text.substr(from + 1, to - from - 1));
-      for (double v; values >> v;) held.insert(v);
-    }
-    double* v = nullptr;
-    std::uint64_t n = 0;
-    short c = 0;
-    if (o->get_result_set(1, "pd", &v, n, c))
-      for (std::uint64_t i = 0; i < n; ++i)
-        if (!held.count(v[i])) return "read pd[" + std::to_string(i) + "] = " + std::to_string(v[i]) + ", which the file does not hold";
-    return std::string("read");
+    const std::string unheld = unheldValue(kvRstTest::readFile(f), *o, 1, "pd");
+    return unheld.empty() ? std::string("read") : unheld;
   };
   const std::string file = (dir / "flow_00001.vtu").string();
   MutationTest::writeBytes(file, grid(true, "0", "1"));
@@ -1151,10 +1175,6 @@ TEST(ResultMutants, Su2VolumeOutputsOfEveryTimeStep) {
 // held where VTK's reader left an array of a later step unfilled.
 TEST(ResultMutants, VtkCollectionDataSetsOfEveryTimeStep) {
   const auto dir = kvRstTest::scratch("mutants-pvd-time-steps");
-  const auto array = [](const std::string& step, const char* values) {
-    return "<DataArray type=\"Float64\" Name=\"pd\"" + (step == "-" ? std::string() : " TimeStep=\"" + step + "\"") +
-           " format=\"ascii\">" + values + "</DataArray>";
-  };
   const std::string points = "<Points><DataArray type=\"Float64\" NumberOfComponents=\"3\" format=\"ascii\">0 0 0 1 0 "
                              "0 0 1 0 0 0 1</DataArray></Points>";
   const auto cells = [](const char* section, const char* type) {
@@ -1170,8 +1190,8 @@ TEST(ResultMutants, VtkCollectionDataSetsOfEveryTimeStep) {
     const std::string type = poly ? "PolyData" : "UnstructuredGrid";
     return "<?xml version=\"1.0\"?>\n<VTKFile type=\"" + type + "\" version=\"0.1\" byte_order=\"LittleEndian\"><" +
            type + (timeValues ? " TimeValues=\"0 1\"" : "") + "><Piece NumberOfPoints=\"4\" " +
-           (poly ? "NumberOfPolys" : "NumberOfCells") + "=\"1\"><PointData>" + array(first, "1.5 2.5 3.5 4.5") +
-           array(second, "5.5 6.5 7.5 8.5") + "</PointData>" + points +
+           (poly ? "NumberOfPolys" : "NumberOfCells") + "=\"1\"><PointData>" + pdArray(first, "1.5 2.5 3.5 4.5") +
+           pdArray(second, "5.5 6.5 7.5 8.5") + "</PointData>" + points +
            (poly ? cells("Polys", nullptr) : cells("Cells", "10")) + "</Piece></" + type + "></VTKFile>\n";
   };
   const char* const names[] = {"step.vtu", "step.vtp", "step.pvtu"};
@@ -1199,28 +1219,14 @@ TEST(ResultMutants, VtkCollectionDataSetsOfEveryTimeStep) {
     const bool ok =
         quietly([&] { return reader.read_VTKCollection_result(q(pvd), 0, kvCAE::ANALYSIS_STATIC, o.get()); });
     if (!ok) return judged(ok, *o, 0);
-    const std::string text = kvRstTest::readFile(kvRstTest::readFile(dir / "data"));
-    std::set<double> held;
-    for (std::size_t at = text.find("Name=\"pd\""); at != std::string::npos; at = text.find("Name=\"pd\"", at + 1)) {
-      const std::size_t from = text.find('>', at), to = text.find('<', from);
-      if (from == std::string::npos || to == std::string::npos) break;
-      // A damaged number ("1.nan") may be read as its pieces: every run of a number's characters.
-      std::string numbers = text.substr(from + 1, to - from - 1);
-      for (char& ch : numbers)
-        if (!std::isdigit(static_cast<unsigned char>(ch)) && !std::strchr(".eE+-", ch)) ch = ' ';
-      std::istringstream values(numbers);
-      for (std::string piece; values >> piece;) held.insert(std::strtod(piece.c_str(), nullptr));
-    }
     const bool damaged = kvRstTest::readFile(dir / "damaged") == "yes";
     double* v = nullptr;
     std::uint64_t n = 0;
     short c = 0;
     if (!o->get_result_set(0, "EM_pd", &v, n, c))
       return std::string(damaged ? "read" : "read without its array pd");
-    for (std::uint64_t i = 0; i < n; ++i)
-      if (!held.count(v[i]) && !(damaged && std::isnan(v[i])))
-        return "read pd[" + std::to_string(i) + "] = " + std::to_string(v[i]) + ", which the file does not hold";
-    return std::string("read");
+    const std::string unheld = unheldValue(kvRstTest::readFile(kvRstTest::readFile(dir / "data")), *o, 0, "EM_pd");
+    return unheld.empty() ? std::string("read") : unheld;
   };
   const std::string pvd = (dir / "run.pvd").string();
   for (int kind = 0; kind < 3; ++kind) {
