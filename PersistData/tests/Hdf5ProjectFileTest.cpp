@@ -1918,31 +1918,40 @@ TEST(Hdf5ProjectFile, ADamagedOrHostileRecordOfACommitRenamesAndRemovesNothingEl
   EXPECT_EQ(Hdf5Test::fileBytes(victim), "victim");
 }
 
-// Damaged copies of a whole record of a save, and every hostile sample, found in the lock file
-// beside a project file by an opening in a child under limits of time and memory: the child
-// ends normally, the record goes, nothing outside the project file's folder is touched, and
-// the set is either the recorded save's (read) or as it was (refused).
-TEST(Hdf5ProjectFile, DamagedRecordsAndHostileSamplesInTheLockFileTouchNothingOutside)
+namespace
 {
-  const std::string folder = freshFolder("record mutants");
-  const std::string outside = freshFolder("record mutants, outside");
-  const SetFiles set(folder);
-  ASSERT_EQ(mkdir(set.beside.c_str(), 0755), 0);
-  ASSERT_TRUE(saveSet(set, "Old"));
-  const std::string victim = outside + "/victim.txt", plain = set.beside + "/notes.txt";
-  const std::string staged = set.beside + "/.Geom1.brep.tmp1-2.brep";
-  const std::string lock = folder + "/.project.kvdb.lock";
-  std::map<std::string, std::string> kept;
-  for (const std::string& file : {set.target, set.first, set.second})
+// A saved set ("Old") in a folder of its own, a file outside that folder that nothing may touch,
+// and the record of a killed save that renames a staged file over the set's first file and
+// removes a plain file beside the project file, for its lock file.
+struct SetWithRecord
+{
+  explicit SetWithRecord(const std::string& name)
+    : folder(freshFolder(name)), outside(freshFolder(name + ", outside")), set(folder),
+      victim(outside + "/victim.txt"), plain(set.beside + "/notes.txt"), staged(set.beside + "/.Geom1.brep.tmp1-2.brep"),
+      lock(folder + "/.project.kvdb.lock"),
+      valid(std::string("korvan set commit 1\n") + "R" + staged + '\0' + set.first + '\0' + "U" + plain + '\0' + "E\n")
   {
-    kept[file] = Hdf5Test::fileBytes(file);
-  }
-  const std::string valid = std::string("korvan set commit 1\n") + "R" + staged + '\0' + set.first + '\0' + "U" +
-                            plain + '\0' + "E\n";
-  const auto open = [&](const std::string&) -> std::string {
+    EXPECT_EQ(mkdir(set.beside.c_str(), 0755), 0);
+    EXPECT_TRUE(saveSet(set, "Old"));
+    for (const std::string& file : {set.target, set.first, set.second})
     {
-      const Hdf5FileSave::ReadHold hold(set.target);
+      kept[file] = Hdf5Test::fileBytes(file);
     }
+  }
+  // The set saved as it was, the file outside, and the files the record names.
+  void reset() const
+  {
+    for (const auto& [path, bytes] : kept)
+    {
+      MutationTest::writeBytes(path, bytes);
+    }
+    MutationTest::writeBytes(victim, "victim");
+    MutationTest::writeBytes(plain, "notes");
+    MutationTest::writeBytes(staged, "staged");
+  }
+  // Why something outside the project file's folder was touched, or the record stayed; empty otherwise.
+  std::string touched() const
+  {
     if (Hdf5Test::fileBytes(victim) != "victim" || filesIn(outside) != std::vector<std::string>{"victim.txt"})
     {
       return "something outside the project's folder was touched";
@@ -1951,35 +1960,50 @@ TEST(Hdf5ProjectFile, DamagedRecordsAndHostileSamplesInTheLockFileTouchNothingOu
     {
       return "the record stayed";
     }
-    return Hdf5Test::fileBytes(set.first) == "staged" ? "read" : "refused";
+    return std::string();
+  }
+  std::string folder, outside;
+  SetFiles set;
+  std::string victim, plain, staged, lock, valid;
+  std::map<std::string, std::string> kept;
+};
+} // namespace
+
+// Damaged copies of a whole record of a save, and every hostile sample, found in the lock file
+// beside a project file by an opening in a child under limits of time and memory: the child
+// ends normally, the record goes, nothing outside the project file's folder is touched, and
+// the set is either the recorded save's (read) or as it was (refused).
+TEST(Hdf5ProjectFile, DamagedRecordsAndHostileSamplesInTheLockFileTouchNothingOutside)
+{
+  const SetWithRecord r("record mutants");
+  ASSERT_FALSE(HasFailure());
+  const auto open = [&](const std::string&) -> std::string {
+    {
+      const Hdf5FileSave::ReadHold hold(r.set.target);
+    }
+    if (const std::string why = r.touched(); !why.empty())
+    {
+      return why;
+    }
+    return Hdf5Test::fileBytes(r.set.first) == "staged" ? "read" : "refused";
   };
   const MutationTest::Summary mutants = MutationTest::runMade(
-    lock, 5100, 300,
+    r.lock, 5100, 300,
     [&](const std::string& file, std::mt19937_64& rng) {
-      for (const auto& [path, bytes] : kept)
-      {
-        MutationTest::writeBytes(path, bytes);
-      }
-      MutationTest::writeBytes(victim, "victim");
-      MutationTest::writeBytes(plain, "notes");
-      MutationTest::writeBytes(staged, "staged");
-      MutationTest::writeBytes(file, MutationTest::mutate(valid, rng));
+      r.reset();
+      MutationTest::writeBytes(file, MutationTest::mutate(r.valid, rng));
     },
     open);
   EXPECT_TRUE(mutants.failures.empty()) << mutants.failures.size() << " failures, the first: " << mutants.failures.front();
   EXPECT_GT(mutants.refused, 0);
   EXPECT_GT(mutants.read, 0);
 
-  for (const auto& [path, bytes] : kept)
-  {
-    MutationTest::writeBytes(path, bytes);
-  }
-  MutationTest::writeBytes(victim, "victim");
-  unlink(staged.c_str());
-  const MutationTest::SampleRun hostile = MutationTest::readHostileSamples(KORVAN_HOSTILE_SAMPLES, lock, open);
+  r.reset();
+  unlink(r.staged.c_str());
+  const MutationTest::SampleRun hostile = MutationTest::readHostileSamples(KORVAN_HOSTILE_SAMPLES, r.lock, open);
   EXPECT_GT(hostile.tried, 0u);
   EXPECT_TRUE(hostile.failures.empty()) << hostile.failures.front();
-  EXPECT_EQ(setTag(set), "Old");
+  EXPECT_EQ(setTag(r.set), "Old");
 }
 
 // The same damaged records and hostile samples met by a save's commit, which holds the lock file
@@ -1989,66 +2013,40 @@ TEST(Hdf5ProjectFile, DamagedRecordsAndHostileSamplesInTheLockFileTouchNothingOu
 // removal was carried out first.
 TEST(Hdf5ProjectFile, DamagedRecordsAndHostileSamplesInTheLockFileBeforeACommitLetItThroughWhole)
 {
-  const std::string folder = freshFolder("record mutants before a commit");
-  const std::string outside = freshFolder("record mutants before a commit, outside");
-  const SetFiles set(folder);
-  ASSERT_EQ(mkdir(set.beside.c_str(), 0755), 0);
-  ASSERT_TRUE(saveSet(set, "Old"));
-  const std::string victim = outside + "/victim.txt", plain = set.beside + "/notes.txt";
-  const std::string staged = set.beside + "/.Geom1.brep.tmp1-2.brep";
-  const std::string lock = folder + "/.project.kvdb.lock";
-  std::map<std::string, std::string> kept;
-  for (const std::string& file : {set.target, set.first, set.second})
-  {
-    kept[file] = Hdf5Test::fileBytes(file);
-  }
-  const std::string valid = std::string("korvan set commit 1\n") + "R" + staged + '\0' + set.first + '\0' + "U" +
-                            plain + '\0' + "E\n";
-  const auto reset = [&] {
-    for (const auto& [path, bytes] : kept)
-    {
-      MutationTest::writeBytes(path, bytes);
-    }
-    MutationTest::writeBytes(victim, "victim");
-    MutationTest::writeBytes(plain, "notes");
-    MutationTest::writeBytes(staged, "staged");
-  };
+  const SetWithRecord r("record mutants before a commit");
+  ASSERT_FALSE(HasFailure());
   const auto save = [&](const std::string&) -> std::string {
-    if (!saveSet(set, "New"))
+    if (!saveSet(r.set, "New"))
     {
       return "the save failed";
     }
-    if (Hdf5Test::fileBytes(victim) != "victim" || filesIn(outside) != std::vector<std::string>{"victim.txt"})
+    if (const std::string why = r.touched(); !why.empty())
     {
-      return "something outside the project's folder was touched";
+      return why;
     }
-    if (access(lock.c_str(), F_OK) == 0 && !Hdf5Test::fileBytes(lock).empty())
+    if (setTag(r.set) != "New")
     {
-      return "the record stayed";
+      return "the save is not whole: " + setTag(r.set);
     }
-    if (setTag(set) != "New")
-    {
-      return "the save is not whole: " + setTag(set);
-    }
-    return access(plain.c_str(), F_OK) != 0 ? "read" : "refused";
+    return access(r.plain.c_str(), F_OK) != 0 ? "read" : "refused";
   };
   const MutationTest::Summary mutants = MutationTest::runMade(
-    lock, 5600, 200,
+    r.lock, 5600, 200,
     [&](const std::string& file, std::mt19937_64& rng) {
-      reset();
-      MutationTest::writeBytes(file, MutationTest::mutate(valid, rng));
+      r.reset();
+      MutationTest::writeBytes(file, MutationTest::mutate(r.valid, rng));
     },
     save);
   EXPECT_TRUE(mutants.failures.empty()) << mutants.failures.size() << " failures, the first: " << mutants.failures.front();
   EXPECT_GT(mutants.refused, 0);
   EXPECT_GT(mutants.read, 0);
 
-  reset();
+  r.reset();
   const auto sample = [&](const std::string& file) {
     const std::string outcome = save(file);
     return outcome == "refused" ? outcome : "the save beside a sample ended: " + outcome;
   };
-  const MutationTest::SampleRun hostile = MutationTest::readHostileSamples(KORVAN_HOSTILE_SAMPLES, lock, sample);
+  const MutationTest::SampleRun hostile = MutationTest::readHostileSamples(KORVAN_HOSTILE_SAMPLES, r.lock, sample);
   EXPECT_GT(hostile.tried, 0u);
   EXPECT_TRUE(hostile.failures.empty()) << hostile.failures.front();
 }
