@@ -1281,6 +1281,43 @@ TEST(Hdf5ProjectFile, ASaveIsRefusedOverAnotherUsersUnfinishedCommit)
   EXPECT_EQ(left, (std::vector<std::string>{".shared.kvdb.lock", "shared.kvdb", "shared.kvdb.tmp1-2"}));
 }
 
+// The same save made through a symbolic link to the project, whose own lock file lies beside
+// the link: the lock file beside the file it replaces, another user's, records that user's
+// killed commit of the file itself. The save is refused naming that lock file, and the project
+// stays as it was: the save went through, and that user's next opening renamed the killed save's
+// file over it.
+TEST(Hdf5ProjectFile, ASaveThroughALinkIsRefusedOverAnotherUsersUnfinishedCommit)
+{
+  if (geteuid() != 0)
+  {
+    GTEST_SKIP() << "taking on another user needs root";
+  }
+  const ProjectBesideAnotherUsersLock project("");
+  ASSERT_FALSE(HasFailure());
+  const std::string killed = project.target + ".tmp1-2";
+  const std::string link = project.folder + "/link.kvdb";
+  ASSERT_EQ(symlink("shared.kvdb", link.c_str()), 0);
+  std::ofstream(killed, std::ios::binary) << "killed save";
+  std::ofstream(project.lock, std::ios::binary)
+    << std::string("korvan set commit 1\n") + "R" + killed + '\0' + project.target + '\0' + "E\n";
+  const pid_t child = saveAsUnprivilegedUserInChild(link, [&](Hdf5FileSave& save) {
+    if (save.commit())
+    {
+      return 1;
+    }
+    return save.getError() == "Unable to replace file " + link +
+                                ": the record of the files saved with it cannot be written (the lock file " +
+                                project.lock +
+                                " of another user records a save of theirs that did not end, which only they can "
+                                "finish (by opening the project))"
+             ? 0
+             : 4;
+  });
+  EXPECT_EQ(exitStatusOf(child), 0);
+  EXPECT_TRUE(Hdf5Test::fileBytes(project.target) == project.oldBytes) << "the save went through";
+  EXPECT_EQ(Hdf5Test::fileBytes(killed), "killed save");
+}
+
 // Damaged copies of another user's record of a killed save, and every hostile sample, in a lock
 // file that the saving user may not write, each met by a save in a child under limits of time
 // and memory: a lock file holding anything is refused naming it, with the project, the lock file
