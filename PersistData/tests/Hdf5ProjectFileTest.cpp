@@ -1196,6 +1196,24 @@ int exitStatusOf(pid_t child)
   int status = -1;
   return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
+
+// Saves over `target` as an unprivileged user beside the lock file `lock` of another user: 1
+// where the save went through, 0 where it was refused for that user's unfinished commit, naming
+// `lock`, another value otherwise (see saveAsUnprivilegedUserInChild).
+int saveBesideAnotherUsersRecord(const std::string& target, const std::string& lock)
+{
+  const std::string refusal = "Unable to replace file " + target +
+                              ": the record of the files saved with it cannot be written (the lock file " + lock +
+                              " of another user records a save of theirs that did not end, which only they can "
+                              "finish (by opening the project))";
+  return exitStatusOf(saveAsUnprivilegedUserInChild(target, [&](Hdf5FileSave& save) {
+    if (save.commit())
+    {
+      return 1;
+    }
+    return save.getError() == refusal ? 0 : 4;
+  }));
+}
 } // namespace
 
 // The lock file of a project that another user made (and left, that user's reading killed), which
@@ -1261,20 +1279,7 @@ TEST(Hdf5ProjectFile, ASaveIsRefusedOverAnotherUsersUnfinishedCommit)
   std::ofstream(killed, std::ios::binary) << "killed save";
   std::ofstream(project.lock, std::ios::binary)
     << std::string("korvan set commit 1\n") + "R" + killed + '\0' + project.target + '\0' + "E\n";
-  const pid_t child = saveAsUnprivilegedUserInChild(project.target, [&](Hdf5FileSave& save) {
-    if (save.commit())
-    {
-      return 1;
-    }
-    return save.getError() == "Unable to replace file " + project.target +
-                                ": the record of the files saved with it cannot be written (the lock file " +
-                                project.lock +
-                                " of another user records a save of theirs that did not end, which only they can "
-                                "finish (by opening the project))"
-             ? 0
-             : 4;
-  });
-  EXPECT_EQ(exitStatusOf(child), 0);
+  EXPECT_EQ(saveBesideAnotherUsersRecord(project.target, project.lock), 0);
   EXPECT_TRUE(Hdf5Test::fileBytes(project.target) == project.oldBytes) << "the save went through";
   std::vector<std::string> left = filesIn(project.folder);
   std::sort(left.begin(), left.end());
@@ -1300,20 +1305,7 @@ TEST(Hdf5ProjectFile, ASaveThroughALinkIsRefusedOverAnotherUsersUnfinishedCommit
   std::ofstream(killed, std::ios::binary) << "killed save";
   std::ofstream(project.lock, std::ios::binary)
     << std::string("korvan set commit 1\n") + "R" + killed + '\0' + project.target + '\0' + "E\n";
-  const pid_t child = saveAsUnprivilegedUserInChild(link, [&](Hdf5FileSave& save) {
-    if (save.commit())
-    {
-      return 1;
-    }
-    return save.getError() == "Unable to replace file " + link +
-                                ": the record of the files saved with it cannot be written (the lock file " +
-                                project.lock +
-                                " of another user records a save of theirs that did not end, which only they can "
-                                "finish (by opening the project))"
-             ? 0
-             : 4;
-  });
-  EXPECT_EQ(exitStatusOf(child), 0);
+  EXPECT_EQ(saveBesideAnotherUsersRecord(link, project.lock), 0);
   EXPECT_TRUE(Hdf5Test::fileBytes(project.target) == project.oldBytes) << "the save went through";
   EXPECT_EQ(Hdf5Test::fileBytes(killed), "killed save");
 }
@@ -1334,24 +1326,13 @@ TEST(Hdf5ProjectFile, DamagedRecordsAndHostileSamplesInAnotherUsersLockFileRefus
   const std::string killed = project.target + ".tmp1-2";
   const std::string valid =
     std::string("korvan set commit 1\n") + "R" + killed + '\0' + project.target + '\0' + "E\n";
-  const std::string refusal = "Unable to replace file " + project.target +
-                              ": the record of the files saved with it cannot be written (the lock file " +
-                              project.lock +
-                              " of another user records a save of theirs that did not end, which only they can "
-                              "finish (by opening the project))";
   const auto save = [&](const std::string&) -> std::string {
     if (chmod(project.lock.c_str(), 0644) != 0)
     {
       return "the lock file cannot be made another user's";
     }
     const std::string record = Hdf5Test::fileBytes(project.lock);
-    const int status = exitStatusOf(saveAsUnprivilegedUserInChild(project.target, [&](Hdf5FileSave& s) {
-      if (s.commit())
-      {
-        return 1;
-      }
-      return s.getError() == refusal ? 0 : 4;
-    }));
+    const int status = saveBesideAnotherUsersRecord(project.target, project.lock);
     const bool unchanged = Hdf5Test::fileBytes(project.target) == project.oldBytes;
     std::vector<std::string> left = filesIn(project.folder);
     std::sort(left.begin(), left.end());
@@ -1986,6 +1967,21 @@ struct SetWithRecord
     MutationTest::writeBytes(plain, "notes");
     MutationTest::writeBytes(staged, "staged");
   }
+  // Damaged copies of the record, each met by `meet` with the set reset: "read" or "refused".
+  void expectMutantsReadOrRefused(std::uint64_t seed, int count,
+                                  const std::function<std::string(const std::string&)>& meet) const
+  {
+    const MutationTest::Summary mutants = MutationTest::runMade(
+      lock, seed, count,
+      [&](const std::string& file, std::mt19937_64& rng) {
+        reset();
+        MutationTest::writeBytes(file, MutationTest::mutate(valid, rng));
+      },
+      meet);
+    EXPECT_TRUE(mutants.failures.empty()) << mutants.failures.size() << " failures, the first: " << mutants.failures.front();
+    EXPECT_GT(mutants.refused, 0);
+    EXPECT_GT(mutants.read, 0);
+  }
   // Why something outside the project file's folder was touched, or the record stayed; empty otherwise.
   std::string touched() const
   {
@@ -2024,16 +2020,7 @@ TEST(Hdf5ProjectFile, DamagedRecordsAndHostileSamplesInTheLockFileTouchNothingOu
     }
     return Hdf5Test::fileBytes(r.set.first) == "staged" ? "read" : "refused";
   };
-  const MutationTest::Summary mutants = MutationTest::runMade(
-    r.lock, 5100, 300,
-    [&](const std::string& file, std::mt19937_64& rng) {
-      r.reset();
-      MutationTest::writeBytes(file, MutationTest::mutate(r.valid, rng));
-    },
-    open);
-  EXPECT_TRUE(mutants.failures.empty()) << mutants.failures.size() << " failures, the first: " << mutants.failures.front();
-  EXPECT_GT(mutants.refused, 0);
-  EXPECT_GT(mutants.read, 0);
+  r.expectMutantsReadOrRefused(5100, 300, open);
 
   r.reset();
   unlink(r.staged.c_str());
@@ -2067,16 +2054,7 @@ TEST(Hdf5ProjectFile, DamagedRecordsAndHostileSamplesInTheLockFileBeforeACommitL
     }
     return access(r.plain.c_str(), F_OK) != 0 ? "read" : "refused";
   };
-  const MutationTest::Summary mutants = MutationTest::runMade(
-    r.lock, 5600, 200,
-    [&](const std::string& file, std::mt19937_64& rng) {
-      r.reset();
-      MutationTest::writeBytes(file, MutationTest::mutate(r.valid, rng));
-    },
-    save);
-  EXPECT_TRUE(mutants.failures.empty()) << mutants.failures.size() << " failures, the first: " << mutants.failures.front();
-  EXPECT_GT(mutants.refused, 0);
-  EXPECT_GT(mutants.read, 0);
+  r.expectMutantsReadOrRefused(5600, 200, save);
 
   r.reset();
   const auto sample = [&](const std::string& file) {
