@@ -12,6 +12,7 @@
 #include <mutex>
 #include <optional>
 #include <set>
+#include <tuple>
 #include <vector>
 #include <cstdio>
 #include <cstdlib>
@@ -645,8 +646,7 @@ class SetCommitHold
 public:
   explicit SetCommitHold(const std::string& target) : mLock(lockFileOf(target)), mReplacedLock(replacedLockFileOf(target))
   {
-    bool recordable = false;
-    mReplacedFd = mReplacedLock.empty() ? -1 : holdForCommit(mReplacedLock, recordable);
+    mReplacedFd = mReplacedLock.empty() ? -1 : holdForCommit(mReplacedLock, mReplacedRecordable);
     mFd = holdForCommit(mLock, mRecordable);
   }
   ~SetCommitHold()
@@ -662,12 +662,17 @@ public:
   bool record(const SetRecord& record, std::string& reason)
   {
     // A record of another user's commit that ended part way, which only that user may carry out:
-    // carried out after this commit, its renames would put that save's files over this one's.
-    if (mFd >= 0 && !mRecordable && sizeOf(mFd) > 0)
+    // carried out after this commit, its renames would put that save's files over this one's. The
+    // lock file beside the file a link names holds the record of that user's saves of the file.
+    for (const auto& [fd, recordable, lock] :
+         {std::tie(mFd, mRecordable, mLock), std::tie(mReplacedFd, mReplacedRecordable, mReplacedLock)})
     {
-      reason = "the lock file " + mLock + " of another user records a save of theirs that did not end, which only "
-               "they can finish (by opening the project)";
-      return false;
+      if (fd >= 0 && !recordable && sizeOf(fd) > 0)
+      {
+        reason = "the lock file " + lock + " of another user records a save of theirs that did not end, which only "
+                 "they can finish (by opening the project)";
+        return false;
+      }
     }
     if (mFd < 0 || !mRecordable)
     {
@@ -712,6 +717,7 @@ private:
   int mFd = -1;
   int mReplacedFd = -1;
   bool mRecordable = false; // whether mFd takes the record of the commit
+  bool mReplacedRecordable = false; // whether this user may carry out and clear a record in mReplacedFd
 };
 
 // Locks the lock file `lock` shared, with no record of a killed commit in it: one found is

@@ -1196,6 +1196,24 @@ int exitStatusOf(pid_t child)
   int status = -1;
   return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
+
+// Saves over `target` as an unprivileged user beside the lock file `lock` of another user: 1
+// where the save went through, 0 where it was refused for that user's unfinished commit, naming
+// `lock`, another value otherwise (see saveAsUnprivilegedUserInChild).
+int saveBesideAnotherUsersRecord(const std::string& target, const std::string& lock)
+{
+  const std::string refusal = "Unable to replace file " + target +
+                              ": the record of the files saved with it cannot be written (the lock file " + lock +
+                              " of another user records a save of theirs that did not end, which only they can "
+                              "finish (by opening the project))";
+  return exitStatusOf(saveAsUnprivilegedUserInChild(target, [&](Hdf5FileSave& save) {
+    if (save.commit())
+    {
+      return 1;
+    }
+    return save.getError() == refusal ? 0 : 4;
+  }));
+}
 } // namespace
 
 // The lock file of a project that another user made (and left, that user's reading killed), which
@@ -1261,24 +1279,103 @@ TEST(Hdf5ProjectFile, ASaveIsRefusedOverAnotherUsersUnfinishedCommit)
   std::ofstream(killed, std::ios::binary) << "killed save";
   std::ofstream(project.lock, std::ios::binary)
     << std::string("korvan set commit 1\n") + "R" + killed + '\0' + project.target + '\0' + "E\n";
-  const pid_t child = saveAsUnprivilegedUserInChild(project.target, [&](Hdf5FileSave& save) {
-    if (save.commit())
-    {
-      return 1;
-    }
-    return save.getError() == "Unable to replace file " + project.target +
-                                ": the record of the files saved with it cannot be written (the lock file " +
-                                project.lock +
-                                " of another user records a save of theirs that did not end, which only they can "
-                                "finish (by opening the project))"
-             ? 0
-             : 4;
-  });
-  EXPECT_EQ(exitStatusOf(child), 0);
+  EXPECT_EQ(saveBesideAnotherUsersRecord(project.target, project.lock), 0);
   EXPECT_TRUE(Hdf5Test::fileBytes(project.target) == project.oldBytes) << "the save went through";
   std::vector<std::string> left = filesIn(project.folder);
   std::sort(left.begin(), left.end());
   EXPECT_EQ(left, (std::vector<std::string>{".shared.kvdb.lock", "shared.kvdb", "shared.kvdb.tmp1-2"}));
+}
+
+// The same save made through a symbolic link to the project, whose own lock file lies beside
+// the link: the lock file beside the file it replaces, another user's, records that user's
+// killed commit of the file itself. The save is refused naming that lock file, and the project
+// stays as it was: the save went through, and that user's next opening renamed the killed save's
+// file over it.
+TEST(Hdf5ProjectFile, ASaveThroughALinkIsRefusedOverAnotherUsersUnfinishedCommit)
+{
+  if (geteuid() != 0)
+  {
+    GTEST_SKIP() << "taking on another user needs root";
+  }
+  const ProjectBesideAnotherUsersLock project("");
+  ASSERT_FALSE(HasFailure());
+  const std::string killed = project.target + ".tmp1-2";
+  const std::string link = project.folder + "/link.kvdb";
+  ASSERT_EQ(symlink("shared.kvdb", link.c_str()), 0);
+  std::ofstream(killed, std::ios::binary) << "killed save";
+  std::ofstream(project.lock, std::ios::binary)
+    << std::string("korvan set commit 1\n") + "R" + killed + '\0' + project.target + '\0' + "E\n";
+  EXPECT_EQ(saveBesideAnotherUsersRecord(link, project.lock), 0);
+  EXPECT_TRUE(Hdf5Test::fileBytes(project.target) == project.oldBytes) << "the save went through";
+  EXPECT_EQ(Hdf5Test::fileBytes(killed), "killed save");
+}
+
+// Damaged copies of another user's record of a killed save, and every hostile sample, in a lock
+// file that the saving user may not write, each met by a save in a child under limits of time
+// and memory: a lock file holding anything is refused naming it, with the project, the lock file
+// and the killed save's file as they were and nothing of the refused save left; an empty one
+// (a copy cut to nothing) lets the save through.
+TEST(Hdf5ProjectFile, DamagedRecordsAndHostileSamplesInAnotherUsersLockFileRefuseTheSave)
+{
+  if (geteuid() != 0)
+  {
+    GTEST_SKIP() << "taking on another user needs root";
+  }
+  const ProjectBesideAnotherUsersLock project("");
+  ASSERT_FALSE(HasFailure());
+  const std::string killed = project.target + ".tmp1-2";
+  const std::string valid =
+    std::string("korvan set commit 1\n") + "R" + killed + '\0' + project.target + '\0' + "E\n";
+  const auto save = [&](const std::string&) -> std::string {
+    if (chmod(project.lock.c_str(), 0644) != 0)
+    {
+      return "the lock file cannot be made another user's";
+    }
+    const std::string record = Hdf5Test::fileBytes(project.lock);
+    const int status = saveBesideAnotherUsersRecord(project.target, project.lock);
+    const bool unchanged = Hdf5Test::fileBytes(project.target) == project.oldBytes;
+    std::vector<std::string> left = filesIn(project.folder);
+    std::sort(left.begin(), left.end());
+    if (record.empty())
+    {
+      return status == 1 && !unchanged ? "read" : "the save over an empty lock file ended " + std::to_string(status);
+    }
+    if (status != 0)
+    {
+      return status == 1 ? "the save went over another user's record" : "the save ended " + std::to_string(status);
+    }
+    if (!unchanged)
+    {
+      return "refused, but the project changed";
+    }
+    if (Hdf5Test::fileBytes(project.lock) != record || Hdf5Test::fileBytes(killed) != "killed save")
+    {
+      return "refused, but the lock file or the killed save's file changed";
+    }
+    if (left != std::vector<std::string>{".shared.kvdb.lock", "shared.kvdb", "shared.kvdb.tmp1-2"})
+    {
+      return "refused, but files were left: " + std::to_string(left.size());
+    }
+    return "refused";
+  };
+  const auto reset = [&] {
+    MutationTest::writeBytes(project.target, project.oldBytes);
+    MutationTest::writeBytes(killed, "killed save");
+  };
+  const MutationTest::Summary mutants = MutationTest::runMade(
+    project.lock, 5400, 200,
+    [&](const std::string& file, std::mt19937_64& rng) {
+      reset();
+      MutationTest::writeBytes(file, MutationTest::mutate(valid, rng));
+    },
+    save);
+  EXPECT_TRUE(mutants.failures.empty()) << mutants.failures.size() << " failures, the first: " << mutants.failures.front();
+  EXPECT_GT(mutants.refused, 0);
+
+  reset();
+  const MutationTest::SampleRun hostile = MutationTest::readHostileSamples(KORVAN_HOSTILE_SAMPLES, project.lock, save);
+  EXPECT_GT(hostile.tried, 0u);
+  EXPECT_TRUE(hostile.failures.empty()) << hostile.failures.front();
 }
 
 // Groups keep the order in which their attributes were written, for readers that list them so
@@ -1839,31 +1936,55 @@ TEST(Hdf5ProjectFile, ADamagedOrHostileRecordOfACommitRenamesAndRemovesNothingEl
   EXPECT_EQ(Hdf5Test::fileBytes(victim), "victim");
 }
 
-// Damaged copies of a whole record of a save, and every hostile sample, found in the lock file
-// beside a project file by an opening in a child under limits of time and memory: the child
-// ends normally, the record goes, nothing outside the project file's folder is touched, and
-// the set is either the recorded save's (read) or as it was (refused).
-TEST(Hdf5ProjectFile, DamagedRecordsAndHostileSamplesInTheLockFileTouchNothingOutside)
+namespace
 {
-  const std::string folder = freshFolder("record mutants");
-  const std::string outside = freshFolder("record mutants, outside");
-  const SetFiles set(folder);
-  ASSERT_EQ(mkdir(set.beside.c_str(), 0755), 0);
-  ASSERT_TRUE(saveSet(set, "Old"));
-  const std::string victim = outside + "/victim.txt", plain = set.beside + "/notes.txt";
-  const std::string staged = set.beside + "/.Geom1.brep.tmp1-2.brep";
-  const std::string lock = folder + "/.project.kvdb.lock";
-  std::map<std::string, std::string> kept;
-  for (const std::string& file : {set.target, set.first, set.second})
+// A saved set ("Old") in a folder of its own, a file outside that folder that nothing may touch,
+// and the record of a killed save that renames a staged file over the set's first file and
+// removes a plain file beside the project file, for its lock file.
+struct SetWithRecord
+{
+  explicit SetWithRecord(const std::string& name)
+    : folder(freshFolder(name)), outside(freshFolder(name + ", outside")), set(folder),
+      victim(outside + "/victim.txt"), plain(set.beside + "/notes.txt"), staged(set.beside + "/.Geom1.brep.tmp1-2.brep"),
+      lock(folder + "/.project.kvdb.lock"),
+      valid(std::string("korvan set commit 1\n") + "R" + staged + '\0' + set.first + '\0' + "U" + plain + '\0' + "E\n")
   {
-    kept[file] = Hdf5Test::fileBytes(file);
-  }
-  const std::string valid = std::string("korvan set commit 1\n") + "R" + staged + '\0' + set.first + '\0' + "U" +
-                            plain + '\0' + "E\n";
-  const auto open = [&](const std::string&) -> std::string {
+    EXPECT_EQ(mkdir(set.beside.c_str(), 0755), 0);
+    EXPECT_TRUE(saveSet(set, "Old"));
+    for (const std::string& file : {set.target, set.first, set.second})
     {
-      const Hdf5FileSave::ReadHold hold(set.target);
+      kept[file] = Hdf5Test::fileBytes(file);
     }
+  }
+  // The set saved as it was, the file outside, and the files the record names.
+  void reset() const
+  {
+    for (const auto& [path, bytes] : kept)
+    {
+      MutationTest::writeBytes(path, bytes);
+    }
+    MutationTest::writeBytes(victim, "victim");
+    MutationTest::writeBytes(plain, "notes");
+    MutationTest::writeBytes(staged, "staged");
+  }
+  // Damaged copies of the record, each met by `meet` with the set reset: "read" or "refused".
+  void expectMutantsReadOrRefused(std::uint64_t seed, int count,
+                                  const std::function<std::string(const std::string&)>& meet) const
+  {
+    const MutationTest::Summary mutants = MutationTest::runMade(
+      lock, seed, count,
+      [&](const std::string& file, std::mt19937_64& rng) {
+        reset();
+        MutationTest::writeBytes(file, MutationTest::mutate(valid, rng));
+      },
+      meet);
+    EXPECT_TRUE(mutants.failures.empty()) << mutants.failures.size() << " failures, the first: " << mutants.failures.front();
+    EXPECT_GT(mutants.refused, 0);
+    EXPECT_GT(mutants.read, 0);
+  }
+  // Why something outside the project file's folder was touched, or the record stayed; empty otherwise.
+  std::string touched() const
+  {
     if (Hdf5Test::fileBytes(victim) != "victim" || filesIn(outside) != std::vector<std::string>{"victim.txt"})
     {
       return "something outside the project's folder was touched";
@@ -1872,33 +1993,75 @@ TEST(Hdf5ProjectFile, DamagedRecordsAndHostileSamplesInTheLockFileTouchNothingOu
     {
       return "the record stayed";
     }
-    return Hdf5Test::fileBytes(set.first) == "staged" ? "read" : "refused";
-  };
-  const MutationTest::Summary mutants = MutationTest::runMade(
-    lock, 5100, 300,
-    [&](const std::string& file, std::mt19937_64& rng) {
-      for (const auto& [path, bytes] : kept)
-      {
-        MutationTest::writeBytes(path, bytes);
-      }
-      MutationTest::writeBytes(victim, "victim");
-      MutationTest::writeBytes(plain, "notes");
-      MutationTest::writeBytes(staged, "staged");
-      MutationTest::writeBytes(file, MutationTest::mutate(valid, rng));
-    },
-    open);
-  EXPECT_TRUE(mutants.failures.empty()) << mutants.failures.size() << " failures, the first: " << mutants.failures.front();
-  EXPECT_GT(mutants.refused, 0);
-  EXPECT_GT(mutants.read, 0);
-
-  for (const auto& [path, bytes] : kept)
-  {
-    MutationTest::writeBytes(path, bytes);
+    return std::string();
   }
-  MutationTest::writeBytes(victim, "victim");
-  unlink(staged.c_str());
-  const MutationTest::SampleRun hostile = MutationTest::readHostileSamples(KORVAN_HOSTILE_SAMPLES, lock, open);
+  std::string folder, outside;
+  SetFiles set;
+  std::string victim, plain, staged, lock, valid;
+  std::map<std::string, std::string> kept;
+};
+} // namespace
+
+// Damaged copies of a whole record of a save, and every hostile sample, found in the lock file
+// beside a project file by an opening in a child under limits of time and memory: the child
+// ends normally, the record goes, nothing outside the project file's folder is touched, and
+// the set is either the recorded save's (read) or as it was (refused).
+TEST(Hdf5ProjectFile, DamagedRecordsAndHostileSamplesInTheLockFileTouchNothingOutside)
+{
+  const SetWithRecord r("record mutants");
+  ASSERT_FALSE(HasFailure());
+  const auto open = [&](const std::string&) -> std::string {
+    {
+      const Hdf5FileSave::ReadHold hold(r.set.target);
+    }
+    if (const std::string why = r.touched(); !why.empty())
+    {
+      return why;
+    }
+    return Hdf5Test::fileBytes(r.set.first) == "staged" ? "read" : "refused";
+  };
+  r.expectMutantsReadOrRefused(5100, 300, open);
+
+  r.reset();
+  unlink(r.staged.c_str());
+  const MutationTest::SampleRun hostile = MutationTest::readHostileSamples(KORVAN_HOSTILE_SAMPLES, r.lock, open);
   EXPECT_GT(hostile.tried, 0u);
   EXPECT_TRUE(hostile.failures.empty()) << hostile.failures.front();
-  EXPECT_EQ(setTag(set), "Old");
+  EXPECT_EQ(setTag(r.set), "Old");
+}
+
+// The same damaged records and hostile samples met by a save's commit, which holds the lock file
+// for itself and carries out or clears what it finds there before its own record: each save goes
+// through whole (the project file and the files beside it its own), the record is gone, and
+// nothing outside the project file's folder is touched; "read" where the damaged record's
+// removal was carried out first.
+TEST(Hdf5ProjectFile, DamagedRecordsAndHostileSamplesInTheLockFileBeforeACommitLetItThroughWhole)
+{
+  const SetWithRecord r("record mutants before a commit");
+  ASSERT_FALSE(HasFailure());
+  const auto save = [&](const std::string&) -> std::string {
+    if (!saveSet(r.set, "New"))
+    {
+      return "the save failed";
+    }
+    if (const std::string why = r.touched(); !why.empty())
+    {
+      return why;
+    }
+    if (setTag(r.set) != "New")
+    {
+      return "the save is not whole: " + setTag(r.set);
+    }
+    return access(r.plain.c_str(), F_OK) != 0 ? "read" : "refused";
+  };
+  r.expectMutantsReadOrRefused(5600, 200, save);
+
+  r.reset();
+  const auto sample = [&](const std::string& file) {
+    const std::string outcome = save(file);
+    return outcome == "refused" ? outcome : "the save beside a sample ended: " + outcome;
+  };
+  const MutationTest::SampleRun hostile = MutationTest::readHostileSamples(KORVAN_HOSTILE_SAMPLES, r.lock, sample);
+  EXPECT_GT(hostile.tried, 0u);
+  EXPECT_TRUE(hostile.failures.empty()) << hostile.failures.front();
 }

@@ -6,11 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -138,6 +141,47 @@ std::string readAsStepsOfItsTables(const std::string& f) {
          })
              ? "read"
              : "refused";
+}
+
+/// An ASCII array "pd" of VTK's XML format given for the time step `step` ("-": no step named).
+std::string pdArray(const std::string& step, const char* values) {
+  return "<DataArray type=\"Float64\" Name=\"pd\"" + (step == "-" ? std::string() : " TimeStep=\"" + step + "\"") +
+         " format=\"ascii\">" + values + "</DataArray>";
+}
+
+/// What a read of an XML file with arrays "pd" took that the file does not hold, or empty: each
+/// value of the set's entry `entry` must be one of those arrays' numbers, a damaged number
+/// ("1.nan", "2.-21", which VTK's reader takes as their pieces) giving each of its pieces, and
+/// NaN where the file holds one.
+std::string unheldValue(const std::string& text, ResultObject& o, unsigned set, const char* entry) {
+  std::set<double> held;
+  for (std::size_t at = text.find("Name=\"pd\""); at != std::string::npos; at = text.find("Name=\"pd\"", at + 1)) {
+    const std::size_t from = text.find('>', at), to = text.find('<', from);
+    if (from == std::string::npos || to == std::string::npos) break;
+    std::string numbers = text.substr(from + 1, to - from - 1);
+    for (char& ch : numbers)
+      if (!std::isdigit(static_cast<unsigned char>(ch)) && !std::strchr(".eE+-", ch)) ch = ' ';
+    // Each number as far as it goes, and the next from where it ended ("2.-21" is 2 and -21).
+    for (const char* at = numbers.c_str(); *at != '\0';) {
+      char* end = nullptr;
+      const double v = std::strtod(at, &end);
+      if (end == at) {
+        ++at;
+      } else {
+        held.insert(v);
+        at = end;
+      }
+    }
+  }
+  const bool nan = text.find("nan") != std::string::npos;
+  double* v = nullptr;
+  std::uint64_t n = 0;
+  short c = 0;
+  if (o.get_result_set(set, entry, &v, n, c))
+    for (std::uint64_t i = 0; i < n; ++i)
+      if (!held.count(v[i]) && !(nan && std::isnan(v[i])))
+        return "read pd[" + std::to_string(i) + "] = " + std::to_string(v[i]) + ", which the file does not hold";
+  return std::string();
 }
 
 /// The Python writers of the test data, run once per test program.
@@ -1090,14 +1134,10 @@ TEST(ResultMutants, VisualFilesReadByTheHubAfterALog) {
 TEST(ResultMutants, Su2VolumeOutputsOfEveryTimeStep) {
   const auto dir = kvRstTest::scratch("mutants-vtu-time-steps");
   const auto grid = [](bool timeValues, const std::string& first, const std::string& second) {
-    const auto array = [](const std::string& step, const char* values) {
-      return "<DataArray type=\"Float64\" Name=\"pd\"" + (step == "-" ? std::string() : " TimeStep=\"" + step + "\"") +
-             " format=\"ascii\">" + values + "</DataArray>";
-    };
     return std::string("<?xml version=\"1.0\"?>\n<VTKFile type=\"UnstructuredGrid\" version=\"0.1\" "
                        "byte_order=\"LittleEndian\"><UnstructuredGrid") +
            (timeValues ? " TimeValues=\"0 1\"" : "") + "><Piece NumberOfPoints=\"4\" NumberOfCells=\"1\"><PointData>" +
-           array(first, "1.5 2.5 3.5 4.5") + array(second, "5.5 6.5 7.5 8.5") +
+           pdArray(first, "1.5 2.5 3.5 4.5") + pdArray(second, "5.5 6.5 7.5 8.5") +
            "</PointData><Points><DataArray type=\"Float64\" NumberOfComponents=\"3\" format=\"ascii\">0 0 0 1 0 0 0 1 "
            "0 0 0 1</DataArray></Points><Cells><DataArray type=\"Int64\" Name=\"connectivity\" format=\"ascii\">0 1 2 "
            "3</DataArray><DataArray type=\"Int64\" Name=\"offsets\" format=\"ascii\">4</DataArray><DataArray "
@@ -1109,21 +1149,8 @@ TEST(ResultMutants, Su2VolumeOutputsOfEveryTimeStep) {
     const bool ok = quietly([&] { return reader.read(q(f), 1, o.get()); });
     if (!ok) return judged(ok, *o, 1);
     // The numbers of the file's "pd" arrays, as the reader takes them.
-    const std::string text = kvRstTest::readFile(f);
-    std::set<double> held;
-    for (std::size_t at = text.find("Name=\"pd\""); at != std::string::npos; at = text.find("Name=\"pd\"", at + 1)) {
-      const std::size_t from = text.find('>', at), to = text.find('<', from);
-      if (from == std::string::npos || to == std::string::npos) break;
-      std::istringstream values(text.substr(from + 1, to - from - 1));
-      for (double v; values >> v;) held.insert(v);
-    }
-    double* v = nullptr;
-    std::uint64_t n = 0;
-    short c = 0;
-    if (o->get_result_set(1, "pd", &v, n, c))
-      for (std::uint64_t i = 0; i < n; ++i)
-        if (!held.count(v[i])) return "read pd[" + std::to_string(i) + "] = " + std::to_string(v[i]) + ", which the file does not hold";
-    return std::string("read");
+    const std::string unheld = unheldValue(kvRstTest::readFile(f), *o, 1, "pd");
+    return unheld.empty() ? std::string("read") : unheld;
   };
   const std::string file = (dir / "flow_00001.vtu").string();
   MutationTest::writeBytes(file, grid(true, "0", "1"));
@@ -1139,4 +1166,289 @@ TEST(ResultMutants, Su2VolumeOutputsOfEveryTimeStep) {
   EXPECT_TRUE(s.failures.empty()) << MutationTest::joined(s.failures);
   EXPECT_GT(s.refused, 0);
   EXPECT_GT(s.read, 0);
+}
+
+// A collection's one data set declaring time values with its array "pd" given for steps drawn
+// from a few (the first, a later one, none, "00"), the data set a grid, polygon data or a
+// partitioned grid of one piece, a quarter of the copies damaged further (the data set, or the
+// piece): each is refused, or read with values the file's "pd" arrays hold, never what memory
+// held where VTK's reader left an array of a later step unfilled.
+TEST(ResultMutants, VtkCollectionDataSetsOfEveryTimeStep) {
+  const auto dir = kvRstTest::scratch("mutants-pvd-time-steps");
+  const std::string points = "<Points><DataArray type=\"Float64\" NumberOfComponents=\"3\" format=\"ascii\">0 0 0 1 0 "
+                             "0 0 1 0 0 0 1</DataArray></Points>";
+  const auto cells = [](const char* section, const char* type) {
+    return std::string("<") + section + "><DataArray type=\"Int64\" Name=\"connectivity\" format=\"ascii\">0 1 2 " +
+           (type ? "3" : "") + "</DataArray><DataArray type=\"Int64\" Name=\"offsets\" format=\"ascii\">" +
+           (type ? "4" : "3") + "</DataArray>" +
+           (type ? std::string("<DataArray type=\"UInt8\" Name=\"types\" format=\"ascii\">") + type + "</DataArray>" : "") +
+           "</" + section + ">";
+  };
+  // kind 0: a grid, 1: polygon data, 2: a grid as the piece of a partitioned index.
+  const auto dataSet = [&](int kind, bool timeValues, const std::string& first, const std::string& second) {
+    const bool poly = kind == 1;
+    const std::string type = poly ? "PolyData" : "UnstructuredGrid";
+    return "<?xml version=\"1.0\"?>\n<VTKFile type=\"" + type + "\" version=\"0.1\" byte_order=\"LittleEndian\"><" +
+           type + (timeValues ? " TimeValues=\"0 1\"" : "") + "><Piece NumberOfPoints=\"4\" " +
+           (poly ? "NumberOfPolys" : "NumberOfCells") + "=\"1\"><PointData>" + pdArray(first, "1.5 2.5 3.5 4.5") +
+           pdArray(second, "5.5 6.5 7.5 8.5") + "</PointData>" + points +
+           (poly ? cells("Polys", nullptr) : cells("Cells", "10")) + "</Piece></" + type + "></VTKFile>\n";
+  };
+  const char* const names[] = {"step.vtu", "step.vtp", "step.pvtu"};
+  const std::string index = "<?xml version=\"1.0\"?>\n<VTKFile type=\"PUnstructuredGrid\" version=\"0.1\">"
+                            "<PUnstructuredGrid GhostLevel=\"0\"><PPointData><PDataArray type=\"Float64\" Name=\"pd\"/>"
+                            "</PPointData><PPoints><PDataArray type=\"Float64\" NumberOfComponents=\"3\"/></PPoints>"
+                            "<Piece Source=\"step_0.vtu\"/></PUnstructuredGrid></VTKFile>\n";
+  const auto collection = [](const char* name) {
+    return std::string("<?xml version=\"1.0\"?>\n<VTKFile type=\"Collection\" version=\"0.1\"><Collection>"
+                       "<DataSet timestep=\"0\" part=\"0\" file=\"") +
+           name + "\"/></Collection></VTKFile>\n";
+  };
+  // Writes the collection and its data set; the file whose "pd" arrays the read may take.
+  const auto make = [&](int kind, const std::string& text, bool damaged = false) {
+    MutationTest::writeBytes((dir / "damaged").string(), damaged ? "yes" : "no");
+    MutationTest::writeBytes((dir / "run.pvd").string(), collection(names[kind]));
+    const std::filesystem::path data = dir / (kind == 2 ? "step_0.vtu" : names[kind]);
+    MutationTest::writeBytes(data.string(), text);
+    if (kind == 2) MutationTest::writeBytes((dir / "step.pvtu").string(), index);
+    MutationTest::writeBytes((dir / "data").string(), data.string());
+  };
+  const auto read = [&](const std::string& pvd) {
+    std::unique_ptr<ResultObject> o(withOldSet(0));
+    ResultReader reader;
+    const bool ok =
+        quietly([&] { return reader.read_VTKCollection_result(q(pvd), 0, kvCAE::ANALYSIS_STATIC, o.get()); });
+    if (!ok) return judged(ok, *o, 0);
+    const bool damaged = kvRstTest::readFile(dir / "damaged") == "yes";
+    double* v = nullptr;
+    std::uint64_t n = 0;
+    short c = 0;
+    if (!o->get_result_set(0, "EM_pd", &v, n, c))
+      return std::string(damaged ? "read" : "read without its array pd");
+    const std::string unheld = unheldValue(kvRstTest::readFile(kvRstTest::readFile(dir / "data")), *o, 0, "EM_pd");
+    return unheld.empty() ? std::string("read") : unheld;
+  };
+  const std::string pvd = (dir / "run.pvd").string();
+  for (int kind = 0; kind < 3; ++kind) {
+    SCOPED_TRACE(names[kind]);
+    // Every step of the array, as VTK's writer gives them, reads the first step's values.
+    make(kind, dataSet(kind, true, "0", "1"));
+    ASSERT_EQ(read(pvd), "read");
+    std::unique_ptr<ResultObject> o(new ResultObject);
+    ASSERT_TRUE(quietly([&] { return ResultReader().read_VTKCollection_result(q(pvd), 0, kvCAE::ANALYSIS_STATIC, o.get()); }));
+    double* v = nullptr;
+    std::uint64_t n = 0;
+    short c = 0;
+    ASSERT_TRUE(o->get_result_set(0, "EM_pd", &v, n, c));
+    ASSERT_EQ(n, 4u);
+    EXPECT_EQ(std::vector<double>(v, v + 4), (std::vector<double>{1.5, 2.5, 3.5, 4.5}));
+    // The later step alone is refused.
+    make(kind, dataSet(kind, true, "1", "1"));
+    EXPECT_EQ(read(pvd), "refused");
+  }
+  const char* const steps[] = {"0", "1", "2", "00", "-"};
+  const MutationTest::Summary s = MutationTest::runMade(
+      pvd, 38400, 300,
+      [&](const std::string&, std::mt19937_64& rng) {
+        const int kind = int(rng() % 3);
+        const std::string text = dataSet(kind, rng() % 4 != 0, steps[rng() % 5], steps[rng() % 5]);
+        const bool damaged = rng() % 4 == 0;
+        make(kind, damaged ? MutationTest::mutate(text, rng) : text, damaged);
+      },
+      read);
+  EXPECT_TRUE(s.failures.empty()) << MutationTest::joined(s.failures);
+  EXPECT_GT(s.refused, 0);
+  EXPECT_GT(s.read, 0);
+}
+
+// Data files whose numbers name a mode or a step, made again with each row's or step line's
+// number drawn from a few (whole ones, one with a leading zero, ones beyond 32 bits, negative,
+// with a letter or a fraction), a quarter of the copies damaged further: a table of modes read
+// for its frequencies, and a file of the older layout whose step lines alone tell each set's
+// block. Each undamaged copy reads exactly what its whole numbers name (mode k the frequency of
+// its last row numbered k, the table read only when its modes run 1 to n; set k the
+// displacements after its last step line k, refused without one), each damaged one is read or
+// refused.
+TEST(ResultMutants, CalculiXDataFileNumbersOfModesAndSteps) {
+  const auto dir = kvRstTest::scratch("mutants-dat-numbers");
+  const char* const numbers[] = {"1", "2", "3", "01", "4294967297", "4294967298", "1x", "2.0", "-1", "0"};
+  // The number a piece names as a whole 32-bit number (0 among them), or -1.
+  const auto named = [](const std::string& piece) -> long long {
+    if (piece.empty() || piece.size() > 10 || piece.find_first_not_of("0123456789") != std::string::npos) return -1;
+    const long long n = std::stoll(piece);
+    return n > 4294967295LL ? -1 : n;
+  };
+  const std::string expectFile = (dir / "expected").string();
+  const std::string file = (dir / "n.dat").string();
+  const auto fixed = [](double v) {
+    std::ostringstream s;
+    s.precision(17);
+    s << v;
+    return s.str();
+  };
+
+  // A table of three rows of modes.
+  const auto table = [&](std::mt19937_64& rng, bool exact) {
+    std::string text = "\n     E I G E N V A L U E   O U T P U T\n\n"
+                       " MODE NO    EIGENVALUE                       FREQUENCY\n"
+                       "                                     REAL PART            IMAGINARY PART\n"
+                       "                           (RAD/TIME)      (CYCLES/TIME     (RAD/TIME)\n\n";
+    std::map<long long, double> modes;
+    for (int row = 0; row < 3; ++row) {
+      const std::string number = rng() % 2 ? std::to_string(row + 1) : numbers[rng() % 10];
+      const double frequency = 1000.0 * (row + 1) + 0.25;
+      text += "      " + number + "   0.1974821E+13   0.1405283E+07   " + fixed(frequency) + "   0.0000000E+00\n";
+      if (const long long k = named(number); k >= 0) modes[k] = frequency;
+    }
+    text += "\n     P A R T I C I P A T I O N   F A C T O R S\n\n";
+    long long next = 1;
+    bool whole = !modes.empty();
+    for (const auto& m : modes) whole = whole && m.first == next++;
+    std::string expected = exact ? (whole ? "read" : "refused") : "any";
+    if (exact && whole)
+      for (const auto& [k, f] : modes) expected += " " + std::to_string(k) + ":" + fixed(f);
+    return std::make_pair(text, expected);
+  };
+  // Read for the frequencies of a file of one frequency step, and as the table of a run's one
+  // eigenvalue step, whose sets are its modes alike.
+  const auto readTable = [&](const std::string& f) {
+    const std::string expected = kvRstTest::readFile(expectFile);
+    std::string outcome;
+    for (const bool ofStep : {false, true}) {
+      ResultObject o;
+      const bool ok = quietly([&] {
+        CalculiXDatReader reader;
+        return ofStep ? reader.readStepModes(q(f), {{1, false}}, 1, &o) : reader.readModeFrequencies(q(f), &o);
+      });
+      std::string got = ok ? "read" : "refused";
+      for (unsigned k = 1; ok && k <= 4; ++k) {
+        double t = 0;
+        if (o.getTimeFreq(k, t)) got += " " + std::to_string(k) + ":" + fixed(t);
+      }
+      if (expected != "any" && got != expected)
+        return std::string(ofStep ? "as a step's table" : "for its frequencies") + " gave \"" + got +
+               "\" where the file names \"" + expected + "\"";
+      if (outcome.empty() || !ok) outcome = ok ? "read" : "refused";
+    }
+    return outcome;
+  };
+
+  // Three steps of the older layout, each printing two nodes' displacements; set 2 is read.
+  const auto steps = [&](std::mt19937_64& rng, bool exact) {
+    std::string text;
+    std::string expected = "refused";
+    for (int s = 0; s < 3; ++s) {
+      const std::string number = rng() % 2 ? std::to_string(s + 1) : numbers[rng() % 10];
+      const double value = s + 1 + 0.5;
+      text += "\n                                S T E P       " + number +
+              "\n\n\n displacements (vx,vy,vz) for set NALL\n\n         1  " + fixed(value) +
+              "  0.0E+00  0.0E+00\n         2  " + fixed(value + 0.125) + "  0.0E+00  0.0E+00\n";
+      if (named(number) == 2) expected = "read " + fixed(value) + " " + fixed(value + 0.125);
+    }
+    return std::make_pair(text + "\n", exact ? expected : std::string("any"));
+  };
+  const auto readStep = [&](const std::string& f) {
+    const std::string expected = kvRstTest::readFile(expectFile);
+    std::unique_ptr<ResultObject> o(withOldSet(2));
+    const bool ok = quietly([&] { return CalculiXDatReader().read(q(f), 2, o.get()); });
+    if (expected == "any" || !ok) {
+      const std::string judgement = judged(ok, *o, 2);
+      if (expected != "any" && expected != "refused") return "refused where the file names \"" + expected + "\"";
+      return judgement;
+    }
+    double* v = nullptr;
+    std::uint64_t n = 0;
+    short c = 0;
+    std::string got = "read";
+    if (o->get_result_set(2, "U", &v, n, c) && c == 1)
+      for (std::uint64_t i = 0; i < n; ++i) got += " " + fixed(v[i]);
+    if (got != expected) return "gave \"" + got + "\" where the file names \"" + expected + "\"";
+    return std::string("read");
+  };
+
+  using Maker = std::function<std::pair<std::string, std::string>(std::mt19937_64&, bool)>;
+  const std::vector<
+      std::tuple<const char*, Maker, std::function<std::string(const std::string&)>, const char*, std::uint64_t>>
+      kinds = {{"table of modes", table, readTable, "read 1:1000.25 2:2000.25 3:3000.25", 38600},
+               {"step lines", steps, readStep, "read 2.5 2.625", 38900}};
+  for (const auto& [name, maker, read, whole, seed] : kinds) {
+    SCOPED_TRACE(name);
+    // A copy of every number whole and in order first: read as the file says.
+    std::string valid;
+    for (std::uint64_t s = 0; s < 1000 && valid.empty(); ++s) {
+      std::mt19937_64 rng(s);
+      auto [text, expected] = maker(rng, true);
+      if (expected == whole && text.find("01") == std::string::npos) {
+        valid = text;
+        MutationTest::writeBytes(expectFile, expected);
+      }
+    }
+    ASSERT_FALSE(valid.empty());
+    MutationTest::writeBytes(file, valid);
+    ASSERT_EQ(read(file), "read");
+    const MutationTest::Summary s = MutationTest::runMade(
+        file, seed, 300,
+        [&](const std::string& f, std::mt19937_64& rng) {
+          const bool damaged = rng() % 4 == 0;
+          auto [text, expected] = maker(rng, !damaged);
+          MutationTest::writeBytes(expectFile, expected);
+          MutationTest::writeBytes(f, damaged ? MutationTest::mutate(text, rng) : text);
+        },
+        read);
+    EXPECT_TRUE(s.failures.empty()) << MutationTest::joined(s.failures);
+    EXPECT_GT(s.refused, 0);
+    EXPECT_GT(s.read, 0);
+  }
+}
+
+// The hostile grids made polygon data (the same damage under the PolyData element, its cells as
+// polygons), each the one data set of a collection read for a set's results and for its display:
+// the header check that stops them as grids stops them as polygon data too, every one refused
+// in bounded time and memory with the set as it was.
+TEST(ResultMutants, HostileGridsMadePolygonDataAreRefusedByTheCollectionReaders) {
+  const auto dir = kvRstTest::scratch("vtp-hostile");
+  const auto replacedAll = [](std::string text, const std::string& from, const std::string& to) {
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+      text.replace(at, from.size(), to);
+    return text;
+  };
+  std::vector<std::filesystem::path> files;
+  for (const auto& entry : std::filesystem::directory_iterator(kData + "hostile")) {
+    if (entry.path().extension() != ".vtu") continue;
+    std::string text = kvRstTest::readFile(entry.path());
+    text = replacedAll(text, "UnstructuredGrid", "PolyData");
+    text = replacedAll(text, "NumberOfCells", "NumberOfPolys");
+    text = replacedAll(replacedAll(text, "<Cells>", "<Polys>"), "</Cells>", "</Polys>");
+    const auto made = dir / (entry.path().stem().string() + ".vtp");
+    kvRstTest::writeFile(made, text);
+    files.push_back(made);
+  }
+  ASSERT_FALSE(files.empty());
+  const auto collectionOf = [](const std::filesystem::path& f) {
+    const auto index = f.string() + ".pvd";
+    kvRstTest::writeFile(index, "<VTKFile type=\"Collection\"><Collection><DataSet timestep=\"0\" file=\"" +
+                                    f.filename().string() + "\"/></Collection></VTKFile>\n");
+    return index;
+  };
+  for (const auto& file : files) {
+    for (const bool visual : {false, true}) {
+      SCOPED_TRACE(file.filename().string() + (visual ? ", display" : ", results"));
+      const Viraz::IsolatedOutcome o = Viraz::runIsolated(
+          [&](std::string& out) {
+            std::ostringstream sink;
+            std::streambuf* old = std::cerr.rdbuf(sink.rdbuf());
+            std::unique_ptr<ResultObject> r(withOldSet(0));
+            const QString index = q(collectionOf(file));
+            const bool ok = 
+              visual ? ResultReader().read_VTKCollection_visual(index, 0, kvCAE::ANALYSIS_STATIC, r.get())
+                            : ResultReader().read_VTKCollection_result(index, 0, kvCAE::ANALYSIS_STATIC, r.get());
+            out = judged(ok, *r, 0);
+            std::cerr.rdbuf(old);
+            return true;
+          },
+          kvRstTest::aroundReader(std::filesystem::file_size(file)));
+      ASSERT_TRUE(o.ok()) << o.describe();
+      EXPECT_EQ(o.data, "refused");
+    }
+  }
 }
