@@ -642,6 +642,83 @@ print('side', len(side), 'held', len(held), 'missing', len(side - set(n for n, x
   }
 }
 
+// The Code_Aster form of a box of quadratic solids with a support on a side, read whole by gmsh:
+// every node of the mesh, each solid of its full node count once, forward by its corners and by
+// gmsh's own element maths (the Jacobian at each Gauss point), the solids' volumes adding up to
+// the box's. The side's points between them must leave the solids as they are.
+TEST(GmshDriver, CodeAsterFormOfABoxOfQuadraticSolidsReadsWholeInGmsh) {
+  const char* script = R"PY(
+import sys, gmsh
+gmsh.initialize(readConfigFiles=False)
+gmsh.option.setNumber('General.Terminal', 0)
+gmsh.open(sys.argv[1])
+tags, xyz, _ = gmsh.model.mesh.getNodes()
+at = {int(t): xyz[3 * k:3 * k + 3] for k, t in enumerate(tags)}
+def tet(a, b, c, d):
+    u = [b[i] - a[i] for i in range(3)]; v = [c[i] - a[i] for i in range(3)]; w = [d[i] - a[i] for i in range(3)]
+    return (u[0] * (v[1] * w[2] - v[2] * w[1]) - u[1] * (v[0] * w[2] - v[2] * w[0]) + u[2] * (v[0] * w[1] - v[1] * w[0])) / 6
+def corners(p):
+    if len(p) == 4:
+        return tet(*p)
+    # A hexahedron of gmsh's order (bottom 0-3, top 4-7) as six tetrahedra about the diagonal 0-6.
+    return sum(tet(p[0], p[a], p[b], p[6]) for a, b in ((1, 2), (2, 3), (3, 7), (7, 4), (4, 5), (5, 1)))
+solids, least, total, gauss, jacobian = {}, 1e300, 0.0, 0.0, 1e300
+types, elements, nodes = gmsh.model.mesh.getElements(3)
+for t, tg, nd in zip(types, elements, nodes):
+    name, dim, order, count, _, _ = gmsh.model.mesh.getElementProperties(t)
+    solids['%s/%d' % (name.split()[0], count)] = solids.get('%s/%d' % (name.split()[0], count), 0) + len(tg)
+    n = len(nd) // len(tg)
+    for k in range(len(tg)):
+        v = corners([at[int(x)] for x in nd[k * n:k * n + (8 if n > 10 else 4)]])
+        least = min(least, v)
+        total += v
+    local, weights = gmsh.model.mesh.getIntegrationPoints(t, 'Gauss4')
+    _, dets, _ = gmsh.model.mesh.getJacobians(t, local)
+    q = len(weights)
+    for k in range(len(tg)):
+        d = dets[k * q:(k + 1) * q]
+        jacobian = min(jacobian, min(d))
+        gauss += sum(x * w for x, w in zip(d, weights))
+print('nodes', len(at), 'solids', ' '.join('%s=%d' % kv for kv in sorted(solids.items())))
+print('least %.17g total %.17g jacobian %.17g gauss %.17g' % (least, total, jacobian, gauss))
+)PY";
+  struct Case {
+    const char* kind;
+    bool complete;
+    const char* solids;  // gmsh's name of the solids and their node count
+  };
+  for (const Case& c : {Case{"tet", false, "Tetrahedron/10"}, Case{"hex", false, "Hexahedron/20"}, Case{"hex", true, "Hexahedron/27"}}) {
+    const std::string name = std::string(c.kind) + "2" + (c.complete ? " complete" : "");
+    SCOPED_TRACE(name);
+    SolverMeshTest::Box box = SolverMeshTest::makeBox(c.kind, 2, false, "gmsh aster whole " + name, c.complete);
+    ASSERT_TRUE(box.error.empty()) << box.error;
+    const std::unique_ptr<KMESHDataGroup> part = SolverMeshTest::allOfTheVolumes(*box.mesh, 7, 3);
+    std::vector<std::unique_ptr<KMESHDataGroup>> sides = SolverMeshTest::sideGroups(box);
+    DriverGmshDataWriteMesh writer;
+    writer.asterNaming = true;
+    const std::string file = path("aster whole " + name + ".msh");
+    writer.set_file_name(file);
+    writer.set_mesh(box.mesh.get());
+    writer.add_mesh_bc_group(sides[0].get());
+    writer.add_mesh_mat_group(part.get());
+    ASSERT_EQ(writer.Execute(false), TRANSFER_OK);
+    const DriverTest::Run r = run({KORVAN_PYTHON3, "-c", script, file});
+    ASSERT_TRUE(r.ok) << r.err;
+    std::istringstream in(r.out);
+    std::string nodesWord, solidsWord, solids, w1, w2, w3, w4;
+    long nodes = -1;
+    double least = -1, total = 0, jacobian = -1, gauss = 0;
+    in >> nodesWord >> nodes >> solidsWord >> solids >> w1 >> least >> w2 >> total >> w3 >> jacobian >> w4 >> gauss;
+    ASSERT_EQ(w4, "gauss") << r.out;
+    EXPECT_EQ(nodes, long(box.mesh->get_number_of_nodes())) << r.out;
+    EXPECT_EQ(solids, std::string(c.solids) + "=" + std::to_string(box.mesh->get_volumes_count())) << r.out;
+    EXPECT_GT(least, 0.0) << r.out;
+    EXPECT_GT(jacobian, 0.0) << r.out;
+    EXPECT_NEAR(total, box.volume, 1e-12 * box.volume) << r.out;
+    EXPECT_NEAR(gauss, box.volume, 1e-10 * box.volume) << r.out;  // a sum of many rounded weights
+  }
+}
+
 namespace {
 
 // Parts of three kinds side by side, as the solver mesh holds them: a solid (a tetrahedron, part
