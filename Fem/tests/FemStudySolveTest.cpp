@@ -6038,6 +6038,24 @@ TEST_F(StudySolveTest, AShellPartOfNoThicknessIsRefusedByTheCalculiXSolveAndDeck
   EXPECT_FALSE(solveAndRead().empty());
 }
 
+// A plate clamped along an edge, its rotations held too: Code_Aster's shells (DKT) turn, and the
+// clamp holds their rotations as well as their translations. The support's case record did not
+// say it stood on a shell, so the command file held the edge in DX, DY and DZ alone, a clamp
+// pinned.
+TEST_F(StudySolveTest, AClampedShellEdgeHoldsItsRotationsInCodeAster) {
+  Fem::FemPart* plate = nullptr;
+  Fem::FemBCPressure* press = pressedShellPlate(plate);
+  ASSERT_NE(press, nullptr);
+  const fs::path folder = studyFolder() / "clamped shell";
+  markReady();
+  console.errors.clear();
+  ASSERT_TRUE(exportDeck("Code_Aster", folder)) << errors();
+  const std::string comm = femtest::fileText((folder / "korvan.comm").string());
+  std::smatch held;
+  ASSERT_TRUE(std::regex_search(comm, held, std::regex(R"(DDL_IMPO=\(_F\(GROUP_MA="ID_\d+", ([^)]*)\),\))"))) << comm;
+  EXPECT_EQ(held[1].str(), "DX=0.0, DY=0.0, DZ=0.0, DRX=0.0, DRY=0.0, DRZ=0.0") << comm;
+}
+
 // The APDL mesh gave a shell part of no thickness the section thickness 1, and the FrontISTR mesh
 // and the OpenRadioss starter deck its 0, each deck reported written, and an infinite thickness
 // went into the FrontISTR mesh as "inf": every deck that writes a shell section is refused,
@@ -15572,6 +15590,64 @@ TEST_F(StudySolveTest, ABeamUnderAForceAlongItsLengthBendsByQLToTheFourthOverEig
     clearStudy();
     member->suppress();
   }
+}
+
+// The case file of a Nastran study of a block beside a clamped beam, a nodal force on the beam's
+// tip and a force on the block, read by Python's json as valid JSON, no key twice: of the
+// conditions, those on the beam alone say "on_beam" (true), those on the block leave it out.
+TEST_F(StudySolveTest, TheCaseFileTellsTheConditionsOnABeamFromThoseBesideIt) {
+  useSystem(1);
+  auto* library = newProject<Fem::ProjectCrossSection>("Sections");
+  auto* section = dynamic_cast<Fem::CrossSectionObject*>(library->add_object("Fem::CrossSectionObject", "Bar"));
+  ASSERT_NE(section, nullptr);
+  section->initMyCrossSection(kvNum::BEAM_RECTANGLE, "m");
+  section->getMyCrossSection()->setDimensionData({0.01, 0.02, 0.02, 0.04, 0.02, 0.01, 0.005});
+  group->Mesher.set_value(1L);  // the standard mesher meshes lines
+  Fem::FemPart* block = addPart(BRepPrimAPI_MakeBox(gp_Pnt(0.0, 0.0, -2.0), 1.0, 1.0, 1.0).Shape(), "Block");
+  Fem::FemPart* member = memberAlongX(1.0, *section);
+  meshAll(0.5);
+  ASSERT_TRUE(group->isPartMeshed(block->getObjectId()) && group->isPartMeshed(member->getObjectId())) << errors();
+  ASSERT_TRUE(clampedAtTheOrigin(member));
+  addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Base", block, faceAt(block, 2, -2.0));
+  auto* tip = addCondition<Fem::FemBCNodalForce>("Fem::FemBCNodalForce", "Tip", member, vertexAt(member, 1, 0, 0));
+  auto* push = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Push", block, faceAt(block, 2, -1.0));
+  ASSERT_NE(tip, nullptr);
+  ASSERT_NE(push, nullptr);
+  for (Obj::PropertyBCForce* f : {&tip->ForceX, &tip->ForceY, &tip->ForceZ, &push->ForceX, &push->ForceY, &push->ForceZ}) {
+    f->setLoadValueType_NoEvent(kvGph::Constant);
+    f->set_value(0.0);
+  }
+  tip->ForceZ.set_value(100.0);
+  push->ForceZ.set_value(-100.0);
+  const fs::path folder = femtest::freshFolder("case file of a beam");
+  markReady();
+  console.errors.clear();
+  // The export collects the study's case for Nastran before it writes the deck, which it then
+  // refuses here for the beam's edges (Nastran's mesh has no card for them): the case is the
+  // hub's either way.
+  exportDeck("Nastran", folder / "Nastran");
+  const std::string file = (folder / "case.json").string();
+  ASSERT_TRUE(kvCAE::GetCaeHub()->writeJson(file));
+  const char* script = R"PY(
+import json, sys
+def refuse(name):
+    raise ValueError('not JSON: ' + name)
+def once(pairs):
+    keys = [k for k, _ in pairs]
+    if len(keys) != len(set(keys)):
+        raise ValueError('a key twice')
+    return dict(pairs)
+d = json.load(open(sys.argv[1], encoding='utf-8'), parse_constant=refuse, object_pairs_hook=once)
+p = [p for p in d['projects'] if p['proj_id'] == d['active_proj_id']][0]
+print(d['solver'])
+for b in sorted(p['boundarycondition']['BCs'], key=lambda b: b['name']):
+    print(b['name'], repr(b['on_beam']) if 'on_beam' in b else '-')
+)PY";
+  const femtest::ToolResult r = femtest::runTool(QStringLiteral("/usr/bin/python3"),
+                                                 {QStringLiteral("-c"), QString::fromUtf8(script), QString::fromStdString(file)});
+  ASSERT_TRUE(r.finished) << r.err;
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_EQ(r.out, "Nastran\nBase -\nPush -\nRoot True\nTip True\n");
 }
 
 // A square plate a x a of shells, t thick, under a uniform pressure q on its face: its centre
