@@ -16661,6 +16661,20 @@ TEST_F(UnitSwitchDeckTest, ModesNotHeldAfterAChangeOrASwitchAreExportedFromTheRu
   double largest = 0.0;
   for (const QJsonValue& w : points["W"].toArray()) largest = std::max(largest, std::abs(w.toDouble()));
   EXPECT_GT(largest, 0.0);
+  // And both files' cells, each forward, fill the box's 0.5 m³ (the later exports are these files).
+  for (const fs::path& vtu : {out / "first_00002.vtu", out / "first-mode2.vtu"}) {
+    SCOPED_TRACE(vtu.filename().string());
+    const QJsonArray volumes =
+        femtest::runPythonJson("vtu_cells.py", {QString::fromStdString(vtu.string())})["volumes"].toArray();
+    EXPECT_EQ(volumes.size(), group->Elements.get_value());
+    double volume = 0.0, least = 1.0;
+    for (const QJsonValue& v : volumes) {
+      volume += v.toDouble();
+      least = std::min(least, v.toDouble());
+    }
+    EXPECT_GT(least, 0.0);
+    EXPECT_NEAR(volume, 0.5, 1e-9);
+  }
   // A change of the model first, which puts the run out of date and leaves the hub the sets of
   // its log, then switches, which clear them (the export of every set then writes the sets the
   // hub knows).
@@ -16927,6 +16941,49 @@ TEST_F(UnitSwitchDeckTest, TheOpenFoamCaseOfAFlowIsTheSameThroughSwitches) {
         return true;
       },
       {"OpenFOAM"});
+  if (!fs::exists(kFoamBashrc)) GTEST_SKIP() << "OpenFOAM is not installed";
+  // OpenFOAM's checkMesh finds each case written sound: in every system of a length unit and back
+  // the same cells, and every case (meshed again away too) the box of 0.05 x 0.05 x 0.1 of the
+  // length unit it was made in, in metres, with no cell of no or negative volume.
+  ASSERT_EQ(madeFolders.size(), 6u);
+  for (const fs::path& root : madeFolders) {
+    SCOPED_TRACE(root.string());
+    // The length unit of the model, in metres: that of any of the systems it was switched through.
+    double metres = 0.0;
+    for (const auto& entry : fs::directory_iterator(root))
+      if (const std::string name = entry.path().filename().string(); name.find_first_not_of("0123456789") == std::string::npos)
+        metres = kvCAE::DeckUnitSystem::between(unsigned(std::stoul(name)), 1).value(kvUnit::kvqLength, 1.0);
+    ASSERT_GT(metres, 0.0);
+    const double volume = 0.05 * 0.05 * 0.1 * metres * metres * metres;
+    long firstCells = -1;
+    for (const auto& entry : fs::directory_iterator(root)) {
+      const std::string name = entry.path().filename().string();
+      SCOPED_TRACE(name);
+      const fs::path foamCase = entry.path() / "OpenFOAM" / "korvan_openfoam_case";
+      ASSERT_TRUE(fs::is_directory(foamCase));
+      const std::string script =
+          std::string("source ") + kFoamBashrc + " >/dev/null 2>&1; cd \"$1\" && checkMesh -case \"$1\"";
+      const femtest::ToolResult check = femtest::runTool(
+          QStringLiteral("/bin/bash"), {QStringLiteral("-c"), QString::fromStdString(script), QStringLiteral("checkMesh"),
+                                        QString::fromStdString(foamCase.string())});
+      ASSERT_TRUE(check.finished) << check.err;
+      EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
+      EXPECT_NE(check.out.find("Mesh OK."), std::string::npos) << check.out;
+      std::smatch found;
+      ASSERT_TRUE(std::regex_search(check.out, found, std::regex("\\n\\s*cells:\\s+(\\d+)\\n"))) << check.out;
+      const long cells = std::stol(found[1].str());
+      if (name != "away") {
+        if (firstCells < 0) firstCells = cells;
+        EXPECT_EQ(cells, firstCells);
+      }
+      ASSERT_TRUE(std::regex_search(check.out, found,
+                                    std::regex("Min volume = ([-+0-9.eE]+?)\\.\\s+Max volume = ([-+0-9.eE]+?)\\.\\s+"
+                                               "Total volume = ([-+0-9.eE]+?)\\.\\s")))
+          << check.out;
+      EXPECT_GT(std::stod(found[1].str()), 0.0) << found[0].str();
+      EXPECT_NEAR(std::stod(found[3].str()), volume, 1e-5 * volume) << found[0].str();
+    }
+  }
 }
 
 TEST_F(UnitSwitchDeckTest, ThePalaceConfigurationOfAnElectrostaticBoxIsTheSameThroughSwitches) {
