@@ -16508,20 +16508,32 @@ TEST_F(UnitSwitchDeckTest, AParticlePartsMassKeepsItsSizeThroughSwitchesSavingAn
       return 0.0;
     }
     const std::string starter = femtest::fileText((folder / "radioss_korvan_0000.rad").string());
-    static const std::regex unitCard(R"(\n/UNIT/\d+\nCurrent Korvan unit system\n *(\S+) )");
-    static const std::regex sphCard("\n/PROP/SPH/\\d+/\\d+\n[^\n]*\n#[^\n]*\n *(\\S+) ");
+    // The first field of each card's data line, as the starter reads it: its columns 1 to 20
+    // (the mass unit; the particles' mass mp), the value right-aligned within them.
+    static const std::regex unitCard(R"(\n/UNIT/\d+\nCurrent Korvan unit system\n([^\n]*)\n)");
+    static const std::regex sphCard("\n/PROP/SPH/\\d+/\\d+\n[^\n]*\n#[^\n]*\n([^\n]*)\n");
     std::smatch unit, mass;
     if (!std::regex_search(starter, unit, unitCard) || !std::regex_search(starter, mass, sphCard)) {
       ADD_FAILURE() << starter;
       return 0.0;
     }
+    const auto firstField = [](const std::string& line) {
+      const std::string field = line.substr(0, 20);
+      EXPECT_EQ(line.size() > 20 ? line[20] : ' ', ' ') << line;  // the next field starts blank
+      EXPECT_TRUE(field.size() == 20 && field.back() != ' ') << line;
+      return field.substr(std::min(field.find_first_not_of(' '), field.size()));
+    };
     const std::map<std::string, double> kilograms{{"kg", 1.0}, {"Mg", 1000.0}, {"g", 0.001}};
-    const auto found = kilograms.find(unit[1].str());
+    const auto found = kilograms.find(firstField(unit[1].str()));
     if (found == kilograms.end()) {
       ADD_FAILURE() << unit[1].str();
       return 0.0;
     }
-    return std::stod(mass[1].str()) * found->second;
+    const std::string mp = firstField(mass[1].str());
+    std::size_t used = 0;
+    const double value = std::stod(mp, &used);
+    EXPECT_EQ(used, mp.size()) << mp;
+    return value * found->second;
   };
   EXPECT_NEAR(starterMassInKg(), 1.0, 1e-12);
   for (int system : {3, 6, 1, 3}) {
