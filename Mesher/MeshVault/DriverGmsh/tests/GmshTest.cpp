@@ -581,73 +581,13 @@ TEST(GmshDriver, CodeAsterConditionsOnNodesOrBoundaryFacesArePointGroups) {
       << r.out;
 }
 
-// For Code_Aster a support on the side of a solid holds every node of that side, of every solid
-// kind: gmsh reads a point cell of the condition's group on each node of the volumes at x = 0.
-// A side of a 27-node hexahedron has a centre node that its 8-node face leaves out, and the
-// group held the face's nodes alone, so the support left the centres free.
-TEST(GmshDriver, CodeAsterSupportsOnTheSideOfABoxHoldEveryNodeOfTheSide) {
-  const char* script = R"PY(
-import sys, gmsh
-gmsh.initialize(readConfigFiles=False)
-gmsh.option.setNumber('General.Terminal', 0)
-gmsh.open(sys.argv[1])
-def xs(dim, entity):
-    found = set()
-    types, tags, nodes = gmsh.model.mesh.getElements(dim, entity)
-    for nd in nodes:
-        for n in nd:
-            c = gmsh.model.mesh.getNode(int(n))[0]
-            found.add((int(n), float(c[0])))
-    return found
-solids, held = set(), set()
-for dim, tag in gmsh.model.getPhysicalGroups():
-    for e in gmsh.model.getEntitiesForPhysicalGroup(dim, tag):
-        if dim == 3:
-            solids |= xs(dim, e)
-        elif dim == 0 and gmsh.model.getPhysicalName(dim, tag) == 'ID_1':
-            held |= xs(dim, e)
-side = set(n for n, x in solids if x == 0)
-print('side', len(side), 'held', len(held), 'missing', len(side - set(n for n, x in held)), 'off', len(set(n for n, x in held) - side))
-)PY";
-  struct Case {
-    const char* kind;
-    int order;
-    bool complete;
-  };
-  for (const Case& c : {Case{"tet", 2, false}, Case{"hex", 2, false}, Case{"hex", 2, true}}) {
-    const std::string name = std::string(c.kind) + std::to_string(c.order) + (c.complete ? " complete" : "");
-    SCOPED_TRACE(name);
-    SolverMeshTest::Box box = SolverMeshTest::makeBox(c.kind, c.order, false, "gmsh aster sides " + name, c.complete);
-    ASSERT_TRUE(box.error.empty()) << box.error;
-    const std::unique_ptr<KMESHDataGroup> part = SolverMeshTest::allOfTheVolumes(*box.mesh, 7, 3);
-    std::vector<std::unique_ptr<KMESHDataGroup>> sides = SolverMeshTest::sideGroups(box);
-    DriverGmshDataWriteMesh writer;
-    writer.asterNaming = true;
-    const std::string file = path("aster sides " + name + ".msh");
-    writer.set_file_name(file);
-    writer.set_mesh(box.mesh.get());
-    writer.add_mesh_bc_group(sides[0].get());
-    writer.add_mesh_mat_group(part.get());
-    ASSERT_EQ(writer.Execute(false), TRANSFER_OK);
-    const DriverTest::Run r = run({KORVAN_PYTHON3, "-c", script, file});
-    ASSERT_TRUE(r.ok) << r.err;
-    std::istringstream in(r.out);
-    std::string w1, w2, w3, w4;
-    std::size_t side = 0, held = 0, missing = 1, off = 1;
-    in >> w1 >> side >> w2 >> held >> w3 >> missing >> w4 >> off;
-    EXPECT_GT(side, 0u) << r.out;
-    EXPECT_EQ(held, side) << r.out;
-    EXPECT_EQ(missing, 0u) << r.out;
-    EXPECT_EQ(off, 0u) << r.out;
-  }
-}
+namespace {
 
-// The Code_Aster form of a box of quadratic solids with a support on a side, read whole by gmsh:
-// every node of the mesh, each solid of its full node count once, forward by its corners and by
-// gmsh's own element maths (the Jacobian at each Gauss point), the solids' volumes adding up to
-// the box's. The side's points between them must leave the solids as they are.
-TEST(GmshDriver, CodeAsterFormOfABoxOfQuadraticSolidsReadsWholeInGmsh) {
-  const char* script = R"PY(
+// What gmsh reads of a whole MSH file of solids: "nodes <count> solids <name>/<nodes>=<count> ..."
+// and "least <v> total <v> jacobian <v> gauss <v>": the least and the summed volume of the solids'
+// corners (a hexahedron as six tetrahedra about its diagonal 0-6), the least Jacobian
+// determinant at the Gauss points of gmsh's own element maths and its integral over the solids.
+const char* kWholeSolids = R"PY(
 import sys, gmsh
 gmsh.initialize(readConfigFiles=False)
 gmsh.option.setNumber('General.Terminal', 0)
@@ -682,21 +622,56 @@ for t, tg, nd in zip(types, elements, nodes):
 print('nodes', len(at), 'solids', ' '.join('%s=%d' % kv for kv in sorted(solids.items())))
 print('least %.17g total %.17g jacobian %.17g gauss %.17g' % (least, total, jacobian, gauss))
 )PY";
+
+}  // namespace
+
+// For Code_Aster a support on the side of a solid holds every node of that side, of every solid
+// kind: gmsh reads a point cell of the condition's group on each node of the volumes at x = 0.
+// A side of a 27-node hexahedron has a centre node that its 8-node face leaves out, and the
+// group held the face's nodes alone, so the support left the centres free. The side's points
+// leave the solids as they are: gmsh reads the whole file's nodes, each solid once with its full
+// node count, forward by its corners and by its own Jacobians, their volumes the box's.
+TEST(GmshDriver, CodeAsterSupportsOnTheSideOfABoxHoldEveryNodeOfTheSide) {
+  const char* script = R"PY(
+import sys, gmsh
+gmsh.initialize(readConfigFiles=False)
+gmsh.option.setNumber('General.Terminal', 0)
+gmsh.open(sys.argv[1])
+def xs(dim, entity):
+    found = set()
+    types, tags, nodes = gmsh.model.mesh.getElements(dim, entity)
+    for nd in nodes:
+        for n in nd:
+            c = gmsh.model.mesh.getNode(int(n))[0]
+            found.add((int(n), float(c[0])))
+    return found
+solids, held = set(), set()
+for dim, tag in gmsh.model.getPhysicalGroups():
+    for e in gmsh.model.getEntitiesForPhysicalGroup(dim, tag):
+        if dim == 3:
+            solids |= xs(dim, e)
+        elif dim == 0 and gmsh.model.getPhysicalName(dim, tag) == 'ID_1':
+            held |= xs(dim, e)
+side = set(n for n, x in solids if x == 0)
+print('side', len(side), 'held', len(held), 'missing', len(side - set(n for n, x in held)), 'off', len(set(n for n, x in held) - side))
+)PY";
   struct Case {
     const char* kind;
+    int order;
     bool complete;
     const char* solids;  // gmsh's name of the solids and their node count
   };
-  for (const Case& c : {Case{"tet", false, "Tetrahedron/10"}, Case{"hex", false, "Hexahedron/20"}, Case{"hex", true, "Hexahedron/27"}}) {
-    const std::string name = std::string(c.kind) + "2" + (c.complete ? " complete" : "");
+  for (const Case& c : {Case{"tet", 2, false, "Tetrahedron/10"}, Case{"hex", 2, false, "Hexahedron/20"},
+                        Case{"hex", 2, true, "Hexahedron/27"}}) {
+    const std::string name = std::string(c.kind) + std::to_string(c.order) + (c.complete ? " complete" : "");
     SCOPED_TRACE(name);
-    SolverMeshTest::Box box = SolverMeshTest::makeBox(c.kind, 2, false, "gmsh aster whole " + name, c.complete);
+    SolverMeshTest::Box box = SolverMeshTest::makeBox(c.kind, c.order, false, "gmsh aster sides " + name, c.complete);
     ASSERT_TRUE(box.error.empty()) << box.error;
     const std::unique_ptr<KMESHDataGroup> part = SolverMeshTest::allOfTheVolumes(*box.mesh, 7, 3);
     std::vector<std::unique_ptr<KMESHDataGroup>> sides = SolverMeshTest::sideGroups(box);
     DriverGmshDataWriteMesh writer;
     writer.asterNaming = true;
-    const std::string file = path("aster whole " + name + ".msh");
+    const std::string file = path("aster sides " + name + ".msh");
     writer.set_file_name(file);
     writer.set_mesh(box.mesh.get());
     writer.add_mesh_bc_group(sides[0].get());
@@ -705,17 +680,28 @@ print('least %.17g total %.17g jacobian %.17g gauss %.17g' % (least, total, jaco
     const DriverTest::Run r = run({KORVAN_PYTHON3, "-c", script, file});
     ASSERT_TRUE(r.ok) << r.err;
     std::istringstream in(r.out);
-    std::string nodesWord, solidsWord, solids, w1, w2, w3, w4;
+    std::string w1, w2, w3, w4;
+    std::size_t side = 0, held = 0, missing = 1, off = 1;
+    in >> w1 >> side >> w2 >> held >> w3 >> missing >> w4 >> off;
+    EXPECT_GT(side, 0u) << r.out;
+    EXPECT_EQ(held, side) << r.out;
+    EXPECT_EQ(missing, 0u) << r.out;
+    EXPECT_EQ(off, 0u) << r.out;
+
+    const DriverTest::Run whole = run({KORVAN_PYTHON3, "-c", kWholeSolids, file});
+    ASSERT_TRUE(whole.ok) << whole.err;
+    std::istringstream read(whole.out);
+    std::string nodesWord, solidsWord, solids, v1, v2, v3, v4;
     long nodes = -1;
     double least = -1, total = 0, jacobian = -1, gauss = 0;
-    in >> nodesWord >> nodes >> solidsWord >> solids >> w1 >> least >> w2 >> total >> w3 >> jacobian >> w4 >> gauss;
-    ASSERT_EQ(w4, "gauss") << r.out;
-    EXPECT_EQ(nodes, long(box.mesh->get_number_of_nodes())) << r.out;
-    EXPECT_EQ(solids, std::string(c.solids) + "=" + std::to_string(box.mesh->get_volumes_count())) << r.out;
-    EXPECT_GT(least, 0.0) << r.out;
-    EXPECT_GT(jacobian, 0.0) << r.out;
-    EXPECT_NEAR(total, box.volume, 1e-12 * box.volume) << r.out;
-    EXPECT_NEAR(gauss, box.volume, 1e-10 * box.volume) << r.out;  // a sum of many rounded weights
+    read >> nodesWord >> nodes >> solidsWord >> solids >> v1 >> least >> v2 >> total >> v3 >> jacobian >> v4 >> gauss;
+    ASSERT_EQ(v4, "gauss") << whole.out;
+    EXPECT_EQ(nodes, long(box.mesh->get_number_of_nodes())) << whole.out;
+    EXPECT_EQ(solids, std::string(c.solids) + "=" + std::to_string(box.mesh->get_volumes_count())) << whole.out;
+    EXPECT_GT(least, 0.0) << whole.out;
+    EXPECT_GT(jacobian, 0.0) << whole.out;
+    EXPECT_NEAR(total, box.volume, 1e-12 * box.volume) << whole.out;
+    EXPECT_NEAR(gauss, box.volume, 1e-10 * box.volume) << whole.out;  // a sum of many rounded weights
   }
 }
 
