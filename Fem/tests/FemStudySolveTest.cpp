@@ -334,6 +334,36 @@ class StudySolveTest : public MeshGroupTest {
     probe->setParent(solution);
   }
 
+  /// What OpenFOAM's checkMesh says of a case: its output, the cell count and the least and the
+  /// total cell volume (-1 where it does not say them).
+  struct MeshCheck {
+    femtest::ToolResult run;
+    long cells = -1;
+    double least = -1.0, total = -1.0;
+  };
+  /// checkMesh run in the case folder `foamCase` (OpenFOAM strips the blanks and commas out of the
+  /// working folder's path: the case's path must hold none); a failure where it finds the mesh unsound.
+  MeshCheck checkMeshOf(const fs::path& foamCase) {
+    MeshCheck c;
+    const std::string script =
+        std::string("source ") + kFoamBashrc + " >/dev/null 2>&1; cd \"$1\" && checkMesh -case \"$1\"";
+    c.run = femtest::runTool(QStringLiteral("/bin/bash"), {QStringLiteral("-c"), QString::fromStdString(script),
+                                                           QStringLiteral("checkMesh"), QString::fromStdString(foamCase.string())});
+    EXPECT_TRUE(c.run.finished) << c.run.err;
+    EXPECT_EQ(c.run.exitCode, 0) << c.run.out << c.run.err;
+    EXPECT_NE(c.run.out.find("Mesh OK."), std::string::npos) << c.run.out;
+    std::smatch found;
+    if (std::regex_search(c.run.out, found, std::regex("\\n\\s*cells:\\s+(\\d+)\\n"))) c.cells = std::stol(found[1].str());
+    if (std::regex_search(c.run.out, found,
+                          std::regex("Min volume = ([-+0-9.eE]+?)\\.\\s+Max volume = ([-+0-9.eE]+?)\\.\\s+"
+                                     "Total volume = ([-+0-9.eE]+?)\\.\\s"))) {
+      c.least = std::stod(found[1].str());
+      c.total = std::stod(found[3].str());
+    }
+    EXPECT_GE(c.cells, 0) << c.run.out;
+    EXPECT_GE(c.total, 0.0) << c.run.out;
+    return c;
+  }
   /// Writes the deck of `solver` ("CalculiX", "Abaqus", "FrontISTR", "Nastran", "Elmer", "APDL",
   /// "Code_Aster") into `folder` through the solution's export; false where it is refused.
   bool exportDeck(std::string_view solver, const fs::path& folder) {
@@ -2124,25 +2154,13 @@ TEST_F(StudySolveTest, TheOpenFoamCaseOfAMeshedBoxPassesCheckMesh) {
   for (const char* entry : {"constant/polyMesh/boundary", "constant/polyMesh/faces", "system/controlDict",
                             "system/fvSchemes", "system/fvSolution", "0/U", "0/p"})
     EXPECT_TRUE(fs::is_regular_file(foamCase / entry)) << entry;
-  // In the case folder: OpenFOAM strips the blanks and commas out of the working folder's path.
-  const std::string script =
-      std::string("source ") + kFoamBashrc + " >/dev/null 2>&1; cd \"$1\" && checkMesh -case \"$1\"";
-  const femtest::ToolResult check = femtest::runTool(
-      QStringLiteral("/bin/bash"), {QStringLiteral("-c"), QString::fromStdString(script), QStringLiteral("checkMesh"),
-                                    QString::fromStdString(foamCase.string())});
-  ASSERT_TRUE(check.finished) << check.err;
-  EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
-  EXPECT_NE(check.out.find("Mesh OK."), std::string::npos) << check.out;
   // A cell for every element of the mesh, none of them of no or negative volume, together the box.
-  std::smatch found;
-  ASSERT_TRUE(std::regex_search(check.out, found, std::regex("\\n\\s*cells:\\s+(\\d+)\\n"))) << check.out;
-  EXPECT_EQ(std::stol(found[1].str()), long(group->Elements.get_value()));
-  ASSERT_TRUE(std::regex_search(check.out, found,
-                                std::regex("Min volume = ([-+0-9.eE]+?)\\.\\s+Max volume = ([-+0-9.eE]+?)\\.\\s+"
-                                           "Total volume = ([-+0-9.eE]+?)\\.\\s")))
-      << check.out;
-  EXPECT_GT(std::stod(found[1].str()), 0.0) << found[0].str();
-  EXPECT_NEAR(std::stod(found[3].str()), 0.05 * 0.05 * L, 1e-5 * 0.05 * 0.05 * L) << found[0].str();
+  const MeshCheck checked = checkMeshOf(foamCase);
+  ASSERT_FALSE(HasFailure());
+  const femtest::ToolResult& check = checked.run;
+  EXPECT_EQ(checked.cells, long(group->Elements.get_value()));
+  EXPECT_GT(checked.least, 0.0) << check.out;
+  EXPECT_NEAR(checked.total, 0.05 * 0.05 * L, 1e-5 * 0.05 * 0.05 * L) << check.out;
   // The conditions' faces are patches of their own, by the conditions' ids, and the fields fix
   // them: the velocity on the base, the pressure on the top.
   const std::string patches = femtest::fileText((foamCase / "constant/polyMesh/boundary").string());
@@ -16973,27 +16991,13 @@ TEST_F(UnitSwitchDeckTest, TheOpenFoamCaseOfAFlowIsTheSameThroughSwitches) {
       SCOPED_TRACE(name);
       const fs::path foamCase = entry.path() / "OpenFOAM" / "korvan_openfoam_case";
       ASSERT_TRUE(fs::is_directory(foamCase));
-      const std::string script =
-          std::string("source ") + kFoamBashrc + " >/dev/null 2>&1; cd \"$1\" && checkMesh -case \"$1\"";
-      const femtest::ToolResult check = femtest::runTool(
-          QStringLiteral("/bin/bash"), {QStringLiteral("-c"), QString::fromStdString(script), QStringLiteral("checkMesh"),
-                                        QString::fromStdString(foamCase.string())});
-      ASSERT_TRUE(check.finished) << check.err;
-      EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
-      EXPECT_NE(check.out.find("Mesh OK."), std::string::npos) << check.out;
-      std::smatch found;
-      ASSERT_TRUE(std::regex_search(check.out, found, std::regex("\\n\\s*cells:\\s+(\\d+)\\n"))) << check.out;
-      const long cells = std::stol(found[1].str());
+      const MeshCheck check = checkMeshOf(foamCase);
       if (name != "away") {
-        if (firstCells < 0) firstCells = cells;
-        EXPECT_EQ(cells, firstCells);
+        if (firstCells < 0) firstCells = check.cells;
+        EXPECT_EQ(check.cells, firstCells);
       }
-      ASSERT_TRUE(std::regex_search(check.out, found,
-                                    std::regex("Min volume = ([-+0-9.eE]+?)\\.\\s+Max volume = ([-+0-9.eE]+?)\\.\\s+"
-                                               "Total volume = ([-+0-9.eE]+?)\\.\\s")))
-          << check.out;
-      EXPECT_GT(std::stod(found[1].str()), 0.0) << found[0].str();
-      EXPECT_NEAR(std::stod(found[3].str()), volume, 1e-5 * volume) << found[0].str();
+      EXPECT_GT(check.least, 0.0) << check.run.out;
+      EXPECT_NEAR(check.total, volume, 1e-5 * volume) << check.run.out;
     }
   }
 }
