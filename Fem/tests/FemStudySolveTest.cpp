@@ -16191,6 +16191,18 @@ class UnitSwitchDeckTest : public StudySolveTest {
       writtenIn(root / "away", away);
     }
   }
+  /// The cell volumes VTK's reader found (vtu_cells.py): one for each element of the mesh, each
+  /// positive, together `volume`.
+  void expectCellsFill(const QJsonArray& volumes, double volume) {
+    EXPECT_EQ(volumes.size(), group->Elements.get_value());
+    double sum = 0.0, least = 1.0;
+    for (const QJsonValue& v : volumes) {
+      sum += v.toDouble();
+      least = std::min(least, v.toDouble());
+    }
+    EXPECT_GT(least, 0.0);
+    EXPECT_NEAR(sum, volume, 1e-9 * volume);
+  }
   int models = 0;
   /// A new folder in the temporary folder, its path free of blanks and commas, removed at the
   /// test's end.
@@ -16623,15 +16635,7 @@ TEST_F(UnitSwitchDeckTest, ResultsExportedAfterASwitchStandOnTheMeshTheyWereSolv
         EXPECT_TRUE(cells["finite_" + it.key().mid(7)].toBool()) << it.key().toStdString();
       }
     EXPECT_GT(arrays, 0);
-    const QJsonArray volumes = cells["volumes"].toArray();
-    EXPECT_EQ(volumes.size(), group->Elements.get_value());
-    double volume = 0.0, least = 1.0;
-    for (const QJsonValue& v : volumes) {
-      volume += v.toDouble();
-      least = std::min(least, v.toDouble());
-    }
-    EXPECT_GT(least, 0.0);
-    EXPECT_NEAR(volume, 0.5, 1e-9);
+    expectCellsFill(cells["volumes"].toArray(), 0.5);
   };
   standsOnTheBox(out / "first_00001.vtu");
   for (int system : {3, 4, 10, 1}) {
@@ -16694,16 +16698,7 @@ TEST_F(UnitSwitchDeckTest, ModesNotHeldAfterAChangeOrASwitchAreExportedFromTheRu
   // And both files' cells, each forward, fill the box's 0.5 m³ (the later exports are these files).
   for (const fs::path& vtu : {out / "first_00002.vtu", out / "first-mode2.vtu"}) {
     SCOPED_TRACE(vtu.filename().string());
-    const QJsonArray volumes =
-        femtest::runPythonJson("vtu_cells.py", {QString::fromStdString(vtu.string())})["volumes"].toArray();
-    EXPECT_EQ(volumes.size(), group->Elements.get_value());
-    double volume = 0.0, least = 1.0;
-    for (const QJsonValue& v : volumes) {
-      volume += v.toDouble();
-      least = std::min(least, v.toDouble());
-    }
-    EXPECT_GT(least, 0.0);
-    EXPECT_NEAR(volume, 0.5, 1e-9);
+    expectCellsFill(femtest::runPythonJson("vtu_cells.py", {QString::fromStdString(vtu.string())})["volumes"].toArray(), 0.5);
   }
   // A change of the model first, which puts the run out of date and leaves the hub the sets of
   // its log, then switches, which clear them (the export of every set then writes the sets the
