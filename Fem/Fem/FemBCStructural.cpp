@@ -214,6 +214,9 @@ bool FemBCFixed::getBCValues(kvCAE::CAEBC* record) {
   const int steps = study->getNumberOfSteps();
   const std::vector<double> endTimes = study->getEndTimes();
   record->setCombo(getObjectId(), Label.get_value(), kvCAE::BCType(1), 3);
+  // Whether its nodes turn: the decks hold a shell's or a beam's rotations by these.
+  record->onShellBody = IsOnShellBody();
+  record->onBeamBody = IsOnBeamBody();
   const Obj::Vector3b& d = DisplacementConstraint.get_value();
   const Obj::Vector3b& r = RotationConstraint.get_value();
   const std::vector<bool> flags{d.x, d.y, d.z, r.x, r.y, r.z};

@@ -334,6 +334,36 @@ class StudySolveTest : public MeshGroupTest {
     probe->setParent(solution);
   }
 
+  /// What OpenFOAM's checkMesh says of a case: its output, the cell count and the least and the
+  /// total cell volume (-1 where it does not say them).
+  struct MeshCheck {
+    femtest::ToolResult run;
+    long cells = -1;
+    double least = -1.0, total = -1.0;
+  };
+  /// checkMesh run in the case folder `foamCase` (OpenFOAM strips the blanks and commas out of the
+  /// working folder's path: the case's path must hold none); a failure where it finds the mesh unsound.
+  MeshCheck checkMeshOf(const fs::path& foamCase) {
+    MeshCheck c;
+    const std::string script =
+        std::string("source ") + kFoamBashrc + " >/dev/null 2>&1; cd \"$1\" && checkMesh -case \"$1\"";
+    c.run = femtest::runTool(QStringLiteral("/bin/bash"), {QStringLiteral("-c"), QString::fromStdString(script),
+                                                           QStringLiteral("checkMesh"), QString::fromStdString(foamCase.string())});
+    EXPECT_TRUE(c.run.finished) << c.run.err;
+    EXPECT_EQ(c.run.exitCode, 0) << c.run.out << c.run.err;
+    EXPECT_NE(c.run.out.find("Mesh OK."), std::string::npos) << c.run.out;
+    std::smatch found;
+    if (std::regex_search(c.run.out, found, std::regex("\\n\\s*cells:\\s+(\\d+)\\n"))) c.cells = std::stol(found[1].str());
+    if (std::regex_search(c.run.out, found,
+                          std::regex("Min volume = ([-+0-9.eE]+?)\\.\\s+Max volume = ([-+0-9.eE]+?)\\.\\s+"
+                                     "Total volume = ([-+0-9.eE]+?)\\.\\s"))) {
+      c.least = std::stod(found[1].str());
+      c.total = std::stod(found[3].str());
+    }
+    EXPECT_GE(c.cells, 0) << c.run.out;
+    EXPECT_GE(c.total, 0.0) << c.run.out;
+    return c;
+  }
   /// Writes the deck of `solver` ("CalculiX", "Abaqus", "FrontISTR", "Nastran", "Elmer", "APDL",
   /// "Code_Aster") into `folder` through the solution's export; false where it is refused.
   bool exportDeck(std::string_view solver, const fs::path& folder) {
@@ -2125,25 +2155,13 @@ TEST_F(StudySolveTest, TheOpenFoamCaseOfAMeshedBoxPassesCheckMesh) {
   for (const char* entry : {"constant/polyMesh/boundary", "constant/polyMesh/faces", "system/controlDict",
                             "system/fvSchemes", "system/fvSolution", "0/U", "0/p"})
     EXPECT_TRUE(fs::is_regular_file(foamCase / entry)) << entry;
-  // In the case folder: OpenFOAM strips the blanks and commas out of the working folder's path.
-  const std::string script =
-      std::string("source ") + kFoamBashrc + " >/dev/null 2>&1; cd \"$1\" && checkMesh -case \"$1\"";
-  const femtest::ToolResult check = femtest::runTool(
-      QStringLiteral("/bin/bash"), {QStringLiteral("-c"), QString::fromStdString(script), QStringLiteral("checkMesh"),
-                                    QString::fromStdString(foamCase.string())});
-  ASSERT_TRUE(check.finished) << check.err;
-  EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
-  EXPECT_NE(check.out.find("Mesh OK."), std::string::npos) << check.out;
   // A cell for every element of the mesh, none of them of no or negative volume, together the box.
-  std::smatch found;
-  ASSERT_TRUE(std::regex_search(check.out, found, std::regex("\\n\\s*cells:\\s+(\\d+)\\n"))) << check.out;
-  EXPECT_EQ(std::stol(found[1].str()), long(group->Elements.get_value()));
-  ASSERT_TRUE(std::regex_search(check.out, found,
-                                std::regex("Min volume = ([-+0-9.eE]+?)\\.\\s+Max volume = ([-+0-9.eE]+?)\\.\\s+"
-                                           "Total volume = ([-+0-9.eE]+?)\\.\\s")))
-      << check.out;
-  EXPECT_GT(std::stod(found[1].str()), 0.0) << found[0].str();
-  EXPECT_NEAR(std::stod(found[3].str()), 0.05 * 0.05 * L, 1e-5 * 0.05 * 0.05 * L) << found[0].str();
+  const MeshCheck checked = checkMeshOf(foamCase);
+  ASSERT_FALSE(HasFailure());
+  const femtest::ToolResult& check = checked.run;
+  EXPECT_EQ(checked.cells, long(group->Elements.get_value()));
+  EXPECT_GT(checked.least, 0.0) << check.out;
+  EXPECT_NEAR(checked.total, 0.05 * 0.05 * L, 1e-5 * 0.05 * 0.05 * L) << check.out;
   // The conditions' faces are patches of their own, by the conditions' ids, and the fields fix
   // them: the velocity on the base, the pressure on the top.
   const std::string patches = femtest::fileText((foamCase / "constant/polyMesh/boundary").string());
@@ -6037,6 +6055,24 @@ TEST_F(StudySolveTest, AShellPartOfNoThicknessIsRefusedByTheCalculiXSolveAndDeck
   }
   plate->Thickness.set_value(0.01);
   EXPECT_FALSE(solveAndRead().empty());
+}
+
+// A plate clamped along an edge, its rotations held too: Code_Aster's shells (DKT) turn, and the
+// clamp holds their rotations as well as their translations. The support's case record did not
+// say it stood on a shell, so the command file held the edge in DX, DY and DZ alone, a clamp
+// pinned.
+TEST_F(StudySolveTest, AClampedShellEdgeHoldsItsRotationsInCodeAster) {
+  Fem::FemPart* plate = nullptr;
+  Fem::FemBCPressure* press = pressedShellPlate(plate);
+  ASSERT_NE(press, nullptr);
+  const fs::path folder = studyFolder() / "clamped shell";
+  markReady();
+  console.errors.clear();
+  ASSERT_TRUE(exportDeck("Code_Aster", folder)) << errors();
+  const std::string comm = femtest::fileText((folder / "korvan.comm").string());
+  std::smatch held;
+  ASSERT_TRUE(std::regex_search(comm, held, std::regex(R"(DDL_IMPO=\(_F\(GROUP_MA="ID_\d+", ([^)]*)\),\))"))) << comm;
+  EXPECT_EQ(held[1].str(), "DX=0.0, DY=0.0, DZ=0.0, DRX=0.0, DRY=0.0, DRZ=0.0") << comm;
 }
 
 // The APDL mesh gave a shell part of no thickness the section thickness 1, and the FrontISTR mesh
@@ -15575,6 +15611,64 @@ TEST_F(StudySolveTest, ABeamUnderAForceAlongItsLengthBendsByQLToTheFourthOverEig
   }
 }
 
+// The case file of a Nastran study of a block beside a clamped beam, a nodal force on the beam's
+// tip and a force on the block, read by Python's json as valid JSON, no key twice: of the
+// conditions, those on the beam alone say "on_beam" (true), those on the block leave it out.
+TEST_F(StudySolveTest, TheCaseFileTellsTheConditionsOnABeamFromThoseBesideIt) {
+  useSystem(1);
+  auto* library = newProject<Fem::ProjectCrossSection>("Sections");
+  auto* section = dynamic_cast<Fem::CrossSectionObject*>(library->add_object("Fem::CrossSectionObject", "Bar"));
+  ASSERT_NE(section, nullptr);
+  section->initMyCrossSection(kvNum::BEAM_RECTANGLE, "m");
+  section->getMyCrossSection()->setDimensionData({0.01, 0.02, 0.02, 0.04, 0.02, 0.01, 0.005});
+  group->Mesher.set_value(1L);  // the standard mesher meshes lines
+  Fem::FemPart* block = addPart(BRepPrimAPI_MakeBox(gp_Pnt(0.0, 0.0, -2.0), 1.0, 1.0, 1.0).Shape(), "Block");
+  Fem::FemPart* member = memberAlongX(1.0, *section);
+  meshAll(0.5);
+  ASSERT_TRUE(group->isPartMeshed(block->getObjectId()) && group->isPartMeshed(member->getObjectId())) << errors();
+  ASSERT_TRUE(clampedAtTheOrigin(member));
+  addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Base", block, faceAt(block, 2, -2.0));
+  auto* tip = addCondition<Fem::FemBCNodalForce>("Fem::FemBCNodalForce", "Tip", member, vertexAt(member, 1, 0, 0));
+  auto* push = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Push", block, faceAt(block, 2, -1.0));
+  ASSERT_NE(tip, nullptr);
+  ASSERT_NE(push, nullptr);
+  for (Obj::PropertyBCForce* f : {&tip->ForceX, &tip->ForceY, &tip->ForceZ, &push->ForceX, &push->ForceY, &push->ForceZ}) {
+    f->setLoadValueType_NoEvent(kvGph::Constant);
+    f->set_value(0.0);
+  }
+  tip->ForceZ.set_value(100.0);
+  push->ForceZ.set_value(-100.0);
+  const fs::path folder = femtest::freshFolder("case file of a beam");
+  markReady();
+  console.errors.clear();
+  // The export collects the study's case for Nastran before it writes the deck, which it then
+  // refuses here for the beam's edges (Nastran's mesh has no card for them): the case is the
+  // hub's either way.
+  exportDeck("Nastran", folder / "Nastran");
+  const std::string file = (folder / "case.json").string();
+  ASSERT_TRUE(kvCAE::GetCaeHub()->writeJson(file));
+  const char* script = R"PY(
+import json, sys
+def refuse(name):
+    raise ValueError('not JSON: ' + name)
+def once(pairs):
+    keys = [k for k, _ in pairs]
+    if len(keys) != len(set(keys)):
+        raise ValueError('a key twice')
+    return dict(pairs)
+d = json.load(open(sys.argv[1], encoding='utf-8'), parse_constant=refuse, object_pairs_hook=once)
+p = [p for p in d['projects'] if p['proj_id'] == d['active_proj_id']][0]
+print(d['solver'])
+for b in sorted(p['boundarycondition']['BCs'], key=lambda b: b['name']):
+    print(b['name'], repr(b['on_beam']) if 'on_beam' in b else '-')
+)PY";
+  const femtest::ToolResult r = femtest::runTool(QStringLiteral("/usr/bin/python3"),
+                                                 {QStringLiteral("-c"), QString::fromUtf8(script), QString::fromStdString(file)});
+  ASSERT_TRUE(r.finished) << r.err;
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_EQ(r.out, "Nastran\nBase -\nPush -\nRoot True\nTip True\n");
+}
+
 // A square plate a x a of shells, t thick, under a uniform pressure q on its face: its centre
 // sinks by alpha q a^4 / D, D = E t^3 / (12 (1 - nu^2)), alpha 0.00126532 with its edges clamped
 // and 0.00406235 with them held in translation alone (simply supported; Navier's series for
@@ -16098,6 +16192,18 @@ class UnitSwitchDeckTest : public StudySolveTest {
       writtenIn(root / "away", away);
     }
   }
+  /// The cell volumes VTK's reader found (vtu_cells.py): one for each element of the mesh, each
+  /// positive, together `volume`.
+  void expectCellsFill(const QJsonArray& volumes, double volume) {
+    EXPECT_EQ(volumes.size(), group->Elements.get_value());
+    double sum = 0.0, least = 1.0;
+    for (const QJsonValue& v : volumes) {
+      sum += v.toDouble();
+      least = std::min(least, v.toDouble());
+    }
+    EXPECT_GT(least, 0.0);
+    EXPECT_NEAR(sum, volume, 1e-9 * volume);
+  }
   int models = 0;
   /// A new folder in the temporary folder, its path free of blanks and commas, removed at the
   /// test's end.
@@ -16433,20 +16539,32 @@ TEST_F(UnitSwitchDeckTest, AParticlePartsMassKeepsItsSizeThroughSwitchesSavingAn
       return 0.0;
     }
     const std::string starter = femtest::fileText((folder / "radioss_korvan_0000.rad").string());
-    static const std::regex unitCard(R"(\n/UNIT/\d+\nCurrent Korvan unit system\n *(\S+) )");
-    static const std::regex sphCard("\n/PROP/SPH/\\d+/\\d+\n[^\n]*\n#[^\n]*\n *(\\S+) ");
+    // The first field of each card's data line, as the starter reads it: its columns 1 to 20
+    // (the mass unit; the particles' mass mp), the value right-aligned within them.
+    static const std::regex unitCard(R"(\n/UNIT/\d+\nCurrent Korvan unit system\n([^\n]*)\n)");
+    static const std::regex sphCard("\n/PROP/SPH/\\d+/\\d+\n[^\n]*\n#[^\n]*\n([^\n]*)\n");
     std::smatch unit, mass;
     if (!std::regex_search(starter, unit, unitCard) || !std::regex_search(starter, mass, sphCard)) {
       ADD_FAILURE() << starter;
       return 0.0;
     }
+    const auto firstField = [](const std::string& line) {
+      const std::string field = line.substr(0, 20);
+      EXPECT_EQ(line.size() > 20 ? line[20] : ' ', ' ') << line;  // the next field starts blank
+      EXPECT_TRUE(field.size() == 20 && field.back() != ' ') << line;
+      return field.substr(std::min(field.find_first_not_of(' '), field.size()));
+    };
     const std::map<std::string, double> kilograms{{"kg", 1.0}, {"Mg", 1000.0}, {"g", 0.001}};
-    const auto found = kilograms.find(unit[1].str());
+    const auto found = kilograms.find(firstField(unit[1].str()));
     if (found == kilograms.end()) {
       ADD_FAILURE() << unit[1].str();
       return 0.0;
     }
-    return std::stod(mass[1].str()) * found->second;
+    const std::string mp = firstField(mass[1].str());
+    std::size_t used = 0;
+    const double value = std::stod(mp, &used);
+    EXPECT_EQ(used, mp.size()) << mp;
+    return value * found->second;
   };
   EXPECT_NEAR(starterMassInKg(), 1.0, 1e-12);
   for (int system : {3, 6, 1, 3}) {
@@ -16518,15 +16636,7 @@ TEST_F(UnitSwitchDeckTest, ResultsExportedAfterASwitchStandOnTheMeshTheyWereSolv
         EXPECT_TRUE(cells["finite_" + it.key().mid(7)].toBool()) << it.key().toStdString();
       }
     EXPECT_GT(arrays, 0);
-    const QJsonArray volumes = cells["volumes"].toArray();
-    EXPECT_EQ(volumes.size(), group->Elements.get_value());
-    double volume = 0.0, least = 1.0;
-    for (const QJsonValue& v : volumes) {
-      volume += v.toDouble();
-      least = std::min(least, v.toDouble());
-    }
-    EXPECT_GT(least, 0.0);
-    EXPECT_NEAR(volume, 0.5, 1e-9);
+    expectCellsFill(cells["volumes"].toArray(), 0.5);
   };
   standsOnTheBox(out / "first_00001.vtu");
   for (int system : {3, 4, 10, 1}) {
@@ -16587,6 +16697,11 @@ TEST_F(UnitSwitchDeckTest, ModesNotHeldAfterAChangeOrASwitchAreExportedFromTheRu
   double largest = 0.0;
   for (const QJsonValue& w : points["W"].toArray()) largest = std::max(largest, std::abs(w.toDouble()));
   EXPECT_GT(largest, 0.0);
+  // And both files' cells, each forward, fill the box's 0.5 m³ (the later exports are these files).
+  for (const fs::path& vtu : {out / "first_00002.vtu", out / "first-mode2.vtu"}) {
+    SCOPED_TRACE(vtu.filename().string());
+    expectCellsFill(femtest::runPythonJson("vtu_cells.py", {QString::fromStdString(vtu.string())})["volumes"].toArray(), 0.5);
+  }
   // A change of the model first, which puts the run out of date and leaves the hub the sets of
   // its log, then switches, which clear them: the export of every set still writes every mode
   // of the run (it wrote the first alone, the one the hub knew, and told the export as done).
@@ -16855,6 +16970,35 @@ TEST_F(UnitSwitchDeckTest, TheOpenFoamCaseOfAFlowIsTheSameThroughSwitches) {
         return true;
       },
       {"OpenFOAM"});
+  if (!fs::exists(kFoamBashrc)) GTEST_SKIP() << "OpenFOAM is not installed";
+  // OpenFOAM's checkMesh finds each case written sound: in every system of a length unit and back
+  // the same cells, and every case (meshed again away too) the box of 0.05 x 0.05 x 0.1 of the
+  // length unit it was made in, in metres, with no cell of no or negative volume.
+  ASSERT_EQ(madeFolders.size(), 6u);
+  for (const fs::path& root : madeFolders) {
+    SCOPED_TRACE(root.string());
+    // The length unit of the model, in metres: that of any of the systems it was switched through.
+    double metres = 0.0;
+    for (const auto& entry : fs::directory_iterator(root))
+      if (const std::string name = entry.path().filename().string(); name.find_first_not_of("0123456789") == std::string::npos)
+        metres = kvCAE::DeckUnitSystem::between(unsigned(std::stoul(name)), 1).value(kvUnit::kvqLength, 1.0);
+    ASSERT_GT(metres, 0.0);
+    const double volume = 0.05 * 0.05 * 0.1 * metres * metres * metres;
+    long firstCells = -1;
+    for (const auto& entry : fs::directory_iterator(root)) {
+      const std::string name = entry.path().filename().string();
+      SCOPED_TRACE(name);
+      const fs::path foamCase = entry.path() / "OpenFOAM" / "korvan_openfoam_case";
+      ASSERT_TRUE(fs::is_directory(foamCase));
+      const MeshCheck check = checkMeshOf(foamCase);
+      if (name != "away") {
+        if (firstCells < 0) firstCells = check.cells;
+        EXPECT_EQ(check.cells, firstCells);
+      }
+      EXPECT_GT(check.least, 0.0) << check.run.out;
+      EXPECT_NEAR(check.total, volume, 1e-5 * volume) << check.run.out;
+    }
+  }
 }
 
 TEST_F(UnitSwitchDeckTest, ThePalaceConfigurationOfAnElectrostaticBoxIsTheSameThroughSwitches) {

@@ -581,10 +581,56 @@ TEST(GmshDriver, CodeAsterConditionsOnNodesOrBoundaryFacesArePointGroups) {
       << r.out;
 }
 
+namespace {
+
+// What gmsh reads of a whole MSH file of solids: "nodes <count> solids <name>/<nodes>=<count> ..."
+// and "least <v> total <v> jacobian <v> gauss <v>": the least and the summed volume of the solids'
+// corners (a hexahedron as six tetrahedra about its diagonal 0-6), the least Jacobian
+// determinant at the Gauss points of gmsh's own element maths and its integral over the solids.
+const char* kWholeSolids = R"PY(
+import sys, gmsh
+gmsh.initialize(readConfigFiles=False)
+gmsh.option.setNumber('General.Terminal', 0)
+gmsh.open(sys.argv[1])
+tags, xyz, _ = gmsh.model.mesh.getNodes()
+at = {int(t): xyz[3 * k:3 * k + 3] for k, t in enumerate(tags)}
+def tet(a, b, c, d):
+    u = [b[i] - a[i] for i in range(3)]; v = [c[i] - a[i] for i in range(3)]; w = [d[i] - a[i] for i in range(3)]
+    return (u[0] * (v[1] * w[2] - v[2] * w[1]) - u[1] * (v[0] * w[2] - v[2] * w[0]) + u[2] * (v[0] * w[1] - v[1] * w[0])) / 6
+def corners(p):
+    if len(p) == 4:
+        return tet(*p)
+    # A hexahedron of gmsh's order (bottom 0-3, top 4-7) as six tetrahedra about the diagonal 0-6.
+    return sum(tet(p[0], p[a], p[b], p[6]) for a, b in ((1, 2), (2, 3), (3, 7), (7, 4), (4, 5), (5, 1)))
+solids, least, total, gauss, jacobian = {}, 1e300, 0.0, 0.0, 1e300
+types, elements, nodes = gmsh.model.mesh.getElements(3)
+for t, tg, nd in zip(types, elements, nodes):
+    name, dim, order, count, _, _ = gmsh.model.mesh.getElementProperties(t)
+    solids['%s/%d' % (name.split()[0], count)] = solids.get('%s/%d' % (name.split()[0], count), 0) + len(tg)
+    n = len(nd) // len(tg)
+    for k in range(len(tg)):
+        v = corners([at[int(x)] for x in nd[k * n:k * n + (8 if n > 10 else 4)]])
+        least = min(least, v)
+        total += v
+    local, weights = gmsh.model.mesh.getIntegrationPoints(t, 'Gauss4')
+    _, dets, _ = gmsh.model.mesh.getJacobians(t, local)
+    q = len(weights)
+    for k in range(len(tg)):
+        d = dets[k * q:(k + 1) * q]
+        jacobian = min(jacobian, min(d))
+        gauss += sum(x * w for x, w in zip(d, weights))
+print('nodes', len(at), 'solids', ' '.join('%s=%d' % kv for kv in sorted(solids.items())))
+print('least %.17g total %.17g jacobian %.17g gauss %.17g' % (least, total, jacobian, gauss))
+)PY";
+
+}  // namespace
+
 // For Code_Aster a support on the side of a solid holds every node of that side, of every solid
 // kind: gmsh reads a point cell of the condition's group on each node of the volumes at x = 0.
 // A side of a 27-node hexahedron has a centre node that its 8-node face leaves out, and the
-// group held the face's nodes alone, so the support left the centres free.
+// group held the face's nodes alone, so the support left the centres free. The side's points
+// leave the solids as they are: gmsh reads the whole file's nodes, each solid once with its full
+// node count, forward by its corners and by its own Jacobians, their volumes the box's.
 TEST(GmshDriver, CodeAsterSupportsOnTheSideOfABoxHoldEveryNodeOfTheSide) {
   const char* script = R"PY(
 import sys, gmsh
@@ -613,8 +659,10 @@ print('side', len(side), 'held', len(held), 'missing', len(side - set(n for n, x
     const char* kind;
     int order;
     bool complete;
+    const char* solids;  // gmsh's name of the solids and their node count
   };
-  for (const Case& c : {Case{"tet", 2, false}, Case{"hex", 2, false}, Case{"hex", 2, true}}) {
+  for (const Case& c : {Case{"tet", 2, false, "Tetrahedron/10"}, Case{"hex", 2, false, "Hexahedron/20"},
+                        Case{"hex", 2, true, "Hexahedron/27"}}) {
     const std::string name = std::string(c.kind) + std::to_string(c.order) + (c.complete ? " complete" : "");
     SCOPED_TRACE(name);
     SolverMeshTest::Box box = SolverMeshTest::makeBox(c.kind, c.order, false, "gmsh aster sides " + name, c.complete);
@@ -639,6 +687,21 @@ print('side', len(side), 'held', len(held), 'missing', len(side - set(n for n, x
     EXPECT_EQ(held, side) << r.out;
     EXPECT_EQ(missing, 0u) << r.out;
     EXPECT_EQ(off, 0u) << r.out;
+
+    const DriverTest::Run whole = run({KORVAN_PYTHON3, "-c", kWholeSolids, file});
+    ASSERT_TRUE(whole.ok) << whole.err;
+    std::istringstream read(whole.out);
+    std::string nodesWord, solidsWord, solids, v1, v2, v3, v4;
+    long nodes = -1;
+    double least = -1, total = 0, jacobian = -1, gauss = 0;
+    read >> nodesWord >> nodes >> solidsWord >> solids >> v1 >> least >> v2 >> total >> v3 >> jacobian >> v4 >> gauss;
+    ASSERT_EQ(v4, "gauss") << whole.out;
+    EXPECT_EQ(nodes, long(box.mesh->get_number_of_nodes())) << whole.out;
+    EXPECT_EQ(solids, std::string(c.solids) + "=" + std::to_string(box.mesh->get_volumes_count())) << whole.out;
+    EXPECT_GT(least, 0.0) << whole.out;
+    EXPECT_GT(jacobian, 0.0) << whole.out;
+    EXPECT_NEAR(total, box.volume, 1e-12 * box.volume) << whole.out;
+    EXPECT_NEAR(gauss, box.volume, 1e-10 * box.volume) << whole.out;  // a sum of many rounded weights
   }
 }
 
