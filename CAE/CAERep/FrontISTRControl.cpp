@@ -177,7 +177,7 @@ void holdSprings(unsigned id, CAEBC* bc, unsigned steps, GroupMap& boundaries) {
 }
 
 // The body loads of a structure, which move it: none of them heats it.
-bool structuralBodyKind(BCType type) {
+bool structuralBodyKind(int type) {
   return type == BC_BODY_FORCE || type == BC_BODY_ACCELERATION || type == BC_EARTH_GRAVITY ||
          type == BC_ROTATIONAL_VELOCITY;
 }
@@ -197,6 +197,22 @@ bool structuralKind(int type) {
     default: return false;
   }
 }
+
+// The heat a part makes within itself, the one heat load that is a body condition.
+bool thermalBodyKind(int type) { return type == BC_INTERNAL_HEAT_GENERATION; }
+
+// The heat loads and conditions, which heat a part: none of them holds or moves it.
+bool thermalKind(int type) {
+  switch (type) {
+    case BC_CONVECTION:
+    case BC_RADIATION:
+    case BC_HEAT_FLOW:
+    case BC_HEAT_FLUX:
+    case BC_NODAL_HEAT_FLUX:
+    case BC_PERFECTLY_INSULATED: return true;
+    default: return thermalBodyKind(type);
+  }
+}
 }  // namespace
 
 bool FrontISTRControl::writeControlBCs(std::ofstream& out, CAESet* set, bool transient, ePhysicsType physics,
@@ -207,10 +223,6 @@ bool FrontISTRControl::writeControlBCs(std::ofstream& out, CAESet* set, bool tra
   FrontCtrlStructural& s = *structuralWriter;
   FrontCtrlThermal& t = *thermalWriter;
   bool temperature = false;
-  auto thermalKind = [](BCType type) {
-    return type == BC_CONVECTION || type == BC_RADIATION || type == BC_HEAT_FLOW || type == BC_HEAT_FLUX ||
-           type == BC_NODAL_HEAT_FLUX || type == BC_PERFECTLY_INSULATED || type == BC_INTERNAL_HEAT_GENERATION;
-  };
   for (const auto& [id, bc] : bcs) {
     if (!bc) continue;
     // Only shells give nodes rotations here: the mesh leaves beam and truss parts out, so a
@@ -306,27 +318,13 @@ bool FrontISTRControl::writeControlBCs(std::ofstream& out, CAESet* set, bool tra
 
 bool FrontISTRControl::writesCondition(int type, ePhysicsType physics) {
   if (structuralKind(type)) return physics != PHYSICS_THERMAL;
-  switch (type) {
-    case BC_TEMPERATURE: return physics == PHYSICS_STRUCTURAL || physics == PHYSICS_THERMAL;
-    case BC_CONVECTION:
-    case BC_RADIATION:
-    case BC_HEAT_FLOW:
-    case BC_HEAT_FLUX:
-    case BC_NODAL_HEAT_FLUX:
-    case BC_PERFECTLY_INSULATED: return physics == PHYSICS_THERMAL;
-    default: return false;
-  }
+  if (type == BC_TEMPERATURE) return physics == PHYSICS_STRUCTURAL || physics == PHYSICS_THERMAL;
+  return thermalKind(type) && !thermalBodyKind(type) && physics == PHYSICS_THERMAL;
 }
 
 bool FrontISTRControl::writesBodyCondition(int type, ePhysicsType physics) {
-  switch (type) {
-    case BC_BODY_FORCE:
-    case BC_BODY_ACCELERATION:
-    case BC_EARTH_GRAVITY:
-    case BC_ROTATIONAL_VELOCITY: return physics != PHYSICS_THERMAL;
-    case BC_INTERNAL_HEAT_GENERATION: return physics == PHYSICS_THERMAL;
-    default: return false;
-  }
+  if (structuralBodyKind(type)) return physics != PHYSICS_THERMAL;
+  return thermalBodyKind(type) && physics == PHYSICS_THERMAL;
 }
 
 bool FrontISTRControl::writeControlInitials(std::ofstream& out, CAEICS* ics, const CAEDCS* parts) {
