@@ -517,6 +517,12 @@ TEST_F(EngineFemWorkflow, AFileOfProjectsOfUnknownClassesLeavesTheSessionAsItWas
     units->systems.system = chosen;
     project->onUnitsChanged(units->systems);
   };
+  // The tests after this one find the session's unit system as it was, whatever happens here.
+  struct KeepSystem {
+    kvUnit::UnitsHub* units;
+    kvUnit::UnitSystemType system;
+    ~KeepSystem() { units->systems.system = system; }
+  } keep{units, system};
   useSystem(other);
   ASSERT_EQ(call("doc.save", {{"doc", doc}, {"path", QString::fromStdString(inMillimetres)}}).rc, 0);
   useSystem(system);
