@@ -528,15 +528,8 @@ TEST_F(EngineFemWorkflow, AFileOfProjectsOfUnknownClassesLeavesTheSessionAsItWas
   useSystem(system);
   const Call saved = call("doc.save", {{"doc", doc}, {"path", QString::fromStdString(own)}});
   ASSERT_EQ(saved.rc, 0) << saved.text;
-  const char* rename =
-      "import h5py, shutil, sys\n"
-      "shutil.copyfile(sys.argv[1], sys.argv[2])\n"
-      "with h5py.File(sys.argv[2], 'r+') as f:\n"
-      "    for group in f['Tree'].values():\n"
-      "        group.attrs['ClassType'] = 'Nowhere::Project'\n";
-  QProcess python;
-  python.start(KORVAN_PYTHON3, {"-c", rename, QString::fromStdString(inMillimetres), QString::fromStdString(unknown)});
-  ASSERT_TRUE(python.waitForFinished(60000) && python.exitCode() == 0) << python.readAllStandardError().toStdString();
+  std::string why;
+  ASSERT_TRUE(enginetest::copyWithProjectClass(inMillimetres, unknown, "Nowhere::Project", why)) << why;
   const Call shownBefore = call("obj.get", {{"doc", doc}, {"name", "Tip load"}, {"prop", "Force Z"}});
   ASSERT_EQ(shownBefore.rc, 0) << shownBefore.text;
 
