@@ -122,9 +122,9 @@ void collectObjectIds(const Hdf5Group* group, std::vector<unsigned int>& ids) {
 /// The project groups of a file's tree that a read creates projects from, with their ids.
 /// False, with the reason, for what no read can open: a project without a name, a name or an
 /// id stored twice, an id 0 and an id that leaves no room for the ids of new objects. Groups
-/// of classes that are unknown or no project are passed over (with a warning when `warnSkipped`).
+/// of classes that are unknown or no project are passed over, each said in `skipped` when given.
 bool indexTree(const Hdf5Group* tree, std::vector<StoredProject>& projects, std::string& reason,
-               bool warnSkipped) {
+               std::vector<std::string>* skipped) {
   projects.clear();
   if (!tree) {
     reason = "it has no tree";
@@ -143,11 +143,11 @@ bool indexTree(const Hdf5Group* tree, std::vector<StoredProject>& projects, std:
                           {}};
     const ClassKind kind = classKind(project.classType, Project::getClassTypeId());
     if (kind != ClassKind::Fits) {
-      if (warnSkipped) {
-        warn("The project group /Tree/" + project.member + " holds " +
-             (kind == ClassKind::Unknown ? "a class that is not known"
-                                         : "a class that is no project") +
-             " ('" + project.classType + "') and is skipped.");
+      if (skipped) {
+        skipped->push_back("The project group /Tree/" + project.member + " holds " +
+                           (kind == ClassKind::Unknown ? "a class that is not known"
+                                                       : "a class that is no project") +
+                           " ('" + project.classType + "') and is skipped.");
       }
       continue;
     }
@@ -274,7 +274,7 @@ std::string temperatureScaleOutsideSystem(const Hdf5Group* root) {
 
 bool ApplicationDPImporter::checkTree(const Hdf5Group* tree, std::string& reason) {
   std::vector<StoredProject> projects;
-  return indexTree(tree, projects, reason, false);
+  return indexTree(tree, projects, reason, nullptr);
 }
 
 ApplicationDPImporter::ApplicationDPImporter(Application* application) : mApplication(application) {}
@@ -446,10 +446,17 @@ bool ApplicationDPImporter::resume_hdf5DB(const std::string& path) {
   // beside the projects that are open.
   std::vector<StoredProject> projects;
   std::string reason;
-  if (!indexTree(dynamic_cast<const Hdf5Group*>(root->getElement("Tree")), projects, reason,
-                 true)) {
-    return fail("The project file " + path + " cannot be opened: " + reason + ".");
+  std::vector<std::string> skipped;
+  const bool indexed = indexTree(dynamic_cast<const Hdf5Group*>(root->getElement("Tree")), projects, reason, &skipped);
+  // A file of projects that are all passed over opens nothing: it is refused before its units
+  // reach the session, and before it becomes the file that a save in place writes over.
+  if (indexed && projects.empty() && !skipped.empty()) {
+    std::string text = "The project file " + path + " cannot be opened: none of its projects can be opened:";
+    for (const std::string& line : skipped) text += " " + line;
+    return fail(text);
   }
+  for (const std::string& line : skipped) warn(line);
+  if (!indexed) return fail("The project file " + path + " cannot be opened: " + reason + ".");
   for (const StoredProject& project : projects) {
     if (mApplication->get_project(project.name.c_str())) {
       return fail("The project name '" + project.name + "' of the file is already in use.");

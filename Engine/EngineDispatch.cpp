@@ -386,9 +386,11 @@ int EngineHost::runBuiltIn(const std::string& method, const QJsonObject& args, s
         ++read;
       }
     }
-    // A file whose projects are all of classes this program does not know (a FEM study opened
-    // where the FEM model is not loaded) opens nothing, yet the model makes it the file that a
-    // save in place writes: the next save of any project open here would write over it.
+    // The model refuses a file whose projects are all of classes this program does not know (a
+    // FEM study opened where the FEM model is not loaded); one whose projects it passes over
+    // all the same (a class it knows but cannot make) opens nothing either, yet the model makes
+    // it the file that a save in place writes: the next save of any project open here would
+    // write over it.
     if (read == 0 && console.warned()) {
       app->setApplicationFile(previousFile.c_str());
       return reply::error(

@@ -487,3 +487,65 @@ TEST_F(EngineFemWorkflow, AHostThatExitsWithAStudyOpenEndsCleanly) {
 }
 
 }  // namespace
+
+namespace {
+
+// A file whose projects are all of classes nobody knows, stored in another unit system and in
+// another folder, opens nothing: the open fails and leaves the session as it was, its unit
+// system, the values the engine shows, the file a save in place writes and the folder of that
+// file, where the failed open had taken the file's units into the session (the force shown in
+// the file's units) and copied the open study's folder beside the file it could not open.
+TEST_F(EngineFemWorkflow, AFileOfProjectsOfUnknownClassesLeavesTheSessionAsItWas) {
+  if (!PythonPeer::usable(KORVAN_PYTHON3, "h5py")) GTEST_SKIP() << "no python3 with h5py to make the file";
+  const std::string home = freshFolder("unknown classes");
+  const std::string own = home + "/own/study.kvdb", inMillimetres = home + "/mm/study.kvdb";
+  const std::string elsewhere = home + "/elsewhere, é", unknown = elsewhere + "/unknown.kvdb";
+  QDir().mkpath(QString::fromStdString(home + "/own"));
+  QDir().mkpath(QString::fromStdString(home + "/mm"));
+  QDir().mkpath(QString::fromStdString(elsewhere));
+  const QString doc = newFemProject("Study");
+  add(doc, "Fem::FemGeometryGroup", "Geometry");
+  add(doc, "Fem::FemStudy", "Static");
+  add(doc, "Fem::FemBCForce", "Tip load");
+  ASSERT_EQ(call("obj.set", {{"doc", doc}, {"name", "Tip load"}, {"prop", "Force Z"}, {"value", 1234.5}}).rc, 0);
+  Obj::Project* project = Obj::Application::_pcSingleton->get_project(doc.toUtf8().constData());
+  ASSERT_NE(project, nullptr);
+  kvUnit::UnitsHub* units = kvUnit::UnitsHub::_pcSingleton;
+  const kvUnit::UnitSystemType system = units->systems.system;
+  const kvUnit::UnitSystemType other = system == kvUnit::NMMTON_STANDARD ? kvUnit::SI_UNITS : kvUnit::NMMTON_STANDARD;
+  auto useSystem = [&](kvUnit::UnitSystemType chosen) {
+    units->systems.system = chosen;
+    project->onUnitsChanged(units->systems);
+  };
+  // The tests after this one find the session's unit system as it was, whatever happens here.
+  struct KeepSystem {
+    kvUnit::UnitsHub* units;
+    kvUnit::UnitSystemType system;
+    ~KeepSystem() { units->systems.system = system; }
+  } keep{units, system};
+  useSystem(other);
+  ASSERT_EQ(call("doc.save", {{"doc", doc}, {"path", QString::fromStdString(inMillimetres)}}).rc, 0);
+  useSystem(system);
+  const Call saved = call("doc.save", {{"doc", doc}, {"path", QString::fromStdString(own)}});
+  ASSERT_EQ(saved.rc, 0) << saved.text;
+  std::string why;
+  ASSERT_TRUE(enginetest::copyWithProjectClass(inMillimetres, unknown, "Nowhere::Project", why)) << why;
+  const Call shownBefore = call("obj.get", {{"doc", doc}, {"name", "Tip load"}, {"prop", "Force Z"}});
+  ASSERT_EQ(shownBefore.rc, 0) << shownBefore.text;
+
+  const Call opened = call("doc.open", {{"path", QString::fromStdString(unknown)}});
+  EXPECT_EQ(opened.rc, 2) << opened.text;
+  const QString message = opened.reply.value("error").toString();
+  EXPECT_TRUE(message.startsWith(QString::fromStdString("resume_from_file failed: " + unknown)) &&
+              message.contains("none of its projects can be opened"))
+      << opened.text;
+  EXPECT_TRUE(message.contains("('Nowhere::Project') and is skipped.")) << opened.text;
+  EXPECT_EQ(units->systems.system, system);
+  const Call shownAfter = call("obj.get", {{"doc", doc}, {"name", "Tip load"}, {"prop", "Force Z"}});
+  EXPECT_EQ(shownAfter.reply.value("value"), shownBefore.reply.value("value")) << shownAfter.text;
+  EXPECT_EQ(QDir(QString::fromStdString(elsewhere)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+            QStringList{"unknown.kvdb"});
+  EXPECT_EQ(call("doc.save", {{"doc", doc}}).reply.value("saved").toString().toStdString(), own);
+}
+
+}  // namespace

@@ -211,4 +211,19 @@ std::string readFile(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+bool copyWithProjectClass(const std::string& file, const std::string& copy, const std::string& className,
+                          std::string& why) {
+  const char* rename =
+      "import h5py, shutil, sys\n"
+      "shutil.copyfile(sys.argv[1], sys.argv[2])\n"
+      "with h5py.File(sys.argv[2], 'r+') as f:\n"
+      "    for group in f['Tree'].values():\n"
+      "        group.attrs['ClassType'] = sys.argv[3]\n";
+  const ToolResult renaming =
+      runTool(QStringLiteral(KORVAN_PYTHON3), {"-c", rename, QString::fromStdString(file), QString::fromStdString(copy),
+                                               QString::fromStdString(className)});
+  why = renaming.err;
+  return renaming.finished && renaming.exitCode == 0;
+}
+
 }  // namespace enginetest

@@ -66,6 +66,12 @@ QProcessEnvironment cliEnvironment(const std::string& home);
 
 std::string readFile(const std::string& path);
 
+/// Copies the project file `file` to `copy` with every project of its tree of the class
+/// `className` (one this program does not know), through python3 with h5py; false, with what
+/// python3 said, when it could not.
+bool copyWithProjectClass(const std::string& file, const std::string& copy, const std::string& className,
+                          std::string& why);
+
 /// A test object with a property of every kind the methods know, a read-only one and a vector;
 /// its recompute fails while Fail is set, and throws what is no standard exception (as Open
 /// CASCADE's failures are not) while Throw is set.

@@ -259,15 +259,9 @@ TEST(KvmCliCommandLine, AFileOfProjectsItCannotOpenIsAFailedOpen) {
   // opened by the engine of this process.
   if (!PythonPeer::usable(kPython.toStdString(), "h5py")) GTEST_SKIP() << "no python3 with h5py";
   const std::string renamed = home + "/renamed.kvdb";
-  const char* rename =
-      "import h5py, shutil, sys\n"
-      "shutil.copyfile(sys.argv[1], sys.argv[2])\n"
-      "with h5py.File(sys.argv[2], 'r+') as f:\n"
-      "    for group in f['Tree'].values():\n"
-      "        group.attrs['ClassType'] = 'Nowhere::Project'\n";
-  const ToolResult renaming =
-      runTool(kPython, {"-c", rename, QString::fromStdString(file), QString::fromStdString(renamed)});
-  ASSERT_TRUE(renaming.finished && renaming.exitCode == 0) << "h5py did not rename the class: " << renaming.err;
+  std::string why;
+  ASSERT_TRUE(enginetest::copyWithProjectClass(file, renamed, "Nowhere::Project", why))
+      << "h5py did not rename the class: " << why;
   const std::string copy = enginetest::readFile(renamed);
   const std::string own = home + "/own.kvdb";
   ASSERT_EQ(enginetest::call("doc.new", "{\"name\":\"Mine\"}").rc, 0);
