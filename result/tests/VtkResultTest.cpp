@@ -872,6 +872,12 @@ TEST(VtkResults, AnArrayOfALaterTimeStepAloneIsRefused) {
       {"the first step and a later one", true, array("0", "1 2 3 4") + array("1", "5 6 7 8"), false},
       {"a later step without time values", false, array("1", "1 2 3 4"), false},
       {"no step", true, array("", "1 2 3 4"), false},
+      // An array may list the steps it is given for: VTK reads it for each, as far as the grid
+      // has time values (three here).
+      {"the first step among those listed", true, array("0 1", "1 2 3 4"), false},
+      {"the first step listed after a later one", true, array("2  0", "1 2 3 4"), false},
+      {"later steps alone, listed", true, array("1 2", "1 2 3 4"), true},
+      {"the first step listed beyond the time values", true, array("1 2 1 0", "1 2 3 4"), true},
   };
   const auto read = [](const ResultDataSet* set) {
     const ResultDataEntry* e = set ? set->getEntry("pd") : nullptr;
