@@ -1005,6 +1005,22 @@ TEST(ResultMutants, HostileFilesAreRefusedByTheVtkReaders) {
     std::filesystem::copy_file(entry.path(), dir / entry.path().filename());
     files.push_back(dir / entry.path().filename());
   }
+  // VTK's grid reader reads the grid whatever data set the file's type names: each grid again
+  // with a type that names an element of the grid itself, refused alike.
+  for (const std::filesystem::path& grid : std::vector<std::filesystem::path>(files)) {
+    if (grid.extension() != ".vtu") continue;
+    const std::string text = kvRstTest::readFile(grid);
+    const std::string from = "VTKFile type=\"UnstructuredGrid\"";
+    const std::size_t at = text.find(from);
+    if (at == std::string::npos) continue;
+    for (const char* type : {"Piece", "DataArray", "Cells", "Points"}) {
+      std::string renamed = text;
+      renamed.replace(at, from.size(), std::string("VTKFile type=\"") + type + "\"");
+      const auto file = dir / (grid.stem().string() + "_typed_" + type + ".vtu");
+      kvRstTest::writeFile(file, renamed);
+      files.push_back(file);
+    }
+  }
   // The file as the piece of a partitioned grid and as the data set of a collection.
   auto besideIt = [&](const std::filesystem::path& f, const char* extension, const std::string& text) {
     const auto index = f.string() + extension;

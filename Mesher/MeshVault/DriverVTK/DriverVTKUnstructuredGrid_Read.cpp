@@ -257,6 +257,20 @@ std::size_t timeValueCount(const std::string& values) {
   return count;
 }
 
+// Whether `tag` opens the element of a data set, which declares the time values: of any kind VTK
+// reads, whatever data set the file's type names (its grid reader reads the grid of a file of
+// another type all the same, and the collections' readers take every kind).
+bool dataSetTag(const std::string& tag) {
+  for (const char* kind : {"UnstructuredGrid", "PolyData", "ImageData", "RectilinearGrid", "StructuredGrid",
+                           "HyperTreeGrid", "PUnstructuredGrid", "PPolyData", "PImageData", "PRectilinearGrid",
+                           "PStructuredGrid"}) {
+    const std::size_t n = std::strlen(kind);
+    if (tag.size() > n && tag[0] == '<' && tag.compare(1, n, kind) == 0 && (tag.size() == n + 1 || tag[n + 1] == ' '))
+      return true;
+  }
+  return false;
+}
+
 // Whether VTK's reader fills an array whose "TimeStep" attribute is `steps` for the first time
 // step of a grid of `count` time values: the attribute is empty, or one of the first `count`
 // steps it lists (the first one whatever the count) is 0. A step that is not a plain whole number
@@ -317,9 +331,6 @@ std::string checkHeader(const std::string& path, long long fileSize, bool& isola
   std::set<std::string> firstStep, laterStep;
   std::string section;
   long long pieces = 0;
-  // The data set's element, the one the file's type names (the collections' readers take every
-  // kind VTK reads), which declares the time values.
-  std::string dataset = "<UnstructuredGrid";
   for (std::size_t at = text.find('<'); at != std::string::npos && at < headerEnd; at = text.find('<', at + 1)) {
     const std::size_t end = text.find('>', at);
     if (end == std::string::npos) break;
@@ -327,7 +338,6 @@ std::string checkHeader(const std::string& path, long long fileSize, bool& isola
     for (char& c : tag)
       if (isSpace(c)) c = ' ';
     if (tag.rfind("<VTKFile", 0) == 0) {
-      if (const std::string kind = attribute(tag, "type"); !kind.empty()) dataset = "<" + kind;
       block.compressed = !attribute(tag, "compressor").empty();
       block.bigEndian = attribute(tag, "byte_order") == "BigEndian";
       const std::string type = attribute(tag, "header_type");
@@ -337,10 +347,12 @@ std::string checkHeader(const std::string& path, long long fileSize, bool& isola
         block.wordSize = 4;
       else
         return "the header type \"" + type + "\" is neither UInt32 nor UInt64";
-    } else if (tag.rfind(dataset, 0) == 0 && (tag.size() == dataset.size() || tag[dataset.size()] == ' ')) {
-      const std::string values = attribute(tag, "TimeValues");
-      timeValues = !values.empty();
-      timeValuesRead = timeValueCount(values);
+    } else if (dataSetTag(tag)) {
+      // Of two data sets declaring time values, the fewer values count.
+      if (const std::string values = attribute(tag, "TimeValues"); !values.empty()) {
+        timeValuesRead = timeValues ? std::min(timeValuesRead, timeValueCount(values)) : timeValueCount(values);
+        timeValues = true;
+      }
     } else if (tag.rfind("<Piece", 0) == 0 && (tag.size() == 6 || tag[6] == ' ')) {
       if (piece && onePiece) return "more than one piece";
       piece = true;

@@ -1146,7 +1146,8 @@ TEST(VTKDriver, ElementIdArraysThatNumberNoCellsApartAreNotUsed) {
 // VTK's reader makes the array but fills it only in its own first step, and the cells took their
 // ids and subdomains from whatever memory held. Where VTK reads the file (here for its text
 // array) it is refused; our own reader takes the array's values as before, and an array of the
-// first step, or one naming a step without the grid's time values, is read as written.
+// first step, or one naming a step without the grid's time values, is read as written. The file's type
+// may name another data set than the grid VTK reads.
 TEST(VTKDriver, AnArrayOfALaterTimeStepGivesNoIdsOutOfNothing) {
   KMESHDataMesh source(17, true);
   const std::string file = path("time-steps.vtu");
@@ -1157,8 +1158,12 @@ TEST(VTKDriver, AnArrayOfALaterTimeStepGivesNoIdsOutOfNothing) {
     const char* array;
     const char* step;
     bool timeValues, textArray, refused;
+    // The data set the file's type names: VTK's grid reader reads the grid all the same.
+    const char* type = "UnstructuredGrid";
   } cases[] = {
       {"element ids of step 1, read by VTK", "element_id", "1", true, true, true},
+      {"element ids of step 1 in a file of polygon data, read by VTK", "element_id", "1", true, true, true, "PolyData"},
+      {"element ids of step 1 in a file of pieces, read by VTK", "element_id", "1", true, true, true, "Piece"},
       {"subdomains of step 1, read by VTK", "subdomain_id", "1", true, true, true},
       {"element ids of step 1, read by our reader", "element_id", "1", true, false, false},
       {"element ids of the first step, read by VTK", "element_id", "0", true, true, false},
@@ -1176,6 +1181,9 @@ TEST(VTKDriver, AnArrayOfALaterTimeStepGivesNoIdsOutOfNothing) {
     grid += ">";
     if (c.textArray) grid += "<FieldData><Array type=\"String\" Name=\"note\" NumberOfTuples=\"1\" format=\"ascii\">104 105 0</Array></FieldData>";
     damaged.replace(damaged.find("<UnstructuredGrid>"), 18, grid);
+    const std::string type = "VTKFile type=\"UnstructuredGrid\"";
+    ASSERT_NE(damaged.find(type), std::string::npos);
+    damaged.replace(damaged.find(type), type.size(), std::string("VTKFile type=\"") + c.type + "\"");
     writeFile(file, damaged);
     KMESHDataMesh back(18, true);
     DriverVTKUnstructuredGrid_Read reader;
