@@ -836,6 +836,28 @@ TEST(VTKDriver, DamagedCopiesAndHostileSamplesAreReadWholeOrRefused) {
                                        [&](const std::string& file) { return read(file); });
   EXPECT_GT(samples.tried, 0u) << "no sample in " << KORVAN_HOSTILE_SAMPLES;
   EXPECT_TRUE(samples.failures.empty()) << MutationTest::joined(samples.failures);
+  // VTK's grid reader reads the grid whatever data set the file's type names: the hostile grids
+  // again, their type naming polygon data or an element of the grid itself.
+  const std::filesystem::path typed = path("typed-samples");
+  std::filesystem::remove_all(typed);
+  std::filesystem::create_directories(typed);
+  for (const std::string& folder : {std::string(KORVAN_HOSTILE_SAMPLES), std::string(DRIVERVTK_TEST_DATA)})
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+      if (entry.path().extension() != ".vtu") continue;
+      const std::string text = readFile(entry.path().string());
+      const std::string from = "VTKFile type=\"UnstructuredGrid\"";
+      const std::size_t at = text.find(from);
+      if (at == std::string::npos) continue;
+      for (const char* type : {"PolyData", "Piece", "DataArray", "Cells"}) {
+        std::string renamed = text;
+        renamed.replace(at, from.size(), std::string("VTKFile type=\"") + type + "\"");
+        writeFile((typed / (entry.path().stem().string() + "_" + type + ".vtu")).string(), renamed);
+      }
+    }
+  const MutationTest::SampleRun typedSamples =
+      MutationTest::readHostileSamples(typed.string(), path("typed-sample.vtu"), [&](const std::string& file) { return read(file); });
+  EXPECT_GT(typedSamples.tried, 0u);
+  EXPECT_TRUE(typedSamples.failures.empty()) << MutationTest::joined(typedSamples.failures);
 }
 
 // A text array's data is read from where its offset points: another array's data (offset 0)
