@@ -1010,12 +1010,9 @@ TEST(ResultMutants, HostileFilesAreRefusedByTheVtkReaders) {
   for (const std::filesystem::path& grid : std::vector<std::filesystem::path>(files)) {
     if (grid.extension() != ".vtu") continue;
     const std::string text = kvRstTest::readFile(grid);
-    const std::string from = "VTKFile type=\"UnstructuredGrid\"";
-    const std::size_t at = text.find(from);
-    if (at == std::string::npos) continue;
     for (const char* type : {"Piece", "DataArray", "Cells", "Points"}) {
-      std::string renamed = text;
-      renamed.replace(at, from.size(), std::string("VTKFile type=\"") + type + "\"");
+      const std::string renamed = MutationTest::withVtkFileType(text, type);
+      if (renamed.empty()) break;
       const auto file = dir / (grid.stem().string() + "_typed_" + type + ".vtu");
       kvRstTest::writeFile(file, renamed);
       files.push_back(file);

@@ -845,12 +845,9 @@ TEST(VTKDriver, DamagedCopiesAndHostileSamplesAreReadWholeOrRefused) {
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
       if (entry.path().extension() != ".vtu") continue;
       const std::string text = readFile(entry.path().string());
-      const std::string from = "VTKFile type=\"UnstructuredGrid\"";
-      const std::size_t at = text.find(from);
-      if (at == std::string::npos) continue;
       for (const char* type : {"PolyData", "Piece", "DataArray", "Cells"}) {
-        std::string renamed = text;
-        renamed.replace(at, from.size(), std::string("VTKFile type=\"") + type + "\"");
+        const std::string renamed = MutationTest::withVtkFileType(text, type);
+        if (renamed.empty()) break;
         writeFile((typed / (entry.path().stem().string() + "_" + type + ".vtu")).string(), renamed);
       }
     }
