@@ -1005,6 +1005,19 @@ TEST(ResultMutants, HostileFilesAreRefusedByTheVtkReaders) {
     std::filesystem::copy_file(entry.path(), dir / entry.path().filename());
     files.push_back(dir / entry.path().filename());
   }
+  // VTK's grid reader reads the grid whatever data set the file's type names: each grid again
+  // with a type that names an element of the grid itself, refused alike.
+  for (const std::filesystem::path& grid : std::vector<std::filesystem::path>(files)) {
+    if (grid.extension() != ".vtu") continue;
+    const std::string text = kvRstTest::readFile(grid);
+    for (const char* type : {"Piece", "DataArray", "Cells", "Points"}) {
+      const std::string renamed = MutationTest::withVtkFileType(text, type);
+      if (renamed.empty()) break;
+      const auto file = dir / (grid.stem().string() + "_typed_" + type + ".vtu");
+      kvRstTest::writeFile(file, renamed);
+      files.push_back(file);
+    }
+  }
   // The file as the piece of a partitioned grid and as the data set of a collection.
   auto besideIt = [&](const std::filesystem::path& f, const char* extension, const std::string& text) {
     const auto index = f.string() + extension;
@@ -1127,7 +1140,8 @@ TEST(ResultMutants, VisualFilesReadByTheHubAfterALog) {
 }
 
 // SU2's volume output of a grid declaring time values, its array "pd" given for steps 0 and 1,
-// made again with each array's step drawn from a few (the first, a later one, none, "00") and the
+// made again with each array's step drawn from a few (the first, a later one, none, "00", lists of
+// steps, one listing the first beyond the two time values) and the
 // time values kept or left out, a quarter of the copies damaged further: each is refused, or read
 // with values the file's "pd" arrays hold (VTK's reader leaves an array of a later step alone
 // holding whatever memory held).
@@ -1155,11 +1169,11 @@ TEST(ResultMutants, Su2VolumeOutputsOfEveryTimeStep) {
   const std::string file = (dir / "flow_00001.vtu").string();
   MutationTest::writeBytes(file, grid(true, "0", "1"));
   ASSERT_EQ(read(file), "read");
-  const char* const steps[] = {"0", "1", "2", "00", "-"};
+  const char* const steps[] = {"0", "1", "2", "00", "-", "0 1", "1 0", "1 2", "2 1 0", "1 x 0"};
   const MutationTest::Summary s = MutationTest::runMade(
       file, 38200, 200,
       [&](const std::string& f, std::mt19937_64& rng) {
-        const std::string text = grid(rng() % 4 != 0, steps[rng() % 5], steps[rng() % 5]);
+        const std::string text = grid(rng() % 4 != 0, steps[rng() % std::size(steps)], steps[rng() % std::size(steps)]);
         MutationTest::writeBytes(f, rng() % 4 == 0 ? MutationTest::mutate(text, rng) : text);
       },
       read);
@@ -1169,7 +1183,7 @@ TEST(ResultMutants, Su2VolumeOutputsOfEveryTimeStep) {
 }
 
 // A collection's one data set declaring time values with its array "pd" given for steps drawn
-// from a few (the first, a later one, none, "00"), the data set a grid, polygon data or a
+// from a few (the first, a later one, none, "00", lists of steps), the data set a grid, polygon data or a
 // partitioned grid of one piece, a quarter of the copies damaged further (the data set, or the
 // piece): each is refused, or read with values the file's "pd" arrays hold, never what memory
 // held where VTK's reader left an array of a later step unfilled.
@@ -1246,12 +1260,12 @@ TEST(ResultMutants, VtkCollectionDataSetsOfEveryTimeStep) {
     make(kind, dataSet(kind, true, "1", "1"));
     EXPECT_EQ(read(pvd), "refused");
   }
-  const char* const steps[] = {"0", "1", "2", "00", "-"};
+  const char* const steps[] = {"0", "1", "2", "00", "-", "0 1", "1 0", "1 2", "2 1 0", "1 x 0"};
   const MutationTest::Summary s = MutationTest::runMade(
       pvd, 38400, 300,
       [&](const std::string&, std::mt19937_64& rng) {
         const int kind = int(rng() % 3);
-        const std::string text = dataSet(kind, rng() % 4 != 0, steps[rng() % 5], steps[rng() % 5]);
+        const std::string text = dataSet(kind, rng() % 4 != 0, steps[rng() % std::size(steps)], steps[rng() % std::size(steps)]);
         const bool damaged = rng() % 4 == 0;
         make(kind, damaged ? MutationTest::mutate(text, rng) : text, damaged);
       },

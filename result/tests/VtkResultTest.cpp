@@ -872,24 +872,32 @@ TEST(VtkResults, AnArrayOfALaterTimeStepAloneIsRefused) {
       {"the first step and a later one", true, array("0", "1 2 3 4") + array("1", "5 6 7 8"), false},
       {"a later step without time values", false, array("1", "1 2 3 4"), false},
       {"no step", true, array("", "1 2 3 4"), false},
+      // An array may list the steps it is given for: VTK reads it for each, as far as the grid
+      // has time values (three here).
+      {"the first step among those listed", true, array("0 1", "1 2 3 4"), false},
+      {"the first step listed after a later one", true, array("2  0", "1 2 3 4"), false},
+      {"later steps alone, listed", true, array("1 2", "1 2 3 4"), true},
+      {"the first step listed beyond the time values", true, array("1 2 1 0", "1 2 3 4"), true},
   };
   const auto read = [](const ResultDataSet* set) {
     const ResultDataEntry* e = set ? set->getEntry("pd") : nullptr;
     if (!e && set) e = set->getEntry("EM_pd");
     return e && e->getSize() == 4 ? std::vector<double>(e->data(), e->data() + 4) : std::vector<double>{};
   };
+  // The grid of a file of the type given.
+  const auto grid = [](const char* type, bool timeValues, const std::string& data) {
+    return std::string("<?xml version=\"1.0\"?>\n<VTKFile type=\"") + type +
+           "\" version=\"0.1\" byte_order=\"LittleEndian\"><UnstructuredGrid" +
+           (timeValues ? " TimeValues=\"0 1 2\"" : "") + "><Piece NumberOfPoints=\"4\" NumberOfCells=\"1\"><PointData>" +
+           data +
+           "</PointData><Points><DataArray type=\"Float64\" NumberOfComponents=\"3\" format=\"ascii\">0 0 0 1 0 0 0 1 0 "
+           "0 0 1</DataArray></Points><Cells><DataArray type=\"Int64\" Name=\"connectivity\" format=\"ascii\">0 1 2 3"
+           "</DataArray><DataArray type=\"Int64\" Name=\"offsets\" format=\"ascii\">4</DataArray><DataArray "
+           "type=\"UInt8\" Name=\"types\" format=\"ascii\">10</DataArray></Cells></Piece></UnstructuredGrid></VTKFile>\n";
+  };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::string vtu =
-        std::string("<?xml version=\"1.0\"?>\n<VTKFile type=\"UnstructuredGrid\" version=\"0.1\" "
-                    "byte_order=\"LittleEndian\"><UnstructuredGrid") +
-        (c.timeValues ? " TimeValues=\"0 1 2\"" : "") + "><Piece NumberOfPoints=\"4\" NumberOfCells=\"1\"><PointData>" +
-        c.data +
-        "</PointData><Points><DataArray type=\"Float64\" NumberOfComponents=\"3\" format=\"ascii\">0 0 0 1 0 0 0 1 0 "
-        "0 0 1</DataArray></Points><Cells><DataArray type=\"Int64\" Name=\"connectivity\" format=\"ascii\">0 1 2 3"
-        "</DataArray><DataArray type=\"Int64\" Name=\"offsets\" format=\"ascii\">4</DataArray><DataArray "
-        "type=\"UInt8\" Name=\"types\" format=\"ascii\">10</DataArray></Cells></Piece></UnstructuredGrid></VTKFile>\n";
-    kvRstTest::writeFile(dir / "flow.vtu", vtu);
+    kvRstTest::writeFile(dir / "flow.vtu", grid("UnstructuredGrid", c.timeValues, c.data));
     kvRstTest::writeFile(dir / "run.pvd", "<VTKFile type=\"Collection\"><Collection><DataSet timestep=\"0\" "
                                           "file=\"flow.vtu\"/></Collection></VTKFile>\n");
     CResultHub hub;
@@ -911,6 +919,18 @@ TEST(VtkResults, AnArrayOfALaterTimeStepAloneIsRefused) {
     const std::vector<double> written{1, 2, 3, 4};
     EXPECT_EQ(read(hub.getResultObject(1)->getDataSetBySetNum(1)), written);
     EXPECT_EQ(read(collection.getDataSetBySetNum(0)), written);
+  }
+  // VTK's grid reader reads the grid whatever data set the file's type names (the SU2 volume
+  // output, a partitioned grid's piece): a later step alone is refused all the same.
+  for (const char* type : {"PolyData", "Piece", "DataArray"}) {
+    SCOPED_TRACE(std::string("a grid in a file of type ") + type);
+    kvRstTest::writeFile(dir / "flow.vtu", grid(type, true, array("1", "1 2 3 4")));
+    CResultHub hub;
+    hub.createResultObjectIfNeed(1, RESULT_OBJECT_SOLUTION);
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(hub.read_result_from_file(1, 1, q(dir), RST_SU2_VTU, kvCAE::ANALYSIS_STATIC));
+    const std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_NE(said.find("later time steps"), std::string::npos) << said;
   }
   // A collection's data set of another kind, polygons, alike.
   for (const char* step : {"1", "0"}) {

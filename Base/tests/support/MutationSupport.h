@@ -19,6 +19,18 @@
 
 namespace MutationTest {
 
+/// The VTK XML file `text` of an unstructured grid with the type its "VTKFile" element names
+/// changed to `type` (a grid reader of VTK reads the grid whatever that type is); empty where the
+/// text names no unstructured grid so.
+inline std::string withVtkFileType(const std::string& text, const std::string& type) {
+  const std::string from = "VTKFile type=\"UnstructuredGrid\"";
+  const std::size_t at = text.find(from);
+  if (at == std::string::npos) return std::string();
+  std::string renamed = text;
+  renamed.replace(at, from.size(), "VTKFile type=\"" + type + "\"");
+  return renamed;
+}
+
 /// One damaged copy of `valid`.
 inline std::string mutate(const std::string& valid, std::mt19937_64& rng) {
   std::string m = valid;

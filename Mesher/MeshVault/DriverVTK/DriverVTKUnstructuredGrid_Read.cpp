@@ -231,6 +231,60 @@ struct MappedFile {
 // Why a grid whose arrays VTK's reader would leave unfilled is not read.
 const char* const laterTimeSteps = "the grid holds arrays of later time steps, which VTK's reader leaves unfilled";
 
+// The pieces of an attribute's value between blanks.
+std::vector<std::string> words(const std::string& value) {
+  std::vector<std::string> list;
+  for (std::size_t at = 0; at < value.size();) {
+    const std::size_t end = std::min(value.find(' ', at), value.size());
+    if (end > at) list.push_back(value.substr(at, end - at));
+    at = end + 1;
+  }
+  return list;
+}
+
+// How many time values VTK's reader takes from a "TimeValues" attribute, or fewer: the leading
+// pieces that are plain finite numbers (its reading stops at the first it cannot take).
+std::size_t timeValueCount(const std::string& values) {
+  std::size_t count = 0;
+  for (const std::string& piece : words(values)) {
+    if (piece.find_first_not_of("0123456789+-.eE") != std::string::npos) break;
+    char* end = nullptr;
+    errno = 0;
+    const double value = std::strtod(piece.c_str(), &end);
+    if (end != piece.c_str() + piece.size() || errno == ERANGE || !std::isfinite(value)) break;
+    ++count;
+  }
+  return count;
+}
+
+// Whether `tag` opens the element of a data set, which declares the time values: of any kind VTK
+// reads, whatever data set the file's type names (its grid reader reads the grid of a file of
+// another type all the same, and the collections' readers take every kind).
+bool dataSetTag(const std::string& tag) {
+  for (const char* kind : {"UnstructuredGrid", "PolyData", "ImageData", "RectilinearGrid", "StructuredGrid",
+                           "HyperTreeGrid", "PUnstructuredGrid", "PPolyData", "PImageData", "PRectilinearGrid",
+                           "PStructuredGrid"}) {
+    const std::size_t n = std::strlen(kind);
+    if (tag.size() > n && tag[0] == '<' && tag.compare(1, n, kind) == 0 && (tag.size() == n + 1 || tag[n + 1] == ' '))
+      return true;
+  }
+  return false;
+}
+
+// Whether VTK's reader fills an array whose "TimeStep" attribute is `steps` for the first time
+// step of a grid of `count` time values: the attribute is empty, or one of the first `count`
+// steps it lists (the first one whatever the count) is 0. A step that is not a plain whole number
+// ends the list, as it ends VTK's reading, or before (the array then counts as one of later steps).
+bool readForFirstStep(const std::string& steps, std::size_t count) {
+  if (steps.empty()) return true;
+  const std::vector<std::string> list = words(steps);
+  for (std::size_t k = 0; k < list.size() && k < std::max<std::size_t>(count, 1); ++k) {
+    if (list[k].size() > 9 || list[k].find_first_not_of("0123456789") != std::string::npos) return false;
+    if (list[k].find_first_not_of('0') == std::string::npos) return true;
+  }
+  return false;
+}
+
 // isolated: whether VTK must read the file in a child process: the cells come with a
 // polyhedron face stream, or the file holds text arrays (VTK reads a text array's data from
 // wherever its offset points, another array's data or beyond the file, and crashes).
@@ -272,13 +326,11 @@ std::string checkHeader(const std::string& path, long long fileSize, bool& isola
   bool inData = false;
   std::set<std::string> names;
   bool timeValues = false, steppedArray = false;
+  std::size_t timeValuesRead = 0;
   // The arrays by piece, section and name, of the first time step (or of none) and of later ones.
   std::set<std::string> firstStep, laterStep;
   std::string section;
   long long pieces = 0;
-  // The data set's element, the one the file's type names (the collections' readers take every
-  // kind VTK reads), which declares the time values.
-  std::string dataset = "<UnstructuredGrid";
   for (std::size_t at = text.find('<'); at != std::string::npos && at < headerEnd; at = text.find('<', at + 1)) {
     const std::size_t end = text.find('>', at);
     if (end == std::string::npos) break;
@@ -286,7 +338,6 @@ std::string checkHeader(const std::string& path, long long fileSize, bool& isola
     for (char& c : tag)
       if (isSpace(c)) c = ' ';
     if (tag.rfind("<VTKFile", 0) == 0) {
-      if (const std::string kind = attribute(tag, "type"); !kind.empty()) dataset = "<" + kind;
       block.compressed = !attribute(tag, "compressor").empty();
       block.bigEndian = attribute(tag, "byte_order") == "BigEndian";
       const std::string type = attribute(tag, "header_type");
@@ -296,8 +347,12 @@ std::string checkHeader(const std::string& path, long long fileSize, bool& isola
         block.wordSize = 4;
       else
         return "the header type \"" + type + "\" is neither UInt32 nor UInt64";
-    } else if (tag.rfind(dataset, 0) == 0 && (tag.size() == dataset.size() || tag[dataset.size()] == ' ')) {
-      timeValues = !attribute(tag, "TimeValues").empty();
+    } else if (dataSetTag(tag)) {
+      // Of two data sets declaring time values, the fewer values count.
+      if (const std::string values = attribute(tag, "TimeValues"); !values.empty()) {
+        timeValuesRead = timeValues ? std::min(timeValuesRead, timeValueCount(values)) : timeValueCount(values);
+        timeValues = true;
+      }
     } else if (tag.rfind("<Piece", 0) == 0 && (tag.size() == 6 || tag[6] == ' ')) {
       if (piece && onePiece) return "more than one piece";
       piece = true;
@@ -333,7 +388,8 @@ std::string checkHeader(const std::string& path, long long fileSize, bool& isola
       const std::string step = attribute(tag, "TimeStep");
       if (!step.empty() && step != "0") steppedArray = true;
       const std::string name = attribute(tag, "Name");
-      (step.find_first_not_of('0') == std::string::npos ? firstStep : laterStep)
+      // An array may list several steps ("0 1"), read for each of them.
+      (readForFirstStep(step, timeValuesRead) ? firstStep : laterStep)
           .insert(std::to_string(pieces) + ' ' + section + ' ' + name);
       if (inData && !name.empty() && !names.insert(name).second) {
         if (sharedNames)

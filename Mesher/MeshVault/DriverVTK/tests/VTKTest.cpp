@@ -836,6 +836,25 @@ TEST(VTKDriver, DamagedCopiesAndHostileSamplesAreReadWholeOrRefused) {
                                        [&](const std::string& file) { return read(file); });
   EXPECT_GT(samples.tried, 0u) << "no sample in " << KORVAN_HOSTILE_SAMPLES;
   EXPECT_TRUE(samples.failures.empty()) << MutationTest::joined(samples.failures);
+  // VTK's grid reader reads the grid whatever data set the file's type names: the hostile grids
+  // again, their type naming polygon data or an element of the grid itself.
+  const std::filesystem::path typed = path("typed-samples");
+  std::filesystem::remove_all(typed);
+  std::filesystem::create_directories(typed);
+  for (const std::string& folder : {std::string(KORVAN_HOSTILE_SAMPLES), std::string(DRIVERVTK_TEST_DATA)})
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+      if (entry.path().extension() != ".vtu") continue;
+      const std::string text = readFile(entry.path().string());
+      for (const char* type : {"PolyData", "Piece", "DataArray", "Cells"}) {
+        const std::string renamed = MutationTest::withVtkFileType(text, type);
+        if (renamed.empty()) break;
+        writeFile((typed / (entry.path().stem().string() + "_" + type + ".vtu")).string(), renamed);
+      }
+    }
+  const MutationTest::SampleRun typedSamples =
+      MutationTest::readHostileSamples(typed.string(), path("typed-sample.vtu"), [&](const std::string& file) { return read(file); });
+  EXPECT_GT(typedSamples.tried, 0u);
+  EXPECT_TRUE(typedSamples.failures.empty()) << MutationTest::joined(typedSamples.failures);
 }
 
 // A text array's data is read from where its offset points: another array's data (offset 0)
@@ -1146,7 +1165,8 @@ TEST(VTKDriver, ElementIdArraysThatNumberNoCellsApartAreNotUsed) {
 // VTK's reader makes the array but fills it only in its own first step, and the cells took their
 // ids and subdomains from whatever memory held. Where VTK reads the file (here for its text
 // array) it is refused; our own reader takes the array's values as before, and an array of the
-// first step, or one naming a step without the grid's time values, is read as written.
+// first step, or one naming a step without the grid's time values, is read as written. The file's type
+// may name another data set than the grid VTK reads.
 TEST(VTKDriver, AnArrayOfALaterTimeStepGivesNoIdsOutOfNothing) {
   KMESHDataMesh source(17, true);
   const std::string file = path("time-steps.vtu");
@@ -1157,8 +1177,12 @@ TEST(VTKDriver, AnArrayOfALaterTimeStepGivesNoIdsOutOfNothing) {
     const char* array;
     const char* step;
     bool timeValues, textArray, refused;
+    // The data set the file's type names: VTK's grid reader reads the grid all the same.
+    const char* type = "UnstructuredGrid";
   } cases[] = {
       {"element ids of step 1, read by VTK", "element_id", "1", true, true, true},
+      {"element ids of step 1 in a file of polygon data, read by VTK", "element_id", "1", true, true, true, "PolyData"},
+      {"element ids of step 1 in a file of pieces, read by VTK", "element_id", "1", true, true, true, "Piece"},
       {"subdomains of step 1, read by VTK", "subdomain_id", "1", true, true, true},
       {"element ids of step 1, read by our reader", "element_id", "1", true, false, false},
       {"element ids of the first step, read by VTK", "element_id", "0", true, true, false},
@@ -1176,6 +1200,9 @@ TEST(VTKDriver, AnArrayOfALaterTimeStepGivesNoIdsOutOfNothing) {
     grid += ">";
     if (c.textArray) grid += "<FieldData><Array type=\"String\" Name=\"note\" NumberOfTuples=\"1\" format=\"ascii\">104 105 0</Array></FieldData>";
     damaged.replace(damaged.find("<UnstructuredGrid>"), 18, grid);
+    const std::string type = "VTKFile type=\"UnstructuredGrid\"";
+    ASSERT_NE(damaged.find(type), std::string::npos);
+    damaged.replace(damaged.find(type), type.size(), std::string("VTKFile type=\"") + c.type + "\"");
     writeFile(file, damaged);
     KMESHDataMesh back(18, true);
     DriverVTKUnstructuredGrid_Read reader;
