@@ -460,7 +460,7 @@ TEST_F(ConditionTest, ABlankValueStaysUnsetInTheRowsAndIsZeroInTheAmplitudes) {
 // time, and every row of a table whose header holds no value column. The record held the steps
 // before such a row alone (a radiation's third step on: 2 steps of 5), no step at all, or a step
 // whose components were all free (a remote displacement let loose in step 2), handed over as the
-// condition's whole table.
+// condition's whole table. A switch of the unit system leaves the row as it was.
 TEST_F(ConditionTest, AStepRowThatCannotBeReadFailsTheRecord) {
   setSteps(4);
   Fem::FemPart* box = addBox(fem, 1, 1, 1, "Box");
@@ -518,6 +518,10 @@ TEST_F(ConditionTest, AStepRowThatCannotBeReadFailsTheRecord) {
       if (damage == None) {
         EXPECT_EQ(steps, 5u);
       }
+      // A switch of the unit system and back converts the rows it can and mends none.
+      useSystem(3);
+      useSystem(1);
+      EXPECT_EQ(c.values(*condition, steps), damage == None) << steps << " steps after a switch";
       condition->suppress();
     }
   }
