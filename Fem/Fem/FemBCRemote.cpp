@@ -162,20 +162,18 @@ void FemBCRemoteDisplacement::onUnitsChanged(const kvUnit::UnitSystemsDS& units)
 bool FemBCRemoteDisplacement::getBCValues(kvCAE::CAEBC* record) {
   // A table of fewer than two rows holds no step to impose: the case would get a record without
   // the condition's identity or steps, and the solve would go on without the rigid body.
-  if (!record || !mTableData || mTableData->rowCount() < 2) return false;
+  std::vector<StepRow> rows;
+  if (!record || !readStepRows(rows)) return false;
   record->setCombo(getObjectId(), Label.get_value(), kvCAE::BCType(19), 6);
   record->doubleList = {Mass.get_value()};
   kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
-  for (int r = 0; r < mTableData->rowCount(); ++r) {
-    std::vector<bool> flags;
-    std::vector<double> values;
-    kvGph::LoadStepValueType kind;
-    if (!mTableData->getDependentDataByRow(r, flags, values, kind)) break;
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    std::vector<double>& values = rows[r].values;
     if (hub)
       for (std::size_t k = 3; k < 6 && k < values.size(); ++k)
         values[k] = hub->convertFromDefaultUnit(kvUnit::kvqAngle, values[k], static_cast<kvUnit::UnitType>(301));
     record->addStep(static_cast<unsigned>(r),
-                    new kvCAE::BCEntry(getTimeByStep(static_cast<unsigned>(r)), flags, values, kind,
+                    new kvCAE::BCEntry(getTimeByStep(static_cast<unsigned>(r)), rows[r].imposed, values, rows[r].kind,
                                        static_cast<kvCAE::BCSubType>(mConditionSubType)));
   }
   return true;

@@ -214,6 +214,8 @@ bool FemBCFixed::getBCValues(kvCAE::CAEBC* record) {
   const int steps = study->getNumberOfSteps();
   const std::vector<double> endTimes = study->getEndTimes();
   record->setCombo(getObjectId(), Label.get_value(), kvCAE::BCType(1), 3);
+  // The kind of the whole selection, as every other condition's record tells it.
+  if (getScopingMethod() == 1) record->entityKind = kvCAE::CAEBC::entityKindOf(Geometry.names);
   // Whether its nodes turn: the decks hold a shell's or a beam's rotations by these.
   record->onShellBody = IsOnShellBody();
   record->onBeamBody = IsOnBeamBody();

@@ -215,18 +215,15 @@ int FemBCHeatRadiation::check_input() {
 }
 
 bool FemBCHeatRadiation::getBCValues(kvCAE::CAEBC* record) {
-  if (!record || !mTableData || mTableData->rowCount() <= 1) return false;
+  std::vector<StepRow> rows;
+  if (!record || !readStepRows(rows)) return false;
   record->setCombo(getObjectId(), Label.get_value(), kvCAE::BCType(23), 2);
   const double e = Emissivity.get_value();
-  for (int i = 0; i < mTableData->rowCount(); ++i) {
-    bool imposed = false;
-    double ambient = 0.0;
-    kvGph::LoadStepValueType kind;
-    if (!mTableData->getDependentDataByRow(i, imposed, ambient, kind)) break;
-    if (i == 0) ambient = timeZeroValue(0, ambient);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const double ambient = i == 0 ? timeZeroValue(0, rows[i].values[0]) : rows[i].values[0];
     record->addStep(static_cast<unsigned>(i), new kvCAE::BCEntry(getTimeByStep(static_cast<unsigned>(i)),
-                                                                 std::vector<bool>{true, imposed},
-                                                                 std::vector<double>{e, ambient}, kind));
+                                                                 std::vector<bool>{true, rows[i].imposed[0]},
+                                                                 std::vector<double>{e, ambient}, rows[i].kind));
   }
   return true;
 }

@@ -268,8 +268,7 @@ bool FemBodyForce::getDCValues(kvCAE::CAEBodyC* body) {
   body->setCombo(getObjectId(), Label.get_value(), kvCAE::BCType(mConditionType), 3);
   std::vector<unsigned> parts;
   if (getScopingMethod() == 1 && getScopedPartIds(parts)) body->setPartIds(parts);
-  addTableSteps(body, volume);
-  return true;
+  return addTableSteps(body, volume);
 }
 
 void FemBodyForce::save(Hdf5FileWriter& writer, const std::string& path) {

@@ -66,17 +66,15 @@ bool FemBoundaryCondition::is_scoping_supported(TopAbs_ShapeEnum kind) const {
   }
 }
 
-void FemBoundaryCondition::addTableSteps(kvCAE::CAEBC* record, double divisor, bool rotationsToRadians,
-                                         bool withSubType, bool firstValueOnly, bool stopOnFailure,
-                                         unsigned needValues) const {
-  for (int j = 0; j < mTableData->rowCount(); ++j) {
-    std::vector<bool> imposed;
-    std::vector<double> values;
-    kvGph::LoadStepValueType kind;
-    if (!mTableData->getDependentDataByRow(j, imposed, values, kind) || (needValues && values.size() != needValues)) {
-      if (stopOnFailure) return;
-      continue;
-    }
+bool FemBoundaryCondition::addTableSteps(kvCAE::CAEBC* record, double divisor, bool rotationsToRadians,
+                                         bool withSubType, bool firstValueOnly, unsigned needValues) const {
+  std::vector<StepRow> rows;
+  if (!readStepRows(rows, needValues)) return false;
+  for (std::size_t row = 0; row < rows.size(); ++row) {
+    const int j = static_cast<int>(row);
+    const std::vector<bool>& imposed = rows[row].imposed;
+    std::vector<double>& values = rows[row].values;
+    const kvGph::LoadStepValueType kind = rows[row].kind;
     // A value left blank keeps the unset marker: converted, it would pass for a number.
     if (firstValueOnly) {
       if (!values.empty() && !kvUnit::isInvalidValue(values[0])) values[0] /= divisor;
@@ -95,6 +93,7 @@ void FemBoundaryCondition::addTableSteps(kvCAE::CAEBC* record, double divisor, b
                                                      static_cast<kvCAE::BCSubType>(mConditionSubType))
                                 : new kvCAE::BCEntry(time, imposed, values, kind));
   }
+  return true;
 }
 
 bool FemBoundaryCondition::getBCValues(kvCAE::CAEBC* record) {
@@ -213,8 +212,7 @@ bool FemBoundaryCondition::getBCValues(kvCAE::CAEBC* record) {
     }
     if (rows < 2) return false;
     record->setCombo(id, label, kvCAE::BCType(3), 3);
-    addTableSteps(record, divisor, false, false, false, false, 3);
-    return true;
+    return addTableSteps(record, divisor, false, false, false, 3);
   }
   if (mConditionType == 24) {
     // The solver integrates the flux over the mesh faces: divide by their area so that the
@@ -226,8 +224,7 @@ bool FemBoundaryCondition::getBCValues(kvCAE::CAEBC* record) {
     }
     if (rows < 2) return false;
     record->setCombo(id, label, kvCAE::BCType(24), 3);
-    addTableSteps(record, area, false, false, true, true, 0);
-    return true;
+    return addTableSteps(record, area, false, false, true, 0);
   }
   if (mConditionType == kvCAE::BC_PRESSURE && spansShellAndSolidParts()) {
     // The structural meshes hold a condition's faces of all its parts in one group, written in
@@ -252,8 +249,7 @@ bool FemBoundaryCondition::getBCValues(kvCAE::CAEBC* record) {
   if (rows < 2) return false;
   record->setCombo(id, label, kvCAE::BCType(mConditionType), 3);
   const bool displacementLike = mConditionType == 2 || mConditionType == 19;
-  addTableSteps(record, 1.0, displacementLike, true, false, true, 0);
-  return true;
+  return addTableSteps(record, 1.0, displacementLike, true, false, 0);
 }
 
 bool FemBoundaryCondition::spansShellAndSolidParts() const {

@@ -89,10 +89,11 @@ class FemBoundaryCondition : public FemConditionBase {
 
  protected:
   FemMeshGroup* getMeshGroup() const;
-  /// The rows of the step table as steps of the record; `scale` divides every value, the angle
-  /// unit converts values 3 to 5 into radians when asked.
-  void addTableSteps(kvCAE::CAEBC* record, double divisor, bool rotationsToRadians, bool withSubType,
-                     bool firstValueOnly, bool stopOnFailure, unsigned needValues) const;
+  /// The rows of the step table as steps of the record; `divisor` divides every value, the angle
+  /// unit converts values 3 to 5 into radians when asked. False where a row cannot be read (see
+  /// readStepRows): the record is then no whole table of the condition.
+  bool addTableSteps(kvCAE::CAEBC* record, double divisor, bool rotationsToRadians, bool withSubType,
+                     bool firstValueOnly, unsigned needValues) const;
   /// The value that the step table's time-0 row hands the solver in value column `column`. The
   /// time-0 row of a constant temperature or ambient temperature stands for the study's initial
   /// temperature: it is that temperature as the study holds it now, also when the row was

@@ -311,6 +311,24 @@ double FemConditionBase::getTimeByStep(unsigned step) const {
   return endTimes.size() < step ? 0.0 : endTimes[step - 1];
 }
 
+bool FemConditionBase::readStepRows(std::vector<StepRow>& rows, unsigned needValues) const {
+  rows.clear();
+  const int count = mTableData ? mTableData->rowCount() : 0;
+  if (count < 2) return false;
+  std::vector<StepRow> read(static_cast<std::size_t>(count));
+  for (int r = 0; r < count; ++r) {
+    StepRow& row = read[static_cast<std::size_t>(r)];
+    bool first = false;
+    double value = 0.0;
+    if (!mTableData->getDependentDataByRow(r, row.imposed, row.values, row.kind) ||
+        !mTableData->getDependentDataByRow(r, first, value, row.kind) ||
+        (needValues && row.values.size() != needValues))
+      return false;
+  }
+  rows = std::move(read);
+  return true;
+}
+
 void FemConditionBase::setCurrentBCValue(bool imposed, double value, kvGph::LoadStepValueType kind) {
   auto* study = dynamic_cast<FemStudy*>(getParent());
   if (study && mTableData) mTableData->setDependentDataByRow(study->getCurrentStep(), imposed, value, kind);

@@ -92,6 +92,17 @@ class FemConditionBase : public Obj::ProjectObject {
   // --- the step table ------------------------------------------------------------------------
   /// 0 for step 0 and for a step beyond the study's; else the study's end time of the step.
   double getTimeByStep(unsigned step) const;
+  /// One row of the step table: the marks and values of its value columns and its kind.
+  struct StepRow {
+    std::vector<bool> imposed;
+    std::vector<double> values;
+    kvGph::LoadStepValueType kind{};
+  };
+  /// The rows of the step table in order; false, with no rows, for a table of fewer than two
+  /// rows or with a row that cannot be read (no value columns, no cell for its first value, or
+  /// other than `needValues` values where that is not 0). A record of the rows before such a
+  /// row would go to the deck as the whole table of the condition.
+  bool readStepRows(std::vector<StepRow>& rows, unsigned needValues = 0) const;
   /// The first value column of the study's current step.
   void setCurrentBCValue(bool imposed, double value, kvGph::LoadStepValueType kind);
   /// Constant: every row but the first (0) takes the value, all imposed; tabular: the row of the

@@ -141,19 +141,19 @@ int FemDC::getScopingMethod() const { return bodyScoping(ScopingMethod.get_value
 
 int FemDC::check_input() { return checkBodyScoping(*this); }
 
-void FemDC::addTableSteps(kvCAE::CAEBodyC* body, double divisor) const {
-  for (int i = 0; i < mTableData->rowCount(); ++i) {
-    std::vector<bool> imposed;
-    std::vector<double> values;
-    kvGph::LoadStepValueType kind;
-    if (!mTableData->getDependentDataByRow(i, imposed, values, kind)) return;
+bool FemDC::addTableSteps(kvCAE::CAEBodyC* body, double divisor) const {
+  std::vector<StepRow> rows;
+  if (!readStepRows(rows)) return false;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    std::vector<double>& values = rows[i].values;
     // A value left blank keeps the unset marker: divided, it would pass for a number.
     if (divisor != 1.0)
       for (double& v : values)
         if (!kvUnit::isInvalidValue(v)) v /= divisor;
     body->addStep(static_cast<unsigned>(i),
-                  new kvCAE::BCEntry(getTimeByStep(static_cast<unsigned>(i)), imposed, values, kind));
+                  new kvCAE::BCEntry(getTimeByStep(static_cast<unsigned>(i)), rows[i].imposed, values, rows[i].kind));
   }
+  return true;
 }
 
 bool FemDC::getDCValues(kvCAE::CAEBodyC* body) {
@@ -161,8 +161,7 @@ bool FemDC::getDCValues(kvCAE::CAEBodyC* body) {
   if (!mTableData || mTableData->rowCount() <= 1) return false;
   body->allBodies = getScopingMethod() == 2;
   body->setCombo(getObjectId(), Label.get_value(), kvCAE::BCType(mConditionType), 3);
-  addTableSteps(body, 1.0);
-  return true;
+  return addTableSteps(body, 1.0);
 }
 
 double FemDC::calScopedMeshVolume() const {
@@ -205,16 +204,12 @@ int FemSource::check_input() {
 
 bool FemSource::getSourceValues(kvCAE::CAEBodyC* body) {
   if (!body) return true;
-  if (!mTableData || mTableData->rowCount() <= 1) return false;
+  std::vector<StepRow> rows;
+  if (!readStepRows(rows)) return false;
   body->setCombo(getObjectId(), Label.get_value(), kvCAE::BCType(mConditionType), 3);
-  for (int i = 0; i < mTableData->rowCount(); ++i) {
-    std::vector<bool> imposed;
-    std::vector<double> values;
-    kvGph::LoadStepValueType kind;
-    if (!mTableData->getDependentDataByRow(i, imposed, values, kind)) break;
-    body->addStep(static_cast<unsigned>(i),
-                  new kvCAE::BCEntry(getTimeByStep(static_cast<unsigned>(i)), imposed, values, kind));
-  }
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    body->addStep(static_cast<unsigned>(i), new kvCAE::BCEntry(getTimeByStep(static_cast<unsigned>(i)),
+                                                               rows[i].imposed, rows[i].values, rows[i].kind));
   return true;
 }
 

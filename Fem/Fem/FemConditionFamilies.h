@@ -37,8 +37,9 @@ class FemDC : public FemConditionBase {
   double calScopedMeshVolume() const;
 
  protected:
-  /// The table rows as steps, each value divided by `divisor`.
-  void addTableSteps(kvCAE::CAEBodyC* body, double divisor) const;
+  /// The table rows as steps, each value divided by `divisor`; false where a row cannot be read
+  /// (see readStepRows).
+  bool addTableSteps(kvCAE::CAEBodyC* body, double divisor) const;
 };
 
 /// The base of the electromagnetic sources: always scoped by their geometry selection.

@@ -313,16 +313,17 @@ bool MdDC::getDCValues(kvCAE::CAEBodyC* record) {
     refuse(*this, "has no step rows in its table: LAMMPS would run without it.");
     return false;
   }
+  // A row that cannot be read would leave the steps after it out of the run.
+  std::vector<StepRow> rows;
+  if (!readStepRows(rows)) {
+    refuse(*this, "has a row in its step table that cannot be read: LAMMPS would run without its steps.");
+    return false;
+  }
   record->allBodies = getScopingMethod() == 2;
   record->setCombo(getObjectId(), Label.get_value(), kvCAE::BCType(mConditionType), 3);
-  for (int i = 0; i < mTableData->rowCount(); ++i) {
-    std::vector<bool> imposed;
-    std::vector<double> values;
-    kvGph::LoadStepValueType kind;
-    if (!mTableData->getDependentDataByRow(i, imposed, values, kind)) break;
-    record->addStep(static_cast<unsigned>(i),
-                    new kvCAE::BCEntry(getTimeByStep(static_cast<unsigned>(i)), imposed, values, kind));
-  }
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    record->addStep(static_cast<unsigned>(i), new kvCAE::BCEntry(getTimeByStep(static_cast<unsigned>(i)),
+                                                                 rows[i].imposed, rows[i].values, rows[i].kind));
   return true;
 }
 

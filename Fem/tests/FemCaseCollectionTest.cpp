@@ -467,6 +467,24 @@ TEST_F(CaseCollectionTest, AFailingStepKeepsTheHubsEarlierCase) {
            o->Suppressed.set_value(true);
        },
        {"\"Remote\" could not give its values", "Failed to collect the boundary condition data"}},
+      // Its last row cut short to its time: the step was handed over with every component free.
+      {"a remote displacement whose last step row is cut short",
+       [&] {
+         auto* remote = addCondition<Fem::FemBCRemoteDisplacement>("Fem::FemBCRemoteDisplacement", "Cut");
+         ASSERT_NE(remote, nullptr);
+         remote->Geometry.set_values_no_event({box}, {"Face6"});
+         kvGph::EditorCoreData* table = remote->getCoreTableData();
+         std::vector<std::vector<double>> rows;
+         table->getPersistencyData(rows);
+         ASSERT_GE(rows.size(), 2u);
+         rows.back().resize(1);
+         table->setPersistencyData(rows);
+       },
+       [&] {
+         for (Obj::ProjectObject* o : project->get_objects_of_type(Fem::FemBCRemoteDisplacement::getClassTypeId()))
+           o->Suppressed.set_value(true);
+       },
+       {"\"Cut\" could not give its values", "Failed to collect the boundary condition data"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

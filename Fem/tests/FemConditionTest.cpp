@@ -32,10 +32,12 @@
 #include "CalculiXControl.h"
 #include "CcxFixture.h"
 #include "EditorCoreData.h"
+#include "EditorCoreTable.h"
 #include "kvUnitSentinel.h"
 #include "Fem/FemBodyLoads.h"
 #include "Fem/FemBCRemote.h"
 #include "Fem/FemBCStructural.h"
+#include "Fem/FemBCThermal.h"
 #include "Fem/FemBoundaryCondition.h"
 #include "Fem/FemFieldConditions.h"
 #include "Fem/FemInitialConditions.h"
@@ -451,6 +453,78 @@ TEST_F(ConditionTest, ABlankValueStaysUnsetInTheRowsAndIsZeroInTheAmplitudes) {
   ASSERT_EQ(byName["AMP_7_3"].size(), 3u);
   EXPECT_NEAR(byName["AMP_7_3"][1], M_PI / 2, 1e-12);
   EXPECT_EQ(byName["AMP_7_3"][2], 0.0);
+}
+
+// A row of a condition's step table that cannot be read fails the condition's record, as a table
+// of fewer than two rows does: a row cut short to its
+// time, and every row of a table whose header holds no value column. The record held the steps
+// before such a row alone (a radiation's third step on: 2 steps of 5), no step at all, or a step
+// whose components were all free (a remote displacement let loose in step 2), handed over as the
+// condition's whole table. A switch of the unit system leaves the row as it was.
+TEST_F(ConditionTest, AStepRowThatCannotBeReadFailsTheRecord) {
+  setSteps(4);
+  Fem::FemPart* box = addBox(fem, 1, 1, 1, "Box");
+  const auto boundary = [](Fem::FemConditionBase& c, std::size_t& steps) {
+    kvCAE::CAEBC record(c.getObjectId());
+    const bool given = dynamic_cast<Fem::FemBoundaryCondition&>(c).getBCValues(&record);
+    steps = record.getNumEntries();
+    return given;
+  };
+  const auto body = [](Fem::FemConditionBase& c, std::size_t& steps) {
+    kvCAE::CAEBodyC record(c.getObjectId());
+    const bool given = dynamic_cast<Fem::FemDC&>(c).getDCValues(&record);
+    steps = record.getSteps().size();
+    return given;
+  };
+  const auto source = [](Fem::FemConditionBase& c, std::size_t& steps) {
+    kvCAE::CAEBodyC record(c.getObjectId());
+    const bool given = dynamic_cast<Fem::FemSource&>(c).getSourceValues(&record);
+    steps = record.getSteps().size();
+    return given;
+  };
+  struct Case {
+    const char* cls;
+    std::function<bool(Fem::FemConditionBase&, std::size_t&)> values;
+  };
+  const Case cases[] = {{"Fem::FemBCHeatRadiation", boundary}, {"Fem::FemBCRemoteDisplacement", boundary},
+                        {"Fem::FemBCPressure", boundary},      {"Fem::FemBodyAcceleration", body},
+                        {"Fem::FemBodyChargeDensity", source}};
+  enum Damage { None, RowCutShort, NoValueColumn };
+  for (const Case& c : cases) {
+    for (const Damage damage : {None, RowCutShort, NoValueColumn}) {
+      SCOPED_TRACE(std::string(c.cls) + (damage == None ? "" : damage == RowCutShort ? " row cut short" : " no value column"));
+      auto* condition = add<Fem::FemConditionBase>(c.cls, "Damaged");
+      ASSERT_NE(condition, nullptr);
+      condition->Geometry.set_values_no_event(std::vector<Obj::ProjectObject*>{box}, {"Face1"});
+      kvGph::EditorCoreData* table = condition->getCoreTableData();
+      ASSERT_EQ(table->rowCount(), 5);
+      if (damage == RowCutShort) {
+        std::vector<std::vector<double>> rows;
+        table->getPersistencyData(rows);
+        ASSERT_EQ(rows.size(), 5u);
+        rows[2].resize(1);
+        table->setPersistencyData(rows);
+        ASSERT_EQ(table->rowCount(), 5);
+      } else if (damage == NoValueColumn) {
+        kvGph::EditorCoreTable& t = *table->getTable();
+        kvGph::EditorCoreHeader::Deps deps = t.header().deps;
+        for (kvGph::VariableDependency& d : deps)
+          if (d == kvGph::Dependent) d = kvGph::NoChartDisplay;
+        t.setHeaderData(t.header().quantities, t.header().units, deps);
+        ASSERT_EQ(table->getYAxisColumn(0), -1);
+      }
+      std::size_t steps = 0;
+      EXPECT_EQ(c.values(*condition, steps), damage == None) << steps << " steps";
+      if (damage == None) {
+        EXPECT_EQ(steps, 5u);
+      }
+      // A switch of the unit system and back converts the rows it can and mends none.
+      useSystem(3);
+      useSystem(1);
+      EXPECT_EQ(c.values(*condition, steps), damage == None) << steps << " steps after a switch";
+      condition->suppress();
+    }
+  }
 }
 
 TEST_F(ConditionTest, LoadsThatReachNoMeshFailLoudly) {

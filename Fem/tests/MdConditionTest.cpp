@@ -25,6 +25,7 @@
 #include "CAEIC.h"
 #include "CaseFixture.h"
 #include "EditorCoreData.h"
+#include "EditorCoreTable.h"
 #include "Fem/MdBodyConditions.h"
 #include "Fem/MdBoundaryConditions.h"
 #include "Fem/MdConditionBases.h"
@@ -1216,6 +1217,46 @@ TEST_F(MdConditionTest, BodyVelocitiesAndRampsAreFiniteNumbers) {
     if (!lammps) continue;
     const LammpsRun r = runLammps(ljScript(command + "fix nve all nve\n"));
     EXPECT_EQ(r.ok, c.accepted) << command << r.output;
+  }
+}
+
+// A gravity or an acceleration whose step table holds a row that cannot be read (one cut short
+// to its time, or every row of a header without value columns) is refused and named, as one
+// without its step rows is: the record held the steps before the row, or none, and LAMMPS ran
+// without the rest.
+TEST_F(MdConditionTest, AStepRowThatCannotBeReadStopsTheCase) {
+  md->Units.set_value(2L);  // metal: gravity and acceleration have their values
+  for (const char* cls : {"Md::MdDCGravity", "Md::MdBodyAcceleration"}) {
+    for (const bool cut : {false, true}) {
+      SCOPED_TRACE(std::string(cls) + (cut ? " row cut short" : " no value column"));
+      auto* dc = add<Md::MdDC>(cls, "Damaged");
+      ASSERT_NE(dc, nullptr);
+      kvGph::EditorCoreData* table = dc->getCoreTableData();
+      ASSERT_GE(table->rowCount(), 2);
+      {
+        kvCAE::CAEBodyC whole(dc->getObjectId());
+        ASSERT_TRUE(dc->getDCValues(&whole));
+        EXPECT_EQ(whole.getNumEntries(), unsigned(table->rowCount()));
+      }
+      if (cut) {
+        std::vector<std::vector<double>> rows;
+        table->getPersistencyData(rows);
+        rows.back().resize(1);
+        table->setPersistencyData(rows);
+      } else {
+        kvGph::EditorCoreTable& t = *table->getTable();
+        kvGph::EditorCoreHeader::Deps deps = t.header().deps;
+        for (kvGph::VariableDependency& d : deps)
+          if (d == kvGph::Dependent) d = kvGph::NoChartDisplay;
+        t.setHeaderData(t.header().quantities, t.header().units, deps);
+      }
+      femtest::ConsoleCapture console;
+      kvCAE::CAEBodyC record(dc->getObjectId());
+      EXPECT_FALSE(dc->getDCValues(&record));
+      EXPECT_TRUE(console.anyErrorContains("\"" + std::string(dc->Label.get_value()) +
+                                           "\" has a row in its step table that cannot be read"));
+      dc->suppress();
+    }
   }
 }
 

@@ -1969,6 +1969,28 @@ FstrStatus solve_temperatures(const FstrRun& run, const SpMat& A, const std::vec
   return FstrStatus();
 }
 
+// The heat analysis takes the temperatures, fluxes, films and radiation of the deck alone: the
+// supports, loads, springs and temperature field of a structure that a hand-written deck holds
+// are passed over, and the message file says so, as the eigenvalue analysis does of its loads.
+void note_structural_cards(const FstrRun& run) {
+  const FstrControl& c = run.ctrl;
+  const std::pair<const char*, std::size_t> kinds[] = {{"!BOUNDARY", c.boundary.size()},
+                                                       {"!CLOAD", c.cload.size()},
+                                                       {"!DLOAD", c.dload.size()},
+                                                       {"!SPRING", c.spring.size()},
+                                                       {"!TEMPERATURE", c.temperature.size()}};
+  std::size_t unused = 0;
+  std::string names;
+  for (const auto& [name, count] : kinds) {
+    if (count == 0) continue;
+    unused += count;
+    names += (names.empty() ? "" : ", ") + std::string(name);
+  }
+  if (unused > 0 && run.msg)
+    std::fprintf(run.msg, " %zu structural card(s) (%s) not applied: the supports, loads, springs and temperature field of a structure play no part in the heat analysis\n",
+                 unused, names.c_str());
+}
+
 // The transient heat analysis: rho c dT/dt = div(k grad T) + sources, backward Euler in the
 // increments of the !HEAT card from the initial temperatures, each card's values times its
 // amplitude at the end of the increment; conductivity and specific heat over temperature are
@@ -2174,6 +2196,7 @@ FstrStatus fstr_solve_heat(FstrRun& run) {
       if (!(k > 0)) return stop(kExitSetup, "### Error: material " + m.name + " has a conductivity that is not positive");
   }
   if (FstrStatus s = check_jacobians(run); !s.ok()) return s;
+  note_structural_cards(run);
   if (c.has_heat && c.heat_dt > 0) return solve_heat_transient(run, mats);
   const HecmwMesh& mesh = run.mesh;
   const std::size_t nn = mesh.node_count();

@@ -689,6 +689,57 @@ TEST(SolverAnalysis, TransientHeatOfASourceAlongItsAmplitudeEqualsTheHandSum) {
   }
 }
 
+// A hand-written heat deck may hold the supports, loads, springs and temperature field of a
+// structure, which the heat analysis does not take: the run goes on with the same temperatures as
+// without them, and the message file counts and names the cards passed over, where they went
+// unmentioned. A deck without them gets no such note.
+TEST(SolverAnalysis, StructuralCardsOfAHeatDeckAreNotedAndChangeNoTemperature) {
+  const std::string structural =
+      "!BOUNDARY\n ID_11, 1, 3, 0.0\n ID_11, 4, 4, 0.0\n!CLOAD\n ID_11, 1, 5.0\n!DLOAD\n ALL, BX, 3.0\n"
+      "!SPRING\n ID_11, 2, 100.0\n!TEMPERATURE\n ID_11, 50\n";
+  const std::string note = " 6 structural card(s) (!BOUNDARY, !CLOAD, !DLOAD, !SPRING, !TEMPERATURE) not applied: ";
+  const std::string cloadOnly = "!CLOAD\n ID_11, 1, 5.0\n";
+  const std::string cloadNote = " 1 structural card(s) (!CLOAD) not applied: ";
+  for (const bool transient : {false, true}) {
+    SCOPED_TRACE(transient ? "transient" : "steady");
+    const auto deck = [&](const std::string& extra) {
+      if (transient)
+        return transientHeatDeck(" 0.01, 0.05, , , 40, 1e-06",
+                                 "!FIXTEMP, AMP=AMP_11_0\n ID_11, 1.0\n!SFILM, AMP1=AMP_101_0, AMP2=AMP_101_1\n ID_101, 1.0, 1.0\n" +
+                                     extra,
+                                 " NGALL, 20");
+      return "!VERSION\n 4\n!SOLUTION, TYPE=HEAT\n!WRITE, RESULT, FREQUENCY=1\n!HEAT\n 0.0,,,,40, 1e-06\n!FIXTEMP\n ID_11, 100\n"
+             "!SFILM\n ID_101, 25, 20\n" + extra + "!STEP, CONVERG=1E-6, MAXITER=40\n### Material\n" + kSolver;
+    };
+    const std::string last = transient ? "/file_rst.0.5" : "/file_rst.0.1";
+    std::vector<double> plain;
+    for (const std::string& extra : {std::string(), structural, cloadOnly}) {
+      const std::string name = extra.empty() ? "plain" : extra == structural ? "all" : "cload";
+      SCOPED_TRACE(name);
+      Model m;
+      build(m, "hex", 1, std::string("heat-structural-") + (transient ? "transient-" : "steady-") + name, true);
+      ASSERT_TRUE(m.error.empty()) << m.error;
+      if (transient)
+        addAmplitudes(m, "!AMPLITUDE, NAME=AMP_11_0\n 100, 0\n 100, 1\n!AMPLITUDE, NAME=AMP_101_0\n 25, 0\n 25, 1\n"
+                         "!AMPLITUDE, NAME=AMP_101_1\n 20, 0\n 20, 1\n");
+      writeFile(m.study + "/fstr_korvan.cnt", deck(extra));
+      const Viraz::LaunchResult r = runSolver(m.study);
+      ASSERT_TRUE(r.succeeded()) << r.output;
+      const std::string msg = readFile(m.study + "/FSTR.msg");
+      const ResultFile res = readResult(m.study + last);
+      ASSERT_TRUE(res.values.count("TEMP"));
+      if (extra.empty()) {
+        EXPECT_EQ(msg.find("structural card(s)"), std::string::npos) << msg;
+        plain = res.values.at("TEMP");
+        ASSERT_FALSE(plain.empty());
+        continue;
+      }
+      EXPECT_NE(msg.find(extra == structural ? note : cloadNote), std::string::npos) << msg;
+      EXPECT_EQ(res.values.at("TEMP"), plain);
+    }
+  }
+}
+
 // The deck gives the increment of a study stepped n times over its end time in 12 digits, a
 // little under or over the end time's n-th part. Under it, the n increments fell a trillionth of
 // the end time short, and a further increment of that length followed: a study of 1 s in seven

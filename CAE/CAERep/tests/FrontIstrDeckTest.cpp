@@ -1969,6 +1969,7 @@ class FstrProgramUnitSystems : public ::testing::TestWithParam<FstrSystem> {
         caseTest::run(QStringLiteral(KORVAN_FSTR_SOLVER), {QString::fromStdString(folder.string())}, folder);
     EXPECT_TRUE(run.started && run.exitCode == 0) << run.output << "\n" << cnt;
 #endif
+    msg = readFile(folder / "FSTR.msg");
     return readFile(folder / "0.log");
   }
 
@@ -2006,6 +2007,7 @@ class FstrProgramUnitSystems : public ::testing::TestWithParam<FstrSystem> {
   std::unique_ptr<kvMat::MyMaterial> material;
   DeckUnitSystem units;
   std::string cnt;
+  std::string msg;  ///< the run's message file
   std::string amplitudes;  ///< the mesh file's amplitude tables (a transient study's histories)
 };
 
@@ -2046,11 +2048,16 @@ TEST_P(FstrProgramUnitSystems, StaticEigenAndHeatAnswersAreThoseOfTheBarInSI) {
   // Heat: the flux q into the end face, the base held at T0; then q into the base and out through
   // a film of h at Ta on the end face.
   const double flux = in(kvUnit::kvqHeatFlux, q, 521);
+  // The case's support of a structure stays out of the heat study's deck, so the run passes
+  // over no card of it.
   log = solve("flux", PHYSICS_THERMAL, ANALYSIS_STATIC, 10, [&](CAESet& set) {
     set.bcSet->addBC(held(Base, BC_TEMPERATURE, {in(kvUnit::kvqTemperature, T0, 31)}));
     set.bcSet->addBC(held(Top, BC_HEAT_FLUX, {flux}));
+    set.bcSet->addBC(heldAtZero(AllNodes, {true, true, true}));
   });
   EXPECT_NEAR(after(log, "Maximum Temperature :"), T0 + q * fL / fK, 1e-5 * T0) << log << cnt;
+  EXPECT_FALSE(msg.empty());
+  EXPECT_EQ(msg.find("structural card(s)"), std::string::npos) << msg << cnt;
   log = solve("film", PHYSICS_THERMAL, ANALYSIS_STATIC, 10, [&](CAESet& set) {
     set.bcSet->addBC(held(Bottom, BC_HEAT_FLUX, {flux}));
     set.bcSet->addBC(held(Top, BC_CONVECTION, {in(kvUnit::kvqFilmCoefficient, h, 561), in(kvUnit::kvqTemperature, Ta, 31)}));
