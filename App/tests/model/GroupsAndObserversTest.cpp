@@ -607,6 +607,79 @@ TEST_F(Groups, AnObserverClosingAProjectWhileAnObjectLeavesItLeavesItWhole) {
 
 namespace {
 
+/// An observer that closes a project it names from the notices of an object's move.
+class MoveClosingObserver : public RecordingObserver {
+ public:
+  using RecordingObserver::RecordingObserver;
+  void slot_create_object(const ProjectObject& object) override {
+    RecordingObserver::slot_create_object(object);
+    if (onCreate) close();
+  }
+  void slot_remove_object(const ProjectObject& object) override {
+    RecordingObserver::slot_remove_object(object);
+    if (onRemove) close();
+  }
+  void slot_change_object(const ProjectObject& object, const Obj::Property& property) override {
+    RecordingObserver::slot_change_object(object, property);
+    if (onChange) close();
+  }
+  void close() { closed.push_back(Application::_pcSingleton->close_project(closing.c_str())); }
+  std::string closing;
+  bool onCreate = false, onRemove = false, onChange = false;
+  std::vector<bool> closed;
+};
+
+}  // namespace
+
+// An observer that closes the project an object moves into, or the one it moves out of, from a
+// notice of the move (its leaving the one, its arrival in the other, its new label, which the
+// project it leaves announces): both projects stay open until the move is done, where the move
+// went on in the project closed under it.
+TEST_F(Groups, AnObserverClosingEitherProjectOfAMoveLeavesBothWhole) {
+  struct Case {
+    const char* name;
+    bool observeSource;  // else the project it moves into
+    bool onRemove, onCreate, onChange;
+    bool closeSource;  // else the project it moves into
+  };
+  const Case cases[] = {
+      {"its leaving closes the project it moves into", true, true, false, false, false},
+      {"its arrival closes the project it leaves", false, false, true, false, true},
+      {"its new label closes the project it leaves", true, false, false, true, true},
+      {"its arrival closes the project it moves into", false, false, true, false, false},
+  };
+  for (const Case& c : cases) {
+    if (!project) project = Application::_pcSingleton->create_project("Groups", nullptr);
+    // The project it moves into holds its label already: the moved object takes another.
+    plain("Moving");
+    Project* source = Application::_pcSingleton->create_project("Other", nullptr);
+    ProjectObject* moving = source->add_object("Obj::ProjectObject", "Moving");
+    {
+      MoveClosingObserver observer(c.observeSource ? source : project);
+      observer.closing = c.closeSource ? "Other" : "Groups";
+      observer.onRemove = c.onRemove;
+      observer.onCreate = c.onCreate;
+      observer.onChange = c.onChange;
+      modeltest::ConsoleCapture console;
+      EXPECT_EQ(project->move_object(moving, false), moving) << c.name;
+      EXPECT_FALSE(observer.closed.empty()) << c.name;
+      EXPECT_EQ(std::count(observer.closed.begin(), observer.closed.end(), true), 0) << c.name;
+      EXPECT_TRUE(console.anyErrorContains("cannot be closed while")) << c.name;
+      ASSERT_EQ(Application::_pcSingleton->get_project("Groups"), project) << c.name;
+      ASSERT_EQ(Application::_pcSingleton->get_project("Other"), source) << c.name;
+      EXPECT_EQ(moving->get_project(), project) << c.name;
+      EXPECT_EQ(project->get_object(moving->getObjectId()), moving) << c.name;
+      EXPECT_TRUE(source->get_objects().empty()) << c.name;
+    }
+    // Once the move is done both close as any other.
+    EXPECT_TRUE(Application::_pcSingleton->close_project("Other")) << c.name;
+    EXPECT_TRUE(Application::_pcSingleton->close_project("Groups")) << c.name;
+    project = nullptr;
+  }
+}
+
+namespace {
+
 /// An observer that removes the object, or closes the project, whose change it hears of.
 class ChangeHandlingObserver : public ClosingObserver {
  public:
