@@ -607,6 +607,75 @@ TEST_F(Groups, AnObserverClosingAProjectWhileAnObjectLeavesItLeavesItWhole) {
 
 namespace {
 
+/// An observer that moves the object it hears of into another project.
+class MovingObserver : public RecordingObserver {
+ public:
+  using RecordingObserver::RecordingObserver;
+  void slot_create_object(const ProjectObject& object) override {
+    RecordingObserver::slot_create_object(object);
+    if (onCreate) move(object);
+  }
+  void slot_remove_object(const ProjectObject& object) override {
+    RecordingObserver::slot_remove_object(object);
+    if (onRemove) move(object);
+  }
+  void move(const ProjectObject& object) { moved.push_back(into->move_object(const_cast<ProjectObject*>(&object), false)); }
+  Project* into = nullptr;
+  bool onCreate = false, onRemove = false;
+  std::vector<ProjectObject*> moved;
+};
+
+}  // namespace
+
+// An observer that moves an object into a third project from the notice of its move (its leaving
+// one project, its arrival in the other) or of its removal: the move or the removal under way
+// takes it, and the one asked for from the notice is refused, where the object ended up held by
+// two projects, or was destroyed by the removal while the third project held it.
+TEST_F(Groups, AnObserverMovingAnObjectItHearsOfLeavesItWhole) {
+  struct Case {
+    const char* name;
+    bool observeSource;  // else the project it moves into
+    bool onRemove, onCreate;
+    bool removal;  // the object is removed from its project, not moved
+  };
+  const Case cases[] = {
+      {"its leaving moves it on", true, true, false, false},
+      {"its arrival moves it on", false, false, true, false},
+      {"its removal moves it away", true, true, false, true},
+  };
+  for (const Case& c : cases) {
+    Project* source = Application::_pcSingleton->create_project("Other", nullptr);
+    Project* third = Application::_pcSingleton->create_project("Third", nullptr);
+    ProjectObject* moving = source->add_object("Obj::ProjectObject", "Moving");
+    const unsigned int id = moving->getObjectId();
+    {
+      MovingObserver observer(c.observeSource ? source : project);
+      observer.into = third;
+      observer.onRemove = c.onRemove;
+      observer.onCreate = c.onCreate;
+      modeltest::ConsoleCapture console;
+      if (c.removal) {
+        source->removeObject(id);
+      } else {
+        EXPECT_EQ(project->move_object(moving, false), moving) << c.name;
+      }
+      EXPECT_EQ(observer.moved, std::vector<ProjectObject*>{nullptr}) << c.name;
+      EXPECT_TRUE(console.anyErrorContains("cannot be moved while")) << c.name;
+    }
+    EXPECT_TRUE(third->get_objects().empty()) << c.name;
+    EXPECT_TRUE(source->get_objects().empty()) << c.name;
+    if (!c.removal) {
+      EXPECT_EQ(moving->get_project(), project) << c.name;
+      EXPECT_EQ(project->get_objects().size(), 1u) << c.name;
+      project->_delete_object(moving);
+    }
+    EXPECT_TRUE(Application::_pcSingleton->close_project("Third")) << c.name;
+    EXPECT_TRUE(Application::_pcSingleton->close_project("Other")) << c.name;
+  }
+}
+
+namespace {
+
 /// An observer that closes a project it names from the notices of an object's move.
 class MoveClosingObserver : public RecordingObserver {
  public:
