@@ -65,18 +65,6 @@ class StatusMark {
   bool mWas;
 };
 
-/// Counts a move into or out of a project for the scope it lives in.
-class MovingMark {
- public:
-  explicit MovingMark(int& count) : mCount(count) { ++mCount; }
-  ~MovingMark() { --mCount; }
-  MovingMark(const MovingMark&) = delete;
-  MovingMark& operator=(const MovingMark&) = delete;
-
- private:
-  int& mCount;
-};
-
 /// Tells the project's slots that the object is about to be removed, marked as being removed
 /// meanwhile.
 void announceRemoval(Project& project, ProjectObject& object) {
@@ -443,7 +431,7 @@ ProjectObject* Project::move_object(ProjectObject* object, bool linked) {
   // The slots that hear of the move (the object's leaving, its arrival, its new label) cannot
   // close either project from under it: the one it leaves holds it no longer once it has left,
   // the one it moves into not yet while it leaves.
-  const MovingMark leaving(source->mMoving), arriving(mMoving);
+  const ScopedCount leaving(source->mMoving), arriving(mMoving);
   // Objects read from two files keep the ids stored there, so this project may hold the id
   // already: the object then takes a new one rather than the place of the object here.
   const unsigned int id =

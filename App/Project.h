@@ -247,6 +247,17 @@ class Project : public PropertyDS {
   bool mClosable = true;
   int mRecomputing = 0;
   int mMoving = 0;
+  /// Counts a recompute or a move on one of the counters above for the scope it lives in.
+  class ScopedCount {
+   public:
+    explicit ScopedCount(int& count) : mCount(count) { ++mCount; }
+    ~ScopedCount() { --mCount; }
+    ScopedCount(const ScopedCount&) = delete;
+    ScopedCount& operator=(const ScopedCount&) = delete;
+
+   private:
+    int& mCount;
+  };
   DependencyGraph mDependencyGraph;
   std::map<ProjectObject*, std::size_t> mVertexOfObject;
   std::string mInternalName = "Unnamed Project";

@@ -607,22 +607,25 @@ TEST_F(Groups, AnObserverClosingAProjectWhileAnObjectLeavesItLeavesItWhole) {
 
 namespace {
 
-/// An observer that moves the object it hears of into another project.
-class MovingObserver : public RecordingObserver {
+/// An observer that acts on the object it hears of from the notices chosen: its addition, its
+/// removal, a change of it.
+class ActingObserver : public RecordingObserver {
  public:
   using RecordingObserver::RecordingObserver;
   void slot_create_object(const ProjectObject& object) override {
     RecordingObserver::slot_create_object(object);
-    if (onCreate) move(object);
+    if (onCreate) act(object);
   }
   void slot_remove_object(const ProjectObject& object) override {
     RecordingObserver::slot_remove_object(object);
-    if (onRemove) move(object);
+    if (onRemove) act(object);
   }
-  void move(const ProjectObject& object) { moved.push_back(into->move_object(const_cast<ProjectObject*>(&object), false)); }
-  Project* into = nullptr;
-  bool onCreate = false, onRemove = false;
-  std::vector<ProjectObject*> moved;
+  void slot_change_object(const ProjectObject& object, const Obj::Property& property) override {
+    RecordingObserver::slot_change_object(object, property);
+    if (onChange) act(object);
+  }
+  std::function<void(const ProjectObject&)> act;
+  bool onCreate = false, onRemove = false, onChange = false;
 };
 
 }  // namespace
@@ -649,8 +652,11 @@ TEST_F(Groups, AnObserverMovingAnObjectItHearsOfLeavesItWhole) {
     ProjectObject* moving = source->add_object("Obj::ProjectObject", "Moving");
     const unsigned int id = moving->getObjectId();
     {
-      MovingObserver observer(c.observeSource ? source : project);
-      observer.into = third;
+      std::vector<ProjectObject*> moved;
+      ActingObserver observer(c.observeSource ? source : project);
+      observer.act = [&](const ProjectObject& object) {
+        moved.push_back(third->move_object(const_cast<ProjectObject*>(&object), false));
+      };
       observer.onRemove = c.onRemove;
       observer.onCreate = c.onCreate;
       modeltest::ConsoleCapture console;
@@ -659,7 +665,7 @@ TEST_F(Groups, AnObserverMovingAnObjectItHearsOfLeavesItWhole) {
       } else {
         EXPECT_EQ(project->move_object(moving, false), moving) << c.name;
       }
-      EXPECT_EQ(observer.moved, std::vector<ProjectObject*>{nullptr}) << c.name;
+      EXPECT_EQ(moved, std::vector<ProjectObject*>{nullptr}) << c.name;
       EXPECT_TRUE(console.anyErrorContains("cannot be moved while")) << c.name;
     }
     EXPECT_TRUE(third->get_objects().empty()) << c.name;
@@ -673,32 +679,6 @@ TEST_F(Groups, AnObserverMovingAnObjectItHearsOfLeavesItWhole) {
     EXPECT_TRUE(Application::_pcSingleton->close_project("Other")) << c.name;
   }
 }
-
-namespace {
-
-/// An observer that closes a project it names from the notices of an object's move.
-class MoveClosingObserver : public RecordingObserver {
- public:
-  using RecordingObserver::RecordingObserver;
-  void slot_create_object(const ProjectObject& object) override {
-    RecordingObserver::slot_create_object(object);
-    if (onCreate) close();
-  }
-  void slot_remove_object(const ProjectObject& object) override {
-    RecordingObserver::slot_remove_object(object);
-    if (onRemove) close();
-  }
-  void slot_change_object(const ProjectObject& object, const Obj::Property& property) override {
-    RecordingObserver::slot_change_object(object, property);
-    if (onChange) close();
-  }
-  void close() { closed.push_back(Application::_pcSingleton->close_project(closing.c_str())); }
-  std::string closing;
-  bool onCreate = false, onRemove = false, onChange = false;
-  std::vector<bool> closed;
-};
-
-}  // namespace
 
 // An observer that closes the project an object moves into, or the one it moves out of, from a
 // notice of the move (its leaving the one, its arrival in the other, its new label, which the
@@ -724,15 +704,18 @@ TEST_F(Groups, AnObserverClosingEitherProjectOfAMoveLeavesBothWhole) {
     Project* source = Application::_pcSingleton->create_project("Other", nullptr);
     ProjectObject* moving = source->add_object("Obj::ProjectObject", "Moving");
     {
-      MoveClosingObserver observer(c.observeSource ? source : project);
-      observer.closing = c.closeSource ? "Other" : "Groups";
+      std::vector<bool> closed;
+      ActingObserver observer(c.observeSource ? source : project);
+      observer.act = [&](const ProjectObject&) {
+        closed.push_back(Application::_pcSingleton->close_project(c.closeSource ? "Other" : "Groups"));
+      };
       observer.onRemove = c.onRemove;
       observer.onCreate = c.onCreate;
       observer.onChange = c.onChange;
       modeltest::ConsoleCapture console;
       EXPECT_EQ(project->move_object(moving, false), moving) << c.name;
-      EXPECT_FALSE(observer.closed.empty()) << c.name;
-      EXPECT_EQ(std::count(observer.closed.begin(), observer.closed.end(), true), 0) << c.name;
+      EXPECT_FALSE(closed.empty()) << c.name;
+      EXPECT_EQ(std::count(closed.begin(), closed.end(), true), 0) << c.name;
       EXPECT_TRUE(console.anyErrorContains("cannot be closed while")) << c.name;
       ASSERT_EQ(Application::_pcSingleton->get_project("Groups"), project) << c.name;
       ASSERT_EQ(Application::_pcSingleton->get_project("Other"), source) << c.name;
