@@ -33,11 +33,13 @@ std::set<const Obj::Project*>& beingAnnounced() {
 }
 
 /// What the project is doing that it cannot be closed under (its making announced, its
-/// recompute running, one of its objects being added, removed or announced as changed), or null.
+/// recompute running, one of its objects being added, moved in or out, removed or announced as
+/// changed), or null.
 const char* busyWith(const Obj::Project& project) {
   if (beingAnnounced().count(&project)) return "its making is being announced";
   if (project.is_recomputing()) return "it recomputes";
   if (anyObjectWith(project, Obj::ProjectObject::Adding)) return "an object is being added to it";
+  if (project.is_moving_objects()) return "an object is being moved into or out of it";
   if (anyObjectWith(project, Obj::ProjectObject::Removing)) return "an object is being removed from it";
   if (anyObjectWith(project, Obj::ProjectObject::Announcing))
     return "a change of one of its objects is being announced";

@@ -417,7 +417,21 @@ ProjectObject* Project::move_object(ProjectObject* object, bool linked) {
   if (!object) return nullptr;
   Project* source = object->get_project();
   if (!source || source == this) return nullptr;
+  // A slot that hears of the object's addition, move or removal and moves it: the operation under
+  // way goes on with the object once the slots return, in the project it has it in.
+  const char* underWay = object->testStatus(ProjectObject::Adding)     ? "it is being added to a project"
+                         : object->testStatus(ProjectObject::Removing) ? "it is being removed from its project"
+                                                                       : nullptr;
+  if (underWay) {
+    Viraz::MsgConsoleSingleton::Instance().Error("Error: object '%s' cannot be moved while %s.\n",
+                                                 object->Label.get_value(), underWay);
+    return nullptr;
+  }
   const StatusMark adding(*object, ProjectObject::Adding);
+  // The slots that hear of the move (the object's leaving, its arrival, its new label) cannot
+  // close either project from under it: the one it leaves holds it no longer once it has left,
+  // the one it moves into not yet while it leaves.
+  const ScopedCount leaving(source->mMoving), arriving(mMoving);
   // Objects read from two files keep the ids stored there, so this project may hold the id
   // already: the object then takes a new one rather than the place of the object here.
   const unsigned int id =

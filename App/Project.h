@@ -139,6 +139,9 @@ class Project : public PropertyDS {
   /// True while the project recomputes, or one of its objects runs in a recompute (of this or
   /// another project): closing it then would destroy objects still in use.
   bool is_recomputing() const { return mRecomputing > 0; }
+  /// True while an object moves into or out of the project (move_object): closing it then would
+  /// destroy a project the move goes on in.
+  bool is_moving_objects() const { return mMoving > 0; }
   void on_property_changed(const ProjectObject* object, const Property* property);
   void notifyChange(const ProjectObject* object, const Property* property);
   const char* get_error_detail(const ProjectObject* object) const;
@@ -243,6 +246,18 @@ class Project : public PropertyDS {
   std::map<std::size_t, ProjectObject*> mObjectOfVertex;
   bool mClosable = true;
   int mRecomputing = 0;
+  int mMoving = 0;
+  /// Counts a recompute or a move on one of the counters above for the scope it lives in.
+  class ScopedCount {
+   public:
+    explicit ScopedCount(int& count) : mCount(count) { ++mCount; }
+    ~ScopedCount() { --mCount; }
+    ScopedCount(const ScopedCount&) = delete;
+    ScopedCount& operator=(const ScopedCount&) = delete;
+
+   private:
+    int& mCount;
+  };
   DependencyGraph mDependencyGraph;
   std::map<ProjectObject*, std::size_t> mVertexOfObject;
   std::string mInternalName = "Unnamed Project";

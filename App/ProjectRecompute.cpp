@@ -133,24 +133,8 @@ std::string Project::vertexLabel(const ProjectObject& object) const {
   return std::string(project ? project : "") + "#" + name;
 }
 
-namespace {
-
-/// Marks a project as recomputing for the scope it lives in.
-class Recomputing {
- public:
-  explicit Recomputing(int& count) : mCount(count) { ++mCount; }
-  ~Recomputing() { --mCount; }
-  Recomputing(const Recomputing&) = delete;
-  Recomputing& operator=(const Recomputing&) = delete;
-
- private:
-  int& mCount;
-};
-
-}  // namespace
-
 void Project::refresh() {
-  const Recomputing recomputing(mRecomputing);
+  const ScopedCount recomputing(mRecomputing);
   clearErrors();
   _rebuild_dependency_graph();
   std::vector<std::size_t> order;
@@ -272,9 +256,9 @@ bool Project::refresh_feature(ProjectObject* object) {
 }
 
 bool Project::_refresh_feature(ProjectObject* object) {
-  const Recomputing recomputing(mRecomputing);
+  const ScopedCount recomputing(mRecomputing);
   Project* home = object->get_project();
-  const Recomputing homeRecomputing(home ? home->mRecomputing : mRecomputing);
+  const ScopedCount homeRecomputing(home ? home->mRecomputing : mRecomputing);
   auto& console = Viraz::MsgConsoleSingleton::Instance();
   const std::string id = std::to_string(object->getObjectId());
   try {

@@ -185,10 +185,21 @@ QString redirectRefusal(const QUrl& target) {
 
 // The reply's own error text, which quotes the address with its user name and password
 // ("Error transferring http://user:password@host/file - server replied: Not Found"); they are
-// left out, as in every other text about an address.
+// left out, as in every other text about an address. Qt quotes the address decoded, so an escaped
+// blank in the user info is a blank there: the address itself is put back without its user info
+// first, in each form it may be quoted in, and what still looks like user info goes after.
 QString replyErrorText(const QNetworkReply* reply) {
+  QString text = reply->errorString();
+  const QUrl url = reply->url();
+  if (!url.userInfo().isEmpty()) {
+    const QString bare = url.toString(QUrl::RemoveUserInfo);
+    for (const QUrl::FormattingOptions form : {QUrl::FormattingOptions(QUrl::PrettyDecoded),
+                                               QUrl::FormattingOptions(QUrl::FullyEncoded),
+                                               QUrl::FormattingOptions(QUrl::FullyDecoded)})
+      text.replace(url.toString(form), bare);
+  }
   static const QRegularExpression userInfo(QStringLiteral("(://)[^\\s/]*@"));
-  return reply->errorString().replace(userInfo, QStringLiteral("\\1"));
+  return text.replace(userInfo, QStringLiteral("\\1"));
 }
 
 // Why an answer that ended without a transport error is still no document: a redirect that was

@@ -61,11 +61,12 @@ int FemMeshInflation::getInflationOption() const {
 
 void FemMeshInflation::getInflationOptions(kvMsh::MeshSettingInflation& inflation) const {
   inflation.option = getInflationOption();
-  // The value of an option not chosen goes on only as a number, which the mesh input script can
-  // hold; one that is no number leaves the record's own. The chosen one always goes on, to be
-  // checked before the mesher runs.
+  // The value of an option not chosen goes on only as a number above 0, which the mesh input
+  // script can hold and its reader takes (it refuses a first layer height of 0 or below whatever
+  // the option); any other leaves the record's own. The chosen one always goes on, to be checked
+  // before the mesher runs.
   const auto take = [&](double& to, double value, int option) {
-    if (inflation.option == option || std::isfinite(value)) to = value;
+    if (inflation.option == option || (std::isfinite(value) && value > 0.0)) to = value;
   };
   take(inflation.firstLayerHeight, FirstLayerHeight.get_value(), 1);
   take(inflation.transitionRatio, TransitionRatio.get_value(), 2);

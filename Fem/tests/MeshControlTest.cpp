@@ -789,15 +789,18 @@ TEST_F(MeshGroupTest, AControlValueTheMesherCannotTakeStopsTheRunNamingIt) {
     EXPECT_FALSE(exists("minput.json"));
   }
   // The values of the options not chosen are not handed on: a first layer height that is no
-  // number does not stop a smooth transition. Repaired, the plate gets its four layers along
-  // Edge3 (y = 2), as meshio reads the mesh: four rows of quadrangles on five levels, the last
-  // layer 0.272 of the plate's size of 0.5 and each 1.2 times the one below it.
-  repair();
-  layers->InflationOption.set_value(2L);
-  layers->FirstLayerHeight.set_value(nan);
-  femtest::ConsoleCapture console;
-  group->run_global_mesh();
-  ASSERT_TRUE(console.errors.empty()) << console.transcript();
+  // number, or not above 0, does not stop a smooth transition. Repaired, the plate gets its four
+  // layers along Edge3 (y = 2), as meshio reads the mesh: four rows of quadrangles on five
+  // levels, the last layer 0.272 of the plate's size of 0.5 and each 1.2 times the one below it.
+  for (const double unused : {nan, 0.0, -1.0}) {
+    SCOPED_TRACE(unused);
+    repair();
+    layers->InflationOption.set_value(2L);
+    layers->FirstLayerHeight.set_value(unused);
+    femtest::ConsoleCapture console;
+    group->run_global_mesh();
+    ASSERT_TRUE(console.errors.empty()) << console.transcript();
+  }
   const QJsonObject read = regionOf(check({}), plate->getObjectId());
   EXPECT_DOUBLE_EQ(read["refinement"].toDouble(), 1.5);
   ASSERT_EQ(read["inflations"].toArray().size(), 1);

@@ -93,21 +93,29 @@ TEST(DownloadRules, ARefusedAddressIsQuotedWithoutItsPassword) {
 }
 
 TEST_F(DownloadTest, AFailedRequestIsQuotedWithoutItsPassword) {
-  const QString withPassword = server.url("/missing").replace("http://", "http://user:s3cret@");
-  server.redirect("/moved", withPassword.toUtf8());
+  // Qt's text gives the address decoded, so an escaped blank in the user info is a blank there.
+  const struct {
+    const char* userInfo;  // as written in the address
+    const char* secret;    // what must not show
+  } cases[] = {{"user:s3cret", "s3cret"}, {"user:s3%20cret", "cret"}, {"us%20er:s3cret", "s3cret"}};
   const QString folder = scratch("password-in-error");
-  for (const QString& address : {withPassword, server.url("/moved")}) {
-    QString error;
-    EXPECT_TRUE(DI::fetchUrl(QUrl(address), false, &error, 5000, "A").isEmpty());
-    EXPECT_TRUE(error.contains("127.0.0.1")) << error.toStdString();
-    EXPECT_FALSE(error.contains("s3cret")) << error.toStdString();
+  for (const auto& c : cases) {
+    const QString withPassword =
+        server.url("/missing").replace("http://", "http://" + QString::fromLatin1(c.userInfo) + "@");
+    server.redirect("/moved", withPassword.toUtf8());
+    for (const QString& address : {withPassword, server.url("/moved")}) {
+      QString error;
+      EXPECT_TRUE(DI::fetchUrl(QUrl(address), false, &error, 5000, "A").isEmpty());
+      EXPECT_TRUE(error.contains("127.0.0.1")) << error.toStdString();
+      EXPECT_FALSE(error.contains(c.secret)) << error.toStdString();
 
-    DI::Sink sink;
-    sink.onProgress = [](int, qint64, qint64) {};
-    error.clear();
-    EXPECT_FALSE(DI::downloadFile(QUrl(address), folder + "/file", sink, &error));
-    EXPECT_TRUE(error.contains("127.0.0.1")) << error.toStdString();
-    EXPECT_FALSE(error.contains("s3cret")) << error.toStdString();
+      DI::Sink sink;
+      sink.onProgress = [](int, qint64, qint64) {};
+      error.clear();
+      EXPECT_FALSE(DI::downloadFile(QUrl(address), folder + "/file", sink, &error));
+      EXPECT_TRUE(error.contains("127.0.0.1")) << error.toStdString();
+      EXPECT_FALSE(error.contains(c.secret)) << error.toStdString();
+    }
   }
 }
 

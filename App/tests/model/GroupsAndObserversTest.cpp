@@ -607,6 +607,131 @@ TEST_F(Groups, AnObserverClosingAProjectWhileAnObjectLeavesItLeavesItWhole) {
 
 namespace {
 
+/// An observer that acts on the object it hears of from the notices chosen: its addition, its
+/// removal, a change of it.
+class ActingObserver : public RecordingObserver {
+ public:
+  using RecordingObserver::RecordingObserver;
+  void slot_create_object(const ProjectObject& object) override {
+    RecordingObserver::slot_create_object(object);
+    if (onCreate) act(object);
+  }
+  void slot_remove_object(const ProjectObject& object) override {
+    RecordingObserver::slot_remove_object(object);
+    if (onRemove) act(object);
+  }
+  void slot_change_object(const ProjectObject& object, const Obj::Property& property) override {
+    RecordingObserver::slot_change_object(object, property);
+    if (onChange) act(object);
+  }
+  std::function<void(const ProjectObject&)> act;
+  bool onCreate = false, onRemove = false, onChange = false;
+};
+
+}  // namespace
+
+// An observer that moves an object into a third project from the notice of its move (its leaving
+// one project, its arrival in the other) or of its removal: the move or the removal under way
+// takes it, and the one asked for from the notice is refused, where the object ended up held by
+// two projects, or was destroyed by the removal while the third project held it.
+TEST_F(Groups, AnObserverMovingAnObjectItHearsOfLeavesItWhole) {
+  struct Case {
+    const char* name;
+    bool observeSource;  // else the project it moves into
+    bool onRemove, onCreate;
+    bool removal;  // the object is removed from its project, not moved
+  };
+  const Case cases[] = {
+      {"its leaving moves it on", true, true, false, false},
+      {"its arrival moves it on", false, false, true, false},
+      {"its removal moves it away", true, true, false, true},
+  };
+  for (const Case& c : cases) {
+    Project* source = Application::_pcSingleton->create_project("Other", nullptr);
+    Project* third = Application::_pcSingleton->create_project("Third", nullptr);
+    ProjectObject* moving = source->add_object("Obj::ProjectObject", "Moving");
+    const unsigned int id = moving->getObjectId();
+    {
+      std::vector<ProjectObject*> moved;
+      ActingObserver observer(c.observeSource ? source : project);
+      observer.act = [&](const ProjectObject& object) {
+        moved.push_back(third->move_object(const_cast<ProjectObject*>(&object), false));
+      };
+      observer.onRemove = c.onRemove;
+      observer.onCreate = c.onCreate;
+      modeltest::ConsoleCapture console;
+      if (c.removal) {
+        source->removeObject(id);
+      } else {
+        EXPECT_EQ(project->move_object(moving, false), moving) << c.name;
+      }
+      EXPECT_EQ(moved, std::vector<ProjectObject*>{nullptr}) << c.name;
+      EXPECT_TRUE(console.anyErrorContains("cannot be moved while")) << c.name;
+    }
+    EXPECT_TRUE(third->get_objects().empty()) << c.name;
+    EXPECT_TRUE(source->get_objects().empty()) << c.name;
+    if (!c.removal) {
+      EXPECT_EQ(moving->get_project(), project) << c.name;
+      EXPECT_EQ(project->get_objects().size(), 1u) << c.name;
+      project->_delete_object(moving);
+    }
+    EXPECT_TRUE(Application::_pcSingleton->close_project("Third")) << c.name;
+    EXPECT_TRUE(Application::_pcSingleton->close_project("Other")) << c.name;
+  }
+}
+
+// An observer that closes the project an object moves into, or the one it moves out of, from a
+// notice of the move (its leaving the one, its arrival in the other, its new label, which the
+// project it leaves announces): both projects stay open until the move is done, where the move
+// went on in the project closed under it.
+TEST_F(Groups, AnObserverClosingEitherProjectOfAMoveLeavesBothWhole) {
+  struct Case {
+    const char* name;
+    bool observeSource;  // else the project it moves into
+    bool onRemove, onCreate, onChange;
+    bool closeSource;  // else the project it moves into
+  };
+  const Case cases[] = {
+      {"its leaving closes the project it moves into", true, true, false, false, false},
+      {"its arrival closes the project it leaves", false, false, true, false, true},
+      {"its new label closes the project it leaves", true, false, false, true, true},
+      {"its arrival closes the project it moves into", false, false, true, false, false},
+  };
+  for (const Case& c : cases) {
+    if (!project) project = Application::_pcSingleton->create_project("Groups", nullptr);
+    // The project it moves into holds its label already: the moved object takes another.
+    plain("Moving");
+    Project* source = Application::_pcSingleton->create_project("Other", nullptr);
+    ProjectObject* moving = source->add_object("Obj::ProjectObject", "Moving");
+    {
+      std::vector<bool> closed;
+      ActingObserver observer(c.observeSource ? source : project);
+      observer.act = [&](const ProjectObject&) {
+        closed.push_back(Application::_pcSingleton->close_project(c.closeSource ? "Other" : "Groups"));
+      };
+      observer.onRemove = c.onRemove;
+      observer.onCreate = c.onCreate;
+      observer.onChange = c.onChange;
+      modeltest::ConsoleCapture console;
+      EXPECT_EQ(project->move_object(moving, false), moving) << c.name;
+      EXPECT_FALSE(closed.empty()) << c.name;
+      EXPECT_EQ(std::count(closed.begin(), closed.end(), true), 0) << c.name;
+      EXPECT_TRUE(console.anyErrorContains("cannot be closed while")) << c.name;
+      ASSERT_EQ(Application::_pcSingleton->get_project("Groups"), project) << c.name;
+      ASSERT_EQ(Application::_pcSingleton->get_project("Other"), source) << c.name;
+      EXPECT_EQ(moving->get_project(), project) << c.name;
+      EXPECT_EQ(project->get_object(moving->getObjectId()), moving) << c.name;
+      EXPECT_TRUE(source->get_objects().empty()) << c.name;
+    }
+    // Once the move is done both close as any other.
+    EXPECT_TRUE(Application::_pcSingleton->close_project("Other")) << c.name;
+    EXPECT_TRUE(Application::_pcSingleton->close_project("Groups")) << c.name;
+    project = nullptr;
+  }
+}
+
+namespace {
+
 /// An observer that removes the object, or closes the project, whose change it hears of.
 class ChangeHandlingObserver : public ClosingObserver {
  public:
