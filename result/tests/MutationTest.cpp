@@ -1302,12 +1302,19 @@ TEST(ResultMutants, CalculiXDataFileNumbersOfModesAndSteps) {
     return s.str();
   };
 
+  const std::string tableHeading = "\n     E I G E N V A L U E   O U T P U T\n\n"
+                                   " MODE NO    EIGENVALUE                       FREQUENCY\n"
+                                   "                                     REAL PART            IMAGINARY PART\n"
+                                   "                           (RAD/TIME)      (CYCLES/TIME     (RAD/TIME)\n\n";
+  // A block of two nodes' displacements after `heading`, the first node's x `value`.
+  const auto twoNodes = [&](const std::string& heading, const char* time, double value) {
+    return heading + "\n\n\n displacements (vx,vy,vz) for set NALL" + time + "\n\n         1  " + fixed(value) +
+           "  0.0E+00  0.0E+00\n         2  " + fixed(value + 0.125) + "  0.0E+00  0.0E+00\n";
+  };
+
   // A table of three rows of modes.
   const auto table = [&](std::mt19937_64& rng, bool exact) {
-    std::string text = "\n     E I G E N V A L U E   O U T P U T\n\n"
-                       " MODE NO    EIGENVALUE                       FREQUENCY\n"
-                       "                                     REAL PART            IMAGINARY PART\n"
-                       "                           (RAD/TIME)      (CYCLES/TIME     (RAD/TIME)\n\n";
+    std::string text = tableHeading;
     std::map<long long, double> modes;
     for (int row = 0; row < 3; ++row) {
       const std::string number = rng() % 2 ? std::to_string(row + 1) : numbers[rng() % 10];
@@ -1355,9 +1362,7 @@ TEST(ResultMutants, CalculiXDataFileNumbersOfModesAndSteps) {
     for (int s = 0; s < 3; ++s) {
       const std::string number = rng() % 2 ? std::to_string(s + 1) : numbers[rng() % 10];
       const double value = s + 1 + 0.5;
-      text += "\n                                S T E P       " + number +
-              "\n\n\n displacements (vx,vy,vz) for set NALL\n\n         1  " + fixed(value) +
-              "  0.0E+00  0.0E+00\n         2  " + fixed(value + 0.125) + "  0.0E+00  0.0E+00\n";
+      text += twoNodes("\n                                S T E P       " + number, "", value);
       if (named(number) == 2) expected = "read " + fixed(value) + " " + fixed(value + 0.125);
     }
     return std::make_pair(text + "\n", exact ? expected : std::string("any"));
@@ -1365,10 +1370,7 @@ TEST(ResultMutants, CalculiXDataFileNumbersOfModesAndSteps) {
   // A frequency step's table of three modes and its three mode shapes, each of two nodes; set 2
   // is read.
   const auto headings = [&](std::mt19937_64& rng, bool exact) {
-    std::string text = "\n     E I G E N V A L U E   O U T P U T\n\n"
-                       " MODE NO    EIGENVALUE                       FREQUENCY\n"
-                       "                                     REAL PART            IMAGINARY PART\n"
-                       "                           (RAD/TIME)      (CYCLES/TIME     (RAD/TIME)\n\n";
+    std::string text = tableHeading;
     for (int row = 1; row <= 3; ++row)
       text += "      " + std::to_string(row) + "   0.1974821E+13   0.1405283E+07   " + fixed(1000.0 * row) +
               "   0.0000000E+00\n";
@@ -1377,9 +1379,8 @@ TEST(ResultMutants, CalculiXDataFileNumbersOfModesAndSteps) {
     for (int mode = 0; mode < 3; ++mode) {
       const std::string number = rng() % 2 ? std::to_string(mode + 1) : numbers[rng() % 10];
       const double value = mode + 1 + 0.5;
-      text += "\n                    E I G E N V A L U E    N U M B E R     " + number +
-              "\n\n\n displacements (vx,vy,vz) for set NALL and time  1.0000000E+00\n\n         1  " + fixed(value) +
-              "  0.0E+00  0.0E+00\n         2  " + fixed(value + 0.125) + "  0.0E+00  0.0E+00\n";
+      text += twoNodes("\n                    E I G E N V A L U E    N U M B E R     " + number,
+                       " and time  1.0000000E+00", value);
       inOrder = inOrder && named(number) == mode + 1;
     }
     const std::string expected = inOrder ? "read " + fixed(2.5) + " " + fixed(2.625) : "refused";
