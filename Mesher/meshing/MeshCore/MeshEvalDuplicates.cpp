@@ -69,15 +69,7 @@ std::uint64_t cellBits(double c) {
   return u;
 }
 
-// The points in an exact order (by x, y, z, then index), each with the point it is a copy of
-// (itself when it is none). Each point in that order is a copy of the first earlier point, not
-// itself a copy, that it is equal to under Vertex_Less; so the points that stay are none of
-// them equal to another, and every point within the tolerance of another is a copy or has one.
-// Each candidate is found through the grid, not through neighbours in a sort: the tolerant order
-// is no strict weak order (where coordinates lie a little more and a little less than the
-// tolerance apart, p goes before q and q before r by y, r before p by x), and a sort by it
-// parted copies of one place or put another point between two copies, so that they were not
-// found. With `first`, the search ends at the first copy.
+// The points in an exact order, each with the point it is a copy of (itself when it is none).
 struct Copies {
   std::vector<unsigned long> order;
   std::vector<unsigned long> of;  // by point index: the point it is a copy of
@@ -109,6 +101,15 @@ struct Grid {
   }
 };
 
+// The points in an exact order (by x, y, z, then index), each with the point it is a copy of
+// (itself when it is none). Each point in that order is a copy of the first earlier point, not
+// itself a copy, that it is equal to under Vertex_Less; so the points that stay are none of
+// them equal to another, and every point within the tolerance of another is a copy or has one.
+// Each candidate is found through the grid, not through neighbours in a sort: the tolerant order
+// is no strict weak order (where coordinates lie a little more and a little less than the
+// tolerance apart, p goes before q and q before r by y, r before p by x), and a sort by it
+// parted copies of one place or put another point between two copies, so that they were not
+// found. With `first`, the search ends at the first copy.
 Copies findCopies(const MeshKernel& kernel, bool first) {
   const MeshPointArray& points = kernel.GetPointArray();
   const unsigned long n = static_cast<unsigned long>(points.size());
