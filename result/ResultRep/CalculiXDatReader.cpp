@@ -75,8 +75,10 @@ struct DatBlock {
   unsigned step = 0;  // from an older layout's "S T E P" line; 0 when the file has none
   double time = 0.0;
   bool hasTime = false;
-  // A mode shape of a frequency or buckling step: its mode number (0: no mode), and the mode's
-  // frequency in cycles per time or its buckling factor from the step's table, when printed.
+  // A mode shape of a frequency or buckling step: whether the block follows a mode's heading,
+  // the heading's mode number, and the mode's frequency in cycles per time or its buckling
+  // factor from the step's table, when printed.
+  bool modal = false;
   unsigned mode = 0;
   double modeValue = 0.0;
   bool hasModeValue = false;
@@ -123,9 +125,11 @@ struct ModeTable {
 
 /// Every block of the file: a heading (first word a keyword), then data lines up to an empty
 /// line. Values are read for displacement blocks only. `tables`, when given, gets every table of
-/// modes in the order printed.
-bool scan(std::istream& is, std::vector<DatBlock>& blocks, bool keepValues, std::vector<ModeTable>* tables = nullptr) {
+/// modes in the order printed. A file that cannot be read is refused with the reason in `error`.
+bool scan(std::istream& is, std::vector<DatBlock>& blocks, bool keepValues, std::vector<ModeTable>* tables,
+          std::string& error) {
   std::string line;
+  std::size_t lineNumber = 0;
   unsigned step = 0;
   DatBlock* open = nullptr;
   bool afterHeading = false;
@@ -135,6 +139,7 @@ bool scan(std::istream& is, std::vector<DatBlock>& blocks, bool keepValues, std:
   enum class Table { None, Frequencies, Complex, Factors } table = Table::None;
   std::map<unsigned, double> modeValues;
   bool factors = false;  // the last table of modes is a buckling step's
+  bool inMode = false;  // the blocks that follow are a mode's, the one of `mode`
   unsigned mode = 0;
   double modeTime = 0.0;
   bool modeTimed = false;
@@ -152,8 +157,12 @@ bool scan(std::istream& is, std::vector<DatBlock>& blocks, bool keepValues, std:
     // The solver ends every line with a line end: a last line without one is where a stopped
     // run cut the file, and its last number is only the front of the one written.
     const bool cut = is.eof() && !line.empty();
+    ++lineNumber;
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.size() > (1u << 20)) return false;
+    if (line.size() > (1u << 20)) {
+      error = "line " + std::to_string(lineNumber) + " is too long";
+      return false;
+    }
     if (afterHeading) {  // the line after a heading is passed over
       afterHeading = false;
       continue;
@@ -189,7 +198,7 @@ bool scan(std::istream& is, std::vector<DatBlock>& blocks, bool keepValues, std:
         opened.frequencies = table == Table::Frequencies;
         tables->push_back(opened);
       }
-      mode = 0;
+      inMode = false;
       modeTimed = false;
       open = nullptr;
       nextPrinting();
@@ -198,7 +207,23 @@ bool scan(std::istream& is, std::vector<DatBlock>& blocks, bool keepValues, std:
     static const std::string modeHeading = "E I G E N V A L U E    N U M B E R";
     if (auto at = line.find(modeHeading); at != std::string::npos) {
       table = Table::None;
-      mode = static_cast<unsigned>(std::strtoul(line.c_str() + at + modeHeading.size(), nullptr, 10));
+      // A heading that the end of the file cut heads nothing, its number only the front of the
+      // one written.
+      if (cut) continue;
+      // The solver prints the mode's number alone after the heading, from 1. Anything else is
+      // a damaged heading: its mode's blocks would be filed as another mode's or a step's.
+      const std::vector<std::string> number = pieces(line.substr(at + modeHeading.size()));
+      const std::optional<unsigned> named = number.size() == 1 ? wholeNumber(number[0]) : std::nullopt;
+      if (!named || *named == 0) {
+        std::string text = line.substr(at + modeHeading.size());
+        text.erase(0, text.find_first_not_of(" \t"));
+        if (text.size() > 40) text = text.substr(0, 40) + "...";
+        error = "line " + std::to_string(lineNumber) + " is a mode's heading without a whole mode number (\"" +
+                text + "\")";
+        return false;
+      }
+      inMode = true;
+      mode = *named;
       modeTimed = false;
       open = nullptr;
       nextPrinting();
@@ -250,7 +275,7 @@ bool scan(std::istream& is, std::vector<DatBlock>& blocks, bool keepValues, std:
       if (std::find(printed.begin(), printed.end(), printedAs) != printed.end() ||
           (printingTimed && (!b.hasTime || b.time != printingTime))) {
         nextPrinting();
-        mode = 0;
+        inMode = false;
       }
       printed.push_back(printedAs);
       if (!printingTimed && b.hasTime) {
@@ -261,8 +286,9 @@ bool scan(std::istream& is, std::vector<DatBlock>& blocks, bool keepValues, std:
       table = Table::None;
       // The mode's heading holds for its blocks, all printed at one time; a block at another
       // time belongs to a later step.
-      if (mode != 0 && modeTimed && (!b.hasTime || !sameTime(b.time, modeTime))) mode = 0;
-      if (mode != 0) {
+      if (inMode && modeTimed && (!b.hasTime || !sameTime(b.time, modeTime))) inMode = false;
+      if (inMode) {
+        b.modal = true;
         b.mode = mode;
         b.factorMode = factors;
         if (auto it = modeValues.find(mode); it != modeValues.end()) {
@@ -301,18 +327,25 @@ bool scan(std::istream& is, std::vector<DatBlock>& blocks, bool keepValues, std:
   return true;
 }
 
+/// The blocks of the file at `path`, as scan reads them; a file that does not open reads none,
+/// one that scan refuses is reported by name.
+bool readBlocks(const QString& path, std::vector<DatBlock>& blocks, bool keepValues,
+                std::vector<ModeTable>* tables = nullptr) {
+  std::ifstream is;
+  ReaderTools::openRegular(is, path.toUtf8().constData(), std::ios::binary);
+  if (!is.good()) return false;
+  std::string error;
+  if (scan(is, blocks, keepValues, tables, error)) return true;
+  std::cout << "CalculiX dat reader: " << path.toStdString() << " does not read: " << error << std::endl;
+  return false;
+}
+
 }  // namespace
 
 bool CalculiXDatReader::read(const QString& path, unsigned step, ResultObject* result) {
   if (!result || !pathExists(path)) return false;
-  std::ifstream is;
-  ReaderTools::openRegular(is, path.toUtf8().constData(), std::ios::binary);
-  if (!is.good()) return false;
   std::vector<DatBlock> blocks;
-  if (!scan(is, blocks, true)) {
-    std::cout << "CalculiX dat reader: line too long in " << path.toStdString() << std::endl;
-    return false;
-  }
+  if (!readBlocks(path, blocks, true)) return false;
   // The set's displacement block: the one printed at the set's time when the set has one,
   // else the one of the set's step number (older layout), else the step-th printed time. Mode
   // shapes are printed at the time of the step before theirs: they are no step's solution.
@@ -343,15 +376,15 @@ bool CalculiXDatReader::read(const QString& path, unsigned step, ResultObject* r
     bool onePrinting = true, anyMode = false;
     for (const DatBlock& b : blocks) {
       if (b.keyword != "displacements") continue;
-      if (b.mode != 0) anyMode = true;
+      if (b.modal) anyMode = true;
       else if (!first) first = &b;
       else if (b.printing != first->printing) onePrinting = false;
     }
     loadedState = first && onePrinting && anyMode && first->beforeFactors;
   }
   for (const DatBlock& b : blocks) {
-    if (b.keyword != "displacements" || (loadedState && b.mode == 0)) continue;
-    if (b.mode != 0) {
+    if (b.keyword != "displacements" || (loadedState && !b.modal)) continue;
+    if (b.modal) {
       // A mode printed for several node sets is one mode: its first block stands for them.
       if (modes.empty() || modes.back()->printing != b.printing) modes.push_back(&b);
       continue;
@@ -382,7 +415,7 @@ bool CalculiXDatReader::read(const QString& path, unsigned step, ResultObject* r
   }
   if (!chosen && !timed && !numbered && step == 1 && times.size() == 1 && modes.empty()) {
     for (const DatBlock& b : blocks)
-      if (b.keyword == "displacements" && b.mode == 0 && !loadedState && b.hasTime && sameTime(b.time, times[0])) {
+      if (b.keyword == "displacements" && !b.modal && !loadedState && b.hasTime && sameTime(b.time, times[0])) {
         chosen = &b;
         break;
       }
@@ -517,17 +550,14 @@ bool CalculiXDatReader::read(const QString& path, unsigned step, ResultObject* r
 
 bool CalculiXDatReader::readModeFrequencies(const QString& path, ResultObject* result) {
   if (!result || !pathExists(path)) return false;
-  std::ifstream is;
-  ReaderTools::openRegular(is, path.toUtf8().constData(), std::ios::binary);
-  if (!is.good()) return false;
   std::vector<DatBlock> blocks;
   std::vector<ModeTable> tables;
-  if (!scan(is, blocks, false, &tables)) return false;
+  if (!readBlocks(path, blocks, false, &tables)) return false;
   // Only a file of one frequency step alone numbers its sets by its modes.
   if (tables.size() != 1 || !tables.front().frequencies || tables.front().values.empty() || !tables.front().closed)
     return false;
   for (const DatBlock& b : blocks)
-    if (b.mode == 0 && b.keyword == "displacements") return false;
+    if (!b.modal && b.keyword == "displacements") return false;
   unsigned expected = 1;
   for (const auto& [mode, frequency] : tables.front().values)
     if (mode != expected++ || !std::isfinite(frequency)) return false;
@@ -541,12 +571,9 @@ bool CalculiXDatReader::readModeFrequencies(const QString& path, ResultObject* r
 bool CalculiXDatReader::readStepModes(const QString& path, const std::vector<EigenStep>& steps, unsigned lastStep,
                                       ResultObject* result) {
   if (!result || steps.empty() || !pathExists(path)) return false;
-  std::ifstream is;
-  ReaderTools::openRegular(is, path.toUtf8().constData(), std::ios::binary);
-  if (!is.good()) return false;
   std::vector<DatBlock> blocks;
   std::vector<ModeTable> tables;
-  if (!scan(is, blocks, false, &tables)) return false;
+  if (!readBlocks(path, blocks, false, &tables)) return false;
   // One whole table per eigenvalue step, in the steps' order and of the step's kind, its modes
   // numbered from 1: anything else is not told apart and sets nothing.
   if (tables.size() != steps.size()) return false;
@@ -582,15 +609,12 @@ std::vector<CalculiXDatReader::EigenStep> CalculiXDatReader::stepsOfTables(const
                                                                          const std::vector<unsigned>& others) const {
   std::vector<EigenStep> steps;
   if (!pathExists(path)) return steps;
-  std::ifstream is;
-  ReaderTools::openRegular(is, path.toUtf8().constData(), std::ios::binary);
-  if (!is.good()) return steps;
   std::vector<DatBlock> blocks;
   std::vector<ModeTable> tables;
-  if (!scan(is, blocks, false, &tables)) return steps;
+  if (!readBlocks(path, blocks, false, &tables)) return steps;
   if (others.empty())
     for (const DatBlock& b : blocks)
-      if (b.keyword == "displacements" && b.mode == 0 && !b.beforeFactors) return steps;
+      if (b.keyword == "displacements" && !b.modal && !b.beforeFactors) return steps;
   const std::uint64_t count = std::uint64_t(tables.size()) + others.size();
   if (count > std::numeric_limits<unsigned>::max()) return steps;
   std::vector<bool> other(count + 1, false);
@@ -609,12 +633,9 @@ std::vector<CalculiXDatReader::EigenStep> CalculiXDatReader::stepsOfTables(const
 
 bool CalculiXDatReader::holdsModeTables(const QString& path) const {
   if (!pathExists(path)) return false;
-  std::ifstream is;
-  ReaderTools::openRegular(is, path.toUtf8().constData(), std::ios::binary);
-  if (!is.good()) return false;
   std::vector<DatBlock> blocks;
   std::vector<ModeTable> tables;
-  if (!scan(is, blocks, false, &tables)) return false;
+  if (!readBlocks(path, blocks, false, &tables)) return false;
   bool any = false;
   for (const ModeTable& t : tables) {
     if (t.values.empty()) continue;
@@ -626,10 +647,8 @@ bool CalculiXDatReader::holdsModeTables(const QString& path) const {
 
 void CalculiXDatReader::read_to_print(const QString& path) const {
   if (!pathExists(path)) return;
-  std::ifstream is;
-  ReaderTools::openRegular(is, path.toUtf8().constData(), std::ios::binary);
   std::vector<DatBlock> blocks;
-  if (!scan(is, blocks, true)) return;
+  if (!readBlocks(path, blocks, true)) return;
   for (const DatBlock& b : blocks) {
     if (b.keyword != "displacements") continue;
     for (std::size_t i = 0; i < b.x.size(); ++i)

@@ -3480,3 +3480,65 @@ TEST(CalculiX, PlaneElementsBesideBeamsReadOnTheirOwnNodes) {
     expectResultsAsPrinted(dir, 0, 1e-9, 1e-5, nullptr, reaction);
   }
 }
+
+// The solver prints each mode's heading with the mode's number alone, from 1. A heading whose
+// number is damaged (a letter after it, wrapped round beyond 32 bits, cut off, 0, two numbers)
+// is refused by every read of the file, with the line named: read as far as it went or wrapped
+// round it filed the mode's shape under another mode ("2x" as mode 2), and without a number the
+// mode's shape was taken for a static step's.
+TEST(CalculiX, DataFileModeHeadingsOfNoModeNumberAreRefused) {
+  const auto dir = kvRstTest::scratch("datmodeheadings");
+  const std::string whole = kvRstTest::readFile(std::string(KORVAN_TEST_DATA) + "/mutation/calculix_freq.dat");
+  const struct {
+    const char* heading;  // the heading as printed in the file, and its line
+    const char* damaged;  // what stands for its number
+    unsigned line;
+  } cases[] = {{"N U M B E R     2", "2x", 51},         {"N U M B E R     2", "4294967298", 51},
+               {"N U M B E R     1", "4294967297", 33}, {"N U M B E R     2", "", 51},
+               {"N U M B E R     1", "0", 33},          {"N U M B E R     2", "2 2", 51},
+               {"N U M B E R     2", "-2", 51},         {"N U M B E R     2", "2.0", 51}};
+  CalculiXDatReader reader;
+  const std::vector<std::pair<const char*, std::function<bool(const QString&)>>> reads = {
+      {"set 1", [&](const QString& f) { ResultObject o; return reader.read(f, 1, &o); }},
+      {"set 2", [&](const QString& f) { ResultObject o; return reader.read(f, 2, &o); }},
+      {"frequencies", [&](const QString& f) { ResultObject o; return reader.readModeFrequencies(f, &o); }},
+      {"step modes", [&](const QString& f) { ResultObject o; return reader.readStepModes(f, {{1, false}}, 1, &o); }},
+      {"tables", [&](const QString& f) { return reader.holdsModeTables(f); }},
+      {"tables' steps", [&](const QString& f) { return !reader.stepsOfTables(f, {}).empty(); }},
+  };
+  kvRstTest::writeFile(dir / "whole.dat", whole);
+  for (const auto& [what, read] : reads) {
+    testing::internal::CaptureStdout();
+    const bool ok = read(q(dir / "whole.dat"));
+    const std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(ok) << what << ": " << said;
+  }
+  // A stopped run that cut the file in the second mode's heading, before its number or after
+  // the front of it, leaves the first mode whole.
+  for (const char* front : {"", "1"}) {
+    kvRstTest::writeFile(dir / "cut.dat", whole.substr(0, whole.find("N U M B E R     2") + 16) + front);
+    ResultObject o;
+    testing::internal::CaptureStdout();
+    const bool ok = reader.read(q(dir / "cut.dat"), 1, &o);
+    const std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(ok) << "cut to \"" << front << "\": " << said;
+  }
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.heading) + " as \"" + c.damaged + "\"");
+    std::string text = whole;
+    const std::size_t at = text.find(c.heading);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, std::strlen(c.heading), std::string(c.heading, std::strlen(c.heading) - 1) + c.damaged);
+    kvRstTest::writeFile(dir / "m.dat", text);
+    for (const auto& [what, read] : reads) {
+      testing::internal::CaptureStdout();
+      const bool ok = read(q(dir / "m.dat"));
+      const std::string said = testing::internal::GetCapturedStdout();
+      EXPECT_FALSE(ok) << what;
+      EXPECT_NE(said.find("line " + std::to_string(c.line) + " is a mode's heading without a whole mode number (\"" +
+                          c.damaged + "\")"),
+                std::string::npos)
+          << what << ": " << said;
+    }
+  }
+}

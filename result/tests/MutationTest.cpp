@@ -819,9 +819,10 @@ TEST(ResultMutants, FrdBlockOfManyComponentsIsSkipped) {
 }
 
 // The hostile samples other readers stopped on (a crash, a hang, an allocation sized from the
-// file), given to the CalculiX, FrontISTR, AVS, LAMMPS, SU2, Palace, OpenRadioss and Elmer
-// readers: each is refused in a child process with the limits of its size, the set's old entry
-// left alone, never read as results.
+// file), and a frequency step's data file whose second mode's heading is damaged (its number
+// with a letter after it, wrapped round beyond 32 bits, cut off), given to the CalculiX,
+// FrontISTR, AVS, LAMMPS, SU2, Palace, OpenRadioss and Elmer readers: each is refused in a child
+// process with the limits of its size, the set's old entry left alone, never read as results.
 TEST(ResultMutants, HostileSamplesAreRefusedByTheResultReaders) {
   const std::vector<std::pair<const char*, std::function<std::string(const std::string&)>>> readers = {
       {"frd", [](const std::string& f) {
@@ -930,17 +931,29 @@ TEST(ResultMutants, HostileSamplesAreRefusedByTheResultReaders) {
        }},
   };
   const std::filesystem::path samples = kData + "hostile";
+  std::vector<std::filesystem::path> files;
+  for (const auto& entry : std::filesystem::directory_iterator(samples)) files.push_back(entry.path());
+  const auto made = kvRstTest::scratch("hostile-headings");
+  const std::string modes = kvRstTest::readFile(kData + "calculix_freq.dat");
+  const std::string heading = "E I G E N V A L U E    N U M B E R     2";
+  ASSERT_NE(modes.find(heading), std::string::npos);
+  for (const char* number : {"2x", "4294967298", ""}) {
+    std::string text = modes;
+    text.replace(text.find(heading), heading.size(), heading.substr(0, heading.size() - 1) + number);
+    files.push_back(made / ("heading_" + std::string(*number ? number : "cut") + ".dat"));
+    MutationTest::writeBytes(files.back().string(), text);
+  }
   std::size_t tried = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(samples)) {
-    const std::string file = entry.path().string();
+  for (const std::filesystem::path& sample : files) {
+    const std::string file = sample.string();
     for (const auto& [name, read] : readers) {
-      SCOPED_TRACE(std::string(name) + " reader, " + entry.path().filename().string());
+      SCOPED_TRACE(std::string(name) + " reader, " + sample.filename().string());
       const Viraz::IsolatedOutcome o = Viraz::runIsolated(
           [&](std::string& out) {
             out = read(file);
             return true;
           },
-          kvRstTest::aroundReader(std::filesystem::file_size(entry.path())));
+          kvRstTest::aroundReader(std::filesystem::file_size(sample)));
       ASSERT_TRUE(o.ok()) << o.describe();
       EXPECT_TRUE(o.data == "refused" || o.data == "nothing read") << o.data;
       ++tried;
@@ -1275,13 +1288,15 @@ TEST(ResultMutants, VtkCollectionDataSetsOfEveryTimeStep) {
   EXPECT_GT(s.read, 0);
 }
 
-// Data files whose numbers name a mode or a step, made again with each row's or step line's
-// number drawn from a few (whole ones, one with a leading zero, ones beyond 32 bits, negative,
-// with a letter or a fraction), a quarter of the copies damaged further: a table of modes read
-// for its frequencies, and a file of the older layout whose step lines alone tell each set's
-// block. Each undamaged copy reads exactly what its whole numbers name (mode k the frequency of
-// its last row numbered k, the table read only when its modes run 1 to n; set k the
-// displacements after its last step line k, refused without one), each damaged one is read or
+// Data files whose numbers name a mode or a step, made again with each row's, step line's or
+// mode heading's number drawn from a few (whole ones, one with a leading zero, ones beyond 32
+// bits, negative, with a letter or a fraction), a quarter of the copies damaged further: a table
+// of modes read for its frequencies, a file of the older layout whose step lines alone tell each
+// set's block, and a frequency step's mode shapes, each after its heading. Each undamaged copy
+// reads exactly what its whole numbers name (mode k the frequency of its last row numbered k,
+// the table read only when its modes run 1 to n; set k the displacements after its last step
+// line k, refused without one; set 2 the shape under heading 2 when the headings run 1 to 3,
+// refused otherwise and whenever a heading's number is not whole), each damaged one is read or
 // refused.
 TEST(ResultMutants, CalculiXDataFileNumbersOfModesAndSteps) {
   const auto dir = kvRstTest::scratch("mutants-dat-numbers");
@@ -1301,12 +1316,19 @@ TEST(ResultMutants, CalculiXDataFileNumbersOfModesAndSteps) {
     return s.str();
   };
 
+  const std::string tableHeading = "\n     E I G E N V A L U E   O U T P U T\n\n"
+                                   " MODE NO    EIGENVALUE                       FREQUENCY\n"
+                                   "                                     REAL PART            IMAGINARY PART\n"
+                                   "                           (RAD/TIME)      (CYCLES/TIME     (RAD/TIME)\n\n";
+  // A block of two nodes' displacements after `heading`, the first node's x `value`.
+  const auto twoNodes = [&](const std::string& heading, const char* time, double value) {
+    return heading + "\n\n\n displacements (vx,vy,vz) for set NALL" + time + "\n\n         1  " + fixed(value) +
+           "  0.0E+00  0.0E+00\n         2  " + fixed(value + 0.125) + "  0.0E+00  0.0E+00\n";
+  };
+
   // A table of three rows of modes.
   const auto table = [&](std::mt19937_64& rng, bool exact) {
-    std::string text = "\n     E I G E N V A L U E   O U T P U T\n\n"
-                       " MODE NO    EIGENVALUE                       FREQUENCY\n"
-                       "                                     REAL PART            IMAGINARY PART\n"
-                       "                           (RAD/TIME)      (CYCLES/TIME     (RAD/TIME)\n\n";
+    std::string text = tableHeading;
     std::map<long long, double> modes;
     for (int row = 0; row < 3; ++row) {
       const std::string number = rng() % 2 ? std::to_string(row + 1) : numbers[rng() % 10];
@@ -1354,11 +1376,28 @@ TEST(ResultMutants, CalculiXDataFileNumbersOfModesAndSteps) {
     for (int s = 0; s < 3; ++s) {
       const std::string number = rng() % 2 ? std::to_string(s + 1) : numbers[rng() % 10];
       const double value = s + 1 + 0.5;
-      text += "\n                                S T E P       " + number +
-              "\n\n\n displacements (vx,vy,vz) for set NALL\n\n         1  " + fixed(value) +
-              "  0.0E+00  0.0E+00\n         2  " + fixed(value + 0.125) + "  0.0E+00  0.0E+00\n";
+      text += twoNodes("\n                                S T E P       " + number, "", value);
       if (named(number) == 2) expected = "read " + fixed(value) + " " + fixed(value + 0.125);
     }
+    return std::make_pair(text + "\n", exact ? expected : std::string("any"));
+  };
+  // A frequency step's table of three modes and its three mode shapes, each of two nodes; set 2
+  // is read.
+  const auto headings = [&](std::mt19937_64& rng, bool exact) {
+    std::string text = tableHeading;
+    for (int row = 1; row <= 3; ++row)
+      text += "      " + std::to_string(row) + "   0.1974821E+13   0.1405283E+07   " + fixed(1000.0 * row) +
+              "   0.0000000E+00\n";
+    text += "\n     P A R T I C I P A T I O N   F A C T O R S\n\n";
+    bool inOrder = true;
+    for (int mode = 0; mode < 3; ++mode) {
+      const std::string number = rng() % 2 ? std::to_string(mode + 1) : numbers[rng() % 10];
+      const double value = mode + 1 + 0.5;
+      text += twoNodes("\n                    E I G E N V A L U E    N U M B E R     " + number,
+                       " and time  1.0000000E+00", value);
+      inOrder = inOrder && named(number) == mode + 1;
+    }
+    const std::string expected = inOrder ? "read " + fixed(2.5) + " " + fixed(2.625) : "refused";
     return std::make_pair(text + "\n", exact ? expected : std::string("any"));
   };
   const auto readStep = [&](const std::string& f) {
@@ -1384,7 +1423,8 @@ TEST(ResultMutants, CalculiXDataFileNumbersOfModesAndSteps) {
   const std::vector<
       std::tuple<const char*, Maker, std::function<std::string(const std::string&)>, const char*, std::uint64_t>>
       kinds = {{"table of modes", table, readTable, "read 1:1000.25 2:2000.25 3:3000.25", 38600},
-               {"step lines", steps, readStep, "read 2.5 2.625", 38900}};
+               {"step lines", steps, readStep, "read 2.5 2.625", 38900},
+               {"mode headings", headings, readStep, "read 2.5 2.625", 39200}};
   for (const auto& [name, maker, read, whole, seed] : kinds) {
     SCOPED_TRACE(name);
     // A copy of every number whole and in order first: read as the file says.

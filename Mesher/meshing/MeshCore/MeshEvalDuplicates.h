@@ -24,7 +24,8 @@ class MeshEvalDuplicatePoints : public MeshEvaluation {
  public:
   using MeshEvaluation::MeshEvaluation;
   bool Evaluate() override;
-  /// Of each run of equal points in sorted order, all but the first.
+  /// Of each group of equal points, all but the one kept: each point that, in the order of
+  /// positions (x, then y, then z), is a copy of an earlier point; in that order.
   std::vector<unsigned long> GetIndices() const;
 };
 

@@ -195,6 +195,84 @@ TEST(MeshDuplicates, CopiesOfOnePlaceMergeWhereTheToleranceGoesRound) {
     }
 }
 
+// Two points within the tolerance with a third between them in the tolerant order: p1 lies
+// 0.6 tolerances from p0 in x, p2 1.2 tolerances from p0 in x and 5 below both in y, so p0 goes
+// before p2 (by x) and p2 before p1 (by y). Sorted by that order the two copies were not next
+// to each other, and neither the check nor the repair found them. A chain of points each within
+// the tolerance of the next merges the second into the first, not the third, which is too far
+// from the first.
+TEST(MeshDuplicates, CopiesApartInTheTolerantOrderAreFound) {
+  const float d = MeshDefinitions::_fMinPointDistanceD1;
+  MeshKernel k = raw({Vector3f(0, 0, 0), Vector3f(0.6f * d, 0, 0), Vector3f(1.2f * d, -5 * d, 0)},
+                     {MeshFacet(0, 1, 2)});
+  EXPECT_FALSE(MeshEvalDuplicatePoints(k).Evaluate());
+  EXPECT_EQ(MeshEvalDuplicatePoints(k).GetIndices(), (std::vector<unsigned long>{1}));
+  MeshFixDuplicatePoints(k).Fixup();
+  ASSERT_EQ(k.CountPoints(), 2u);
+  EXPECT_EQ(k.GetPoint(0).x, 0.0f);
+  EXPECT_EQ(k.GetPoint(1).x, 1.2f * d);
+
+  MeshKernel chain = raw({Vector3f(0, 0, 0), Vector3f(0.6f * d, 0, 0), Vector3f(1.2f * d, 0, 0)}, {MeshFacet(0, 1, 2)});
+  EXPECT_EQ(MeshEvalDuplicatePoints(chain).GetIndices(), (std::vector<unsigned long>{1}));
+  MeshFixDuplicatePoints(chain).Fixup();
+  ASSERT_EQ(chain.CountPoints(), 2u);
+  EXPECT_EQ(chain.GetPoint(0).x, 0.0f);
+  EXPECT_EQ(chain.GetPoint(1).x, 1.2f * d);
+}
+
+// Clouds of points spaced at about the tolerance along a line, their y or z a few tolerances
+// apart, some with a NaN or an infinite coordinate, some at the place of another, joined by facets three points at a time, at
+// the default tolerance, at a coarse one and at none (0: points of one x are equal): the check says whether any two points are equal
+// (all differences below the tolerance, a NaN one counting as below), each copy the repair
+// merges lies within the tolerance of the point it merges into, and no two points it keeps are
+// equal.
+TEST(MeshDuplicates, EveryPairWithinTheToleranceIsFoundAndNoOtherMerged) {
+  struct Restored {
+    const float saved = MeshDefinitions::_fMinPointDistanceD1;
+    ~Restored() { MeshDefinitions::_fMinPointDistanceD1 = saved; }
+  } restored;
+  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+  for (const float d : {restored.saved, 0.25f, 0.0f}) {
+    MeshDefinitions::_fMinPointDistanceD1 = d;
+    for (unsigned int seed = 0; seed < 300; ++seed) {
+      SCOPED_TRACE("tolerance " + std::to_string(d) + ", seed " + std::to_string(seed));
+      std::mt19937 random(seed);
+      const int n = 3 * (6 + int(random() % 40));
+      std::vector<Vector3f> points(n);
+      for (int i = 0; i < n; ++i) {
+        const float along = (0.3f + 0.9f * float(random() % 1000) / 1000.0f) * (d > 0 ? d : 0.1f);
+        points[i] = Vector3f(1.0f + float(i) * along, float(random() % 9) * 0.7f * d, float(random() % 3) * 0.8f * d);
+        if (random() % 40 == 0)
+          points[i][static_cast<unsigned short>(random() % 3)] =
+              std::copysign(random() % 2 ? nan : inf, random() % 2 ? 1.0f : -1.0f);
+        if (i > 0 && random() % 8 == 0) points[i] = points[random() % i];  // a copy of the same place
+      }
+      for (size_t i = points.size(); i > 1; --i) std::swap(points[i - 1], points[random() % i]);
+      std::vector<MeshFacet> facets;
+      for (unsigned long i = 0; i + 2 < points.size(); i += 3) facets.emplace_back(i, i + 1, i + 2);
+      MeshKernel k = raw(points, facets);
+      const auto equal = [](const MeshPoint& a, const MeshPoint& b) { return !Vertex_Less()(&a, &b) && !Vertex_Less()(&b, &a); };
+      bool anyEqual = false;
+      for (int i = 0; i < n && !anyEqual; ++i)
+        for (int j = i + 1; j < n && !anyEqual; ++j) anyEqual = equal(k.GetPoint(i), k.GetPoint(j));
+      EXPECT_EQ(MeshEvalDuplicatePoints(k).Evaluate(), !anyEqual);
+      const std::vector<unsigned long> copies = MeshEvalDuplicatePoints(k).GetIndices();
+      MeshFixDuplicatePoints(k).Fixup();
+      EXPECT_EQ(k.CountPoints(), points.size() - copies.size());
+      ASSERT_EQ(k.CountFacets(), facets.size());
+      for (unsigned long f = 0; f < facets.size(); ++f)
+        for (int c = 0; c < 3; ++c) {
+          const MeshPoint before(points[facets[f].pointIndices[c]]);
+          EXPECT_TRUE(equal(before, k.GetPoint(k.GetFacetArray()[f].pointIndices[c]))) << "facet " << f << " corner " << c;
+        }
+      for (unsigned long i = 0; i < k.CountPoints(); ++i)
+        for (unsigned long j = i + 1; j < k.CountPoints(); ++j)
+          EXPECT_FALSE(equal(k.GetPoint(i), k.GetPoint(j))) << "points " << i << " and " << j << " kept";
+      EXPECT_TRUE(MeshEvalDuplicatePoints(k).Evaluate());
+    }
+  }
+}
+
 TEST(MeshDegeneration, RepairsAndEdgeCollapse) {
   // A needle in the middle of a strip: its long edge has a neighbour, so the edge is swapped.
   MeshKernel k = meshtest::fromTriangles({{Vector3f(0, 0, 0), Vector3f(2, 0, 0), Vector3f(1, 1e-7f, 0)},
