@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <set>
 #include <typeinfo>
 
@@ -391,6 +392,39 @@ bool studySolverOf(const Obj::Project* project, kvCAE::eSolverType& solver) {
 
 std::vector<unsigned> shownMeshSolverNodeIds(const Obj::Project* project) {
   return solverNodeIdsOfShownMesh(project, nullptr);
+}
+
+std::vector<unsigned> frontIstrUnsolvedNodeIds(const FemSolution& solution) {
+  if (solution.solvedOnAnotherMesh()) return {};
+  const Obj::Project* project = solution.get_project();
+  // The run's own numbering where known, else that of the FrontISTR mesh of the model now.
+  const kvCAE::eSolverType front = kvCAE::SOLVER_FRONTISTR;
+  const std::vector<unsigned> ids =
+      solution.solvedNodeIds().empty() ? solverNodeIdsOfShownMesh(project, &front) : solution.solvedNodeIds();
+  std::vector<unsigned> cleared = ids;
+  clearCentresLeftOutOfTheFrontIstrMesh(project, cleared);
+  std::vector<unsigned> unsolved;
+  for (std::size_t k = 0; k < ids.size(); ++k)
+    if (ids[k] != 0 && cleared[k] == 0) unsolved.push_back(ids[k]);
+  return unsolved;
+}
+
+void noteLiveSolution(FemSolution* solution, bool live) {
+  // Kept to the end of the process, as the hub that asks it is.
+  static std::mutex* const guard = new std::mutex;
+  static std::set<FemSolution*>* const solutions = new std::set<FemSolution*>;
+  static std::once_flag asked;
+  std::call_once(asked, [] {
+    kvRst::GetResultHub().setFrontUnsolvedNodes([](unsigned id) {
+      const std::lock_guard<std::mutex> held(*guard);
+      for (FemSolution* s : *solutions)
+        if (s && s->getObjectId() == id) return frontIstrUnsolvedNodeIds(*s);
+      return std::vector<unsigned>();
+    });
+  });
+  const std::lock_guard<std::mutex> lock(*guard);
+  if (live) solutions->insert(solution);
+  else solutions->erase(solution);
 }
 
 std::map<unsigned int, unsigned int> solvedNodeOffsets(const FemSolution& solution) {
