@@ -1033,6 +1033,23 @@ class StudySolveTest : public MeshGroupTest {
     return solution->read_result_from_file(frontIstr ? kvRst::RST_FRONT_ASCII : kvRst::RST_CALCULIX,
                                            QString::fromStdString(results.string()), 1);
   }
+  /// A steady heat study, in SI, of a 2 x 2 x 2 box held at 120 degC throughout: the path of the
+  /// box's mesh file, which a mesh imported replaces; empty, with a failure, where none was made.
+  std::string boxHeldAt120C() {
+    project->PhysicsType.set_value(1L);   // thermal
+    project->AnalysisType.set_value(0L);  // steady
+    settings->StudyType.set_value(7L);    // heat transfer
+    useSystem(1);
+    Fem::FemPart* box = meshedBox(2.0, 2.0, 2.0, 1.0);
+    if (HasFailure()) return {};
+    auto* heat = addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Heat", box, "Body1");
+    if (!heat) {
+      ADD_FAILURE() << "no temperature condition";
+      return {};
+    }
+    heat->Temperature.set_value(celsius(120.0));
+    return file("Mesh" + std::to_string(box->getObjectId()) + ".vtu");
+  }
   /// The lowest and the highest nodal value of `name` in set 1, in the system's unit of
   /// `quantity` (the hub holds the deck's); a failure and {0, 0} without values.
   std::pair<double, double> shownRange(const char* name, kvUnit::kvQuantity quantity = kvUnit::kvqLength) const {
@@ -17646,16 +17663,8 @@ TEST_F(StudySolveTest, ExportedResultsOfEachKindStandOnTheNodesTheySolved) {
 // temperature they are held at, our solver program, solving nothing there, writes 0 for them,
 // which went out as 0 K at those nodes; they now have no value (NaN).
 TEST_F(StudySolveTest, ExportedTemperaturesOfEachKindShowNoValueAtNodesNoSolvedElementHolds) {
-  project->PhysicsType.set_value(1L);   // thermal
-  project->AnalysisType.set_value(0L);  // steady
-  settings->StudyType.set_value(7L);    // heat transfer
-  useSystem(1);
-  Fem::FemPart* box = meshedBox(2.0, 2.0, 2.0, 1.0);
-  ASSERT_FALSE(HasFailure());
-  auto* heat = addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Heat", box, "Body1");
-  ASSERT_NE(heat, nullptr);
-  heat->Temperature.set_value(celsius(120.0));
-  const std::string meshFile = file("Mesh" + std::to_string(box->getObjectId()) + ".vtu");
+  const std::string meshFile = boxHeldAt120C();
+  ASSERT_FALSE(meshFile.empty());
   struct Kind {
     const char* name;
     int nodes, unsolved;  // unsolved: the nodes our FrontISTR program's mesh holds in no element
@@ -17700,16 +17709,8 @@ TEST_F(StudySolveTest, ExportedTemperaturesOfEachKindShowNoValueAtNodesNoSolvedE
 // per-set extremes, a probe summing its nodes' values by id), the held 393.15 K at every other
 // node, after the run and when the stored project reads the run's file again.
 TEST_F(StudySolveTest, FrontIstrValuesAtNodesNoSolvedElementHoldsAreNoneForEveryReaderOfTheHub) {
-  project->PhysicsType.set_value(1L);   // thermal
-  project->AnalysisType.set_value(0L);  // steady
-  settings->StudyType.set_value(7L);    // heat transfer
-  useSystem(1);
-  Fem::FemPart* box = meshedBox(2.0, 2.0, 2.0, 1.0);
-  ASSERT_FALSE(HasFailure());
-  auto* heat = addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Heat", box, "Body1");
-  ASSERT_NE(heat, nullptr);
-  heat->Temperature.set_value(celsius(120.0));
-  const std::string meshFile = file("Mesh" + std::to_string(box->getObjectId()) + ".vtu");
+  const std::string meshFile = boxHeldAt120C();
+  ASSERT_FALSE(meshFile.empty());
   ASSERT_EQ(femtest::runPythonJson("one_cell.py", {QString::fromStdString(meshFile), "hexahedron27"})["hexahedron27"].toInt(), 1);
   group->importFEMesh(folder());
   ASSERT_EQ(group->Nodes.get_value(), 27);
