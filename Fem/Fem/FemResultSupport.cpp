@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <set>
 #include <typeinfo>
 
@@ -22,7 +23,6 @@
 #include "KMDataEdge.h"
 #include "KMDataFace.h"
 #include "KMDataMeshNode.h"
-#include "KMDataNodeOrder.h"
 #include "KMDataVolume.h"
 #include "KMESHDataMesh.h"
 #include "KMESHMesh.h"
@@ -34,6 +34,7 @@
 #include "Project.h"
 #include "ProjectObject.h"
 #include "ResultObject.h"
+#include "SolverMeshTools.h"
 #include "Temperature.h"
 #include "UnitsHub.h"
 
@@ -335,9 +336,10 @@ std::vector<unsigned> solverNodeIdsOfShownMesh(const Obj::Project* project, cons
 }
 
 /// Clears, in `ids` (solverNodeIdsOfShownMesh's order), the ids of the nodes that the FrontISTR
-/// mesh holds in no element: the face and volume centres of 27-node hexahedra, which it writes as
-/// 20-node ones, and the centres of 9- and 7-node faces, where no other element holds them. Our
-/// solver program writes 0 for such nodes, no value it solved, so they take none.
+/// mesh holds in no element: the nodes that the elements it writes without some of theirs
+/// (SolverMesh::frontistr_element: the face and volume centres of 27-node hexahedra, the centres
+/// of 9- and 7-node faces) leave to no other element. Our solver program writes 0 for such
+/// nodes, no value it solved, so they take none.
 void clearCentresLeftOutOfTheFrontIstrMesh(const Obj::Project* project, std::vector<unsigned>& ids) {
   FemMeshGroup* group = nullptr;
   const kvMsh::MeshComponents* components = shownComponents(project, group);
@@ -353,9 +355,8 @@ void clearCentresLeftOutOfTheFrontIstrMesh(const Obj::Project* project, std::vec
     const auto take = [&](const KMDataMeshElem* e) {
       if (!e) return;
       const int n = e->get_number_of_nodes();
-      const KMDataNodeOrder::Shape shape = KMDataNodeOrder::shape_of(e);
-      const bool face = e->get_element_type() == KMDataElem_Face && !e->is_polyhedron();
-      const int written = shape == KMDataNodeOrder::Hex27 ? 20 : face && (n == 9 || n == 7) ? n - 1 : n;
+      const SolverMesh::FrontIstrElement kind = SolverMesh::frontistr_element(e);
+      const int written = kind.reduced ? kind.nodes : n;
       for (int k = 0; k < n; ++k)
         if (const KMDataMeshNode* node = e->get_mesh_node(k)) (k < written ? held : centres).insert(node);
     };
@@ -391,6 +392,39 @@ bool studySolverOf(const Obj::Project* project, kvCAE::eSolverType& solver) {
 
 std::vector<unsigned> shownMeshSolverNodeIds(const Obj::Project* project) {
   return solverNodeIdsOfShownMesh(project, nullptr);
+}
+
+std::vector<unsigned> frontIstrUnsolvedNodeIds(const FemSolution& solution) {
+  if (solution.solvedOnAnotherMesh()) return {};
+  const Obj::Project* project = solution.get_project();
+  // The run's own numbering where known, else that of the FrontISTR mesh of the model now.
+  const kvCAE::eSolverType front = kvCAE::SOLVER_FRONTISTR;
+  const std::vector<unsigned> ids =
+      solution.solvedNodeIds().empty() ? solverNodeIdsOfShownMesh(project, &front) : solution.solvedNodeIds();
+  std::vector<unsigned> cleared = ids;
+  clearCentresLeftOutOfTheFrontIstrMesh(project, cleared);
+  std::vector<unsigned> unsolved;
+  for (std::size_t k = 0; k < ids.size(); ++k)
+    if (ids[k] != 0 && cleared[k] == 0) unsolved.push_back(ids[k]);
+  return unsolved;
+}
+
+void noteLiveSolution(FemSolution* solution, bool live) {
+  // Kept to the end of the process, as the hub that asks it is.
+  static std::mutex* const guard = new std::mutex;
+  static std::set<FemSolution*>* const solutions = new std::set<FemSolution*>;
+  static std::once_flag asked;
+  std::call_once(asked, [] {
+    kvRst::GetResultHub().setFrontUnsolvedNodes([](unsigned id) {
+      const std::lock_guard<std::mutex> held(*guard);
+      for (FemSolution* s : *solutions)
+        if (s && s->getObjectId() == id) return frontIstrUnsolvedNodeIds(*s);
+      return std::vector<unsigned>();
+    });
+  });
+  const std::lock_guard<std::mutex> lock(*guard);
+  if (live) solutions->insert(solution);
+  else solutions->erase(solution);
 }
 
 std::map<unsigned int, unsigned int> solvedNodeOffsets(const FemSolution& solution) {

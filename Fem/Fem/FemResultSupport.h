@@ -104,6 +104,15 @@ std::map<unsigned int, unsigned int> solvedNodeOffsets(const FemSolution& soluti
 /// results not known to come from a run of this session.
 std::map<unsigned int, unsigned int> studySolverNodeOffsets(const Obj::Project& project, const FemMeshGroup& group);
 
+/// The solver node ids that a FrontISTR run of the solution holds no solved value at, as our
+/// solver program writes them: the face and volume centres that its mesh leaves to no element
+/// (SolverMesh::frontistr_element). Empty where there are none, or where the mesh the group shows
+/// is no longer the one the run was solved on.
+std::vector<unsigned> frontIstrUnsolvedNodeIds(const FemSolution& solution);
+/// Notes a solution made or destroyed: the result hub asks the live solutions which nodes of
+/// their FrontISTR runs hold no solved value (frontIstrUnsolvedNodeIds) as it reads their results.
+void noteLiveSolution(FemSolution* solution, bool live);
+
 /// Lends the mesh the project's mesh group shows to the result hub as the solution's
 /// undeformed result mesh for as long as it lives, where the hub holds none: the exports of
 /// the hub write the results on that mesh and fail without one. The hub's results are in the

@@ -157,9 +157,11 @@ FemSolution::FemSolution() {
   mChecker = new FemMaterialChecker(this);
   mVersion = 3;
   mObjectState = Interface::Valid;
+  noteLiveSolution(this, true);
 }
 
 FemSolution::~FemSolution() {
+  noteLiveSolution(this, false);
   // The display mesh of its results is kept under its id, which a later solution may take.
   if (kvMsh::MeshHub* meshes = kvMsh::GetMeshHub()) meshes->remove_post_mesh(getObjectId());
   delete mHelper;

@@ -1033,6 +1033,23 @@ class StudySolveTest : public MeshGroupTest {
     return solution->read_result_from_file(frontIstr ? kvRst::RST_FRONT_ASCII : kvRst::RST_CALCULIX,
                                            QString::fromStdString(results.string()), 1);
   }
+  /// A steady heat study, in SI, of a 2 x 2 x 2 box held at 120 degC throughout: the path of the
+  /// box's mesh file, which a mesh imported replaces; empty, with a failure, where none was made.
+  std::string boxHeldAt120C() {
+    project->PhysicsType.set_value(1L);   // thermal
+    project->AnalysisType.set_value(0L);  // steady
+    settings->StudyType.set_value(7L);    // heat transfer
+    useSystem(1);
+    Fem::FemPart* box = meshedBox(2.0, 2.0, 2.0, 1.0);
+    if (HasFailure()) return {};
+    auto* heat = addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Heat", box, "Body1");
+    if (!heat) {
+      ADD_FAILURE() << "no temperature condition";
+      return {};
+    }
+    heat->Temperature.set_value(celsius(120.0));
+    return file("Mesh" + std::to_string(box->getObjectId()) + ".vtu");
+  }
   /// The lowest and the highest nodal value of `name` in set 1, in the system's unit of
   /// `quantity` (the hub holds the deck's); a failure and {0, 0} without values.
   std::pair<double, double> shownRange(const char* name, kvUnit::kvQuantity quantity = kvUnit::kvqLength) const {
@@ -17646,16 +17663,8 @@ TEST_F(StudySolveTest, ExportedResultsOfEachKindStandOnTheNodesTheySolved) {
 // temperature they are held at, our solver program, solving nothing there, writes 0 for them,
 // which went out as 0 K at those nodes; they now have no value (NaN).
 TEST_F(StudySolveTest, ExportedTemperaturesOfEachKindShowNoValueAtNodesNoSolvedElementHolds) {
-  project->PhysicsType.set_value(1L);   // thermal
-  project->AnalysisType.set_value(0L);  // steady
-  settings->StudyType.set_value(7L);    // heat transfer
-  useSystem(1);
-  Fem::FemPart* box = meshedBox(2.0, 2.0, 2.0, 1.0);
-  ASSERT_FALSE(HasFailure());
-  auto* heat = addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Heat", box, "Body1");
-  ASSERT_NE(heat, nullptr);
-  heat->Temperature.set_value(celsius(120.0));
-  const std::string meshFile = file("Mesh" + std::to_string(box->getObjectId()) + ".vtu");
+  const std::string meshFile = boxHeldAt120C();
+  ASSERT_FALSE(meshFile.empty());
   struct Kind {
     const char* name;
     int nodes, unsolved;  // unsolved: the nodes our FrontISTR program's mesh holds in no element
@@ -17693,4 +17702,56 @@ TEST_F(StudySolveTest, ExportedTemperaturesOfEachKindShowNoValueAtNodesNoSolvedE
       kvRst::GetResultHub().removeByObjId(solution->getObjectId());
     }
   }
+}
+
+// Our FrontISTR program writes 0 at the 7 centres of a 27-node hexahedron, which its mesh holds as
+// a 20-node one: the hub holds no value there for any of its readers (the shown range and the
+// per-set extremes, a probe summing its nodes' values by id), the held 393.15 K at every other
+// node, after the run and when the stored project reads the run's file again.
+TEST_F(StudySolveTest, FrontIstrValuesAtNodesNoSolvedElementHoldsAreNoneForEveryReaderOfTheHub) {
+  const std::string meshFile = boxHeldAt120C();
+  ASSERT_FALSE(meshFile.empty());
+  ASSERT_EQ(femtest::runPythonJson("one_cell.py", {QString::fromStdString(meshFile), "hexahedron27"})["hexahedron27"].toInt(), 1);
+  group->importFEMesh(folder());
+  ASSERT_EQ(group->Nodes.get_value(), 27);
+  ASSERT_EQ(group->check_input(), Interface::Valid) << errors();
+  solveByCcxOrFrontIstr(true, 21);
+  if (HasFatalFailure()) return;
+  const auto expectNoValueAtTheCentres = [&](const char* when) {
+    SCOPED_TRACE(when);
+    ASSERT_TRUE(readStudyResults(true)) << errors();
+    kvRst::CResultHub& hub = kvRst::GetResultHub();
+    const unsigned id = solution->getObjectId();
+    double* values = nullptr;
+    std::size_t count = 0;
+    short components = 0;
+    std::pair<double, double> range;
+    ASSERT_TRUE(hub.get_nodal_solution(id, 1, "TEMP", &values, count, components, range));
+    ASSERT_EQ(count, 27u);
+    EXPECT_NEAR(range.first, 393.15, 1e-6);
+    EXPECT_NEAR(range.second, 393.15, 1e-6);
+    std::vector<unsigned> sets;
+    std::vector<double> times, minima, maxima;
+    ASSERT_TRUE(hub.getStepMinMaxFromResult(id, "TEMP", sets, times, minima, maxima));
+    ASSERT_GT(minima.size(), 1u);
+    EXPECT_NEAR(minima[1], 393.15, 1e-6);
+    EXPECT_NEAR(maxima[1], 393.15, 1e-6);
+    int none = 0;
+    for (unsigned node = 1; node <= 27; ++node) {
+      std::size_t at = 0;
+      if (!hub.get_node_position(id, 1, node, at) || at >= count || std::isnan(values[at])) {
+        ++none;
+        continue;
+      }
+      EXPECT_NEAR(values[at], 393.15, 1e-6) << "node " << node;
+    }
+    EXPECT_EQ(none, 7);
+    hub.removeByObjId(id);
+  };
+  expectNoValueAtTheCentres("solved");
+  const std::string stored = application + "/held hexahedron.kvdb";
+  ASSERT_TRUE(saveAs(stored));
+  ASSERT_TRUE(reopenedTheStudy(stored)) << errors();
+  ASSERT_TRUE(solution->isSolved()) << solution->getSolvedState() << errors();
+  expectNoValueAtTheCentres("reopened");
 }

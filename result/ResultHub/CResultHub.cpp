@@ -239,7 +239,8 @@ bool CResultHub::read_result_from_file(unsigned id, ResultFormat format, const Q
       return mReader->read_frontbin_result(path, set, object);
     case RST_FRONT_ASCII:
     case RST_FRONT_ASCII_SETS:
-      return mReader->read_frontascii_result(path, set, object);
+      return mReader->read_frontascii_result(path, set, object,
+                                             mFrontUnsolved ? mFrontUnsolved(id) : std::vector<unsigned>());
     case RST_VTK_LEGACY:
     case RST_PVTU:
     case RST_PVD_BINARY:

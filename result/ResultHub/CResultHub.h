@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <utility>
@@ -85,6 +86,14 @@ class CResultHub {
   void write_all_elemental_data(unsigned, unsigned, ResultFormat, const QString&) {}
   void set_elemental_solution(unsigned, unsigned, const std::vector<std::string>&,
                               const std::vector<double>&) {}
+
+  /// The solver node ids of an object's FrontISTR run that hold no value it solved (empty for
+  /// none): the nodes its mesh holds in no element, such as the centres of the 27-node
+  /// hexahedra it writes as 20-node ones, whose rows the solver program writes as 0. The model's
+  /// library, which knows the run's mesh, fills it in; each FrontISTR result read into the hub
+  /// then holds no value (NaN) at those nodes, for every reader of its values.
+  using UnsolvedNodes = std::function<std::vector<unsigned>(unsigned objectId)>;
+  void setFrontUnsolvedNodes(UnsolvedNodes source) { mFrontUnsolved = std::move(source); }
 
   // Reading
   bool read_result_from_file(unsigned objectId, ResultFormat format, const QString& path,
@@ -177,6 +186,7 @@ class CResultHub {
   ResultRepository* getRepository() const { return mRepository; }
 
  private:
+  UnsolvedNodes mFrontUnsolved;
   /// buildRstFileName with its error turned into a message; false when there is no name.
   bool fileNameFor(const QString& folder, unsigned set, ResultFormat format,
                    kvCAE::eAnalysisType analysis, QString& name) const;

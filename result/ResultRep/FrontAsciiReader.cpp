@@ -181,6 +181,13 @@ bool FrontAsciiReader::read_complete(std::istream& is, ResultObject* result, uns
                 << (conflicting.size() > 1 ? "s" : "") << " (the first node " << firstTwice
                 << "): their values are left out" << std::endl;
   }
+  // The rows of nodes that no element of the run's mesh holds hold no value it solved.
+  if (!mUnsolved.empty()) {
+    const std::unordered_set<unsigned> unsolved(mUnsolved.begin(), mUnsolved.end());
+    for (std::size_t row = 0; row < rowIds.size(); ++row)
+      if (rowIds[row] != 0 && unsolved.count(rowIds[row]))
+        for (auto& a : arrays) a[row] = std::numeric_limits<double>::quiet_NaN();
+  }
   for (std::size_t i = 0; i < allNames.size(); ++i) {
     if (const double scale = ReaderTools::frontValueScale(allNames[i]); scale != 1.0)
       for (double& v : arrays[i]) v *= scale;

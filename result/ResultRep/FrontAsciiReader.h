@@ -1,6 +1,7 @@
 #pragma once
 
 #include <istream>
+#include <vector>
 
 #include "BaseReader.h"
 
@@ -17,6 +18,12 @@ class FrontAsciiReader : public BaseReader {
   /// Parses an open stream; `maxBytes` bounds the counts (each value needs at least two bytes).
   bool read_complete(std::istream& is, ResultObject* result, unsigned step,
                      long long maxBytes = -1);
+  /// The node ids whose rows hold no solved value (nodes the run's mesh holds in no element,
+  /// which the solver writes as 0): their values are read as none (NaN).
+  void setUnsolvedNodes(std::vector<unsigned> ids) { mUnsolved = std::move(ids); }
+
+ private:
+  std::vector<unsigned> mUnsolved;
 };
 
 /// The binary FrontISTR result: not read.

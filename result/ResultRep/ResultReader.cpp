@@ -17,9 +17,10 @@ bool ResultReader::read_frontbin_result(const QString& path, unsigned step,
   return reader.read(path, result, step);
 }
 
-bool ResultReader::read_frontascii_result(const QString& path, unsigned step,
-                                          ResultObject* result) const {
+bool ResultReader::read_frontascii_result(const QString& path, unsigned step, ResultObject* result,
+                                          std::vector<unsigned> unsolved) const {
   FrontAsciiReader reader;
+  reader.setUnsolvedNodes(std::move(unsolved));
   return reader.read(path, result, step);
 }
 

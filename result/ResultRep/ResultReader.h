@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include <QString>
 
@@ -41,7 +42,9 @@ class ResultReader {
 
   bool read_plaintxt_result(const QString&, unsigned, ResultObject*) { return false; }
   bool read_frontbin_result(const QString& path, unsigned step, ResultObject* result) const;
-  bool read_frontascii_result(const QString& path, unsigned step, ResultObject* result) const;
+  /// `unsolved`: the node ids whose rows hold no solved value (FrontAsciiReader::setUnsolvedNodes).
+  bool read_frontascii_result(const QString& path, unsigned step, ResultObject* result,
+                              std::vector<unsigned> unsolved = {}) const;
   bool read_calculix_dat_result(const QString& path, unsigned step, ResultObject* result) const;
   bool read_calculix_dat_result(const QString& path, ResultDataSet* set);
   void read_calculix_dat_to_print(const QString& path) const;

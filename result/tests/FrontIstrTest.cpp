@@ -791,6 +791,43 @@ TEST(FrontAscii, ANodeThatTwoRowsGiveDifferentValuesHoldsNoValue) {
   }
 }
 
+// The nodes that the model says the run's mesh holds in no element (written by the solver as 0)
+// hold no value once read through the hub: not in the range, not at their ids; the other
+// objects' results and the other formats are read as the file has them.
+TEST(FrontAscii, NodesTheRunHoldsInNoElementHoldNoValueThroughTheHub) {
+  const auto dir = kvRstTest::scratch("frontasciiunsolved");
+  const std::string rows = "1\n 3.0E+00 2.0E+00 1.0E+00\n2\n 0.0E+00 0.0E+00 0.0E+00\n3\n 5.0E+00 4.0E+00 6.0E+00\n";
+  kvRstTest::writeFile(dir / "file_rst.0.1", frontResult(3, rows, "3\nDISPLACEMENT\n", 1));
+  CResultHub& hub = GetResultHub();
+  const unsigned run = 91001, other = 91002;
+  hub.setFrontUnsolvedNodes([run](unsigned id) { return id == run ? std::vector<unsigned>{2, 9} : std::vector<unsigned>(); });
+  const auto entryOf = [&](unsigned id, MinMax& range) {
+    double* v = nullptr;
+    std::size_t n = 0;
+    short c = 0;
+    std::vector<double> values;
+    if (hub.get_nodal_solution(id, 1, "U", &v, n, c, range) && v) values.assign(v, v + n);
+    return values;
+  };
+  for (const ResultFormat format : {RST_FRONT_ASCII, RST_FRONT_ASCII_SETS})
+    for (const unsigned id : {run, other}) {
+      SCOPED_TRACE(std::to_string(int(format)) + (id == run ? " the run's" : " another object's"));
+      ASSERT_TRUE(hub.read_result_from_file(id, format, q(dir / "file_rst.0.1"), 1, kvCAE::ANALYSIS_STATIC));
+      MinMax range;
+      const std::vector<double> u = entryOf(id, range);
+      ASSERT_EQ(u.size(), 3u);
+      std::size_t at = 99;
+      ASSERT_TRUE(hub.get_node_position(id, 1, 2, at));
+      EXPECT_EQ(std::isnan(u[at]), id == run) << u[at];
+      EXPECT_EQ(u[0], 3.0);
+      EXPECT_EQ(u[2], 5.0);
+      EXPECT_EQ(range.first, id == run ? 3.0 : 0.0);
+      EXPECT_EQ(range.second, 5.0);
+      hub.removeByObjId(id);
+    }
+  hub.setFrontUnsolvedNodes(nullptr);
+}
+
 // The result model holds a node as an unsigned 32-bit number: a node past the largest signed
 // one is read as it stands, in a structural row and after the thermal labels alike, where the
 // row was lost and the thermal log refused; a node past 4294967295 refuses the log. The solver

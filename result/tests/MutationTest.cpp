@@ -272,6 +272,19 @@ TEST(ResultMutants, FrontIstrAsciiResult) {
   });
 }
 
+// Read with nodes that hold no solved value named (some in the file, one not), as the hub reads a
+// run whose mesh left them out.
+TEST(ResultMutants, FrontIstrAsciiResultWithNodesOfNoElement) {
+  const auto dir = kvRstTest::scratch("mutants-frontascii-unsolved");
+  expectNoFailures(frontAscii(), (dir / "file_rst.0.1").string(), 36150, 300, [](const std::string& f) {
+    std::unique_ptr<ResultObject> o(withOldSet(1));
+    FrontAsciiReader reader;
+    reader.setUnsolvedNodes({2, 3, 4294967295u});
+    const bool ok = quietly([&] { return reader.read(q(f), o.get(), 1); });
+    return judged(ok, *o, 1);
+  });
+}
+
 // The expansion file ccx writes beside the result file of a shell model (two S4 elements), and
 // of a plane element beside a beam (a CPS4 and a B31): a damaged one is used or set aside, never
 // a crash or a hang, and a damaged result file beside a sound expansion is read or refused alike.

@@ -56,34 +56,6 @@ namespace {
 
 const char* kFormat = "FrontISTR";
 
-// The universal-file descriptor of an element as FrontISTR writes it, and the shape whose node
-// order is written; 0 when FrontISTR has no element for it. `reduced` is set when the element
-// loses nodes on the way (the centre nodes of 27-node hexahedra and 7- and 9-node faces).
-int descriptorOf(const KMDataMeshElem* e, Shape& written, bool& reduced) {
-  reduced = false;
-  written = shape_of(e);
-  if (written == NoShape && e->get_element_type() == KMDataElem_Face && !e->is_polyhedron()) {
-    if (e->get_number_of_nodes() == 7) written = Tri6, reduced = true;
-    if (e->get_number_of_nodes() == 9) written = Quad8, reduced = true;
-  }
-  switch (written) {
-    case Line2: return 11;
-    case Line3: return 22;
-    case Tri3: return 41;
-    case Tri6: return 42;
-    case Quad4: return 44;
-    case Quad8: return 45;
-    case Tet4: return 111;
-    case Penta6: return 112;
-    case Hex8: return 115;
-    case Tet10: return 118;
-    case Penta15: return 113;
-    case Hex20: return 116;
-    case Hex27: written = Hex20, reduced = true; return 116;
-    default: return 0;
-  }
-}
-
 std::vector<std::uint64_t> memberIds(const KMESHDataGroupBase* g) {
   std::vector<std::uint64_t> ids;
   for (KMDataElemIteratorPtr it = MeshVaultUtils::elements_by_id(g); it && it->more();)
@@ -128,9 +100,9 @@ unsigned DriverISTRKMDataWriteMesh::istr_face(std::uint64_t volume, unsigned sid
   if (!myMesh || volume < 1 || volume > std::uint64_t(INT_MAX)) return 0;
   const KMDataMeshElem* v = myMesh->look_for_element(int(volume));
   if (!v || v->get_element_type() != KMDataElem_Volume) return 0;
-  Shape written;
-  bool reduced;
-  if (descriptorOf(v, written, reduced) == 0) return 0;
+  const SolverMesh::FrontIstrElement kind = SolverMesh::frontistr_element(v);
+  if (kind.descriptor == 0) return 0;
+  const Shape written = kind.written;
   const std::vector<std::vector<unsigned>> sides = v->getSubmeshCornerNodes();
   if (side < 1 || side > sides.size()) return 0;
   const std::set<unsigned> want(sides[side - 1].begin(), sides[side - 1].end());
@@ -218,9 +190,10 @@ TransferFemMesh::Status DriverISTRKMDataWriteMesh::Execute(bool) {
       auto add = [&](const KMDataMeshElem* e) {
         if (!e) return;
         if (!e->isPrimary() && (plain == 0 || SolverMesh::dimension_of(e->get_element_type()) != plain)) return;
-        Shape written;
-        bool reduced;
-        const int d = descriptorOf(e, written, reduced);
+        const SolverMesh::FrontIstrElement kind = SolverMesh::frontistr_element(e);
+        const int d = kind.descriptor;
+        const Shape written = kind.written;
+        const bool reduced = kind.reduced;
         if (d == 0) {
           missing.add(SolverMesh::kind_name(e));
           return;

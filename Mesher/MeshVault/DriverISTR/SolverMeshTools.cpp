@@ -340,6 +340,35 @@ KMDataNodeOrder::Shape linear_shape(KMDataNodeOrder::Shape s) {
   }
 }
 
+FrontIstrElement frontistr_element(const KMDataMeshElem* e) {
+  using namespace KMDataNodeOrder;
+  FrontIstrElement r;
+  if (!e) return r;
+  r.written = shape_of(e);
+  if (r.written == NoShape && e->get_element_type() == KMDataElem_Face && !e->is_polyhedron()) {
+    if (e->get_number_of_nodes() == 7) r.written = Tri6, r.reduced = true;
+    if (e->get_number_of_nodes() == 9) r.written = Quad8, r.reduced = true;
+  }
+  switch (r.written) {
+    case Line2: r.descriptor = 11; break;
+    case Line3: r.descriptor = 22; break;
+    case Tri3: r.descriptor = 41; break;
+    case Tri6: r.descriptor = 42; break;
+    case Quad4: r.descriptor = 44; break;
+    case Quad8: r.descriptor = 45; break;
+    case Tet4: r.descriptor = 111; break;
+    case Penta6: r.descriptor = 112; break;
+    case Hex8: r.descriptor = 115; break;
+    case Tet10: r.descriptor = 118; break;
+    case Penta15: r.descriptor = 113; break;
+    case Hex20: r.descriptor = 116; break;
+    case Hex27: r.written = Hex20, r.reduced = true, r.descriptor = 116; break;
+    default: r.reduced = false; break;
+  }
+  r.nodes = r.descriptor ? node_count(r.written) : 0;
+  return r;
+}
+
 std::uint64_t side_centre(const KMDataMeshElem* volume, const KMDataMeshElem* face) {
   using namespace KMDataNodeOrder;
   if (!volume || !face || shape_of(volume) != Hex27) return 0;

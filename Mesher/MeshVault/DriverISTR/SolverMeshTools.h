@@ -171,6 +171,19 @@ KMDataNodeOrder::Shape linear_shape(KMDataNodeOrder::Shape shape);
 /// The dimension of an element kind: 3 for volumes, 2 for faces, 1 for edges, 0 for any other.
 int dimension_of(KMDataElemType kind);
 
+/// The FrontISTR element an element is written as: the universal-file descriptor (0 where FrontISTR
+/// has no element for it), the shape whose node order is written and how many of the element's
+/// nodes that shape holds, its first ones. `reduced` where that leaves nodes out: the face and
+/// centre nodes of 27-node hexahedra, written as 20-node ones, and the centres of 9- and 7-node
+/// faces, written as 8- and 6-node ones.
+struct FrontIstrElement {
+  int descriptor = 0;
+  KMDataNodeOrder::Shape written = KMDataNodeOrder::NoShape;
+  int nodes = 0;
+  bool reduced = false;
+};
+FrontIstrElement frontistr_element(const KMDataMeshElem* elem);
+
 /// The node at the centre of the side of the 27-node hexahedron `volume` whose corners are those
 /// of `face`; 0 when `volume` is no such hexahedron or has no such side.
 std::uint64_t side_centre(const KMDataMeshElem* volume, const KMDataMeshElem* face);
