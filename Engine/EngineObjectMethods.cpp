@@ -10,6 +10,7 @@
 
 #include "EngineModelConsole.h"
 #include "EngineReplies.h"
+#include "MemberRules.h"
 #include "Project.h"
 #include "ProjectObject.h"
 #include "PropertyAdvEnum.h"
@@ -194,6 +195,14 @@ int EngineHost::runObjectMethod(const std::string& method, Obj::Project* project
         const QString groupLabel = label(group);
         project->removeObject(object->getObjectId());
         return reply::error(out, 2, "parent has no Member property: " + groupLabel.toStdString());
+      }
+      // A group that reads back objects of some kinds only would leave any other outside it
+      // once the project is saved and opened again, where it is now one of its members.
+      if (!Obj::member_rules::holds(*group, *object)) {
+        const std::string refused =
+            "parent group holds no object of type: " + type + " (" + label(group).toStdString() + ")";
+        project->removeObject(object->getObjectId());
+        return reply::error(out, 2, refused);
       }
       members->add_value(object);
       object->setParent(group);

@@ -34,6 +34,7 @@
 #include "Mesh/MeshFeature.h"
 #include "Project.h"
 #include "ProjectObject.h"
+#include "PropertyCouple.h"
 #include "UnitsHub.h"
 #include "PythonPeer.h"
 
@@ -487,3 +488,61 @@ TEST_F(EngineFemWorkflow, AHostThatExitsWithAStudyOpenEndsCleanly) {
 }
 
 }  // namespace
+
+// A group that reads back only objects of its own kind (parts in the geometry group, mesh
+// controls in the mesh and mesh edit groups, contacts in the connections, coordinate systems in
+// theirs) takes only those from obj.add: one of another kind is refused, naming its type, and
+// the project keeps neither it nor a member more. Filed there, a force counted as a part of the
+// geometry group while the project was open and stood outside every group once it was saved
+// and opened again, so that the project read back was not the one the script had made. Each
+// object of the group's own kind is filed there and stays there through the file.
+TEST_F(EngineFemWorkflow, AGroupTakesOnlyTheObjectsItReadsBack) {
+  const QString doc = newFemProject("Groups");
+  struct Case {
+    const char* groupType;
+    const char* group;
+    const char* own;
+    const char* foreign;
+  };
+  const Case cases[] = {
+      {"Fem::FemGeometryGroup", "Geometry", "Fem::FemPart", "Fem::FemBCForce"},
+      {"Fem::FemMeshGroup", "Mesh", "Fem::FemMeshSizing", "Fem::FemPart"},
+      {"Fem::FemMeshEdit", "Mesh Edit", "Fem::FemMeshSizing", "Fem::FemBCFixed"},
+      {"Fem::FemConnections", "Connections", "Fem::FemContact", "Fem::FemMeshSizing"},
+      {"Fem::FemCoordinateSystems", "Coordinate Systems", "Fem::FemCoordinateSystem", "Fem::FemContact"},
+  };
+  auto parentsOf = [&] {
+    std::map<std::string, std::string> parents;
+    for (const QJsonValue item : call("obj.list", {{"doc", doc}}).reply.value("objects").toArray())
+      parents[item.toObject().value("name").toString().toStdString()] = item.toObject().value("parent").toString().toStdString();
+    return parents;
+  };
+  std::map<std::string, std::string> filed;
+  for (const Case& c : cases) {
+    const QString group = add(doc, c.groupType, c.group);
+    const Call own = call("obj.add", {{"doc", doc}, {"type", c.own}, {"name", QString(c.group) + " own"}, {"parent", group}});
+    ASSERT_EQ(own.rc, 0) << c.group << ": " << own.text;
+    filed[own.reply.value("name").toString().toStdString()] = group.toStdString();
+    const std::map<std::string, std::string> before = parentsOf();
+    const Call foreign =
+        call("obj.add", {{"doc", doc}, {"type", c.foreign}, {"name", QString(c.group) + " foreign"}, {"parent", group}});
+    EXPECT_EQ(foreign.rc, 2) << c.group << ": " << foreign.text;
+    EXPECT_EQ(foreign.reply.value("error").toString().toStdString(),
+              std::string("parent group holds no object of type: ") + c.foreign + " (" + c.group + ")");
+    EXPECT_EQ(parentsOf(), before) << c.group;
+    auto* members = dynamic_cast<Obj::PropertyCoupleArray*>(object(doc, group)->get_property_by_name("Member"));
+    ASSERT_NE(members, nullptr);
+    EXPECT_EQ(members->get_values().size(), 1u) << c.group;
+  }
+
+  const std::string path = freshFolder("groups") + "/groups.kvdb";
+  ASSERT_EQ(call("doc.save", {{"doc", doc}, {"path", QString::fromStdString(path)}}).rc, 0);
+  ASSERT_EQ(call("doc.close", {{"doc", doc}}).rc, 0);
+  const Call opened = call("doc.open", {{"path", QString::fromStdString(path)}});
+  ASSERT_EQ(opened.rc, 0) << opened.text;
+  const std::map<std::string, std::string> after = parentsOf();
+  for (const auto& [name, group] : filed) {
+    ASSERT_TRUE(after.count(name)) << name;
+    EXPECT_EQ(after.at(name), group) << name;
+  }
+}
