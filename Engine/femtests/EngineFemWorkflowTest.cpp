@@ -25,6 +25,10 @@
 #include "EngineTestSupport.h"
 #include "Fem/AppFemModel.h"
 #include "Fem/FemBCElectromagnetic.h"
+#include "Fem/FemStudy.h"
+#include "Fem/FemStudySettings.h"
+#include "Fem/MdStudy.h"
+#include "Fem/MdStudySettings.h"
 #include "Geom/AppGeometry.h"
 #include "KvEngine.h"
 #include "MaterialHub.h"
@@ -459,6 +463,55 @@ TEST_F(EngineFemWorkflow, AMeshMethodKeepsTheNameItWasGiven) {
     EXPECT_EQ(set.rc, 0) << name << ": " << set.text;
   }
   EXPECT_EQ(labels(), (std::vector<std::string>{"Coarse blocks", "Tetrahedrons Method"}));
+}
+
+// Settings filed under a study through obj.add are that study's settings, as they are once the
+// project is opened again, which takes a study's first settings for its own: before, the study
+// had none while the project stayed open (no load steps, no solver), in FEM and molecular
+// dynamics projects alike, and each study of a project has its own. Settings added after them
+// stay members beside them.
+TEST_F(EngineFemWorkflow, SettingsFiledUnderAStudyAreItsSettings) {
+  struct Kind {
+    const char* project;
+    const char* study;
+    const char* settings;
+  };
+  for (const Kind& kind : {Kind{"Fem::ProjectFem", "Fem::FemStudy", "Fem::FemStudySettings"},
+                           Kind{"Md::ProjectMd", "Md::MdStudy", "Md::MdStudySettings"}}) {
+    SCOPED_TRACE(kind.project);
+    Obj::Application::_pcSingleton->close_all_projects();
+    const Call made = call("doc.new", {{"name", "Settled"}, {"type", kind.project}});
+    ASSERT_EQ(made.rc, 0) << made.text;
+    const QString doc = made.reply.value("doc").toString();
+    const char* studies[] = {"Static", "Modal"};
+    auto settingsOf = [&](const char* study) -> Obj::ProjectObject* {
+      Obj::ProjectObject* s = object(doc, study);
+      if (auto* fem = dynamic_cast<Fem::FemStudy*>(s)) return fem->getSettings();
+      if (auto* md = dynamic_cast<Md::MdStudy*>(s)) return md->getSettings();
+      return nullptr;
+    };
+    for (const char* study : studies) {
+      add(doc, kind.study, study);
+      for (const char* which : {" settings", " spare settings"}) {
+        const Call filed = call("obj.add", {{"doc", doc}, {"type", kind.settings},
+                                            {"name", QString(study) + which}, {"parent", study}});
+        ASSERT_EQ(filed.rc, 0) << filed.text;
+      }
+    }
+    auto check = [&](const char* when) {
+      for (const char* study : studies) {
+        Obj::ProjectObject* own = object(doc, QString(study) + " settings");
+        ASSERT_NE(own, nullptr) << when;
+        EXPECT_EQ(settingsOf(study), own) << study << " " << when;
+      }
+    };
+    check("as made");
+    const std::string path = freshFolder(std::string("settled ") + kind.study) + "/settled.kvdb";
+    ASSERT_EQ(call("doc.save", {{"doc", doc}, {"path", QString::fromStdString(path)}}).rc, 0);
+    ASSERT_EQ(call("doc.close", {{"doc", doc}}).rc, 0);
+    ASSERT_EQ(call("doc.open", {{"path", QString::fromStdString(path)}}).rc, 0);
+    check("opened again");
+  }
 }
 
 }  // namespace
