@@ -243,11 +243,17 @@ TEST_F(EngineFemSameStudy, AHeatedBarHandsTheSolverTheSameDeckEitherWay) {
 }
 
 // The pulled bar and the clamped bar's modes solved by our FrontISTR program, in millimetres and
-// tonnes: its control file and its analysis control.
+// tonnes: its control file, its analysis control and its mesh.
 TEST_F(EngineFemSameStudy, StudiesForOurFrontIstrProgramHandItTheSameFilesEitherWay) {
   if (!fs::exists(KORVAN_PROGRAM_DIR "/KorvanFemSolver2")) GTEST_SKIP() << "our FrontISTR program is not built";
   Fem::FemModelHelperBase::setFrontSolverProgram(QStringLiteral(KORVAN_PROGRAM_DIR "/KorvanFemSolver2"));
   compare({"static, mm-t-s, FrontISTR", 0, 0, 0, 0, pulled(1000.0), 3, true, "!STATIC", 3});
+}
+TEST_F(EngineFemSameStudy, ModesAskedOfOurFrontIstrProgramHandItTheSameFilesEitherWay) {
+  if (!fs::exists(KORVAN_PROGRAM_DIR "/KorvanFemSolver2")) GTEST_SKIP() << "our FrontISTR program is not built";
+  Fem::FemModelHelperBase::setFrontSolverProgram(QStringLiteral(KORVAN_PROGRAM_DIR "/KorvanFemSolver2"));
+  compare({"modal, mm-t-s, FrontISTR", 0, 2, 1, 3, {{"Fem::FemBCFixed", "Root", 2, 0.0, nullptr, 0.0}}, 3, false,
+           "!EIGEN", 3});
 }
 
 }  // namespace
