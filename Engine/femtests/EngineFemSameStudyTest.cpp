@@ -199,7 +199,7 @@ class EngineFemSameStudy : public EngineFemStudySolve {
     for (const char* file : files) {
       const std::string engineText = textOf(byEngine / file, engineLabels), modelText = textOf(byModel / file, modelLabels);
       ASSERT_FALSE(engineText.empty()) << file;
-      if (file == files.front() + 0 && s.solver == 1) {
+      if (std::string(file) == (s.solver == 1 ? "calculix_korvan.inp" : "fstr_korvan.cnt")) {
         EXPECT_NE(engineText.find(s.card), std::string::npos) << s.card;
       }
       EXPECT_EQ(engineText, modelText) << file;
@@ -247,13 +247,13 @@ TEST_F(EngineFemSameStudy, AHeatedBarHandsTheSolverTheSameDeckEitherWay) {
 TEST_F(EngineFemSameStudy, StudiesForOurFrontIstrProgramHandItTheSameFilesEitherWay) {
   if (!fs::exists(KORVAN_PROGRAM_DIR "/KorvanFemSolver2")) GTEST_SKIP() << "our FrontISTR program is not built";
   Fem::FemModelHelperBase::setFrontSolverProgram(QStringLiteral(KORVAN_PROGRAM_DIR "/KorvanFemSolver2"));
-  compare({"static, mm-t-s, FrontISTR", 0, 0, 0, 0, pulled(1000.0), 3, true, "!STATIC", 3});
+  compare({"static, mm-t-s, FrontISTR", 0, 0, 0, 0, pulled(1000.0), 3, true, "!SOLUTION, TYPE=STATIC", 3});
 }
 TEST_F(EngineFemSameStudy, ModesAskedOfOurFrontIstrProgramHandItTheSameFilesEitherWay) {
   if (!fs::exists(KORVAN_PROGRAM_DIR "/KorvanFemSolver2")) GTEST_SKIP() << "our FrontISTR program is not built";
   Fem::FemModelHelperBase::setFrontSolverProgram(QStringLiteral(KORVAN_PROGRAM_DIR "/KorvanFemSolver2"));
   compare({"modal, mm-t-s, FrontISTR", 0, 2, 1, 3, {{"Fem::FemBCFixed", "Root", 2, 0.0, nullptr, 0.0}}, 3, false,
-           "!EIGEN", 3});
+           "!SOLUTION, TYPE=EIGEN", 3});
 }
 
 }  // namespace
