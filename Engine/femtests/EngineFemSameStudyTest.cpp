@@ -242,9 +242,9 @@ TEST_F(EngineFemSameStudy, AHeatedBarHandsTheSolverTheSameDeckEitherWay) {
            4, false, "*Heat transfer, Steady state"});
 }
 
-// The pulled bar and the clamped bar's modes solved by our FrontISTR program, in millimetres and
+// The pulled bar, and the clamped bar's modes, solved by our FrontISTR program in millimetres and
 // tonnes: its control file, its analysis control and its mesh.
-TEST_F(EngineFemSameStudy, StudiesForOurFrontIstrProgramHandItTheSameFilesEitherWay) {
+TEST_F(EngineFemSameStudy, APulledBarHandsOurFrontIstrProgramTheSameFilesEitherWay) {
   if (!fs::exists(KORVAN_PROGRAM_DIR "/KorvanFemSolver2")) GTEST_SKIP() << "our FrontISTR program is not built";
   Fem::FemModelHelperBase::setFrontSolverProgram(QStringLiteral(KORVAN_PROGRAM_DIR "/KorvanFemSolver2"));
   compare({"static, mm-t-s, FrontISTR", 0, 0, 0, 0, pulled(1000.0), 3, true, "!SOLUTION, TYPE=STATIC", 3});
