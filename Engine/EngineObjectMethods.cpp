@@ -352,6 +352,13 @@ int EngineHost::runObjectMethod(const std::string& method, Obj::Project* project
       }
       case Kind::Number:
         if (!value.isDouble()) return reply::error(out, 3, misfit);
+        // A component whose load comes from its condition's step table holds a number that is
+        // no load: the editor edits the value only of a constant component, and the solve would
+        // go on with the table's loads.
+        if (const auto* load = dynamic_cast<const Obj::PropertyBCQuantity*>(property);
+            load && load->getLoadValueType() == kvGph::Tabular) {
+          return reply::error(out, 3, "obj.set: the load of the property comes from its condition's step table: " + prop);
+        }
         if (auto* load = dynamic_cast<Obj::PropertyBCQuantity*>(property);
             load && load->getLoadValueType() == kvGph::Free) {
           // A condition's component that is free prescribes nothing, whatever number it holds:

@@ -38,6 +38,7 @@
 #include "Mesh/MeshFeature.h"
 #include "Project.h"
 #include "ProjectObject.h"
+#include "PropertyBCQuantity.h"
 #include "PropertyCouple.h"
 #include "UnitsHub.h"
 #include "PythonPeer.h"
@@ -317,6 +318,28 @@ TEST_F(EngineFemWorkflow, AFreeComponentShowsNoValue) {
     ASSERT_TRUE(got.reply.value("value").isDouble()) << got.text;
     EXPECT_EQ(got.reply.value("value").toDouble(), value);
   }
+}
+
+// A component whose load comes from its condition's table of load steps (picked "Tabular" in the
+// editor, or so in the file opened) has a value that is no load, which the editor does not let
+// one edit: obj.set refuses it, naming the property, and the component keeps its table and its
+// value, where the set was answered as done and the solve went on with the table's loads.
+TEST_F(EngineFemWorkflow, AComponentTakenFromTheStepTableIsNotSetAsAValue) {
+  const QString doc = newFemProject("Tabular");
+  const QString pull = add(doc, "Fem::FemBCForce", "Pull");
+  auto* force = dynamic_cast<Obj::PropertyBCQuantity*>(object(doc, pull)->get_property_by_name("Force Z"));
+  ASSERT_NE(force, nullptr);
+  force->setBCData(kvGph::Tabular, 5.0);
+  const Call set = call("obj.set", {{"doc", doc}, {"name", pull}, {"prop", "Force Z"}, {"value", 7.0}});
+  EXPECT_EQ(set.rc, 3) << set.text;
+  EXPECT_EQ(set.reply.value("error").toString().toStdString(),
+            "obj.set: the load of the property comes from its condition's step table: Force Z");
+  EXPECT_EQ(force->getLoadValueType(), kvGph::Tabular);
+  EXPECT_EQ(force->get_value(), 5.0);
+  // Made constant again, it takes a number.
+  force->setLoadValueType(kvGph::Constant);
+  EXPECT_EQ(call("obj.set", {{"doc", doc}, {"name", pull}, {"prop", "Force Z"}, {"value", 7.0}}).rc, 0);
+  EXPECT_EQ(force->get_value(), 7.0);
 }
 
 // Numbers shown in scientific notation (a contact's friction coefficient, a study's nonlinear
