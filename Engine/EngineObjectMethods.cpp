@@ -10,6 +10,7 @@
 
 #include "EngineModelConsole.h"
 #include "EngineReplies.h"
+#include "MemberRules.h"
 #include "Project.h"
 #include "ProjectObject.h"
 #include "PropertyAdvEnum.h"
@@ -195,6 +196,14 @@ int EngineHost::runObjectMethod(const std::string& method, Obj::Project* project
         project->removeObject(object->getObjectId());
         return reply::error(out, 2, "parent has no Member property: " + groupLabel.toStdString());
       }
+      // A group that reads back objects of some kinds only would leave any other outside it
+      // once the project is saved and opened again, where it is now one of its members.
+      if (!Obj::member_rules::holds(*group, *object)) {
+        const std::string refused =
+            "parent group holds no object of type: " + type + " (" + label(group).toStdString() + ")";
+        project->removeObject(object->getObjectId());
+        return reply::error(out, 2, refused);
+      }
       members->add_value(object);
       object->setParent(group);
     }
@@ -343,6 +352,13 @@ int EngineHost::runObjectMethod(const std::string& method, Obj::Project* project
       }
       case Kind::Number:
         if (!value.isDouble()) return reply::error(out, 3, misfit);
+        // A component whose load comes from its condition's step table holds a number that is
+        // no load: the editor edits the value only of a constant component, and the solve would
+        // go on with the table's loads.
+        if (const auto* load = dynamic_cast<const Obj::PropertyBCQuantity*>(property);
+            load && load->getLoadValueType() == kvGph::Tabular) {
+          return reply::error(out, 3, "obj.set: the load of the property comes from its condition's step table: " + prop);
+        }
         if (auto* load = dynamic_cast<Obj::PropertyBCQuantity*>(property);
             load && load->getLoadValueType() == kvGph::Free) {
           // A condition's component that is free prescribes nothing, whatever number it holds:

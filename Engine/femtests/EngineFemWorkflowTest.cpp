@@ -25,6 +25,10 @@
 #include "EngineTestSupport.h"
 #include "Fem/AppFemModel.h"
 #include "Fem/FemBCElectromagnetic.h"
+#include "Fem/FemStudy.h"
+#include "Fem/FemStudySettings.h"
+#include "Fem/MdStudy.h"
+#include "Fem/MdStudySettings.h"
 #include "Geom/AppGeometry.h"
 #include "KvEngine.h"
 #include "MaterialHub.h"
@@ -34,6 +38,8 @@
 #include "Mesh/MeshFeature.h"
 #include "Project.h"
 #include "ProjectObject.h"
+#include "PropertyBCQuantity.h"
+#include "PropertyCouple.h"
 #include "UnitsHub.h"
 #include "PythonPeer.h"
 
@@ -314,6 +320,28 @@ TEST_F(EngineFemWorkflow, AFreeComponentShowsNoValue) {
   }
 }
 
+// A component whose load comes from its condition's table of load steps (picked "Tabular" in the
+// editor, or so in the file opened) has a value that is no load, which the editor does not let
+// one edit: obj.set refuses it, naming the property, and the component keeps its table and its
+// value, where the set was answered as done and the solve went on with the table's loads.
+TEST_F(EngineFemWorkflow, AComponentTakenFromTheStepTableIsNotSetAsAValue) {
+  const QString doc = newFemProject("Tabular");
+  const QString pull = add(doc, "Fem::FemBCForce", "Pull");
+  auto* force = dynamic_cast<Obj::PropertyBCQuantity*>(object(doc, pull)->get_property_by_name("Force Z"));
+  ASSERT_NE(force, nullptr);
+  force->setBCData(kvGph::Tabular, 5.0);
+  const Call set = call("obj.set", {{"doc", doc}, {"name", pull}, {"prop", "Force Z"}, {"value", 7.0}});
+  EXPECT_EQ(set.rc, 3) << set.text;
+  EXPECT_EQ(set.reply.value("error").toString().toStdString(),
+            "obj.set: the load of the property comes from its condition's step table: Force Z");
+  EXPECT_EQ(force->getLoadValueType(), kvGph::Tabular);
+  EXPECT_EQ(force->get_value(), 5.0);
+  // Made constant again, it takes a number.
+  force->setLoadValueType(kvGph::Constant);
+  EXPECT_EQ(call("obj.set", {{"doc", doc}, {"name", pull}, {"prop", "Force Z"}, {"value", 7.0}}).rc, 0);
+  EXPECT_EQ(force->get_value(), 7.0);
+}
+
 // Numbers shown in scientific notation (a contact's friction coefficient, a study's nonlinear
 // tolerance, a part's scale) are numbers to the engine as to the editor: obj.props lists them as
 // such, obj.get shows them and obj.set changes them through their own setters within the range
@@ -460,6 +488,55 @@ TEST_F(EngineFemWorkflow, AMeshMethodKeepsTheNameItWasGiven) {
   EXPECT_EQ(labels(), (std::vector<std::string>{"Coarse blocks", "Tetrahedrons Method"}));
 }
 
+// Settings filed under a study through obj.add are that study's settings, as they are once the
+// project is opened again, which takes a study's first settings for its own: before, the study
+// had none while the project stayed open (no load steps, no solver), in FEM and molecular
+// dynamics projects alike, and each study of a project has its own. Settings added after them
+// stay members beside them.
+TEST_F(EngineFemWorkflow, SettingsFiledUnderAStudyAreItsSettings) {
+  struct Kind {
+    const char* project;
+    const char* study;
+    const char* settings;
+  };
+  for (const Kind& kind : {Kind{"Fem::ProjectFem", "Fem::FemStudy", "Fem::FemStudySettings"},
+                           Kind{"Md::ProjectMd", "Md::MdStudy", "Md::MdStudySettings"}}) {
+    SCOPED_TRACE(kind.project);
+    Obj::Application::_pcSingleton->close_all_projects();
+    const Call made = call("doc.new", {{"name", "Settled"}, {"type", kind.project}});
+    ASSERT_EQ(made.rc, 0) << made.text;
+    const QString doc = made.reply.value("doc").toString();
+    const char* studies[] = {"Static", "Modal"};
+    auto settingsOf = [&](const char* study) -> Obj::ProjectObject* {
+      Obj::ProjectObject* s = object(doc, study);
+      if (auto* fem = dynamic_cast<Fem::FemStudy*>(s)) return fem->getSettings();
+      if (auto* md = dynamic_cast<Md::MdStudy*>(s)) return md->getSettings();
+      return nullptr;
+    };
+    for (const char* study : studies) {
+      add(doc, kind.study, study);
+      for (const char* which : {" settings", " spare settings"}) {
+        const Call filed = call("obj.add", {{"doc", doc}, {"type", kind.settings},
+                                            {"name", QString(study) + which}, {"parent", study}});
+        ASSERT_EQ(filed.rc, 0) << filed.text;
+      }
+    }
+    auto check = [&](const char* when) {
+      for (const char* study : studies) {
+        Obj::ProjectObject* own = object(doc, QString(study) + " settings");
+        ASSERT_NE(own, nullptr) << when;
+        EXPECT_EQ(settingsOf(study), own) << study << " " << when;
+      }
+    };
+    check("as made");
+    const std::string path = freshFolder(std::string("settled ") + kind.study) + "/settled.kvdb";
+    ASSERT_EQ(call("doc.save", {{"doc", doc}, {"path", QString::fromStdString(path)}}).rc, 0);
+    ASSERT_EQ(call("doc.close", {{"doc", doc}}).rc, 0);
+    ASSERT_EQ(call("doc.open", {{"path", QString::fromStdString(path)}}).rc, 0);
+    check("opened again");
+  }
+}
+
 }  // namespace
 
 namespace {
@@ -549,3 +626,60 @@ TEST_F(EngineFemWorkflow, AFileOfProjectsOfUnknownClassesLeavesTheSessionAsItWas
 }
 
 }  // namespace
+// A group that reads back only objects of its own kind (parts in the geometry group, mesh
+// controls in the mesh and mesh edit groups, contacts in the connections, coordinate systems in
+// theirs) takes only those from obj.add: one of another kind is refused, naming its type, and
+// the project keeps neither it nor a member more. Filed there, a force counted as a part of the
+// geometry group while the project was open and stood outside every group once it was saved
+// and opened again, so that the project read back was not the one the script had made. Each
+// object of the group's own kind is filed there and stays there through the file.
+TEST_F(EngineFemWorkflow, AGroupTakesOnlyTheObjectsItReadsBack) {
+  const QString doc = newFemProject("Groups");
+  struct Case {
+    const char* groupType;
+    const char* group;
+    const char* own;
+    const char* foreign;
+  };
+  const Case cases[] = {
+      {"Fem::FemGeometryGroup", "Geometry", "Fem::FemPart", "Fem::FemBCForce"},
+      {"Fem::FemMeshGroup", "Mesh", "Fem::FemMeshSizing", "Fem::FemPart"},
+      {"Fem::FemMeshEdit", "Mesh Edit", "Fem::FemMeshSizing", "Fem::FemBCFixed"},
+      {"Fem::FemConnections", "Connections", "Fem::FemContact", "Fem::FemMeshSizing"},
+      {"Fem::FemCoordinateSystems", "Coordinate Systems", "Fem::FemCoordinateSystem", "Fem::FemContact"},
+  };
+  auto parentsOf = [&] {
+    std::map<std::string, std::string> parents;
+    for (const QJsonValue item : call("obj.list", {{"doc", doc}}).reply.value("objects").toArray())
+      parents[item.toObject().value("name").toString().toStdString()] = item.toObject().value("parent").toString().toStdString();
+    return parents;
+  };
+  std::map<std::string, std::string> filed;
+  for (const Case& c : cases) {
+    const QString group = add(doc, c.groupType, c.group);
+    const Call own = call("obj.add", {{"doc", doc}, {"type", c.own}, {"name", QString(c.group) + " own"}, {"parent", group}});
+    ASSERT_EQ(own.rc, 0) << c.group << ": " << own.text;
+    filed[own.reply.value("name").toString().toStdString()] = group.toStdString();
+    const std::map<std::string, std::string> before = parentsOf();
+    const Call foreign =
+        call("obj.add", {{"doc", doc}, {"type", c.foreign}, {"name", QString(c.group) + " foreign"}, {"parent", group}});
+    EXPECT_EQ(foreign.rc, 2) << c.group << ": " << foreign.text;
+    EXPECT_EQ(foreign.reply.value("error").toString().toStdString(),
+              std::string("parent group holds no object of type: ") + c.foreign + " (" + c.group + ")");
+    EXPECT_EQ(parentsOf(), before) << c.group;
+    auto* members = dynamic_cast<Obj::PropertyCoupleArray*>(object(doc, group)->get_property_by_name("Member"));
+    ASSERT_NE(members, nullptr);
+    EXPECT_EQ(members->get_values().size(), 1u) << c.group;
+  }
+
+  const std::string path = freshFolder("groups") + "/groups.kvdb";
+  ASSERT_EQ(call("doc.save", {{"doc", doc}, {"path", QString::fromStdString(path)}}).rc, 0);
+  ASSERT_EQ(call("doc.close", {{"doc", doc}}).rc, 0);
+  const Call opened = call("doc.open", {{"path", QString::fromStdString(path)}});
+  ASSERT_EQ(opened.rc, 0) << opened.text;
+  const std::map<std::string, std::string> after = parentsOf();
+  for (const auto& [name, group] : filed) {
+    ASSERT_TRUE(after.count(name)) << name;
+    EXPECT_EQ(after.at(name), group) << name;
+  }
+}

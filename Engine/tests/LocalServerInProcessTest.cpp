@@ -651,3 +651,81 @@ TEST(LocalServerInProcess, StartLinesAndSignalsThatInterruptThem) {
   EXPECT_TRUE(WIFEXITED(stopped.status) && WEXITSTATUS(stopped.status) == 0) << stopped.status;
   EXPECT_FALSE(stopped.portFileLeft);
 }
+
+// The same calls made on two like projects, one through the engine's C entry point and one over
+// the local server: each reply over the socket carries the engine's own result text, or its
+// message and code, unchanged, numbers with every digit they hold (the shortest text that reads
+// back to the same double, the largest and the least ones, a count beyond 2^53) among them.
+TEST(LocalServerInProcess, ASocketsRepliesAreTheEnginesOwn) {
+  ENGINETEST_NEEDS_PROGRAM(KORVAN_PYTHON3);
+  enginetest::ensureEngine();
+  enginetest::closeAll();
+  const std::vector<std::pair<std::string, std::string>> calls = {
+      {"obj.add", R"({"type":"enginetest::Widget","name":"W"})"},
+      {"obj.add", R"({"type":"enginetest::Ranged","name":"R"})"},
+      {"obj.set", R"({"name":"W","prop":"Factor","value":0.30000000000000004})"},
+      {"obj.get", R"({"name":"W","prop":"Factor"})"},
+      {"obj.set", R"({"name":"W","prop":"Factor","value":5e-324})"},
+      {"obj.get", R"({"name":"W","prop":"Factor"})"},
+      {"obj.set", R"({"name":"W","prop":"Factor","value":-1.7976931348623157e308})"},
+      {"obj.get", R"({"name":"W","prop":"Factor"})"},
+      {"obj.set", R"({"name":"W","prop":"Factor","value":123456789.12345679})"},
+      {"obj.get", R"({"name":"W","prop":"Factor"})"},
+      {"obj.set", R"({"name":"W","prop":"Count","value":9007199254740993})"},
+      {"obj.get", R"({"name":"W","prop":"Count"})"},
+      {"obj.set", R"({"name":"R","prop":"Span","value":0.1})"},
+      {"obj.get", R"({"name":"R","prop":"Span"})"},
+      {"obj.set", R"({"name":"R","prop":"Span","value":-0.1})"},
+      {"obj.set", R"({"name":"W","prop":"Note","value":"a \"quoted\"\nline"})"},
+      {"obj.get", R"({"name":"W","prop":"Note"})"},
+      {"obj.set", R"({"name":"W","prop":"Count","value":"3"})"},
+      {"obj.get", R"({"name":"Nobody","prop":"Count"})"},
+      {"obj.list", "{}"},
+  };
+  auto inProject = [](const std::string& doc, const std::string& args) {
+    QJsonObject object = QJsonDocument::fromJson(QByteArray::fromStdString(args)).object();
+    object.insert("doc", QString::fromStdString(doc));
+    return QJsonDocument(object).toJson(QJsonDocument::Compact).toStdString();
+  };
+  ASSERT_EQ(enginetest::call("doc.new", R"({"name":"By call"})").rc, 0);
+  ASSERT_EQ(enginetest::call("doc.new", R"({"name":"By socket"})").rc, 0);
+  std::vector<enginetest::Call> direct;
+  QJsonArray requests;
+  for (const auto& [method, args] : calls) {
+    direct.push_back(enginetest::call(method, inProject("By call", args).c_str()));
+    requests.append(QJsonArray{QString::fromStdString(method), QString::fromStdString(inProject("By socket", args))});
+  }
+  // The values read back through the entry point hold every digit that was set.
+  for (const auto& [at, shown] : std::vector<std::pair<std::size_t, const char*>>{
+           {3, "\"value\":0.30000000000000004}"}, {5, "\"value\":5e-324}"}, {7, "\"value\":-1.7976931348623157e+308}"},
+           {9, "\"value\":123456789.12345679}"}, {11, "\"value\":9007199254740993}"}, {13, "\"value\":0.1}"}}) {
+    EXPECT_NE(direct[at].text.find(shown), std::string::npos) << direct[at].text;
+  }
+  InProcessServer server(enginetest::freshFolder("inprocess-calls") + "/calls.port");
+  ASSERT_TRUE(server.listening());
+  const enginetest::ToolResult seen =
+      server.peer("calls", {QString::fromUtf8(QJsonDocument(requests).toJson(QJsonDocument::Compact))});
+  EXPECT_EQ(server.stop(), 0);
+  ASSERT_EQ(seen.exitCode, 0) << seen.err;
+  const QJsonArray replies =
+      QJsonDocument::fromJson(QByteArray::fromStdString(seen.out)).object().value("replies").toArray();
+  ASSERT_EQ(replies.size(), static_cast<qsizetype>(calls.size())) << seen.out;
+  for (std::size_t i = 0; i < calls.size(); ++i) {
+    const std::string line = replies[static_cast<qsizetype>(i)].toString().toStdString();
+    const std::string id = "{\"id\":" + std::to_string(i) + ",";
+    // The objects that obj.list names are the other project's, of other ids.
+    if (calls[i].first == "obj.list") {
+      EXPECT_TRUE(line.starts_with(id + "\"ok\":true,\"result\":{\"objects\":[")) << line;
+      continue;
+    }
+    std::string expected;
+    if (direct[i].rc == 0) {
+      expected = id + "\"ok\":true,\"result\":" + direct[i].text + "}";
+    } else {
+      expected = id + "\"ok\":false,\"error\":" +
+                 QJsonDocument(QJsonArray{direct[i].reply.value("error")}).toJson(QJsonDocument::Compact).mid(1).chopped(1).toStdString() +
+                 ",\"code\":" + std::to_string(direct[i].reply.value("code").toInt()) + "}";
+    }
+    EXPECT_EQ(line, expected) << calls[i].first << " " << calls[i].second;
+  }
+}

@@ -1,5 +1,7 @@
 #include "AppFemModel.h"
 #include "RunningWork.h"
+#include "MemberRules.h"
+#include "TopologyFeature.h"
 #include "Fem/FemBCElectromagnetic.h"
 #include "Fem/FemBCEmFields.h"
 #include "Fem/FemBCPorts.h"
@@ -313,6 +315,19 @@ void AppFemModel::initFem() {
   FemCoordinateSystem::init();
   FemCoordinateSystemGlobal::init();
   FemCoordinateSystems::init();
+  // The groups that hold objects of some kinds only, by the rules their readers keep.
+  {
+    using Obj::member_rules::set_rule;
+    set_rule(FemGeometryGroup::getClassTypeId(),
+             [](const Obj::ProjectObject& member) { return dynamic_cast<const Obj::TopologyFeature*>(&member) != nullptr; });
+    set_rule(FemMeshGroup::getClassTypeId(), [](const Obj::ProjectObject& member) { return FemMeshGroup::isMemberClass(&member); });
+    set_rule(FemMeshEdit::getClassTypeId(), [](const Obj::ProjectObject& member) { return FemMeshGroup::isMemberClass(&member); });
+    set_rule(FemConnections::getClassTypeId(),
+             [](const Obj::ProjectObject& member) { return dynamic_cast<const FemContact*>(&member) != nullptr; });
+    set_rule(FemCoordinateSystems::getClassTypeId(), [](const Obj::ProjectObject& member) {
+      return dynamic_cast<const FemCoordinateSystemBase*>(&member) != nullptr;
+    });
+  }
   // Molecular dynamics: the project, its geometry group, study, settings and mesh settings.
   // The MD services answer below the FEM ones for the projects that are theirs.
   Md::ProjectMd::init();

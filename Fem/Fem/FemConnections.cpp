@@ -1,4 +1,5 @@
 #include "FemConnections.h"
+#include "MemberRules.h"
 
 #include <algorithm>
 #include <climits>
@@ -194,7 +195,7 @@ void FemConnections::resume(Hdf5FileReader& reader, const std::string& path) {
   Importer::parseDocumentObjects(reader, path, mProject, &created);
   std::vector<Obj::ProjectObject*> members;
   for (Obj::ProjectObject* object : created) {
-    if (!dynamic_cast<FemContact*>(object)) {
+    if (!Obj::member_rules::holds(*this, *object)) {
       Viraz::MsgConsoleSingleton::Instance().Warning(
           "Warning: The object '%s' (%s) stored in the connections '%s' is no contact and stays outside it.\n",
           object->Label.get_value(), object->getTypeId().get_name(), Label.get_value());

@@ -1,4 +1,5 @@
 #include "FemCoordinateSystems.h"
+#include "MemberRules.h"
 
 #include <algorithm>
 
@@ -114,7 +115,7 @@ void FemCoordinateSystems::resume(Hdf5FileReader& reader, const std::string& pat
   Obj::ApplicationDPImporter::parseDocumentObjects(reader, path, mProject, &created);
   std::vector<Obj::ProjectObject*> members;
   for (Obj::ProjectObject* object : created) {
-    if (!dynamic_cast<FemCoordinateSystemBase*>(object)) {
+    if (!Obj::member_rules::holds(*this, *object)) {
       Viraz::MsgConsoleSingleton::Instance().Warning(
           "Warning: The object '%s' (%s) stored in the coordinate systems '%s' is no coordinate system and stays outside it.\n",
           object->Label.get_value(), object->getTypeId().get_name(), Label.get_value());

@@ -1,4 +1,5 @@
 #include "FemGeometryGroup.h"
+#include "MemberRules.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -377,7 +378,7 @@ void FemGeometryGroup::resume(Hdf5FileReader& reader, const std::string& path) {
   Obj::ApplicationDPImporter::parseDocumentObjects(reader, path, mProject, &created);
   std::vector<Obj::ProjectObject*> members;
   for (Obj::ProjectObject* object : created) {
-    if (!dynamic_cast<Obj::TopologyFeature*>(object)) {
+    if (!Obj::member_rules::holds(*this, *object)) {
       Viraz::MsgConsoleSingleton::Instance().Warning(
           "Warning: The object '%s' (%s) stored in the geometry group '%s' is no part and stays outside it.\n",
           object->Label.get_value(), object->getTypeId().get_name(), Label.get_value());

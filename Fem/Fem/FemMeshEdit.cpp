@@ -1,4 +1,5 @@
 #include "FemMeshEdit.h"
+#include "MemberRules.h"
 
 #include <algorithm>
 
@@ -192,7 +193,7 @@ void FemMeshEdit::resume(Hdf5FileReader& reader, const std::string& path) {
   Importer::parseDocumentObjects(reader, path, mProject, &created);
   std::vector<Obj::ProjectObject*> members;
   for (Obj::ProjectObject* object : created) {
-    if (!FemMeshGroup::isMemberClass(object)) {
+    if (!Obj::member_rules::holds(*this, *object)) {
       Viraz::MsgConsoleSingleton::Instance().Warning(
           "Warning: The object '%s' (%s) stored in the mesh edit group '%s' is no mesh control and stays outside it.\n",
           object->Label.get_value(), object->getTypeId().get_name(), Label.get_value());

@@ -1,4 +1,5 @@
 #include "FemMeshGroup.h"
+#include "MemberRules.h"
 
 #include <algorithm>
 #include <cmath>
@@ -1113,7 +1114,7 @@ void FemMeshGroup::resume(Hdf5FileReader& reader, const std::string& path) {
   Importer::parseDocumentObjects(reader, path, mProject, &created);
   std::vector<Obj::ProjectObject*> members;
   for (Obj::ProjectObject* object : created) {
-    if (!isMemberClass(object)) {
+    if (!Obj::member_rules::holds(*this, *object)) {
       console().Warning("Warning: The object '%s' (%s) stored in the mesh group '%s' is no mesh control and stays "
                         "outside it.\n",
                         object->Label.get_value(), object->getTypeId().get_name(), Label.get_value());

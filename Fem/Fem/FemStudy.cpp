@@ -306,6 +306,12 @@ Obj::ProjectObjectExecReturn* FemStudy::execute() {
 
 void FemStudy::on_changed(const Obj::Property* property) {
   if (property == &Member) {
+    // A study without settings takes the first settings filed in it, as it does when it is read
+    // from a file: otherwise it would have none until the project was opened again.
+    for (Obj::ProjectObject* member : Member.get_values()) {
+      if (mSettings) break;
+      mSettings = dynamic_cast<FemStudySettings*>(member);
+    }
     auto* project = dynamic_cast<ProjectFem*>(get_project());
     if (project && !project->isRestoring()) {
       setDirty(true);

@@ -326,6 +326,14 @@ elif SCENARIO == "surrogate_args":
     out["low_half"] = p.request(r'{"id":2,"method":"doc.new","args":"\udc00"}')
     out["whole"] = p.request(r'{"id":3,"method":"doc.new","args":"{\"name\":\"P\ud83d\ude00\"}"}')
     out["docs"] = parsed(p.request('{"id":4,"method":"doc.list"}'))["result"]["docs"]
+elif SCENARIO == "calls":
+    # The calls given as a JSON array of [method, argument text]: each argument text is sent as
+    # it stands, and every reply line is kept as it came.
+    p = Peer()
+    out["hello"] = p.hello()
+    out["replies"] = []
+    for i, (method, args) in enumerate(json.loads(sys.argv[3])):
+        out["replies"].append(p.request('{"id":%d,"method":%s,"args":%s}' % (i, json.dumps(method), args)))
 elif SCENARIO == "ids":
     p = Peer()
     out["hello"] = p.hello()
