@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -40,6 +41,19 @@ TransferFemMesh::Status DriverVTKUnstructuredGrid_Write::Execute(bool compress) 
   if (myMesh->get_num_elements() < 1) return add_mesh_message("Empty mesh (no elements)", true);
   if (const std::string why = SolverMesh::mesh_point_refusal(*myMesh, 3, "VTK"); !why.empty())
     return add_mesh_message("VTK export: " + why, true);
+  // VTK's XML writer stores the range of the points' distances from the origin beside them, and
+  // a distance beyond the largest double goes in as "inf", which VTK's XML reader cannot read
+  // back: every VTK reader, ours among them, then fails on the file. Such a mesh is refused.
+  if (!legacy)
+    for (KMDataNodeIteratorPtr it = myMesh->get_nodes_iterator(false); it->more();) {
+      const KMDataMeshNode* n = it->next();
+      if (std::isfinite(n->X() * n->X() + n->Y() * n->Y() + n->Z() * n->Z())) continue;
+      return add_mesh_message("VTK export: node " + std::to_string(n->get_id()) + " is at (" + MeshVaultUtils::real(n->X()) +
+                                  ", " + MeshVaultUtils::real(n->Y()) + ", " + MeshVaultUtils::real(n->Z()) +
+                                  "), too far from the origin for a VTK XML file: VTK could not read back the range of "
+                                  "the points' distances it writes there.",
+                              true);
+    }
   if (write_nodal_data(myFile, number_of_pieces) != 1)
     return add_mesh_message("VTK export: cannot write " + myFile + (myWriteError.empty() ? "" : ": " + myWriteError), true);
   if (mySkipped > 0)

@@ -164,8 +164,11 @@ class KMESHMesh {
 
   // Import and export entry points (see KMESHMeshTransfer.cpp).
   void write_dat_file(const QString& file, const KMESHDataMesh* mesh = nullptr);
-  void write_unv_file(const QString& file, bool binary = false,
-                      const KMESHDataMesh* mesh = nullptr);
+  /// What the universal file leaves out of the mesh or writes otherwise (the writer's notes:
+  /// elements it has no record for, 27-node hexahedra on 20 nodes, balls and 0D elements); empty
+  /// when it holds the whole mesh.
+  std::string write_unv_file(const QString& file, bool binary = false,
+                             const KMESHDataMesh* mesh = nullptr);
   void write_stl_file(const QString& file, bool ascii = true, const KMESHDataMesh* mesh = nullptr);
   void write_vtu_mesh(const QString& file, bool binary = false,
                       const KMESHDataMesh* mesh = nullptr);

@@ -233,8 +233,18 @@ void KMESHMesh::write_dat_file(const QString& file, const KMESHDataMesh* mesh) {
   writeWith<TransferDATKMDataWriteMesh>(*this, myGroups, file, mesh, false);
 }
 
-void KMESHMesh::write_unv_file(const QString& file, bool binary, const KMESHDataMesh* mesh) {
-  writeWith<TransferUNVKMDataWriteMesh, &tableU>(*this, myGroups, file, mesh, binary);
+std::string KMESHMesh::write_unv_file(const QString& file, bool binary, const KMESHDataMesh* mesh) {
+  TransferUNVKMDataWriteMesh d;
+  prepare<&tableU>(d, *this, myGroups, file, mesh, BY_ID, std::string());
+  const int status = int(d.Execute(binary));
+  finish(d, status);
+  std::string lost;
+  if (status == TRANSFER_WARN_SKIPPED)
+    for (std::string m : d.get_messages()) {
+      while (!m.empty() && (m.back() == '\n' || m.back() == '\r')) m.pop_back();
+      if (!m.empty()) lost += (lost.empty() ? "" : "; ") + m;
+    }
+  return lost;
 }
 
 void KMESHMesh::write_stl_file(const QString& file, bool ascii, const KMESHDataMesh* mesh) {

@@ -45,7 +45,16 @@ bool MeshComponents::writeMeshFiles(MeshFileFormat format, bool binary,
     const QString file = QString::fromUtf8(name.c_str());
     try {
       switch (int(format)) {
-        case 1: part->kmesh->write_unv_file(file, false); break;
+        case 1:
+          // The part is read back from its file: one that leaves elements out would be meshed
+          // with a hole, or with other elements, from then on.
+          if (const std::string lost = part->kmesh->write_unv_file(file, false); !lost.empty()) {
+            console.Error("Error: The mesh file %s cannot hold every element of part %u (%s), so the mesh files are "
+                          "not written; VTU mesh files hold every kind.\n",
+                          name.c_str(), id, lost.c_str());
+            return false;
+          }
+          break;
         case 3:
         case 12: part->kmesh->writeAvsUcdFile(file, part->topoType, false); break;
         case 4: part->kmesh->ExportCGNS(file); break;

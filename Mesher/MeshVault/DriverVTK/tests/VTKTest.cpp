@@ -514,6 +514,64 @@ TEST(VTKDriver, PointsAtNoFinitePlaceAreRefused) {
   EXPECT_EQ(back.look_for_node(2)->Y(), 0.25);
 }
 
+// A node so far out that its distance from the origin is beyond the largest double (its
+// coordinates finite) went into a VTK XML file with the range of the distances as "inf", which
+// VTK's reader cannot read back: the export was told as done and our own import then refused the
+// file (VTK reads a polyhedron's faces). Such a mesh is refused by the XML forms, the earlier
+// file kept; one whose distances are finite is written and read back bit for bit; the legacy
+// form, which stores no range, takes both.
+TEST(VTKDriver, NodesTooFarForTheRangeOfAnXmlFileAreRefusedAndNearerOnesReadBack) {
+  struct Form {
+    const char* file;
+    bool compress, legacy;
+    unsigned pieces;
+  };
+  // The parallel form is asked for the refusal alone: its writing of sets is tested above.
+  const Form forms[] = {{"far.vtu", false, false, 1}, {"far-compressed.vtu", true, false, 1},
+                        {"far.pvtu", false, false, 2}, {"far.vtk", false, true, 1}};
+  for (const double far : {1e150, -3e154, 1e200, 1e300}) {
+    for (const Form& form : forms) {
+      SCOPED_TRACE(std::string(form.file) + " at " + MeshVaultUtils::real(far));
+      KMESHDataMesh mesh(1, true);
+      mesh.add_node_and_id(0, 0, 0, 1);
+      mesh.add_node_and_id(1, 0, 0, 2);
+      mesh.add_node_and_id(0, 1, 0, 3);
+      mesh.add_node_and_id(0.5, -0.0, far, 4);
+      ASSERT_TRUE(mesh.add_volume_and_id(1, 3, 2, 4, 1));
+      ASSERT_TRUE(mesh.add_poly_volume_and_id({1, 2, 3, 1, 2, 4, 2, 3, 4, 3, 1, 4}, {3, 3, 3, 3}, 2));
+      const std::string file = path(form.file);
+      std::filesystem::remove_all(file);
+      std::filesystem::remove_all(path("far"));
+      writeFile(file, "earlier file");
+      DriverVTKUnstructuredGrid_Write writer;
+      writer.set_file_name(file);
+      writer.set_mesh(&mesh);
+      writer.legacy = form.legacy;
+      writer.number_of_pieces = form.pieces;
+      const TransferStatus written = writer.Execute(form.compress);
+      const bool tooFar = std::abs(far) > 1.4e154 && !form.legacy;
+      if (form.pieces > 1 && !tooFar) continue;
+      if (tooFar) {
+        EXPECT_EQ(written, TRANSFER_FAIL);
+        EXPECT_NE(writer.get_mesh_error()->comment.find("node 4 is at (0.5, -0, " + MeshVaultUtils::real(far) +
+                                                        "), too far from the origin"),
+                  std::string::npos)
+            << writer.get_mesh_error()->comment;
+        EXPECT_EQ(readFile(file), "earlier file");
+        continue;
+      }
+      ASSERT_EQ(written, TRANSFER_OK) << writer.get_mesh_error()->comment;
+      if (form.legacy) continue;  // our import reads XML files
+      KMESHDataMesh back(2, true);
+      DriverVTKUnstructuredGrid_Read reader;
+      EXPECT_EQ(readInto(reader, file, &back), "");
+      ASSERT_TRUE(back.look_for_node(4));
+      EXPECT_EQ(back.look_for_node(4)->Z(), far);
+      EXPECT_EQ(back.get_volumes_count(), 2);
+    }
+  }
+}
+
 // A mesh whose node ids lie far apart (a tetrahedron on the nodes 1, 2, 3 and 2147483000, as an
 // imported file may number them; the data mesh holds such ids sparsely) is written with a point
 // map of its own nodes, in a process that may add 1 GiB: the map by every id up to the largest

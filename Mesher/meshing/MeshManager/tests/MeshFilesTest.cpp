@@ -408,6 +408,81 @@ TEST(PartMeshFiles, WrittenFilesReadBack) {
   }
 }
 
+// A part file is what the application reads a part's mesh from after the meshing run and at
+// every opening. A universal file has no record for a 5-node pyramid and writes a 27-node
+// hexahedron on its 20 corner and edge nodes: such a part file was written, its run told as done,
+// and the part read back with a hole where its pyramids were, or with other elements than it was
+// meshed with, the writer's note the only word of it. The part file is refused then, saying
+// which part lost what; the VTU part file holds every kind and reads back whole.
+TEST(PartMeshFiles, APartFileThatCannotHoldEveryElementOfItsPartIsNotWritten) {
+  struct Kind {
+    const char* name;
+    int extra;  // the node count of the element on the hexahedron's top
+  };
+  for (const Kind& kind : {Kind{"pyramid", 5}, Kind{"27-node hexahedron", 27}, Kind{"hexahedron", 8}}) {
+    for (MeshFileFormat format : {MeshFileUnv, MeshFileVtu}) {
+      const std::string suffix = format == MeshFileUnv ? "unv" : "vtu";
+      SCOPED_TRACE(std::string(kind.name) + " in " + suffix);
+      const std::string dir = freshScratch() + "/whole-" + suffix + std::to_string(kind.extra);
+      std::filesystem::create_directories(dir);
+      KorvanMesh* part = mm_test::hexBar(1, 0, 3);
+      KMESHDataMesh* dm = part->kmesh->get_data_mesh();
+      // On the top face (z = 1) of the unit hexahedron of nodes 1 to 8.
+      if (kind.extra == 5) {
+        dm->add_node_and_id(0.5, 0.5, 2, 100);
+        ASSERT_TRUE(dm->add_volume_by_ids({5, 7, 8, 6, 100}, 100));
+      } else {
+        // A 3 x 3 x 3 grid of nodes over the half-unit steps of the cube above.
+        std::vector<int> ids;
+        for (int k = 0; k < 27; ++k) {
+          const double x[3] = {double(k % 3) / 2, double(k / 3 % 3) / 2, 1 + double(k / 9) / 2};
+          const int id = 100 + k;
+          dm->add_node_and_id(x[0], x[1], x[2], id);
+          ids.push_back(id);
+        }
+        if (kind.extra == 8) ids = {100, 106, 108, 102, 118, 124, 126, 120};  // its corners
+        if (kind.extra == 27) {
+          // The corners, the edges' middles, the faces' and the centre, in the data mesh's order.
+          auto at = [](int i, int j, int k) { return 100 + 9 * k + 3 * j + i; };
+          ids = {at(0, 0, 0), at(0, 2, 0), at(2, 2, 0), at(2, 0, 0), at(0, 0, 2), at(0, 2, 2), at(2, 2, 2),
+                 at(2, 0, 2), at(0, 1, 0), at(1, 2, 0), at(2, 1, 0), at(1, 0, 0), at(0, 1, 2), at(1, 2, 2),
+                 at(2, 1, 2), at(1, 0, 2), at(0, 0, 1), at(0, 2, 1), at(2, 2, 1), at(2, 0, 1), at(1, 1, 0),
+                 at(0, 1, 1), at(1, 2, 1), at(2, 1, 1), at(1, 0, 1), at(1, 1, 2), at(1, 1, 1)};
+        }
+        ASSERT_TRUE(dm->add_volume_by_ids(ids, 100));
+      }
+      const int elements = dm->get_num_elements();
+      MeshHub hub;
+      repositoryOf(hub).add_mesh(MESH_DATA_SMESH, 7, 3, part);
+      ConsoleErrors errors;
+      const int written = hub.writeSeperatedSMesh(7, dir, {3}, format, false);
+      if (format == MeshFileUnv && kind.extra != 8) {
+        EXPECT_EQ(written, FEM_MESH_WRITE_FAILED);
+        EXPECT_NE(errors.text.find("Error: The mesh file " + dir + "/Mesh3.unv cannot hold every element of part 3"),
+                  std::string::npos)
+            << errors.text;
+        EXPECT_NE(errors.text.find(kind.extra == 5 ? "5-node pyramids" : "27-node hexahedron"), std::string::npos)
+            << errors.text;
+        continue;
+      }
+      ASSERT_EQ(written, FEM_MESH_OK) << errors.text;
+      ASSERT_TRUE(hub.writeShape2MeshConnection(3, 7, dir + "/s2m.h5", {3}, {"Block"}, format, false));
+      KvMeshFileReader reader;
+      ASSERT_EQ(reader.ReadMeshFiles(QString::fromStdString(dir), "s2m.h5"), 1) << errors.text;
+      MeshComponents components;
+      std::vector<unsigned int> ids;
+      ASSERT_EQ(reader.TransferMeshData(7, ids, &components), 1);
+      KorvanMesh* back = components.get_kmesh(3);
+      ASSERT_TRUE(back);
+      const KMESHDataMesh* read = back->kmesh->get_data_mesh();
+      EXPECT_EQ(read->get_num_elements(), elements);
+      const KMDataMeshElem* top = read->look_for_element(100);
+      ASSERT_TRUE(top);
+      EXPECT_EQ(top->get_number_of_nodes(), kind.extra);
+    }
+  }
+}
+
 // The part files of shells and beams of quadratic elements (8-node quadrangles, 6-node triangles,
 // 3-node edges): the reader gives every element back under its id on the same nodes in the same
 // order, and the formats' own readers (gmsh for UNV, meshio and VTK for VTU) find each element's
