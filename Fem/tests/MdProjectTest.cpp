@@ -6,6 +6,7 @@
 
 #include <QJsonArray>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <limits>
@@ -873,6 +874,47 @@ TEST_F(MdTest, SegmentCountsOutsideTheirRangeInAProjectFileKeepTheDefaults) {
     EXPECT_EQ(back->MeshDensity.get_value(), 5);
     EXPECT_EQ(back->SegmentsPerEdge.get_value(), c.edge);
     EXPECT_EQ(back->SegmentsPerRadius.get_value(), c.radius);
+  }
+}
+
+// The mesher takes the maximum size and the growth rate of the settings: one stored as NaN or an
+// infinity (a damaged or hand-edited file) came back as it was, and the gmsh run then left the
+// size out and meshed at its own default without a word. Such a value is passed over with a
+// warning naming the settings and the attribute, and the settings keep their own.
+TEST_F(MdTest, NonFiniteStoredSizesOfTheMeshSettingsAreSkippedWithAWarning) {
+  auto* mesh = dynamic_cast<Md::MdMeshSettings*>(md->add_object("Md::MdMeshSettings", "Mesh Settings"));
+  ASSERT_NE(mesh, nullptr);
+  mesh->MeshDensity.set_value(5L);
+  const std::string file = scratch("file") + "/sizes.kvdb";
+  ASSERT_TRUE(saveAs(file));
+  const std::string group = "/Tree/Proj" + std::to_string(md->getProjectId()) + "/Obj" + std::to_string(mesh->getObjectId());
+  const unsigned int id = md->getProjectId(), meshId = mesh->getObjectId();
+  const std::string label = mesh->Label.get_value();
+  const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+  for (const double stored : {nan, inf, -inf}) {
+    SCOPED_TRACE(std::to_string(stored));
+    Obj::Application::_pcSingleton->close_all_projects();
+    editGroup(file, group, [&](hid_t g) {
+      for (const char* name : {"MaximumSize", "GrowthRate"}) {
+        EXPECT_GE(H5Adelete(g, name), 0) << name;
+        EXPECT_TRUE(HdfUtilities::writeAttribute(g, std::string(name), stored)) << name;
+      }
+    });
+    femtest::ConsoleCapture console;
+    ASSERT_TRUE(reopen(file));
+    Md::MdMeshSettings* back = nullptr;
+    for (Obj::Project* project : Obj::Application::_pcSingleton->get_projects(kvCAE::DOC_MD))
+      if (project->getProjectId() == id) back = dynamic_cast<Md::MdMeshSettings*>(project->get_object(meshId));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->MaximumSize.get_value(), 1.0);
+    EXPECT_EQ(back->GrowthRate.get_value(), 0.3);
+    for (const char* name : {"MaximumSize", "GrowthRate"}) {
+      const bool warned = std::any_of(console.warnings.begin(), console.warnings.end(), [&](const std::string& w) {
+        return w.find("'" + label + "' stores ") != std::string::npos &&
+               w.find(std::string("as \"") + name + "\", which is no usable number") != std::string::npos;
+      });
+      EXPECT_TRUE(warned) << name << console.transcript();
+    }
   }
 }
 
