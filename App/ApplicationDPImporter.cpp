@@ -252,17 +252,17 @@ std::string unknownUnits(const Hdf5Group* root) {
   return std::string();
 }
 
-/// Empty unless the file's temperature unit is Fahrenheit or Rankine and the unit system the
-/// units hub now holds (the file's, or the session's where the file names none) gives its
-/// temperatures on another scale: the metric systems measure them in Celsius or kelvin, one U.S.
-/// system in Fahrenheit and the other in Rankine, so the file's temperatures cannot be read in it.
-/// Then the reason, naming both.
+/// Empty unless the file names a temperature unit and the unit system the units hub now holds
+/// (the file's, or the session's where the file names none) gives its temperatures on another
+/// scale: the metric systems measure them in Celsius or kelvin, one U.S. system in Fahrenheit and
+/// the other in Rankine whatever the stored choice says, so the file's temperatures cannot be
+/// read in it. Then the reason, naming both.
 std::string temperatureScaleOutsideSystem(const Hdf5Group* root) {
   kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
   const Hdf5Element* section = root ? root->getElement("Units") : nullptr;
   if (!hub || !section) return std::string();
   const std::string temperature = textOf(section, "temperatureUnits");
-  if (temperature != "Fahrenheit" && temperature != "Rankine") return std::string();
+  if (temperature.empty()) return std::string();
   const std::string held = hub->getUnitTemperatureLabel().toStdString();
   if (held == temperature) return std::string();
   const std::string system = hub->getSystemUnitsShortLabel();

@@ -202,10 +202,12 @@ std::vector<std::set<std::uint64_t>> tieSlaveNodes(const QString& folder, const 
   return nodes;
 }
 
-// True when the project's mesh group makes quadratic elements.
+// True when the project's meshes hold quadratic elements, which the deck writes as they are:
+// the mesh group's "Quadratic" setting says what the next meshing makes, not what a mesh made
+// before it was changed (or a mesh read in) holds.
 bool quadraticMesh(ProjectFem* project) {
   auto* group = project ? dynamic_cast<FemMeshGroup*>(project->getMeshGroup()) : nullptr;
-  return group && group->Quadratic.get_value();
+  return group && group->getIsQuadratic();
 }
 
 }  // namespace

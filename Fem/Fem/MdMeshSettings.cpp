@@ -9,6 +9,7 @@
 #include "Console.h"
 #include "Fem/MdKeyObjectHooks.h"
 #include "Fem/MdStoredValues.h"
+#include "Fem/StoredNumbers.h"
 #include "Geom/HostServices.h"
 #include "Hdf5FileWriter.h"
 #include "PersistenceHelpers.h"
@@ -170,8 +171,9 @@ void MdMeshSettings::resume(Hdf5FileReader& reader, const std::string& path) {
   const Hdf5Group* group = Obj::persist::groupAt(reader, path);
   if (!group) return;
   using Importer = Obj::ApplicationDPImporter;
-  // A missing value, or one of another type, keeps what the property holds.
-  auto number = [&](const char* name, auto& property) { stored::numberInto(group, name, property); };
+  // A missing value keeps what the property holds; so does one of another type or one that is no
+  // finite number, which the mesher would not take, with a warning.
+  auto number = [&](const char* name, auto& property) { Fem::resumeNumber(group, name, property, Label.get_value()); };
   number("MaximumSize", MaximumSize);
   Importer::resumeAttribute(group, "Quadratic", Quadratic, false);
   Importer::resumeAttribute(group, "Optimize", Optimize, false);

@@ -336,15 +336,23 @@ TEST_F(FemProjectUnitsTest, AFileOfUnitsThisProgramDoesNotKnowIsRefusedAndLeaves
   ASSERT_TRUE(reopen(inches));
   EXPECT_EQ(hub->getSystemUnitsShortLabel(), "BIN");
   EXPECT_EQ(hub->getUnitTemperatureLabel(), "Fahrenheit");
-  // The Rankine scale is none of that system's.
+  // The Rankine scale is none of that system's, nor are the metric ones: a file saying Celsius
+  // had its temperatures read in Fahrenheit.
   app.close_all_projects();
   app.setApplicationFile("");
-  setUnitsText(inches, "temperatureUnits", "Rankine", false);
-  useSystem("MKS");
-  femtest::ConsoleCapture console;
-  EXPECT_FALSE(app.resume_from_file(Obj::AppDPHdf5DB, inches.c_str()));
-  EXPECT_TRUE(console.anyErrorContains("its temperatures in Rankine, which the unit system 'BIN'")) << console.transcript();
-  EXPECT_EQ(hub->getSystemUnitsShortLabel(), "MKS");
+  for (const char* scale : {"Rankine", "Celsius", "Kelvin"}) {
+    SCOPED_TRACE(scale);
+    setUnitsText(inches, "temperatureUnits", scale, false);
+    useSystem("MKS");
+    femtest::ConsoleCapture console;
+    EXPECT_FALSE(app.resume_from_file(Obj::AppDPHdf5DB, inches.c_str()));
+    EXPECT_TRUE(console.anyErrorContains(std::string("its temperatures in ") + scale + ", which the unit system 'BIN'"))
+        << console.transcript();
+    EXPECT_TRUE(app.get_projects().empty());
+    EXPECT_EQ(hub->getSystemUnitsShortLabel(), "MKS");
+    app.close_all_projects();
+    app.setApplicationFile("");
+  }
 }
 
 /// The numbers of a user's quantity in the metric unit of its kind (one, or three for a

@@ -5734,7 +5734,12 @@ TEST_F(StudySolveTest, BeamAndTrussPartsOfARectangleOrRoundBarBendAndStretchInCa
   for (const auto& r : refused) {
     SCOPED_TRACE(r.refusal);
     member->StructureType.set_value(r.structure);
-    group->Quadratic.set_value(r.quadratic);
+    // The row's elements are in the mesh: the deck writes those, whatever the setting says.
+    if (group->getIsQuadratic() != r.quadratic) {
+      group->Quadratic.set_value(r.quadratic);
+      meshAll(L / 20);
+      ASSERT_EQ(group->getIsQuadratic(), r.quadratic);
+    }
     section->initMyCrossSection(r.shape, "m");
     section->getMyCrossSection()->setDimensionData({B / 2, r.B, H / 2, H, d, d / 2, B / 4});
     const fs::path folder = studyFolder() / "member-sections";
@@ -5780,6 +5785,57 @@ TEST_F(StudySolveTest, BeamAndTrussPartsOfARectangleOrRoundBarBendAndStretchInCa
     EXPECT_FALSE(fs::exists(folder / "mesh_korvan.inp"));
   }
   member->suppress();
+}
+
+// What a member part's section takes is judged by the elements its mesh holds, which the deck
+// writes as they are: a mesh made quadratic stays so when "Quadratic" is turned off until the
+// parts are meshed again, and an export writes it. A truss on those 3-node elements, which ccx
+// stretches too far, is refused; a round bar on them, which ccx takes, is written as 3-node beams.
+TEST_F(StudySolveTest, AMemberSectionIsJudgedByTheOrderOfTheElementsTheDeckWrites) {
+  auto* library = newProject<Fem::ProjectCrossSection>("Sections");
+  auto* section = dynamic_cast<Fem::CrossSectionObject*>(library->add_object("Fem::CrossSectionObject", "Bar"));
+  ASSERT_NE(section, nullptr);
+  const double L = 1.0;
+  group->Mesher.set_value(1L);  // the standard mesher meshes lines
+  const struct {
+    const char* what;
+    long structure;  // 3 beam, 4 truss
+    kvNum::BeamType shape;
+    const char* refusal;  // null where the deck is written
+  } cases[] = {
+      {"truss", 4, kvNum::BEAM_RECTANGLE, "is meshed in quadratic elements, which CalculiX does not stretch as a bar"},
+      {"round bar beam", 3, kvNum::BEAM_ROUND_BAR, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    section->initMyCrossSection(c.shape, "m");
+    section->getMyCrossSection()->setDimensionData({0.01, 0.02, 0.02, 0.04, 0.02, 0.01, 0.005});
+    Fem::FemPart* member = memberAlongX(L, *section, c.structure);
+    group->Quadratic.set_value(true);
+    meshAll(L / 10);
+    ASSERT_TRUE(group->isPartMeshed(member->getObjectId())) << errors();
+    ASSERT_TRUE(group->getIsQuadratic());
+    group->Quadratic.set_value(false);
+    const fs::path folder = studyFolder() / "member-order";
+    markReady();
+    console.errors.clear();
+    if (c.refusal) {
+      EXPECT_FALSE(exportDeck("CalculiX", folder));
+      EXPECT_NE(errors().find(std::string("cannot write the CalculiX deck: the truss part \"") + member->Label.get_value() +
+                              "\" " + c.refusal),
+                std::string::npos)
+          << errors();
+      EXPECT_FALSE(fs::exists(folder / "mesh_korvan.inp"));
+    } else {
+      ASSERT_TRUE(exportDeck("CalculiX", folder)) << errors();
+      std::ifstream in(folder / "mesh_korvan.inp");
+      const std::string mesh((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      EXPECT_NE(mesh.find("TYPE=B32"), std::string::npos) << mesh.substr(0, 2000);
+      EXPECT_NE(mesh.find("SECTION=CIRC"), std::string::npos) << mesh.substr(0, 2000);
+    }
+    fs::remove_all(folder);
+    member->suppress();
+  }
 }
 
 // Quadratic beams of a rectangle (B across the load, H along it) and of a round bar (d across),

@@ -6,8 +6,10 @@
 
 #include <QJsonArray>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <filesystem>
 #include <regex>
@@ -439,6 +441,25 @@ void editGroup(const std::string& file, const std::string& group, const std::fun
   H5Fclose(handle);
 }
 
+/// The mesh settings `meshId` of the MD project `id` reopened from `file` by `reopen` once its
+/// attributes `names` hold `stored` (the projects open before are closed); null where none comes
+/// back.
+Md::MdMeshSettings* meshSettingsReopenedWith(const std::string& file, unsigned int id, unsigned int meshId,
+                                              std::initializer_list<const char*> names, double stored,
+                                              const std::function<bool(const std::string&)>& reopen) {
+  Obj::Application::_pcSingleton->close_all_projects();
+  editGroup(file, "/Tree/Proj" + std::to_string(id) + "/Obj" + std::to_string(meshId), [&](hid_t g) {
+    for (const char* name : names) {
+      EXPECT_GE(H5Adelete(g, name), 0) << name;
+      EXPECT_TRUE(HdfUtilities::writeAttribute(g, std::string(name), stored)) << name;
+    }
+  });
+  if (!reopen(file)) return nullptr;
+  for (Obj::Project* project : Obj::Application::_pcSingleton->get_projects(kvCAE::DOC_MD))
+    if (project->getProjectId() == id) return dynamic_cast<Md::MdMeshSettings*>(project->get_object(meshId));
+  return nullptr;
+}
+
 TEST_F(MdStorageTest, MissingOrOddAttributesKeepTheirRulesAndAMissingIdLosesNoObject) {
   md->BinSize.set_value_no_event(4.0);
   md->LJBonds.set_value_no_event(true);
@@ -849,7 +870,6 @@ TEST_F(MdTest, SegmentCountsOutsideTheirRangeInAProjectFileKeepTheDefaults) {
   mesh->MeshDensity.set_value(5L);
   const std::string file = scratch("file") + "/segments.kvdb";
   ASSERT_TRUE(saveAs(file));
-  const std::string group = "/Tree/Proj" + std::to_string(md->getProjectId()) + "/Obj" + std::to_string(mesh->getObjectId());
   const unsigned int id = md->getProjectId(), meshId = mesh->getObjectId();
   struct Case {
     double stored, edge, radius;  // what the file holds, what comes back
@@ -858,21 +878,43 @@ TEST_F(MdTest, SegmentCountsOutsideTheirRangeInAProjectFileKeepTheDefaults) {
   for (const Case& c : {Case{1e12, 1.0, 2.0}, Case{-1.0, 1.0, 2.0}, Case{1000.5, 1.0, 2.0}, Case{inf, 1.0, 2.0},
                         Case{nan, 1.0, 2.0}, Case{7.0, 7.0, 7.0}, Case{0.0, 0.0, 0.0}, Case{1000.0, 1000.0, 1000.0}}) {
     SCOPED_TRACE(std::to_string(c.stored));
-    Obj::Application::_pcSingleton->close_all_projects();
-    editGroup(file, group, [&](hid_t g) {
-      for (const char* name : {"SegmentsPerEdge", "SegmentsPerRadius"}) {
-        EXPECT_GE(H5Adelete(g, name), 0) << name;
-        EXPECT_TRUE(HdfUtilities::writeAttribute(g, std::string(name), c.stored)) << name;
-      }
-    });
-    ASSERT_TRUE(reopen(file));
-    Md::MdMeshSettings* back = nullptr;
-    for (Obj::Project* project : Obj::Application::_pcSingleton->get_projects(kvCAE::DOC_MD))
-      if (project->getProjectId() == id) back = dynamic_cast<Md::MdMeshSettings*>(project->get_object(meshId));
+    Md::MdMeshSettings* back = meshSettingsReopenedWith(file, id, meshId, {"SegmentsPerEdge", "SegmentsPerRadius"},
+                                                        c.stored, [this](const std::string& f) { return reopen(f); });
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->MeshDensity.get_value(), 5);
     EXPECT_EQ(back->SegmentsPerEdge.get_value(), c.edge);
     EXPECT_EQ(back->SegmentsPerRadius.get_value(), c.radius);
+  }
+}
+
+// The mesher takes the maximum size and the growth rate of the settings: one stored as NaN or an
+// infinity (a damaged or hand-edited file) came back as it was, and the gmsh run then left the
+// size out and meshed at its own default without a word. Such a value is passed over with a
+// warning naming the settings and the attribute, and the settings keep their own.
+TEST_F(MdTest, NonFiniteStoredSizesOfTheMeshSettingsAreSkippedWithAWarning) {
+  auto* mesh = dynamic_cast<Md::MdMeshSettings*>(md->add_object("Md::MdMeshSettings", "Mesh Settings"));
+  ASSERT_NE(mesh, nullptr);
+  mesh->MeshDensity.set_value(5L);
+  const std::string file = scratch("file") + "/sizes.kvdb";
+  ASSERT_TRUE(saveAs(file));
+  const unsigned int id = md->getProjectId(), meshId = mesh->getObjectId();
+  const std::string label = mesh->Label.get_value();
+  const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+  for (const double stored : {nan, inf, -inf}) {
+    SCOPED_TRACE(std::to_string(stored));
+    femtest::ConsoleCapture console;
+    Md::MdMeshSettings* back = meshSettingsReopenedWith(file, id, meshId, {"MaximumSize", "GrowthRate"}, stored,
+                                                        [this](const std::string& f) { return reopen(f); });
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->MaximumSize.get_value(), 1.0);
+    EXPECT_EQ(back->GrowthRate.get_value(), 0.3);
+    for (const char* name : {"MaximumSize", "GrowthRate"}) {
+      const bool warned = std::any_of(console.warnings.begin(), console.warnings.end(), [&](const std::string& w) {
+        return w.find("'" + label + "' stores ") != std::string::npos &&
+               w.find(std::string("as \"") + name + "\", which is no usable number") != std::string::npos;
+      });
+      EXPECT_TRUE(warned) << name << console.transcript();
+    }
   }
 }
 
