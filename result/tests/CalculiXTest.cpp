@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -3393,6 +3394,57 @@ TEST(CalculiX, ANodeThatTwoRecordsOfABlockNameHoldsNoValue) {
   ASSERT_EQ(n, 12u);
   EXPECT_TRUE(std::isnan(w[4]) && std::isnan(w[5])) << w[4] << " " << w[5];
   EXPECT_EQ(w[6], datDisplacements(dir / "calculix_korvan.dat")[0].at(7)[2]);
+}
+
+// A node that two node sets print, each block of one time, is one node: ccx prints it with the
+// same values in both. Where the line of the later set gives other values (a damaged line
+// naming another node), which one is the node's cannot be told, as within one block: the node
+// holds no value and the reading says so, where the first set's values were kept without a
+// word.
+TEST(CalculiX, ANodeThatTwoNodeSetsPrintWithDifferentValuesHoldsNoValue) {
+  const auto line = [](unsigned node, double x) {
+    char text[96];
+    std::snprintf(text, sizeof text, "%10u %13.6E %13.6E %13.6E\n", node, x, 0.0, 0.0);
+    return std::string(text);
+  };
+  const auto block = [](const char* set) {
+    return std::string("\n displacements (vx,vy,vz) for set ") + set + " and time  0.1000000E+01\n\n";
+  };
+  struct Case {
+    const char* what;
+    unsigned secondNode;  // the node of set B's second line, printed with x = 3
+    bool conflict;
+  };
+  const Case cases[] = {{"node 2 printed alike by both sets", 3, false},
+                        {"set B's line of node 3 names node 2", 2, true},
+                        {"set B's line of node 3 names node 1", 1, true}};
+  const auto dir = kvRstTest::scratch("dat-two-sets");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string text = block("A") + line(1, 1.0) + line(2, 2.0) + block("B") + line(2, 2.0) +
+                             line(c.secondNode, 3.0) + line(4, 4.0);
+    kvRstTest::writeFile(dir / "two_sets.dat", text);
+    ResultObject o;
+    CalculiXDatReader dat;
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(dat.read(q(dir / "two_sets.dat"), 1, &o));
+    const std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(said.find("in lines of different values (the first node " + std::to_string(c.secondNode) + ")") !=
+                  std::string::npos,
+              c.conflict)
+        << said;
+    std::uint64_t n = 0;
+    const double* u = values(o, 1, "U", n);
+    ASSERT_TRUE(u);
+    ASSERT_EQ(n, 4u);
+    for (unsigned id = 1; id <= 4; ++id) {
+      if (c.conflict && (id == c.secondNode || id == 3)) {
+        EXPECT_TRUE(std::isnan(u[id - 1])) << id << " " << u[id - 1];
+      } else {
+        EXPECT_EQ(u[id - 1], double(id)) << id;
+      }
+    }
+  }
 }
 
 // A damaged data file whose line of node 7 lost a value: the node is left out, as before, and
