@@ -3396,6 +3396,60 @@ TEST(CalculiX, ANodeThatTwoRecordsOfABlockNameHoldsNoValue) {
   EXPECT_EQ(w[6], datDisplacements(dir / "calculix_korvan.dat")[0].at(7)[2]);
 }
 
+// A model with a beam is written on ccx's expanded nodes, whose records the reading folds onto
+// the mesh's nodes. A damaged record there (node 6's record naming node 5, two solid nodes the
+// beam does not expand) was folded in with node 5's own: node 5 took the mean of both nodes'
+// displacements without a word. As in a model without expanded nodes, such a node holds no
+// value and the reading names it; the other nodes stand.
+TEST(CalculiX, ANodeThatTwoRecordsOfAnExpandedModelNameHoldsNoValue) {
+  const auto dir = kvRstTest::scratch("ccx-cube-beam-twice");
+  kvRstTest::writeFile(dir / "calculix_korvan.inp",
+                       "*NODE, NSET=Nall\n1, 0,0,0\n2, 1,0,0\n3, 1,1,0\n4, 0,1,0\n5, 0,0,1\n6, 1,0,1\n7, 1,1,1\n"
+                       "8, 0,1,1\n9, 2,1,1\n*ELEMENT, TYPE=C3D8, ELSET=EC\n1, 1,2,3,4,5,6,7,8\n"
+                       "*ELEMENT, TYPE=B31, ELSET=EB\n2, 7,9\n*NSET, NSET=HELD\n1, 4, 5, 8\n"
+                       "*MATERIAL, NAME=S\n*ELASTIC\n210000., 0.3\n*SOLID SECTION, ELSET=EC, MATERIAL=S\n"
+                       "*BEAM SECTION, ELSET=EB, MATERIAL=S, SECTION=RECT\n0.1, 0.1\n0., 0., 1.\n"
+                       "*BOUNDARY\nHELD, 1, 3\n*STEP\n*STATIC\n*CLOAD\n9, 3, 10.\n"
+                       "*NODE FILE, OUTPUT=3D\nU\n*END STEP\n");
+  ASSERT_TRUE(ccxIn(dir));
+  ASSERT_TRUE(std::filesystem::exists(dir / "calculix_korvan.12d"));
+  std::string text = kvRstTest::readFile(dir / "calculix_korvan.frd");
+  const std::size_t block = text.find(" -4  DISP");
+  const std::size_t record = text.find("\n -1         6", block);
+  ASSERT_NE(record, std::string::npos);
+  const auto damaged = kvRstTest::scratch("ccx-cube-beam-twice-damaged");
+  for (const char* beside : {"calculix_korvan.12d", "calculix_korvan.sta"})
+    std::filesystem::copy_file(dir / beside, damaged / beside, std::filesystem::copy_options::overwrite_existing);
+  text[record + 13] = '5';
+  kvRstTest::writeFile(damaged / "calculix_korvan.frd", text);
+  CalculiXFrdReader frd;
+  ResultObject whole, o;
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(frd.read(q(dir / "calculix_korvan.frd"), 1, &whole));
+  EXPECT_EQ(testing::internal::GetCapturedStdout().find("different values"), std::string::npos);
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(frd.read(q(damaged / "calculix_korvan.frd"), 1, &o));
+  const std::string said = testing::internal::GetCapturedStdout();
+  EXPECT_NE(said.find("data set 'DISP' names 1 node in records of different values (the first node 5)"),
+            std::string::npos)
+      << said;
+  for (const char* name : {"U", "W"}) {
+    std::uint64_t n = 0, m = 0;
+    const double* got = values(o, 1, name, n);
+    const double* full = values(whole, 1, name, m);
+    ASSERT_TRUE(got && full);
+    ASSERT_EQ(n, 9u);
+    ASSERT_EQ(m, 9u);
+    for (unsigned id = 1; id <= 9; ++id) {
+      if (id == 5 || id == 6) {
+        EXPECT_TRUE(std::isnan(got[id - 1])) << name << " " << id << " " << got[id - 1];
+      } else {
+        EXPECT_EQ(got[id - 1], full[id - 1]) << name << " " << id;
+      }
+    }
+  }
+}
+
 // A node that two node sets print, each block of one time, is one node: ccx prints it with the
 // same values in both. Where the line of the later set gives other values (a damaged line
 // naming another node), which one is the node's cannot be told, as within one block: the node
