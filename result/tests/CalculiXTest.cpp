@@ -3310,24 +3310,28 @@ TEST(CalculiX, ANodeThatTheNodeBlockNamesAgainKeepsOnePlace) {
   }
 }
 
-// A damaged copy whose record of node 6 names node 5 gave node 5 the values of node 6, without
-// a word: which of the two records is node 5's cannot be told, so both nodes hold no value and
-// the reading says so; the other nodes stand. A node that ccx itself writes twice (a node set
-// naming it twice) has the same values in both records, and keeps them.
-TEST(CalculiX, ANodeThatTwoRecordsOfABlockNameHoldsNoValue) {
-  const auto dir = runCcx("static");
+// Reads set 1 of the result file in `dir` into `whole`, and into `o` a copy in the scratch
+// folder `copy` (with the files ccx writes beside it) whose displacement record of node 6 names
+// node 5: the copy's reading names node 5 as given different values, nodes 5 and 6 hold no
+// value and the other `nodes` - 2 nodes those of the whole file.
+void readWithNodeSixNamingFive(const std::filesystem::path& dir, const std::string& copy, unsigned nodes,
+                               ResultObject& whole, ResultObject& o) {
   std::string text = kvRstTest::readFile(dir / "calculix_korvan.frd");
   const std::size_t block = text.find(" -4  DISP");
   const std::size_t record = text.find("\n -1         6", block);
   ASSERT_NE(record, std::string::npos);
   text[record + 13] = '5';
-  const auto damaged = kvRstTest::scratch("frdtwice");
+  const auto damaged = kvRstTest::scratch(copy);
+  for (const char* beside : {"calculix_korvan.12d", "calculix_korvan.sta"})
+    if (std::filesystem::exists(dir / beside))
+      std::filesystem::copy_file(dir / beside, damaged / beside, std::filesystem::copy_options::overwrite_existing);
   kvRstTest::writeFile(damaged / "calculix_korvan.frd", text);
   CalculiXFrdReader frd;
-  ResultObject whole, o;
   testing::internal::CaptureStdout();
   ASSERT_TRUE(frd.read(q(dir / "calculix_korvan.frd"), 1, &whole));
-  EXPECT_EQ(testing::internal::GetCapturedStdout().find("more than one record"), std::string::npos);
+  const std::string wholeSaid = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(wholeSaid.find("more than one record"), std::string::npos) << wholeSaid;
+  EXPECT_EQ(wholeSaid.find("different values"), std::string::npos) << wholeSaid;
   testing::internal::CaptureStdout();
   ASSERT_TRUE(frd.read(q(damaged / "calculix_korvan.frd"), 1, &o));
   const std::string said = testing::internal::GetCapturedStdout();
@@ -3339,8 +3343,9 @@ TEST(CalculiX, ANodeThatTwoRecordsOfABlockNameHoldsNoValue) {
     const double* got = values(o, 1, name, n);
     const double* full = values(whole, 1, name, m);
     ASSERT_TRUE(got && full);
-    ASSERT_EQ(n, 12u);
-    for (unsigned id = 1; id <= 12; ++id) {
+    ASSERT_EQ(n, nodes);
+    ASSERT_EQ(m, nodes);
+    for (unsigned id = 1; id <= nodes; ++id) {
       if (id == 5 || id == 6) {
         EXPECT_TRUE(std::isnan(got[id - 1])) << name << " " << id << " " << got[id - 1];
       } else {
@@ -3348,6 +3353,19 @@ TEST(CalculiX, ANodeThatTwoRecordsOfABlockNameHoldsNoValue) {
       }
     }
   }
+}
+
+// A damaged copy whose record of node 6 names node 5 gave node 5 the values of node 6, without
+// a word: which of the two records is node 5's cannot be told, so both nodes hold no value and
+// the reading says so; the other nodes stand. A node that ccx itself writes twice (a node set
+// naming it twice) has the same values in both records, and keeps them.
+TEST(CalculiX, ANodeThatTwoRecordsOfABlockNameHoldsNoValue) {
+  const auto dir = runCcx("static");
+  const auto damaged = kvRstTest::scratch("frdtwice");
+  CalculiXFrdReader frd;
+  ResultObject whole, o;
+  readWithNodeSixNamingFive(dir, "frdtwice", 12, whole, o);
+  if (HasFatalFailure()) return;
   // The other blocks of the set are whole.
   std::uint64_t n = 0, m = 0;
   const double* s = values(o, 1, "SIG22", n);
@@ -3413,41 +3431,8 @@ TEST(CalculiX, ANodeThatTwoRecordsOfAnExpandedModelNameHoldsNoValue) {
                        "*NODE FILE, OUTPUT=3D\nU\n*END STEP\n");
   ASSERT_TRUE(ccxIn(dir));
   ASSERT_TRUE(std::filesystem::exists(dir / "calculix_korvan.12d"));
-  std::string text = kvRstTest::readFile(dir / "calculix_korvan.frd");
-  const std::size_t block = text.find(" -4  DISP");
-  const std::size_t record = text.find("\n -1         6", block);
-  ASSERT_NE(record, std::string::npos);
-  const auto damaged = kvRstTest::scratch("ccx-cube-beam-twice-damaged");
-  for (const char* beside : {"calculix_korvan.12d", "calculix_korvan.sta"})
-    std::filesystem::copy_file(dir / beside, damaged / beside, std::filesystem::copy_options::overwrite_existing);
-  text[record + 13] = '5';
-  kvRstTest::writeFile(damaged / "calculix_korvan.frd", text);
-  CalculiXFrdReader frd;
   ResultObject whole, o;
-  testing::internal::CaptureStdout();
-  ASSERT_TRUE(frd.read(q(dir / "calculix_korvan.frd"), 1, &whole));
-  EXPECT_EQ(testing::internal::GetCapturedStdout().find("different values"), std::string::npos);
-  testing::internal::CaptureStdout();
-  ASSERT_TRUE(frd.read(q(damaged / "calculix_korvan.frd"), 1, &o));
-  const std::string said = testing::internal::GetCapturedStdout();
-  EXPECT_NE(said.find("data set 'DISP' names 1 node in records of different values (the first node 5)"),
-            std::string::npos)
-      << said;
-  for (const char* name : {"U", "W"}) {
-    std::uint64_t n = 0, m = 0;
-    const double* got = values(o, 1, name, n);
-    const double* full = values(whole, 1, name, m);
-    ASSERT_TRUE(got && full);
-    ASSERT_EQ(n, 9u);
-    ASSERT_EQ(m, 9u);
-    for (unsigned id = 1; id <= 9; ++id) {
-      if (id == 5 || id == 6) {
-        EXPECT_TRUE(std::isnan(got[id - 1])) << name << " " << id << " " << got[id - 1];
-      } else {
-        EXPECT_EQ(got[id - 1], full[id - 1]) << name << " " << id;
-      }
-    }
-  }
+  readWithNodeSixNamingFive(dir, "ccx-cube-beam-twice-damaged", 9, whole, o);
 }
 
 // A node that two node sets print, each block of one time, is one node: ccx prints it with the
