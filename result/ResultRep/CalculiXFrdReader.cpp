@@ -382,8 +382,12 @@ void foldExpandedNodes(const Expansion& expansion, std::vector<unsigned>& nodeId
     std::vector<std::vector<double>> channels(b.channels.size());
     std::vector<double> weights;
     std::unordered_map<unsigned, std::size_t> row;
+    // ccx writes a node again, alike, where a node set names it twice: the repeat is the same
+    // record, not one more expanded node to add in (a force would count twice).
+    std::unordered_set<unsigned> taken;
     for (std::size_t r = 0; r < b.nodes.size(); ++r) {
       const unsigned from = b.nodes[r], to = target(from);
+      if (!taken.insert(from).second) continue;
       if (!surface && !sum && expansion.offCorner.count(from)) continue;
       if (!surface && from != to && ownRecord.count(to)) continue;
       if (surface && from != to) {

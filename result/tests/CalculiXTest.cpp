@@ -3541,6 +3541,33 @@ TEST(CalculiX, AShellAndABeamSharingNodesReadAsTheDataFilePrintsThem) {
   EXPECT_NEAR(reaction, -1.0, 1e-3);
 }
 
+TEST(CalculiX, ANodeThatANodeSetNamesTwiceBesideABeamKeepsItsForce) {
+  // A cube with a beam from its corner 7: the result file is written on ccx's expanded nodes.
+  // Its node set names the held node 1 twice, and ccx writes node 1's record twice, alike; the
+  // folding onto the mesh's nodes, which sums the forces of a node's expanded records, added
+  // the repeat too, and node 1 read twice the reaction that the data file prints for it.
+  const auto dir = kvRstTest::scratch("ccx-cube-beam-named-twice");
+  kvRstTest::writeFile(dir / "calculix_korvan.inp",
+                       "*NODE, NSET=Nall\n1, 0,0,0\n2, 1,0,0\n3, 1,1,0\n4, 0,1,0\n5, 0,0,1\n6, 1,0,1\n7, 1,1,1\n"
+                       "8, 0,1,1\n9, 2,1,1\n*ELEMENT, TYPE=C3D8, ELSET=EC\n1, 1,2,3,4,5,6,7,8\n"
+                       "*ELEMENT, TYPE=B31, ELSET=EB\n2, 7,9\n*NSET, NSET=HELD\n1, 4, 5, 8\n"
+                       "*NSET, NSET=TWICE\n1, 4, 1, 5, 9\n*NSET, NSET=PRINTED\n1, 4, 5\n"
+                       "*MATERIAL, NAME=S\n*ELASTIC\n210000., 0.3\n*SOLID SECTION, ELSET=EC, MATERIAL=S\n"
+                       "*BEAM SECTION, ELSET=EB, MATERIAL=S, SECTION=RECT\n0.1, 0.1\n0., 0., 1.\n"
+                       "*BOUNDARY\nHELD, 1, 3\n*STEP\n*STATIC\n*CLOAD\n9, 3, 10.\n"
+                       "*NODE FILE, OUTPUT=3D, NSET=TWICE\nU, RF\n*NODE PRINT, NSET=PRINTED\nU, RF\n*END STEP\n");
+  ASSERT_TRUE(ccxIn(dir));
+  ASSERT_TRUE(std::filesystem::exists(dir / "calculix_korvan.12d"));
+  const std::string text = kvRstTest::readFile(dir / "calculix_korvan.frd");
+  const std::size_t forces = text.find(" -4  FORC");
+  ASSERT_NE(forces, std::string::npos);
+  const std::size_t first = text.find("\n -1         1", forces);
+  ASSERT_NE(first, std::string::npos);
+  ASSERT_NE(text.find("\n -1         1", first + 1), std::string::npos) << "ccx wrote node 1 once";
+  double reaction = 0.0;
+  expectResultsAsPrinted(dir, 3, 1e-9, 1e-4, nullptr, reaction);
+}
+
 TEST(CalculiX, PlaneElementsBesideBeamsReadOnTheirOwnNodes) {
   // A square of one plane element, held on its edge x = 0, with a beam going on from its corner
   // node 2 and loaded at the square's corner 3 and at the beam's tip. A model with beams is written
