@@ -3310,6 +3310,25 @@ TEST(CalculiX, ANodeThatTheNodeBlockNamesAgainKeepsOnePlace) {
   }
 }
 
+// A unit cube of one brick, held on its face x = 0, with a beam from its corner 7 loaded at the
+// tip (node 9), solved by ccx in the scratch folder `name` with the node sets `sets` and the
+// output requests `output`: the folder, empty when ccx did not solve it or wrote no record of
+// its expanded nodes (the .12d file).
+std::filesystem::path solvedCubeWithABeam(const std::string& name, const std::string& sets, const std::string& output) {
+  const auto dir = kvRstTest::scratch(name);
+  kvRstTest::writeFile(dir / "calculix_korvan.inp",
+                       "*NODE, NSET=Nall\n1, 0,0,0\n2, 1,0,0\n3, 1,1,0\n4, 0,1,0\n5, 0,0,1\n6, 1,0,1\n7, 1,1,1\n"
+                       "8, 0,1,1\n9, 2,1,1\n*ELEMENT, TYPE=C3D8, ELSET=EC\n1, 1,2,3,4,5,6,7,8\n"
+                       "*ELEMENT, TYPE=B31, ELSET=EB\n2, 7,9\n*NSET, NSET=HELD\n1, 4, 5, 8\n" +
+                           sets +
+                           "*MATERIAL, NAME=S\n*ELASTIC\n210000., 0.3\n*SOLID SECTION, ELSET=EC, MATERIAL=S\n"
+                           "*BEAM SECTION, ELSET=EB, MATERIAL=S, SECTION=RECT\n0.1, 0.1\n0., 0., 1.\n"
+                           "*BOUNDARY\nHELD, 1, 3\n*STEP\n*STATIC\n*CLOAD\n9, 3, 10.\n" +
+                           output + "*END STEP\n");
+  if (!ccxIn(dir) || !std::filesystem::exists(dir / "calculix_korvan.12d")) return {};
+  return dir;
+}
+
 // Reads set 1 of the result file in `dir` into `whole`, and into `o` a copy in the scratch
 // folder `copy` (with the files ccx writes beside it) whose displacement record of node 6 names
 // node 5: the copy's reading names node 5 as given different values, nodes 5 and 6 hold no
@@ -3420,17 +3439,8 @@ TEST(CalculiX, ANodeThatTwoRecordsOfABlockNameHoldsNoValue) {
 // displacements without a word. As in a model without expanded nodes, such a node holds no
 // value and the reading names it; the other nodes stand.
 TEST(CalculiX, ANodeThatTwoRecordsOfAnExpandedModelNameHoldsNoValue) {
-  const auto dir = kvRstTest::scratch("ccx-cube-beam-twice");
-  kvRstTest::writeFile(dir / "calculix_korvan.inp",
-                       "*NODE, NSET=Nall\n1, 0,0,0\n2, 1,0,0\n3, 1,1,0\n4, 0,1,0\n5, 0,0,1\n6, 1,0,1\n7, 1,1,1\n"
-                       "8, 0,1,1\n9, 2,1,1\n*ELEMENT, TYPE=C3D8, ELSET=EC\n1, 1,2,3,4,5,6,7,8\n"
-                       "*ELEMENT, TYPE=B31, ELSET=EB\n2, 7,9\n*NSET, NSET=HELD\n1, 4, 5, 8\n"
-                       "*MATERIAL, NAME=S\n*ELASTIC\n210000., 0.3\n*SOLID SECTION, ELSET=EC, MATERIAL=S\n"
-                       "*BEAM SECTION, ELSET=EB, MATERIAL=S, SECTION=RECT\n0.1, 0.1\n0., 0., 1.\n"
-                       "*BOUNDARY\nHELD, 1, 3\n*STEP\n*STATIC\n*CLOAD\n9, 3, 10.\n"
-                       "*NODE FILE, OUTPUT=3D\nU\n*END STEP\n");
-  ASSERT_TRUE(ccxIn(dir));
-  ASSERT_TRUE(std::filesystem::exists(dir / "calculix_korvan.12d"));
+  const auto dir = solvedCubeWithABeam("ccx-cube-beam-twice", "", "*NODE FILE, OUTPUT=3D\nU\n");
+  ASSERT_FALSE(dir.empty());
   ResultObject whole, o;
   readWithNodeSixNamingFive(dir, "ccx-cube-beam-twice-damaged", 9, whole, o);
 }
@@ -3546,18 +3556,10 @@ TEST(CalculiX, ANodeThatANodeSetNamesTwiceBesideABeamKeepsItsForce) {
   // Its node set names the held node 1 twice, and ccx writes node 1's record twice, alike; the
   // folding onto the mesh's nodes, which sums the forces of a node's expanded records, added
   // the repeat too, and node 1 read twice the reaction that the data file prints for it.
-  const auto dir = kvRstTest::scratch("ccx-cube-beam-named-twice");
-  kvRstTest::writeFile(dir / "calculix_korvan.inp",
-                       "*NODE, NSET=Nall\n1, 0,0,0\n2, 1,0,0\n3, 1,1,0\n4, 0,1,0\n5, 0,0,1\n6, 1,0,1\n7, 1,1,1\n"
-                       "8, 0,1,1\n9, 2,1,1\n*ELEMENT, TYPE=C3D8, ELSET=EC\n1, 1,2,3,4,5,6,7,8\n"
-                       "*ELEMENT, TYPE=B31, ELSET=EB\n2, 7,9\n*NSET, NSET=HELD\n1, 4, 5, 8\n"
-                       "*NSET, NSET=TWICE\n1, 4, 1, 5, 9\n*NSET, NSET=PRINTED\n1, 4, 5\n"
-                       "*MATERIAL, NAME=S\n*ELASTIC\n210000., 0.3\n*SOLID SECTION, ELSET=EC, MATERIAL=S\n"
-                       "*BEAM SECTION, ELSET=EB, MATERIAL=S, SECTION=RECT\n0.1, 0.1\n0., 0., 1.\n"
-                       "*BOUNDARY\nHELD, 1, 3\n*STEP\n*STATIC\n*CLOAD\n9, 3, 10.\n"
-                       "*NODE FILE, OUTPUT=3D, NSET=TWICE\nU, RF\n*NODE PRINT, NSET=PRINTED\nU, RF\n*END STEP\n");
-  ASSERT_TRUE(ccxIn(dir));
-  ASSERT_TRUE(std::filesystem::exists(dir / "calculix_korvan.12d"));
+  const auto dir =
+      solvedCubeWithABeam("ccx-cube-beam-named-twice", "*NSET, NSET=TWICE\n1, 4, 1, 5, 9\n*NSET, NSET=PRINTED\n1, 4, 5\n",
+                          "*NODE FILE, OUTPUT=3D, NSET=TWICE\nU, RF\n*NODE PRINT, NSET=PRINTED\nU, RF\n");
+  ASSERT_FALSE(dir.empty());
   const std::string text = kvRstTest::readFile(dir / "calculix_korvan.frd");
   const std::size_t forces = text.find(" -4  FORC");
   ASSERT_NE(forces, std::string::npos);
