@@ -18,6 +18,7 @@
 #include "CAEEquation.h"
 #include "EditorCoreData.h"
 #include "Fem/FemAdditionalSolver.h"
+#include "Fem/FemInitialConditions.h"
 #include "Fem/FemSolution.h"
 #include "Fem/FemSolutionHelper.h"
 #include "Fem/FemStudy.h"
@@ -231,6 +232,51 @@ TEST_F(FemTest, AConditionFiledInASecondStudyTakesThatStudysSteps) {
       if (label == o->Label.get_value()) again = o;
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(columns(*again), was);
+  }
+}
+
+// The start row (time 0) of a temperature's or a convection's step table is its own study's
+// initial temperature: one filed in a second study whose parts start from another temperature
+// than the key study's took the key study's for its start, its ramp beginning at another
+// study's temperature.
+TEST_F(FemTest, AThermalConditionOfASecondStudyStartsFromThatStudysInitialTemperature) {
+  auto* other = dynamic_cast<Fem::FemStudy*>(fem->add_object("Fem::FemStudy", "Second"));
+  ASSERT_NE(other, nullptr);
+  auto file = [&](const char* type, Fem::FemStudy* owner) {
+    Obj::ProjectObject* object = fem->add_object(type, type);
+    if (!object) return object;
+    owner->Member.add_value(object);
+    object->setParent(owner);
+    return object;
+  };
+  ASSERT_NE(file("Fem::FemStudySettings", other), nullptr);
+  ASSERT_NE(other->getSettings(), nullptr);
+  for (auto [owner, start] : {std::pair{study, 300.0}, std::pair{other, 400.0}}) {
+    auto* initial = dynamic_cast<Fem::FemInitialTemperature*>(file("Fem::FemInitialTemperature", owner));
+    ASSERT_NE(initial, nullptr);
+    initial->InitialTemperature.set_value(start);
+    ASSERT_EQ(owner->getInitialTemperatureValue(), start);
+  }
+  struct Kind {
+    const char* type;
+    const char* property;  // the temperature set
+    int component;         // its column among the table's values
+  };
+  for (const Kind& kind : {Kind{"Fem::FemBCTemperature", "Temperature", 0}, Kind{"Fem::FemBCHeatConvection", "Ambient Temperature", 1}}) {
+    SCOPED_TRACE(kind.type);
+    for (auto [owner, start] : {std::pair{study, 300.0}, std::pair{other, 400.0}}) {
+      Obj::ProjectObject* condition = file(kind.type, owner);
+      ASSERT_NE(condition, nullptr);
+      auto* temperature = dynamic_cast<Obj::PropertyDecimal*>(condition->get_property_by_name(kind.property));
+      ASSERT_NE(temperature, nullptr);
+      temperature->set_value(500.0);
+      kvGph::EditorCoreData* table = condition->getCoreTableData();
+      ASSERT_NE(table, nullptr);
+      const std::vector<double> column = table->getValuesByColumn(table->getYAxisColumn(kind.component));
+      ASSERT_GE(column.size(), 2u);
+      EXPECT_EQ(column[0], start) << owner->Label.get_value();
+      EXPECT_EQ(column[1], 500.0) << owner->Label.get_value();
+    }
   }
 }
 
