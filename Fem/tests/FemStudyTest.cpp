@@ -156,6 +156,16 @@ TEST_F(FemTest, TheSettingsComeFirstAfterReopening) {
   EXPECT_FALSE(project->getDirty());
 }
 
+/// A new object of `type` filed in `study`, as an engine call or the editor files it: made
+/// first, then listed and parented.
+Obj::ProjectObject* fileIn(Obj::Project& project, const char* type, Fem::FemStudy& study) {
+  Obj::ProjectObject* object = project.add_object(type, type);
+  if (!object) return object;
+  study.Member.add_value(object);
+  object->setParent(&study);
+  return object;
+}
+
 // A condition filed in a study that is not the project's key one: it is made before it has a
 // study, so its step table first holds the key study's steps; filed in the other study (as an
 // engine call or the editor files it), the table takes that study's end times. The key study's
@@ -186,13 +196,7 @@ TEST_F(FemTest, AConditionFiledInASecondStudyTakesThatStudysSteps) {
     for (int c = 0; table && c < table->columnCount(); ++c) all.push_back(table->getValuesByColumn(c));
     return all;
   };
-  auto file = [&](const char* type, Fem::FemStudy* owner) {
-    Obj::ProjectObject* object = fem->add_object(type, type);
-    if (!object) return object;
-    owner->Member.add_value(object);
-    object->setParent(owner);
-    return object;
-  };
+  auto file = [&](const char* type, Fem::FemStudy* owner) { return fileIn(*fem, type, *owner); };
   const std::vector<double> firstTimes{0.0, 1.0, 1.5};
   std::vector<std::pair<Obj::ProjectObject*, Obj::ProjectObject*>> twins;  // key study's, second's
   for (const char* type : {"Fem::FemBCPressure", "Fem::FemBCHeatFlux", "Fem::FemBCTemperature", "Fem::FemEarthGravity",
@@ -242,13 +246,7 @@ TEST_F(FemTest, AConditionFiledInASecondStudyTakesThatStudysSteps) {
 TEST_F(FemTest, AThermalConditionOfASecondStudyStartsFromThatStudysInitialTemperature) {
   auto* other = dynamic_cast<Fem::FemStudy*>(fem->add_object("Fem::FemStudy", "Second"));
   ASSERT_NE(other, nullptr);
-  auto file = [&](const char* type, Fem::FemStudy* owner) {
-    Obj::ProjectObject* object = fem->add_object(type, type);
-    if (!object) return object;
-    owner->Member.add_value(object);
-    object->setParent(owner);
-    return object;
-  };
+  auto file = [&](const char* type, Fem::FemStudy* owner) { return fileIn(*fem, type, *owner); };
   ASSERT_NE(file("Fem::FemStudySettings", other), nullptr);
   ASSERT_NE(other->getSettings(), nullptr);
   for (auto [owner, start] : {std::pair{study, 300.0}, std::pair{other, 400.0}}) {
