@@ -17755,3 +17755,131 @@ TEST_F(StudySolveTest, FrontIstrValuesAtNodesNoSolvedElementHoldsAreNoneForEvery
   ASSERT_TRUE(solution->isSolved()) << solution->getSolvedState() << errors();
   expectNoValueAtTheCentres("reopened");
 }
+
+namespace {
+
+/// The whole of a project file as h5dump lists it (groups, attributes, datasets), without its
+/// first line, which names the file.
+std::string wholeDumpOf(const std::string& file) {
+  std::istringstream in(femstand::h5dump({QString::fromStdString(file)}));
+  std::string line, text;
+  std::getline(in, line);
+  while (std::getline(in, line)) text += line + "\n";
+  return text;
+}
+
+/// A deck file's text without the line that dates it ("** translator on …").
+std::string undatedDeck(const fs::path& file) {
+  std::istringstream in(femtest::fileText(file.string()));
+  std::string line, text;
+  while (std::getline(in, line))
+    if (line.rfind("** translator on ", 0) != 0) text += line + "\n";
+  return text;
+}
+
+}  // namespace
+
+class StudyRoundTripTest : public StudySolveTest {
+ protected:
+  /// Writes the CalculiX deck, saves the project, opens it again, lets `showAgain` show its
+  /// results again, saves it under another name and writes the deck again: the two files are the
+  /// same to h5dump and the two decks the same but for the line that dates them. The first deck
+  /// holds each of `cards`.
+  void expectTheSameFileAndDeckAgain(const std::function<void()>& showAgain, const std::vector<std::string>& cards = {}) {
+    const fs::path decks = fs::path(application) / "decks";
+    fs::create_directories(decks / "before");
+    fs::create_directories(decks / "after");
+    markReady();
+    ASSERT_TRUE(solution->exportCalculiXSolverScripts(QString::fromStdString((decks / "before").string()))) << errors();
+    const std::string deck = femtest::fileText((decks / "before" / "calculix_korvan.inp").string());
+    for (const std::string& card : cards) EXPECT_NE(deck.find(card), std::string::npos) << card << "\n" << deck;
+    const std::string first = application + "/first.kvdb", second = application + "/second.kvdb";
+    ASSERT_TRUE(saveAs(first));
+    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+    ASSERT_TRUE(reopenedTheStudy(first)) << errors();
+    showAgain();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(saveAs(second));
+    EXPECT_EQ(wholeDumpOf(first), wholeDumpOf(second));
+
+    markReady();
+    ASSERT_TRUE(solution->exportCalculiXSolverScripts(QString::fromStdString((decks / "after").string()))) << errors();
+    std::set<std::string> names;
+    for (const char* side : {"before", "after"})
+      for (const auto& entry : fs::directory_iterator(decks / side)) names.insert(entry.path().filename().string());
+    ASSERT_FALSE(names.empty());
+    for (const std::string& name : names) {
+      SCOPED_TRACE(name);
+      EXPECT_TRUE(fs::exists(decks / "before" / name) && fs::exists(decks / "after" / name));
+      EXPECT_EQ(undatedDeck(decks / "before" / name), undatedDeck(decks / "after" / name));
+    }
+  }
+};
+
+// A pulled box of three load steps solved by ccx, a result and a probe shown at step 2: the
+// reopened solution is solved, its result and probe show the same times once shown again, and the
+// file saved again and the deck are those of before.
+TEST_F(StudyRoundTripTest, ASolvedProjectSavedOpenedAndSavedAgainGivesTheSameFileAndDeck) {
+  const double a = 0.5, L = 2.0, F = 1000.0;
+  useSystem(1);
+  settings->NumberOfSteps.set_value(3L);
+  Fem::FemPart* box = meshedBox(a, a, L, 0.5);
+  ASSERT_FALSE(HasFailure());
+  rollersAndTopPull(box, L, F);
+  auto* rise = dynamic_cast<Fem::FemRstDeformation*>(project->add_object("Fem::FemRstDeformation", "Rise"));
+  ASSERT_NE(rise, nullptr);
+  solution->Member.add_value(rise);
+  rise->setParent(solution);
+  rise->Type.set_value(2L);
+  auto* probe = dynamic_cast<Fem::FemProbeObject*>(project->add_object("Fem::FemProbeReactionForce", "Probe"));
+  ASSERT_NE(probe, nullptr);
+  solution->Member.add_value(probe);
+  probe->setParent(solution);
+  probe->Type.set_value(2L);
+  probe->Geometry.set_values_no_event({box}, {faceAt(box, 2, 0.0)});
+  markReady();
+  solution->solve();
+  ASSERT_EQ(solution->getSolvedState(), 28) << errors();
+  const QString frd = QString::fromStdString((studyFolder() / "calculix_korvan.frd").string());
+  for (unsigned set = 1; set <= 3; ++set) ASSERT_TRUE(solution->read_result_from_file(kvRst::RST_CALCULIX, frd, set));
+  rise->SetNumber.set_value(2L);
+  probe->SetNumber.set_value(2L);
+  rise->SetIsEvaluated(true);
+  probe->SetIsEvaluated(true);
+  rise->loadGphEditorDataIfNeed();
+  const std::string shown = rise->getResultTimeFreq(), probed = probe->getResultTimeFreq();
+  expectTheSameFileAndDeckAgain([&] {
+    EXPECT_EQ(solution->getSolvedState(), 28);
+    Fem::FemResultObject* r = nullptr;
+    Fem::FemProbeObject* p = nullptr;
+    for (Obj::ProjectObject* member : solution->Member.get_values()) {
+      if (auto* found = dynamic_cast<Fem::FemResultObject*>(member)) r = found;
+      if (auto* found = dynamic_cast<Fem::FemProbeObject*>(member)) p = found;
+    }
+    ASSERT_TRUE(r && p);
+    EXPECT_EQ(r->SetNumber.get_value(), 2L);
+    EXPECT_EQ(p->SetNumber.get_value(), 2L);
+    // Shown as the user shows them after opening the project: the sets read, both evaluated.
+    for (unsigned set = 1; set <= 3; ++set) ASSERT_TRUE(solution->read_result_from_file(kvRst::RST_CALCULIX, frd, set));
+    r->SetIsEvaluated(true);
+    p->SetIsEvaluated(true);
+    r->loadGphEditorDataIfNeed();
+    EXPECT_EQ(r->getResultTimeFreq(), shown);
+    EXPECT_EQ(p->getResultTimeFreq(), probed);
+  });
+}
+
+// Two boxes in frictional contact, one of a material of the user's own, the other of the
+// library's steel: the file saved again and the deck are those of before.
+TEST_F(StudyRoundTripTest, AContactProjectSavedOpenedAndSavedAgainGivesTheSameFileAndDeck) {
+  const auto [a, b, topOfA, baseOfB, contact] = touchingBoxes();
+  ASSERT_TRUE(contact && !HasFailure());
+  contact->ContactType.set_value(2L);
+  contact->MasterGeometry.set_values_no_event({b}, {baseOfB});
+  contact->TargetGeometry.set_values_no_event({a}, {topOfA});
+  Fem::MaterialObject* own = addElasticMaterial("My alloy", 7e10, 0.33, 2700.0);
+  ASSERT_NE(own, nullptr);
+  b->Material.set_valueId_no_event(own->getObjectId());
+  a->Material.set_valueId_no_event(steel->getObjectId());
+  expectTheSameFileAndDeckAgain([] {}, {"*Contact Pair", "** My alloy"});
+}
