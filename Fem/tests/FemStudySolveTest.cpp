@@ -74,6 +74,7 @@
 #include "Fem/FemContact.h"
 #include "Fem/FemInitialConditions.h"
 #include "Fem/FemMeshInflation.h"
+#include "Fem/FemMeshSizing.h"
 #include "Fem/FemModelHelperBase.h"
 #include "Fem/FemProbeObject.h"
 #include "Fem/FemResultSupport.h"
@@ -17882,4 +17883,27 @@ TEST_F(StudyRoundTripTest, AContactProjectSavedOpenedAndSavedAgainGivesTheSameFi
   b->Material.set_valueId_no_event(own->getObjectId());
   a->Material.set_valueId_no_event(steel->getObjectId());
   expectTheSameFileAndDeckAgain([] {}, {"*Contact Pair", "** My alloy"});
+}
+
+// A box pulled by a load of its step table over five steps and meshed finer on its top by a
+// sizing control, beside an imported cylinder (the file keeps its shape) meshed at the group's
+// size: the file saved again, with both meshes, and the deck are those of before.
+TEST_F(StudyRoundTripTest, AMeshedProjectOfStepTablesAndMeshControlsSavedOpenedAndSavedAgainGivesTheSameFileAndDeck) {
+  useSystem(1);
+  settings->NumberOfSteps.set_value(5L);
+  Fem::FemPart* box = addPart(BRepPrimAPI_MakeBox(0.5, 0.5, 2.0).Shape(), "Box");
+  Fem::FemPart* rod = addPart(BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(2.0, 0.0, 0.0), gp_Dir(0, 0, 1)), 0.25, 1.0).Shape(), "Rod");
+  rod->Source.set_value_no_event("rod.step");
+  auto* sizing = dynamic_cast<Fem::FemMeshSizing*>(project->add_object("Fem::FemMeshSizing", "Top cells"));
+  ASSERT_NE(sizing, nullptr);
+  group->addObject(sizing);
+  sizing->Geometry.set_value(box, "Face6");  // the top
+  sizing->MaximumSize.set_value(0.2);
+  meshAll(0.5);
+  ASSERT_TRUE(group->isPartMeshed(box->getObjectId()) && group->isPartMeshed(rod->getObjectId())) << errors();
+  const double force[6] = {0.0, 250.0, 1000.0 / 3.0, -0.1, 1e-7, 1234.5678901234567};
+  pullByStep(box, 2.0, force);
+  ASSERT_FALSE(HasFailure());
+  hold("Rod base", rod, faceAt(rod, 2, 0.0), {0, 1, 2});
+  expectTheSameFileAndDeckAgain([] {}, {"** Step-5 ", "*Cload", "** BC Name: Rod base"});
 }
