@@ -17785,7 +17785,7 @@ class StudyRoundTripTest : public StudySolveTest {
   /// Writes the CalculiX deck, saves the project, opens it again, lets `showAgain` show its
   /// results again, saves it under another name and writes the deck again: the two files are the
   /// same to h5dump and the two decks the same but for the line that dates them. The first deck
-  /// holds each of `cards`.
+  /// holds each of `cards` (in any case).
   void expectTheSameFileAndDeckAgain(const std::function<void()>& showAgain, const std::vector<std::string>& cards = {}) {
     const fs::path decks = fs::path(application) / "decks";
     fs::create_directories(decks / "before");
@@ -17793,7 +17793,9 @@ class StudyRoundTripTest : public StudySolveTest {
     markReady();
     ASSERT_TRUE(solution->exportCalculiXSolverScripts(QString::fromStdString((decks / "before").string()))) << errors();
     const std::string deck = femtest::fileText((decks / "before" / "calculix_korvan.inp").string());
-    for (const std::string& card : cards) EXPECT_NE(deck.find(card), std::string::npos) << card << "\n" << deck;
+    const QString upper = QString::fromStdString(deck).toUpper();
+    for (const std::string& card : cards)
+      EXPECT_TRUE(upper.contains(QString::fromStdString(card).toUpper())) << card << "\n" << deck;
     const std::string first = application + "/first.kvdb", second = application + "/second.kvdb";
     ASSERT_TRUE(saveAs(first));
     kvRst::GetResultHub().removeByObjId(solution->getObjectId());
@@ -17906,4 +17908,47 @@ TEST_F(StudyRoundTripTest, AMeshedProjectOfStepTablesAndMeshControlsSavedOpenedA
   ASSERT_FALSE(HasFailure());
   hold("Rod base", rod, faceAt(rod, 2, 0.0), {0, 1, 2});
   expectTheSameFileAndDeckAgain([] {}, {"** Step-5 ", "*Cload", "** BC Name: Rod base"});
+}
+
+// A held and pulled box in studies of two load steps of their own step types (static then
+// buckling, two frequency steps of a modal study), then heated in two heat-transfer steps of a
+// thermal study: the file saved again and the deck are those of before, for each.
+TEST_F(StudyRoundTripTest, StudiesOfEachKindSavedOpenedAndSavedAgainGiveTheSameFileAndDeck) {
+  useSystem(1);
+  settings->NumberOfSteps.set_value(2L);
+  Fem::FemPart* box = meshedBox(0.5, 0.5, 2.0, 0.5);
+  ASSERT_FALSE(HasFailure());
+  rollersAndTopPull(box, 2.0, 1000.0);
+  const unsigned int boxId = box->getObjectId();
+  const struct {
+    long physics, analysis, firstStep, secondStep;  // the steps' types: 0 static, 1 frequency, 2 buckle, 7 heat
+    const char* card;
+  } kinds[] = {{0L, 0L, 0L, 2L, "*BUCKLE"}, {0L, 2L, 1L, 1L, "*FREQUENCY"}, {1L, 0L, 7L, 7L, "*HEAT TRANSFER"}};
+  for (const auto& kind : kinds) {
+    SCOPED_TRACE(kind.card);
+    project->PhysicsType.set_value(kind.physics);
+    project->AnalysisType.set_value(kind.analysis);
+    settings->CurrentStep.set_value(1L);
+    settings->StudyType.set_value(kind.firstStep);
+    settings->CurrentStep.set_value(2L);
+    settings->StudyType.set_value(kind.secondStep);
+    if (kind.physics == 1L) {
+      // The structural conditions go; the settings stay.
+      const std::vector<Obj::ProjectObject*> members = study->Member.get_values();
+      for (Obj::ProjectObject* member : members)
+        if (dynamic_cast<Fem::FemConditionBase*>(member)) {
+          study->Member.delete_value(member);
+          member->suppress();
+        }
+      addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Hot top", box, faceAt(box, 2, 2.0))
+          ->Temperature.set_value(120.0);
+      addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Cold base", box, faceAt(box, 2, 0.0))
+          ->Temperature.set_value(20.0);
+    }
+    fs::remove_all(fs::path(application) / "decks");
+    expectTheSameFileAndDeckAgain([] {}, {kind.card});
+    if (HasFatalFailure()) return;
+    box = dynamic_cast<Fem::FemPart*>(project->get_object(boxId));
+    ASSERT_NE(box, nullptr);
+  }
 }
