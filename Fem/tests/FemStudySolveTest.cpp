@@ -294,7 +294,52 @@ class StudySolveTest : public MeshGroupTest {
     MeshGroupTest::TearDown();
   }
 
-  /// A deformation result and a reaction-force probe of the solution.
+  /// A box 0.5 x 0.5 x 2 on rollers pulled on its top, with a deformation result along Z ("Rise")
+  /// and a reaction-force probe along Z on its base ("Probe") in the solution, solved by ccx in
+  /// three load steps and its three sets read; `frd` the result file. Null members with a failure.
+  struct PulledRun {
+    Fem::FemRstDeformation* rise = nullptr;
+    Fem::FemProbeObject* probe = nullptr;
+    QString frd;
+  };
+  PulledRun solvedPulledBoxWithResultAndProbe() {
+    PulledRun run;
+    const double a = 0.5, L = 2.0, F = 1000.0;
+    useSystem(1);
+    settings->NumberOfSteps.set_value(3L);
+    Fem::FemPart* box = meshedBox(a, a, L, 0.5);
+    if (HasFailure()) return run;
+    rollersAndTopPull(box, L, F);
+    auto* rise = dynamic_cast<Fem::FemRstDeformation*>(project->add_object("Fem::FemRstDeformation", "Rise"));
+    auto* probe = dynamic_cast<Fem::FemProbeObject*>(project->add_object("Fem::FemProbeReactionForce", "Probe"));
+    if (!rise || !probe) {
+      ADD_FAILURE() << "no result or probe";
+      return run;
+    }
+    solution->Member.add_value(rise);
+    rise->setParent(solution);
+    rise->Type.set_value(2L);  // deformation Z
+    solution->Member.add_value(probe);
+    probe->setParent(solution);
+    probe->Type.set_value(2L);  // Z
+    probe->Geometry.set_values_no_event({box}, {faceAt(box, 2, 0.0)});
+    markReady();
+    solution->solve();
+    if (solution->getSolvedState() != 28) {
+      ADD_FAILURE() << "not solved: " << errors();
+      return run;
+    }
+    const QString frd = QString::fromStdString((studyFolder() / "calculix_korvan.frd").string());
+    for (unsigned set = 1; set <= 3; ++set)
+      if (!solution->read_result_from_file(kvRst::RST_CALCULIX, frd, set)) {
+        ADD_FAILURE() << "set " << set << " not read";
+        return run;
+      }
+    run.rise = rise;
+    run.probe = probe;
+    run.frd = frd;
+    return run;
+  }
   /// Copies the study folder's run to a fresh folder of the name and reads it back from there:
   /// in this project, then once the case of the solve is gone (a project not solved here),
   /// checking each reading with `expect` (told whether the case is there).
@@ -5114,28 +5159,8 @@ TEST_F(StudySolveTest, ResultsReadAfterReopeningAreTheSolvedOnesInTheSystemsUnit
 // not evaluated, the result's table lists the new run's sets only and the hub holds no set 3, also
 // once the project is saved and opened again.
 TEST_F(StudySolveTest, AResolveWithFewerStepsLeavesNoStepOfTheRunBefore) {
-  const double a = 0.5, L = 2.0, F = 1000.0;
-  useSystem(1);
-  settings->NumberOfSteps.set_value(3L);
-  Fem::FemPart* box = meshedBox(a, a, L, 0.5);
-  ASSERT_FALSE(HasFailure());
-  rollersAndTopPull(box, L, F);
-  auto* rise = dynamic_cast<Fem::FemRstDeformation*>(project->add_object("Fem::FemRstDeformation", "Rise"));
-  ASSERT_NE(rise, nullptr);
-  solution->Member.add_value(rise);
-  rise->setParent(solution);
-  rise->Type.set_value(2L);  // deformation Z
-  auto* probe = dynamic_cast<Fem::FemProbeObject*>(project->add_object("Fem::FemProbeReactionForce", "Probe"));
-  ASSERT_NE(probe, nullptr);
-  solution->Member.add_value(probe);
-  probe->setParent(solution);
-  probe->Type.set_value(2L);  // Z
-  probe->Geometry.set_values_no_event({box}, {faceAt(box, 2, 0.0)});
-  markReady();
-  solution->solve();
-  ASSERT_EQ(solution->getSolvedState(), 28) << errors();
-  const QString frd = QString::fromStdString((studyFolder() / "calculix_korvan.frd").string());
-  for (unsigned set = 1; set <= 3; ++set) ASSERT_TRUE(solution->read_result_from_file(kvRst::RST_CALCULIX, frd, set));
+  const auto [rise, probe, frd] = solvedPulledBoxWithResultAndProbe();
+  ASSERT_TRUE(rise && probe);
   rise->SetNumber.set_value(3L);
   probe->SetNumber.set_value(3L);
   rise->SetIsEvaluated(true);
@@ -17823,28 +17848,8 @@ class StudyRoundTripTest : public StudySolveTest {
 // reopened solution is solved, its result and probe show the same times once shown again, and the
 // file saved again and the deck are those of before.
 TEST_F(StudyRoundTripTest, ASolvedProjectSavedOpenedAndSavedAgainGivesTheSameFileAndDeck) {
-  const double a = 0.5, L = 2.0, F = 1000.0;
-  useSystem(1);
-  settings->NumberOfSteps.set_value(3L);
-  Fem::FemPart* box = meshedBox(a, a, L, 0.5);
-  ASSERT_FALSE(HasFailure());
-  rollersAndTopPull(box, L, F);
-  auto* rise = dynamic_cast<Fem::FemRstDeformation*>(project->add_object("Fem::FemRstDeformation", "Rise"));
-  ASSERT_NE(rise, nullptr);
-  solution->Member.add_value(rise);
-  rise->setParent(solution);
-  rise->Type.set_value(2L);
-  auto* probe = dynamic_cast<Fem::FemProbeObject*>(project->add_object("Fem::FemProbeReactionForce", "Probe"));
-  ASSERT_NE(probe, nullptr);
-  solution->Member.add_value(probe);
-  probe->setParent(solution);
-  probe->Type.set_value(2L);
-  probe->Geometry.set_values_no_event({box}, {faceAt(box, 2, 0.0)});
-  markReady();
-  solution->solve();
-  ASSERT_EQ(solution->getSolvedState(), 28) << errors();
-  const QString frd = QString::fromStdString((studyFolder() / "calculix_korvan.frd").string());
-  for (unsigned set = 1; set <= 3; ++set) ASSERT_TRUE(solution->read_result_from_file(kvRst::RST_CALCULIX, frd, set));
+  const auto [rise, probe, frd] = solvedPulledBoxWithResultAndProbe();
+  ASSERT_TRUE(rise && probe);
   rise->SetNumber.set_value(2L);
   probe->SetNumber.set_value(2L);
   rise->SetIsEvaluated(true);
