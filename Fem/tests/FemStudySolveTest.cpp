@@ -302,6 +302,15 @@ class StudySolveTest : public MeshGroupTest {
     Fem::FemProbeObject* probe = nullptr;
     QString frd;
   };
+  /// The last result and the last probe among the solution's members (null where none).
+  std::pair<Fem::FemResultObject*, Fem::FemProbeObject*> resultAndProbeOfSolution() const {
+    std::pair<Fem::FemResultObject*, Fem::FemProbeObject*> found{nullptr, nullptr};
+    for (Obj::ProjectObject* member : solution->Member.get_values()) {
+      if (auto* r = dynamic_cast<Fem::FemResultObject*>(member)) found.first = r;
+      if (auto* p = dynamic_cast<Fem::FemProbeObject*>(member)) found.second = p;
+    }
+    return found;
+  }
   PulledRun solvedPulledBoxWithResultAndProbe() {
     PulledRun run;
     const double a = 0.5, L = 2.0, F = 1000.0;
@@ -5206,12 +5215,7 @@ TEST_F(StudySolveTest, AResolveWithFewerStepsLeavesNoStepOfTheRunBefore) {
   solution = dynamic_cast<Fem::FemSolution*>(project->getSolution());
   ASSERT_NE(solution, nullptr);
   EXPECT_EQ(solution->getSolvedState(), 28);
-  Fem::FemResultObject* r = nullptr;
-  Fem::FemProbeObject* p = nullptr;
-  for (Obj::ProjectObject* member : solution->Member.get_values()) {
-    if (auto* found = dynamic_cast<Fem::FemResultObject*>(member)) r = found;
-    if (auto* found = dynamic_cast<Fem::FemProbeObject*>(member)) p = found;
-  }
+  const auto [r, p] = resultAndProbeOfSolution();
   ASSERT_TRUE(r && p);
   expectOneStep(solution, r, p);
 }
@@ -17858,12 +17862,7 @@ TEST_F(StudyRoundTripTest, ASolvedProjectSavedOpenedAndSavedAgainGivesTheSameFil
   const std::string shown = rise->getResultTimeFreq(), probed = probe->getResultTimeFreq();
   expectTheSameFileAndDeckAgain([&] {
     EXPECT_EQ(solution->getSolvedState(), 28);
-    Fem::FemResultObject* r = nullptr;
-    Fem::FemProbeObject* p = nullptr;
-    for (Obj::ProjectObject* member : solution->Member.get_values()) {
-      if (auto* found = dynamic_cast<Fem::FemResultObject*>(member)) r = found;
-      if (auto* found = dynamic_cast<Fem::FemProbeObject*>(member)) p = found;
-    }
+    const auto [r, p] = resultAndProbeOfSolution();
     ASSERT_TRUE(r && p);
     EXPECT_EQ(r->SetNumber.get_value(), 2L);
     EXPECT_EQ(p->SetNumber.get_value(), 2L);
