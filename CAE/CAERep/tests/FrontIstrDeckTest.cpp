@@ -949,6 +949,27 @@ TEST(FrontIstrDeck, AHeatStudyLeavesOutTheBodyLoadsOfStructures) {
   }
 }
 
+// A body condition of a kind with no FrontISTR card (a body velocity, which a study can hold) is
+// left out with a warning naming it, as a boundary condition without a card is, in structural
+// and heat studies alike: it was passed over without a word, the deck told as written.
+TEST(FrontIstrDeck, ABodyConditionWithoutACardIsLeftOutWithAWarning) {
+  for (ePhysicsType physics : {PHYSICS_STRUCTURAL, PHYSICS_THERMAL}) {
+    SCOPED_TRACE(int(physics));
+    Fstr d("body-velocity-" + std::to_string(int(physics)), 1, physics, ANALYSIS_STATIC);
+    if (physics == PHYSICS_STRUCTURAL)
+      d.add(Base, BC_FIXED_SUPPORT, {{0, 0, 0}, {0, 0, 0}}, {true, true, true});
+    else
+      d.add(Base, BC_TEMPERATURE, {{20}, {20}});
+    d.set->dcSet->add(30, twoStepBodyLoad(BC_BODY_VELOCITY, {}, {0, 0, 2.5}));
+    ASSERT_TRUE(d.write()) << d.writer.error();
+    EXPECT_EQ(d.cnt().find("30001"), std::string::npos) << d.cnt();
+    ASSERT_EQ(d.writer.warnings().size(), 1u);
+    EXPECT_NE(d.writer.warnings()[0].find("the body condition \"Load\" has no FrontISTR card and is left out"),
+              std::string::npos)
+        << d.writer.warnings()[0];
+  }
+}
+
 // The supports and loads of a structure in a heat study are left out with a warning naming each,
 // as its body loads are: they went into the heat run's control file as !BOUNDARY, !CLOAD,
 // !DLOAD and !SPRING cards, which the heat analysis passes over, told as written.

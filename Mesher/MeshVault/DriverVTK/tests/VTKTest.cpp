@@ -317,6 +317,57 @@ TEST(VTKDriver, ParallelSetsAndRefusals) {
 // angle brackets, a tab), or a backslash in its name or its folder's (which VTK's own writer takes
 // for a folder separator, placing the pieces in a folder of what stands before it): the pieces lie
 // beside the summary, which names them so that VTK's reader finds them.
+// A piece of a parallel set keeps only the points its cells use, renumbered. VTK's filter that
+// dropped the unused points renumbered a polyhedron's count of faces as if it were a point
+// (valgrind: a read past its map), so a piece held a polyhedron of some other number of faces,
+// or the writing process crashed and the export failed, by what lay in memory beyond the map.
+// Each piece file reads back with the polyhedron it holds whole, at its size.
+TEST(VTKDriver, PolyhedraInTheFilesOfAParallelSetKeepTheirFaces) {
+  struct Layout {
+    const char* name;
+    int tetraFrom, polyFrom;  // the first of the four nodes of each
+  };
+  const Layout layouts[] = {{"on the same nodes", 1, 1}, {"the polyhedron on the nodes before", 5, 1},
+                            {"the polyhedron on the nodes after", 1, 5}};
+  for (const Layout& layout : layouts) {
+    for (const bool compress : {false, true}) {
+      SCOPED_TRACE(std::string(layout.name) + (compress ? ", compressed" : ", text"));
+      KMESHDataMesh mesh(1, true);
+      for (int from : {1, 5}) {
+        const double x = from == 1 ? 0 : 3;
+        mesh.add_node_and_id(x, 0, 0, from);
+        mesh.add_node_and_id(x + 1, 0, 0, from + 1);
+        mesh.add_node_and_id(x, 1, 0, from + 2);
+        mesh.add_node_and_id(x + 0.5, 0, 1, from + 3);
+      }
+      const int t = layout.tetraFrom, p = layout.polyFrom;
+      ASSERT_TRUE(mesh.add_volume_and_id(t, t + 2, t + 1, t + 3, 1));
+      ASSERT_TRUE(mesh.add_poly_volume_and_id({p, p + 1, p + 2, p, p + 1, p + 3, p + 1, p + 2, p + 3, p + 2, p, p + 3},
+                                              {3, 3, 3, 3}, 2));
+      const double size = measureOf(mesh.look_for_element(2));
+      ASSERT_NEAR(std::abs(size), 1.0 / 6, 1e-12);
+      DriverVTKUnstructuredGrid_Write writer;
+      writer.set_file_name(path("polyhedra.pvtu"));
+      writer.set_mesh(&mesh);
+      writer.number_of_pieces = 2;
+      ASSERT_EQ(writer.Execute(compress), TRANSFER_OK) << writer.get_mesh_error()->comment;
+      int held = 0;
+      for (const char* piece : {"polyhedra_0.vtu", "polyhedra_1.vtu"}) {
+        KMESHDataMesh back(2, true);
+        DriverVTKUnstructuredGrid_Read reader;
+        ASSERT_EQ(readInto(reader, path(piece), &back), "") << piece;
+        const KMDataMeshElem* poly = back.look_for_element(2);
+        if (!poly) continue;
+        ++held;
+        EXPECT_TRUE(poly->is_polyhedron()) << piece;
+        EXPECT_EQ(poly->get_number_of_nodes(), mesh.look_for_element(2)->get_number_of_nodes()) << piece;
+        EXPECT_NEAR(measureOf(poly), size, 1e-12) << piece;
+      }
+      EXPECT_GE(held, 1);
+    }
+  }
+}
+
 TEST(VTKDriver, ParallelSetsOfNamesWithXmlCharactersRead) {
   KMESHDataMesh mesh(3, true);
   const std::vector<FixtureElement> all = buildAllKinds(mesh, false);
@@ -526,7 +577,6 @@ TEST(VTKDriver, NodesTooFarForTheRangeOfAnXmlFileAreRefusedAndNearerOnesReadBack
     bool compress, legacy;
     unsigned pieces;
   };
-  // The parallel form is asked for the refusal alone: its writing of sets is tested above.
   const Form forms[] = {{"far.vtu", false, false, 1}, {"far-compressed.vtu", true, false, 1},
                         {"far.pvtu", false, false, 2}, {"far.vtk", false, true, 1}};
   for (const double far : {1e150, -3e154, 1e200, 1e300}) {
@@ -550,7 +600,6 @@ TEST(VTKDriver, NodesTooFarForTheRangeOfAnXmlFileAreRefusedAndNearerOnesReadBack
       writer.number_of_pieces = form.pieces;
       const TransferStatus written = writer.Execute(form.compress);
       const bool tooFar = std::abs(far) > 1.4e154 && !form.legacy;
-      if (form.pieces > 1 && !tooFar) continue;
       if (tooFar) {
         EXPECT_EQ(written, TRANSFER_FAIL);
         EXPECT_NE(writer.get_mesh_error()->comment.find("node 4 is at (0.5, -0, " + MeshVaultUtils::real(far) +
@@ -561,7 +610,7 @@ TEST(VTKDriver, NodesTooFarForTheRangeOfAnXmlFileAreRefusedAndNearerOnesReadBack
         continue;
       }
       ASSERT_EQ(written, TRANSFER_OK) << writer.get_mesh_error()->comment;
-      if (form.legacy) continue;  // our import reads XML files
+      if (form.legacy || form.pieces > 1) continue;  // our import reads one-piece XML files
       KMESHDataMesh back(2, true);
       DriverVTKUnstructuredGrid_Read reader;
       EXPECT_EQ(readInto(reader, file, &back), "");
