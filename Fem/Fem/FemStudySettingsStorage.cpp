@@ -219,8 +219,8 @@ void FemStudySettings::resume(Hdf5FileReader& reader, const std::string& path) {
   const auto tolerance = positive;
   const std::vector<int> definedBy = intList("DefinedBy", H::_iDefinedBy, within(0, enumCount(DefinedByEnums) - 1));
   const std::vector<int> substeps = intList("NumberOfSubsteps", H::_iNumSubsteps, substepCount);
-  // An edit keeps the substep counts within their range: a count of 0 would divide the step by
-  // zero in the substep control.
+  // An edit keeps the substep counts within their range: with a count of 0 or less the substep
+  // control gives no substeps, and the decks would take their own defaults without a word.
   for (auto [name, property] : {std::pair{"InitialSubsteps", &InitialSubsteps},
                                 std::pair{"MinimumSubsteps", &MinimumSubsteps},
                                 std::pair{"MaximumSubsteps", &MaximumSubsteps}})

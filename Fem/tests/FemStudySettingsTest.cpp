@@ -1137,9 +1137,10 @@ TEST_F(SettingsFileTest, StoredCountsBeyondAnIntAreNotTaken) {
 }
 
 // An edit keeps the initial, minimum and maximum substep counts from 1 to 100000; a stored count
-// outside that range within an int (a damaged or hand-edited file) came back as it was, and an
-// initial count of 0 divided the step by zero in the substep control. Such a count is passed
-// over with a warning naming it and the settings keep their own; the bounds come back.
+// outside that range within an int (a damaged or hand-edited file) came back as it was, and with
+// a count of 0 or less the substep control gave no substeps, so the decks took their own
+// defaults without a word. Such a count is passed over with a warning naming it and the settings
+// keep their own; the bounds come back.
 TEST_F(SettingsFileTest, StoredSubstepCountsOutsideTheirRangeAreNotTaken) {
   const FemStudySettings fresh;
   const struct {
