@@ -219,8 +219,8 @@ void FemStudySettings::resume(Hdf5FileReader& reader, const std::string& path) {
   const auto tolerance = positive;
   const std::vector<int> definedBy = intList("DefinedBy", H::_iDefinedBy, within(0, enumCount(DefinedByEnums) - 1));
   const std::vector<int> substeps = intList("NumberOfSubsteps", H::_iNumSubsteps, substepCount);
-  // An edit keeps the substep counts within their range: with a count of 0 or less the substep
-  // control gives no substeps, and the decks would take their own defaults without a word.
+  // An edit keeps the substep counts within their range; one outside it would be shown and used
+  // as stored, and one of 0 or less stops every solve as no valid substep setting.
   for (auto [name, property] : {std::pair{"InitialSubsteps", &InitialSubsteps},
                                 std::pair{"MinimumSubsteps", &MinimumSubsteps},
                                 std::pair{"MaximumSubsteps", &MaximumSubsteps}})

@@ -1137,10 +1137,10 @@ TEST_F(SettingsFileTest, StoredCountsBeyondAnIntAreNotTaken) {
 }
 
 // An edit keeps the initial, minimum and maximum substep counts from 1 to 100000; a stored count
-// outside that range within an int (a damaged or hand-edited file) came back as it was, and with
-// a count of 0 or less the substep control gave no substeps, so the decks took their own
-// defaults without a word. Such a count is passed over with a warning naming it and the settings
-// keep their own; the bounds come back.
+// outside that range within an int (a damaged or hand-edited file) came back as it was: one above
+// 100000 was used, and one of 0 or less stopped every solve with no word of which value. Such a
+// count is passed over with a warning naming it and the settings keep their own; the bounds come
+// back.
 TEST_F(SettingsFileTest, StoredSubstepCountsOutsideTheirRangeAreNotTaken) {
   const FemStudySettings fresh;
   const struct {
