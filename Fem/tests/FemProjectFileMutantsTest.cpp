@@ -163,10 +163,11 @@ void storeText(hid_t file, const std::string& path, const char* name, const std:
 }
 
 /// What a read of the file gave: "read" when it holds the model whole (its values as saved, or
-/// where `damaged` names the attribute that stores one, one the property takes), "refused" when
-/// it was refused and left the session as it was; otherwise what went wrong.
-std::string opened(const std::string& file, const std::set<std::string>& damaged, Obj::Project* kept,
-                   const std::string& keptFile) {
+/// where `damaged` names the attribute that stores one, one the property takes) and its
+/// temperatures on the scale `scale` it stores them on (any where empty), "refused" when it was
+/// refused and left the session as it was; otherwise what went wrong.
+std::string opened(const std::string& file, const std::set<std::string>& damaged, const std::string& scale,
+                   Obj::Project* kept, const std::string& keptFile) {
   Obj::Application& app = *Obj::Application::_pcSingleton;
   kvUnit::UnitsHub& hub = *kvUnit::UnitsHub::_pcSingleton;
   const kvUnit::UnitSystemsDS before = hub.systems;
@@ -206,12 +207,14 @@ std::string opened(const std::string& file, const std::set<std::string>& damaged
   if (untouched("/Units/") && hub.getSystemUnitsShortLabel() != "MMKS")
     return "read in " + hub.getSystemUnitsShortLabel() + ", where the file's units are MMKS";
   // Whatever units were read, the temperatures are on a scale of their system.
-  const std::string system = hub.getSystemUnitsShortLabel(), scale = hub.getUnitTemperatureLabel().toStdString();
+  const std::string system = hub.getSystemUnitsShortLabel(), held = hub.getUnitTemperatureLabel().toStdString();
   const bool usSystem = system == "BIN" || system == "BFT";
-  if (usSystem ? scale != "Fahrenheit" && scale != "Rankine" : scale != "Celsius" && scale != "Kelvin")
-    return "read in " + system + " with its temperatures in " + scale;
+  if (usSystem ? held != "Fahrenheit" && held != "Rankine" : held != "Celsius" && held != "Kelvin")
+    return "read in " + system + " with its temperatures in " + held;
+  if (!scale.empty() && held != scale) return "read its temperatures in " + held + ", where the file stores them in " + scale;
   auto* fem = dynamic_cast<Fem::ProjectFem*>(app.get_project("Fem"));
   auto* md = dynamic_cast<Md::ProjectMd*>(app.get_project("Md"));
+  if (!fem && !md) return "read but opened none of its projects";
   if (!fem || !md) return warned ? "read" : "read without a project and without a warning";
   if (std::find(app.get_projects().begin(), app.get_projects().end(), kept) == app.get_projects().end() ||
       kept->get_objects().size() != keptObjects)
@@ -267,6 +270,7 @@ TEST_F(ProjectFileMutantsTest, DamagedCopiesOpenWholeOrAreRefusedLeavingTheSessi
   const std::string valid = scratch("valid") + "/model.kvdb";
   saveModel(valid, kept);
   ASSERT_FALSE(HasFatalFailure());
+  const std::string savedScale = kvUnit::UnitsHub::_pcSingleton->getUnitTemperatureLabel().toStdString();
   const std::string bytes = femtest::fileText(valid);
   const std::string folder = scratch("mutants");
   const std::string file = folder + "/model.kvdb";
@@ -275,19 +279,21 @@ TEST_F(ProjectFileMutantsTest, DamagedCopiesOpenWholeOrAreRefusedLeavingTheSessi
   Obj::Application::_pcSingleton->setApplicationFile(keptFile.c_str());
 
   std::set<std::string> damaged;  // "group/attribute" of the copy's damaged attributes
+  std::string scale;              // the temperature scale the copy stores, where known
   // Each copy beside the shape files of the saved one.
   auto fresh = [&] {
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder + "/model");
     std::filesystem::copy(std::filesystem::path(valid).parent_path() / "model" / "SHAPE", folder + "/model/SHAPE");
     damaged.clear();
+    scale.clear();
   };
   // The copy as saved opens whole.
   fresh();
   MutationTest::writeBytes(file, bytes);
   const Viraz::IsolatedOutcome whole = Viraz::runIsolated(
       [&](std::string& out) {
-        out = opened(file, damaged, kept, keptFile);
+        out = opened(file, damaged, savedScale, kept, keptFile);
         return true;
       },
       Viraz::IsolatedLimits::forFile(bytes.size()));
@@ -308,17 +314,18 @@ TEST_F(ProjectFileMutantsTest, DamagedCopiesOpenWholeOrAreRefusedLeavingTheSessi
           case 0:
             for (const std::string& project : projectGroups) {
               if (rng() % 2)
-                storeText(h, project, "Class", "Fem::Unknown" + std::to_string(rng() % 3));
+                storeText(h, project, "ClassType", "Fem::Unknown" + std::to_string(rng() % 3));
               else
-                H5Adelete_by_name(h, project.c_str(), "Class", H5P_DEFAULT);
-              damaged.insert(project + "/Class");
+                H5Adelete_by_name(h, project.c_str(), "ClassType", H5P_DEFAULT);
+              damaged.insert(project + "/ClassType");
             }
             break;
           case 1: {
             const char* const systems[] = {"MKS", "MMKS", "BIN", "BFT", "NMMTON"};
             const char* const scales[] = {"Celsius", "Kelvin", "Fahrenheit", "Rankine"};
             storeText(h, "/Units", "systemUnits", systems[rng() % std::size(systems)]);
-            storeText(h, "/Units", "temperatureUnits", scales[rng() % std::size(scales)]);
+            scale = scales[rng() % std::size(scales)];
+            storeText(h, "/Units", "temperatureUnits", scale);
             damaged.insert("/Units/systemUnits");
             break;
           }
@@ -334,7 +341,7 @@ TEST_F(ProjectFileMutantsTest, DamagedCopiesOpenWholeOrAreRefusedLeavingTheSessi
         }
         const auto attributes = attributesOf(h);
         ASSERT_FALSE(attributes.empty());
-        const int edits = kind < 3 ? int(rng() % 2) : 1 + int(rng() % 4);
+        const int edits = kind == 1 ? 0 : kind < 3 ? int(rng() % 2) : 1 + int(rng() % 4);
         for (int k = 0; k < edits; ++k) {
           const auto& [group, name] = attributes[rng() % attributes.size()];
           const hid_t g = H5Gopen2(h, group.c_str(), H5P_DEFAULT);
@@ -345,7 +352,12 @@ TEST_F(ProjectFileMutantsTest, DamagedCopiesOpenWholeOrAreRefusedLeavingTheSessi
         }
         H5Fclose(h);
       },
-      [&](const std::string& f) { return opened(f, damaged, kept, keptFile); });
+      [&](const std::string& f) {
+        if (scale.empty() && std::none_of(damaged.begin(), damaged.end(),
+                                          [](const std::string& d) { return d.rfind("/Units/", 0) == 0; }))
+          scale = savedScale;
+        return opened(f, damaged, scale, kept, keptFile);
+      });
   EXPECT_TRUE(edited.failures.empty()) << MutationTest::joined(edited.failures);
   EXPECT_GT(edited.read, 0);
   EXPECT_GT(edited.refused, 0);
@@ -358,7 +370,7 @@ TEST_F(ProjectFileMutantsTest, DamagedCopiesOpenWholeOrAreRefusedLeavingTheSessi
         MutationTest::writeBytes(f, MutationTest::mutate(bytes, rng));
         damaged = {"*"};
       },
-      [&](const std::string& f) { return opened(f, damaged, kept, keptFile); });
+      [&](const std::string& f) { return opened(f, damaged, std::string(), kept, keptFile); });
   EXPECT_TRUE(flipped.failures.empty()) << MutationTest::joined(flipped.failures);
   EXPECT_GT(flipped.refused, 0);
   std::cout << "edited: " << edited.read << " read, " << edited.refused << " refused; bytes: " << flipped.read
