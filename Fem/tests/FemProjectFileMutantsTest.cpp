@@ -4,7 +4,8 @@
 // opened in a child process beside a project that stays open, in a session of other units: opened
 // whole with the values the file holds (or ones the reader took with a warning), or refused with
 // an error, the session as it was: its units, the open project, the file it saves to, and no
-// folder left beside the damaged file. Never a crash, a hang or an exit.
+// folder left beside the damaged file. The hostile samples in the file's place are refused alike.
+// Never a crash, a hang or an exit.
 
 #include <gtest/gtest.h>
 #include <hdf5.h>
@@ -373,6 +374,15 @@ TEST_F(ProjectFileMutantsTest, DamagedCopiesOpenWholeOrAreRefusedLeavingTheSessi
       [&](const std::string& f) { return opened(f, damaged, std::string(), kept, keptFile); });
   EXPECT_TRUE(flipped.failures.empty()) << MutationTest::joined(flipped.failures);
   EXPECT_GT(flipped.refused, 0);
+  // The hostile samples (files of other readers that stopped them, HDF5 ones among them), each in
+  // the project file's place: refused, the session as it was. The open reads the file once more
+  // in a child of its own, under the same limits.
+  fresh();
+  const MutationTest::SampleRun samples = MutationTest::readHostileSamples(
+      std::string(KORVAN_RESULT_TEST_DATA) + "/mutation/hostile", file,
+      [&](const std::string& f) { return opened(f, damaged, std::string(), kept, keptFile); }, 2.5);
+  EXPECT_GT(samples.tried, 0u);
+  EXPECT_TRUE(samples.failures.empty()) << MutationTest::joined(samples.failures);
   std::cout << "edited: " << edited.read << " read, " << edited.refused << " refused; bytes: " << flipped.read
             << " read, " << flipped.refused << " refused\n";
 }
