@@ -2731,6 +2731,61 @@ TEST_F(StudySolveTest, AFrontIstrModalRunsSetsCarryTheirModesFrequencies) {
   }
 }
 
+// A modal study of the bar above solved for four modes and then for two, by ccx and by our
+// FrontISTR program: the second run's two modes alone are the study's, in the hub from its log,
+// in the result files of its folder and once the project is saved and opened again.
+class FewerModesStudyTest : public StudySolveTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(FewerModesStudyTest, ASecondRunForFewerModesShowsItsOwnModesAlone) {
+  const bool front = GetParam();
+  useSystem(1);
+  Fem::FemPart* bar = meshedBox(0.25, 0.25, 2.0, 0.25);
+  ASSERT_FALSE(HasFailure());
+  onRollers(bar);
+  project->AnalysisType.set_value(2L);  // modal
+  settings->StudyType.set_value(1L);    // CalculiX's step: frequency
+  const auto setsHeld = [&] {
+    std::vector<unsigned> sets;
+    std::vector<double> frequencies;
+    kvRst::GetResultHub().getSetNumbers(solution->getObjectId(), sets, frequencies);
+    return sets;
+  };
+  const auto readsMode = [&](unsigned mode) {
+    const fs::path file = studyFolder() / (front ? "file_rst.0." + std::to_string(mode) : std::string("calculix_korvan.frd"));
+    return fs::exists(file) &&
+           solution->read_result_from_file(front ? kvRst::RST_FRONT_ASCII : kvRst::RST_CALCULIX,
+                                           QString::fromStdString(file.string()), mode) &&
+           !nodal(mode, "W").empty();
+  };
+  const auto expectModes = [&](unsigned modes) {
+    std::vector<unsigned> expected;
+    for (unsigned m = 1; m <= modes; ++m) expected.push_back(m);
+    EXPECT_EQ(setsHeld(), expected);
+    for (unsigned m = 1; m <= 4; ++m) EXPECT_EQ(readsMode(m), m <= modes) << "mode " << m;
+  };
+  for (const unsigned modes : {4u, 2u}) {
+    SCOPED_TRACE(modes);
+    settings->NumberOfModes.set_value(long(modes));
+    solveByCcxOrFrontIstr(front, 12);
+    ASSERT_FALSE(HasFailure());
+    expectModes(modes);
+  }
+  const std::string file = application + "/fewer-modes.kvdb";
+  ASSERT_TRUE(saveAs(file)) << errors();
+  kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+  ASSERT_TRUE(reopen(file)) << errors();
+  project = dynamic_cast<Fem::ProjectFem*>(Obj::Application::_pcSingleton->get_project("Meshing"));
+  ASSERT_NE(project, nullptr);
+  solution = dynamic_cast<Fem::FemSolution*>(project->getSolution());
+  ASSERT_NE(solution, nullptr);
+  EXPECT_EQ(solution->getSolvedState(), front ? 12 : 28) << errors();
+  SCOPED_TRACE("opened again");
+  expectModes(2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Solvers, FewerModesStudyTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "FrontIstr" : "CalculiX"; });
+
 // The bar's modal run of the test above with its data file gone: the run has no modes to show.
 // Read from another folder that holds its status and result files alone, it is refused saying
 // so and the run shown keeps its modes; opened again without its data file, the solution is not
