@@ -8475,6 +8475,60 @@ TEST_F(HeatStudyTest, AStudyOfSevenFixedStepsIsSolvedInSevenIncrementsByOurFront
   }
 }
 
+// The cube above solved in ten fixed increments and then in four by our FrontISTR program, which
+// writes a set and a result file at each increment (ccx's result file holds the step's end alone):
+// the second run's four increments alone are the study's sets, at its own times, in its folder's
+// result files and once the project is saved and opened again.
+TEST_F(HeatStudyTest, ASecondFrontIstrRunOfFewerIncrementsShowsItsOwnSetsAlone) {
+  const double side = 0.01, g = 1e6, end = 1.0;
+  project->AnalysisType.set_value(1L);  // transient
+  useSystem(1);
+  Fem::FemPart* cube = meshedBox(side, side, side, side / 2);
+  ASSERT_TRUE(group->isPartMeshed(cube->getObjectId()));
+  startOnAllBodies()->InitialTemperature.set_value(celsius(20.0));
+  addCondition<Fem::FemInternalHeatGeneration>("Fem::FemInternalHeatGeneration", "Source", cube, "Body1")
+      ->HeatGeneration.set_value(g);
+  const auto readsSet = [&](unsigned set) {
+    const fs::path file = studyFolder() / ("file_rst.0." + std::to_string(set));
+    return fs::exists(file) &&
+           solution->read_result_from_file(kvRst::RST_FRONT_ASCII, QString::fromStdString(file.string()), set) &&
+           !nodal(set, "TEMP").empty();
+  };
+  const auto expectIncrements = [&](unsigned increments) {
+    const kvRst::ResultObject* result = kvRst::GetResultHub().getResultObject(solution->getObjectId());
+    ASSERT_NE(result, nullptr);
+    std::vector<unsigned> sets, expected;
+    std::vector<double> times;
+    ASSERT_TRUE(result->getTimeFreqs(sets, times));
+    for (unsigned k = 1; k <= increments; ++k) expected.push_back(k);
+    ASSERT_EQ(sets, expected);
+    for (unsigned k = 1; k <= increments; ++k) EXPECT_NEAR(times[k - 1], k * end / increments, 1e-9) << k;
+    for (unsigned k = 1; k <= 10; ++k) EXPECT_EQ(readsSet(k), k <= increments) << "set " << k;
+    for (double v : nodal(increments, "TEMP")) EXPECT_NEAR(shownCelsius(v), 20.0 + g * end / (kRho * kSpecificHeat), 1e-6);
+  };
+  for (const unsigned increments : {10u, 4u}) {
+    SCOPED_TRACE(increments);
+    fixedTimeSteps(end, end / increments);
+    settings->Solver.set_value(3L);
+    markReady();
+    console.errors.clear();
+    solution->solve();
+    ASSERT_EQ(solution->getSolvedState(), kvCAE::SOLVED_FRONTISTR_THERMAL_TRANSIENT) << errors();
+    expectIncrements(increments);
+  }
+  const std::string file = application + "/fewer-increments.kvdb";
+  ASSERT_TRUE(saveAs(file)) << errors();
+  kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+  ASSERT_TRUE(reopen(file)) << errors();
+  project = dynamic_cast<Fem::ProjectFem*>(Obj::Application::_pcSingleton->get_project("Meshing"));
+  ASSERT_NE(project, nullptr);
+  solution = dynamic_cast<Fem::FemSolution*>(project->getSolution());
+  ASSERT_NE(solution, nullptr);
+  EXPECT_EQ(solution->getSolvedState(), kvCAE::SOLVED_FRONTISTR_THERMAL_TRANSIENT) << errors();
+  SCOPED_TRACE("opened again");
+  expectIncrements(4);
+}
+
 }  // namespace
 
 namespace {
