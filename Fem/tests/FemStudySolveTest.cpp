@@ -2773,11 +2773,7 @@ TEST_P(FewerModesStudyTest, ASecondRunForFewerModesShowsItsOwnModesAlone) {
   const std::string file = application + "/fewer-modes.kvdb";
   ASSERT_TRUE(saveAs(file)) << errors();
   kvRst::GetResultHub().removeByObjId(solution->getObjectId());
-  ASSERT_TRUE(reopen(file)) << errors();
-  project = dynamic_cast<Fem::ProjectFem*>(Obj::Application::_pcSingleton->get_project("Meshing"));
-  ASSERT_NE(project, nullptr);
-  solution = dynamic_cast<Fem::FemSolution*>(project->getSolution());
-  ASSERT_NE(solution, nullptr);
+  ASSERT_TRUE(reopenedTheStudy(file)) << errors();
   EXPECT_EQ(solution->getSolvedState(), front ? 12 : 28) << errors();
   SCOPED_TRACE("opened again");
   expectModes(2);
@@ -8519,11 +8515,7 @@ TEST_F(HeatStudyTest, ASecondFrontIstrRunOfFewerIncrementsShowsItsOwnSetsAlone) 
   const std::string file = application + "/fewer-increments.kvdb";
   ASSERT_TRUE(saveAs(file)) << errors();
   kvRst::GetResultHub().removeByObjId(solution->getObjectId());
-  ASSERT_TRUE(reopen(file)) << errors();
-  project = dynamic_cast<Fem::ProjectFem*>(Obj::Application::_pcSingleton->get_project("Meshing"));
-  ASSERT_NE(project, nullptr);
-  solution = dynamic_cast<Fem::FemSolution*>(project->getSolution());
-  ASSERT_NE(solution, nullptr);
+  ASSERT_TRUE(reopenedTheStudy(file)) << errors();
   EXPECT_EQ(solution->getSolvedState(), kvCAE::SOLVED_FRONTISTR_THERMAL_TRANSIENT) << errors();
   SCOPED_TRACE("opened again");
   expectIncrements(4);
