@@ -443,6 +443,50 @@ TEST_P(CcxSolve, SlabWithAFilm) {
 INSTANTIATE_TEST_SUITE_P(Systems, CcxSolve, ::testing::Values(1u, 3u),
                          [](const ::testing::TestParamInfo<unsigned>& info) { return info.param == 1 ? "SI" : "mmts"; });
 
+// A run stopped or failed after one that solved, its status file written before it ended: the
+// solution is not solved and holds none of the first run's results, and saved and opened again it
+// stays unsolved, reading neither the first run's results nor the status file the stopped one left.
+class RunAfterASolvedOne : public SolveTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(RunAfterASolvedOne, EndsUnsolvedThroughSavingAndOpening) {
+  enum { Cancelled, ExitStatus, Crash };
+  const int how = GetParam();
+  solution->solve();
+  ASSERT_EQ(solution->getSolvedState(), SOLVED_CALCULIX) << errors();
+  ASSERT_NE(kvRst::GetResultHub().getResultObject(solution->getObjectId()), nullptr);
+  const std::string firstResults = text(fs::path(studyFolder) / "calculix_korvan.frd");
+  ASSERT_FALSE(firstResults.empty());
+
+  placeStatusSource();
+  useStandIn({"copy good.src calculix_korvan.sta", how == Cancelled ? "hang" : how == ExitStatus ? "exit 3" : "segv"});
+  if (how == Cancelled) Fem::FemModelHelperBase::setCancelRequest([] { return true; });
+  console.logs.clear();
+  console.errors.clear();
+  solution->solve();
+  Fem::FemModelHelperBase::setCancelRequest({});
+  EXPECT_FALSE(solvedMessage());
+  EXPECT_TRUE(console.anyErrorContains("failed to solve the model")) << errors();
+  EXPECT_EQ(solution->getSolvedState(), SOLVED_NONE);
+  EXPECT_EQ(kvRst::GetResultHub().getResultObject(solution->getObjectId()), nullptr);
+  EXPECT_FALSE(fs::exists(fs::path(studyFolder) / "calculix_korvan.frd") &&
+               text(fs::path(studyFolder) / "calculix_korvan.frd") == firstResults);
+
+  ASSERT_TRUE(saveAs(file));
+  ASSERT_TRUE(reopen(file));
+  auto* project = femProject();
+  ASSERT_NE(project, nullptr);
+  auto* reopened = dynamic_cast<Fem::FemSolution*>(project->getSolution());
+  ASSERT_NE(reopened, nullptr);
+  EXPECT_EQ(reopened->getSolvedState(), SOLVED_NONE) << errors();
+  EXPECT_EQ(reopened->getRunSolvedState(), 0);
+  EXPECT_EQ(kvRst::GetResultHub().getResultObject(reopened->getObjectId()), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, RunAfterASolvedOne, ::testing::Values(0, 1, 2),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return info.param == 0 ? "Cancelled" : info.param == 1 ? "ExitStatus" : "Crash";
+                         });
+
 TEST_F(SolveTest, TheRunGetsTheStudyFolderAndACleanedEnvironment) {
   // Variables a solver must not inherit, and search paths with empty and relative entries.
   const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";

@@ -2786,6 +2786,57 @@ TEST_F(StudySolveTest, AFrontIstrModalRunsSetsCarryTheirModesFrequencies) {
   }
 }
 
+// A modal study of the bar above solved for four modes and then for two, by ccx and by our
+// FrontISTR program: the second run's two modes alone are the study's, in the hub from its log,
+// in the result files of its folder and once the project is saved and opened again.
+class FewerModesStudyTest : public StudySolveTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(FewerModesStudyTest, ASecondRunForFewerModesShowsItsOwnModesAlone) {
+  const bool front = GetParam();
+  useSystem(1);
+  Fem::FemPart* bar = meshedBox(0.25, 0.25, 2.0, 0.25);
+  ASSERT_FALSE(HasFailure());
+  onRollers(bar);
+  project->AnalysisType.set_value(2L);  // modal
+  settings->StudyType.set_value(1L);    // CalculiX's step: frequency
+  const auto setsHeld = [&] {
+    std::vector<unsigned> sets;
+    std::vector<double> frequencies;
+    kvRst::GetResultHub().getSetNumbers(solution->getObjectId(), sets, frequencies);
+    return sets;
+  };
+  const auto readsMode = [&](unsigned mode) {
+    const fs::path file = studyFolder() / (front ? "file_rst.0." + std::to_string(mode) : std::string("calculix_korvan.frd"));
+    return fs::exists(file) &&
+           solution->read_result_from_file(front ? kvRst::RST_FRONT_ASCII : kvRst::RST_CALCULIX,
+                                           QString::fromStdString(file.string()), mode) &&
+           !nodal(mode, "W").empty();
+  };
+  const auto expectModes = [&](unsigned modes) {
+    std::vector<unsigned> expected;
+    for (unsigned m = 1; m <= modes; ++m) expected.push_back(m);
+    EXPECT_EQ(setsHeld(), expected);
+    for (unsigned m = 1; m <= 4; ++m) EXPECT_EQ(readsMode(m), m <= modes) << "mode " << m;
+  };
+  for (const unsigned modes : {4u, 2u}) {
+    SCOPED_TRACE(modes);
+    settings->NumberOfModes.set_value(long(modes));
+    solveByCcxOrFrontIstr(front, 12);
+    ASSERT_FALSE(HasFailure());
+    expectModes(modes);
+  }
+  const std::string file = application + "/fewer-modes.kvdb";
+  ASSERT_TRUE(saveAs(file)) << errors();
+  kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+  ASSERT_TRUE(reopenedTheStudy(file)) << errors();
+  EXPECT_EQ(solution->getSolvedState(), front ? 12 : 28) << errors();
+  SCOPED_TRACE("opened again");
+  expectModes(2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Solvers, FewerModesStudyTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "FrontIstr" : "CalculiX"; });
+
 // The bar's modal run of the test above with its data file gone: the run has no modes to show.
 // Read from another folder that holds its status and result files alone, it is refused saying
 // so and the run shown keeps its modes; opened again without its data file, the solution is not
@@ -8448,6 +8499,56 @@ TEST_F(HeatStudyTest, AStudyOfSevenFixedStepsIsSolvedInSevenIncrementsByOurFront
     ASSERT_TRUE(solution->read_result_from_file(kvRst::RST_FRONT_ASCII, QString::fromStdString(file.string()), k));
     for (double v : nodal(k, "TEMP")) EXPECT_NEAR(shownCelsius(v), 20.0 + g * k * end / 7 / (kRho * kSpecificHeat), 1e-6);
   }
+}
+
+// The cube above solved in ten fixed increments and then in four by our FrontISTR program, which
+// writes a set and a result file at each increment (ccx's result file holds the step's end alone):
+// the second run's four increments alone are the study's sets, at its own times, in its folder's
+// result files and once the project is saved and opened again.
+TEST_F(HeatStudyTest, ASecondFrontIstrRunOfFewerIncrementsShowsItsOwnSetsAlone) {
+  const double side = 0.01, g = 1e6, end = 1.0;
+  project->AnalysisType.set_value(1L);  // transient
+  useSystem(1);
+  Fem::FemPart* cube = meshedBox(side, side, side, side / 2);
+  ASSERT_TRUE(group->isPartMeshed(cube->getObjectId()));
+  startOnAllBodies()->InitialTemperature.set_value(celsius(20.0));
+  addCondition<Fem::FemInternalHeatGeneration>("Fem::FemInternalHeatGeneration", "Source", cube, "Body1")
+      ->HeatGeneration.set_value(g);
+  const auto readsSet = [&](unsigned set) {
+    const fs::path file = studyFolder() / ("file_rst.0." + std::to_string(set));
+    return fs::exists(file) &&
+           solution->read_result_from_file(kvRst::RST_FRONT_ASCII, QString::fromStdString(file.string()), set) &&
+           !nodal(set, "TEMP").empty();
+  };
+  const auto expectIncrements = [&](unsigned increments) {
+    const kvRst::ResultObject* result = kvRst::GetResultHub().getResultObject(solution->getObjectId());
+    ASSERT_NE(result, nullptr);
+    std::vector<unsigned> sets, expected;
+    std::vector<double> times;
+    ASSERT_TRUE(result->getTimeFreqs(sets, times));
+    for (unsigned k = 1; k <= increments; ++k) expected.push_back(k);
+    ASSERT_EQ(sets, expected);
+    for (unsigned k = 1; k <= increments; ++k) EXPECT_NEAR(times[k - 1], k * end / increments, 1e-9) << k;
+    for (unsigned k = 1; k <= 10; ++k) EXPECT_EQ(readsSet(k), k <= increments) << "set " << k;
+    for (double v : nodal(increments, "TEMP")) EXPECT_NEAR(shownCelsius(v), 20.0 + g * end / (kRho * kSpecificHeat), 1e-6);
+  };
+  for (const unsigned increments : {10u, 4u}) {
+    SCOPED_TRACE(increments);
+    fixedTimeSteps(end, end / increments);
+    settings->Solver.set_value(3L);
+    markReady();
+    console.errors.clear();
+    solution->solve();
+    ASSERT_EQ(solution->getSolvedState(), kvCAE::SOLVED_FRONTISTR_THERMAL_TRANSIENT) << errors();
+    expectIncrements(increments);
+  }
+  const std::string file = application + "/fewer-increments.kvdb";
+  ASSERT_TRUE(saveAs(file)) << errors();
+  kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+  ASSERT_TRUE(reopenedTheStudy(file)) << errors();
+  EXPECT_EQ(solution->getSolvedState(), kvCAE::SOLVED_FRONTISTR_THERMAL_TRANSIENT) << errors();
+  SCOPED_TRACE("opened again");
+  expectIncrements(4);
 }
 
 }  // namespace
