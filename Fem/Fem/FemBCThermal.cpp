@@ -38,9 +38,6 @@ void hideSymbols(Obj::PropertyVectorList& list) {
   list.setStatus(Obj::Property::Hidden, true);
 }
 
-/// The study the condition is filed in (the project's while it is being made), or null.
-FemStudy* studyOf(const FemConditionBase& condition) { return condition.getOwnStudy(); }
-
 }  // namespace
 
 // --- convection -----------------------------------------------------------------------------
@@ -70,7 +67,7 @@ FemBCHeatConvection::FemBCHeatConvection() {
 FemBCHeatConvection::~FemBCHeatConvection() = default;
 
 void FemBCHeatConvection::initPropertiesAfterCreation() {
-  if (!studyOf(*this)) return;
+  if (!getOwnStudy()) return;
   FemConditionBase::initPropertiesAfterCreation();
   const double t0 = getInitialTemperatureValue();
   AmbientTemperature.set_value_no_event(t0);
@@ -168,7 +165,7 @@ FemBCHeatRadiation::FemBCHeatRadiation() {
 FemBCHeatRadiation::~FemBCHeatRadiation() = default;
 
 void FemBCHeatRadiation::initPropertiesAfterCreation() {
-  if (!studyOf(*this)) return;
+  if (!getOwnStudy()) return;
   FemConditionBase::initPropertiesAfterCreation();
   const double t0 = getInitialTemperatureValue();
   AmbientTemperature.set_value_no_event(t0);
@@ -458,7 +455,7 @@ FemBCTemperature::FemBCTemperature() {
 FemBCTemperature::~FemBCTemperature() = default;
 
 void FemBCTemperature::initPropertiesAfterCreation() {
-  FemStudy* study = studyOf(*this);
+  FemStudy* study = getOwnStudy();
   if (!study) return;
   updateTimeSteps(study->getEndTimes());
   const double t0 = getInitialTemperatureValue();

@@ -86,9 +86,9 @@ class FemConditionBase : public Obj::ProjectObject {
   static bool isLabelOf(const std::string& label, const std::string& base);
 
   void updatePropertyVisibility();
-  /// The settings of the FEM project's study, or null.
   /// The study the condition is filed in, else (while it is being made) the project's.
   FemStudy* getOwnStudy() const;
+  /// The settings of getOwnStudy, or null.
   FemStudySettings* getStudySettings() const;
   double getInitialTemperatureValue() const;
 

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <set>
 #include <typeinfo>
+#include <unordered_set>
 
 #include "CAEEnums.h"
 #include "CAESystem.h"
@@ -335,44 +336,70 @@ std::vector<unsigned> solverNodeIdsOfShownMesh(const Obj::Project* project, cons
   return ids;
 }
 
-/// Clears, in `ids` (solverNodeIdsOfShownMesh's order), the ids of the nodes that the FrontISTR
-/// mesh holds in no element: the nodes that the elements it writes without some of theirs
-/// (SolverMesh::frontistr_element: the face and volume centres of 27-node hexahedra, the centres
-/// of 9- and 7-node faces) leave to no other element. Our solver program writes 0 for such
-/// nodes, no value it solved, so they take none.
-void clearCentresLeftOutOfTheFrontIstrMesh(const Obj::Project* project, std::vector<unsigned>& ids) {
+/// A node that the FrontISTR mesh holds in no element: its place in solverNodeIdsOfShownMesh's
+/// order, and the end of its part there (the node counts only where the ids reach that far).
+struct LeftOutNode {
+  std::size_t at;
+  std::size_t partEnd;
+};
+
+/// The nodes that the FrontISTR mesh holds in no element, in solverNodeIdsOfShownMesh's order:
+/// the nodes that the elements it writes without some of theirs (SolverMesh::frontistr_element:
+/// the face and volume centres of 27-node hexahedra, the centres of 9- and 7-node faces) leave
+/// to no other element. Our solver program writes 0 for such nodes, no value it solved, so they
+/// take none. A mesh without such elements is told by one pass over its elements.
+std::vector<LeftOutNode> nodesLeftOutOfTheFrontIstrMesh(const Obj::Project* project) {
   FemMeshGroup* group = nullptr;
   const kvMsh::MeshComponents* components = shownComponents(project, group);
-  if (!components || !group) return;
+  std::vector<LeftOutNode> left;
+  if (!components || !group) return left;
   std::size_t at = 0;
   for (const kvMsh::FEDisplayMesh* part : components->consolidatedMeshParts) {
     const kvMsh::KorvanMesh* mesh = part ? group->getKorvanMesh(part->getId()) : nullptr;
     const KMESHDataMesh* data = mesh && mesh->kmesh ? mesh->kmesh->get_data_mesh() : nullptr;
-    if (!data) return;
+    if (!data) return left;
     const std::size_t count = static_cast<std::size_t>(data->get_number_of_nodes());
-    if (at + count > ids.size()) return;
-    std::set<const KMDataMeshNode*> held, centres;
-    const auto take = [&](const KMDataMeshElem* e) {
-      if (!e) return;
-      const int n = e->get_number_of_nodes();
-      const SolverMesh::FrontIstrElement kind = SolverMesh::frontistr_element(e);
-      const int written = kind.reduced ? kind.nodes : n;
-      for (int k = 0; k < n; ++k)
-        if (const KMDataMeshNode* node = e->get_mesh_node(k)) (k < written ? held : centres).insert(node);
+    // The nodes the elements written without them leave out, then those of them that an
+    // element writes after all.
+    std::unordered_set<const KMDataMeshNode*> centres;
+    const auto each = [&](const auto& take) {
+      if (data->get_number_of_edges() != 0)
+        for (KMDataEdgeIteratorPtr it = data->get_edges_iterator(false); it->more();) take(it->next());
+      if (data->get_number_of_faces() != 0)
+        for (KMDataFaceIteratorPtr it = data->get_faces_iterator(false); it->more();) take(it->next());
+      if (data->get_volumes_count() > 0)
+        for (KMDataVolumeIteratorPtr it = data->get_volumes_iterator(false); it->more();) take(it->next());
     };
-    if (data->get_number_of_edges() != 0)
-      for (KMDataEdgeIteratorPtr it = data->get_edges_iterator(false); it->more();) take(it->next());
-    if (data->get_number_of_faces() != 0)
-      for (KMDataFaceIteratorPtr it = data->get_faces_iterator(false); it->more();) take(it->next());
-    if (data->get_volumes_count() > 0)
-      for (KMDataVolumeIteratorPtr it = data->get_volumes_iterator(false); it->more();) take(it->next());
-    std::size_t k = at;
-    for (KMDataNodeIteratorPtr it = data->get_nodes_iterator(false); it->more(); ++k) {
-      const KMDataMeshNode* node = it->next();
-      if (centres.count(node) && !held.count(node)) ids[k] = 0;
+    const auto written = [](const KMDataMeshElem* e) {
+      const SolverMesh::FrontIstrElement kind = SolverMesh::frontistr_element(e);
+      return kind.reduced ? kind.nodes : e->get_number_of_nodes();
+    };
+    each([&](const KMDataMeshElem* e) {
+      if (!e) return;
+      for (int k = written(e); k < e->get_number_of_nodes(); ++k)
+        if (const KMDataMeshNode* node = e->get_mesh_node(k)) centres.insert(node);
+    });
+    if (!centres.empty())
+      each([&](const KMDataMeshElem* e) {
+        if (!e || centres.empty()) return;
+        for (int k = 0, n = written(e); k < n; ++k)
+          if (const KMDataMeshNode* node = e->get_mesh_node(k)) centres.erase(node);
+      });
+    if (!centres.empty()) {
+      std::size_t k = at;
+      for (KMDataNodeIteratorPtr it = data->get_nodes_iterator(false); it->more(); ++k)
+        if (centres.count(it->next())) left.push_back({k, at + count});
     }
     at += count;
   }
+  return left;
+}
+
+/// Clears, in `ids` (solverNodeIdsOfShownMesh's order), the ids of the nodes that the FrontISTR
+/// mesh holds in no element (nodesLeftOutOfTheFrontIstrMesh).
+void clearCentresLeftOutOfTheFrontIstrMesh(const Obj::Project* project, std::vector<unsigned>& ids) {
+  for (const LeftOutNode& node : nodesLeftOutOfTheFrontIstrMesh(project))
+    if (node.partEnd <= ids.size()) ids[node.at] = 0;
 }
 
 /// Whether the solved state is one of a run of our FrontISTR program.
@@ -395,17 +422,21 @@ std::vector<unsigned> shownMeshSolverNodeIds(const Obj::Project* project) {
 }
 
 std::vector<unsigned> frontIstrUnsolvedNodeIds(const FemSolution& solution) {
-  if (solution.solvedOnAnotherMesh()) return {};
   const Obj::Project* project = solution.get_project();
+  // Asked at every set read: most meshes leave no node out, told before the mesh's print and
+  // its numbering are worked out.
+  const std::vector<LeftOutNode> left = nodesLeftOutOfTheFrontIstrMesh(project);
+  if (left.empty() || solution.solvedOnAnotherMesh()) return {};
   // The run's own numbering where known, else that of the FrontISTR mesh of the model now.
-  const kvCAE::eSolverType front = kvCAE::SOLVER_FRONTISTR;
-  const std::vector<unsigned> ids =
-      solution.solvedNodeIds().empty() ? solverNodeIdsOfShownMesh(project, &front) : solution.solvedNodeIds();
-  std::vector<unsigned> cleared = ids;
-  clearCentresLeftOutOfTheFrontIstrMesh(project, cleared);
+  std::vector<unsigned> shown;
+  if (solution.solvedNodeIds().empty()) {
+    const kvCAE::eSolverType front = kvCAE::SOLVER_FRONTISTR;
+    shown = solverNodeIdsOfShownMesh(project, &front);
+  }
+  const std::vector<unsigned>& ids = solution.solvedNodeIds().empty() ? shown : solution.solvedNodeIds();
   std::vector<unsigned> unsolved;
-  for (std::size_t k = 0; k < ids.size(); ++k)
-    if (ids[k] != 0 && cleared[k] == 0) unsolved.push_back(ids[k]);
+  for (const LeftOutNode& node : left)
+    if (node.partEnd <= ids.size() && ids[node.at] != 0) unsolved.push_back(ids[node.at]);
   return unsolved;
 }
 
