@@ -17810,4 +17810,23 @@ TEST_F(StudySolveTest, FrontIstrValuesAtNodesNoSolvedElementHoldsAreNoneForEvery
   ASSERT_TRUE(reopenedTheStudy(stored)) << errors();
   ASSERT_TRUE(solution->isSolved()) << solution->getSolvedState() << errors();
   expectNoValueAtTheCentres("reopened");
+  // The results of the reopened project exported to VTU, as VTK's reader reads them: no value at
+  // the 7 centres, the held temperature at every other point.
+  ASSERT_TRUE(readStudyResults(true)) << errors();
+  const fs::path out = femtest::freshFolder("held hexahedron reopened");
+  ASSERT_FALSE(exportedFirstSet(out, "reopened").empty());
+  const QJsonObject points =
+      femtest::runPythonJson("vtu_points.py", {QString::fromStdString((out / "reopened_00001.vtu").string())});
+  const QJsonArray t = points["TEMP"].toArray();
+  ASSERT_EQ(t.size(), 27) << QJsonDocument(points).toJson().toStdString();
+  int unsolved = 0;
+  for (int i = 0; i < t.size(); ++i) {
+    if (t[i].isNull() || std::isnan(t[i].toDouble())) {
+      ++unsolved;
+      continue;
+    }
+    EXPECT_NEAR(t[i].toDouble(), 393.15, 1e-6) << "point " << i;
+  }
+  EXPECT_EQ(unsolved, 7);
+  kvRst::GetResultHub().removeByObjId(solution->getObjectId());
 }
