@@ -5790,7 +5790,8 @@ TEST_F(StudySolveTest, BeamAndTrussPartsOfARectangleOrRoundBarBendAndStretchInCa
 // What a member part's section takes is judged by the elements its mesh holds, which the deck
 // writes as they are: a mesh made quadratic stays so when "Quadratic" is turned off until the
 // parts are meshed again, and an export writes it. A truss on those 3-node elements, which ccx
-// stretches too far, is refused; a round bar on them, which ccx takes, is written as 3-node beams.
+// stretches too far, is refused; a round bar on them, which ccx takes, is written as 3-node beams
+// and bends in ccx as slender-beam theory says.
 TEST_F(StudySolveTest, AMemberSectionIsJudgedByTheOrderOfTheElementsTheDeckWrites) {
   auto* library = newProject<Fem::ProjectCrossSection>("Sections");
   auto* section = dynamic_cast<Fem::CrossSectionObject*>(library->add_object("Fem::CrossSectionObject", "Bar"));
@@ -5816,6 +5817,19 @@ TEST_F(StudySolveTest, AMemberSectionIsJudgedByTheOrderOfTheElementsTheDeckWrite
     ASSERT_TRUE(group->isPartMeshed(member->getObjectId())) << errors();
     ASSERT_TRUE(group->getIsQuadratic());
     group->Quadratic.set_value(false);
+    // The round bar, d across, clamped at its root and pushed across at its tip by P, sinks there
+    // by P L^3 / (3 E pi d^4 / 64).
+    const double P = 100.0, d = 0.02, sink = P * L * L * L / (3 * kE * M_PI * d * d * d * d / 64);
+    if (!c.refusal) {
+      ASSERT_TRUE(clampedAtTheOrigin(member));
+      auto* tip = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Tip", member, vertexAt(member, L, 0, 0));
+      ASSERT_NE(tip, nullptr);
+      for (Obj::PropertyBCForce* f : {&tip->ForceX, &tip->ForceY, &tip->ForceZ}) {
+        f->setLoadValueType_NoEvent(kvGph::Constant);
+        f->set_value(0.0);
+      }
+      tip->ForceZ.set_value(P);
+    }
     const fs::path folder = studyFolder() / "member-order";
     markReady();
     console.errors.clear();
@@ -5832,6 +5846,16 @@ TEST_F(StudySolveTest, AMemberSectionIsJudgedByTheOrderOfTheElementsTheDeckWrite
       const std::string mesh((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
       EXPECT_NE(mesh.find("TYPE=B32"), std::string::npos) << mesh.substr(0, 2000);
       EXPECT_NE(mesh.find("SECTION=CIRC"), std::string::npos) << mesh.substr(0, 2000);
+      // ccx solves that deck: the round bar clamped at its root and pushed across at its tip
+      // sinks there as slender-beam theory says, within the 2.5 % of ccx's expanded beams.
+      ccxTest::runCcx(folder);
+      const std::vector<ccxTest::FrdBlock> results = ccxTest::readFrd(folder / "calculix_korvan.frd");
+      const ccxTest::FrdBlock* disp = ccxTest::lastBlock(results, "DISP");
+      ASSERT_NE(disp, nullptr);
+      double most = 0;
+      for (const auto& [node, u] : disp->values) most = std::max(most, u.at(2));
+      EXPECT_NEAR(most, sink, 0.025 * sink);
+      clearStudy();
     }
     fs::remove_all(folder);
     member->suppress();
