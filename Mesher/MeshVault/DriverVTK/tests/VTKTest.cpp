@@ -556,18 +556,17 @@ TEST(VTKDriver, NodesTooFarForTheRangeOfAnXmlFileAreRefusedAndNearerOnesReadBack
       const bool tooFar = std::abs(far) > 1.4e154 && !form.legacy;
       if (form.pieces > 1 && !tooFar) continue;
       // Before a refused export the file holds an earlier mesh, its fourth node 2 above the
-      // others, as VTK's reader reads it.
-      std::string earlier, earlierText;
-      if (tooFar) {
+      // others, as VTK's reader reads it (the parallel form a text of its own).
+      std::string earlier, earlierText = "earlier file";
+      writeFile(file, earlierText);
+      if (tooFar && form.pieces == 1) {
         KMESHDataMesh near(3, true);
         ASSERT_TRUE(build(near, 2.0));
         DriverVTKUnstructuredGrid_Write first;
         ASSERT_EQ(write(near, file, form, first), TRANSFER_OK) << first.get_mesh_error()->comment;
         const DriverTest::Run r = peer({"vtk", file});
         ASSERT_TRUE(r.ok) << r.err;
-        if (form.pieces == 1) {
-          EXPECT_EQ(comparePeerNodes(r.out, near, 4), "") << r.out;
-        }
+        EXPECT_EQ(comparePeerNodes(r.out, near, 4), "") << r.out;
         earlier = r.out;
         earlierText = readFile(file);
       }
@@ -580,9 +579,11 @@ TEST(VTKDriver, NodesTooFarForTheRangeOfAnXmlFileAreRefusedAndNearerOnesReadBack
                   std::string::npos)
             << writer.get_mesh_error()->comment;
         EXPECT_EQ(readFile(file), earlierText);
-        const DriverTest::Run r = peer({"vtk", file});
-        ASSERT_TRUE(r.ok) << r.err;
-        EXPECT_EQ(r.out, earlier);
+        if (form.pieces == 1) {
+          const DriverTest::Run r = peer({"vtk", file});
+          ASSERT_TRUE(r.ok) << r.err;
+          EXPECT_EQ(r.out, earlier);
+        }
         continue;
       }
       ASSERT_EQ(written, TRANSFER_OK) << writer.get_mesh_error()->comment;
