@@ -1620,7 +1620,9 @@ bool CalculiXControl::writeStepBC(unsigned s, CAESet* set, bool transient, std::
       case BC_INTERNAL_HEAT_GENERATION:
         heatLoadIgnored("internal heat generation", body->name, body->getSteps());
         ok = thermalWriter->writeInternalHeatGeneration(id, s, transient, body, out); break;
-      default: break;
+      default:
+        if (s == 1) context.warn("the body condition \"" + comment(body->name) + "\" has no CalculiX card and is left out");
+        break;
     }
     context.loadAmplitude.clear();
     if (!ok) return false;

@@ -28,6 +28,28 @@ bool finite(const std::vector<double>& values, std::size_t count) {
 /// A component as it loads: one left blank (the unset marker) carries none.
 double given(double v) { return kvUnit::isInvalidValue(v) ? 0.0 : v; }
 
+/// Why a dynamic study's card of component `c` of `bc`, which acts through the whole run at its
+/// amplitude, cannot hold the condition, empty when it can: one load step holds the component (by
+/// `holds`) and another leaves it free, where the card would hold it too, at the value of its
+/// free cell. `dof` is the component's number on the card.
+template <class Holds>
+std::string heldAndFree(const CAEBC& bc, const char* what, unsigned c, unsigned dof, Holds holds) {
+  unsigned held = 0, free = 0;
+  for (unsigned s = 1; s < bc.getNumEntries(); ++s) {
+    const BCEntry* row = bc.getBCEntry(s);
+    if (!row || c >= row->values.size()) continue;
+    if (holds(*row)) {
+      if (!held) held = s;
+    } else if (!row->isImposed(c) && !free) {
+      free = s;
+    }
+  }
+  if (!held || !free) return {};
+  return std::string("the ") + what + " \"" + comment(bc.name) + "\" holds component " + std::to_string(dof) +
+         " in load step " + std::to_string(held) + " and leaves it free in load step " + std::to_string(free) +
+         ", and its FrontISTR card holds it through the whole dynamic analysis: hold it in every load step or in none";
+}
+
 }  // namespace
 
 bool FrontCtrlStructural::groupId(unsigned id, unsigned step, unsigned& group) {
@@ -492,6 +514,16 @@ bool FrontCtrlStructural::constraint(unsigned id, bool transient, CAEBC* bc, std
     // The amplitudes carry the prescribed values of every step.
     if (values && blankStep(*bc, first, amplitudeLast, true) >= 0)
       return ctx->refuse("the displacement of condition " + std::to_string(id) + " has no value for a fixed component");
+    // Every card below holds its component through the whole run, the steps that leave it free
+    // included.
+    const char* what = bc->type == BC_FIXED_SUPPORT    ? "fixed support"
+                       : bc->type == BC_FIXED_ROTATION ? "fixed rotation"
+                                                       : "displacement";
+    for (unsigned c = first, end = last == 0 ? 6u : last; c < end; ++c)
+      if (const std::string why = heldAndFree(*bc, what, c, c - first + dofOffset,
+                                              [c](const BCEntry& row) { return row.isImposed(c); });
+          !why.empty())
+        return ctx->refuse(why);
     for (unsigned c = first; c < amplitudeLast; ++c)
       for (unsigned s = 1; s < n; ++s) {
         BCEntry* row = bc->getBCEntry(s);
@@ -566,6 +598,13 @@ bool transitCard(CcxDeckContext* ctx, const char* keyword, const char* what, uns
     return true;
   }
   const unsigned n = bc->getNumEntries();
+  // The card of a component acts through the whole run: a step that leaves it free would have it
+  // driven at the amplitude's value there (at rest, for a value of 0).
+  for (unsigned c = 0; c < 3; ++c)
+    if (const std::string why = heldAndFree(*bc, what, c, c + 1,
+                                            [c](const BCEntry& row) { return StepRowTests::prescribes(row, c); });
+        !why.empty())
+      return ctx->refuse(why);
   for (unsigned c = 0; c < 3; ++c)
     for (unsigned s = 1; s < n; ++s) {
       BCEntry* row = bc->getBCEntry(s);

@@ -300,7 +300,10 @@ bool FrontISTRControl::writeControlBCs(std::ofstream& out, CAESet* set, bool tra
       context.warn("the structural condition \"" + comment(body->name) + "\" is left out of the heat study");
       continue;
     }
-    if (!writesBodyCondition(body->type, physics)) continue;
+    if (!writesBodyCondition(body->type, physics)) {
+      context.warn("the body condition \"" + comment(body->name) + "\" has no FrontISTR card and is left out");
+      continue;
+    }
     const auto naming = context.units.about("the body condition \"" + comment(body->name) + "\"");
     bool ok = true;
     switch (body->type) {

@@ -38,11 +38,8 @@ void hideSymbols(Obj::PropertyVectorList& list) {
   list.setStatus(Obj::Property::Hidden, true);
 }
 
-/// The study of the condition's FEM project, or null.
-FemStudy* studyOf(const FemConditionBase& condition) {
-  auto* fem = dynamic_cast<ProjectFem*>(condition.get_project());
-  return fem ? dynamic_cast<FemStudy*>(fem->getStudy()) : nullptr;
-}
+/// The study the condition is filed in (the project's while it is being made), or null.
+FemStudy* studyOf(const FemConditionBase& condition) { return condition.getOwnStudy(); }
 
 }  // namespace
 

@@ -140,15 +140,21 @@ void FemConditionBase::on_changed(const Obj::Property* property) {
   Obj::ProjectObject::on_changed(property);
 }
 
-FemStudySettings* FemConditionBase::getStudySettings() const {
+FemStudy* FemConditionBase::getOwnStudy() const {
+  // The study the condition is filed in; one not filed yet (being made) takes the project's.
   auto* project = dynamic_cast<ProjectFem*>(get_project());
-  auto* study = project ? dynamic_cast<FemStudy*>(project->getStudy()) : nullptr;
+  if (!project) return nullptr;
+  if (auto* study = dynamic_cast<FemStudy*>(getParent())) return study;
+  return dynamic_cast<FemStudy*>(project->getStudy());
+}
+
+FemStudySettings* FemConditionBase::getStudySettings() const {
+  FemStudy* study = getOwnStudy();
   return study ? study->getSettings() : nullptr;
 }
 
 double FemConditionBase::getInitialTemperatureValue() const {
-  auto* project = dynamic_cast<ProjectFem*>(get_project());
-  auto* study = project ? dynamic_cast<FemStudy*>(project->getStudy()) : nullptr;
+  FemStudy* study = getOwnStudy();
   return study ? study->getInitialTemperatureValue() : 0.0;
 }
 

@@ -23,6 +23,7 @@ class PropertyCoupleSub;
 
 namespace Fem {
 
+class FemStudy;
 class FemStudySettings;
 
 /// The base of every condition of a study and of the scoped mesh controls: how the object is
@@ -86,6 +87,8 @@ class FemConditionBase : public Obj::ProjectObject {
 
   void updatePropertyVisibility();
   /// The settings of the FEM project's study, or null.
+  /// The study the condition is filed in, else (while it is being made) the project's.
+  FemStudy* getOwnStudy() const;
   FemStudySettings* getStudySettings() const;
   double getInitialTemperatureValue() const;
 

@@ -182,9 +182,9 @@ std::string FemProbeObject::getResultTimeFreq() const {
   // A number of no set picks none (-1 here), where a larger one was cut to its low bits.
   const long set = pickedSet(SetNumber.get_value()) == 0xFFFFFFFFu ? -1L : SetNumber.get_value();
   // A CalculiX run keeps no modal log: the set of each of its modes carries the mode's frequency
-  // as its time; the set of another step of the run (a static preload) its time.
-  const bool calculixMode = state == kvCAE::SOLVED_CALCULIX && picksByFrequency(get_project(), state) &&
-                            set >= 0 && isFrequencyModeSet(solution, unsigned(set));
+  // as its time; the set of another step of the run (a static preload) its time. The modes of a
+  // frequency step among the steps of a static study are modes as well.
+  const bool calculixMode = state == kvCAE::SOLVED_CALCULIX && set >= 0 && isFrequencyModeSet(solution, unsigned(set));
   const bool modal = ResultBy.get_value() == 1 ? picksByFrequency(get_project(), state) : state == 12 || calculixMode;
   double v = 0.0;
   if (ResultBy.get_value() == 0) {

@@ -280,17 +280,23 @@ std::string FemResultObject::getResultTimeFreq() const {
   const int state = solution ? solution->getRunSolvedState() : getSolvedState();
   // A CalculiX run keeps no modal log: the set of each of its modes carries the mode's frequency,
   // in hertz, as its time; the set of another step of the run (a static preload) its time.
-  const bool calculixMode = state == kvCAE::SOLVED_CALCULIX && picksByFrequency(get_project(), state) &&
-                            (ResultBy.get_value() == 1 || isFrequencyModeSet(getFemSolution(), getResultSetNumber()));
+  const bool picksModes = picksByFrequency(get_project(), state);
+  const bool modeSet = state == kvCAE::SOLVED_CALCULIX && isFrequencyModeSet(getFemSolution(), getResultSetNumber());
+  const bool calculixMode = state == kvCAE::SOLVED_CALCULIX && picksModes && (ResultBy.get_value() == 1 || modeSet);
+  // The modes of a frequency step among the load steps of another study (static steps before and
+  // after it) are modes too: their sets carry frequencies, not times of the study.
+  const bool stepModes = ResultBy.get_value() == 0 && modeSet && !picksModes;
   // The sets of a Palace driven run are the frequencies of its sweep.
   const bool sweep = state == kvCAE::SOLVED_PALACE_DRIVEN;
   const bool modal =
-      ResultBy.get_value() == 1 ? picksByFrequency(get_project(), state) : state == 12 || calculixMode || sweep;
+      ResultBy.get_value() == 1 ? picksModes : state == 12 || calculixMode || sweep || stepModes;
   double v = 0.0;
   // Picked by time or frequency, the legend names the set shown: its own time or frequency, in
   // seconds or hertz, where the run gives one, and not the value typed, which picks the closest
-  // set (a mode at 12.5 Hz was named "Frequency: 20 Hz" when 20 Hz was typed).
-  const bool ownUnits = ResultBy.get_value() == 1 && resultProjectKind(get_project()) == ResultProjectKind::Fem &&
+  // set (a mode at 12.5 Hz was named "Frequency: 20 Hz" when 20 Hz was typed). So does a mode's
+  // set of another study picked by its number: by its frequency in hertz.
+  const bool ownUnits = (ResultBy.get_value() == 1 || stepModes) &&
+                        resultProjectKind(get_project()) == ResultProjectKind::Fem &&
                         setTimeOrFrequency(getFemSolution(), getResultSetNumber(), modal, v);
   if (ownUnits) {
     // v is the set's own time or frequency.

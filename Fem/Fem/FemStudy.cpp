@@ -314,6 +314,10 @@ void FemStudy::on_changed(const Obj::Property* property) {
     }
     auto* project = dynamic_cast<ProjectFem*>(get_project());
     if (project && !project->isRestoring()) {
+      // A condition is made before it is filed in a study, its step table then holding the
+      // project's key study's steps: filed in another study, it takes this study's end times,
+      // as a change of the steps gives them to the conditions already filed.
+      if (const std::vector<double> endTimes = getEndTimes(); !endTimes.empty()) updateEndTimesForBCs(endTimes);
       setDirty(true);
       project->setSpecificObjectState(Obj::SolutionGroupType, Interface::Obsolete);
     }

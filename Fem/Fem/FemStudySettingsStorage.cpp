@@ -219,9 +219,12 @@ void FemStudySettings::resume(Hdf5FileReader& reader, const std::string& path) {
   const auto tolerance = positive;
   const std::vector<int> definedBy = intList("DefinedBy", H::_iDefinedBy, within(0, enumCount(DefinedByEnums) - 1));
   const std::vector<int> substeps = intList("NumberOfSubsteps", H::_iNumSubsteps, substepCount);
-  resumeCount(group, "InitialSubsteps", InitialSubsteps, Label.get_value());
-  resumeCount(group, "MinimumSubsteps", MinimumSubsteps, Label.get_value());
-  resumeCount(group, "MaximumSubsteps", MaximumSubsteps, Label.get_value());
+  // An edit keeps the substep counts within their range; one outside it would be shown and used
+  // as stored, and one of 0 or less stops every solve as no valid substep setting.
+  for (auto [name, property] : {std::pair{"InitialSubsteps", &InitialSubsteps},
+                                std::pair{"MinimumSubsteps", &MinimumSubsteps},
+                                std::pair{"MaximumSubsteps", &MaximumSubsteps}})
+    resumeCount(group, name, *property, Label.get_value(), substepsRange.LowerBound, substepsRange.UpperBound);
   const std::vector<double> timeSteps = doubleList("TimeStep", H::_dTimeStep, positive);
   resumeNumber(group, "InitialTimeStep", InitialTimeStep, Label.get_value(), StoredNumber::Positive);
   resumeNumber(group, "MinimumTimeStep", MinimumTimeStep, Label.get_value(), StoredNumber::Positive);

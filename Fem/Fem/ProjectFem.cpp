@@ -511,8 +511,19 @@ void ProjectFem::resume(Hdf5FileReader& reader, const std::string& path) {
   Obj::Project::resume(reader, path);
   for (Slot& slot : keySlots) {
     if (slot.id == 0) {
-      if (slot.required)
+      if (slot.required) {
         warn("The FEM project '" + getInternalName() + "' names no object for \"" + slot.attribute + "\".");
+        continue;
+      }
+      // A project may go without connections or coordinate systems; one that holds them and
+      // names them not has lost them as its own (the decks are written without them).
+      for (const Obj::ProjectObject* object : get_objects()) {
+        if (object->getParent() || !isOfClass(object, slot.className)) continue;
+        warn("The FEM project '" + getInternalName() + "' names no object for \"" + slot.attribute +
+             "\", while it holds the " + slot.className + " '" + object->Label.get_value() +
+             "', which is no longer its own.");
+        break;
+      }
       continue;
     }
     Obj::ProjectObject* object = get_object(slot.id);

@@ -121,21 +121,27 @@ bool cutBeforeNonFinite(std::vector<double>& values, const char* name, const std
 }
 
 void keepCountWithinAnInt(Obj::PropertyInteger& property, long held, const char* name, const std::string& owner,
-                          long least) {
+                          long least, long most) {
   const long stored = property.get_value();
-  if (FemUtilities::countFitsAnInt(stored) && stored >= least) return;
+  const bool fits = FemUtilities::countFitsAnInt(stored);
+  if (fits && stored >= least && stored <= most) return;
   property.set_value_no_event(held);
-  Viraz::MsgConsoleSingleton::Instance().Warning(
-      "Warning: '%s' stores %ld as \"%s\", a count beyond the whole numbers the solvers take; it keeps %ld.\n",
-      owner.c_str(), stored, name, held);
+  if (fits && least > std::numeric_limits<int>::min() && most < std::numeric_limits<int>::max())
+    Viraz::MsgConsoleSingleton::Instance().Warning(
+        "Warning: '%s' stores %ld as \"%s\", outside the range %ld to %ld it takes; it keeps %ld.\n",
+        owner.c_str(), stored, name, least, most, held);
+  else
+    Viraz::MsgConsoleSingleton::Instance().Warning(
+        "Warning: '%s' stores %ld as \"%s\", a count beyond the whole numbers the solvers take; it keeps %ld.\n",
+        owner.c_str(), stored, name, held);
 }
 
 void resumeCount(const Hdf5Group* group, const char* name, Obj::PropertyInteger& property, const std::string& owner,
-                 long least) {
+                 long least, long most) {
   if (!group) return;
   const long held = property.get_value();
   Obj::ApplicationDPImporter::resumeAttribute(group, name, property, false);
-  keepCountWithinAnInt(property, held, name, owner, least);
+  keepCountWithinAnInt(property, held, name, owner, least, most);
 }
 
 void resumeChoice(const Hdf5Group* group, const char* name, Obj::PropertyEnumType& property, const std::string& owner) {

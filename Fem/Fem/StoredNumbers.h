@@ -64,14 +64,16 @@ bool resumeComponents(const Hdf5Group* group, const char* valuesName, const char
 bool cutBeforeNonFinite(std::vector<double>& values, const char* name, const std::string& owner);
 
 /// A stored count as the lenient reader takes it, where one beyond an int (which the decks take
-/// it as), or below `least`, is passed over with a warning and the property keeps its value.
+/// it as), or outside `least` to `most` (the range an edit keeps it in), is passed over with a
+/// warning and the property keeps its value.
 void resumeCount(const Hdf5Group* group, const char* name, Obj::PropertyInteger& property, const std::string& owner,
-                 long least = std::numeric_limits<int>::min());
+                 long least = std::numeric_limits<int>::min(), long most = std::numeric_limits<int>::max());
 
 /// The check of resumeCount after a reader of its own has put the stored count `name` into
-/// `property`: one beyond an int, or below `least`, goes back to `held`, with the warning.
+/// `property`: one beyond an int, or outside `least` to `most`, goes back to `held`, with the
+/// warning.
 void keepCountWithinAnInt(Obj::PropertyInteger& property, long held, const char* name, const std::string& owner,
-                          long least = std::numeric_limits<int>::min());
+                          long least = std::numeric_limits<int>::min(), long most = std::numeric_limits<int>::max());
 
 /// The stored index of a choice: one of another type than an integer, or outside the
 /// property's list, leaves the property as it is, with a warning. A missing attribute is read

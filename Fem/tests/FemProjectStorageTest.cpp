@@ -10,12 +10,14 @@
 #include <hdf5.h>
 
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <json/json.h>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <map>
 #include <sstream>
@@ -528,6 +530,55 @@ TEST_F(FemStorageTest, MissingOrWrongKeyIdsRestoreEveryObjectWithWarnings) {
   }
   EXPECT_TRUE(missing);
   EXPECT_TRUE(wrong);
+}
+
+// The connections and the coordinate systems are key objects a project may go without, so a
+// file may name none. One that holds them and names them not (the id left out, or stored as
+// what is no id) opened without a word, its contacts and systems then no longer the project's
+// and the decks written without them; a warning now says so. A project without them opens quietly.
+TEST_F(FemStorageTest, ConnectionsAndCoordinateSystemsTheFileNamesNotAreWarnedOf) {
+  auto* connections = dynamic_cast<Fem::FemConnections*>(fem->add_object("Fem::FemConnections", "Connections"));
+  connections->addObject(fem->add_object("Fem::FemContact", "Contact"));
+  Obj::ProjectObject* systems = fem->add_object("Fem::FemCoordinateSystems", "Coordinate Systems");
+  fem->setKeyObjects(geometry, systems, mesh, connections, study, solution);
+  const std::string plain = folder + "/plain.kvdb";
+  ASSERT_TRUE(saveAs(file));
+  const struct {
+    const char* attribute;
+    std::function<void(FileEdit&, const std::string&)> damage;
+    const char* label;
+  } cases[] = {
+      {"IDConnections", [](FileEdit& e, const std::string& at) { e.removeAttribute(at, "IDConnections"); }, "Connections"},
+      {"IDCoordSys", [](FileEdit& e, const std::string& at) { e.setText(at, "IDCoordSys", "three"); },
+       "Coordinate Systems"},
+      {"IDConnections", [](FileEdit& e, const std::string& at) { e.setDoubles(at, "IDConnections", {0.5, 2.0}); },
+       "Connections"},
+  };
+  const std::string at = projectPath();
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.attribute + std::to_string(++n));
+    const std::string damaged = folder + "/damaged" + std::to_string(n) + ".kvdb";
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(file), QString::fromStdString(damaged)));
+    {
+      FileEdit edit(damaged);
+      c.damage(edit, at);
+    }
+    femtest::ConsoleCapture console;
+    ASSERT_TRUE(reopen(damaged));
+    const bool warned = std::any_of(console.warnings.begin(), console.warnings.end(), [&](const std::string& w) {
+      return w.find(std::string("names no object for \"") + c.attribute + "\"") != std::string::npos &&
+             w.find(std::string("'") + c.label + "'") != std::string::npos;
+    });
+    EXPECT_TRUE(warned) << console.transcript() << (console.warnings.empty() ? "" : console.warnings.front());
+  }
+  // Without them nothing is said.
+  Obj::Application::_pcSingleton->close_all_projects();
+  fem = newFemProject("Fem");
+  ASSERT_TRUE(saveAs(plain));
+  femtest::ConsoleCapture console;
+  ASSERT_TRUE(reopen(plain));
+  EXPECT_TRUE(console.warnings.empty()) << console.warnings.front();
 }
 
 TEST_F(FemStorageTest, ForeignDuplicateAndUnknownMembersAreLeftOutWithWarnings) {

@@ -475,7 +475,7 @@ TEST_F(ResultObjectTest, TheLegendGivesModalFrequenciesInHertz) {
 
 // A CalculiX modal run keeps no modal log: each mode's set carries the mode's frequency, in
 // hertz, as its time. The legend of a mode's set names it as a frequency in hertz, in every unit
-// system; a static run's set keeps its time.
+// system, also where the mode is of a frequency step among a static study's steps.
 TEST_F(ResultObjectTest, TheLegendOfACalculiXModeGivesItsFrequency) {
   Fem::FemRstDeformation* r = calculixModesOfTwoSets();
   ASSERT_NE(r, nullptr);
@@ -488,7 +488,7 @@ TEST_F(ResultObjectTest, TheLegendOfACalculiXModeGivesItsFrequency) {
       r->SetIsEvaluated(true);
       r->setResultTableDirty();
       r->loadGphEditorDataIfNeed();
-      EXPECT_EQ(r->getResultTimeFreq(), analysis == 2 ? "Frequency: 31 Hz" : "Time: 31");
+      EXPECT_EQ(r->getResultTimeFreq(), "Frequency: 31 Hz");
     }
   }
 }
@@ -524,7 +524,7 @@ TEST_F(ResultObjectTest, TheLegendOfAPalaceDrivenSetGivesItsFrequency) {
 // The table of a CalculiX modal run lists its modes by frequency: the column beside the set is a
 // frequency in the project's unit (MHz and GHz in the time-scaled systems), not a time in
 // seconds, and the legend still gives the mode's frequency in hertz; a static run's column stays
-// its sets' times.
+// its sets' times, and its legend too gives a mode's set by its frequency.
 TEST_F(ResultObjectTest, TheTableOfACalculiXModalRunGivesItsModesFrequencies) {
   Fem::FemRstDeformation* r = calculixModesOfTwoSets();
   ASSERT_NE(r, nullptr);
@@ -546,7 +546,7 @@ TEST_F(ResultObjectTest, TheTableOfACalculiXModalRunGivesItsModesFrequencies) {
       const double factor = analysis == 2 ? sys.perHertz : 1.0;  // the time column holds seconds
       for (int m = 1; m <= 2; ++m)
         EXPECT_NEAR(cell(table, m, 1), kModeHertz[m - 1] * factor, 1e-12 * kModeHertz[m - 1] * factor) << m;
-      EXPECT_EQ(r->getResultTimeFreq(), analysis == 2 ? "Frequency: 31 Hz" : "Time: 31");
+      EXPECT_EQ(r->getResultTimeFreq(), "Frequency: 31 Hz");
     }
   }
 }
@@ -617,6 +617,51 @@ TEST_F(ResultObjectTest, AModalRunsPreloadIsNoFrequencyInItsTableOrLegend) {
   };
   EXPECT_EQ(legendOf(1), "Time: 1");
   EXPECT_EQ(legendOf(3), "Frequency: 31 Hz");
+}
+
+// A CalculiX run of a static study whose second and fourth load steps are frequency steps: sets 1
+// and 3 are static steps' at 1 s and 3 s, sets 2 and 4 modes at 12.5 and 31 Hz, each carrying its
+// frequency as its time. By set number a result's and a probe's legend give each mode's frequency
+// and each static set's time, in every unit system. The modes were told as "Time: 12.5" and
+// "Time: 31", seconds the study never reaches.
+TEST_F(ResultObjectTest, TheModesOfAFrequencyStepInAStaticStudyAreToldByTheirFrequencies) {
+  kvRst::CResultHub& hub = kvRst::GetResultHub();
+  const unsigned int id = solution->getObjectId();
+  hub.createResultObjectIfNeed(id, kvRst::RESULT_OBJECT_SOLUTION);
+  kvRst::ResultObject* results = hub.getResultObject(id);
+  const double at[] = {1.0, kModeHertz[0], 3.0, kModeHertz[1]};
+  for (unsigned int s = 1; s <= 4; ++s) {
+    hub.set_nodal_solution(id, s, "U", {0.0, double(s)}, 1);
+    results->set_log_timefreq(s, at[s - 1]);
+    results->set_log_eigen(s, s % 2 == 0 ? kvRst::EIGEN_FREQUENCY : kvRst::EIGEN_NONE);
+  }
+  solution->SetSolvedState(28);
+  fem->AnalysisType.set_value_no_event(0L);  // static
+  auto* r = add<Fem::FemRstDeformation>("Fem::FemRstDeformation");
+  auto* probe = add<Fem::FemProbeObject>("Fem::FemProbeReactionForce", "Probe");
+  ASSERT_TRUE(r && probe);
+  r->Type.set_value(0L);
+  r->ResultBy.set_value_no_event(0);
+  const char* const legends[] = {"Time: 1", "Frequency: 12.5 Hz", "Time: 3", "Frequency: 31 Hz"};
+  const char* const probeLegends[] = {"Time: 1", "Frequency: 12.5", "Time: 3", "Frequency: 31"};
+  for (const kvUnit::UnitSystemType system :
+       {kvUnit::SI_UNITS, kvUnit::NMMTON_STANDARD, kvUnit::CGS_MICROSEC, kvUnit::NMM_NANOSEC}) {
+    SCOPED_TRACE(int(system));
+    units->systems.system = system;
+    solution->setDeckUnitSystem(int(system));
+    kvGph::EditorCoreData* table = femstand::reloadedTable(*r);
+    ASSERT_EQ(table->rowCount(), 5);
+    EXPECT_EQ(table->getQuantityByColumn(1), kvUnit::kvqTime);
+    for (int s = 1; s <= 4; ++s) {
+      SCOPED_TRACE(s);
+      EXPECT_TRUE(defined(table, s, 0));
+      EXPECT_DOUBLE_EQ(cell(table, s, 1), at[s - 1]);
+      r->SetNumber.set_value(long(s));
+      EXPECT_EQ(r->getResultTimeFreq(), legends[s - 1]);
+      probe->SetNumber.set_value(long(s));
+      EXPECT_EQ(probe->getResultTimeFreq(), probeLegends[s - 1]);
+    }
+  }
 }
 
 // A FrontISTR run's log gives its set times in seconds; the solution's table shows them in the

@@ -1136,6 +1136,53 @@ TEST_F(SettingsFileTest, StoredCountsBeyondAnIntAreNotTaken) {
   EXPECT_EQ(again->LinearIterations.get_value(), 2147483647L);
 }
 
+// An edit keeps the initial, minimum and maximum substep counts from 1 to 100000; a stored count
+// outside that range within an int (a damaged or hand-edited file) came back as it was: one above
+// 100000 was used, and one of 0 or less stopped every solve with no word of which value. Such a
+// count is passed over with a warning naming it and the settings keep their own; the bounds come
+// back.
+TEST_F(SettingsFileTest, StoredSubstepCountsOutsideTheirRangeAreNotTaken) {
+  const FemStudySettings fresh;
+  const struct {
+    const char* what;
+    std::vector<std::pair<const char*, long>> stored;
+    bool taken;
+  } cases[] = {
+      {"outside the range",
+       {{"InitialSubsteps", 0L}, {"MinimumSubsteps", -3L}, {"MaximumSubsteps", 100001L}},
+       false},
+      {"the bounds", {{"InitialSubsteps", 1L}, {"MinimumSubsteps", 1L}, {"MaximumSubsteps", 100000L}}, true},
+  };
+  // Each file is saved from the fixture's project before any is reopened.
+  std::vector<std::string> files;
+  for (const auto& c : cases) {
+    files.push_back(scratch(std::string("substeps ") + (c.taken ? "taken" : "refused")) + "/model.kvdb");
+    ASSERT_TRUE(saveAs(files.back()));
+    editSettings(files.back(), [&](hid_t g) {
+      for (const auto& [name, value] : c.stored) {
+        H5Adelete(g, name);
+        EXPECT_TRUE(HdfUtilities::writeAttribute(g, std::string(name), value)) << name;
+      }
+    });
+  }
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const auto& c = cases[i];
+    SCOPED_TRACE(c.what);
+    femtest::ConsoleCapture console;
+    FemStudySettings* back = reopened(files[i]);
+    ASSERT_NE(back, nullptr);
+    const Obj::PropertyIntegerRange* read[] = {&back->InitialSubsteps, &back->MinimumSubsteps, &back->MaximumSubsteps};
+    const Obj::PropertyIntegerRange* own[] = {&fresh.InitialSubsteps, &fresh.MinimumSubsteps, &fresh.MaximumSubsteps};
+    for (std::size_t k = 0; k < 3; ++k)
+      EXPECT_EQ(read[k]->get_value(), c.taken ? c.stored[k].second : own[k]->get_value()) << c.stored[k].first;
+    if (c.taken) {
+      for (const std::string& w : console.warnings) EXPECT_EQ(w.find("Substeps"), std::string::npos) << w;
+    } else {
+      femtest::expectEachStoredCountWarned(console, c.stored);
+    }
+  }
+}
+
 // The multigrid levels and the lowest residual reach the SU2 deck as an unsigned and an int: a
 // stored level count of 4294967297 went out as MGLEVEL= 1, one of -3 as 0, and a residual
 // exponent of -4294967302 as -6. Such values are passed over with a warning naming them.

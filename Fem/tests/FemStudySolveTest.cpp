@@ -74,6 +74,7 @@
 #include "Fem/FemContact.h"
 #include "Fem/FemInitialConditions.h"
 #include "Fem/FemMeshInflation.h"
+#include "Fem/FemMeshSizing.h"
 #include "Fem/FemModelHelperBase.h"
 #include "Fem/FemProbeObject.h"
 #include "Fem/FemResultSupport.h"
@@ -293,7 +294,61 @@ class StudySolveTest : public MeshGroupTest {
     MeshGroupTest::TearDown();
   }
 
-  /// A deformation result and a reaction-force probe of the solution.
+  /// A box 0.5 x 0.5 x 2 on rollers pulled on its top, with a deformation result along Z ("Rise")
+  /// and a reaction-force probe along Z on its base ("Probe") in the solution, solved by ccx in
+  /// three load steps and its three sets read; `frd` the result file. Null members with a failure.
+  struct PulledRun {
+    Fem::FemRstDeformation* rise = nullptr;
+    Fem::FemProbeObject* probe = nullptr;
+    QString frd;
+  };
+  /// The last result and the last probe among the solution's members (null where none).
+  std::pair<Fem::FemResultObject*, Fem::FemProbeObject*> resultAndProbeOfSolution() const {
+    std::pair<Fem::FemResultObject*, Fem::FemProbeObject*> found{nullptr, nullptr};
+    for (Obj::ProjectObject* member : solution->Member.get_values()) {
+      if (auto* r = dynamic_cast<Fem::FemResultObject*>(member)) found.first = r;
+      if (auto* p = dynamic_cast<Fem::FemProbeObject*>(member)) found.second = p;
+    }
+    return found;
+  }
+  PulledRun solvedPulledBoxWithResultAndProbe() {
+    PulledRun run;
+    const double a = 0.5, L = 2.0, F = 1000.0;
+    useSystem(1);
+    settings->NumberOfSteps.set_value(3L);
+    Fem::FemPart* box = meshedBox(a, a, L, 0.5);
+    if (HasFailure()) return run;
+    rollersAndTopPull(box, L, F);
+    auto* rise = dynamic_cast<Fem::FemRstDeformation*>(project->add_object("Fem::FemRstDeformation", "Rise"));
+    auto* probe = dynamic_cast<Fem::FemProbeObject*>(project->add_object("Fem::FemProbeReactionForce", "Probe"));
+    if (!rise || !probe) {
+      ADD_FAILURE() << "no result or probe";
+      return run;
+    }
+    solution->Member.add_value(rise);
+    rise->setParent(solution);
+    rise->Type.set_value(2L);  // deformation Z
+    solution->Member.add_value(probe);
+    probe->setParent(solution);
+    probe->Type.set_value(2L);  // Z
+    probe->Geometry.set_values_no_event({box}, {faceAt(box, 2, 0.0)});
+    markReady();
+    solution->solve();
+    if (solution->getSolvedState() != 28) {
+      ADD_FAILURE() << "not solved: " << errors();
+      return run;
+    }
+    const QString frd = QString::fromStdString((studyFolder() / "calculix_korvan.frd").string());
+    for (unsigned set = 1; set <= 3; ++set)
+      if (!solution->read_result_from_file(kvRst::RST_CALCULIX, frd, set)) {
+        ADD_FAILURE() << "set " << set << " not read";
+        return run;
+      }
+    run.rise = rise;
+    run.probe = probe;
+    run.frd = frd;
+    return run;
+  }
   /// Copies the study folder's run to a fresh folder of the name and reads it back from there:
   /// in this project, then once the case of the solve is gone (a project not solved here),
   /// checking each reading with `expect` (told whether the case is there).
@@ -5113,28 +5168,8 @@ TEST_F(StudySolveTest, ResultsReadAfterReopeningAreTheSolvedOnesInTheSystemsUnit
 // not evaluated, the result's table lists the new run's sets only and the hub holds no set 3, also
 // once the project is saved and opened again.
 TEST_F(StudySolveTest, AResolveWithFewerStepsLeavesNoStepOfTheRunBefore) {
-  const double a = 0.5, L = 2.0, F = 1000.0;
-  useSystem(1);
-  settings->NumberOfSteps.set_value(3L);
-  Fem::FemPart* box = meshedBox(a, a, L, 0.5);
-  ASSERT_FALSE(HasFailure());
-  rollersAndTopPull(box, L, F);
-  auto* rise = dynamic_cast<Fem::FemRstDeformation*>(project->add_object("Fem::FemRstDeformation", "Rise"));
-  ASSERT_NE(rise, nullptr);
-  solution->Member.add_value(rise);
-  rise->setParent(solution);
-  rise->Type.set_value(2L);  // deformation Z
-  auto* probe = dynamic_cast<Fem::FemProbeObject*>(project->add_object("Fem::FemProbeReactionForce", "Probe"));
-  ASSERT_NE(probe, nullptr);
-  solution->Member.add_value(probe);
-  probe->setParent(solution);
-  probe->Type.set_value(2L);  // Z
-  probe->Geometry.set_values_no_event({box}, {faceAt(box, 2, 0.0)});
-  markReady();
-  solution->solve();
-  ASSERT_EQ(solution->getSolvedState(), 28) << errors();
-  const QString frd = QString::fromStdString((studyFolder() / "calculix_korvan.frd").string());
-  for (unsigned set = 1; set <= 3; ++set) ASSERT_TRUE(solution->read_result_from_file(kvRst::RST_CALCULIX, frd, set));
+  const auto [rise, probe, frd] = solvedPulledBoxWithResultAndProbe();
+  ASSERT_TRUE(rise && probe);
   rise->SetNumber.set_value(3L);
   probe->SetNumber.set_value(3L);
   rise->SetIsEvaluated(true);
@@ -5180,12 +5215,7 @@ TEST_F(StudySolveTest, AResolveWithFewerStepsLeavesNoStepOfTheRunBefore) {
   solution = dynamic_cast<Fem::FemSolution*>(project->getSolution());
   ASSERT_NE(solution, nullptr);
   EXPECT_EQ(solution->getSolvedState(), 28);
-  Fem::FemResultObject* r = nullptr;
-  Fem::FemProbeObject* p = nullptr;
-  for (Obj::ProjectObject* member : solution->Member.get_values()) {
-    if (auto* found = dynamic_cast<Fem::FemResultObject*>(member)) r = found;
-    if (auto* found = dynamic_cast<Fem::FemProbeObject*>(member)) p = found;
-  }
+  const auto [r, p] = resultAndProbeOfSolution();
   ASSERT_TRUE(r && p);
   expectOneStep(solution, r, p);
 }
@@ -17853,4 +17883,175 @@ TEST_F(StudySolveTest, FrontIstrValuesAtNodesNoSolvedElementHoldsAreNoneForEvery
   }
   EXPECT_EQ(unsolved, 7);
   kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+}
+
+namespace {
+
+/// The whole of a project file as h5dump lists it (groups, attributes, datasets), without its
+/// first line, which names the file.
+std::string wholeDumpOf(const std::string& file) {
+  std::istringstream in(femstand::h5dump({QString::fromStdString(file)}));
+  std::string line, text;
+  std::getline(in, line);
+  while (std::getline(in, line)) text += line + "\n";
+  return text;
+}
+
+/// A deck file's text without the line that dates it ("** translator on …").
+std::string undatedDeck(const fs::path& file) {
+  std::istringstream in(femtest::fileText(file.string()));
+  std::string line, text;
+  while (std::getline(in, line))
+    if (line.rfind("** translator on ", 0) != 0) text += line + "\n";
+  return text;
+}
+
+}  // namespace
+
+class StudyRoundTripTest : public StudySolveTest {
+ protected:
+  /// Writes the CalculiX deck, saves the project, opens it again, lets `showAgain` show its
+  /// results again, saves it under another name and writes the deck again: the two files are the
+  /// same to h5dump and the two decks the same but for the line that dates them. The first deck
+  /// holds each of `cards` (in any case).
+  void expectTheSameFileAndDeckAgain(const std::function<void()>& showAgain, const std::vector<std::string>& cards = {}) {
+    const fs::path decks = fs::path(application) / "decks";
+    fs::create_directories(decks / "before");
+    fs::create_directories(decks / "after");
+    markReady();
+    ASSERT_TRUE(solution->exportCalculiXSolverScripts(QString::fromStdString((decks / "before").string()))) << errors();
+    const std::string deck = femtest::fileText((decks / "before" / "calculix_korvan.inp").string());
+    const QString upper = QString::fromStdString(deck).toUpper();
+    for (const std::string& card : cards)
+      EXPECT_TRUE(upper.contains(QString::fromStdString(card).toUpper())) << card << "\n" << deck;
+    const std::string first = application + "/first.kvdb", second = application + "/second.kvdb";
+    ASSERT_TRUE(saveAs(first));
+    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+    ASSERT_TRUE(reopenedTheStudy(first)) << errors();
+    showAgain();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(saveAs(second));
+    EXPECT_EQ(wholeDumpOf(first), wholeDumpOf(second));
+
+    markReady();
+    ASSERT_TRUE(solution->exportCalculiXSolverScripts(QString::fromStdString((decks / "after").string()))) << errors();
+    std::set<std::string> names;
+    for (const char* side : {"before", "after"})
+      for (const auto& entry : fs::directory_iterator(decks / side)) names.insert(entry.path().filename().string());
+    ASSERT_FALSE(names.empty());
+    for (const std::string& name : names) {
+      SCOPED_TRACE(name);
+      EXPECT_TRUE(fs::exists(decks / "before" / name) && fs::exists(decks / "after" / name));
+      EXPECT_EQ(undatedDeck(decks / "before" / name), undatedDeck(decks / "after" / name));
+    }
+  }
+};
+
+// A pulled box of three load steps solved by ccx, a result and a probe shown at step 2: the
+// reopened solution is solved, its result and probe show the same times once shown again, and the
+// file saved again and the deck are those of before.
+TEST_F(StudyRoundTripTest, ASolvedProjectSavedOpenedAndSavedAgainGivesTheSameFileAndDeck) {
+  const auto [rise, probe, frd] = solvedPulledBoxWithResultAndProbe();
+  ASSERT_TRUE(rise && probe);
+  rise->SetNumber.set_value(2L);
+  probe->SetNumber.set_value(2L);
+  rise->SetIsEvaluated(true);
+  probe->SetIsEvaluated(true);
+  rise->loadGphEditorDataIfNeed();
+  const std::string shown = rise->getResultTimeFreq(), probed = probe->getResultTimeFreq();
+  expectTheSameFileAndDeckAgain([&] {
+    EXPECT_EQ(solution->getSolvedState(), 28);
+    const auto [r, p] = resultAndProbeOfSolution();
+    ASSERT_TRUE(r && p);
+    EXPECT_EQ(r->SetNumber.get_value(), 2L);
+    EXPECT_EQ(p->SetNumber.get_value(), 2L);
+    // Shown as the user shows them after opening the project: the sets read, both evaluated.
+    for (unsigned set = 1; set <= 3; ++set) ASSERT_TRUE(solution->read_result_from_file(kvRst::RST_CALCULIX, frd, set));
+    r->SetIsEvaluated(true);
+    p->SetIsEvaluated(true);
+    r->loadGphEditorDataIfNeed();
+    EXPECT_EQ(r->getResultTimeFreq(), shown);
+    EXPECT_EQ(p->getResultTimeFreq(), probed);
+  });
+}
+
+// Two boxes in frictional contact, one of a material of the user's own, the other of the
+// library's steel: the file saved again and the deck are those of before.
+TEST_F(StudyRoundTripTest, AContactProjectSavedOpenedAndSavedAgainGivesTheSameFileAndDeck) {
+  const auto [a, b, topOfA, baseOfB, contact] = touchingBoxes();
+  ASSERT_TRUE(contact && !HasFailure());
+  contact->ContactType.set_value(2L);
+  contact->MasterGeometry.set_values_no_event({b}, {baseOfB});
+  contact->TargetGeometry.set_values_no_event({a}, {topOfA});
+  Fem::MaterialObject* own = addElasticMaterial("My alloy", 7e10, 0.33, 2700.0);
+  ASSERT_NE(own, nullptr);
+  b->Material.set_valueId_no_event(own->getObjectId());
+  a->Material.set_valueId_no_event(steel->getObjectId());
+  expectTheSameFileAndDeckAgain([] {}, {"*Contact Pair", "** My alloy"});
+}
+
+// A box pulled by a load of its step table over five steps and meshed finer on its top by a
+// sizing control, beside an imported cylinder (the file keeps its shape) meshed at the group's
+// size: the file saved again, with both meshes, and the deck are those of before.
+TEST_F(StudyRoundTripTest, AMeshedProjectOfStepTablesAndMeshControlsSavedOpenedAndSavedAgainGivesTheSameFileAndDeck) {
+  useSystem(1);
+  settings->NumberOfSteps.set_value(5L);
+  Fem::FemPart* box = addPart(BRepPrimAPI_MakeBox(0.5, 0.5, 2.0).Shape(), "Box");
+  Fem::FemPart* rod = addPart(BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(2.0, 0.0, 0.0), gp_Dir(0, 0, 1)), 0.25, 1.0).Shape(), "Rod");
+  rod->Source.set_value_no_event("rod.step");
+  auto* sizing = dynamic_cast<Fem::FemMeshSizing*>(project->add_object("Fem::FemMeshSizing", "Top cells"));
+  ASSERT_NE(sizing, nullptr);
+  group->addObject(sizing);
+  sizing->Geometry.set_value(box, "Face6");  // the top
+  sizing->MaximumSize.set_value(0.2);
+  meshAll(0.5);
+  ASSERT_TRUE(group->isPartMeshed(box->getObjectId()) && group->isPartMeshed(rod->getObjectId())) << errors();
+  const double force[6] = {0.0, 250.0, 1000.0 / 3.0, -0.1, 1e-7, 1234.5678901234567};
+  pullByStep(box, 2.0, force);
+  ASSERT_FALSE(HasFailure());
+  hold("Rod base", rod, faceAt(rod, 2, 0.0), {0, 1, 2});
+  expectTheSameFileAndDeckAgain([] {}, {"** Step-5 ", "*Cload", "** BC Name: Rod base"});
+}
+
+// A held and pulled box in studies of two load steps of their own step types (static then
+// buckling, two frequency steps of a modal study), then heated in two heat-transfer steps of a
+// thermal study: the file saved again and the deck are those of before, for each.
+TEST_F(StudyRoundTripTest, StudiesOfEachKindSavedOpenedAndSavedAgainGiveTheSameFileAndDeck) {
+  useSystem(1);
+  settings->NumberOfSteps.set_value(2L);
+  Fem::FemPart* box = meshedBox(0.5, 0.5, 2.0, 0.5);
+  ASSERT_FALSE(HasFailure());
+  rollersAndTopPull(box, 2.0, 1000.0);
+  const unsigned int boxId = box->getObjectId();
+  const struct {
+    long physics, analysis, firstStep, secondStep;  // the steps' types: 0 static, 1 frequency, 2 buckle, 7 heat
+    const char* card;
+  } kinds[] = {{0L, 0L, 0L, 2L, "*BUCKLE"}, {0L, 2L, 1L, 1L, "*FREQUENCY"}, {1L, 0L, 7L, 7L, "*HEAT TRANSFER"}};
+  for (const auto& kind : kinds) {
+    SCOPED_TRACE(kind.card);
+    project->PhysicsType.set_value(kind.physics);
+    project->AnalysisType.set_value(kind.analysis);
+    settings->CurrentStep.set_value(1L);
+    settings->StudyType.set_value(kind.firstStep);
+    settings->CurrentStep.set_value(2L);
+    settings->StudyType.set_value(kind.secondStep);
+    if (kind.physics == 1L) {
+      // The structural conditions go; the settings stay.
+      const std::vector<Obj::ProjectObject*> members = study->Member.get_values();
+      for (Obj::ProjectObject* member : members)
+        if (dynamic_cast<Fem::FemConditionBase*>(member)) {
+          study->Member.delete_value(member);
+          member->suppress();
+        }
+      addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Hot top", box, faceAt(box, 2, 2.0))
+          ->Temperature.set_value(120.0);
+      addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Cold base", box, faceAt(box, 2, 0.0))
+          ->Temperature.set_value(20.0);
+    }
+    fs::remove_all(fs::path(application) / "decks");
+    expectTheSameFileAndDeckAgain([] {}, {kind.card});
+    if (HasFatalFailure()) return;
+    box = dynamic_cast<Fem::FemPart*>(project->get_object(boxId));
+    ASSERT_NE(box, nullptr);
+  }
 }

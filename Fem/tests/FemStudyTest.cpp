@@ -16,7 +16,9 @@
 
 #include "Application.h"
 #include "CAEEquation.h"
+#include "EditorCoreData.h"
 #include "Fem/FemAdditionalSolver.h"
+#include "Fem/FemInitialConditions.h"
 #include "Fem/FemSolution.h"
 #include "Fem/FemSolutionHelper.h"
 #include "Fem/FemStudy.h"
@@ -152,6 +154,128 @@ TEST_F(FemTest, TheSettingsComeFirstAfterReopening) {
   EXPECT_EQ(reopened->getSettings()->getParent(), reopened);
   EXPECT_EQ(reopened->getNumberOfSteps(), 2);
   EXPECT_FALSE(project->getDirty());
+}
+
+/// A new object of `type` filed in `study`, as an engine call or the editor files it: made
+/// first, then listed and parented.
+Obj::ProjectObject* fileIn(Obj::Project& project, const char* type, Fem::FemStudy& study) {
+  Obj::ProjectObject* object = project.add_object(type, type);
+  if (!object) return object;
+  study.Member.add_value(object);
+  object->setParent(&study);
+  return object;
+}
+
+// A condition filed in a study that is not the project's key one: it is made before it has a
+// study, so its step table first holds the key study's steps; filed in the other study (as an
+// engine call or the editor files it), the table takes that study's end times. The key study's
+// own condition keeps its table, through the filing and through a change of the other study's
+// steps, and the other study's tables come back as they were from the project file.
+TEST_F(FemTest, AConditionFiledInASecondStudyTakesThatStudysSteps) {
+  Fem::FemStudySettings* first = study->getSettings();
+  ASSERT_NE(first, nullptr);
+  first->NumberOfSteps.set_value(2L);
+  ASSERT_TRUE(first->setEndTime(2, 1.5));
+  auto* other = dynamic_cast<Fem::FemStudy*>(fem->add_object("Fem::FemStudy", "Second"));
+  ASSERT_NE(other, nullptr);
+  auto* settings = dynamic_cast<Fem::FemStudySettings*>(fem->add_object("Fem::FemStudySettings", "Second Settings"));
+  ASSERT_NE(settings, nullptr);
+  other->Member.add_value(settings);
+  settings->setParent(other);
+  ASSERT_EQ(other->getSettings(), settings);
+  settings->NumberOfSteps.set_value(3L);
+  for (auto [step, end] : {std::pair{3, 9.0}, std::pair{2, 4.0}, std::pair{1, 2.0}}) ASSERT_TRUE(settings->setEndTime(step, end));
+  ASSERT_EQ(fem->getStudy(), study);
+  auto times = [](const Obj::ProjectObject& o) {
+    kvGph::EditorCoreData* table = const_cast<Obj::ProjectObject&>(o).getCoreTableData();
+    return table ? table->getValuesByColumn(table->getXAxisColumn()) : std::vector<double>();
+  };
+  auto columns = [](const Obj::ProjectObject& o) {
+    std::vector<std::vector<double>> all;
+    kvGph::EditorCoreData* table = const_cast<Obj::ProjectObject&>(o).getCoreTableData();
+    for (int c = 0; table && c < table->columnCount(); ++c) all.push_back(table->getValuesByColumn(c));
+    return all;
+  };
+  auto file = [&](const char* type, Fem::FemStudy* owner) { return fileIn(*fem, type, *owner); };
+  const std::vector<double> firstTimes{0.0, 1.0, 1.5};
+  std::vector<std::pair<Obj::ProjectObject*, Obj::ProjectObject*>> twins;  // key study's, second's
+  for (const char* type : {"Fem::FemBCPressure", "Fem::FemBCHeatFlux", "Fem::FemBCTemperature", "Fem::FemEarthGravity",
+                           "Fem::FemBCRemoteForce", "Fem::FemBCVelocity"}) {
+    SCOPED_TRACE(type);
+    Obj::ProjectObject* mine = file(type, study);
+    ASSERT_NE(mine, nullptr);
+    ASSERT_EQ(times(*mine), firstTimes);
+    const auto before = columns(*mine);
+    Obj::ProjectObject* its = file(type, other);
+    ASSERT_NE(its, nullptr);
+    EXPECT_EQ(times(*its), (std::vector<double>{0.0, 2.0, 4.0, 9.0})) << "filed in the second study";
+    EXPECT_EQ(columns(*mine), before) << "the key study's twin";
+    twins.emplace_back(mine, its);
+  }
+  settings->NumberOfSteps.set_value(4L);
+  ASSERT_TRUE(settings->setEndTime(4, 12.0));
+  for (const auto& [mine, its] : twins) {
+    SCOPED_TRACE(its->Label.get_value());
+    EXPECT_EQ(times(*its), (std::vector<double>{0.0, 2.0, 4.0, 9.0, 12.0}));
+    EXPECT_EQ(times(*mine), firstTimes);
+  }
+  std::map<std::string, std::vector<std::vector<double>>> saved;
+  for (const auto& [mine, its] : twins) {
+    saved[mine->Label.get_value()] = columns(*mine);
+    saved[its->Label.get_value()] = columns(*its);
+  }
+  const std::string path = scratch("second") + "/model.kvdb";
+  ASSERT_TRUE(saveAs(path));
+  ASSERT_TRUE(reopen(path));
+  auto* project = dynamic_cast<Fem::ProjectFem*>(Obj::Application::_pcSingleton->get_project("Fem"));
+  ASSERT_NE(project, nullptr);
+  for (const auto& [label, was] : saved) {
+    SCOPED_TRACE(label);
+    Obj::ProjectObject* again = nullptr;
+    for (Obj::ProjectObject* o : project->get_objects())
+      if (label == o->Label.get_value()) again = o;
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(columns(*again), was);
+  }
+}
+
+// The start row (time 0) of a temperature's or a convection's step table is its own study's
+// initial temperature: one filed in a second study whose parts start from another temperature
+// than the key study's took the key study's for its start, its ramp beginning at another
+// study's temperature.
+TEST_F(FemTest, AThermalConditionOfASecondStudyStartsFromThatStudysInitialTemperature) {
+  auto* other = dynamic_cast<Fem::FemStudy*>(fem->add_object("Fem::FemStudy", "Second"));
+  ASSERT_NE(other, nullptr);
+  auto file = [&](const char* type, Fem::FemStudy* owner) { return fileIn(*fem, type, *owner); };
+  ASSERT_NE(file("Fem::FemStudySettings", other), nullptr);
+  ASSERT_NE(other->getSettings(), nullptr);
+  for (auto [owner, start] : {std::pair{study, 300.0}, std::pair{other, 400.0}}) {
+    auto* initial = dynamic_cast<Fem::FemInitialTemperature*>(file("Fem::FemInitialTemperature", owner));
+    ASSERT_NE(initial, nullptr);
+    initial->InitialTemperature.set_value(start);
+    ASSERT_EQ(owner->getInitialTemperatureValue(), start);
+  }
+  struct Kind {
+    const char* type;
+    const char* property;  // the temperature set
+    int component;         // its column among the table's values
+  };
+  for (const Kind& kind : {Kind{"Fem::FemBCTemperature", "Temperature", 0}, Kind{"Fem::FemBCHeatConvection", "Ambient Temperature", 1}}) {
+    SCOPED_TRACE(kind.type);
+    for (auto [owner, start] : {std::pair{study, 300.0}, std::pair{other, 400.0}}) {
+      Obj::ProjectObject* condition = file(kind.type, owner);
+      ASSERT_NE(condition, nullptr);
+      auto* temperature = dynamic_cast<Obj::PropertyDecimal*>(condition->get_property_by_name(kind.property));
+      ASSERT_NE(temperature, nullptr);
+      temperature->set_value(500.0);
+      kvGph::EditorCoreData* table = condition->getCoreTableData();
+      ASSERT_NE(table, nullptr);
+      const std::vector<double> column = table->getValuesByColumn(table->getYAxisColumn(kind.component));
+      ASSERT_GE(column.size(), 2u);
+      EXPECT_EQ(column[0], start) << owner->Label.get_value();
+      EXPECT_EQ(column[1], 500.0) << owner->Label.get_value();
+    }
+  }
 }
 
 TEST(FemStudyHelper, AmplitudesAndPeriodicIds) {

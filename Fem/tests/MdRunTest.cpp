@@ -2132,6 +2132,33 @@ TEST_F(MdRunTest, AFailedMesherRunNamesTheMeshersReason) {
   }
 }
 
+// A maximum size of 0 or less (the settings take any, an edit or a script setting it) is not left
+// to the mesher's own choice of size: with either mesher the mesh input script, which every run
+// writes first, refuses it, naming the size, before any program is started, and the part stays
+// unmeshed.
+TEST_F(MdRunTest, AMaximumSizeOfZeroOrLessStopsTheRunBeforeAnyMesherRuns) {
+  Geom::ShapeBox* box = addLatticeBox(2.0, "Block", false);
+  Md::MdMeshGroup* group = addMeshGroup(md);
+  auto* sizes = addSizes(md, group, 1.0);
+  ASSERT_NE(sizes, nullptr);
+  // The runs are stood in for, so any executable file serves as the gmsh program.
+  prefs->set(Viraz::KV_SETTING::KV_MESH_GMSH_FILE, QStringLiteral("/bin/sh"));
+  for (const char* generator : {"gmsh", "standard"})
+    for (double size : {0.0, -1.0}) {
+      SCOPED_TRACE(std::string(generator) + ", size " + std::to_string(size));
+      prefs->set(Viraz::KV_SETTING::KV_MESH_GENERATOR_TYPE, QString::fromLatin1(generator));
+      sizes->MaximumSize.set_value(size);
+      femtest::ProgramRunRecorder recorder;
+      femtest::ConsoleCapture console;
+      EXPECT_NE(group->run_global_mesh(), 1u) << console.transcript();
+      EXPECT_TRUE(recorder.runs.empty()) << recorder.runs.front().program;
+      bool named = false;
+      for (const std::string& e : console.errors) named = named || e.find("\"maxElemSize\" is not a finite number above 0") != std::string::npos;
+      EXPECT_TRUE(named) << console.transcript();
+      EXPECT_FALSE(group->isPartMeshed(box->getObjectId()));
+    }
+}
+
 TEST_F(MdRunTest, AReopenedPartWhoseMeshFileIsGoneOrDamagedIsNoLongerMeshed) {
   // The meshes are not stored in the project file but read back from the project folder: a
   // part whose mesh file is missing there, or cannot be read, has no mesh after reopening and

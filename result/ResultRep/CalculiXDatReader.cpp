@@ -435,6 +435,18 @@ bool CalculiXDatReader::read(const QString& path, unsigned step, ResultObject* r
               << path.toStdString() << std::endl;
     return false;
   }
+  // The solver prints a node again with the same values where a node set names it twice, or
+  // where two node sets hold it. Of a node that two lines give different values, one line is
+  // another node's, and which one cannot be told: such a node holds no value.
+  const auto same = [](double a, double c) { return a == c || (std::isnan(a) && std::isnan(c)); };
+  const auto sameLine = [&same](const DatBlock& a, std::size_t i, const DatBlock& b, std::size_t k) {
+    return same(a.x[i], b.x[k]) && same(a.y[i], b.y[k]) && same(a.z[i], b.z[k]);
+  };
+  std::unordered_set<unsigned> conflicting;
+  unsigned firstTwice = 0;
+  const auto conflict = [&conflicting, &firstTwice](unsigned id) {
+    if (conflicting.insert(id).second && conflicting.size() == 1) firstTwice = id;
+  };
   // The displacements of the other node sets printed with the chosen block are the same
   // solution's; a node printed in two sets is taken once.
   DatBlock all = *chosen;
@@ -442,14 +454,19 @@ bool CalculiXDatReader::read(const QString& path, unsigned step, ResultObject* r
   std::size_t shortLines = chosen->partLines;
   std::size_t longLines = chosen->longLines;
   {
-    std::unordered_set<unsigned> seen(all.nodes.begin(), all.nodes.end());
+    std::unordered_map<unsigned, std::size_t> seen;  // node to its first line in `all`
+    for (std::size_t i = 0; i < all.nodes.size(); ++i) seen.emplace(all.nodes[i], i);
     for (const DatBlock& b : blocks) {
       if (&b == chosen || b.keyword != "displacements" || b.printing != chosen->printing) continue;
       if (b.cut) cutBlock = &b;
       shortLines += b.partLines;
       longLines += b.longLines;
       for (std::size_t i = 0; i < b.nodes.size(); ++i) {
-        if (!seen.insert(b.nodes[i]).second) continue;
+        const auto [at, fresh] = seen.emplace(b.nodes[i], all.nodes.size());
+        if (!fresh) {
+          if (b.nodes[i] != 0 && !sameLine(all, at->second, b, i)) conflict(b.nodes[i]);
+          continue;
+        }
         all.nodes.push_back(b.nodes[i]);
         all.x.push_back(b.x[i]);
         all.y.push_back(b.y[i]);
@@ -458,22 +475,13 @@ bool CalculiXDatReader::read(const QString& path, unsigned step, ResultObject* r
     }
     chosen = &all;
   }
-  // The solver prints a node again with the same values where a node set names it twice. Of
-  // a node that two lines give different values, one line is another node's, and which one
-  // cannot be told: such a node holds no value.
   {
-    const auto same = [](double a, double c) { return a == c || (std::isnan(a) && std::isnan(c)); };
     std::unordered_map<unsigned, std::size_t> first;  // node to its first line
-    std::unordered_set<unsigned> conflicting;
-    unsigned firstTwice = 0;
     for (std::size_t i = 0; i < all.nodes.size(); ++i) {
       const unsigned id = all.nodes[i];
       if (id == 0) continue;
       const auto [at, fresh] = first.emplace(id, i);
-      if (fresh) continue;
-      const std::size_t f = at->second;
-      if (same(all.x[f], all.x[i]) && same(all.y[f], all.y[i]) && same(all.z[f], all.z[i])) continue;
-      if (conflicting.insert(id).second && conflicting.size() == 1) firstTwice = id;
+      if (!fresh && !sameLine(all, at->second, all, i)) conflict(id);
     }
     for (std::size_t i = 0; i < all.nodes.size(); ++i)
       if (conflicting.count(all.nodes[i])) all.x[i] = all.y[i] = all.z[i] = std::numeric_limits<double>::quiet_NaN();

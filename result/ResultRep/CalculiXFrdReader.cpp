@@ -317,6 +317,9 @@ Expansion expansionOf(const std::string& frdFile) {
   return expansion;
 }
 
+// Two readings of one value agree: equal, or both not a number.
+bool sameValue(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
+
 double vonMises(const std::vector<std::vector<double>>& c, std::size_t r) {
   const double s0 = c[0][r], s1 = c[1][r], s2 = c[2][r], s3 = c[3][r], s4 = c[4][r], s5 = c[5][r];
   return std::sqrt(0.5 * ((s0 - s1) * (s0 - s1) + (s1 - s2) * (s1 - s2) + (s2 - s0) * (s2 - s0)) +
@@ -379,8 +382,12 @@ void foldExpandedNodes(const Expansion& expansion, std::vector<unsigned>& nodeId
     std::vector<std::vector<double>> channels(b.channels.size());
     std::vector<double> weights;
     std::unordered_map<unsigned, std::size_t> row;
+    // ccx writes a node again, alike, where a node set names it twice: the repeat is the same
+    // record, not one more expanded node to add in (a force would count twice).
+    std::unordered_set<unsigned> taken;
     for (std::size_t r = 0; r < b.nodes.size(); ++r) {
       const unsigned from = b.nodes[r], to = target(from);
+      if (!taken.insert(from).second) continue;
       if (!surface && !sum && expansion.offCorner.count(from)) continue;
       if (!surface && from != to && ownRecord.count(to)) continue;
       if (surface && from != to) {
@@ -869,8 +876,31 @@ bool CalculiXFrdReader::read(const QString& path, unsigned step, ResultObject* r
              " again (the first node " + std::to_string(firstAgain) + "): each node's first record stands");
   }
   const std::size_t fileNodes = nodeIds.size();  // the node block's records
-  // Shells and beams come on ccx's expanded nodes: they go back onto the mesh's nodes.
-  foldExpandedNodes(expansionOf(file), nodeIds, selected);
+  // Shells and beams come on ccx's expanded nodes: they go back onto the mesh's nodes. The
+  // folding takes the records of a mesh node's expanded nodes together, so a node that two
+  // records give different values (see below) is told before it, on the records as written:
+  // the mesh node it goes to holds no value.
+  const Expansion expansion = expansionOf(file);
+  std::map<std::string, std::vector<unsigned>> namedTwice;  // by block, the mesh nodes, in order
+  if (!expansion.origin.empty())
+    for (const auto& [name, b] : selected) {
+      bool ragged = b.tooWide;
+      for (const auto& c : b.channels) ragged = ragged || c.size() != b.nodes.size();
+      if (ragged || b.channels.empty()) continue;
+      std::unordered_map<unsigned, std::size_t> first;
+      std::unordered_set<unsigned> known;
+      for (std::size_t r = 0; r < b.nodes.size(); ++r) {
+        const auto [at, fresh] = first.emplace(b.nodes[r], r);
+        if (fresh) continue;
+        bool equal = true;
+        for (const auto& c : b.channels) equal = equal && sameValue(c[at->second], c[r]);
+        if (equal) continue;
+        const auto o = expansion.origin.find(b.nodes[r]);
+        const unsigned node = o == expansion.origin.end() ? b.nodes[r] : o->second;
+        if (known.insert(node).second) namedTwice[name].push_back(node);
+      }
+    }
+  foldExpandedNodes(expansion, nodeIds, selected);
   std::unordered_map<unsigned, std::size_t> position;
   position.reserve(nodeIds.size());
   for (std::size_t i = 0; i < nodeIds.size(); ++i) position.emplace(nodeIds[i], i);
@@ -937,7 +967,12 @@ bool CalculiXFrdReader::read(const QString& path, unsigned step, ResultObject* r
       std::vector<unsigned char> given(nodeIds.size(), Free);
       std::size_t twice = 0;
       unsigned firstTwice = 0;
-      const auto same = [](double a, double c) { return a == c || (std::isnan(a) && std::isnan(c)); };
+      if (const auto folded = namedTwice.find(name); folded != namedTwice.end())
+        for (const unsigned node : folded->second)
+          if (const auto it = position.find(node); it != position.end() && given[it->second] == Free) {
+            given[it->second] = Conflicting;
+            if (twice++ == 0) firstTwice = node;
+          }
       for (std::size_t r = 0; r < n; ++r) {
         auto it = position.find(b.nodes[r]);
         if (it == position.end()) {
@@ -952,7 +987,7 @@ bool CalculiXFrdReader::read(const QString& path, unsigned step, ResultObject* r
         }
         if (given[at] == Conflicting) continue;
         bool equal = true;
-        for (std::size_t k = 0; k < names.size(); ++k) equal = equal && same(arrays[k][at], b.channels[k][r]);
+        for (std::size_t k = 0; k < names.size(); ++k) equal = equal && sameValue(arrays[k][at], b.channels[k][r]);
         if (equal) continue;
         given[at] = Conflicting;
         if (twice++ == 0) firstTwice = b.nodes[r];

@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -3309,24 +3310,47 @@ TEST(CalculiX, ANodeThatTheNodeBlockNamesAgainKeepsOnePlace) {
   }
 }
 
-// A damaged copy whose record of node 6 names node 5 gave node 5 the values of node 6, without
-// a word: which of the two records is node 5's cannot be told, so both nodes hold no value and
-// the reading says so; the other nodes stand. A node that ccx itself writes twice (a node set
-// naming it twice) has the same values in both records, and keeps them.
-TEST(CalculiX, ANodeThatTwoRecordsOfABlockNameHoldsNoValue) {
-  const auto dir = runCcx("static");
+// A unit cube of one brick, held on its face x = 0, with a beam from its corner 7 loaded at the
+// tip (node 9), solved by ccx in the scratch folder `name` with the node sets `sets` and the
+// output requests `output`: the folder, empty when ccx did not solve it or wrote no record of
+// its expanded nodes (the .12d file).
+std::filesystem::path solvedCubeWithABeam(const std::string& name, const std::string& sets, const std::string& output) {
+  const auto dir = kvRstTest::scratch(name);
+  kvRstTest::writeFile(dir / "calculix_korvan.inp",
+                       "*NODE, NSET=Nall\n1, 0,0,0\n2, 1,0,0\n3, 1,1,0\n4, 0,1,0\n5, 0,0,1\n6, 1,0,1\n7, 1,1,1\n"
+                       "8, 0,1,1\n9, 2,1,1\n*ELEMENT, TYPE=C3D8, ELSET=EC\n1, 1,2,3,4,5,6,7,8\n"
+                       "*ELEMENT, TYPE=B31, ELSET=EB\n2, 7,9\n*NSET, NSET=HELD\n1, 4, 5, 8\n" +
+                           sets +
+                           "*MATERIAL, NAME=S\n*ELASTIC\n210000., 0.3\n*SOLID SECTION, ELSET=EC, MATERIAL=S\n"
+                           "*BEAM SECTION, ELSET=EB, MATERIAL=S, SECTION=RECT\n0.1, 0.1\n0., 0., 1.\n"
+                           "*BOUNDARY\nHELD, 1, 3\n*STEP\n*STATIC\n*CLOAD\n9, 3, 10.\n" +
+                           output + "*END STEP\n");
+  if (!ccxIn(dir) || !std::filesystem::exists(dir / "calculix_korvan.12d")) return {};
+  return dir;
+}
+
+// Reads set 1 of the result file in `dir` into `whole`, and into `o` a copy in the scratch
+// folder `copy` (with the files ccx writes beside it) whose displacement record of node 6 names
+// node 5: the copy's reading names node 5 as given different values, nodes 5 and 6 hold no
+// value and the other `nodes` - 2 nodes those of the whole file.
+void readWithNodeSixNamingFive(const std::filesystem::path& dir, const std::string& copy, unsigned nodes,
+                               ResultObject& whole, ResultObject& o) {
   std::string text = kvRstTest::readFile(dir / "calculix_korvan.frd");
   const std::size_t block = text.find(" -4  DISP");
   const std::size_t record = text.find("\n -1         6", block);
   ASSERT_NE(record, std::string::npos);
   text[record + 13] = '5';
-  const auto damaged = kvRstTest::scratch("frdtwice");
+  const auto damaged = kvRstTest::scratch(copy);
+  for (const char* beside : {"calculix_korvan.12d", "calculix_korvan.sta"})
+    if (std::filesystem::exists(dir / beside))
+      std::filesystem::copy_file(dir / beside, damaged / beside, std::filesystem::copy_options::overwrite_existing);
   kvRstTest::writeFile(damaged / "calculix_korvan.frd", text);
   CalculiXFrdReader frd;
-  ResultObject whole, o;
   testing::internal::CaptureStdout();
   ASSERT_TRUE(frd.read(q(dir / "calculix_korvan.frd"), 1, &whole));
-  EXPECT_EQ(testing::internal::GetCapturedStdout().find("more than one record"), std::string::npos);
+  const std::string wholeSaid = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(wholeSaid.find("more than one record"), std::string::npos) << wholeSaid;
+  EXPECT_EQ(wholeSaid.find("different values"), std::string::npos) << wholeSaid;
   testing::internal::CaptureStdout();
   ASSERT_TRUE(frd.read(q(damaged / "calculix_korvan.frd"), 1, &o));
   const std::string said = testing::internal::GetCapturedStdout();
@@ -3338,8 +3362,9 @@ TEST(CalculiX, ANodeThatTwoRecordsOfABlockNameHoldsNoValue) {
     const double* got = values(o, 1, name, n);
     const double* full = values(whole, 1, name, m);
     ASSERT_TRUE(got && full);
-    ASSERT_EQ(n, 12u);
-    for (unsigned id = 1; id <= 12; ++id) {
+    ASSERT_EQ(n, nodes);
+    ASSERT_EQ(m, nodes);
+    for (unsigned id = 1; id <= nodes; ++id) {
       if (id == 5 || id == 6) {
         EXPECT_TRUE(std::isnan(got[id - 1])) << name << " " << id << " " << got[id - 1];
       } else {
@@ -3347,6 +3372,19 @@ TEST(CalculiX, ANodeThatTwoRecordsOfABlockNameHoldsNoValue) {
       }
     }
   }
+}
+
+// A damaged copy whose record of node 6 names node 5 gave node 5 the values of node 6, without
+// a word: which of the two records is node 5's cannot be told, so both nodes hold no value and
+// the reading says so; the other nodes stand. A node that ccx itself writes twice (a node set
+// naming it twice) has the same values in both records, and keeps them.
+TEST(CalculiX, ANodeThatTwoRecordsOfABlockNameHoldsNoValue) {
+  const auto dir = runCcx("static");
+  const auto damaged = kvRstTest::scratch("frdtwice");
+  CalculiXFrdReader frd;
+  ResultObject whole, o;
+  readWithNodeSixNamingFive(dir, "frdtwice", 12, whole, o);
+  if (HasFatalFailure()) return;
   // The other blocks of the set are whole.
   std::uint64_t n = 0, m = 0;
   const double* s = values(o, 1, "SIG22", n);
@@ -3393,6 +3431,69 @@ TEST(CalculiX, ANodeThatTwoRecordsOfABlockNameHoldsNoValue) {
   ASSERT_EQ(n, 12u);
   EXPECT_TRUE(std::isnan(w[4]) && std::isnan(w[5])) << w[4] << " " << w[5];
   EXPECT_EQ(w[6], datDisplacements(dir / "calculix_korvan.dat")[0].at(7)[2]);
+}
+
+// A model with a beam is written on ccx's expanded nodes, whose records the reading folds onto
+// the mesh's nodes. A damaged record there (node 6's record naming node 5, two solid nodes the
+// beam does not expand) was folded in with node 5's own: node 5 took the mean of both nodes'
+// displacements without a word. As in a model without expanded nodes, such a node holds no
+// value and the reading names it; the other nodes stand.
+TEST(CalculiX, ANodeThatTwoRecordsOfAnExpandedModelNameHoldsNoValue) {
+  const auto dir = solvedCubeWithABeam("ccx-cube-beam-twice", "", "*NODE FILE, OUTPUT=3D\nU\n");
+  ASSERT_FALSE(dir.empty());
+  ResultObject whole, o;
+  readWithNodeSixNamingFive(dir, "ccx-cube-beam-twice-damaged", 9, whole, o);
+}
+
+// A node that two node sets print, each block of one time, is one node: ccx prints it with the
+// same values in both. Where the line of the later set gives other values (a damaged line
+// naming another node), which one is the node's cannot be told, as within one block: the node
+// holds no value and the reading says so, where the first set's values were kept without a
+// word.
+TEST(CalculiX, ANodeThatTwoNodeSetsPrintWithDifferentValuesHoldsNoValue) {
+  const auto line = [](unsigned node, double x) {
+    char text[96];
+    std::snprintf(text, sizeof text, "%10u %13.6E %13.6E %13.6E\n", node, x, 0.0, 0.0);
+    return std::string(text);
+  };
+  const auto block = [](const char* set) {
+    return std::string("\n displacements (vx,vy,vz) for set ") + set + " and time  0.1000000E+01\n\n";
+  };
+  struct Case {
+    const char* what;
+    unsigned secondNode;  // the node of set B's second line, printed with x = 3
+    bool conflict;
+  };
+  const Case cases[] = {{"node 2 printed alike by both sets", 3, false},
+                        {"set B's line of node 3 names node 2", 2, true},
+                        {"set B's line of node 3 names node 1", 1, true}};
+  const auto dir = kvRstTest::scratch("dat-two-sets");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string text = block("A") + line(1, 1.0) + line(2, 2.0) + block("B") + line(2, 2.0) +
+                             line(c.secondNode, 3.0) + line(4, 4.0);
+    kvRstTest::writeFile(dir / "two_sets.dat", text);
+    ResultObject o;
+    CalculiXDatReader dat;
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(dat.read(q(dir / "two_sets.dat"), 1, &o));
+    const std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(said.find("in lines of different values (the first node " + std::to_string(c.secondNode) + ")") !=
+                  std::string::npos,
+              c.conflict)
+        << said;
+    std::uint64_t n = 0;
+    const double* u = values(o, 1, "U", n);
+    ASSERT_TRUE(u);
+    ASSERT_EQ(n, 4u);
+    for (unsigned id = 1; id <= 4; ++id) {
+      if (c.conflict && (id == c.secondNode || id == 3)) {
+        EXPECT_TRUE(std::isnan(u[id - 1])) << id << " " << u[id - 1];
+      } else {
+        EXPECT_EQ(u[id - 1], double(id)) << id;
+      }
+    }
+  }
 }
 
 // A damaged data file whose line of node 7 lost a value: the node is left out, as before, and
@@ -3448,6 +3549,25 @@ TEST(CalculiX, AShellAndABeamSharingNodesReadAsTheDataFilePrintsThem) {
   expectResultsAsPrinted(dir, c.nodes.size(), 1e-7, 1e-7, [&c](unsigned id) { return c.nodes.at(id)[0] == 0.0; },
                          reaction);
   EXPECT_NEAR(reaction, -1.0, 1e-3);
+}
+
+TEST(CalculiX, ANodeThatANodeSetNamesTwiceBesideABeamKeepsItsForce) {
+  // A cube with a beam from its corner 7: the result file is written on ccx's expanded nodes.
+  // Its node set names the held node 1 twice, and ccx writes node 1's record twice, alike; the
+  // folding onto the mesh's nodes, which sums the forces of a node's expanded records, added
+  // the repeat too, and node 1 read twice the reaction that the data file prints for it.
+  const auto dir =
+      solvedCubeWithABeam("ccx-cube-beam-named-twice", "*NSET, NSET=TWICE\n1, 4, 1, 5, 9\n*NSET, NSET=PRINTED\n1, 4, 5\n",
+                          "*NODE FILE, OUTPUT=3D, NSET=TWICE\nU, RF\n*NODE PRINT, NSET=PRINTED\nU, RF\n");
+  ASSERT_FALSE(dir.empty());
+  const std::string text = kvRstTest::readFile(dir / "calculix_korvan.frd");
+  const std::size_t forces = text.find(" -4  FORC");
+  ASSERT_NE(forces, std::string::npos);
+  const std::size_t first = text.find("\n -1         1", forces);
+  ASSERT_NE(first, std::string::npos);
+  ASSERT_NE(text.find("\n -1         1", first + 1), std::string::npos) << "ccx wrote node 1 once";
+  double reaction = 0.0;
+  expectResultsAsPrinted(dir, 3, 1e-9, 1e-4, nullptr, reaction);
 }
 
 TEST(CalculiX, PlaneElementsBesideBeamsReadOnTheirOwnNodes) {

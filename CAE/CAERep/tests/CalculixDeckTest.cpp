@@ -469,6 +469,22 @@ TEST(CalculixDeck, LongNamesStayInTheirCommentLines) {
   runCcx(d.folder);
 }
 
+// A body condition of a kind the CalculiX deck has no card for (a body velocity, which the case
+// takes) is left out with a warning naming it, as a boundary condition without a card is; it was
+// passed over without a word, the deck told as written.
+TEST(CalculixDeck, ABodyConditionWithoutACardIsLeftOutWithAWarning) {
+  Deck d("body-velocity", {CCX_STATIC, CCX_STATIC});
+  d.pulledBar();
+  d.set->dcSet->add(30, twoStepBodyLoad(BC_BODY_VELOCITY, {}, {0, 0, 2.5}));
+  ASSERT_TRUE(d.write()) << d.writer.error();
+  EXPECT_EQ(d.steps().find("2.5"), std::string::npos) << d.steps();
+  // Said once, not once a step.
+  const auto named = std::count_if(d.writer.warnings().begin(), d.writer.warnings().end(), [](const std::string& w) {
+    return w.find("the body condition \"Load\" has no CalculiX card and is left out") != std::string::npos;
+  });
+  EXPECT_EQ(named, 1) << ::testing::PrintToString(d.writer.warnings());
+}
+
 TEST(CalculixDeck, NonlinearStepsTakeTheirDuration) {
   Deck d("nlgeom", {CCX_STATIC, CCX_STATIC});
   ASSERT_TRUE(d.set->solvePart->setStepEndTimes(2, {1.0, 3.0}));

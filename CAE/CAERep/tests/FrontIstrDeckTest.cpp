@@ -816,6 +816,64 @@ TEST(FrontIstrDeck, ATransientWallTemperatureFreeInSomeStepsIsRefused) {
   }
 }
 
+// A dynamic study's boundary cards act through the whole run, each at its amplitude: a component
+// that one load step holds (a displacement, a prescribed velocity or acceleration) and another
+// leaves free was held in the free step too, at the value of its free cell (the face held at 0
+// where the study lets it go), where the CalculiX deck releases it. Such a condition is refused,
+// naming it, the component and both steps; one held in every step or in none is written, and a
+// static study, whose steps each take their own groups, writes the released one.
+TEST(FrontIstrDeck, ADynamicConstraintFreeInSomeStepsIsRefused) {
+  const struct {
+    const char* what;
+    BCType type;
+    bool imposed1, imposed2;
+    eAnalysisType analysis;
+    const char* error;  // null: written
+  } cases[] = {
+      {"displacement held in both steps", BC_DISPLACEMENT, true, true, ANALYSIS_TRANSIENT, nullptr},
+      {"displacement let go in step 2", BC_DISPLACEMENT, true, false, ANALYSIS_TRANSIENT,
+       "the displacement \"Held\" holds component 1 in load step 1 and leaves it free in load step 2"},
+      {"displacement held in step 2 alone", BC_DISPLACEMENT, false, true, ANALYSIS_TRANSIENT,
+       "the displacement \"Held\" holds component 1 in load step 2 and leaves it free in load step 1"},
+      {"displacement free in both steps", BC_DISPLACEMENT, false, false, ANALYSIS_TRANSIENT, nullptr},
+      {"velocity prescribed in step 2 alone", BC_VELOCITY, false, true, ANALYSIS_TRANSIENT,
+       "the velocity \"Held\" holds component 1 in load step 2 and leaves it free in load step 1"},
+      {"acceleration let go in step 2", BC_ACCELERATION, true, false, ANALYSIS_TRANSIENT,
+       "the acceleration \"Held\" holds component 1 in load step 1 and leaves it free in load step 2"},
+      {"velocity prescribed in both steps", BC_VELOCITY, true, true, ANALYSIS_TRANSIENT, nullptr},
+      {"static displacement let go in step 2", BC_DISPLACEMENT, true, false, ANALYSIS_STATIC, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fstr d("dynamic-released", 1, PHYSICS_STRUCTURAL, c.analysis, 2);
+    ASSERT_TRUE(d.set->solvePart->setStepEndTimes(2, {1.0, 2.0}));
+    d.add(Base, BC_FIXED_SUPPORT, {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}, {true, true, true});
+    const std::size_t columns = c.type == BC_ACCELERATION ? 3 : 6;
+    auto* held = new CAEBC(Top);
+    held->setCombo(Top, "Held", c.type, 3);
+    const bool imposed[] = {c.imposed1 || c.imposed2, c.imposed1, c.imposed2};
+    for (unsigned s = 0; s <= 2; ++s) {
+      std::vector<bool> flags(columns, false);
+      std::vector<double> values(columns, 0.0);
+      flags[0] = imposed[s];
+      values[0] = s == 0 ? 0.0 : 0.001 * s;
+      held->addStep(s, double(s), flags, values, kvGph::ConditionStepValue);
+    }
+    d.set->bcSet->addBC(held);
+    fs::create_directories(d.folder);
+    writeFile(d.folder / "fstr_korvan.cnt", "previous\n");
+    EXPECT_EQ(d.write(), c.error == nullptr) << d.writer.error();
+    if (!c.error) {
+      // (The static deck's step 2 names the group of the released displacement, which holds no
+      // card there: it keeps that step from taking every card.)
+      if (c.analysis == ANALYSIS_TRANSIENT) d.parsed();
+      continue;
+    }
+    EXPECT_NE(d.writer.error().find(c.error), std::string::npos) << d.writer.error();
+    EXPECT_EQ(d.cnt(), "previous\n");
+  }
+}
+
 // A nodal heat flux is the heat into each node of its group: "!CFLUX", in the deck's power unit
 // (mW in the millimetre deck), from an amplitude in a transient study. It was left out with a
 // warning, and the study solved without the heat. A structural study leaves it out, as every
@@ -888,6 +946,27 @@ TEST(FrontIstrDeck, AHeatStudyLeavesOutTheBodyLoadsOfStructures) {
     SCOPED_TRACE(int(load.type));
     expectLeftOutOfTheHeatStudy("heat-body-load-" + std::to_string(int(load.type)), "Load",
                                 [&](Fstr& d) { d.set->dcSet->add(30, twoStepBodyLoad(load.type, {}, load.row)); });
+  }
+}
+
+// A body condition of a kind with no FrontISTR card (a body velocity, which a study can hold) is
+// left out with a warning naming it, as a boundary condition without a card is, in structural
+// and heat studies alike: it was passed over without a word, the deck told as written.
+TEST(FrontIstrDeck, ABodyConditionWithoutACardIsLeftOutWithAWarning) {
+  for (ePhysicsType physics : {PHYSICS_STRUCTURAL, PHYSICS_THERMAL}) {
+    SCOPED_TRACE(int(physics));
+    Fstr d("body-velocity-" + std::to_string(int(physics)), 1, physics, ANALYSIS_STATIC);
+    if (physics == PHYSICS_STRUCTURAL)
+      d.add(Base, BC_FIXED_SUPPORT, {{0, 0, 0}, {0, 0, 0}}, {true, true, true});
+    else
+      d.add(Base, BC_TEMPERATURE, {{20}, {20}});
+    d.set->dcSet->add(30, twoStepBodyLoad(BC_BODY_VELOCITY, {}, {0, 0, 2.5}));
+    ASSERT_TRUE(d.write()) << d.writer.error();
+    EXPECT_EQ(d.cnt().find("30001"), std::string::npos) << d.cnt();
+    ASSERT_EQ(d.writer.warnings().size(), 1u);
+    EXPECT_NE(d.writer.warnings()[0].find("the body condition \"Load\" has no FrontISTR card and is left out"),
+              std::string::npos)
+        << d.writer.warnings()[0];
   }
 }
 

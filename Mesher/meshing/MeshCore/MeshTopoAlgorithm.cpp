@@ -13,11 +13,13 @@ namespace MeshCore {
 
 using Vector3f = Viraz::Vector3<float>;
 
-bool MeshTopoAlgorithm::Vertex_Less::operator()(const Vector3f& a, const Vector3f& b) const {
-  if (std::fabs(a.x - b.x) > 1e-4f) return a.x < b.x;
-  if (std::fabs(a.y - b.y) > 1e-4f) return a.y < b.y;
-  if (std::fabs(a.z - b.z) > 1e-4f) return a.z < b.z;
-  return false;
+namespace {
+constexpr float kCacheTolerance = 1e-4f;
+}
+
+bool MeshTopoAlgorithm::nearInEveryCoordinate(const Vector3f& a, const Vector3f& b) {
+  return !(std::fabs(a.x - b.x) > kCacheTolerance) && !(std::fabs(a.y - b.y) > kCacheTolerance) &&
+         !(std::fabs(a.z - b.z) > kCacheTolerance);
 }
 
 MeshTopoAlgorithm::MeshTopoAlgorithm(MeshKernel& k) : kernel(k) {}
@@ -47,19 +49,42 @@ void MeshTopoAlgorithm::removeInvalids() {
 }
 
 void MeshTopoAlgorithm::BeginCache() {
-  pointCache = std::make_unique<std::map<Vector3f, unsigned long, Vertex_Less>>();
+  pointCache = std::make_unique<PointCache>();
   const MeshPointArray& points = kernel.pointArray;
-  for (unsigned long i = 0; i < points.size(); ++i) pointCache->emplace(points[i], i);
+  for (unsigned long i = 0; i < points.size(); ++i) {
+    if (std::isnan(points[i].x))
+      pointCache->noX.push_back(i);
+    else
+      pointCache->byX.emplace(points[i].x, i);
+  }
 }
 
 void MeshTopoAlgorithm::EndCache() { pointCache.reset(); }
 
+// The tolerance itself is no order of positions (p before q and q before r by y where x lies
+// within it, r before p by x where it does not), so the cache orders them by x alone and looks
+// at every point whose x lies within it. Of the points near enough, the first is taken.
 unsigned long MeshTopoAlgorithm::GetOrAddIndex(const MeshPoint& point) {
   if (!pointCache) return kernel.pointArray.GetOrAddIndex(point);
-  auto it = pointCache->find(point);
-  if (it != pointCache->end()) return it->second;
-  const unsigned long index = kernel.pointArray.size();
-  pointCache->emplace(point, index);
+  const MeshPointArray& points = kernel.pointArray;
+  unsigned long found = InvalidIndex;
+  auto take = [&](unsigned long i) {
+    if (i < found && nearInEveryCoordinate(points[i], point)) found = i;
+  };
+  if (std::isnan(point.x)) {
+    for (const auto& [x, i] : pointCache->byX) take(i);
+  } else {
+    // Twice the tolerance either side, the nearness itself checked for each.
+    const auto end = pointCache->byX.upper_bound(point.x + 2 * kCacheTolerance);
+    for (auto it = pointCache->byX.lower_bound(point.x - 2 * kCacheTolerance); it != end; ++it) take(it->second);
+  }
+  for (unsigned long i : pointCache->noX) take(i);
+  if (found != InvalidIndex) return found;
+  const unsigned long index = points.size();
+  if (std::isnan(point.x))
+    pointCache->noX.push_back(index);
+  else
+    pointCache->byX.emplace(point.x, index);
   kernel.pointArray.push_back(point);
   return index;
 }

@@ -89,10 +89,9 @@ class MeshTopoAlgorithm {
   void HarmonizeNormals();
   void FlipNormals();
 
-  /// Orders positions with a tolerance of 1e-4 per coordinate.
-  struct Vertex_Less {
-    bool operator()(const Vector3f& a, const Vector3f& b) const;
-  };
+  /// Whether two positions lie within 1e-4 of each other in every coordinate (a NaN within
+  /// any), the rule by which the point cache takes one for the other.
+  static bool nearInEveryCoordinate(const Vector3f& a, const Vector3f& b);
 
  private:
   // The four corners around the common edge of two neighbours: the edge runs A -> B in the
@@ -131,7 +130,12 @@ class MeshTopoAlgorithm {
 
   MeshKernel& kernel;
   bool needsCleanup = false;
-  std::unique_ptr<std::map<Vector3f, unsigned long, Vertex_Less>> pointCache;
+  // The cached points by their x, an exact order, those whose x is NaN apart.
+  struct PointCache {
+    std::multimap<float, unsigned long> byX;
+    std::vector<unsigned long> noX;
+  };
+  std::unique_ptr<PointCache> pointCache;
 };
 
 }  // namespace MeshCore

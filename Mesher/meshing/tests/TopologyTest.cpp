@@ -74,6 +74,42 @@ TEST(MeshTopoAlgorithm, SwapSplitAndInsertKeepLinksMutual) {
   topology.EndCache();
 }
 
+// The point cache takes a position within 1e-4 of a point in every coordinate for that point.
+// It was a map ordered by that tolerance, which is no order: (0, 1), (0.00008, 0) and
+// (0.00016, 0.5) sort by y where x lies within it and by x where it does not, so a lookup of
+// (-0.00005, 1) went past (0, 1) and the edit made a second point beside it.
+TEST(MeshTopoAlgorithm, ThePointCacheFindsEveryPointWithinItsTolerance) {
+  const Vector3f a(0, 1, 0), b(0.00008f, 0, 0), c(0.00016f, 0.5f, 0);
+  MeshKernel k = meshtest::fromTriangles({{b, Vector3f(1, 0, 0), c}, {c, Vector3f(1, 1, 0), a}});
+  ASSERT_EQ(k.CountPoints(), 5u);
+  auto indexOf = [&](const Vector3f& v) {
+    for (unsigned long i = 0; i < k.CountPoints(); ++i)
+      if (Vector3f(k.GetPointArray()[i]) == v) return i;
+    return InvalidIndex;
+  };
+  struct Case {
+    Vector3f at;
+    Vector3f found;  // the point it is taken for
+  };
+  const Case cases[] = {{Vector3f(-0.00005f, 1, 0), a},         {Vector3f(0.00005f, 0.99995f, 0.00009f), a},
+                        {Vector3f(0.00017f, 0.00009f, 0), b},   {Vector3f(0.00024f, 0.5f, -0.00009f), c},
+                        {Vector3f(1.00009f, 0.99991f, 0), Vector3f(1, 1, 0)}};
+  MeshTopoAlgorithm topology(k);
+  topology.BeginCache();
+  for (const Case& x : cases) {
+    SCOPED_TRACE(std::to_string(x.at.x) + ", " + std::to_string(x.at.y) + ", " + std::to_string(x.at.z));
+    EXPECT_EQ(topology.GetOrAddIndex(MeshPoint(x.at)), indexOf(x.found));
+    EXPECT_EQ(k.CountPoints(), 5u);
+  }
+  // A place farther than that in one coordinate is a point of its own, found again after.
+  const unsigned long added = topology.GetOrAddIndex(MeshPoint(-0.00015f, 1, 0));
+  EXPECT_EQ(added, 5u);
+  EXPECT_EQ(topology.GetOrAddIndex(MeshPoint(-0.0002f, 1.00005f, 0)), added);
+  EXPECT_EQ(topology.GetOrAddIndex(MeshPoint(0, 1, 0)), indexOf(a));
+  topology.EndCache();
+  EXPECT_EQ(k.CountPoints(), 6u);
+}
+
 TEST(MeshTopoAlgorithm, SplitFacetLeavesNoTJunction) {
   MeshKernel k = squareWithRing();
   MeshTopoAlgorithm topology(k);

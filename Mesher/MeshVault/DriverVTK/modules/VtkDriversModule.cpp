@@ -11,6 +11,7 @@
 #include <vtkDoubleArray.h>
 #include <vtkErrorCode.h>
 #include <vtkExtractUnstructuredGridPiece.h>
+#include <vtkIdList.h>
 #include <vtkIdTypeArray.h>
 #include <vtkInformation.h>
 #include <vtkInformationVector.h>
@@ -19,7 +20,6 @@
 #include <vtkPointData.h>
 #include <vtkPoints.h>
 #include <vtkPolyData.h>
-#include <vtkRemoveUnusedPoints.h>
 #include <vtkUnsignedCharArray.h>
 #include <vtkUnstructuredGrid.h>
 #include <vtkUnstructuredGridAlgorithm.h>
@@ -193,6 +193,72 @@ class RestoreExactPoints : public vtkUnstructuredGridAlgorithm {
   }
 };
 vtkStandardNewMacro(RestoreExactPoints);
+
+// Keeps the points the cells use, in the order of their first use, with their point data; the
+// cells and their data stay as they are, their points (a polyhedron's faces too) renumbered.
+// VTK's filter for this renumbers a polyhedron's count of faces as if it were a point.
+class KeepUsedPoints : public vtkUnstructuredGridAlgorithm {
+ public:
+  static KeepUsedPoints* New();
+  vtkTypeMacro(KeepUsedPoints, vtkUnstructuredGridAlgorithm);
+
+ protected:
+  int RequestData(vtkInformation*, vtkInformationVector** inputs, vtkInformationVector* outputs) override {
+    vtkUnstructuredGrid* in = vtkUnstructuredGrid::GetData(inputs[0]);
+    vtkUnstructuredGrid* out = vtkUnstructuredGrid::GetData(outputs);
+    if (!in || !out) return 0;
+    if (!in->GetPoints()) {
+      out->ShallowCopy(in);
+      return 1;
+    }
+    const vtkIdType cells = in->GetNumberOfCells();
+    std::vector<vtkIdType> to(std::size_t(in->GetNumberOfPoints()), -1);
+    vtkNew<vtkIdList> from;  // the kept points by their new ids
+    vtkNew<vtkIdList> ids;
+    for (vtkIdType c = 0; c < cells; ++c) {
+      in->GetCellPoints(c, ids);
+      for (vtkIdType k = 0; k < ids->GetNumberOfIds(); ++k) {
+        vtkIdType& id = to[std::size_t(ids->GetId(k))];
+        if (id < 0) id = from->InsertNextId(ids->GetId(k));
+      }
+    }
+    const vtkIdType kept = from->GetNumberOfIds();
+    vtkNew<vtkPoints> points;
+    points->SetDataType(in->GetPoints()->GetDataType());
+    points->SetNumberOfPoints(kept);
+    for (vtkIdType k = 0; k < kept; ++k) points->SetPoint(k, in->GetPoint(from->GetId(k)));
+    out->SetPoints(points);
+    vtkNew<vtkIdList> toIds;
+    toIds->SetNumberOfIds(kept);
+    for (vtkIdType k = 0; k < kept; ++k) toIds->SetId(k, k);
+    out->GetPointData()->CopyAllocate(in->GetPointData(), kept);
+    out->GetPointData()->CopyData(in->GetPointData(), from, toIds);
+    out->AllocateExact(cells, in->GetCells() ? in->GetCells()->GetNumberOfConnectivityIds() : 0);
+    vtkNew<vtkIdList> stream;
+    for (vtkIdType c = 0; c < cells; ++c) {
+      const int type = in->GetCellType(c);
+      in->GetCellPoints(c, ids);
+      for (vtkIdType k = 0; k < ids->GetNumberOfIds(); ++k) ids->SetId(k, to[std::size_t(ids->GetId(k))]);
+      if (type == VTK_POLYHEDRON) {
+        // The stream: the number of faces, then each face as its number of points and points.
+        in->GetFaceStream(c, stream);
+        const vtkIdType faces = stream->GetNumberOfIds() > 0 ? stream->GetId(0) : 0;
+        for (vtkIdType at = 1, f = 0; f < faces && at < stream->GetNumberOfIds(); ++f) {
+          const vtkIdType n = stream->GetId(at++);
+          for (vtkIdType k = 0; k < n && at < stream->GetNumberOfIds(); ++k, ++at)
+            stream->SetId(at, to[std::size_t(stream->GetId(at))]);
+        }
+        out->InsertNextCell(type, ids->GetNumberOfIds(), ids->GetPointer(0), faces, stream->GetPointer(0) + 1);
+      } else {
+        out->InsertNextCell(type, ids);
+      }
+    }
+    out->GetCellData()->ShallowCopy(in->GetCellData());
+    out->GetFieldData()->ShallowCopy(in->GetFieldData());
+    return 1;
+  }
+};
+vtkStandardNewMacro(KeepUsedPoints);
 
 // VTK's XML writer compresses its blocks one after the other. This compressor compresses the
 // blocks that the writer will ask for (the grid's arrays cut into blocks of the writer's size)
@@ -400,8 +466,7 @@ bool writeFiles(const kvMsh::VtkWriteRequest& request, vtkUnstructuredGrid* grid
   vtkNew<vtkExtractUnstructuredGridPiece> pieceOf;
   pieceOf->SetInputData(withExact);
   // The extractor also keeps points that no cell of the piece uses.
-  vtkNew<vtkRemoveUnusedPoints> used;
-  used->GenerateOriginalPointIdsOff();
+  vtkNew<KeepUsedPoints> used;
   used->SetInputConnection(pieceOf->GetOutputPort());
   vtkNew<RestoreExactPoints> restore;
   restore->SetInputConnection(used->GetOutputPort());

@@ -317,6 +317,57 @@ TEST(VTKDriver, ParallelSetsAndRefusals) {
 // angle brackets, a tab), or a backslash in its name or its folder's (which VTK's own writer takes
 // for a folder separator, placing the pieces in a folder of what stands before it): the pieces lie
 // beside the summary, which names them so that VTK's reader finds them.
+// A piece of a parallel set keeps only the points its cells use, renumbered. VTK's filter that
+// dropped the unused points renumbered a polyhedron's count of faces as if it were a point
+// (valgrind: a read past its map), so a piece held a polyhedron of some other number of faces,
+// or the writing process crashed and the export failed, by what lay in memory beyond the map.
+// Each piece file reads back with the polyhedron it holds whole, at its size.
+TEST(VTKDriver, PolyhedraInTheFilesOfAParallelSetKeepTheirFaces) {
+  struct Layout {
+    const char* name;
+    int tetraFrom, polyFrom;  // the first of the four nodes of each
+  };
+  const Layout layouts[] = {{"on the same nodes", 1, 1}, {"the polyhedron on the nodes before", 5, 1},
+                            {"the polyhedron on the nodes after", 1, 5}};
+  for (const Layout& layout : layouts) {
+    for (const bool compress : {false, true}) {
+      SCOPED_TRACE(std::string(layout.name) + (compress ? ", compressed" : ", text"));
+      KMESHDataMesh mesh(1, true);
+      for (int from : {1, 5}) {
+        const double x = from == 1 ? 0 : 3;
+        mesh.add_node_and_id(x, 0, 0, from);
+        mesh.add_node_and_id(x + 1, 0, 0, from + 1);
+        mesh.add_node_and_id(x, 1, 0, from + 2);
+        mesh.add_node_and_id(x + 0.5, 0, 1, from + 3);
+      }
+      const int t = layout.tetraFrom, p = layout.polyFrom;
+      ASSERT_TRUE(mesh.add_volume_and_id(t, t + 2, t + 1, t + 3, 1));
+      ASSERT_TRUE(mesh.add_poly_volume_and_id({p, p + 1, p + 2, p, p + 1, p + 3, p + 1, p + 2, p + 3, p + 2, p, p + 3},
+                                              {3, 3, 3, 3}, 2));
+      const double size = measureOf(mesh.look_for_element(2));
+      ASSERT_NEAR(std::abs(size), 1.0 / 6, 1e-12);
+      DriverVTKUnstructuredGrid_Write writer;
+      writer.set_file_name(path("polyhedra.pvtu"));
+      writer.set_mesh(&mesh);
+      writer.number_of_pieces = 2;
+      ASSERT_EQ(writer.Execute(compress), TRANSFER_OK) << writer.get_mesh_error()->comment;
+      int held = 0;
+      for (const char* piece : {"polyhedra_0.vtu", "polyhedra_1.vtu"}) {
+        KMESHDataMesh back(2, true);
+        DriverVTKUnstructuredGrid_Read reader;
+        ASSERT_EQ(readInto(reader, path(piece), &back), "") << piece;
+        const KMDataMeshElem* poly = back.look_for_element(2);
+        if (!poly) continue;
+        ++held;
+        EXPECT_TRUE(poly->is_polyhedron()) << piece;
+        EXPECT_EQ(poly->get_number_of_nodes(), mesh.look_for_element(2)->get_number_of_nodes()) << piece;
+        EXPECT_NEAR(measureOf(poly), size, 1e-12) << piece;
+      }
+      EXPECT_GE(held, 1);
+    }
+  }
+}
+
 TEST(VTKDriver, ParallelSetsOfNamesWithXmlCharactersRead) {
   KMESHDataMesh mesh(3, true);
   const std::vector<FixtureElement> all = buildAllKinds(mesh, false);
@@ -526,7 +577,6 @@ TEST(VTKDriver, NodesTooFarForTheRangeOfAnXmlFileAreRefusedAndNearerOnesReadBack
     bool compress, legacy;
     unsigned pieces;
   };
-  // The parallel form is asked for the refusal alone: its writing of sets is tested above.
   const Form forms[] = {{"far.vtu", false, false, 1}, {"far-compressed.vtu", true, false, 1},
                         {"far.pvtu", false, false, 2}, {"far.vtk", false, true, 1}};
   // A tetrahedron and a polyhedron on the same four nodes, the fourth `far` above the others.
@@ -554,19 +604,20 @@ TEST(VTKDriver, NodesTooFarForTheRangeOfAnXmlFileAreRefusedAndNearerOnesReadBack
       std::filesystem::remove_all(file);
       std::filesystem::remove_all(path("far"));
       const bool tooFar = std::abs(far) > 1.4e154 && !form.legacy;
-      if (form.pieces > 1 && !tooFar) continue;
       // Before a refused export the file holds an earlier mesh, its fourth node 2 above the
-      // others, as VTK's reader reads it (the parallel form a text of its own).
-      std::string earlier, earlierText = "earlier file";
-      writeFile(file, earlierText);
-      if (tooFar && form.pieces == 1) {
+      // others, as VTK's reader reads it.
+      std::string earlier, earlierText;
+      if (tooFar) {
         KMESHDataMesh near(3, true);
         ASSERT_TRUE(build(near, 2.0));
         DriverVTKUnstructuredGrid_Write first;
         ASSERT_EQ(write(near, file, form, first), TRANSFER_OK) << first.get_mesh_error()->comment;
         const DriverTest::Run r = peer({"vtk", file});
         ASSERT_TRUE(r.ok) << r.err;
-        EXPECT_EQ(comparePeerNodes(r.out, near, 4), "") << r.out;
+        // The pieces of a set each hold the nodes of their cells.
+        if (form.pieces == 1) {
+          EXPECT_EQ(comparePeerNodes(r.out, near, 4), "") << r.out;
+        }
         earlier = r.out;
         earlierText = readFile(file);
       }
@@ -579,14 +630,13 @@ TEST(VTKDriver, NodesTooFarForTheRangeOfAnXmlFileAreRefusedAndNearerOnesReadBack
                   std::string::npos)
             << writer.get_mesh_error()->comment;
         EXPECT_EQ(readFile(file), earlierText);
-        if (form.pieces == 1) {
-          const DriverTest::Run r = peer({"vtk", file});
-          ASSERT_TRUE(r.ok) << r.err;
-          EXPECT_EQ(r.out, earlier);
-        }
+        const DriverTest::Run r = peer({"vtk", file});
+        ASSERT_TRUE(r.ok) << r.err;
+        EXPECT_EQ(r.out, earlier);
         continue;
       }
       ASSERT_EQ(written, TRANSFER_OK) << writer.get_mesh_error()->comment;
+      if (form.pieces > 1) continue;  // the checks below read one-piece files
       // VTK's reader finds the four nodes at their very coordinates and both cells, the
       // tetrahedron, where the distances are finite, forward at its exact volume |far| / 6 (VTK
       // measures no polyhedron this long and thin: it gives 0 from 1e10 on).
