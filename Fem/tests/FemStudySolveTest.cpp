@@ -5854,11 +5854,7 @@ TEST_F(StudySolveTest, AMemberSectionIsJudgedByTheOrderOfTheElementsTheDeckWrite
       ASSERT_TRUE(clampedAtTheOrigin(member));
       auto* tip = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Tip", member, vertexAt(member, L, 0, 0));
       ASSERT_NE(tip, nullptr);
-      for (Obj::PropertyBCForce* f : {&tip->ForceX, &tip->ForceY, &tip->ForceZ}) {
-        f->setLoadValueType_NoEvent(kvGph::Constant);
-        f->set_value(0.0);
-      }
-      tip->ForceZ.set_value(P);
+      setConstantForce(*tip, 0.0, 0.0, P);
     }
     const fs::path folder = studyFolder() / "member-order";
     markReady();
