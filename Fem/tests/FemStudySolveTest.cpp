@@ -17762,6 +17762,24 @@ TEST_F(StudySolveTest, ExportedResultsOfEachKindStandOnTheNodesTheySolved) {
   }
 }
 
+namespace {
+
+// The points of an exported temperature array (as vtu_points.py gives it) that hold no value,
+// null or NaN; every other is checked at the held 120 degC.
+int pointsWithoutAValueOthersAt120C(const QJsonArray& t) {
+  int none = 0;
+  for (int i = 0; i < t.size(); ++i) {
+    if (t[i].isNull() || std::isnan(t[i].toDouble())) {
+      ++none;
+      continue;
+    }
+    EXPECT_NEAR(t[i].toDouble(), 393.15, 1e-6) << "point " << i;
+  }
+  return none;
+}
+
+}  // namespace
+
 // One cell of each volume kind (written by meshio, imported as the box's mesh) held at 120 degC
 // throughout, solved by ccx and by our FrontISTR program, its results exported to VTU: VTK's
 // reader finds 120 degC at every node each solver solved, mid-edge nodes among them. Both decks
@@ -17796,15 +17814,7 @@ TEST_F(StudySolveTest, ExportedTemperaturesOfEachKindShowNoValueAtNodesNoSolvedE
           femtest::runPythonJson("vtu_points.py", {QString::fromStdString((out / "heated_00001.vtu").string())});
       const QJsonArray t = points["TEMP"].toArray();
       ASSERT_EQ(t.size(), k.nodes) << QJsonDocument(points).toJson().toStdString();
-      int unsolved = 0;
-      for (int i = 0; i < t.size(); ++i) {
-        if (t[i].isNull() || std::isnan(t[i].toDouble())) {
-          ++unsolved;
-          continue;
-        }
-        EXPECT_NEAR(t[i].toDouble(), 393.15, 1e-6) << "point " << i;
-      }
-      EXPECT_EQ(unsolved, front ? k.unsolved : 0);
+      EXPECT_EQ(pointsWithoutAValueOthersAt120C(t), front ? k.unsolved : 0);
       kvRst::GetResultHub().removeByObjId(solution->getObjectId());
     }
   }
@@ -17869,15 +17879,7 @@ TEST_F(StudySolveTest, FrontIstrValuesAtNodesNoSolvedElementHoldsAreNoneForEvery
       femtest::runPythonJson("vtu_points.py", {QString::fromStdString((out / "reopened_00001.vtu").string())});
   const QJsonArray t = points["TEMP"].toArray();
   ASSERT_EQ(t.size(), 27) << QJsonDocument(points).toJson().toStdString();
-  int unsolved = 0;
-  for (int i = 0; i < t.size(); ++i) {
-    if (t[i].isNull() || std::isnan(t[i].toDouble())) {
-      ++unsolved;
-      continue;
-    }
-    EXPECT_NEAR(t[i].toDouble(), 393.15, 1e-6) << "point " << i;
-  }
-  EXPECT_EQ(unsolved, 7);
+  EXPECT_EQ(pointsWithoutAValueOthersAt120C(t), 7);
   kvRst::GetResultHub().removeByObjId(solution->getObjectId());
 }
 
