@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -137,6 +138,34 @@ QJsonObject attributesOf(const std::string& file, const std::string& classType) 
       "print(json.dumps(out, default=str))\n";
   QProcess python;
   python.start(KORVAN_PYTHON3, {"-c", script, QString::fromStdString(file), QString::fromStdString(classType)});
+  if (!python.waitForFinished(60000) || python.exitCode() != 0) {
+    ADD_FAILURE() << "python3 with h5py did not read " << file << ": " << python.readAllStandardError().toStdString();
+    return {};
+  }
+  return QJsonDocument::fromJson(python.readAllStandardOutput()).object();
+}
+
+/// What h5py reads of every object group of a saved file (every group with a "ClassType"), as
+/// {group path: {"ID", "Label", "MemberIds" where stored, "Children": its subgroups' names}}; an
+/// empty object with a failure where python3 cannot read it.
+QJsonObject storedObjectsOf(const std::string& file) {
+  const char* script =
+      "import h5py, json, sys\n"
+      "out = {}\n"
+      "with h5py.File(sys.argv[1], 'r') as f:\n"
+      "    def visit(name, item):\n"
+      "        if isinstance(item, h5py.Group) and 'ClassType' in item.attrs:\n"
+      "            o = {'Children': sorted(k for k, v in item.items() if isinstance(v, h5py.Group))}\n"
+      "            for k in ('ID', 'Label', 'MemberIds'):\n"
+      "                if k in item.attrs:\n"
+      "                    v = item.attrs[k]\n"
+      "                    v = v.tolist() if hasattr(v, 'tolist') else v\n"
+      "                    o[k] = v.decode() if isinstance(v, bytes) else v\n"
+      "            out[name] = o\n"
+      "    f.visititems(visit)\n"
+      "print(json.dumps(out))\n";
+  QProcess python;
+  python.start(KORVAN_PYTHON3, {"-c", script, QString::fromStdString(file)});
   if (!python.waitForFinished(60000) || python.exitCode() != 0) {
     ADD_FAILURE() << "python3 with h5py did not read " << file << ": " << python.readAllStandardError().toStdString();
     return {};
@@ -674,7 +703,34 @@ TEST_F(EngineFemWorkflow, AGroupTakesOnlyTheObjectsItReadsBack) {
 
   const std::string path = freshFolder("groups") + "/groups.kvdb";
   ASSERT_EQ(call("doc.save", {{"doc", doc}, {"path", QString::fromStdString(path)}}).rc, 0);
+  std::set<long long> held;
+  for (Obj::ProjectObject* o : Obj::Application::_pcSingleton->get_project(doc.toUtf8().constData())->get_objects())
+    held.insert(o->getObjectId());
+  std::map<std::string, long long> ownIds;  // each group's label: the id of the one object filed in it
+  for (const auto& [name, group] : filed) ownIds[object(doc, QString::fromStdString(group))->Label.get_value()] =
+      object(doc, QString::fromStdString(name))->getObjectId();
   ASSERT_EQ(call("doc.close", {{"doc", doc}}).rc, 0);
+
+  // h5py reads the saved file: each group stores the one object of its own kind as its only
+  // member and its only subgroup, and no group or member is left of a refused object.
+  if (PythonPeer::usable(KORVAN_PYTHON3, "h5py")) {
+    const QJsonObject stored = storedObjectsOf(path);
+    std::set<long long> ids;
+    for (auto it = stored.begin(); it != stored.end(); ++it) {
+      const QJsonObject o = it.value().toObject();
+      if (it.key().split('/').last().startsWith("Obj")) ids.insert(o.value("ID").toInteger());
+      EXPECT_FALSE(o.value("Label").toString().endsWith(" foreign")) << it.key().toStdString();
+      const auto own = ownIds.find(o.value("Label").toString().toStdString());
+      if (own == ownIds.end() || !o.contains("MemberIds")) continue;
+      SCOPED_TRACE(own->first);
+      EXPECT_EQ(o.value("MemberIds").toArray(), QJsonArray{own->second});
+      EXPECT_EQ(o.value("Children").toArray(), QJsonArray{"Obj" + QString::number(own->second)});
+      ownIds.erase(own);
+    }
+    EXPECT_EQ(ids, held);
+    EXPECT_TRUE(ownIds.empty()) << QJsonDocument(stored).toJson().toStdString();
+  }
+
   const Call opened = call("doc.open", {{"path", QString::fromStdString(path)}});
   ASSERT_EQ(opened.rc, 0) << opened.text;
   const std::map<std::string, std::string> after = parentsOf();

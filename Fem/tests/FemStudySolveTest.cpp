@@ -5871,7 +5871,8 @@ TEST_F(StudySolveTest, BeamAndTrussPartsOfARectangleOrRoundBarBendAndStretchInCa
 // What a member part's section takes is judged by the elements its mesh holds, which the deck
 // writes as they are: a mesh made quadratic stays so when "Quadratic" is turned off until the
 // parts are meshed again, and an export writes it. A truss on those 3-node elements, which ccx
-// stretches too far, is refused; a round bar on them, which ccx takes, is written as 3-node beams.
+// stretches too far, is refused; a round bar on them, which ccx takes, is written as 3-node beams
+// and bends in ccx as slender-beam theory says.
 TEST_F(StudySolveTest, AMemberSectionIsJudgedByTheOrderOfTheElementsTheDeckWrites) {
   auto* library = newProject<Fem::ProjectCrossSection>("Sections");
   auto* section = dynamic_cast<Fem::CrossSectionObject*>(library->add_object("Fem::CrossSectionObject", "Bar"));
@@ -5897,6 +5898,15 @@ TEST_F(StudySolveTest, AMemberSectionIsJudgedByTheOrderOfTheElementsTheDeckWrite
     ASSERT_TRUE(group->isPartMeshed(member->getObjectId())) << errors();
     ASSERT_TRUE(group->getIsQuadratic());
     group->Quadratic.set_value(false);
+    // The round bar, d across, clamped at its root and pushed across at its tip by P, sinks there
+    // by P L^3 / (3 E pi d^4 / 64).
+    const double P = 100.0, d = 0.02, sink = P * L * L * L / (3 * kE * M_PI * d * d * d * d / 64);
+    if (!c.refusal) {
+      ASSERT_TRUE(clampedAtTheOrigin(member));
+      auto* tip = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Tip", member, vertexAt(member, L, 0, 0));
+      ASSERT_NE(tip, nullptr);
+      setConstantForce(*tip, 0.0, 0.0, P);
+    }
     const fs::path folder = studyFolder() / "member-order";
     markReady();
     console.errors.clear();
@@ -5913,6 +5923,16 @@ TEST_F(StudySolveTest, AMemberSectionIsJudgedByTheOrderOfTheElementsTheDeckWrite
       const std::string mesh((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
       EXPECT_NE(mesh.find("TYPE=B32"), std::string::npos) << mesh.substr(0, 2000);
       EXPECT_NE(mesh.find("SECTION=CIRC"), std::string::npos) << mesh.substr(0, 2000);
+      // ccx solves that deck: the round bar clamped at its root and pushed across at its tip
+      // sinks there as slender-beam theory says, within the 2.5 % of ccx's expanded beams.
+      ccxTest::runCcx(folder);
+      const std::vector<ccxTest::FrdBlock> results = ccxTest::readFrd(folder / "calculix_korvan.frd");
+      const ccxTest::FrdBlock* disp = ccxTest::lastBlock(results, "DISP");
+      ASSERT_NE(disp, nullptr);
+      double most = 0;
+      for (const auto& [node, u] : disp->values) most = std::max(most, u.at(2));
+      EXPECT_NEAR(most, sink, 0.025 * sink);
+      clearStudy();
     }
     fs::remove_all(folder);
     member->suppress();
@@ -17843,6 +17863,24 @@ TEST_F(StudySolveTest, ExportedResultsOfEachKindStandOnTheNodesTheySolved) {
   }
 }
 
+namespace {
+
+// The points of an exported temperature array (as vtu_points.py gives it) that hold no value,
+// null or NaN; every other is checked at the held 120 degC.
+int pointsWithoutAValueOthersAt120C(const QJsonArray& t) {
+  int none = 0;
+  for (int i = 0; i < t.size(); ++i) {
+    if (t[i].isNull() || std::isnan(t[i].toDouble())) {
+      ++none;
+      continue;
+    }
+    EXPECT_NEAR(t[i].toDouble(), 393.15, 1e-6) << "point " << i;
+  }
+  return none;
+}
+
+}  // namespace
+
 // One cell of each volume kind (written by meshio, imported as the box's mesh) held at 120 degC
 // throughout, solved by ccx and by our FrontISTR program, its results exported to VTU: VTK's
 // reader finds 120 degC at every node each solver solved, mid-edge nodes among them. Both decks
@@ -17877,15 +17915,7 @@ TEST_F(StudySolveTest, ExportedTemperaturesOfEachKindShowNoValueAtNodesNoSolvedE
           femtest::runPythonJson("vtu_points.py", {QString::fromStdString((out / "heated_00001.vtu").string())});
       const QJsonArray t = points["TEMP"].toArray();
       ASSERT_EQ(t.size(), k.nodes) << QJsonDocument(points).toJson().toStdString();
-      int unsolved = 0;
-      for (int i = 0; i < t.size(); ++i) {
-        if (t[i].isNull() || std::isnan(t[i].toDouble())) {
-          ++unsolved;
-          continue;
-        }
-        EXPECT_NEAR(t[i].toDouble(), 393.15, 1e-6) << "point " << i;
-      }
-      EXPECT_EQ(unsolved, front ? k.unsolved : 0);
+      EXPECT_EQ(pointsWithoutAValueOthersAt120C(t), front ? k.unsolved : 0);
       kvRst::GetResultHub().removeByObjId(solution->getObjectId());
     }
   }
@@ -17941,6 +17971,17 @@ TEST_F(StudySolveTest, FrontIstrValuesAtNodesNoSolvedElementHoldsAreNoneForEvery
   ASSERT_TRUE(reopenedTheStudy(stored)) << errors();
   ASSERT_TRUE(solution->isSolved()) << solution->getSolvedState() << errors();
   expectNoValueAtTheCentres("reopened");
+  // The results of the reopened project exported to VTU, as VTK's reader reads them: no value at
+  // the 7 centres, the held temperature at every other point.
+  ASSERT_TRUE(readStudyResults(true)) << errors();
+  const fs::path out = femtest::freshFolder("held hexahedron reopened");
+  ASSERT_FALSE(exportedFirstSet(out, "reopened").empty());
+  const QJsonObject points =
+      femtest::runPythonJson("vtu_points.py", {QString::fromStdString((out / "reopened_00001.vtu").string())});
+  const QJsonArray t = points["TEMP"].toArray();
+  ASSERT_EQ(t.size(), 27) << QJsonDocument(points).toJson().toStdString();
+  EXPECT_EQ(pointsWithoutAValueOthersAt120C(t), 7);
+  kvRst::GetResultHub().removeByObjId(solution->getObjectId());
 }
 
 namespace {

@@ -22,6 +22,7 @@
 #include "MeshCore/MeshEvaluation.h"
 #include "MeshCore/MeshInfo.h"
 #include "MeshCore/MeshKernel.h"
+#include "MeshCore/MeshOutput.h"
 #include "MeshCore/MeshRefTables.h"
 #include "MeshTestSupport.h"
 #include "PythonPeer.h"
@@ -218,6 +219,40 @@ TEST(MeshDuplicates, CopiesApartInTheTolerantOrderAreFound) {
   ASSERT_EQ(chain.CountPoints(), 2u);
   EXPECT_EQ(chain.GetPoint(0).x, 0.0f);
   EXPECT_EQ(chain.GetPoint(1).x, 1.2f * d);
+}
+
+// The repaired surface as meshio reads it from our binary PLY file: the copy 0.6 tolerances from
+// the first point, which the point 1.2 tolerances along and 5 below sat between in the tolerant
+// order, is merged, no two points meshio finds lie within the tolerance (every coordinate's
+// difference below it), and every triangle keeps a positive area.
+TEST(MeshDuplicates, TheRepairedSurfaceReadByMeshioHoldsNoCopies) {
+  if (!PythonPeer::usable(KORVAN_PYTHON3, "meshio")) GTEST_SKIP() << "meshio is not installed";
+  const float d = MeshDefinitions::_fMinPointDistanceD1;
+  MeshKernel k = raw({Vector3f(0, 0, 0), Vector3f(0.6f * d, 0, 0), Vector3f(1.2f * d, -5 * d, 0), Vector3f(10, 0, 0),
+                      Vector3f(10, 10, 0), Vector3f(10, -10, 0), Vector3f(20, 0, 0)},
+                     {MeshFacet(0, 3, 4), MeshFacet(1, 5, 3), MeshFacet(2, 6, 4)});
+  MeshFixDuplicatePoints(k).Fixup();
+  const std::string dir = meshtest::scratch();
+  ASSERT_TRUE(MeshOutput(k).SaveAny((dir + "/repaired.ply").c_str(), MeshIO::BinaryPLY));
+  const std::string script =
+      "import sys, itertools, numpy, meshio\n"
+      "m = meshio.read(sys.argv[1])\n"
+      "p = numpy.array(m.points, dtype=float)\n"
+      "t = [c for b in m.cells if b.type == 'triangle' for c in b.data]\n"
+      "near = min(max(abs(a - b)) for a, b in itertools.combinations(p, 2))\n"
+      "area = [numpy.linalg.norm(numpy.cross(p[c[1]] - p[c[0]], p[c[2]] - p[c[0]])) / 2 for c in t]\n"
+      "print(len(p), len(t), repr(near / float(sys.argv[2])), repr(min(area)))\n";
+  std::string output;
+  ASSERT_EQ(meshtest::runPython(dir, script, output, {dir + "/repaired.ply", std::to_string(double(d))}), 0) << output;
+  std::istringstream in(output);
+  long points = 0, triangles = 0;
+  double nearest = 0, smallestArea = 0;
+  in >> points >> triangles >> nearest >> smallestArea;
+  ASSERT_FALSE(in.fail()) << output;
+  EXPECT_EQ(points, 6);
+  EXPECT_EQ(triangles, 3);
+  EXPECT_GE(nearest, 1.0) << output;  // the nearest pair: the first point and the one 5 below
+  EXPECT_GT(smallestArea, 40.0) << output;
 }
 
 // Clouds of points spaced at about the tolerance along a line, their y or z a few tolerances

@@ -569,8 +569,8 @@ TEST(VTKDriver, PointsAtNoFinitePlaceAreRefused) {
 // coordinates finite) went into a VTK XML file with the range of the distances as "inf", which
 // VTK's reader cannot read back: the export was told as done and our own import then refused the
 // file (VTK reads a polyhedron's faces). Such a mesh is refused by the XML forms, the earlier
-// file kept; one whose distances are finite is written and read back bit for bit; the legacy
-// form, which stores no range, takes both.
+// file kept as VTK's reader read it before; one whose distances are finite is written and read
+// back bit for bit, by VTK's reader and ours; the legacy form, which stores no range, takes both.
 TEST(VTKDriver, NodesTooFarForTheRangeOfAnXmlFileAreRefusedAndNearerOnesReadBack) {
   struct Form {
     const char* file;
@@ -579,38 +579,81 @@ TEST(VTKDriver, NodesTooFarForTheRangeOfAnXmlFileAreRefusedAndNearerOnesReadBack
   };
   const Form forms[] = {{"far.vtu", false, false, 1}, {"far-compressed.vtu", true, false, 1},
                         {"far.pvtu", false, false, 2}, {"far.vtk", false, true, 1}};
+  // A tetrahedron and a polyhedron on the same four nodes, the fourth `far` above the others.
+  auto build = [](KMESHDataMesh& mesh, double far) {
+    mesh.add_node_and_id(0, 0, 0, 1);
+    mesh.add_node_and_id(1, 0, 0, 2);
+    mesh.add_node_and_id(0, 1, 0, 3);
+    mesh.add_node_and_id(0.5, -0.0, far, 4);
+    return mesh.add_volume_and_id(1, 3, 2, 4, 1) &&
+           mesh.add_poly_volume_and_id({1, 2, 3, 1, 2, 4, 2, 3, 4, 3, 1, 4}, {3, 3, 3, 3}, 2);
+  };
+  auto write = [](KMESHDataMesh& mesh, const std::string& file, const Form& form, DriverVTKUnstructuredGrid_Write& writer) {
+    writer.set_file_name(file);
+    writer.set_mesh(&mesh);
+    writer.legacy = form.legacy;
+    writer.number_of_pieces = form.pieces;
+    return writer.Execute(form.compress);
+  };
   for (const double far : {1e150, -3e154, 1e200, 1e300}) {
     for (const Form& form : forms) {
       SCOPED_TRACE(std::string(form.file) + " at " + MeshVaultUtils::real(far));
       KMESHDataMesh mesh(1, true);
-      mesh.add_node_and_id(0, 0, 0, 1);
-      mesh.add_node_and_id(1, 0, 0, 2);
-      mesh.add_node_and_id(0, 1, 0, 3);
-      mesh.add_node_and_id(0.5, -0.0, far, 4);
-      ASSERT_TRUE(mesh.add_volume_and_id(1, 3, 2, 4, 1));
-      ASSERT_TRUE(mesh.add_poly_volume_and_id({1, 2, 3, 1, 2, 4, 2, 3, 4, 3, 1, 4}, {3, 3, 3, 3}, 2));
+      ASSERT_TRUE(build(mesh, far));
       const std::string file = path(form.file);
       std::filesystem::remove_all(file);
       std::filesystem::remove_all(path("far"));
-      writeFile(file, "earlier file");
-      DriverVTKUnstructuredGrid_Write writer;
-      writer.set_file_name(file);
-      writer.set_mesh(&mesh);
-      writer.legacy = form.legacy;
-      writer.number_of_pieces = form.pieces;
-      const TransferStatus written = writer.Execute(form.compress);
       const bool tooFar = std::abs(far) > 1.4e154 && !form.legacy;
+      // Before a refused export the file holds an earlier mesh, its fourth node 2 above the
+      // others, as VTK's reader reads it.
+      std::string earlier, earlierText;
+      if (tooFar) {
+        KMESHDataMesh near(3, true);
+        ASSERT_TRUE(build(near, 2.0));
+        DriverVTKUnstructuredGrid_Write first;
+        ASSERT_EQ(write(near, file, form, first), TRANSFER_OK) << first.get_mesh_error()->comment;
+        const DriverTest::Run r = peer({"vtk", file});
+        ASSERT_TRUE(r.ok) << r.err;
+        // The pieces of a set each hold the nodes of their cells.
+        if (form.pieces == 1) {
+          EXPECT_EQ(comparePeerNodes(r.out, near, 4), "") << r.out;
+        }
+        earlier = r.out;
+        earlierText = readFile(file);
+      }
+      DriverVTKUnstructuredGrid_Write writer;
+      const TransferStatus written = write(mesh, file, form, writer);
       if (tooFar) {
         EXPECT_EQ(written, TRANSFER_FAIL);
         EXPECT_NE(writer.get_mesh_error()->comment.find("node 4 is at (0.5, -0, " + MeshVaultUtils::real(far) +
                                                         "), too far from the origin"),
                   std::string::npos)
             << writer.get_mesh_error()->comment;
-        EXPECT_EQ(readFile(file), "earlier file");
+        EXPECT_EQ(readFile(file), earlierText);
+        const DriverTest::Run r = peer({"vtk", file});
+        ASSERT_TRUE(r.ok) << r.err;
+        EXPECT_EQ(r.out, earlier);
         continue;
       }
       ASSERT_EQ(written, TRANSFER_OK) << writer.get_mesh_error()->comment;
-      if (form.legacy || form.pieces > 1) continue;  // our import reads one-piece XML files
+      if (form.pieces > 1) continue;  // the checks below read one-piece files
+      // VTK's reader finds the four nodes at their very coordinates and both cells, the
+      // tetrahedron, where the distances are finite, forward at its exact volume |far| / 6 (VTK
+      // measures no polyhedron this long and thin: it gives 0 from 1e10 on).
+      const DriverTest::Run r = peer({"vtk", file});
+      ASSERT_TRUE(r.ok) << r.err;
+      EXPECT_EQ(comparePeerNodes(r.out, mesh, 4), "") << r.out;
+      const std::vector<PeerElement> cells = parsePeerElements(r.out);
+      ASSERT_EQ(cells.size(), 2u) << r.out;
+      for (const PeerElement& cell : cells) {
+        EXPECT_EQ(cell.dim, 3) << r.out;
+        EXPECT_EQ(cell.nodes, 4) << r.out;
+        if (cell.name == "vtkTetra" && std::abs(far) < 1.3e154) {
+          EXPECT_NEAR(cell.measure, std::abs(far) / 6, 1e-12 * std::abs(far)) << r.out;
+        }
+      }
+      EXPECT_EQ(cells[0].name, "vtkTetra") << r.out;
+      if (form.legacy) continue;  // our import reads XML files
       KMESHDataMesh back(2, true);
       DriverVTKUnstructuredGrid_Read reader;
       EXPECT_EQ(readInto(reader, file, &back), "");

@@ -466,6 +466,37 @@ TEST(PartMeshFiles, APartFileThatCannotHoldEveryElementOfItsPartIsNotWritten) {
         continue;
       }
       ASSERT_EQ(written, FEM_MESH_OK) << errors.text;
+      if (format == MeshFileUnv) {
+        // gmsh reads the universal part file of the two unit hexahedra, one on the other: each
+        // forward at its unit volume (its Jacobian integrated over the element), two in all.
+        const char* code =
+            "import sys, gmsh\n"
+            "gmsh.initialize(['peer', '-v', '0'])\n"
+            "gmsh.open(sys.argv[1])\n"
+            "volumes = []\n"
+            "for kind, tags, _ in zip(*gmsh.model.mesh.getElements(3)):\n"
+            "    points, weights = gmsh.model.mesh.getIntegrationPoints(kind, 'Gauss4')\n"
+            "    _, dets, _ = gmsh.model.mesh.getJacobians(kind, points)\n"
+            "    k = len(weights)\n"
+            "    for e in range(len(tags)):\n"
+            "        volumes.append((gmsh.model.mesh.getElementProperties(kind)[3],\n"
+            "                        sum(dets[e * k + i] * weights[i] for i in range(k))))\n"
+            "print(len(volumes), *(n for n, _ in volumes))\n"
+            "print(*(repr(v) for _, v in volumes))\n"
+            "gmsh.finalize()\n";
+        const auto out = runPeer({KORVAN_PYTHON3, "-c", code, dir + "/Mesh3.unv"});
+        ASSERT_EQ(out.exitCode, 0) << out.output;
+        std::istringstream in(out.output);
+        int count = 0, nodes[2] = {};
+        double volume[2] = {};
+        in >> count >> nodes[0] >> nodes[1] >> volume[0] >> volume[1];
+        ASSERT_FALSE(in.fail()) << out.output;
+        EXPECT_EQ(count, 2) << out.output;
+        for (int e = 0; e < 2; ++e) {
+          EXPECT_EQ(nodes[e], 8) << out.output;
+          EXPECT_NEAR(volume[e], 1.0, 1e-12) << out.output;
+        }
+      }
       ASSERT_TRUE(hub.writeShape2MeshConnection(3, 7, dir + "/s2m.h5", {3}, {"Block"}, format, false));
       KvMeshFileReader reader;
       ASSERT_EQ(reader.ReadMeshFiles(QString::fromStdString(dir), "s2m.h5"), 1) << errors.text;
