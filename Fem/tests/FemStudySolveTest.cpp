@@ -311,6 +311,14 @@ class StudySolveTest : public MeshGroupTest {
     }
     return found;
   }
+  /// The run's result and probe shown at `set`, the result's editor data loaded.
+  static void showPulledRunAt(const PulledRun& run, long set) {
+    run.rise->SetNumber.set_value(set);
+    run.probe->SetNumber.set_value(set);
+    run.rise->SetIsEvaluated(true);
+    run.probe->SetIsEvaluated(true);
+    run.rise->loadGphEditorDataIfNeed();
+  }
   PulledRun solvedPulledBoxWithResultAndProbe() {
     PulledRun run;
     const double a = 0.5, L = 2.0, F = 1000.0;
@@ -5219,13 +5227,10 @@ TEST_F(StudySolveTest, ResultsReadAfterReopeningAreTheSolvedOnesInTheSystemsUnit
 // not evaluated, the result's table lists the new run's sets only and the hub holds no set 3, also
 // once the project is saved and opened again.
 TEST_F(StudySolveTest, AResolveWithFewerStepsLeavesNoStepOfTheRunBefore) {
-  const auto [rise, probe, frd] = solvedPulledBoxWithResultAndProbe();
+  const PulledRun run = solvedPulledBoxWithResultAndProbe();
+  const auto [rise, probe, frd] = run;
   ASSERT_TRUE(rise && probe);
-  rise->SetNumber.set_value(3L);
-  probe->SetNumber.set_value(3L);
-  rise->SetIsEvaluated(true);
-  probe->SetIsEvaluated(true);
-  rise->loadGphEditorDataIfNeed();
+  showPulledRunAt(run, 3);
   ASSERT_EQ(rise->getCoreTableData()->rowCount(), 4);
   EXPECT_EQ(rise->getResultTimeFreq(), "Time: 3");
   EXPECT_EQ(probe->getResultTimeFreq(), "Time: 3");
@@ -18050,13 +18055,10 @@ class StudyRoundTripTest : public StudySolveTest {
 // reopened solution is solved, its result and probe show the same times once shown again, and the
 // file saved again and the deck are those of before.
 TEST_F(StudyRoundTripTest, ASolvedProjectSavedOpenedAndSavedAgainGivesTheSameFileAndDeck) {
-  const auto [rise, probe, frd] = solvedPulledBoxWithResultAndProbe();
+  const PulledRun run = solvedPulledBoxWithResultAndProbe();
+  const auto [rise, probe, frd] = run;
   ASSERT_TRUE(rise && probe);
-  rise->SetNumber.set_value(2L);
-  probe->SetNumber.set_value(2L);
-  rise->SetIsEvaluated(true);
-  probe->SetIsEvaluated(true);
-  rise->loadGphEditorDataIfNeed();
+  showPulledRunAt(run, 2);
   const std::string shown = rise->getResultTimeFreq(), probed = probe->getResultTimeFreq();
   expectTheSameFileAndDeckAgain([&] {
     EXPECT_EQ(solution->getSolvedState(), 28);
