@@ -196,11 +196,13 @@ void FemConditionBase::fitStepTableToStudy() {
   // for other steps than the study's: the case would get values for some steps only, and an
   // edit of a step without its row would be lost. The table gets the study's steps as a change
   // of the steps gives them (a new row copies the last one, surplus rows go). The leaves that
-  // keep no table in the file are left alone: their values are properties.
+  // keep no table in the file are left alone: their values are properties. A study whose
+  // settings were removed has no steps to fit to: the table stays as it was saved, as it stayed
+  // in the session.
   const bool read = mTableRead;
   mTableRead = false;
   auto* study = dynamic_cast<FemStudy*>(getParent());
-  if (!read || !study || !mTableData) return;
+  if (!read || !study || !study->getSettings() || !mTableData) return;
   switch (mConditionType) {
     case 1: case 41: case 50: case 56: case 201: case 206: return;
     default: break;

@@ -126,10 +126,20 @@ void keepCountWithinAnInt(Obj::PropertyInteger& property, long held, const char*
   const bool fits = FemUtilities::countFitsAnInt(stored);
   if (fits && stored >= least && stored <= most) return;
   property.set_value_no_event(held);
+  // The warning names the bound the count missed: the int the decks take it as, both ends of a
+  // range, or the one end given.
   if (fits && least > std::numeric_limits<int>::min() && most < std::numeric_limits<int>::max())
     Viraz::MsgConsoleSingleton::Instance().Warning(
         "Warning: '%s' stores %ld as \"%s\", outside the range %ld to %ld it takes; it keeps %ld.\n",
         owner.c_str(), stored, name, least, most, held);
+  else if (fits && stored < least)
+    Viraz::MsgConsoleSingleton::Instance().Warning(
+        "Warning: '%s' stores %ld as \"%s\", below the least %ld it takes; it keeps %ld.\n", owner.c_str(),
+        stored, name, least, held);
+  else if (fits)
+    Viraz::MsgConsoleSingleton::Instance().Warning(
+        "Warning: '%s' stores %ld as \"%s\", above the most %ld it takes; it keeps %ld.\n", owner.c_str(),
+        stored, name, most, held);
   else
     Viraz::MsgConsoleSingleton::Instance().Warning(
         "Warning: '%s' stores %ld as \"%s\", a count beyond the whole numbers the solvers take; it keeps %ld.\n",

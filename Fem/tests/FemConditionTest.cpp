@@ -891,6 +891,35 @@ TEST_F(ConditionTest, AReopenedStepTableHasARowForEachStepOfItsStudy) {
   }
 }
 
+// A study whose settings were removed has no steps to fit a table to: a reopened step table
+// stays as it was saved, as it stays in the session. It was cut to its row for time 0, its
+// values of the steps lost.
+TEST_F(ConditionTest, AStepTableOfAStudyWithoutSettingsComesBackAsSaved) {
+  setSteps(2);
+  auto* force = add<Fem::FemBodyForce>("Fem::FemBodyForce", "Force");
+  force->ForceX.setLoadValueType_NoEvent(kvGph::Tabular);
+  kvGph::EditorCoreData* table = force->getCoreTableData();
+  for (int row = 1; row <= 2; ++row) table->setDataByRowColumn(row, table->getYAxisColumn(0), 60.0 * row);
+  Fem::FemStudySettings* settings = study->getSettings();
+  ASSERT_NE(settings, nullptr);
+  fem->removeObject(settings->getObjectId());
+  ASSERT_EQ(study->getSettings(), nullptr);
+  EXPECT_EQ(times(table), (std::vector<double>{0, 1, 2}));
+  const std::string file = scratch("no settings") + "/model.kvdb";
+  ASSERT_TRUE(saveAs(file));
+  femtest::ConsoleCapture console;
+  ASSERT_TRUE(reopen(file));
+  auto* project = Obj::Application::_pcSingleton->get_project("Fem");
+  Fem::FemBodyForce* back = nullptr;
+  for (Obj::ProjectObject* o : project->get_objects())
+    if (auto* candidate = dynamic_cast<Fem::FemBodyForce*>(o)) back = candidate;
+  ASSERT_NE(back, nullptr);
+  kvGph::EditorCoreData* again = back->getCoreTableData();
+  EXPECT_EQ(times(again), (std::vector<double>{0, 1, 2}));
+  EXPECT_EQ(column(again, 0), (std::vector<double>{0, 60, 120}));
+  EXPECT_TRUE(console.warnings.empty()) << console.transcript();
+}
+
 // Files whose stored step tables of conditions (columns of times, values and imposed flags, in
 // the forms of a body force, a pressure, a film and a remote displacement) were replaced by
 // columns of other lengths, types and values, each opened in a child process: every condition

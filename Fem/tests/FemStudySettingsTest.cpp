@@ -1194,9 +1194,13 @@ TEST_F(SettingsFileTest, StoredMultigridAndResidualCountsOutsideWhatTheDeckTakes
     const char* name;
     long stored;
     bool kept;
+    const char* reason;  // what the warning gives as the bound the count missed
   };
-  const Case cases[] = {{"MGLevel", 4294967297L, false}, {"MGLevel", -3L, false}, {"MGLevel", 2L, true},
-                        {"MinResidual", -4294967302L, false}, {"MinResidual", -12L, true}};
+  const Case cases[] = {{"MGLevel", 4294967297L, false, "a count beyond the whole numbers the solvers take"},
+                        {"MGLevel", -3L, false, "below the least 0 it takes"},
+                        {"MGLevel", 2L, true, ""},
+                        {"MinResidual", -4294967302L, false, "a count beyond the whole numbers the solvers take"},
+                        {"MinResidual", -12L, true, ""}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.name << " " << c.stored);
     ASSERT_TRUE(saveAs(file));
@@ -1211,7 +1215,7 @@ TEST_F(SettingsFileTest, StoredMultigridAndResidualCountsOutsideWhatTheDeckTakes
     const long read = level ? back->MGLevel.get_value() : back->MinimumResidual.get_value();
     const long own = level ? fresh.MGLevel.get_value() : fresh.MinimumResidual.get_value();
     EXPECT_EQ(read, c.kept ? c.stored : own);
-    const std::string said = "stores " + std::to_string(c.stored) + " as \"" + c.name + "\"";
+    const std::string said = "stores " + std::to_string(c.stored) + " as \"" + c.name + "\", " + c.reason;
     EXPECT_EQ(std::any_of(console.warnings.begin(), console.warnings.end(),
                           [&](const std::string& w) { return w.find(said) != std::string::npos; }),
               !c.kept)
