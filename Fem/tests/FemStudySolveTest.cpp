@@ -311,6 +311,20 @@ class StudySolveTest : public MeshGroupTest {
     }
     return found;
   }
+  /// A rectangular bar section "Bar" of 0.02 by 0.04 m in a section library of its own ("Sections");
+  /// null with a failure where none is made.
+  Fem::CrossSectionObject* rectangleBarSection() {
+    auto* library = newProject<Fem::ProjectCrossSection>("Sections");
+    auto* section = library ? dynamic_cast<Fem::CrossSectionObject*>(library->add_object("Fem::CrossSectionObject", "Bar"))
+                            : nullptr;
+    if (!section) {
+      ADD_FAILURE() << "no section";
+      return nullptr;
+    }
+    section->initMyCrossSection(kvNum::BEAM_RECTANGLE, "m");
+    section->getMyCrossSection()->setDimensionData({0.01, 0.02, 0.02, 0.04, 0.02, 0.01, 0.005});
+    return section;
+  }
   /// The run's result and probe shown at `set`, the result's editor data loaded.
   static void showPulledRunAt(const PulledRun& run, long set) {
     run.rise->SetNumber.set_value(set);
@@ -12000,11 +12014,8 @@ TEST_F(StudySolveTest, ABodyFarFromTheOriginHeldAlongAnEdgeIsNamedAsFreeToTurn) 
 // held too it is clamped there and no warning comes. So the beam at its root.
 TEST_F(StudySolveTest, AShellOrABeamHeldWithoutItsRotationsIsNamedAsFreeToTurn) {
   useSystem(1);
-  auto* library = newProject<Fem::ProjectCrossSection>("Sections");
-  auto* section = dynamic_cast<Fem::CrossSectionObject*>(library->add_object("Fem::CrossSectionObject", "Bar"));
+  Fem::CrossSectionObject* section = rectangleBarSection();
   ASSERT_NE(section, nullptr);
-  section->initMyCrossSection(kvNum::BEAM_RECTANGLE, "m");
-  section->getMyCrossSection()->setDimensionData({0.01, 0.02, 0.02, 0.04, 0.02, 0.01, 0.005});
   Fem::FemPart* plate = addPart(BRepBuilderAPI_MakeFace(gp_Pln(), 0.0, 1.0, 0.0, 0.2).Shape(), "Plate");
   plate->StructureType.set_value(1L);  // shell
   plate->Thickness.set_value(0.01);
@@ -15845,11 +15856,8 @@ TEST_F(StudySolveTest, ABeamUnderAForceAlongItsLengthBendsByQLToTheFourthOverEig
 // conditions, those on the beam alone say "on_beam" (true), those on the block leave it out.
 TEST_F(StudySolveTest, TheCaseFileTellsTheConditionsOnABeamFromThoseBesideIt) {
   useSystem(1);
-  auto* library = newProject<Fem::ProjectCrossSection>("Sections");
-  auto* section = dynamic_cast<Fem::CrossSectionObject*>(library->add_object("Fem::CrossSectionObject", "Bar"));
+  Fem::CrossSectionObject* section = rectangleBarSection();
   ASSERT_NE(section, nullptr);
-  section->initMyCrossSection(kvNum::BEAM_RECTANGLE, "m");
-  section->getMyCrossSection()->setDimensionData({0.01, 0.02, 0.02, 0.04, 0.02, 0.01, 0.005});
   group->Mesher.set_value(1L);  // the standard mesher meshes lines
   Fem::FemPart* block = addPart(BRepPrimAPI_MakeBox(gp_Pnt(0.0, 0.0, -2.0), 1.0, 1.0, 1.0).Shape(), "Block");
   Fem::FemPart* member = memberAlongX(1.0, *section);
