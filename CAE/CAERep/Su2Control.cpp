@@ -197,6 +197,9 @@ bool Su2Control::composeAndWrite(const std::string& dir, CAERep* repository) {
     const bool writesSpecificHeat =
         viscous && c.incompressibleEnergy &&
         (c.fluidModel == 5 || c.fluidModel == 6 || (incompressible && c.fluidModel == 0));
+    // Likewise the viscosity, with the constant viscosity model of a viscous solve alone: an
+    // inviscid solve, or one by Sutherland's law, takes none of the material's.
+    const bool writesViscosity = viscous && c.viscosityModel == 2;
     const auto differs = [](double a, double b) { return std::abs(a - b) > 1e-9 * std::max(std::abs(a), std::abs(b)); };
     const std::pair<const char*, double Fluid::*> values[] = {
         {"density", &Fluid::density},
@@ -212,7 +215,8 @@ bool Su2Control::composeAndWrite(const std::string& dir, CAERep* repository) {
         Fluid f;
         read(dc, f);
         for (const auto& [what, value] : values)
-          if (differs(f.*value, first.*value) && (value != &Fluid::specificHeat || writesSpecificHeat)) {
+          if (differs(f.*value, first.*value) && (value != &Fluid::specificHeat || writesSpecificHeat) &&
+              (value != &Fluid::viscosity || writesViscosity)) {
             otherValue = what;
             break;
           }

@@ -576,7 +576,8 @@ TEST(Su2Config, AConductivityThatOverflowsInTheCasesUnitsRefusesTheFile) {
 // viscosity or specific heat was solved as the first part's fluid (oil as water) without a word.
 // It now refuses the file, naming both materials, and the old file stays. Parts of one material,
 // or of two materials that give the same fluid (a dynamic viscosity, or a kinematic one and the
-// density), are written.
+// density), are written; so are parts whose materials differ only in a value the file does not
+// hold (a viscosity where the solve is inviscid or takes Sutherland's law), which were refused.
 TEST(Su2Config, PartsOfDifferentFluidsKeepTheOldFile) {
   kvMat::MaterialHub::initialize(0);
   {
@@ -603,6 +604,8 @@ TEST(Su2Config, PartsOfDifferentFluidsKeepTheOldFile) {
       kvMat::MyMaterial* second;
       bool energy;          // the energy equation, which takes the specific heat
       const char* refusal;  // empty: written
+      unsigned kind = 2;    // the CFD solver: 2 viscous, 1 inviscid incompressible
+      int viscosityModel = 2;  // 2 a constant viscosity (MU_CONSTANT), 1 Sutherland's law
     } cases[] = {
         {"one material", water.get(), true, ""},
         {"the same fluid", sameWater.get(), true, ""},
@@ -612,16 +615,18 @@ TEST(Su2Config, PartsOfDifferentFluidsKeepTheOldFile) {
         {"another specific heat", otherHeat.get(), true,
          "the material \"Salt water\" of a part has another specific heat"},
         {"another specific heat, no energy equation", otherHeat.get(), false, ""},
+        {"another viscosity, inviscid", thickWater.get(), true, "", 1},
+        {"another viscosity, Sutherland's law", thickWater.get(), true, "", 2, 1},
     };
     const fs::path dir = ownFolder("su2-fluids");
     for (const auto& c : cases) {
       SCOPED_TRACE(c.what);
       writeFile(dir / "su2_korvan.cfg", "old\n");
-      CAESet* set = flowCase(2);
+      CAESet* set = flowCase(c.kind);
       set->solvePart->cfdControls.densityModel = 1;
       set->solvePart->cfdControls.fluidModel = 5;
       set->solvePart->cfdControls.incompressibleEnergy = c.energy;
-      set->solvePart->cfdControls.viscosityModel = 2;
+      set->solvePart->cfdControls.viscosityModel = c.viscosityModel;
       set->solvePart->cfdControls.conductivityModel = 0;
       set->bcSet->addBC(condition(1, BC_INLET, {300, 10, 0, 0, 0, 5}, 3));
       set->bcSet->addBC(condition(2, BC_OUTLET, {0.0}, 6));
@@ -638,9 +643,12 @@ TEST(Su2Config, PartsOfDifferentFluidsKeepTheOldFile) {
       Su2Config config(w.text);
       EXPECT_TRUE(config.errors.empty()) << joined(config.errors);
       EXPECT_EQ(config.values("INC_DENSITY_INIT"), std::vector<std::string>{"1000"}) << w.text;
-      EXPECT_EQ(config.values("MU_CONSTANT"), std::vector<std::string>{"0.001"}) << w.text;
+      const bool viscous = c.kind == 2;
+      EXPECT_EQ(config.values("MU_CONSTANT"), viscous && c.viscosityModel == 2 ? std::vector<std::string>{"0.001"}
+                                                                             : std::vector<std::string>{})
+          << w.text;
       EXPECT_EQ(config.values("SPECIFIC_HEAT_CP"),
-                c.energy ? std::vector<std::string>{"4182"} : std::vector<std::string>{})
+                c.energy && viscous ? std::vector<std::string>{"4182"} : std::vector<std::string>{})
           << w.text;
     }
   }
