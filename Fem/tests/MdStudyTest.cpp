@@ -1087,6 +1087,36 @@ TEST_F(MdSettingsStorageTest, StoredSubstepCountsBeyondAnIntAreNotTaken) {
   femtest::expectEachStoredCountWarned(console, {std::begin(stored), std::end(stored)});
 }
 
+// A count or a choice stored as a double that no long holds (NaN, or far beyond the range) is
+// refused as a count beyond an int is, the warning naming it as the least long.
+TEST_F(MdSettingsStorageTest, StoredDoublesNoLongHoldsAreRefusedAsCountsAndChoices) {
+  settings->InitialSubsteps.set_value(20L);
+  settings->Solver.set_value(1L);
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const std::pair<const char*, double> stored[] = {
+      {"InitialSubsteps", 1e30}, {"MinimumSubsteps", -1e30}, {"MaximumSubsteps", nan}, {"Solver", nan}};
+  femtest::ConsoleCapture console;
+  Md::MdStudySettings* back = roundTrip([&](hid_t g) {
+    for (const auto& [name, value] : stored) {
+      H5Adelete(g, name);
+      EXPECT_TRUE(HdfUtilities::writeAttribute(g, std::string(name), value)) << name;
+    }
+  });
+  ASSERT_NE(back, nullptr);
+  const Md::MdStudySettings fresh;
+  EXPECT_EQ(back->InitialSubsteps.get_value(), fresh.InitialSubsteps.get_value());
+  EXPECT_EQ(back->MinimumSubsteps.get_value(), fresh.MinimumSubsteps.get_value());
+  EXPECT_EQ(back->MaximumSubsteps.get_value(), fresh.MaximumSubsteps.get_value());
+  EXPECT_EQ(back->Solver.get_value(), fresh.Solver.get_value());
+  const long least = std::numeric_limits<long>::min();
+  femtest::expectEachStoredCountWarned(
+      console, {{"InitialSubsteps", least}, {"MinimumSubsteps", least}, {"MaximumSubsteps", least}});
+  const std::string choice = "stores " + std::to_string(least) + " as \"Solver\", which is none of its choices";
+  EXPECT_TRUE(std::any_of(console.warnings.begin(), console.warnings.end(),
+                          [&](const std::string& w) { return w.find(choice) != std::string::npos; }))
+      << choice;
+}
+
 // A stored choice outside its list (a damaged file, or a newer one) names nothing the LAMMPS
 // input can be written from: a "Solver" of 5 ended every solve without a word. The new object's
 // choice stays, and the reopening says which value was passed over.
