@@ -473,6 +473,46 @@ TEST_F(ResultObjectTest, TheLegendGivesModalFrequenciesInHertz) {
   }
 }
 
+// A probe and a result of one modal run name the set they show by the same frequency in hertz,
+// picked by its number or by a frequency typed in the project's unit, in every unit system.
+TEST_F(ResultObjectTest, AProbeAndAResultOfOneModalRunShowOneFrequencyInEveryUnitSystem) {
+  kvRst::CResultHub& hub = kvRst::GetResultHub();
+  const unsigned int id = solution->getObjectId();
+  hub.createResultObjectIfNeed(id, kvRst::RESULT_OBJECT_SOLUTION);
+  hub.getResultObject(id)->set_log_modal(1, 12.5, 0.0);
+  hub.getResultObject(id)->set_log_modal(2, 31.0, 0.0);
+  solution->SetSolvedState(12);
+  auto* r = add<Fem::FemRstDeformation>("Fem::FemRstDeformation");
+  auto* probe = add<Fem::FemProbeObject>("Fem::FemProbeReactionForce", "Probe");
+  for (int system = kvUnit::SI_UNITS; system <= kvUnit::NMM_NANOSEC; ++system) {
+    SCOPED_TRACE(system);
+    units->systems.system = kvUnit::UnitSystemType(system);
+    solution->setDeckUnitSystem(system);
+    const kvUnit::UnitType unit = Fem::FemTableDataHelper::unitOf(kvUnit::kvqFrequency);
+    const struct {
+      long by;  ///< 0 by set number, 1 by frequency
+      const char* hertz;
+    } cases[] = {{0, "31"}, {1, "12.5"}};
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.by);
+      const double typed = units->convertByUnit(kvUnit::kvqFrequency, 12.5, kvUnit::UnitType(841), unit);
+      r->ResultBy.set_value_no_event(c.by);
+      r->SetNumber.set_value_no_event(2);
+      r->Frequency.unit = unit;
+      r->Frequency.set_value_no_event(typed);
+      r->SetIsEvaluated(true);
+      r->setResultTableDirty();
+      r->loadGphEditorDataIfNeed();
+      probe->ResultBy.set_value_no_event(c.by);
+      probe->SetNumber.set_value_no_event(2);
+      probe->Frequency.unit = unit;
+      probe->Frequency.set_value_no_event(typed);
+      EXPECT_EQ(r->getResultTimeFreq(), std::string("Frequency: ") + c.hertz + " Hz");
+      EXPECT_EQ(probe->getResultTimeFreq(), std::string("Frequency: ") + c.hertz);
+    }
+  }
+}
+
 // A CalculiX modal run keeps no modal log: each mode's set carries the mode's frequency, in
 // hertz, as its time. The legend of a mode's set names it as a frequency in hertz, in every unit
 // system, also where the mode is of a frequency step among a static study's steps.
