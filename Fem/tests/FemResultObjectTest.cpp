@@ -66,6 +66,17 @@ class ResultObjectTest : public FemTest {
   }
   /// The frequencies of the modes of calculixModesOfTwoSets, in hertz.
   static constexpr double kModeHertz[2] = {12.5, 31.0};
+  /// A solved FrontISTR modal run whose log gives two modes, at 12.5 and 31 Hz, and a
+  /// deformation result of it.
+  Fem::FemRstDeformation* frontIstrModesOfTwoSets() {
+    kvRst::CResultHub& hub = kvRst::GetResultHub();
+    const unsigned int id = solution->getObjectId();
+    hub.createResultObjectIfNeed(id, kvRst::RESULT_OBJECT_SOLUTION);
+    hub.getResultObject(id)->set_log_modal(1, 12.5, 0.0);
+    hub.getResultObject(id)->set_log_modal(2, 31.0, 0.0);
+    solution->SetSolvedState(12);
+    return add<Fem::FemRstDeformation>("Fem::FemRstDeformation");
+  }
   /// A solved CalculiX modal run of two modes, at 12.5 and 31 Hz, each mode's set carrying its
   /// frequency as its time, and a deformation result showing "U" of set 2; of a buckling run
   /// (EIGEN_BUCKLING), the sets carry the modes' load factors instead.
@@ -446,13 +457,7 @@ TEST_F(ResultObjectTest, ModalFrequenciesShowInTheProjectsFrequencyUnit) {
 // system: the table and the "Frequency" property hold the project's frequency unit (MHz and GHz
 // in the time-scaled systems).
 TEST_F(ResultObjectTest, TheLegendGivesModalFrequenciesInHertz) {
-  kvRst::CResultHub& hub = kvRst::GetResultHub();
-  const unsigned int id = solution->getObjectId();
-  hub.createResultObjectIfNeed(id, kvRst::RESULT_OBJECT_SOLUTION);
-  hub.getResultObject(id)->set_log_modal(1, 12.5, 0.0);
-  hub.getResultObject(id)->set_log_modal(2, 31.0, 0.0);
-  solution->SetSolvedState(12);
-  auto* r = add<Fem::FemRstDeformation>("Fem::FemRstDeformation");
+  Fem::FemRstDeformation* r = frontIstrModesOfTwoSets();
   for (const kvUnit::UnitSystemType system :
        {kvUnit::SI_UNITS, kvUnit::BIN_STANDARD, kvUnit::CGS_MICROSEC, kvUnit::NMM_NANOSEC}) {
     SCOPED_TRACE(int(system));
@@ -476,13 +481,7 @@ TEST_F(ResultObjectTest, TheLegendGivesModalFrequenciesInHertz) {
 // A probe and a result of one modal run name the set they show by the same frequency in hertz,
 // picked by its number or by a frequency typed in the project's unit, in every unit system.
 TEST_F(ResultObjectTest, AProbeAndAResultOfOneModalRunShowOneFrequencyInEveryUnitSystem) {
-  kvRst::CResultHub& hub = kvRst::GetResultHub();
-  const unsigned int id = solution->getObjectId();
-  hub.createResultObjectIfNeed(id, kvRst::RESULT_OBJECT_SOLUTION);
-  hub.getResultObject(id)->set_log_modal(1, 12.5, 0.0);
-  hub.getResultObject(id)->set_log_modal(2, 31.0, 0.0);
-  solution->SetSolvedState(12);
-  auto* r = add<Fem::FemRstDeformation>("Fem::FemRstDeformation");
+  Fem::FemRstDeformation* r = frontIstrModesOfTwoSets();
   auto* probe = add<Fem::FemProbeObject>("Fem::FemProbeReactionForce", "Probe");
   for (int system = kvUnit::SI_UNITS; system <= kvUnit::NMM_NANOSEC; ++system) {
     SCOPED_TRACE(system);
