@@ -3,6 +3,7 @@
 // Readers of single stored values of the molecular-dynamics objects: each answers false, and
 // leaves its target as it is, when the attribute is missing or of another type.
 
+#include <limits>
 #include <string>
 
 #include "Hdf5Attribute.h"
@@ -10,7 +11,9 @@
 
 namespace Md::stored {
 
-/// A 64-bit, unsigned 32-bit or 32-bit integer, or a double (truncated toward zero).
+/// A 64-bit, unsigned 32-bit or 32-bit integer, or a double (truncated toward zero). A double
+/// that no long holds (NaN, an infinity, or beyond the range) reads as the least long, which no
+/// caller takes: the callers then refuse it as any other value out of their range.
 inline bool integer(const Hdf5Group* group, const char* name, long& out) {
   const Hdf5Attribute* attribute = group ? group->getAttribute(name) : nullptr;
   if (!attribute) return false;
@@ -18,7 +21,9 @@ inline bool integer(const Hdf5Group* group, const char* name, long& out) {
   if (const long* v = value.getPointerToValue<long>()) out = *v;
   else if (const unsigned int* u = value.getPointerToValue<unsigned int>()) out = static_cast<long>(*u);
   else if (const int* i = value.getPointerToValue<int>()) out = *i;
-  else if (const double* d = value.getPointerToValue<double>()) out = static_cast<long>(*d);
+  // -2^63 and 2^63 are exact doubles; the comparisons are false for a NaN.
+  else if (const double* d = value.getPointerToValue<double>())
+    out = *d >= -0x1p63 && *d < 0x1p63 ? static_cast<long>(*d) : std::numeric_limits<long>::min();
   else return false;
   return true;
 }

@@ -26,6 +26,16 @@ void warnUnusable(const std::string& owner, const char* name, const std::string&
       stored.c_str(), name, kept.c_str());
 }
 
+/// What a stored count's attribute holds where the lenient reader reads no count from it (and
+/// so 0): a double no long holds, or a value of another type; empty where it holds a count.
+std::string noCount(const Hdf5Value& value) {
+  if (value.getPointerToValue<long>() || value.getPointerToValue<unsigned int>() || value.getPointerToValue<int>())
+    return {};
+  // -2^63 and 2^63 are exact doubles; the comparisons are false for a NaN.
+  if (const double* d = value.getPointerToValue<double>()) return *d >= -0x1p63 && *d < 0x1p63 ? std::string() : text(*d);
+  return "a value that is no whole number";
+}
+
 }  // namespace
 
 bool resumeNumber(const Hdf5Group* group, const char* name, double& value, const std::string& owner,
@@ -150,6 +160,17 @@ void resumeCount(const Hdf5Group* group, const char* name, Obj::PropertyInteger&
                  long least, long most) {
   if (!group) return;
   const long held = property.get_value();
+  // The lenient reader gives 0 for a count stored as NaN or as another type, and for a missing
+  // one: the first two keep the property's count with a warning saying what is stored, as a
+  // missing count does where 0 is none this reader takes (a substep count).
+  if (const Hdf5Attribute* attribute = group->getAttribute(name)) {
+    const std::string unusable = noCount(attribute->getVariant());
+    if (!unusable.empty()) return warnUnusable(owner, name, unusable, std::to_string(held));
+  } else if (least > 0 || most < 0) {
+    Viraz::MsgConsoleSingleton::Instance().Warning("Warning: '%s' stores no \"%s\"; it keeps %ld.\n", owner.c_str(),
+                                                   name, held);
+    return;
+  }
   Obj::ApplicationDPImporter::resumeAttribute(group, name, property, false);
   keepCountWithinAnInt(property, held, name, owner, least, most);
 }

@@ -65,7 +65,8 @@ bool cutBeforeNonFinite(std::vector<double>& values, const char* name, const std
 
 /// A stored count as the lenient reader takes it, where one beyond an int (which the decks take
 /// it as), or outside `least` to `most` (the range an edit keeps it in), is passed over with a
-/// warning and the property keeps its value.
+/// warning and the property keeps its value; so is one stored as NaN or as another type, and a
+/// missing one where 0, the lenient reader's count for it, lies outside that range.
 void resumeCount(const Hdf5Group* group, const char* name, Obj::PropertyInteger& property, const std::string& owner,
                  long least = std::numeric_limits<int>::min(), long most = std::numeric_limits<int>::max());
 

@@ -66,6 +66,17 @@ class ResultObjectTest : public FemTest {
   }
   /// The frequencies of the modes of calculixModesOfTwoSets, in hertz.
   static constexpr double kModeHertz[2] = {12.5, 31.0};
+  /// A solved FrontISTR modal run whose log gives two modes, at 12.5 and 31 Hz, and a
+  /// deformation result of it.
+  Fem::FemRstDeformation* frontIstrModesOfTwoSets() {
+    kvRst::CResultHub& hub = kvRst::GetResultHub();
+    const unsigned int id = solution->getObjectId();
+    hub.createResultObjectIfNeed(id, kvRst::RESULT_OBJECT_SOLUTION);
+    hub.getResultObject(id)->set_log_modal(1, 12.5, 0.0);
+    hub.getResultObject(id)->set_log_modal(2, 31.0, 0.0);
+    solution->SetSolvedState(12);
+    return add<Fem::FemRstDeformation>("Fem::FemRstDeformation");
+  }
   /// A solved CalculiX modal run of two modes, at 12.5 and 31 Hz, each mode's set carrying its
   /// frequency as its time, and a deformation result showing "U" of set 2; of a buckling run
   /// (EIGEN_BUCKLING), the sets carry the modes' load factors instead.
@@ -446,13 +457,7 @@ TEST_F(ResultObjectTest, ModalFrequenciesShowInTheProjectsFrequencyUnit) {
 // system: the table and the "Frequency" property hold the project's frequency unit (MHz and GHz
 // in the time-scaled systems).
 TEST_F(ResultObjectTest, TheLegendGivesModalFrequenciesInHertz) {
-  kvRst::CResultHub& hub = kvRst::GetResultHub();
-  const unsigned int id = solution->getObjectId();
-  hub.createResultObjectIfNeed(id, kvRst::RESULT_OBJECT_SOLUTION);
-  hub.getResultObject(id)->set_log_modal(1, 12.5, 0.0);
-  hub.getResultObject(id)->set_log_modal(2, 31.0, 0.0);
-  solution->SetSolvedState(12);
-  auto* r = add<Fem::FemRstDeformation>("Fem::FemRstDeformation");
+  Fem::FemRstDeformation* r = frontIstrModesOfTwoSets();
   for (const kvUnit::UnitSystemType system :
        {kvUnit::SI_UNITS, kvUnit::BIN_STANDARD, kvUnit::CGS_MICROSEC, kvUnit::NMM_NANOSEC}) {
     SCOPED_TRACE(int(system));
@@ -470,6 +475,40 @@ TEST_F(ResultObjectTest, TheLegendGivesModalFrequenciesInHertz) {
     r->Frequency.set_value_no_event(units->convertByUnit(kvUnit::kvqFrequency, 12.5, kvUnit::UnitType(841), unit));
     r->ResultBy.set_value_no_event(1);
     EXPECT_EQ(r->getResultTimeFreq(), "Frequency: 12.5 Hz");
+  }
+}
+
+// A probe and a result of one modal run name the set they show by the same frequency in hertz,
+// picked by its number or by a frequency typed in the project's unit, in every unit system.
+TEST_F(ResultObjectTest, AProbeAndAResultOfOneModalRunShowOneFrequencyInEveryUnitSystem) {
+  Fem::FemRstDeformation* r = frontIstrModesOfTwoSets();
+  auto* probe = add<Fem::FemProbeObject>("Fem::FemProbeReactionForce", "Probe");
+  for (int system = kvUnit::SI_UNITS; system <= kvUnit::NMM_NANOSEC; ++system) {
+    SCOPED_TRACE(system);
+    units->systems.system = kvUnit::UnitSystemType(system);
+    solution->setDeckUnitSystem(system);
+    const kvUnit::UnitType unit = Fem::FemTableDataHelper::unitOf(kvUnit::kvqFrequency);
+    const struct {
+      long by;  ///< 0 by set number, 1 by frequency
+      const char* hertz;
+    } cases[] = {{0, "31"}, {1, "12.5"}};
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.by);
+      const double typed = units->convertByUnit(kvUnit::kvqFrequency, 12.5, kvUnit::UnitType(841), unit);
+      r->ResultBy.set_value_no_event(c.by);
+      r->SetNumber.set_value_no_event(2);
+      r->Frequency.unit = unit;
+      r->Frequency.set_value_no_event(typed);
+      r->SetIsEvaluated(true);
+      r->setResultTableDirty();
+      r->loadGphEditorDataIfNeed();
+      probe->ResultBy.set_value_no_event(c.by);
+      probe->SetNumber.set_value_no_event(2);
+      probe->Frequency.unit = unit;
+      probe->Frequency.set_value_no_event(typed);
+      EXPECT_EQ(r->getResultTimeFreq(), std::string("Frequency: ") + c.hertz + " Hz");
+      EXPECT_EQ(probe->getResultTimeFreq(), std::string("Frequency: ") + c.hertz);
+    }
   }
 }
 

@@ -1183,6 +1183,51 @@ TEST_F(SettingsFileTest, StoredSubstepCountsOutsideTheirRangeAreNotTaken) {
   }
 }
 
+// The lenient reader gives 0 for a count stored as NaN or as a text, and for a missing one: the
+// linear solver's iteration count came back as 0 without a word, and a substep count was warned
+// of as a stored 0. Such a count keeps the settings' own with a warning saying what is stored; a
+// missing count that may be 0 still reads as 0.
+TEST_F(SettingsFileTest, StoredCountsOfNoWholeNumberKeepTheSettingsOwnWithAWarning) {
+  const FemStudySettings fresh;
+  ASSERT_NE(fresh.LinearIterations.get_value(), 0);
+  const std::string file = scratch("counts of no number") + "/model.kvdb";
+  ASSERT_TRUE(saveAs(file));
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  editSettings(file, [&](hid_t g) {
+    for (const char* name : {"InitialSubsteps", "MinimumSubsteps", "MaximumSubsteps", "LinearSolverIterations",
+                             "MGLevel"})
+      H5Adelete(g, name);
+    EXPECT_TRUE(HdfUtilities::writeAttribute(g, std::string("InitialSubsteps"), nan));
+    EXPECT_TRUE(HdfUtilities::writeAttribute(g, std::string("MinimumSubsteps"), std::string("7")));
+    EXPECT_TRUE(HdfUtilities::writeAttribute(g, std::string("LinearSolverIterations"), -1e30));
+  });
+  femtest::ConsoleCapture console;
+  FemStudySettings* back = reopened(file);
+  ASSERT_NE(back, nullptr);
+  const struct {
+    const Obj::PropertyInteger& read;
+    long expected;
+    const char* said;
+  } cases[] = {
+      {back->InitialSubsteps, fresh.InitialSubsteps.get_value(), "stores nan as \"InitialSubsteps\""},
+      {back->MinimumSubsteps, fresh.MinimumSubsteps.get_value(),
+       "stores a value that is no whole number as \"MinimumSubsteps\""},
+      {back->MaximumSubsteps, fresh.MaximumSubsteps.get_value(), "stores no \"MaximumSubsteps\""},
+      {back->LinearIterations, fresh.LinearIterations.get_value(), "stores -1e+30 as \"LinearSolverIterations\""},
+      {back->MGLevel, 0, nullptr},
+  };
+  std::string warned;
+  for (const std::string& w : console.warnings) warned += w;
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.read.get_value(), c.expected) << (c.said ? c.said : "MGLevel");
+    if (c.said) {
+      EXPECT_NE(warned.find(c.said), std::string::npos) << c.said << "\n" << warned;
+    }
+  }
+  EXPECT_EQ(warned.find("\"MGLevel\""), std::string::npos) << warned;
+  EXPECT_EQ(warned.find("stores 0 as"), std::string::npos) << warned;
+}
+
 // The multigrid levels and the lowest residual reach the SU2 deck as an unsigned and an int: a
 // stored level count of 4294967297 went out as MGLEVEL= 1, one of -3 as 0, and a residual
 // exponent of -4294967302 as -6. Such values are passed over with a warning naming them.

@@ -838,6 +838,23 @@ class MdSettingsStorageTest : public MdTest {
         return p->getMdStudy()->getSettings();
     return nullptr;
   }
+  /// The settings reopened from a file whose attributes `stored` hold the values given.
+  template <class Value>
+  Md::MdStudySettings* roundTripStoring(const std::vector<std::pair<const char*, Value>>& stored) {
+    return roundTrip([&](hid_t g) {
+      for (const auto& [name, value] : stored) {
+        H5Adelete(g, name);
+        EXPECT_TRUE(HdfUtilities::writeAttribute(g, std::string(name), value)) << name;
+      }
+    });
+  }
+  /// The three substep counts of `back` are those of new settings.
+  static void expectNewSubstepCounts(const Md::MdStudySettings& back) {
+    const Md::MdStudySettings fresh;
+    EXPECT_EQ(back.InitialSubsteps.get_value(), fresh.InitialSubsteps.get_value());
+    EXPECT_EQ(back.MinimumSubsteps.get_value(), fresh.MinimumSubsteps.get_value());
+    EXPECT_EQ(back.MaximumSubsteps.get_value(), fresh.MaximumSubsteps.get_value());
+  }
   Md::MdStudySettings* roundTrip(const std::function<void(hid_t)>& edit = nullptr) {
     const std::string file = scratch("file") + "/settings.kvdb";
     EXPECT_TRUE(saveAs(file));
@@ -1070,21 +1087,34 @@ TEST_F(MdSettingsStorageTest, StoredEndTimesThatDoNotIncreaseAreRefusedByTheChec
 // stays, where 4294967396 initial substeps came back and went out as a run of 100.
 TEST_F(MdSettingsStorageTest, StoredSubstepCountsBeyondAnIntAreNotTaken) {
   settings->InitialSubsteps.set_value(20L);
-  const std::pair<const char*, long> stored[] = {
+  const std::vector<std::pair<const char*, long>> stored = {
       {"InitialSubsteps", 4294967396L}, {"MinimumSubsteps", -4294967291L}, {"MaximumSubsteps", 2147483648L}};
   femtest::ConsoleCapture console;
-  Md::MdStudySettings* back = roundTrip([&](hid_t g) {
-    for (const auto& [name, value] : stored) {
-      H5Adelete(g, name);
-      EXPECT_TRUE(HdfUtilities::writeAttribute(g, std::string(name), value)) << name;
-    }
-  });
+  Md::MdStudySettings* back = roundTripStoring(stored);
   ASSERT_NE(back, nullptr);
-  const Md::MdStudySettings fresh;
-  EXPECT_EQ(back->InitialSubsteps.get_value(), fresh.InitialSubsteps.get_value());
-  EXPECT_EQ(back->MinimumSubsteps.get_value(), fresh.MinimumSubsteps.get_value());
-  EXPECT_EQ(back->MaximumSubsteps.get_value(), fresh.MaximumSubsteps.get_value());
-  femtest::expectEachStoredCountWarned(console, {std::begin(stored), std::end(stored)});
+  expectNewSubstepCounts(*back);
+  femtest::expectEachStoredCountWarned(console, stored);
+}
+
+// A count or a choice stored as a double that no long holds (NaN, or far beyond the range) is
+// refused as a count beyond an int is, the warning naming it as the least long.
+TEST_F(MdSettingsStorageTest, StoredDoublesNoLongHoldsAreRefusedAsCountsAndChoices) {
+  settings->InitialSubsteps.set_value(20L);
+  settings->Solver.set_value(1L);
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  femtest::ConsoleCapture console;
+  Md::MdStudySettings* back = roundTripStoring(std::vector<std::pair<const char*, double>>{
+      {"InitialSubsteps", 1e30}, {"MinimumSubsteps", -1e30}, {"MaximumSubsteps", nan}, {"Solver", nan}});
+  ASSERT_NE(back, nullptr);
+  expectNewSubstepCounts(*back);
+  EXPECT_EQ(back->Solver.get_value(), Md::MdStudySettings().Solver.get_value());
+  const long least = std::numeric_limits<long>::min();
+  femtest::expectEachStoredCountWarned(
+      console, {{"InitialSubsteps", least}, {"MinimumSubsteps", least}, {"MaximumSubsteps", least}});
+  const std::string choice = "stores " + std::to_string(least) + " as \"Solver\", which is none of its choices";
+  EXPECT_TRUE(std::any_of(console.warnings.begin(), console.warnings.end(),
+                          [&](const std::string& w) { return w.find(choice) != std::string::npos; }))
+      << choice;
 }
 
 // A stored choice outside its list (a damaged file, or a newer one) names nothing the LAMMPS
