@@ -438,9 +438,9 @@ bool CalculiXDatReader::read(const QString& path, unsigned step, ResultObject* r
   // The solver prints a node again with the same values where a node set names it twice, or
   // where two node sets hold it. Of a node that two lines give different values, one line is
   // another node's, and which one cannot be told: such a node holds no value.
-  const auto same = [](double a, double c) { return a == c || (std::isnan(a) && std::isnan(c)); };
-  const auto sameLine = [&same](const DatBlock& a, std::size_t i, const DatBlock& b, std::size_t k) {
-    return same(a.x[i], b.x[k]) && same(a.y[i], b.y[k]) && same(a.z[i], b.z[k]);
+  const auto sameLine = [](const DatBlock& a, std::size_t i, const DatBlock& b, std::size_t k) {
+    using ReaderTools::sameValue;
+    return sameValue(a.x[i], b.x[k]) && sameValue(a.y[i], b.y[k]) && sameValue(a.z[i], b.z[k]);
   };
   std::unordered_set<unsigned> conflicting;
   unsigned firstTwice = 0;

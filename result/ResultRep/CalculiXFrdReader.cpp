@@ -317,9 +317,6 @@ Expansion expansionOf(const std::string& frdFile) {
   return expansion;
 }
 
-// Two readings of one value agree: equal, or both not a number.
-bool sameValue(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
-
 double vonMises(const std::vector<std::vector<double>>& c, std::size_t r) {
   const double s0 = c[0][r], s1 = c[1][r], s2 = c[2][r], s3 = c[3][r], s4 = c[4][r], s5 = c[5][r];
   return std::sqrt(0.5 * ((s0 - s1) * (s0 - s1) + (s1 - s2) * (s1 - s2) + (s2 - s0) * (s2 - s0)) +
@@ -893,7 +890,7 @@ bool CalculiXFrdReader::read(const QString& path, unsigned step, ResultObject* r
         const auto [at, fresh] = first.emplace(b.nodes[r], r);
         if (fresh) continue;
         bool equal = true;
-        for (const auto& c : b.channels) equal = equal && sameValue(c[at->second], c[r]);
+        for (const auto& c : b.channels) equal = equal && ReaderTools::sameValue(c[at->second], c[r]);
         if (equal) continue;
         const auto o = expansion.origin.find(b.nodes[r]);
         const unsigned node = o == expansion.origin.end() ? b.nodes[r] : o->second;
@@ -987,7 +984,8 @@ bool CalculiXFrdReader::read(const QString& path, unsigned step, ResultObject* r
         }
         if (given[at] == Conflicting) continue;
         bool equal = true;
-        for (std::size_t k = 0; k < names.size(); ++k) equal = equal && sameValue(arrays[k][at], b.channels[k][r]);
+        for (std::size_t k = 0; k < names.size(); ++k)
+          equal = equal && ReaderTools::sameValue(arrays[k][at], b.channels[k][r]);
         if (equal) continue;
         given[at] = Conflicting;
         if (twice++ == 0) firstTwice = b.nodes[r];

@@ -161,7 +161,6 @@ bool FrontAsciiReader::read_complete(std::istream& is, ResultObject* result, uns
   // The solver writes each node once. Of a node that two rows give different values, one row
   // is another node's, and which one cannot be told: such a node holds no value.
   {
-    const auto same = [](double a, double c) { return a == c || (std::isnan(a) && std::isnan(c)); };
     std::unordered_map<unsigned, std::size_t> first;
     std::unordered_set<unsigned> conflicting;
     unsigned firstTwice = 0;
@@ -169,7 +168,7 @@ bool FrontAsciiReader::read_complete(std::istream& is, ResultObject* result, uns
       const auto [at, fresh] = first.emplace(rowIds[row], row);
       if (fresh || rowIds[row] == 0) continue;
       bool equal = true;
-      for (const auto& a : arrays) equal = equal && same(a[at->second], a[row]);
+      for (const auto& a : arrays) equal = equal && ReaderTools::sameValue(a[at->second], a[row]);
       if (!equal && conflicting.insert(rowIds[row]).second && conflicting.size() == 1) firstTwice = rowIds[row];
     }
     for (std::size_t row = 0; row < rowIds.size(); ++row)

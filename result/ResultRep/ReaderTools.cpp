@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <clocale>
 #include <cstdlib>
 
@@ -75,6 +76,8 @@ double strtodC(const char* text, char** end) {
   static const locale_t cLocale = ::newlocale(LC_ALL_MASK, "C", locale_t(0));
   return ::strtod_l(text, end, cLocale);
 }
+
+bool sameValue(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
 
 std::vector<std::string> frontNamesOf(const std::string& rawLabel, short count) {
   struct Row {

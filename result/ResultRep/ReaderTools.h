@@ -53,5 +53,9 @@ bool openRegular(std::ifstream& is, const std::string& path, std::ios::openmode 
 /// locale would read "1.5" as 1): the same leading blanks, end, errno and results.
 double strtodC(const char* text, char** end);
 
+/// Two readings of one value agree: equal, or both not a number (a solver prints "nan" again
+/// where it prints a node twice).
+bool sameValue(double a, double b);
+
 }  // namespace ReaderTools
 }  // namespace kvRst

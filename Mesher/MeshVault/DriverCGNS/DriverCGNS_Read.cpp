@@ -316,9 +316,10 @@ TransferFemMesh::Status DriverCGNS_Read::executeRead() {
     }
     if (!cells) continue;
     zone.nbNodes = myMesh->get_number_of_nodes() - nodesBefore;
-    zone.nbElements = int(myMesh->get_mesh_info().get_elements_count(KMDataElem_All)) - elementsBefore;
     zone.elemLast = myMesh->get_max_elem_id();
     readBoundaryConditions(run, z, zone);
+    dropFacesOfPolyhedra(run, zone);
+    zone.nbElements = int(myMesh->get_mesh_info().get_elements_count(KMDataElem_All)) - elementsBefore;
     int n = 0;
     if (src.nsols(B, z, &n) != 0) run.message(src.get_error());
     if (src.ndiscrete(B, z, &n) != 0) {

@@ -109,7 +109,11 @@ struct Section {
       nodes.insert(nodes.end(), fn.begin(), fn.end());
       counts.push_back(q);
     }
-    if (!run.mesh->add_poly_volume_and_id(nodes, counts, id)) ++refused;
+    if (!run.mesh->add_poly_volume_and_id(nodes, counts, id)) {
+      ++refused;
+      return;
+    }
+    for (int k = 0; k < m; ++k) zone.facesOfPolyhedra.push_back(int((long long)(f[k] < 0 ? -f[k] : f[k]) + zone.elemShift));
   }
 };
 
@@ -147,6 +151,8 @@ bool readSections(const Run& run, int z, Zone& zone) {
       continue;
     }
     const long long count = (long long)end - start + 1;
+    if (type == CGNS_ENUMV(NGON_n) && (long long)start + zone.elemShift >= 1 && (long long)end + zone.elemShift <= INT_MAX)
+      zone.polygonSections.emplace_back(int((long long)start + zone.elemShift), int((long long)end + zone.elemShift));
     for (long long k = 0; k < count; ++k) {
       const long long id64 = (long long)start + k + zone.elemShift;
       if (id64 > INT_MAX) {
@@ -204,6 +210,37 @@ bool readSections(const Run& run, int z, Zone& zone) {
                                            << " name nodes that the zone does not have, or ids already taken or beyond "
                                            << INT_MAX << ", and were not read");
   return true;
+}
+
+void dropFacesOfPolyhedra(const Run& run, Zone& zone) {
+  if (zone.polygonSections.empty() || zone.facesOfPolyhedra.empty()) return;
+  std::vector<int>& used = zone.facesOfPolyhedra;
+  std::sort(used.begin(), used.end());
+  used.erase(std::unique(used.begin(), used.end()), used.end());
+  KMESHDataMesh* mesh = run.mesh;
+  std::vector<const KMDataMeshElem*> drop;
+  for (const auto& [first, last] : zone.polygonSections) {
+    std::vector<const KMDataMeshElem*> faces;
+    bool onlyOfPolyhedra = true;
+    for (int id = first; id <= last && onlyOfPolyhedra; ++id) {
+      const KMDataMeshElem* e = mesh->look_for_element(id);
+      if (!e || e->get_element_type() != KMDataElem_Face) continue;
+      onlyOfPolyhedra = std::binary_search(used.begin(), used.end(), id);
+      faces.push_back(e);
+    }
+    if (onlyOfPolyhedra) drop.insert(drop.end(), faces.begin(), faces.end());
+  }
+  for (const KMDataMeshElem* e : drop) {
+    bool named = false;
+    for (KMESHDataGroupBase* g : mesh->get_groups())
+      if (g && g->contain_elem(e)) {
+        named = true;
+        break;
+      }
+    if (!named) mesh->RemoveFreeElement(e);
+  }
+  zone.polygonSections.clear();
+  used.clear();
 }
 
 namespace {

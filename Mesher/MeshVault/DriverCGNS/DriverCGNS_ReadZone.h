@@ -9,6 +9,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 class KMESHDataMesh;
@@ -31,6 +32,10 @@ struct Zone {
   /// A 3-D structured zone whose indices i, j, k run left-handed in space: its cells and
   /// boundary faces take the mirrored node order, so that they turn as the data mesh's do.
   bool leftHanded = false;
+  /// The id ranges of the zone's NGON_n sections, and the ids of the faces that the polyhedra
+  /// read from its NFACE_n sections are made of.
+  std::vector<std::pair<int, int>> polygonSections;
+  std::vector<int> facesOfPolyhedra;
 
   bool structured() const { return type == CGNS_ENUMV(Structured); }
   /// The node id of the structured indices (1-based; indices beyond the cell dimension count
@@ -64,5 +69,10 @@ void readStructuredCells(const Run& run, Zone& zone);
 std::string readInterfaces(const Run& run, int z, Zone& zone, ZoneTable& table);
 /// Boundary conditions as groups.
 void readBoundaryConditions(Run& run, int z, Zone& zone);
+/// Removes the faces of an NGON_n section that only describe the zone's polyhedra: those of a
+/// section whose every face is a face of a polyhedron read, unless a group holds them (a
+/// boundary condition on them). A section with a face of no polyhedron (polygons of their own,
+/// a mesh of faces) stays whole, and so do faces of polyhedra that could not be read.
+void dropFacesOfPolyhedra(const Run& run, Zone& zone);
 
 }  // namespace DriverCGNS

@@ -210,16 +210,20 @@ TransferFemMesh::Status DriverNastranKMDataWriteMesh::Execute(bool) {
 
     // PLOAD4 names a solid's face by one of its corners and, on a quadrilateral, the opposite
     // corner, on a tetrahedron the node off the face; a pentahedron's triangle needs no second.
+    // A pyramid's base, its one quadrilateral, is named as any quadrilateral is; a corner of one
+    // of its triangles is also a corner of another, and the card has no form that tells them
+    // apart.
     auto pressureFace = [&](int volume, int side, nasMesh2417::PressureFace& f) {
       if (!cards.count(volume)) return false;
       const KMDataMeshElem* v = myMesh->look_for_element(volume);
       if (!v || v->get_element_type() != KMDataElem_Volume) return false;
       const Shape s = shape_of(v);
-      const bool tet = s == Tet4 || s == Tet10, penta = s == Penta6 || s == Penta15;
-      if (!tet && !penta && s != Hex8 && s != Hex20 && s != Hex27) return false;
+      const bool tet = s == Tet4 || s == Tet10, penta = s == Penta6 || s == Penta15, pyramid = s == Pyr5 || s == Pyr13;
+      if (!tet && !penta && !pyramid && s != Hex8 && s != Hex20 && s != Hex27) return false;
       const std::vector<std::vector<int>>& sides = side_corners(s);
       if (side < 1 || side > int(sides.size())) return false;
       const std::vector<int>& face = sides[std::size_t(side - 1)];
+      if (pyramid && face.size() != 4) return false;
       auto id = [v](int position) { return int(v->get_mesh_node(position)->get_id()); };
       f.element = volume;
       f.g1 = id(face[0]);
@@ -260,7 +264,8 @@ TransferFemMesh::Status DriverNastranKMDataWriteMesh::Execute(bool) {
           }
           if (unmapped)
             warnings.push_back("Nastran export: " + std::to_string(unmapped) + " face(s) of surface group " + r.name +
-                               " are not faces of tetrahedra, pentahedra or hexahedra written: no pressure card");
+                               " are not faces of tetrahedra, pentahedra or hexahedra written, nor bases of pyramids"
+                               " written: no pressure card");
         } else if (kind == KMDataElem_Edge || kind == KMDataElem_Face) {
           for (KMDataElemIteratorPtr it = MeshVaultUtils::elements_by_id(g); it && it->more();) {
             const KMDataMeshElem* e = it->next();

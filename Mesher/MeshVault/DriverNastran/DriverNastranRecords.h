@@ -68,8 +68,8 @@ void write_stream(std::ofstream& out, const std::map<int, NastranRecordData>& ma
 /// which a deck scales with a LOAD card.
 namespace nasMesh2417 {
 /// A solid's face as PLOAD4 names it: the element, a corner of the face and the diagonally
-/// opposite corner of a quadrilateral face or the tetrahedron's node off the face (0: blank,
-/// a pentahedron's triangle).
+/// opposite corner of a quadrilateral face (a pyramid's base among them) or the tetrahedron's
+/// node off the face (0: blank, a pentahedron's triangle).
 struct PressureFace {
   int element = 0;
   int g1 = 0;

@@ -146,13 +146,13 @@ TEST(CGNSReader, OurFilesComeBackWithTheirKindsOrdersAndGroups) {
   ASSERT_EQ(readInto(back, path("round.cgns"), 0, &comment), TRANSFER_OK) << comment;
   ASSERT_EQ(back.get_number_of_nodes(), mesh.get_number_of_nodes());
   EXPECT_EQ(sameNodes(mesh, back), mesh.get_number_of_nodes());
-  // The faces that the polyhedron section refers to come back as polygons of their own.
-  ASSERT_EQ(back.get_num_elements(), mesh.get_num_elements() + 6);
+  // The faces written only to make up the polyhedron are no elements of the mesh read back.
+  ASSERT_EQ(back.get_num_elements(), mesh.get_num_elements());
   // Elements are numbered cells first; each keeps its kind, nodes and size.
   std::map<std::string, int> kinds;
   for (KMDataElemIteratorPtr it = back.get_element_iterator(); it->more();) {
     const KMDataMeshElem* b = it->next();
-    bool found = b->GetEntityType() == KMDataEntity_Polygon && b->get_number_of_nodes() == 4;  // a face of the polyhedron
+    bool found = false;
     for (const FixtureElement& x : all) {
       const KMDataMeshElem* a = mesh.look_for_element(x.id);
       if (a->GetEntityType() != b->GetEntityType() || a->get_number_of_nodes() != b->get_number_of_nodes()) continue;
@@ -1178,6 +1178,60 @@ TEST(CGNSReader, PolyhedraTheMeshRefusesAreCounted) {
   EXPECT_NE(comment.find("1 element(s) of zone 1"), std::string::npos) << comment;
   EXPECT_EQ(mesh.get_number_of_faces(), 4);
   EXPECT_EQ(mesh.get_volumes_count(), 0);
+}
+
+// The faces of an NGON_n section that NFACE_n polyhedra are made of describe those polyhedra:
+// they came back as polygons of the mesh besides them (every inner face of a foreign mesh of
+// polyhedra among them). A boundary condition's faces are the file's own and stay, and a section
+// holding a face of no polyhedron is a mesh of faces and stays whole.
+TEST(CGNSReader, FacesThatOnlyMakeUpPolyhedraAreNoElements) {
+  struct Case {
+    const char* name;
+    bool extraFace;             // a fifth face, of no polyhedron, in the faces' section
+    std::vector<cgsize_t> bc;   // faces named by a boundary condition
+    int faces;                  // faces read
+  };
+  const Case cases[] = {{"only-polyhedra", false, {}, 0}, {"wall", false, {1, 3}, 2}, {"with-a-polygon", true, {}, 5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = path(std::string(c.name) + ".cgns");
+    ::unlink(file.c_str());
+    int fn = 0, B = 0, Z = 0, S = 0, C = 0, BC = 0;
+    ASSERT_EQ(cg_open(file.c_str(), CG_MODE_WRITE, &fn), 0);
+    ASSERT_EQ(cg_base_write(fn, "b", 3, 3, &B), 0);
+    cgsize_t size[3] = {5, 1, 0};
+    ASSERT_EQ(cg_zone_write(fn, B, "z", size, CGNS_ENUMV(Unstructured), &Z), 0);
+    const double x[5] = {0, 1, 0, 0, 2}, y[5] = {0, 0, 1, 0, 2}, zz[5] = {0, 0, 0, 1, 0};
+    cg_coord_write(fn, B, Z, CGNS_ENUMV(RealDouble), "CoordinateX", x, &C);
+    cg_coord_write(fn, B, Z, CGNS_ENUMV(RealDouble), "CoordinateY", y, &C);
+    cg_coord_write(fn, B, Z, CGNS_ENUMV(RealDouble), "CoordinateZ", zz, &C);
+    // The unit tetrahedron's faces, outward, then (in one case) a triangle beside it.
+    const cgsize_t faces[15] = {1, 3, 2, 1, 2, 4, 2, 3, 4, 1, 4, 3, 2, 5, 3}, offsets[6] = {0, 3, 6, 9, 12, 15};
+    const int count = c.extraFace ? 5 : 4;
+    ASSERT_EQ(cg_poly_section_write(fn, B, Z, "faces", CGNS_ENUMV(NGON_n), 1, count, 0, faces, offsets, &S), 0);
+    const cgsize_t cell[4] = {1, 2, 3, 4}, cellOffsets[2] = {0, 4};
+    ASSERT_EQ(cg_poly_section_write(fn, B, Z, "cell", CGNS_ENUMV(NFACE_n), count + 1, count + 1, 0, cell, cellOffsets, &S), 0);
+    if (!c.bc.empty()) {
+      ASSERT_EQ(cg_boco_write(fn, B, Z, "wall", CGNS_ENUMV(BCWall), CGNS_ENUMV(PointList), cgsize_t(c.bc.size()), c.bc.data(), &BC), 0);
+      ASSERT_EQ(cg_boco_gridlocation_write(fn, B, Z, BC, CGNS_ENUMV(FaceCenter)), 0);
+    }
+    cg_close(fn);
+
+    KMESHDataMesh mesh(3, true);
+    OwnedGroups groups(mesh);
+    std::string comment;
+    EXPECT_EQ(readInto(mesh, file, 0, &comment), TRANSFER_OK) << comment;
+    ASSERT_EQ(mesh.get_volumes_count(), 1);
+    for (KMDataVolumeIteratorPtr it = mesh.get_volumes_iterator(false); it->more();)
+      EXPECT_NEAR(measureOf(it->next()), 1.0 / 6.0, 1e-12);
+    EXPECT_EQ(mesh.get_number_of_faces(), c.faces);
+    const auto named = groups.byName();
+    if (!c.bc.empty()) {
+      ASSERT_TRUE(named.count("wall_BCWall"));
+      EXPECT_EQ(named.at("wall_BCWall")->get_size(), int(c.bc.size()));
+      for (cgsize_t id : c.bc) EXPECT_NE(mesh.look_for_element(int(id)), nullptr) << id;
+    }
+  }
 }
 
 // A boundary condition's point list numbers vertices or elements of its own zone: a number of 0

@@ -3,8 +3,10 @@
 
 #include "DriverNastranKMDataWriteMesh.h"
 #include "DriverNastranRecords.h"
+#include "KMDataFace.h"
 #include "KMDataMeshNode.h"
 #include "KMDataVolume.h"
+#include "MeshVaultUtils.h"
 #include "KMESHDataGroup.h"
 #include "KMESHDataMesh.h"
 
@@ -83,6 +85,25 @@ std::string gridCards(const std::string& text) {
   for (const std::string& line : lines(text))
     if (line.rfind("GRID*", 0) == 0 || line.rfind("*", 0) == 0) grids += line + "\n";
   return grids + "ENDDATA\n";
+}
+
+// The small-field cards of a file (GRID* and comments left out): fields of 8 columns, blanks
+// trimmed, "+" continuations joined to their card.
+std::vector<std::vector<std::string>> smallFieldCards(const std::string& text) {
+  std::vector<std::vector<std::string>> cards;
+  for (const std::string& l : lines(text)) {
+    if (l.empty() || l[0] == '$' || l[0] == '*' || l.rfind("GRID*", 0) == 0) continue;
+    std::vector<std::string> f;
+    for (std::size_t at = 0; at < l.size() && at < 72; at += 8) {
+      std::string t = l.substr(at, 8);
+      t.erase(0, t.find_first_not_of(' '));
+      t.erase(t.find_last_not_of(' ') + 1);
+      f.push_back(t);
+    }
+    if (f[0] == "+" && !cards.empty()) cards.back().insert(cards.back().end(), f.begin() + 1, f.end());
+    else cards.push_back(f);
+  }
+  return cards;
 }
 
 }  // namespace
@@ -376,20 +397,7 @@ TEST(NastranDriver, SurfacesMakeConstraintSetsOfTheirNodesAndUnitPressureSetsOfT
       writer.add_mesh_mat_group(part.get());
       for (auto& g : sides) writer.add_mesh_bc_group(g.get());
       EXPECT_EQ(writer.Execute(false), TRANSFER_OK);
-      // Cards of the file: fields of 8 columns, "+" continuations joined.
-      std::vector<std::vector<std::string>> cards;
-      for (const std::string& l : lines(readFile(path(name)))) {
-        if (l.empty() || l[0] == '$' || l[0] == '*' || l.rfind("GRID*", 0) == 0) continue;
-        std::vector<std::string> f;
-        for (std::size_t at = 0; at < l.size() && at < 72; at += 8) {
-          std::string t = l.substr(at, 8);
-          t.erase(0, t.find_first_not_of(' '));
-          t.erase(t.find_last_not_of(' ') + 1);
-          f.push_back(t);
-        }
-        if (f[0] == "+") cards.back().insert(cards.back().end(), f.begin() + 1, f.end());
-        else cards.push_back(f);
-      }
+      const std::vector<std::vector<std::string>> cards = smallFieldCards(readFile(path(name)));
       for (int side = 1; side <= 6; ++side) {
         const std::set<int> on(box.sideNodes[side].begin(), box.sideNodes[side].end());
         std::set<int> spc;
@@ -437,6 +445,73 @@ TEST(NastranDriver, SurfacesMakeConstraintSetsOfTheirNodesAndUnitPressureSetsOfT
         EXPECT_EQ(spc, on) << side;
       }
     }
+}
+
+// A pyramid's base is a quadrilateral like any other, named by a corner and the corner opposite;
+// its pressure was dropped with the warning meant for faces the card cannot name. Its triangles
+// share every corner with another triangle of it and stay counted in the warning.
+TEST(NastranDriver, APyramidsBaseTakesItsUnitPressureAndItsTrianglesAreCounted) {
+  KMESHDataMesh mesh(1, true);
+  const P base[4] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+  const P apex = {0.5, 0.5, 1};
+  int node = 0;
+  for (const KMDataNodeOrder::Shape shape : {KMDataNodeOrder::Pyr5, KMDataNodeOrder::Pyr13}) {
+    const int volume = shape == KMDataNodeOrder::Pyr5 ? 1 : 2;
+    const double dx = 2.0 * (volume - 1);
+    std::vector<P> at(base, base + 4);
+    at.push_back(apex);
+    if (shape == KMDataNodeOrder::Pyr13)  // the file's order: the base's edges, then those to the apex
+      for (const auto& [a, b] : std::vector<std::pair<int, int>>{{0, 1}, {1, 2}, {2, 3}, {3, 0}, {0, 4}, {1, 4}, {2, 4}, {3, 4}})
+        at.push_back({(at[a][0] + at[b][0]) / 2, (at[a][1] + at[b][1]) / 2, (at[a][2] + at[b][2]) / 2});
+    std::vector<int> fileIds;
+    for (const P& p : at) {
+      mesh.add_node_and_id(p[0] + dx, p[1], p[2], ++node);
+      fileIds.push_back(node);
+    }
+    const std::vector<int> ids = KMDataNodeOrder::mesh_node_ids(KMDataNodeOrder::Nastran, shape, fileIds);
+    const KMDataMeshElem* v = MeshVaultUtils::add_element(&mesh, shape, ids.data(), volume);
+    ASSERT_NE(v, nullptr);
+    const_cast<KMDataMeshElem*>(v)->setPrimary(true);
+    // The base and the four triangles as faces of the mesh, on the corners.
+    const int f = 10 * volume;
+    const int c[5] = {fileIds[0], fileIds[1], fileIds[2], fileIds[3], fileIds[4]};
+    ASSERT_NE(mesh.add_face_and_id(c[0], c[3], c[2], c[1], f), nullptr);
+    for (int k = 0; k < 4; ++k) ASSERT_NE(mesh.add_face_and_id(c[k], c[(k + 1) % 4], c[4], f + 1 + k), nullptr);
+  }
+  pairFaces(mesh);
+  auto part = partOf(mesh, KMDataElem_Volume, 1, 4);
+  KMESHDataGroup skin(7, &mesh, KMDataElem_Face);
+  for (KMDataFaceIteratorPtr it = mesh.get_faces_iterator(false); it->more();) skin.add_id(int(it->next()->get_id()));
+  skin.is_surface = true;
+  skin.set_group_type(GUIGroupBoundary);
+  skin.set_internal_name("Skin");
+  DriverNastranKMDataWriteMesh writer;
+  writer.set_file_name(path("pyramids.bdf"));
+  writer.set_mesh(&mesh);
+  writer.add_mesh_mat_group(part.get());
+  writer.add_mesh_bc_group(&skin);
+  writer.Execute(false);
+  std::map<int, std::pair<int, int>> pressure;  // volume -> G1, G3
+  for (const std::vector<std::string>& c : smallFieldCards(readFile(path("pyramids.bdf")))) {
+    if (c[0] != "PLOAD4") continue;
+    ASSERT_GE(c.size(), 9u);
+    EXPECT_EQ(c[1], "7");
+    EXPECT_EQ(c[3], "1.");
+    EXPECT_TRUE(pressure.emplace(std::stoi(c[2]), std::make_pair(std::stoi(c[7]), c[8].empty() ? 0 : std::stoi(c[8]))).second);
+  }
+  ASSERT_EQ(pressure.size(), 2u) << readFile(path("pyramids.bdf"));
+  for (const auto& [volume, g] : pressure) {
+    SCOPED_TRACE(volume);
+    // Two corners of the base, apart in both x and y: diagonally opposite.
+    const KMDataMeshNode *a = mesh.look_for_node(g.first), *b = mesh.look_for_node(g.second);
+    ASSERT_TRUE(a && b);
+    const int first = volume == 1 ? 1 : 6;
+    EXPECT_TRUE(g.first >= first && g.first < first + 4 && g.second >= first && g.second < first + 4);
+    EXPECT_DOUBLE_EQ(std::fabs(a->X() - b->X()), 1.0);
+    EXPECT_DOUBLE_EQ(std::fabs(a->Y() - b->Y()), 1.0);
+  }
+  const std::string messages = joined(writer.get_messages());
+  EXPECT_NE(messages.find("8 face(s) of surface group Skin"), std::string::npos) << messages;
 }
 
 // A real takes as many significant digits as its field holds: a point is always written, and
