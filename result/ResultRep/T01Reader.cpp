@@ -47,12 +47,14 @@ class Records {
     unsigned char head[4];
     if (!raw(head, 4)) return fail("the file ends inside a record frame", true);
     const unsigned long long n = be32u(head);
-    if (n > mLeft) return fail("a record longer than the file", true);
+    // A frame of another length than the layout's is damage, however long it claims to be: a
+    // file cut inside a record still opens it with its whole frame.
     if (expected >= 0 && n != static_cast<unsigned long long>(expected)) {
       fail("a record of " + std::to_string(n) + " bytes where " + std::to_string(expected) + " belong");
       mRanOut = n == 0 && zerosToEnd();
       return false;
     }
+    if (n > mLeft) return fail("a record longer than the file", true);
     payload.resize(static_cast<std::size_t>(n));
     if (n && !raw(payload.data(), n)) return fail("the file ends inside a record", true);
     unsigned char tail[4];

@@ -100,7 +100,8 @@ TEST(TimeHistory, RecordsNamesAndValues) {
 TEST(TimeHistory, DamagedFilesAreRefused) {
   const auto& dir = t01Files();
   for (const char* file : {"cut_header", "lying_objects", "lying_record", "lying_globals", "lying_groups", "negative_count",
-                           "bad_frame", "damaged_output_time", "unmatched_frame_in_times", "empty", "missing"}) {
+                           "bad_frame", "damaged_output_time", "unmatched_frame_in_times", "long_frame_in_times", "empty",
+                           "missing"}) {
     T01Data d;
     std::string error;
     const long before = kvRstTest::residentKiB();

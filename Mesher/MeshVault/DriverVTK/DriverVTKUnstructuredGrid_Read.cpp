@@ -683,14 +683,19 @@ int DriverVTKUnstructuredGrid_Read::read(const std::string& path) {
   GridView v;
   kvMsh::VtuArrayReader own;
   bool ownRead = false;
-  if (!isolated) {
+  {
+    // A file that VTK is to read (a polyhedron face stream, text arrays) has its counts
+    // checked here all the same: VTK would drop what lies beyond them.
     const MappedFile file(path);
     std::string why;
-    ownRead = file.opened && own.read(file.data, file.size, why);
-    if (!ownRead && own.countsExceeded) {
+    own.countsOnly = isolated;
+    const bool read = file.opened && own.read(file.data, file.size, why);
+    ownRead = read && !isolated;
+    if (!read && own.countsExceeded) {
       add_mesh_message("VTU import of " + path + ": " + why, true);
       return 1;
     }
+    if (isolated) own = kvMsh::VtuArrayReader();  // the points read for the check are let go
   }
   std::string error;
   if (ownRead) {

@@ -620,7 +620,11 @@ bool VtuArrayReader::read(const char* data, std::size_t size, std::string& why) 
           slot = &offsetArray;
         else if (arrayName == "types")
           slot = &typeArray;
-        else {
+        else if (countsOnly) {
+          // A face stream ("faces", "faceoffsets"): no count of the piece's.
+          at = text.find('<', next);
+          continue;
+        } else {
           why = "the cell array " + std::string(arrayName);
           return false;
         }
@@ -656,7 +660,7 @@ bool VtuArrayReader::read(const char* data, std::size_t size, std::string& why) 
       }
       layout.appended = text.data() + p + 1;
       break;  // the rest is data
-    } else {
+    } else if (!countsOnly) {
       why = "the element " + std::string(name);
       return false;
     }
@@ -689,6 +693,7 @@ bool VtuArrayReader::read(const char* data, std::size_t size, std::string& why) 
     }
     return false;
   }
+  if (countsOnly) return true;
   if (!readValues(offsetArray, layout, nCells, offsets, 1, why)) return false;
   offsets[0] = 0;
   const std::int64_t last = offsets.back();

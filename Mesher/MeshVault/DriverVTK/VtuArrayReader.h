@@ -31,6 +31,10 @@ public:
   /// piece's counts: the file misstates its size, and VTK, which reads as many as the counts
   /// say, would drop the rest without a word.
   bool countsExceeded = false;
+  /// Set before `read` for a file that VTK is to read whatever this reader makes of it (a
+  /// polyhedron face stream, text arrays): the cell arrays and elements it does not know are
+  /// passed over, and `read` reads the points and cell types alone, to tell `countsExceeded`.
+  bool countsOnly = false;
 
   /// Reads the grid from the file's bytes; false with the reason when VTK is to read it.
   bool read(const char* data, std::size_t size, std::string& why);

@@ -71,6 +71,9 @@ def write(d):
         # 60 bytes where 64 belong, or its last record closes with a frame of another length.
         "damaged_output_time": frame(times + 136 + 12, 60),
         "unmatched_frame_in_times": frame(times + 2 * 136 - 4, 15),
+        # Output time 2's globals record opening with a frame longer than the rest of the file,
+        # where 64 bytes belong and the file goes on: damage as well, no cut.
+        "long_frame_in_times": frame(times + 136 + 12, 0x7FFFFFF0),
         # A record frame that claims nearly 2 GiB, and counts that ask for far more records
         # than the file holds.
         "lying_record": good[:84 + 8] + struct.pack(">i", 0x7FFFFFF0) + good[84 + 12:],

@@ -416,38 +416,45 @@ TEST(VTKDriver, HostileFilesLeaveTheMeshAsItWas) {
 
 // A piece that declares fewer cells or points than its arrays hold: VTK reads as many as the
 // piece says, and the import dropped the last cells without a word (status OK, 15 of 16
-// elements), where meshio refuses such a file. It is refused, in text as in compressed binary;
-// with its counts right the same file reads whole.
+// elements), where meshio refuses such a file. It is refused, in text as in compressed binary,
+// and also where the grid holds a polyhedron, whose face stream leaves the reading to VTK (16 of
+// 17 elements read with status OK); with its counts right the same file reads whole.
 TEST(VTKDriver, PiecesDeclaringFewerCellsOrPointsThanTheyHoldAreRefused) {
-  KMESHDataMesh source(1, true);
-  buildAllKinds(source, false);
-  const std::string cells = "NumberOfCells=\"" + std::to_string(source.get_num_elements()) + "\"";
-  const std::string points = "NumberOfPoints=\"" + std::to_string(source.get_number_of_nodes()) + "\"";
   std::vector<std::pair<std::string, std::string>> cases;
-  for (bool compressed : {false, true}) {
-    DriverVTKUnstructuredGrid_Write writer;
-    writer.set_file_name(path("counted.vtu"));
-    writer.set_mesh(&source);
-    ASSERT_EQ(writer.Execute(compressed), TRANSFER_OK);
-    const std::string good = readFile(path("counted.vtu"));
-    ASSERT_NE(good.find(cells), std::string::npos);
-    ASSERT_NE(good.find(points), std::string::npos);
-    auto replaced = [&](const std::string& what, const std::string& by) {
-      std::string text = good;
-      text.replace(text.find(what), what.size(), by);
-      return text;
-    };
-    const std::string form = compressed ? " (compressed)" : " (text)";
-    cases.push_back({"one cell fewer" + form,
-                     replaced(cells, "NumberOfCells=\"" + std::to_string(source.get_num_elements() - 1) + "\"")});
-    cases.push_back({"one point fewer" + form,
-                     replaced(points, "NumberOfPoints=\"" + std::to_string(source.get_number_of_nodes() - 1) + "\"")});
-    KMESHDataMesh back(2, true);
-    DriverVTKUnstructuredGrid_Read reader;
-    reader.set_file_name(path("counted.vtu"));
-    reader.set_mesh(&back);
-    EXPECT_EQ(reader.Execute(false), TRANSFER_OK) << reader.get_mesh_error()->comment;
-    EXPECT_EQ(back.get_num_elements(), source.get_num_elements());
+  std::vector<std::string> expected;  // what each case's refusal names
+  for (bool polyhedra : {false, true}) {
+    KMESHDataMesh source(1, true);
+    buildAllKinds(source, polyhedra);
+    const std::string cells = "NumberOfCells=\"" + std::to_string(source.get_num_elements()) + "\"";
+    const std::string points = "NumberOfPoints=\"" + std::to_string(source.get_number_of_nodes()) + "\"";
+    for (bool compressed : {false, true}) {
+      DriverVTKUnstructuredGrid_Write writer;
+      writer.set_file_name(path("counted.vtu"));
+      writer.set_mesh(&source);
+      ASSERT_EQ(writer.Execute(compressed), TRANSFER_OK);
+      const std::string good = readFile(path("counted.vtu"));
+      ASSERT_NE(good.find(cells), std::string::npos);
+      ASSERT_NE(good.find(points), std::string::npos);
+      ASSERT_EQ(good.find("faceoffsets") != std::string::npos, polyhedra);
+      auto replaced = [&](const std::string& what, const std::string& by) {
+        std::string text = good;
+        text.replace(text.find(what), what.size(), by);
+        return text;
+      };
+      const std::string form = std::string(compressed ? " (compressed" : " (text") + (polyhedra ? ", polyhedron)" : ")");
+      cases.push_back({"one cell fewer" + form,
+                       replaced(cells, "NumberOfCells=\"" + std::to_string(source.get_num_elements() - 1) + "\"")});
+      cases.push_back({"one point fewer" + form,
+                       replaced(points, "NumberOfPoints=\"" + std::to_string(source.get_number_of_nodes() - 1) + "\"")});
+      expected.push_back("the cell types hold more than the piece's " + std::to_string(source.get_num_elements() - 1) + " cells");
+      expected.push_back("the points hold more than the piece's " + std::to_string(source.get_number_of_nodes() - 1) + " points");
+      KMESHDataMesh back(2, true);
+      DriverVTKUnstructuredGrid_Read reader;
+      reader.set_file_name(path("counted.vtu"));
+      reader.set_mesh(&back);
+      EXPECT_EQ(reader.Execute(false), TRANSFER_OK) << reader.get_mesh_error()->comment;
+      EXPECT_EQ(back.get_num_elements(), source.get_num_elements()) << form;
+    }
   }
   std::vector<std::string> reasons;
   EXPECT_EQ(refusedAll(cases, path("miscounted.vtu"),
@@ -460,11 +467,10 @@ TEST(VTKDriver, PiecesDeclaringFewerCellsOrPointsThanTheyHoldAreRefused) {
                          return s;
                        }),
             "");
-  ASSERT_EQ(reasons.size(), 4u);
-  EXPECT_NE(reasons[0].find("the cell types hold more than the piece's " + std::to_string(source.get_num_elements() - 1) + " cells"),
-            std::string::npos)
-      << reasons[0];
-  EXPECT_NE(reasons[3].find("the points hold more than the piece's"), std::string::npos) << reasons[3];
+  ASSERT_EQ(reasons.size(), cases.size());
+  for (std::size_t k = 0; k < cases.size(); ++k)
+    EXPECT_NE(reasons[k].find(expected[k]), std::string::npos)
+        << cases[k].first << ": " << reasons[k];
 }
 
 // Points of a type VTK does not know (a damaged "Float64") make VTK give a grid of no points and
