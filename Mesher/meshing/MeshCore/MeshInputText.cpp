@@ -257,9 +257,12 @@ bool MeshInput::LoadOFF(std::istream& in) {
   // texture coordinates, which are not part of the mesh). The letter case of the keyword is
   // free, but for "nOFF", the variant that gives the dimension of space, which is not read, nor
   // is 4OFF with four coordinates.
-  bool colours = false, normals = false;
+  bool colours = false, normals = false, texture = false;
   std::string_view variant = keyword;
-  if (StartsWithNoCase(variant, "st")) variant.remove_prefix(2);
+  if (StartsWithNoCase(variant, "st")) {
+    texture = true;
+    variant.remove_prefix(2);
+  }
   if (StartsWithNoCase(variant, "c")) {
     colours = true;
     variant.remove_prefix(1);
@@ -299,12 +302,23 @@ bool MeshInput::LoadOFF(std::istream& in) {
       }
     }
     if (colours) {
+      // Before texture coordinates the colour is all but the last two numbers, three components
+      // or four: the first coordinate is no alpha, and decimals there do not make a colour of
+      // whole numbers one in reals.
+      std::string_view colour = rest;
+      if (texture) {
+        std::vector<std::string_view> words;
+        std::string_view word, scan = rest;
+        while (NextWord(scan, word)) words.push_back(word);
+        if (words.size() >= 5)
+          colour = rest.substr(0, static_cast<size_t>(words[words.size() - 2].data() - rest.data()));
+      }
       Color c;
-      const bool real = realColour(rest);
-      if (!readColourComponent(rest, real, c.r) || !readColourComponent(rest, real, c.g) ||
-          !readColourComponent(rest, real, c.b))
+      const bool real = realColour(colour);
+      if (!readColourComponent(colour, real, c.r) || !readColourComponent(colour, real, c.g) ||
+          !readColourComponent(colour, real, c.b))
         return refuse(lines.number, "a COFF vertex needs a colour");
-      if (!readColourComponent(rest, real, c.a)) c.a = 1.0f;
+      if (!readColourComponent(colour, real, c.a)) c.a = 1.0f;
       readColours.push_back(c);
     }
   }

@@ -328,6 +328,42 @@ TEST(MeshFormats, OffVariantsWithNormalsColoursAndTexturesAreRead) {
   }
 }
 
+// Behind texture coordinates, a vertex colour is what comes before the last two numbers: three
+// components or four, whole numbers or reals. The texture coordinates are neither its alpha nor
+// a sign that the colour is given in reals.
+TEST(MeshFormats, AnOffColourBeforeTextureCoordinatesIsReadAsWritten) {
+  const struct {
+    const char* header;
+    const char* behind;  // what follows the coordinates of the first vertex
+    float r, g, b, a;
+  } cases[] = {
+      {"STCOFF", "51 102 204 0.25 0.75", 0.2f, 0.4f, 0.8f, 1.0f},
+      {"STCOFF", "51 102 204 153 0.25 0.75", 0.2f, 0.4f, 0.8f, 0.6f},
+      {"STCOFF", "0.2 0.4 0.8 0.25 0.75", 0.2f, 0.4f, 0.8f, 1.0f},
+      {"STCOFF", "0.2 0.4 0.8 0.6 1 0", 0.2f, 0.4f, 0.8f, 0.6f},
+      {"STCNOFF", "0 0 1 51 102 204 0.5 0.5", 0.2f, 0.4f, 0.8f, 1.0f},
+      {"STCOFF", "51 102 204 1 0", 0.2f, 0.4f, 0.8f, 1.0f},
+  };
+  for (const auto& c : cases) {
+    const bool normals = std::string(c.header).find('N') != std::string::npos;
+    const std::string rest = normals ? " 0 0 1 0 0 255 0 0\n" : " 0 0 255 0 0\n";
+    const std::string text = std::string(c.header) + "\n3 1 0\n0 0 0 " + c.behind + "\n1 0 0" + rest + "0 1 0" +
+                             rest + "3 0 1 2\n";
+    std::istringstream in(text);
+    MeshKernel k;
+    Material material;
+    MeshInput reader(k, &material);
+    ASSERT_TRUE(reader.LoadOFF(in)) << c.behind << ": " << reader.GetError();
+    ASSERT_EQ(material.colors.size(), 3u) << c.behind;
+    const Color& first = material.colors[0];
+    EXPECT_NEAR(first.r, c.r, 1e-6f) << c.behind;
+    EXPECT_NEAR(first.g, c.g, 1e-6f) << c.behind;
+    EXPECT_NEAR(first.b, c.b, 1e-6f) << c.behind;
+    EXPECT_NEAR(first.a, c.a, 1e-6f) << c.behind;
+    EXPECT_NEAR(material.colors[1].b, 1.0f, 1e-6f) << c.behind;
+  }
+}
+
 TEST(MeshFormats, PlacementGoesIntoTheWrittenPoints) {
   const MeshKernel one = meshtest::fromTriangles({{Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0)}});
   Viraz::Matrix4D move;
