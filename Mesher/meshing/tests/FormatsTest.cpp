@@ -819,6 +819,14 @@ TEST(MeshFormats, ATextFileStartingWithAByteOrderMarkReadsAsWithout) {
       {"t.ply", "ply\nformat ascii 1.0\nelement vertex 4\nproperty float x\nproperty float y\nproperty float z\n"
                 "element face 4\nproperty list uchar int vertex_indices\nend_header\n0 0 0\n1 0 0\n0 1 0\n0 0 1\n"
                 "3 0 2 1\n3 0 1 3\n3 0 3 2\n3 1 2 3\n"},
+      // Nastran: a deck whose first line is a card.
+      {"t.nas", "GRID,1,,0.,0.,0.\nGRID,2,,1.,0.,0.\nGRID,3,,0.,1.,0.\nGRID,4,,0.,0.,1.\nCTRIA3,1,1,1,3,2\n"
+                "CTRIA3,2,1,1,2,4\nCTRIA3,3,1,1,4,3\nCTRIA3,4,1,2,3,4\nENDDATA\n"},
+      {"t.stl", "solid t\nfacet normal 0 0 -1\nouter loop\nvertex 0 0 0\nvertex 0 1 0\nvertex 1 0 0\nendloop\n"
+                "endfacet\nfacet normal 0 -1 0\nouter loop\nvertex 0 0 0\nvertex 1 0 0\nvertex 0 0 1\nendloop\n"
+                "endfacet\nfacet normal -1 0 0\nouter loop\nvertex 0 0 0\nvertex 0 0 1\nvertex 0 1 0\nendloop\n"
+                "endfacet\nfacet normal 1 1 1\nouter loop\nvertex 1 0 0\nvertex 0 1 0\nvertex 0 0 1\nendloop\n"
+                "endfacet\nendsolid t\n"},
   };
   const std::string dir = meshtest::scratch();
   for (const auto& c : cases) {
