@@ -285,6 +285,7 @@ bool MeshInput::LoadOFF(std::istream& in) {
   MeshFacetArray facets;
   std::vector<FacePolygon> polygons;
   std::vector<Color> readColours;
+  std::vector<std::string_view> words;  // of a vertex line behind texture coordinates
   points.reserve(affordable(vertexCount, left, 6));
   for (std::uint64_t i = 0; i < vertexCount; ++i) {
     if (!significant(rest)) return refuse(lines.number, "the file ends before all vertices");
@@ -307,7 +308,7 @@ bool MeshInput::LoadOFF(std::istream& in) {
       // whole numbers one in reals.
       std::string_view colour = rest;
       if (texture) {
-        std::vector<std::string_view> words;
+        words.clear();
         std::string_view word, scan = rest;
         while (NextWord(scan, word)) words.push_back(word);
         if (words.size() >= 5)
