@@ -83,10 +83,12 @@ bool TopoLine2D::combine_lines(const TopoLine2D& other, Vector2D& out) const {
   // A crossing with a horizontal or vertical segment lies on its line exactly, but computed
   // along the other segment it comes out a unit in the last place or two beside it, and the box
   // of such a segment has no height (or width) to take that: one crossing in three with an edge
-  // of a rectangle was lost. The crossing is put on the line of such a segment.
+  // of a rectangle was lost. The crossing is put on the line of such a segment. A segment of no
+  // length is neither: put on it, a point found on the other line would move onto the point
+  // itself, and the point would meet every segment whose box holds it.
   for (const TopoLine2D* s : {this, &other}) {
-    if (s->first.fY == s->second.fY) out.fY = s->first.fY;
-    if (s->first.fX == s->second.fX) out.fX = s->first.fX;
+    if (s->first.fY == s->second.fY && s->first.fX != s->second.fX) out.fY = s->first.fY;
+    if (s->first.fX == s->second.fX && s->first.fY != s->second.fY) out.fX = s->first.fX;
   }
   return get_bounding_box().include_line(out) && other.get_bounding_box().include_line(out);
 }

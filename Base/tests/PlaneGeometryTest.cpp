@@ -150,6 +150,51 @@ TEST(TopoLine2D, LinesAndSegments) {
   for (const auto& c : cases) EXPECT_EQ(s.Intersect(c.p, 1e-9), c.on) << c.p.fX << " " << c.p.fY;
 }
 
+// A segment of no length (a polygon's repeated vertex, the corner of a box of no width) is a
+// point: it meets another segment only where that segment passes through it, not wherever the
+// point lies in that segment's box. Either way round, against slanted and axis-parallel
+// segments, and a box of no width or height against a segment that passes it by.
+TEST(TopoLine2D, ASegmentOfNoLengthMeetsOnlyTheSegmentsThroughIt) {
+  const TopoLine2D slanted(Vector2D(0, 0), Vector2D(1, 1));
+  const TopoLine2D level(Vector2D(0, 0.3), Vector2D(1, 0.3));
+  const TopoLine2D upright(Vector2D(0.7, 0), Vector2D(0.7, 1));
+  const struct {
+    const char* name;
+    Vector2D point;
+    const TopoLine2D* other;
+    bool meets;
+  } cases[] = {
+      {"off a slanted segment, inside its box", {0.5, 0.9}, &slanted, false},
+      {"on a slanted segment", {0.5, 0.5}, &slanted, true},
+      {"at a slanted segment's end", {1, 1}, &slanted, true},
+      {"off a level segment, inside its x range", {0.5, 0.3000001}, &level, false},
+      {"on a level segment", {0.5, 0.3}, &level, true},
+      {"off an upright segment, inside its y range", {0.6999999, 0.5}, &upright, false},
+  };
+  for (const auto& c : cases) {
+    const TopoLine2D point(c.point, c.point);
+    Vector2D out(9, 9);
+    const bool first = point.combine_lines(*c.other, out);
+    EXPECT_EQ(first, c.meets) << c.name << ", the point first";
+    if (first) {
+      EXPECT_TRUE(out == c.point) << c.name << ": " << out.fX << " " << out.fY;
+    }
+    out.Set(9, 9);
+    const bool second = c.other->combine_lines(point, out);
+    EXPECT_EQ(second, c.meets) << c.name << ", the point second";
+    if (second) {
+      EXPECT_TRUE(out == c.point) << c.name << ": " << out.fX << " " << out.fY;
+    }
+  }
+
+  // Boxes of no width and of no height, whose corners lie in the segment's box but off it.
+  EXPECT_FALSE(BoundingBox2D(0.5, 0.6, 0.5, 0.9) || slanted);
+  EXPECT_FALSE(BoundingBox2D(0.1, 0.6, 0.4, 0.6) || slanted);
+  EXPECT_FALSE(BoundingBox2D(0.5, 0.9, 0.5, 0.9) || slanted);
+  EXPECT_TRUE(BoundingBox2D(0.5, 0.2, 0.5, 0.9) || slanted);
+  EXPECT_TRUE(BoundingBox2D(0.1, 0.3, 0.4, 0.3) || slanted);
+}
+
 // A steep segment (x extent from just below the vertical limit of 1e-10 up to 1e-6, y extent
 // 1) crosses a line of slope 0.2 far from any parallel: the crossing is well defined, and the
 // point found must lie on both lines to rounding, also far from the origin.

@@ -71,6 +71,9 @@ bool MeshInput::LoadNastran(std::istream& in) {
   unsigned long number = 0;
   while (std::getline(in, line)) {
     ++number;
+    // The byte order mark an editor puts before a UTF-8 text: before a first card, it made the
+    // card's name another and the card was passed over (a GRID, with every element on it).
+    if (number == 1 && line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (AtEnd(line) || line.front() == '$') continue;
     bool large = false;

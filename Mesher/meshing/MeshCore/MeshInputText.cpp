@@ -176,6 +176,11 @@ bool MeshInput::LoadOBJ(std::istream& in) {
   std::vector<unsigned long> corners;
   std::string more;
   while (lines.next(line)) {
+    // A comment ends at its line, also where it ends in a backslash (a folder's path, as in
+    // "# made in C:\models\"), as VTK's and meshio's readers take it: continued, it would take
+    // the next statement with it, a vertex, and move every face onto other vertices.
+    const size_t start = line.find_first_not_of(" \t");
+    if (start != std::string::npos && line[start] == '#') continue;
     // A backslash at the end of a line continues the statement on the next line.
     while (!line.empty() && line.back() == '\\' && lines.next(more)) {
       line.back() = ' ';
@@ -252,9 +257,12 @@ bool MeshInput::LoadOFF(std::istream& in) {
   // texture coordinates, which are not part of the mesh). The letter case of the keyword is
   // free, but for "nOFF", the variant that gives the dimension of space, which is not read, nor
   // is 4OFF with four coordinates.
-  bool colours = false, normals = false;
+  bool colours = false, normals = false, texture = false;
   std::string_view variant = keyword;
-  if (StartsWithNoCase(variant, "st")) variant.remove_prefix(2);
+  if (StartsWithNoCase(variant, "st")) {
+    texture = true;
+    variant.remove_prefix(2);
+  }
   if (StartsWithNoCase(variant, "c")) {
     colours = true;
     variant.remove_prefix(1);
@@ -277,6 +285,7 @@ bool MeshInput::LoadOFF(std::istream& in) {
   MeshFacetArray facets;
   std::vector<FacePolygon> polygons;
   std::vector<Color> readColours;
+  std::vector<std::string_view> words;  // of a vertex line behind texture coordinates
   points.reserve(affordable(vertexCount, left, 6));
   for (std::uint64_t i = 0; i < vertexCount; ++i) {
     if (!significant(rest)) return refuse(lines.number, "the file ends before all vertices");
@@ -294,12 +303,23 @@ bool MeshInput::LoadOFF(std::istream& in) {
       }
     }
     if (colours) {
+      // Before texture coordinates the colour is all but the last two numbers, three components
+      // or four: the first coordinate is no alpha, and decimals there do not make a colour of
+      // whole numbers one in reals.
+      std::string_view colour = rest;
+      if (texture) {
+        words.clear();
+        std::string_view word, scan = rest;
+        while (NextWord(scan, word)) words.push_back(word);
+        if (words.size() >= 5)
+          colour = rest.substr(0, static_cast<size_t>(words[words.size() - 2].data() - rest.data()));
+      }
       Color c;
-      const bool real = realColour(rest);
-      if (!readColourComponent(rest, real, c.r) || !readColourComponent(rest, real, c.g) ||
-          !readColourComponent(rest, real, c.b))
+      const bool real = realColour(colour);
+      if (!readColourComponent(colour, real, c.r) || !readColourComponent(colour, real, c.g) ||
+          !readColourComponent(colour, real, c.b))
         return refuse(lines.number, "a COFF vertex needs a colour");
-      if (!readColourComponent(rest, real, c.a)) c.a = 1.0f;
+      if (!readColourComponent(colour, real, c.a)) c.a = 1.0f;
       readColours.push_back(c);
     }
   }

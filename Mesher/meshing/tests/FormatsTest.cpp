@@ -328,6 +328,42 @@ TEST(MeshFormats, OffVariantsWithNormalsColoursAndTexturesAreRead) {
   }
 }
 
+// Behind texture coordinates, a vertex colour is what comes before the last two numbers: three
+// components or four, whole numbers or reals. The texture coordinates are neither its alpha nor
+// a sign that the colour is given in reals.
+TEST(MeshFormats, AnOffColourBeforeTextureCoordinatesIsReadAsWritten) {
+  const struct {
+    const char* header;
+    const char* behind;  // what follows the coordinates of the first vertex
+    float r, g, b, a;
+  } cases[] = {
+      {"STCOFF", "51 102 204 0.25 0.75", 0.2f, 0.4f, 0.8f, 1.0f},
+      {"STCOFF", "51 102 204 153 0.25 0.75", 0.2f, 0.4f, 0.8f, 0.6f},
+      {"STCOFF", "0.2 0.4 0.8 0.25 0.75", 0.2f, 0.4f, 0.8f, 1.0f},
+      {"STCOFF", "0.2 0.4 0.8 0.6 1 0", 0.2f, 0.4f, 0.8f, 0.6f},
+      {"STCNOFF", "0 0 1 51 102 204 0.5 0.5", 0.2f, 0.4f, 0.8f, 1.0f},
+      {"STCOFF", "51 102 204 1 0", 0.2f, 0.4f, 0.8f, 1.0f},
+  };
+  for (const auto& c : cases) {
+    const bool normals = std::string(c.header).find('N') != std::string::npos;
+    const std::string rest = normals ? " 0 0 1 0 0 255 0 0\n" : " 0 0 255 0 0\n";
+    const std::string text = std::string(c.header) + "\n3 1 0\n0 0 0 " + c.behind + "\n1 0 0" + rest + "0 1 0" +
+                             rest + "3 0 1 2\n";
+    std::istringstream in(text);
+    MeshKernel k;
+    Material material;
+    MeshInput reader(k, &material);
+    ASSERT_TRUE(reader.LoadOFF(in)) << c.behind << ": " << reader.GetError();
+    ASSERT_EQ(material.colors.size(), 3u) << c.behind;
+    const Color& first = material.colors[0];
+    EXPECT_NEAR(first.r, c.r, 1e-6f) << c.behind;
+    EXPECT_NEAR(first.g, c.g, 1e-6f) << c.behind;
+    EXPECT_NEAR(first.b, c.b, 1e-6f) << c.behind;
+    EXPECT_NEAR(first.a, c.a, 1e-6f) << c.behind;
+    EXPECT_NEAR(material.colors[1].b, 1.0f, 1e-6f) << c.behind;
+  }
+}
+
 TEST(MeshFormats, PlacementGoesIntoTheWrittenPoints) {
   const MeshKernel one = meshtest::fromTriangles({{Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0)}});
   Viraz::Matrix4D move;
@@ -586,6 +622,9 @@ TEST(MeshFormats, ReadersFollowTheFileLayouts) {
        3, 4},
       // OBJ: statements continued on the next line after a backslash.
       {"e.obj", "v 0 0 0\nv 1 0 \\\n0\nv 0 1 0\nv 1 1 0\nf 1 2 \\\n 4 \\\n3\n", 2, 4},
+      // OBJ: comments end at their line, one that ends in a backslash (a folder's path) too,
+      // as VTK's and meshio's readers take them.
+      {"f.obj", "# made in C:\\models\\\nv 0 0 0\nv 1 0 0\n  # x \\\nv 0 1 0\nv 0 0 1\nf 1 2 3\nf 1 2 4\n", 2, 4},
       // OFF: comments, blank lines, counts beside the keyword, a face colour, a pentagon.
       {"b.off", "OFF 5 2 0\n# a comment\n\n0 0 0\n1 0 0\n1 1 0\n0 1 0\n0.5 2 0\n3 0 1 2 255 0 0\n5 0 1 2 4 3\n", 4, 5},
       // PLY: properties in another order, normals, an extra element, a face list named
@@ -780,6 +819,14 @@ TEST(MeshFormats, ATextFileStartingWithAByteOrderMarkReadsAsWithout) {
       {"t.ply", "ply\nformat ascii 1.0\nelement vertex 4\nproperty float x\nproperty float y\nproperty float z\n"
                 "element face 4\nproperty list uchar int vertex_indices\nend_header\n0 0 0\n1 0 0\n0 1 0\n0 0 1\n"
                 "3 0 2 1\n3 0 1 3\n3 0 3 2\n3 1 2 3\n"},
+      // Nastran: a deck whose first line is a card.
+      {"t.nas", "GRID,1,,0.,0.,0.\nGRID,2,,1.,0.,0.\nGRID,3,,0.,1.,0.\nGRID,4,,0.,0.,1.\nCTRIA3,1,1,1,3,2\n"
+                "CTRIA3,2,1,1,2,4\nCTRIA3,3,1,1,4,3\nCTRIA3,4,1,2,3,4\nENDDATA\n"},
+      {"t.stl", "solid t\nfacet normal 0 0 -1\nouter loop\nvertex 0 0 0\nvertex 0 1 0\nvertex 1 0 0\nendloop\n"
+                "endfacet\nfacet normal 0 -1 0\nouter loop\nvertex 0 0 0\nvertex 1 0 0\nvertex 0 0 1\nendloop\n"
+                "endfacet\nfacet normal -1 0 0\nouter loop\nvertex 0 0 0\nvertex 0 0 1\nvertex 0 1 0\nendloop\n"
+                "endfacet\nfacet normal 1 1 1\nouter loop\nvertex 1 0 0\nvertex 0 1 0\nvertex 0 0 1\nendloop\n"
+                "endfacet\nendsolid t\n"},
   };
   const std::string dir = meshtest::scratch();
   for (const auto& c : cases) {

@@ -26,9 +26,9 @@ TEST(MeshFormats, NastranMutantsAreReadOrRefused) {
     for (const char* f : fields) card += right(f, 8);
     return card + "\n";
   };
-  const std::string deck = "$ a unit square and a triangle above it\n"
-                           "BEGIN BULK\n" +
-                           small("GRID", {"1", "", "0.", "0.", "0."}) + "GRID,2,,1.,0.,0.\n" +
+  // Behind a byte order mark, its first card on the first line.
+  const std::string deck = "\xEF\xBB\xBF" + small("GRID", {"1", "", "0.", "0.", "0."}) +
+                           "$ a unit square and a triangle above it\nBEGIN BULK\nGRID,2,,1.,0.,0.\n" +
                            "GRID*   " + right("3", 16) + right("", 16) + right("1.0", 16) + right("1.0", 16) + "*N3\n" +
                            "*N3     " + right("0.0", 16) + "\n" + small("GRID", {"4", "", "0.0", "1.0", "0.0"}) +
                            "GRID,5,,0.5,0.5,1.0\n" + small("CQUAD4", {"1", "1", "1", "2", "3", "4"}) +

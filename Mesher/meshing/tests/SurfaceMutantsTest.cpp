@@ -181,14 +181,19 @@ std::string sampleBytes(const Sample& s, const std::string& dir) {
            "0 0 0 255 0 0\n1 0 0 0 255 0\n1 1 0 0 0 255\n0 1 0 9 9 9\n0.5 0.5 1 100 100 100\n"
            "4 0 3 2 1\n3 0 1 4\n3 1 2 4\n3 2 3 4\n3 3 0 4\n0 1\n";
   // A byte order mark, an OFF keyword with prefixes (each vertex a normal and a colour behind its
-  // coordinates), a continued OBJ line and a concave quadrangle, which is split by ear clipping.
+  // coordinates), a continued OBJ line after a comment ending in a backslash and a concave
+  // quadrangle, which is split by ear clipping.
   if (name == "cnoff")
     return "\xEF\xBB\xBF" "CNOFF\n5 2 0\n"
            "0 0 0 0 0 1 255 0 0\n2 1 0 0 0 1 0 255 0\n0 2 0 0 0 1 0 0 255\n0.5 1 0 nan nan nan 9 9 9\n"
            "1 1 1 0 0 1 100 100 100\n"
            "4 0 1 2 3\n3 0 1 4\n";
+  // Texture coordinates behind colours of three whole-number components.
+  if (name == "stcoff")
+    return "STCOFF\n4 2 0\n0 0 0 255 0 0 0.25 0.75\n1 0 0 0 255 0 1.0 0.0\n0 1 0 0 0 255 0 1\n"
+           "1 1 0 9 9 9 0.5 0.5\n3 0 1 2\n3 1 3 2\n";
   if (name == "obj-continued")
-    return "\xEF\xBB\xBF" "v 0 0 0\nv 2 1 0\nv 0 2 0\nv 0.5 1 0\nv 1 1 1\n"
+    return "\xEF\xBB\xBF" "# made in C:\\models\\\nv 0 0 0\nv 2 1 0\nv 0 2 0\nv 0.5 1 0\nv 1 1 1\n"
            "f 1 2 \\\n3 4\nf 1 2 5\n";
   if (name == "ply-be") return bigEndianPly();
   if (name == "ply-le") return written(meshtest::box(), MeshIO::BinaryPLY, dir + "/base.ply");
@@ -205,6 +210,7 @@ const Sample samples[] = {
     {"bms", "bms", 37000, 32}, {"legacy-bms", "bms", 38000, 12},
     {"cnoff", "off", 39000, 3}, {"obj-continued", "obj", 40000, 3},
     {"ply-le", "ply", 41000, 12}, {"ply-be", "ply", 42000, 6},
+    {"stcoff", "off", 43000, 2},
 };
 
 void PrintTo(const Sample& s, std::ostream* os) { *os << s.name; }
