@@ -349,8 +349,25 @@ unsigned long long sizeOf(const QString& path) {
   return n > 0 ? static_cast<unsigned long long>(n) : 0;
 }
 
+// The cells VTK marks as ghosts in the cell array "vtkGhostType" (the copies of a neighbouring
+// piece's cells that the pieces of a partitioned grid carry, and hidden cells) are no cells of
+// the data set, and the marks are no values of it: the cells go, with the points that only they
+// use, and so do the marks. A grid of another kind keeps them.
+void removeGhosts(vtkDataSet* ds) {
+  const char* marks = vtkDataSetAttributes::GhostArrayName();
+  if (auto* grid = vtkUnstructuredGrid::SafeDownCast(ds)) {
+    if (grid->GetCellData()->GetArray(marks)) grid->RemoveGhostCells();
+  } else if (auto* poly = vtkPolyData::SafeDownCast(ds)) {
+    if (poly->GetCellData()->GetArray(marks)) poly->RemoveGhostCells();
+  } else {
+    return;
+  }
+  ds->GetCellData()->RemoveArray(marks);
+  ds->GetPointData()->RemoveArray(marks);
+}
+
 /// Runs `load` in a child process within limits for `bytes` of input. The data set it returns,
-/// checked, or null with the reason in `why`.
+/// checked and without ghost cells, or null with the reason in `why`.
 vtkSmartPointer<vtkDataSet> loadIsolated(const std::function<vtkSmartPointer<vtkDataSet>(std::string&)>& load,
                                          unsigned long long bytes, std::string& why) {
   const Viraz::IsolatedOutcome o = Viraz::runIsolated(
@@ -361,6 +378,7 @@ vtkSmartPointer<vtkDataSet> loadIsolated(const std::function<vtkSmartPointer<vtk
           out = reason;
           return false;
         }
+        removeGhosts(ds);
         encodeDataSet(ds, out);
         return true;
       },

@@ -742,6 +742,23 @@ TEST(ResultMutants, VtkCollectionsOfPartitionedSteps) {
                    });
 }
 
+// Damaged copies of a piece of a partitioned grid that carries ghost cells (its marks turned to
+// other values, cut short, of another type), read through the grid's index, are read or
+// refused: the ghost cells are removed by the marks the copy holds, whatever they are.
+TEST(ResultMutants, VtkPiecesWithGhostCells) {
+  const auto files = pythonFiles("vtk-ghosts", {QString(KORVAN_TEST_DATA) + "/write_vtk_ghost_pieces.py"});
+  const auto dir = kvRstTest::scratch("mutants-vtk-ghosts");
+  for (const char* f : {"ghosts-ascii.pvtu", "ghosts-ascii_1.vtu"})
+    std::filesystem::copy_file(files / f, dir / f, std::filesystem::copy_options::overwrite_existing);
+  expectNoFailures(kvRstTest::readFile(files / "ghosts-ascii_0.vtu"), (dir / "ghosts-ascii_0.vtu").string(), 37750,
+                   300, [&](const std::string&) {
+                     std::unique_ptr<ResultObject> o(withOldSet(1));
+                     ResultReader reader;
+                     const bool ok = quietly([&] { return reader.read_pvtu_result(q(dir / "ghosts-ascii.pvtu"), 1, o.get()); });
+                     return judged(ok, *o, 1);
+                   });
+}
+
 // The kinds of damage that crashed, hung or threw out of VTK's readers: a negative array or cell
 // count in a legacy file, component counts beyond 2^31 or negative in a partitioned index and
 // in a collection's data set, a text array's misplaced data. Each is refused, and the set it was

@@ -236,3 +236,70 @@ TEST(VtkPeerFiles, PolyhedraAndQuadraticCells) {
     }
   }
 }
+
+// VTK's parallel writer gives each piece of a partitioned grid a layer of ghost cells, copies of
+// its neighbour's cells that VTK marks in the cell array "vtkGhostType" (our own parallel mesh
+// export writes them so too). The pieces of such a file read as the grid they were cut from:
+// every tetrahedron of the box once, so that their volumes add up to the box's, every point's
+// value its own, and VTK's marks no result of their own. The ghost cells came in twice and the
+// marks as a result "vtkGhostType".
+TEST(VtkPeerFiles, GhostCellsOfPartitionedFilesAreNotReadAsCellsOfTheGrid) {
+  const auto dir = kvRstTest::scratch("vtk-peer-ghosts");
+  const QJsonObject written = kvRstTest::pythonJson("write_vtk_ghost_pieces.py", {q(dir)});
+  const int cells = written["cells"].toInt();
+  ASSERT_GT(cells, 0);
+  // The file holds ghost cells that VTK hands on as such.
+  ASSERT_GT(written["ghosts"].toInt(), 0);
+  ASSERT_EQ(written["read"].toInt(), cells + written["ghosts"].toInt());
+  auto expectTheBox = [&](const ResultDataSet* set, const std::string& prefix, bool withMesh) {
+    ASSERT_NE(set, nullptr);
+    std::vector<std::string> all;
+    set->get_names_from_rst(all);
+    EXPECT_EQ(all, std::vector<std::string>{prefix + "s"});
+    const ResultDataEntry* s = set->getEntry(prefix + "s");
+    ASSERT_NE(s, nullptr);
+    if (!withMesh) return;
+    kvMsh::FEDisplayMesh* mesh = nullptr;
+    ASSERT_TRUE(set->getResultMesh(&mesh));
+    const auto nodes = mesh->getNodes();
+    ASSERT_EQ(s->getSize(), nodes.size());
+    for (std::size_t k = 0; k < nodes.size(); ++k)
+      EXPECT_EQ(s->data()[k], nodes[k]->x() + 10 * nodes[k]->y() + 100 * nodes[k]->z()) << k;
+    const auto elements = mesh->getAllElems();
+    EXPECT_EQ(elements.size(), static_cast<std::size_t>(cells));
+    double volume = 0;
+    for (const auto* e : elements) {
+      const auto n = e->getNodes();
+      ASSERT_EQ(n.size(), 4u);
+      double u[3][3];
+      for (int i = 0; i < 3; ++i) {
+        u[i][0] = n[static_cast<std::size_t>(i + 1)]->x() - n[0]->x();
+        u[i][1] = n[static_cast<std::size_t>(i + 1)]->y() - n[0]->y();
+        u[i][2] = n[static_cast<std::size_t>(i + 1)]->z() - n[0]->z();
+      }
+      volume += std::abs(u[0][0] * (u[1][1] * u[2][2] - u[1][2] * u[2][1]) -
+                         u[0][1] * (u[1][0] * u[2][2] - u[1][2] * u[2][0]) +
+                         u[0][2] * (u[1][0] * u[2][1] - u[1][1] * u[2][0])) / 6.0;
+    }
+    EXPECT_NEAR(volume, 64.0, 1e-9);
+  };
+  ResultReader reader;
+  {
+    SCOPED_TRACE("visual");
+    ResultDataSet set(1);
+    ASSERT_TRUE(reader.read_pvtu_visual(q(dir / "ghosts.pvtu"), &set));
+    expectTheBox(&set, "", true);
+  }
+  {
+    SCOPED_TRACE("result");
+    ResultObject o;
+    ASSERT_TRUE(reader.read_pvtu_result(q(dir / "ghosts.pvtu"), 2, &o));
+    expectTheBox(o.getDataSetBySetNum(2), "", false);
+  }
+  {
+    SCOPED_TRACE("collection");
+    ResultObject c;
+    ASSERT_TRUE(reader.read_VTKCollection_visual(q(dir / "ghosts.pvd"), 0, kvCAE::ANALYSIS_STATIC, &c));
+    expectTheBox(c.getDataSetBySetNum(0), "EM_", true);
+  }
+}

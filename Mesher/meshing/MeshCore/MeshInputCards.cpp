@@ -103,13 +103,23 @@ bool MeshInput::LoadNastran(std::istream& in) {
   // Shell elements of other kinds (quadratic, or with drilling stiffness) make no facets here:
   // a deck of them alone is refused, and those beside read ones are named.
   static const char* const unread[] = {"CTRIA6", "CQUAD8", "CQUAD", "CTRIAR", "CQUADR"};
-  std::map<std::string, unsigned long> skipped;
+  // Elements of no surface (solids, beams and rods, springs, dampers and masses), as decks of a
+  // volume mesh hold them beside its boundary shells, make no facets either: they are named.
+  static const char* const noSurface[] = {
+      "CTETRA", "CPENTA", "CHEXA",  "CPYRAM", "CBAR",   "CBEAM",  "CBEND",  "CROD",   "CONROD", "CTUBE",  "CELAS1",
+      "CELAS2", "CELAS3", "CELAS4", "CDAMP1", "CDAMP2", "CDAMP3", "CDAMP4", "CDAMP5", "CBUSH",  "CBUSH1D", "CGAP",
+      "CVISC",  "CONM1",  "CONM2",  "CMASS1", "CMASS2", "CMASS3", "CMASS4"};
+  std::map<std::string, unsigned long> skipped, others;
   unsigned long firstSkipped = 0, degenerate = 0;
   for (const Card& c : cards) {
     const std::string& name = c.fields.front();
     if (std::find(std::begin(unread), std::end(unread), name) != std::end(unread)) {
       if (skipped.empty()) firstSkipped = c.line;
       ++skipped[name];
+      continue;
+    }
+    if (std::find(std::begin(noSurface), std::end(noSurface), name) != std::end(noSurface)) {
+      ++others[name];
       continue;
     }
     if (name == "GRID") {
@@ -148,15 +158,27 @@ bool MeshInput::LoadNastran(std::istream& in) {
         "Nastran deck: %lu CTRIA3 or CQUAD4 element(s) name a grid point more than once and bound no area; left out\n",
         degenerate);
 
-  if (!skipped.empty()) {
+  auto listed = [](const std::map<std::string, unsigned long>& counts) {
     std::string kinds;
-    for (const auto& [name, count] : skipped)
-      kinds += (kinds.empty() ? "" : ", ") + std::to_string(count) + " " + name;
-    if (triangles.empty() && quads.empty() && collapsed.empty())
+    for (const auto& [name, count] : counts) kinds += (kinds.empty() ? "" : ", ") + std::to_string(count) + " " + name;
+    return kinds;
+  };
+  const bool noFacets = triangles.empty() && quads.empty() && collapsed.empty();
+  if (!skipped.empty()) {
+    const std::string kinds = listed(skipped);
+    if (noFacets)
       return refuse(firstSkipped, "the deck's shell elements (" + kinds +
                                       ") are of kinds that are not read; only CTRIA3 and CQUAD4 elements make facets");
     Viraz::MsgConsoleSingleton::Instance().Warning("Nastran deck: %s shell elements are not read and left out\n",
                                                    kinds.c_str());
+  }
+  if (!others.empty()) {
+    const std::string kinds = listed(others);
+    if (noFacets)
+      return refuse("the deck's elements (" + kinds +
+                    ") are no surface elements; only CTRIA3 and CQUAD4 elements make facets");
+    Viraz::MsgConsoleSingleton::Instance().Warning(
+        "Nastran deck: %s elements are no surface elements and are left out\n", kinds.c_str());
   }
 
   // Grid identifiers become point positions in ascending order.

@@ -691,3 +691,55 @@ TEST(MeshPeers, VrmlOverallAndFacetColoursAreReadHeldWithinTheirScale) {
     EXPECT_FALSE(words >> more) << "more colours than set";
   }
 }
+
+// gmsh writes a deck of a meshed box with its tetrahedra, the triangles of its sides and the
+// bars of an edge, each a physical group, as a volume mesh goes from one tool to another;
+// meshio writes one of tetrahedra alone. The sides are read, and the elements that make no
+// facet are named with their counts, where they were left out without a word and the deck of
+// tetrahedra alone was refused as holding no element of a facet.
+TEST(MeshPeers, NastranElementsOfNoSurfaceWrittenByThePeersAreNamed) {
+  const std::string dir = meshtest::scratch();
+  const std::string script =
+      "import sys, gmsh, meshio, numpy as np\n"
+      "folder = sys.argv[1]\n"
+      "gmsh.initialize(['peer', '-nopopup'])\n"
+      "gmsh.option.setNumber('General.Terminal', 0)\n"
+      "gmsh.model.occ.addBox(0.5, -1, 2, 1, 2, 3)\n"
+      "gmsh.model.occ.synchronize()\n"
+      "gmsh.model.addPhysicalGroup(3, [1], 1)\n"
+      "gmsh.model.addPhysicalGroup(2, [1, 2, 3, 4, 5, 6], 2)\n"
+      "gmsh.model.addPhysicalGroup(1, [1], 3)\n"
+      "gmsh.option.setNumber('Mesh.MeshSizeMax', 0.8)\n"
+      "gmsh.model.mesh.generate(3)\n"
+      "gmsh.write(folder + '/gmsh-volume.bdf')\n"
+      "count = lambda dim, tag=-1: sum(len(tags) for tags in gmsh.model.mesh.getElements(dim, tag)[1])\n"
+      "print(count(3), count(2), count(1, 1))\n"
+      "gmsh.finalize()\n"
+      "points = np.array([[0., 0, 0], [1, 0, 0], [0, 1, 0], [0, 0, 1]])\n"
+      "meshio.write(folder + '/meshio-tetrahedron.bdf', meshio.Mesh(points, [('tetra', np.array([[0, 1, 2, 3]]))]))\n";
+  std::string output;
+  ASSERT_EQ(meshtest::runPython(dir, script, output, {dir}), 0) << output;
+  unsigned long tetrahedra = 0, triangles = 0, bars = 0;
+  std::istringstream(output) >> tetrahedra >> triangles >> bars;
+  ASSERT_GT(tetrahedra, 0u) << output;
+  ASSERT_GT(bars, 0u) << output;
+  {
+    MeshKernel k;
+    meshtest::ConsoleCapture console;
+    ASSERT_TRUE(MeshInput(k).LoadAny((dir + "/gmsh-volume.bdf").c_str())) << console.errors;
+    EXPECT_EQ(k.CountFacets(), triangles);
+    EXPECT_NEAR(k.GetSurface(), 22.0, 1e-4);
+    EXPECT_NEAR(k.GetVolume(), 6.0, 1e-4);
+    const std::string named = std::to_string(bars) + " CBAR, " + std::to_string(tetrahedra) +
+                              " CTETRA elements are no surface elements and are left out";
+    EXPECT_NE(console.warnings.find(named), std::string::npos) << console.warnings;
+  }
+  {
+    MeshKernel k;
+    meshtest::ConsoleCapture console;
+    EXPECT_FALSE(MeshInput(k).LoadAny((dir + "/meshio-tetrahedron.bdf").c_str()));
+    EXPECT_EQ(k.CountFacets(), 0u);
+    EXPECT_NE(console.errors.find("the deck's elements (1 CTETRA) are no surface elements"), std::string::npos)
+        << console.errors;
+  }
+}
