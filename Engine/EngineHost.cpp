@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstdio>
 #include <exception>
+#include <string>
+#include <utility>
 
 #include <QCoreApplication>
 
@@ -200,16 +202,19 @@ void EngineHost::shutdown() {
 int EngineHost::register_method(const char* name, bool readonly, const char* usage,
                                 KvEngineMethodFn callback) {
   if (!name || !*name || !callback) return 5;
+  // The usage is copied before anything changes: a copy that fails leaves a method registered
+  // before as it was, not read-only no longer with its old usage and callback.
+  std::string text = usage ? usage : "";
   auto& methods = registered_methods();
   for (RegisteredMethod& entry : methods) {
     if (entry.name == name) {
       entry.readonly = readonly;
-      entry.usage = usage ? usage : "";
+      entry.usage = std::move(text);
       entry.callback = callback;
       return 0;
     }
   }
-  methods.push_back(RegisteredMethod{name, readonly, usage ? usage : "", callback});
+  methods.push_back(RegisteredMethod{name, readonly, std::move(text), callback});
   return 0;
 }
 

@@ -168,11 +168,12 @@ void AbaqusCtrlThermal::writeBCHeatRadiation(unsigned id, bool a, BCEntry* row, 
 void writeApdlPostSteps(unsigned n, CAESet* set, std::ostream& out) {
   out << "/POST1\n";
   // The modes of a modal solve are the substeps of its one load step: SET,n alone would read the
-  // last mode of load step n.
+  // last mode of load step n. Another solve's step n is read at its last substep; SET,LAST
+  // alone would read the last set of the file, that of the last step.
   if (set && set->getAnalysisType() == ANALYSIS_MODAL)
     out << "! read mode " << n << " of the .rst file\nSET,1," << n << "\n";
   else
-    out << "! read the last substep of step " << n << " from the .rst file\nSET,LAST\n";
+    out << "! read the last substep of step " << n << " from the .rst file\nSET," << n << ",LAST\n";
   out.flush();
 }
 

@@ -108,6 +108,16 @@ TEST(EngineAllocation, TheOtherEntryPointsFailInsideTheEngineWhenMemoryRunsOut) 
   }
   EXPECT_EQ(KvEngine_register_method("test.hugeUsage", 1, "u", answerNothing), 0);
   EXPECT_EQ(enginetest::call("test.hugeUsage", "{}").rc, 4);
+  // Registered again, a method that has no room for its new usage keeps what it had: still
+  // read-only, it still runs while the engine is busy.
+  {
+    const AllocationCap cap(1 << 20);
+    EXPECT_EQ(KvEngine_register_method("test.hugeUsage", 0, hugeUsage.c_str(), answerNothing), 6);
+  }
+  KvEngine_set_busy(1);
+  const int whileBusy = enginetest::call("test.hugeUsage", "{}").rc;
+  KvEngine_set_busy(0);
+  EXPECT_EQ(whileBusy, 4) << "the failed registration made the method one that changes the model";
 
   int registered = -1;
   {

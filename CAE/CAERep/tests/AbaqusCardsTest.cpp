@@ -73,7 +73,9 @@ TEST(AbaqusCards, ConditionCards) {
             "   THERMAL(SORT1,PRINT)=ALL\n   FLUX(SORT1,PRINT)=ALL\n");
   std::ostringstream apdl;
   writeApdlPostSteps(2, &set, apdl);
-  EXPECT_EQ(apdl.str(), "/POST1\n! read the last substep of step 2 from the .rst file\nSET,LAST\n");
+  // The last substep of load step 2, as the APDL deck reads a step (SET,LAST would read the
+  // last set of the file, that of the last step).
+  EXPECT_EQ(apdl.str(), "/POST1\n! read the last substep of step 2 from the .rst file\nSET,2,LAST\n");
   set.setAnalysisType(ANALYSIS_MODAL);
   apdl.str("");
   writeApdlPostSteps(3, &set, apdl);

@@ -297,6 +297,11 @@ TransferFemMesh::Status TransferSTLKMDataReadMesh::Execute(bool) {
       // A file may hold several solids one after the other: every one is read.
       for (;;) {
         if (!(text >> w)) return "the file ends without endsolid";
+        // The zero bytes that pad a file may start right after the keyword, with no blank
+        // between: a stream reads them into the word.
+        if (const std::size_t zero = w.find('\0');
+            zero != std::string::npos && w.find_first_not_of('\0', zero) == std::string::npos)
+          w.resize(zero);
         if (is("endsolid")) {
           std::getline(text, w);  // the solid's name
           // Zero bytes behind the end only pad the file (a writer that fills its last block),

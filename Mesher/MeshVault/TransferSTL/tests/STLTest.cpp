@@ -348,15 +348,20 @@ for k in range(o.GetNumberOfCells()):
 // Zero bytes behind the last endsolid pad the file (a writer that fills its last block): the
 // file reads, as VTK's reader reads it, where it was refused as text after endsolid.
 TEST(STLDriver, ZeroBytesBehindTheEndPadTheFile) {
-  const std::string solid =
+  // The padding may start right after the keyword or the name, with no line end before it.
+  const std::string facets =
       "solid padded\n  facet normal 0 0 1\n    outer loop\n      vertex 0 0 0\n      vertex 1 0 0\n"
       "      vertex 0 1 0\n    endloop\n  endfacet\n  facet normal 0 0 1\n    outer loop\n      vertex 1 0 0\n"
-      "      vertex 1 1 0\n      vertex 0 1 0\n    endloop\n  endfacet\nendsolid padded\n";
-  for (const std::string& padding : {std::string(512 - solid.size(), '\0'), std::string("\0\0\n\0 \0", 7)}) {
-    writeFile(path("padded.stl"), solid + padding);
+      "      vertex 1 1 0\n      vertex 0 1 0\n    endloop\n  endfacet\n";
+  const std::string named = facets + "endsolid padded\n";
+  for (const std::string& file : {named + std::string(512 - named.size(), '\0'), named + std::string("\0\0\n\0 \0", 7),
+                                  facets + "endsolid" + std::string(300, '\0'),
+                                  facets + "ENDSOLID" + std::string("\0\n\0", 3),
+                                  facets + "endsolid padded" + std::string(300, '\0')}) {
+    writeFile(path("padded.stl"), file);
     KMESHDataMesh mesh(1, true);
     TransferSTLKMDataReadMesh reader;
-    ASSERT_EQ(readInto(reader, path("padded.stl"), &mesh), "") << padding.size();
+    ASSERT_EQ(readInto(reader, path("padded.stl"), &mesh), "") << file.size();
     EXPECT_EQ(mesh.get_number_of_faces(), 2);
     EXPECT_EQ(mesh.get_number_of_nodes(), 4);
     const DriverTest::Run r = run({KORVAN_PYTHON3, "-c", kVtkStlCells, path("padded.stl")});
@@ -537,6 +542,10 @@ TEST(STLDriver, HostileFilesLeaveTheMeshAsItWas) {
        std::string("solid a\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0 0\nvertex 0 1 0\nendloop\n"
                    "endfacet\nendsolid a\n") +
            std::string(4, '\0') + "\nfacet normal 0 0 1\n"},
+      {"zero bytes then a facet in the word of endsolid",
+       std::string("solid a\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0 0\nvertex 0 1 0\nendloop\n"
+                   "endfacet\nendsolid") +
+           std::string(4, '\0') + "facet normal 0 0 1\n"},
       {"empty", ""}};
   EXPECT_EQ(refusedAll(cases, path("hostile.stl"),
                        [&](KMESHDataMesh& mesh) {
