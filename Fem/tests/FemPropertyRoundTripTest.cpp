@@ -507,6 +507,70 @@ TEST_P(FemPropertyRoundTripTest, EveryPropertyOfEveryObjectKindReadsBackAsSetInA
   EXPECT_EQ(firstDifference("\n" + before, "\n" + stateInASecondRun(file, lines)), "");
 }
 
+// Files of earlier writers of ours, made of today's: texts marked ASCII (those beyond ASCII among
+// them), or the members kept only since left out (the study settings' time solver and
+// excitation, the solution's state of the run it holds). Each opens with the words of today's
+// file and no other, every object as its writer had it: each property as set, those its file
+// did not keep yet as a new object has them.
+TEST_F(FemPropertyRoundTripTest, EveryObjectKindInTheFormsOfEarlierWritersReadsBackAsItsWriterHadIt) {
+  std::map<unsigned int, std::string> kinds;
+  setEveryKind(true, kinds, true);
+  ASSERT_FALSE(HasFatalFailure());
+  std::map<unsigned int, std::map<std::string, std::string>> before;
+  for (const auto& [id, kind] : kinds)
+    if (const Obj::ProjectObject* object = fem->get_object(id)) before[id] = stateOf(*object);
+  const Fem::FemStudySettings freshSettings;
+  const std::map<std::string, std::string> newSettings = stateOf(freshSettings);
+  struct Form {
+    const char* name;
+    std::vector<const char*> steps;             // earlier_writer.py's forms, in turn
+    std::vector<const char*> newSettingsValues;  // the study settings' properties it has not kept
+  };
+  const Form forms[] = {
+      {"texts marked ASCII", {"ascii-texts"}, {}},
+      {"no time solver or excitation",
+       {"no-TimeSolver+Excitation+ExcitationFrequency+ExcitationWidth@Fem::FemStudySettings"},
+       {"Time Solver", "Excitation", "Excitation Frequency", "Excitation Width"}},
+      {"no run solved state", {"no-RunSolvedState@Fem::FemSolution"}, {}},
+  };
+  const std::string folder = scratch("earlier");
+  const std::string today = folder + "/today.kvdb";
+  ASSERT_TRUE(saveAs(today));
+  std::vector<std::string> files;
+  for (std::size_t i = 0; i < std::size(forms); ++i) {
+    files.push_back(folder + "/earlier " + std::to_string(i) + ".kvdb");
+    ASSERT_TRUE(saveAs(files.back()));
+  }
+  femtest::ConsoleCapture console;
+  const auto opened = [&](const std::string& file) -> Fem::ProjectFem* {
+    console.warnings.clear();
+    console.errors.clear();
+    if (!reopen(file)) return nullptr;
+    return dynamic_cast<Fem::ProjectFem*>(Obj::Application::_pcSingleton->get_project("Fem"));
+  };
+  ASSERT_NE(opened(today), nullptr);
+  const std::vector<std::string> warnedToday = console.warnings, refusedToday = console.errors;
+  for (std::size_t i = 0; i < std::size(forms); ++i) {
+    const Form& form = forms[i];
+    SCOPED_TRACE(form.name);
+    for (const char* step : form.steps)
+      ASSERT_GT(femtest::runPythonJson("earlier_writer.py", {QString::fromStdString(files[i]), step})["changed"].toInt(), 0)
+          << step;
+    std::map<unsigned int, std::map<std::string, std::string>> meant = before;
+    for (const auto& [id, kind] : kinds)
+      if (kind == "Fem::FemStudySettings")
+        for (const char* name : form.newSettingsValues) {
+          ASSERT_TRUE(newSettings.count(name) && meant[id].count(name)) << name;
+          meant[id][name] = newSettings.at(name);
+        }
+    Fem::ProjectFem* again = opened(files[i]);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(console.warnings, warnedToday);
+    EXPECT_EQ(console.errors, refusedToday);
+    EXPECT_EQ(lostProperties(*again, kinds, meant), "");
+  }
+}
+
 /// The settings of a project by name, without the metadata every project carries hidden from
 /// its editor (author, company, comment, licence), which no project file holds.
 std::map<std::string, std::string> settingsOf(const Obj::PropertyDS& project) {
