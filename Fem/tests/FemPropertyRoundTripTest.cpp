@@ -856,6 +856,37 @@ TEST_P(MdPropertyRoundTripTest, EveryPropertyOfEveryObjectKindReadsBackAsSetAndS
             "");
 }
 
+// The file as a writer of ours wrote it before texts were stored as UTF-8, every text marked
+// ASCII (those beyond ASCII among them): it opens with the words of today's file and no other,
+// every property as set.
+TEST_F(MdPropertyRoundTripTest, EveryObjectKindInAFileOfTextsMarkedAsciiReadsBackAsSet) {
+  std::map<unsigned int, std::string> kinds;
+  setEveryKind(true, kinds);
+  ASSERT_FALSE(HasFatalFailure());
+  std::map<unsigned int, std::map<std::string, std::string>> before;
+  for (const auto& [id, kind] : kinds) {
+    before[id] = stateOf(*md->get_object(id));
+    std::erase_if(before[id], [](const auto& entry) { return entry.second == "[]"; });
+  }
+  const std::string today = scratch("today") + "/model.kvdb", earlier = scratch("earlier") + "/model.kvdb";
+  ASSERT_TRUE(saveAs(earlier));
+  femtest::ConsoleCapture console;
+  Md::ProjectMd* again = nullptr;
+  ASSERT_NO_FATAL_FAILURE(saveAndReopen(today, again));
+  const std::vector<std::string> warnedToday = console.warnings, refusedToday = console.errors;
+  console.warnings.clear();
+  console.errors.clear();
+  ASSERT_GT(femtest::runPythonJson("earlier_writer.py", {QString::fromStdString(earlier), "ascii-texts"})["changed"].toInt(), 0);
+  ASSERT_TRUE(reopen(earlier));
+  again = nullptr;
+  for (Obj::Project* project : Obj::Application::_pcSingleton->get_projects(kvCAE::DOC_MD))
+    again = dynamic_cast<Md::ProjectMd*>(project);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(console.warnings, warnedToday);
+  EXPECT_EQ(console.errors, refusedToday);
+  EXPECT_EQ(lostProperties(*again, kinds, before), "");
+}
+
 // The same sweep, the project opened by a second run of this test program.
 TEST_P(MdPropertyRoundTripTest, EveryPropertyOfEveryObjectKindReadsBackAsSetInAFreshProcess) {
   const bool first = GetParam();
