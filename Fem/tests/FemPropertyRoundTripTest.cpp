@@ -512,7 +512,8 @@ TEST_P(FemPropertyRoundTripTest, EveryPropertyOfEveryObjectKindReadsBackAsSetInA
 // excitation, the solution's state of the run it holds). Each opens with the words of today's
 // file and no other, every object as its writer had it: each property as set, those its file
 // did not keep yet as a new object has them.
-TEST_F(FemPropertyRoundTripTest, EveryObjectKindInTheFormsOfEarlierWritersReadsBackAsItsWriterHadIt) {
+TEST_F(FemPropertyRoundTripTest,
+       EveryObjectKindInTheFormsOfEarlierWritersReadsBackAsItsWriterHadIt) {
   std::map<unsigned int, std::string> kinds;
   setEveryKind(true, kinds, true);
   ASSERT_FALSE(HasFatalFailure());
@@ -523,7 +524,7 @@ TEST_F(FemPropertyRoundTripTest, EveryObjectKindInTheFormsOfEarlierWritersReadsB
   const std::map<std::string, std::string> newSettings = stateOf(freshSettings);
   struct Form {
     const char* name;
-    std::vector<const char*> steps;             // earlier_writer.py's forms, in turn
+    std::vector<const char*> steps;              // earlier_writer.py's forms, in turn
     std::vector<const char*> newSettingsValues;  // the study settings' properties it has not kept
   };
   const Form forms[] = {
@@ -554,8 +555,7 @@ TEST_F(FemPropertyRoundTripTest, EveryObjectKindInTheFormsOfEarlierWritersReadsB
     const Form& form = forms[i];
     SCOPED_TRACE(form.name);
     for (const char* step : form.steps)
-      ASSERT_GT(femtest::runPythonJson("earlier_writer.py", {QString::fromStdString(files[i]), step})["changed"].toInt(), 0)
-          << step;
+      ASSERT_GT(femtest::toEarlierWritersForm(files[i], step), 0) << step;
     std::map<unsigned int, std::map<std::string, std::string>> meant = before;
     for (const auto& [id, kind] : kinds)
       if (kind == "Fem::FemStudySettings")
@@ -868,7 +868,8 @@ TEST_F(MdPropertyRoundTripTest, EveryObjectKindInAFileOfTextsMarkedAsciiReadsBac
     before[id] = stateOf(*md->get_object(id));
     std::erase_if(before[id], [](const auto& entry) { return entry.second == "[]"; });
   }
-  const std::string today = scratch("today") + "/model.kvdb", earlier = scratch("earlier") + "/model.kvdb";
+  const std::string today = scratch("today") + "/model.kvdb",
+                    earlier = scratch("earlier") + "/model.kvdb";
   ASSERT_TRUE(saveAs(earlier));
   femtest::ConsoleCapture console;
   Md::ProjectMd* again = nullptr;
@@ -876,7 +877,7 @@ TEST_F(MdPropertyRoundTripTest, EveryObjectKindInAFileOfTextsMarkedAsciiReadsBac
   const std::vector<std::string> warnedToday = console.warnings, refusedToday = console.errors;
   console.warnings.clear();
   console.errors.clear();
-  ASSERT_GT(femtest::runPythonJson("earlier_writer.py", {QString::fromStdString(earlier), "ascii-texts"})["changed"].toInt(), 0);
+  ASSERT_GT(femtest::toEarlierWritersForm(earlier, "ascii-texts"), 0);
   ASSERT_TRUE(reopen(earlier));
   again = nullptr;
   for (Obj::Project* project : Obj::Application::_pcSingleton->get_projects(kvCAE::DOC_MD))

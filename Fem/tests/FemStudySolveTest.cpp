@@ -18068,11 +18068,13 @@ class StudyRoundTripTest : public StudySolveTest {
       std::vector<const char*> steps;  // earlier_writer.py's forms, in turn
     };
     const char* beforeTheSolverState = "no-RunSolvedState@Fem::FemSolution";
-    const char* beforeTheExcitation = "no-TimeSolver+Excitation+ExcitationFrequency+ExcitationWidth@Fem::FemStudySettings";
-    const Form forms[] = {{"texts marked ASCII", {"ascii-texts"}},
-                          {"no run solved state", {beforeTheSolverState}},
-                          {"no time solver or excitation", {beforeTheExcitation}},
-                          {"all of them", {"ascii-texts", beforeTheSolverState, beforeTheExcitation}}};
+    const char* beforeTheExcitation =
+        "no-TimeSolver+Excitation+ExcitationFrequency+ExcitationWidth@Fem::FemStudySettings";
+    const Form forms[] = {
+        {"texts marked ASCII", {"ascii-texts"}},
+        {"no run solved state", {beforeTheSolverState}},
+        {"no time solver or excitation", {beforeTheExcitation}},
+        {"all of them", {"ascii-texts", beforeTheSolverState, beforeTheExcitation}}};
     markReady();
     const std::string today = application + "/today.kvdb";
     ASSERT_TRUE(saveAs(today));
@@ -18094,14 +18096,14 @@ class StudyRoundTripTest : public StudySolveTest {
       EXPECT_TRUE(saveAs(again));
       return said;
     };
-    const std::vector<std::string> saidToday = openAndSaveAgain(today, application + "/today again.kvdb");
+    const std::vector<std::string> saidToday =
+        openAndSaveAgain(today, application + "/today again.kvdb");
     if (HasFatalFailure()) return;
     const std::string dumpToday = wholeDumpOf(application + "/today again.kvdb");
     for (std::size_t i = 0; i < std::size(forms); ++i) {
       SCOPED_TRACE(forms[i].name);
       for (const char* step : forms[i].steps)
-        EXPECT_GT(femtest::runPythonJson("earlier_writer.py", {QString::fromStdString(earlier[i]), step})["changed"].toInt(), 0)
-            << step;
+        EXPECT_GT(femtest::toEarlierWritersForm(earlier[i], step), 0) << step;
       const std::string again = application + "/earlier again " + std::to_string(i) + ".kvdb";
       const std::vector<std::string> said = openAndSaveAgain(earlier[i], again);
       if (HasFatalFailure()) return;
@@ -18109,54 +18111,48 @@ class StudyRoundTripTest : public StudySolveTest {
       EXPECT_EQ(wholeDumpOf(again), dumpToday);
     }
   }
+
+  /// The pulled box of three load steps solved by ccx, its result and probe shown at step 2;
+  /// then `roundTrip` with what shows the reopened results again: the solution solved, the
+  /// result and probe at step 2, showing the same times once the sets are read and both
+  /// evaluated, as the user shows them after opening the project.
+  void withTheSolvedPulledBoxShownAtStep2(
+      const std::function<void(const std::function<void()>& showAgain)>& roundTrip) {
+    const PulledRun run = solvedPulledBoxWithResultAndProbe();
+    const auto [rise, probe, frd] = run;
+    ASSERT_TRUE(rise && probe);
+    showPulledRunAt(run, 2);
+    const std::string shown = rise->getResultTimeFreq(), probed = probe->getResultTimeFreq();
+    roundTrip([&, frd = frd] {
+      EXPECT_EQ(solution->getSolvedState(), 28);
+      const auto [r, p] = resultAndProbeOfSolution();
+      ASSERT_TRUE(r && p);
+      EXPECT_EQ(r->SetNumber.get_value(), 2L);
+      EXPECT_EQ(p->SetNumber.get_value(), 2L);
+      for (unsigned set = 1; set <= 3; ++set)
+        ASSERT_TRUE(solution->read_result_from_file(kvRst::RST_CALCULIX, frd, set));
+      r->SetIsEvaluated(true);
+      p->SetIsEvaluated(true);
+      r->loadGphEditorDataIfNeed();
+      EXPECT_EQ(r->getResultTimeFreq(), shown);
+      EXPECT_EQ(p->getResultTimeFreq(), probed);
+    });
+  }
 };
 
 // A pulled box of three load steps solved by ccx, a result and a probe shown at step 2: the
 // reopened solution is solved, its result and probe show the same times once shown again, and the
 // file saved again and the deck are those of before.
 TEST_F(StudyRoundTripTest, ASolvedProjectSavedOpenedAndSavedAgainGivesTheSameFileAndDeck) {
-  const PulledRun run = solvedPulledBoxWithResultAndProbe();
-  const auto [rise, probe, frd] = run;
-  ASSERT_TRUE(rise && probe);
-  showPulledRunAt(run, 2);
-  const std::string shown = rise->getResultTimeFreq(), probed = probe->getResultTimeFreq();
-  expectTheSameFileAndDeckAgain([&] {
-    EXPECT_EQ(solution->getSolvedState(), 28);
-    const auto [r, p] = resultAndProbeOfSolution();
-    ASSERT_TRUE(r && p);
-    EXPECT_EQ(r->SetNumber.get_value(), 2L);
-    EXPECT_EQ(p->SetNumber.get_value(), 2L);
-    // Shown as the user shows them after opening the project: the sets read, both evaluated.
-    for (unsigned set = 1; set <= 3; ++set) ASSERT_TRUE(solution->read_result_from_file(kvRst::RST_CALCULIX, frd, set));
-    r->SetIsEvaluated(true);
-    p->SetIsEvaluated(true);
-    r->loadGphEditorDataIfNeed();
-    EXPECT_EQ(r->getResultTimeFreq(), shown);
-    EXPECT_EQ(p->getResultTimeFreq(), probed);
-  });
+  withTheSolvedPulledBoxShownAtStep2(
+      [&](const std::function<void()>& showAgain) { expectTheSameFileAndDeckAgain(showAgain); });
 }
 
-// The solved and shown project of the test above, in the forms earlier writers gave its file:
-// each opens solved, its result and probe showing the same times, as the file of today does.
+// The same project in the forms earlier writers gave its file: each opens solved, its result and
+// probe showing the same times, as the file of today does.
 TEST_F(StudyRoundTripTest, ASolvedProjectInTheFormsOfEarlierWritersOpensAsToday) {
-  const PulledRun run = solvedPulledBoxWithResultAndProbe();
-  const auto [rise, probe, frd] = run;
-  ASSERT_TRUE(rise && probe);
-  showPulledRunAt(run, 2);
-  const std::string shown = rise->getResultTimeFreq(), probed = probe->getResultTimeFreq();
-  expectEarlierFormsOpenAsToday([&] {
-    EXPECT_EQ(solution->getSolvedState(), 28);
-    const auto [r, p] = resultAndProbeOfSolution();
-    ASSERT_TRUE(r && p);
-    EXPECT_EQ(r->SetNumber.get_value(), 2L);
-    EXPECT_EQ(p->SetNumber.get_value(), 2L);
-    for (unsigned set = 1; set <= 3; ++set) ASSERT_TRUE(solution->read_result_from_file(kvRst::RST_CALCULIX, frd, set));
-    r->SetIsEvaluated(true);
-    p->SetIsEvaluated(true);
-    r->loadGphEditorDataIfNeed();
-    EXPECT_EQ(r->getResultTimeFreq(), shown);
-    EXPECT_EQ(p->getResultTimeFreq(), probed);
-  });
+  withTheSolvedPulledBoxShownAtStep2(
+      [&](const std::function<void()>& showAgain) { expectEarlierFormsOpenAsToday(showAgain); });
 }
 
 // Two boxes in frictional contact, one of a material of the user's own, the other of the
