@@ -55,6 +55,7 @@
 #include "Fem/ProjectCrossSection.h"
 #include "Fem/ProjectMaterial.h"
 #include "Fem/MdNeighborCondition.h"
+#include "Mesh/MeshFeature.h"
 #include "FemProjectSupport.h"
 #include "FemTestSupport.h"
 #include "MdProjectSupport.h"
@@ -509,7 +510,7 @@ TEST_P(FemPropertyRoundTripTest, EveryPropertyOfEveryObjectKindReadsBackAsSetInA
 
 // Files of earlier writers of ours, made of today's: texts marked ASCII (those beyond ASCII among
 // them), or the members kept only since left out (the study settings' time solver and
-// excitation, the solution's state of the run it holds). Each opens with the words of today's
+// excitation, the solution's state of the run it holds, a surface-mesh part's material). Each opens with the words of today's
 // file and no other, every object as its writer had it: each property as set, those its file
 // did not keep yet as a new object has them.
 TEST_F(FemPropertyRoundTripTest,
@@ -520,19 +521,25 @@ TEST_F(FemPropertyRoundTripTest,
   std::map<unsigned int, std::map<std::string, std::string>> before;
   for (const auto& [id, kind] : kinds)
     if (const Obj::ProjectObject* object = fem->get_object(id)) before[id] = stateOf(*object);
+  // What a new object of a kind holds, for the members an earlier file did not keep.
   const Fem::FemStudySettings freshSettings;
-  const std::map<std::string, std::string> newSettings = stateOf(freshSettings);
+  const Mesh::MeshFeature freshMesh;
+  const std::map<std::string, std::map<std::string, std::string>> newValues = {
+      {"Fem::FemStudySettings", stateOf(freshSettings)}, {"Mesh::MeshFeature", stateOf(freshMesh)}};
   struct Form {
     const char* name;
-    std::vector<const char*> steps;              // earlier_writer.py's forms, in turn
-    std::vector<const char*> newSettingsValues;  // the study settings' properties it has not kept
+    std::vector<const char*> steps;  // earlier_writer.py's forms, in turn
+    const char* kind;                // whose properties below its file did not keep
+    std::vector<const char*> newValuesOf;
   };
   const Form forms[] = {
-      {"texts marked ASCII", {"ascii-texts"}, {}},
+      {"texts marked ASCII", {"ascii-texts"}, "", {}},
       {"no time solver or excitation",
        {"no-TimeSolver+Excitation+ExcitationFrequency+ExcitationWidth@Fem::FemStudySettings"},
+       "Fem::FemStudySettings",
        {"Time Solver", "Excitation", "Excitation Frequency", "Excitation Width"}},
-      {"no run solved state", {"no-RunSolvedState@Fem::FemSolution"}, {}},
+      {"no run solved state", {"no-RunSolvedState@Fem::FemSolution"}, "", {}},
+      {"no surface-mesh material", {"no-Material@Mesh::MeshFeature"}, "Mesh::MeshFeature", {"Material"}},
   };
   const std::string folder = scratch("earlier");
   const std::string today = folder + "/today.kvdb";
@@ -558,10 +565,11 @@ TEST_F(FemPropertyRoundTripTest,
       ASSERT_GT(femtest::toEarlierWritersForm(files[i], step), 0) << step;
     std::map<unsigned int, std::map<std::string, std::string>> meant = before;
     for (const auto& [id, kind] : kinds)
-      if (kind == "Fem::FemStudySettings")
-        for (const char* name : form.newSettingsValues) {
-          ASSERT_TRUE(newSettings.count(name) && meant[id].count(name)) << name;
-          meant[id][name] = newSettings.at(name);
+      if (kind == form.kind)
+        for (const char* name : form.newValuesOf) {
+          const std::map<std::string, std::string>& fresh = newValues.at(kind);
+          ASSERT_TRUE(fresh.count(name) && meant[id].count(name)) << name;
+          meant[id][name] = fresh.at(name);
         }
     Fem::ProjectFem* again = opened(files[i]);
     ASSERT_NE(again, nullptr);
