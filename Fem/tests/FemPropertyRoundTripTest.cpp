@@ -510,9 +510,9 @@ TEST_P(FemPropertyRoundTripTest, EveryPropertyOfEveryObjectKindReadsBackAsSetInA
 
 // Files of earlier writers of ours, made of today's: texts marked ASCII (those beyond ASCII among
 // them), or the members kept only since left out (the study settings' time solver and
-// excitation, the solution's state of the run it holds, a surface-mesh part's material). Each opens with the words of today's
-// file and no other, every object as its writer had it: each property as set, those its file
-// did not keep yet as a new object has them.
+// excitation, the solution's state of the run it holds, a surface-mesh part's material). Each opens
+// with the words of today's file and no other, every object as its writer had it: each property as
+// set, those its file did not keep yet as a new object has them.
 TEST_F(FemPropertyRoundTripTest,
        EveryObjectKindInTheFormsOfEarlierWritersReadsBackAsItsWriterHadIt) {
   std::map<unsigned int, std::string> kinds;
@@ -539,7 +539,10 @@ TEST_F(FemPropertyRoundTripTest,
        "Fem::FemStudySettings",
        {"Time Solver", "Excitation", "Excitation Frequency", "Excitation Width"}},
       {"no run solved state", {"no-RunSolvedState@Fem::FemSolution"}, "", {}},
-      {"no surface-mesh material", {"no-Material@Mesh::MeshFeature"}, "Mesh::MeshFeature", {"Material"}},
+      {"no surface-mesh material",
+       {"no-Material@Mesh::MeshFeature"},
+       "Mesh::MeshFeature",
+       {"Material"}},
   };
   const std::string folder = scratch("earlier");
   const std::string today = folder + "/today.kvdb";
