@@ -55,6 +55,7 @@
 #include "Fem/ProjectCrossSection.h"
 #include "Fem/ProjectMaterial.h"
 #include "Fem/MdNeighborCondition.h"
+#include "Mesh/MeshFeature.h"
 #include "FemProjectSupport.h"
 #include "FemTestSupport.h"
 #include "MdProjectSupport.h"
@@ -507,6 +508,80 @@ TEST_P(FemPropertyRoundTripTest, EveryPropertyOfEveryObjectKindReadsBackAsSetInA
   EXPECT_EQ(firstDifference("\n" + before, "\n" + stateInASecondRun(file, lines)), "");
 }
 
+// Files of earlier writers of ours, made of today's: texts marked ASCII (those beyond ASCII among
+// them), or the members kept only since left out (the study settings' time solver and
+// excitation, the solution's state of the run it holds, a surface-mesh part's material). Each opens
+// with the words of today's file and no other, every object as its writer had it: each property as
+// set, those its file did not keep yet as a new object has them.
+TEST_F(FemPropertyRoundTripTest,
+       EveryObjectKindInTheFormsOfEarlierWritersReadsBackAsItsWriterHadIt) {
+  std::map<unsigned int, std::string> kinds;
+  setEveryKind(true, kinds, true);
+  ASSERT_FALSE(HasFatalFailure());
+  std::map<unsigned int, std::map<std::string, std::string>> before;
+  for (const auto& [id, kind] : kinds)
+    if (const Obj::ProjectObject* object = fem->get_object(id)) before[id] = stateOf(*object);
+  // What a new object of a kind holds, for the members an earlier file did not keep.
+  const Fem::FemStudySettings freshSettings;
+  const Mesh::MeshFeature freshMesh;
+  const std::map<std::string, std::map<std::string, std::string>> newValues = {
+      {"Fem::FemStudySettings", stateOf(freshSettings)}, {"Mesh::MeshFeature", stateOf(freshMesh)}};
+  struct Form {
+    const char* name;
+    std::vector<const char*> steps;  // earlier_writer.py's forms, in turn
+    const char* kind;                // whose properties below its file did not keep
+    std::vector<const char*> newValuesOf;
+  };
+  const Form forms[] = {
+      {"texts marked ASCII", {"ascii-texts"}, "", {}},
+      {"no time solver or excitation",
+       {"no-TimeSolver+Excitation+ExcitationFrequency+ExcitationWidth@Fem::FemStudySettings"},
+       "Fem::FemStudySettings",
+       {"Time Solver", "Excitation", "Excitation Frequency", "Excitation Width"}},
+      {"no run solved state", {"no-RunSolvedState@Fem::FemSolution"}, "", {}},
+      {"no surface-mesh material",
+       {"no-Material@Mesh::MeshFeature"},
+       "Mesh::MeshFeature",
+       {"Material"}},
+  };
+  const std::string folder = scratch("earlier");
+  const std::string today = folder + "/today.kvdb";
+  ASSERT_TRUE(saveAs(today));
+  std::vector<std::string> files;
+  for (std::size_t i = 0; i < std::size(forms); ++i) {
+    files.push_back(folder + "/earlier " + std::to_string(i) + ".kvdb");
+    ASSERT_TRUE(saveAs(files.back()));
+  }
+  femtest::ConsoleCapture console;
+  const auto opened = [&](const std::string& file) -> Fem::ProjectFem* {
+    console.warnings.clear();
+    console.errors.clear();
+    if (!reopen(file)) return nullptr;
+    return dynamic_cast<Fem::ProjectFem*>(Obj::Application::_pcSingleton->get_project("Fem"));
+  };
+  ASSERT_NE(opened(today), nullptr);
+  const std::vector<std::string> warnedToday = console.warnings, refusedToday = console.errors;
+  for (std::size_t i = 0; i < std::size(forms); ++i) {
+    const Form& form = forms[i];
+    SCOPED_TRACE(form.name);
+    for (const char* step : form.steps)
+      ASSERT_GT(femtest::toEarlierWritersForm(files[i], step), 0) << step;
+    std::map<unsigned int, std::map<std::string, std::string>> meant = before;
+    for (const auto& [id, kind] : kinds)
+      if (kind == form.kind)
+        for (const char* name : form.newValuesOf) {
+          const std::map<std::string, std::string>& fresh = newValues.at(kind);
+          ASSERT_TRUE(fresh.count(name) && meant[id].count(name)) << name;
+          meant[id][name] = fresh.at(name);
+        }
+    Fem::ProjectFem* again = opened(files[i]);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(console.warnings, warnedToday);
+    EXPECT_EQ(console.errors, refusedToday);
+    EXPECT_EQ(lostProperties(*again, kinds, meant), "");
+  }
+}
+
 /// The settings of a project by name, without the metadata every project carries hidden from
 /// its editor (author, company, comment, licence), which no project file holds.
 std::map<std::string, std::string> settingsOf(const Obj::PropertyDS& project) {
@@ -790,6 +865,38 @@ TEST_P(MdPropertyRoundTripTest, EveryPropertyOfEveryObjectKindReadsBackAsSetAndS
   EXPECT_EQ(firstDifference(femstand::h5dump({QString::fromStdString(file)}),
                             femstand::h5dump({QString::fromStdString(second)})),
             "");
+}
+
+// The file as a writer of ours wrote it before texts were stored as UTF-8, every text marked
+// ASCII (those beyond ASCII among them): it opens with the words of today's file and no other,
+// every property as set.
+TEST_F(MdPropertyRoundTripTest, EveryObjectKindInAFileOfTextsMarkedAsciiReadsBackAsSet) {
+  std::map<unsigned int, std::string> kinds;
+  setEveryKind(true, kinds);
+  ASSERT_FALSE(HasFatalFailure());
+  std::map<unsigned int, std::map<std::string, std::string>> before;
+  for (const auto& [id, kind] : kinds) {
+    before[id] = stateOf(*md->get_object(id));
+    std::erase_if(before[id], [](const auto& entry) { return entry.second == "[]"; });
+  }
+  const std::string today = scratch("today") + "/model.kvdb",
+                    earlier = scratch("earlier") + "/model.kvdb";
+  ASSERT_TRUE(saveAs(earlier));
+  femtest::ConsoleCapture console;
+  Md::ProjectMd* again = nullptr;
+  ASSERT_NO_FATAL_FAILURE(saveAndReopen(today, again));
+  const std::vector<std::string> warnedToday = console.warnings, refusedToday = console.errors;
+  console.warnings.clear();
+  console.errors.clear();
+  ASSERT_GT(femtest::toEarlierWritersForm(earlier, "ascii-texts"), 0);
+  ASSERT_TRUE(reopen(earlier));
+  again = nullptr;
+  for (Obj::Project* project : Obj::Application::_pcSingleton->get_projects(kvCAE::DOC_MD))
+    again = dynamic_cast<Md::ProjectMd*>(project);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(console.warnings, warnedToday);
+  EXPECT_EQ(console.errors, refusedToday);
+  EXPECT_EQ(lostProperties(*again, kinds, before), "");
 }
 
 // The same sweep, the project opened by a second run of this test program.

@@ -18057,31 +18057,102 @@ class StudyRoundTripTest : public StudySolveTest {
       EXPECT_EQ(undatedDeck(decks / "before" / name), undatedDeck(decks / "after" / name));
     }
   }
+
+  /// Saves the project, turns copies of the file into what earlier writers of ours wrote for it
+  /// (earlier_writer.py: texts marked ASCII, members that were not kept yet left out), and opens
+  /// each, letting `showAgain` show its results: each opens with the warnings and errors of the
+  /// file as written today and no other, and saved again gives today's file.
+  void expectEarlierFormsOpenAsToday(const std::function<void()>& showAgain) {
+    struct Form {
+      const char* name;
+      std::vector<const char*> steps;  // earlier_writer.py's forms, in turn
+    };
+    const char* beforeTheSolverState = "no-RunSolvedState@Fem::FemSolution";
+    const char* beforeTheExcitation =
+        "no-TimeSolver+Excitation+ExcitationFrequency+ExcitationWidth@Fem::FemStudySettings";
+    const Form forms[] = {
+        {"texts marked ASCII", {"ascii-texts"}},
+        {"no run solved state", {beforeTheSolverState}},
+        {"no time solver or excitation", {beforeTheExcitation}},
+        {"all of them", {"ascii-texts", beforeTheSolverState, beforeTheExcitation}}};
+    markReady();
+    const std::string today = application + "/today.kvdb";
+    ASSERT_TRUE(saveAs(today));
+    std::vector<std::string> earlier;
+    for (std::size_t i = 0; i < std::size(forms); ++i) {
+      earlier.push_back(application + "/earlier " + std::to_string(i) + ".kvdb");
+      ASSERT_TRUE(saveAs(earlier.back()));
+    }
+    // The file as written today, opened and saved again.
+    const auto openAndSaveAgain = [&](const std::string& file, const std::string& again) {
+      kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+      console.warnings.clear();
+      console.errors.clear();
+      EXPECT_TRUE(reopenedTheStudy(file)) << errors();
+      if (!solution) return std::vector<std::string>{"no solution"};
+      std::vector<std::string> said = console.warnings;
+      said.insert(said.end(), console.errors.begin(), console.errors.end());
+      showAgain();
+      EXPECT_TRUE(saveAs(again));
+      return said;
+    };
+    const std::vector<std::string> saidToday =
+        openAndSaveAgain(today, application + "/today again.kvdb");
+    if (HasFatalFailure()) return;
+    const std::string dumpToday = wholeDumpOf(application + "/today again.kvdb");
+    for (std::size_t i = 0; i < std::size(forms); ++i) {
+      SCOPED_TRACE(forms[i].name);
+      for (const char* step : forms[i].steps)
+        EXPECT_GT(femtest::toEarlierWritersForm(earlier[i], step), 0) << step;
+      const std::string again = application + "/earlier again " + std::to_string(i) + ".kvdb";
+      const std::vector<std::string> said = openAndSaveAgain(earlier[i], again);
+      if (HasFatalFailure()) return;
+      EXPECT_EQ(said, saidToday);
+      EXPECT_EQ(wholeDumpOf(again), dumpToday);
+    }
+  }
+
+  /// The pulled box of three load steps solved by ccx, its result and probe shown at step 2;
+  /// then `roundTrip` with what shows the reopened results again: the solution solved, the
+  /// result and probe at step 2, showing the same times once the sets are read and both
+  /// evaluated, as the user shows them after opening the project.
+  void withTheSolvedPulledBoxShownAtStep2(
+      const std::function<void(const std::function<void()>& showAgain)>& roundTrip) {
+    const PulledRun run = solvedPulledBoxWithResultAndProbe();
+    const auto [rise, probe, frd] = run;
+    ASSERT_TRUE(rise && probe);
+    showPulledRunAt(run, 2);
+    const std::string shown = rise->getResultTimeFreq(), probed = probe->getResultTimeFreq();
+    roundTrip([&, frd = frd] {
+      EXPECT_EQ(solution->getSolvedState(), 28);
+      const auto [r, p] = resultAndProbeOfSolution();
+      ASSERT_TRUE(r && p);
+      EXPECT_EQ(r->SetNumber.get_value(), 2L);
+      EXPECT_EQ(p->SetNumber.get_value(), 2L);
+      for (unsigned set = 1; set <= 3; ++set)
+        ASSERT_TRUE(solution->read_result_from_file(kvRst::RST_CALCULIX, frd, set));
+      r->SetIsEvaluated(true);
+      p->SetIsEvaluated(true);
+      r->loadGphEditorDataIfNeed();
+      EXPECT_EQ(r->getResultTimeFreq(), shown);
+      EXPECT_EQ(p->getResultTimeFreq(), probed);
+    });
+  }
 };
 
 // A pulled box of three load steps solved by ccx, a result and a probe shown at step 2: the
 // reopened solution is solved, its result and probe show the same times once shown again, and the
 // file saved again and the deck are those of before.
 TEST_F(StudyRoundTripTest, ASolvedProjectSavedOpenedAndSavedAgainGivesTheSameFileAndDeck) {
-  const PulledRun run = solvedPulledBoxWithResultAndProbe();
-  const auto [rise, probe, frd] = run;
-  ASSERT_TRUE(rise && probe);
-  showPulledRunAt(run, 2);
-  const std::string shown = rise->getResultTimeFreq(), probed = probe->getResultTimeFreq();
-  expectTheSameFileAndDeckAgain([&] {
-    EXPECT_EQ(solution->getSolvedState(), 28);
-    const auto [r, p] = resultAndProbeOfSolution();
-    ASSERT_TRUE(r && p);
-    EXPECT_EQ(r->SetNumber.get_value(), 2L);
-    EXPECT_EQ(p->SetNumber.get_value(), 2L);
-    // Shown as the user shows them after opening the project: the sets read, both evaluated.
-    for (unsigned set = 1; set <= 3; ++set) ASSERT_TRUE(solution->read_result_from_file(kvRst::RST_CALCULIX, frd, set));
-    r->SetIsEvaluated(true);
-    p->SetIsEvaluated(true);
-    r->loadGphEditorDataIfNeed();
-    EXPECT_EQ(r->getResultTimeFreq(), shown);
-    EXPECT_EQ(p->getResultTimeFreq(), probed);
-  });
+  withTheSolvedPulledBoxShownAtStep2(
+      [&](const std::function<void()>& showAgain) { expectTheSameFileAndDeckAgain(showAgain); });
+}
+
+// The same project in the forms earlier writers gave its file: each opens solved, its result and
+// probe showing the same times, as the file of today does.
+TEST_F(StudyRoundTripTest, ASolvedProjectInTheFormsOfEarlierWritersOpensAsToday) {
+  withTheSolvedPulledBoxShownAtStep2(
+      [&](const std::function<void()>& showAgain) { expectEarlierFormsOpenAsToday(showAgain); });
 }
 
 // Two boxes in frictional contact, one of a material of the user's own, the other of the

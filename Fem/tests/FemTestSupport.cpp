@@ -161,6 +161,11 @@ QJsonObject runPythonJson(const char* script, const QStringList& arguments) {
   return QJsonDocument::fromJson(QByteArray::fromStdString(out.substr(brace))).object();
 }
 
+int toEarlierWritersForm(const std::string& file, const char* form) {
+  const QStringList arguments = {QString::fromStdString(file), QString::fromUtf8(form)};
+  return runPythonJson("earlier_writer.py", arguments)["changed"].toInt();
+}
+
 ConsoleCapture::ConsoleCapture() { Viraz::MsgConsoleSingleton::Instance().connect_observer(this); }
 ConsoleCapture::~ConsoleCapture() { Viraz::MsgConsoleSingleton::Instance().disconnect_observer(this); }
 

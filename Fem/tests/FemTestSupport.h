@@ -64,6 +64,11 @@ std::string storedObjectIds(const std::string& file);
 /// an empty object (and a test failure) when it fails.
 QJsonObject runPythonJson(const char* script, const QStringList& arguments);
 
+/// Turns the project file, in place, into a form an earlier writer of ours gave it
+/// (earlier_writer.py of tests/data, which names the forms); the count of attributes it changed
+/// or removed, 0 with a test failure when the script fails.
+int toEarlierWritersForm(const std::string& file, const char* form);
+
 /// Records the console's texts while it lives.
 class ConsoleCapture : public Viraz::MsgConsoleObserver {
  public:
