@@ -18164,3 +18164,225 @@ TEST_F(StudyRoundTripTest, StudiesOfEachKindSavedOpenedAndSavedAgainGiveTheSameF
     ASSERT_NE(box, nullptr);
   }
 }
+
+namespace {
+
+/// A kind of cells a block is remeshed with (block_of_kind.py's name), on a regular grid or with
+/// its inner nodes moved off it, and how near ccx and our FrontISTR program come on it: of the
+/// largest displacement, and of the largest stress and strain at the nodes (0: not compared).
+struct BlockKind {
+  const char* name;
+  bool distorted;
+  double displacements, stresses, frequencies;
+};
+// Where the two part, by formulation (measured on the clamped block of the test below):
+// - ccx integrates the 6-node wedge (C3D6) at the triangle's centre alone, two points in all, where
+//   our program's three-point triangle is exact for a straight prism: a single wedge clamped at one
+//   end has a mode of no energy by ccx (its tip moves by 2e13 under a unit load, a numpy stiffness
+//   at the centre alone singular alike, the exact one giving 0.03), so the two part by up to 16 %
+//   of the largest displacement on a coarse block;
+// - the 15-node wedge (C3D15, 9 points against our 18, exact to degree 4) by 5e-4;
+// - ccx extrapolates the stresses from its integration points to the nodes where our program takes
+//   the strains at the nodes themselves: the same on a grid of parallelepipeds of hexahedra, up to
+//   4.6 % (8 nodes) and 1 % (20 nodes) of the largest stress where the inner nodes are moved, 12 %
+//   on 15-node wedges; a uniform stress both give exactly on every kind.
+constexpr BlockKind kBlockKinds[] = {
+    {"hexahedron", false, 2e-5, 1e-4, 1e-4}, {"hexahedron", true, 2e-5, 0.0, 1e-4},
+    {"hexahedron20", false, 2e-5, 1e-4, 1e-4}, {"hexahedron20", true, 2e-5, 0.0, 1e-4},
+    {"wedge", false, 0.2, 0.0, 0.1},          {"wedge", true, 0.2, 0.0, 0.1},
+    {"wedge15", false, 1e-3, 0.0, 2e-3},      {"wedge15", true, 1e-3, 0.0, 2e-3}};
+
+}  // namespace
+
+class CrossedKindsTest : public StudySolveTest {
+ protected:
+  /// The part's mesh files as the model's mesher wrote them, kept aside once, so that every
+  /// remeshing starts from them.
+  void keepMeshFiles(const Fem::FemPart* part) {
+    kept = femtest::freshFolder("mesh files as meshed");
+    for (const std::string& name : {"Mesh" + std::to_string(part->getObjectId()) + ".vtu", std::string("s2m.h5")})
+      fs::copy_file(file(name), kept / name, fs::copy_options::overwrite_existing);
+  }
+  /// The part's mesh replaced by a grid of nx x ny x nz cells of the kind (block_of_kind.py; VTK
+  /// finds their sizes positive, summing to `size`) and imported, its faces, edges and vertices
+  /// those of the part: false with a failure.
+  bool remeshedAs(const Fem::FemPart* part, const BlockKind& kind, int nx, int ny, int nz, double size) {
+    for (const auto& entry : fs::directory_iterator(kept))
+      fs::copy_file(entry.path(), file(entry.path().filename().string()), fs::copy_options::overwrite_existing);
+    QStringList arguments{folder(), QString::number(part->getObjectId()), kind.name, QString::number(nx),
+                          QString::number(ny), QString::number(nz)};
+    if (kind.distorted) arguments << "distort";
+    const QJsonObject written = femtest::runPythonJson("block_of_kind.py", arguments);
+    bool ok = std::abs(written["size"].toDouble() - size) <= 1e-12 * size && written["least"].toDouble() > 0.0;
+    EXPECT_TRUE(ok) << QJsonDocument(written).toJson().toStdString();
+    console.errors.clear();
+    group->importFEMesh(folder());
+    ok = ok && console.errors.empty() && group->isPartMeshed(part->getObjectId()) && group->check_input() == Interface::Valid;
+    EXPECT_TRUE(ok) << errors();
+    return ok;
+  }
+  fs::path kept;
+};
+
+// One block of 8- and 20-node hexahedra and 6- and 15-node wedges (its mesh imported, on a regular
+// grid and with its inner nodes moved off it), each load alone, solved by ccx and by our FrontISTR
+// program: the displacements agree node by node, and the stresses and strains at the nodes where
+// the two recover them alike (kBlockKinds says where they part and why); our reactions summed over
+// the support balance the load, ccx's too where the load holds no node of the support (ccx's
+// nodal forces there leave out the shares of the load the support's own nodes take); on rollers
+// and pressed on its top the block's stress is -p along z at every node by both. A load written
+// at another scale, sign or side by one deck, or a field or reaction read at another scale (as
+// the shear strains, which FrontISTR writes as angles), parts them.
+TEST_F(CrossedKindsTest, EachLoadOnABlockOfHexahedraOrWedgesGivesTheSameFieldsByCcxAndByOurFrontIstrProgram) {
+  const double a = 0.4, b = 0.3, L = 1.2, p = 2e5;
+  useSystem(1);
+  Fem::FemPart* block = meshedBox(a, b, L, 0.3);
+  ASSERT_NE(block, nullptr);
+  keepMeshFiles(block);
+  const double weight = kRho * 9.807 * a * b * L;  // the model's standard gravity
+  struct Case {
+    const char* what;
+    std::function<void()> load;
+    std::array<double, 3> reaction;  ///< the support's, the closed form; a NaN first: not summed
+    bool supportTakesLoad;           ///< some of the load on nodes of the support
+  };
+  const double none = std::nan("");
+  const std::vector<Case> cases = {
+      {"clamped, pressure on a side",
+       [&] {
+         addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Base", block, faceAt(block, 2, 0.0));
+         addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Press", block, faceAt(block, 0, a))->NormalPressure.set_value(p);
+       },
+       {p * b * L, 0.0, 0.0}, true},
+      {"clamped, force on the top",
+       [&] {
+         addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Base", block, faceAt(block, 2, 0.0));
+         auto* f = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Pull", block, faceAt(block, 2, L));
+         Obj::PropertyBCForce* c[] = {&f->ForceX, &f->ForceY, &f->ForceZ};
+         const double v[] = {3000.0, -2000.0, 10000.0};
+         for (int k = 0; k < 3; ++k) {
+           c[k]->setLoadValueType_NoEvent(kvGph::Constant);
+           c[k]->set_value(v[k]);
+         }
+       },
+       {-3000.0, 2000.0, -10000.0}, false},
+      {"clamped, gravity",
+       [&] {
+         addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Base", block, faceAt(block, 2, 0.0));
+         addToStudy<Fem::FemEarthGravity>("Fem::FemEarthGravity", "Weight")->Direction.set_value(2L);  // +y
+       },
+       {0.0, -weight, 0.0}, true},
+      {"on rollers, pressed on the top",
+       [&] {
+         onRollers(block);
+         addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Press", block, faceAt(block, 2, L))->NormalPressure.set_value(p);
+       },
+       {none, 0.0, 0.0}, true},
+  };
+  static const char* const names[] = {"U",     "V",     "W",     "SIG00", "SIG11", "SIG22", "SIG01",
+                                      "SIG12", "SIG02", "SIGVM", "EPS00", "EPS11", "EPS22", "EPS01",
+                                      "EPS12", "EPS02", "RFX",   "RFY",   "RFZ"};
+  constexpr int kFields = int(std::size(names)), kStresses = 3, kStrains = 10, kReactions = 16;
+  const auto rangeOf = [](int field) { return field < kStresses ? 0 : field < kStrains ? 1 : 2; };
+  int pairs = 0;
+  for (const BlockKind& kind : kBlockKinds) {
+    ASSERT_TRUE(remeshedAs(block, kind, 2, 2, 4, a * b * L));
+    const KMESHDataMesh* data = group->getKMeshByPartId(block->getObjectId())->get_data_mesh();
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(kind.name) + (kind.distorted ? " distorted, " : ", ") + c.what);
+      clearStudy();
+      c.load();
+      ASSERT_FALSE(HasFatalFailure());
+      std::map<unsigned, std::array<double, kFields>> fields[2];
+      std::array<double, 3> reaction[2] = {};
+      for (const bool front : {false, true}) {
+        SCOPED_TRACE(front ? "FrontISTR" : "ccx");
+        ASSERT_NO_FATAL_FAILURE(solveByCcxOrFrontIstr(front));
+        ASSERT_TRUE(readStudyResults(front));
+        for (int k = 0; k < kFields; ++k) {
+          const std::map<unsigned, double> v = nodalById(1, names[k]);
+          ASSERT_FALSE(v.empty()) << names[k];
+          for (const auto& [id, value] : v) fields[front][id][k] = value;
+        }
+        kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+        for (const auto& [id, f] : fields[front]) {
+          const KMDataMeshNode* n = data->get_node_by_id(id);
+          ASSERT_NE(n, nullptr) << id;
+          if (std::abs(n->Z()) < 1e-9)
+            for (int k = 0; k < 3; ++k) reaction[front][k] += f[kReactions + k];
+          if (std::isnan(c.reaction[0])) {
+            // A uniform stress, -p along z, and the strain of it.
+            const double sigma[6] = {0, 0, -p, 0, 0, 0}, lateral = kNu * p / kE, eps[6] = {lateral, lateral, -p / kE, 0, 0, 0};
+            for (int k = 0; k < 6; ++k) {
+              EXPECT_NEAR(f[kStresses + k], sigma[k], 1e-4 * p) << names[kStresses + k] << " of node " << id;
+              EXPECT_NEAR(f[kStrains + k], eps[k], 1e-4 * p / kE) << names[kStrains + k] << " of node " << id;
+            }
+          }
+        }
+      }
+      ++pairs;
+      if (!std::isnan(c.reaction[0]))
+        for (int k = 0; k < 3; ++k) {
+          EXPECT_NEAR(reaction[1][k], c.reaction[k], 1e-6 * p * b * L) << names[kReactions + k] << " summed, ours";
+          if (!c.supportTakesLoad) {
+            EXPECT_NEAR(reaction[0][k], c.reaction[k], 1e-5 * p * b * L) << names[kReactions + k] << " summed, ccx";
+          }
+        }
+      ASSERT_EQ(fields[1].size(), fields[0].size());
+      double largest[3] = {};
+      for (const auto& [id, f] : fields[0])
+        for (int k = 0; k < kReactions; ++k) largest[rangeOf(k)] = std::max(largest[rangeOf(k)], std::abs(f[k]));
+      int differing = 0;
+      for (const auto& [id, f] : fields[0]) {
+        const auto theirs = fields[1].find(id);
+        ASSERT_NE(theirs, fields[1].end()) << "node " << id;
+        for (int k = 0; k < kReactions; ++k) {
+          const double tolerance = k < kStresses ? kind.displacements : kind.stresses;
+          if (tolerance > 0 && std::abs(theirs->second[k] - f[k]) > tolerance * largest[rangeOf(k)] && ++differing <= 5)
+            ADD_FAILURE() << names[k] << " of node " << id << ": ccx " << f[k] << ", ours " << theirs->second[k]
+                          << " (largest " << largest[rangeOf(k)] << ")";
+        }
+      }
+      EXPECT_EQ(differing, 0);
+    }
+  }
+  EXPECT_EQ(pairs, 32);
+}
+
+// The block of the test above clamped at its base in a modal study, of each kind of cells: the
+// first six frequencies agree by ccx and by our FrontISTR program, to the five digits our log
+// prints on hexahedra of 8 and 20 nodes; by formulation (kBlockKinds) within 0.15 % on 15-node
+// wedges and 8 % on 6-node ones, ccx's lower (measured).
+TEST_F(CrossedKindsTest, TheModesOfABlockOfHexahedraOrWedgesAreTheSameByCcxAndByOurFrontIstrProgram) {
+  const double a = 0.4, b = 0.3, L = 1.2;
+  const unsigned modes = 6;
+  useSystem(1);
+  project->AnalysisType.set_value(2L);  // modal
+  settings->NumberOfModes.set_value(long(modes));
+  Fem::FemPart* block = meshedBox(a, b, L, 0.3);
+  ASSERT_NE(block, nullptr);
+  keepMeshFiles(block);
+  for (const BlockKind& kind : kBlockKinds) {
+    SCOPED_TRACE(std::string(kind.name) + (kind.distorted ? " distorted" : ""));
+    ASSERT_TRUE(remeshedAs(block, kind, 2, 2, 4, a * b * L));
+    clearStudy();
+    addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Base", block, faceAt(block, 2, 0.0));
+    std::vector<double> frequencies[2];
+    for (const bool front : {false, true}) {
+      SCOPED_TRACE(front ? "FrontISTR" : "ccx");
+      settings->Solver.set_value(1L);
+      if (front) useFrontIstr();
+      else settings->StudyType.set_value(1L);  // CalculiX's step: frequency
+      markReady();
+      console.errors.clear();
+      solution->solve();
+      ASSERT_EQ(solution->getSolvedState(), front ? 12 : 28) << errors();
+      std::vector<unsigned> sets;
+      ASSERT_TRUE(kvRst::GetResultHub().getSetNumbers(solution->getObjectId(), sets, frequencies[front]));
+      ASSERT_EQ(frequencies[front].size(), modes);
+      kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+    }
+    for (unsigned k = 0; k < modes; ++k)
+      EXPECT_NEAR(frequencies[1][k], frequencies[0][k], kind.frequencies * frequencies[0][k]) << "mode " << k + 1;
+  }
+}
