@@ -657,6 +657,32 @@ class StudySolveTest : public MeshGroupTest {
     EXPECT_TRUE(group->isPartMeshed(part->getObjectId())) << errors();
     return part;
   }
+  /// The part's mesh files as the model's mesher wrote them, kept aside once, so that every
+  /// remeshing starts from them.
+  void keepMeshFiles(const Fem::FemPart* part) {
+    kept = femtest::freshFolder("mesh files as meshed");
+    for (const std::string& name : {"Mesh" + std::to_string(part->getObjectId()) + ".vtu", std::string("s2m.h5")})
+      fs::copy_file(file(name), kept / name, fs::copy_options::overwrite_existing);
+  }
+  /// The part's mesh replaced by a grid of nx x ny x nz cells of the kind (block_of_kind.py, its
+  /// inner nodes moved where `distorted`; VTK
+  /// finds their sizes positive, summing to `size`) and imported, its faces, edges and vertices
+  /// those of the part: false with a failure.
+  bool remeshedAs(const Fem::FemPart* part, const char* kind, bool distorted, int nx, int ny, int nz, double size) {
+    for (const auto& entry : fs::directory_iterator(kept))
+      fs::copy_file(entry.path(), file(entry.path().filename().string()), fs::copy_options::overwrite_existing);
+    QStringList arguments{folder(), QString::number(part->getObjectId()), kind, QString::number(nx),
+                          QString::number(ny), QString::number(nz)};
+    if (distorted) arguments << "distort";
+    const QJsonObject written = femtest::runPythonJson("block_of_kind.py", arguments);
+    bool ok = std::abs(written["size"].toDouble() - size) <= 1e-12 * size && written["least"].toDouble() > 0.0;
+    EXPECT_TRUE(ok) << QJsonDocument(written).toJson().toStdString();
+    console.errors.clear();
+    group->importFEMesh(folder());
+    ok = ok && console.errors.empty() && group->isPartMeshed(part->getObjectId()) && group->check_input() == Interface::Valid;
+    EXPECT_TRUE(ok) << errors();
+    return ok;
+  }
   /// The name of the part's vertex whose mesh node lies at (x, y, z) ("Vert3"); empty when none.
   std::string vertexAt(const Obj::ProjectObject* part, double x, double y, double z) const {
     const KMESHMesh* mesh = group->getKMeshByPartId(part->getObjectId());
@@ -1188,6 +1214,8 @@ class StudySolveTest : public MeshGroupTest {
   kvUnit::UnitSystemsDS savedUnits{};
   bool threadsPinned = false, savedMaxThreads = true;
   int savedThreads = 1;
+  /// The mesh files keepMeshFiles kept aside.
+  fs::path kept;
 };
 
 // A box on displacement supports (each of three faces held normal to itself) pressed by 10 MPa
@@ -18169,11 +18197,12 @@ namespace {
 
 /// A kind of cells a block is remeshed with (block_of_kind.py's name), on a regular grid or with
 /// its inner nodes moved off it, and how near ccx and our FrontISTR program come on it: of the
-/// largest displacement, and of the largest stress and strain at the nodes (0: not compared).
+/// largest displacement, of the largest stress and strain at the nodes (0: not compared), of the
+/// frequencies, and of the spread of the temperatures under a film and under a flux.
 struct BlockKind {
   const char* name;
   bool distorted;
-  double displacements, stresses, frequencies;
+  double displacements, stresses, frequencies, film, flux;
 };
 // Where the two part, by formulation (measured on the clamped block of the test below):
 // - ccx integrates the 6-node wedge (C3D6) at the triangle's centre alone, two points in all, where
@@ -18185,44 +18214,18 @@ struct BlockKind {
 // - ccx extrapolates the stresses from its integration points to the nodes where our program takes
 //   the strains at the nodes themselves: the same on a grid of parallelepipeds of hexahedra, up to
 //   4.6 % (8 nodes) and 1 % (20 nodes) of the largest stress where the inner nodes are moved, 12 %
-//   on 15-node wedges; a uniform stress both give exactly on every kind.
+//   on 15-node wedges; a uniform stress both give exactly on every kind;
+// - the same integration of heat conduction on wedges: 0.3 % of the spread of the temperatures
+//   under a flux on 6-node wedges, and under a film 11 %, ccx's coldest node 13 degC below air at
+//   20 degC (no temperature of a steady body warmed at 100 degC and cooled by that air lies
+//   outside the two; ours keep within them); 3 % and 1.4e-4 on 15-node wedges.
 constexpr BlockKind kBlockKinds[] = {
-    {"hexahedron", false, 2e-5, 1e-4, 1e-4}, {"hexahedron", true, 2e-5, 0.0, 1e-4},
-    {"hexahedron20", false, 2e-5, 1e-4, 1e-4}, {"hexahedron20", true, 2e-5, 0.0, 1e-4},
-    {"wedge", false, 0.2, 0.0, 0.1},          {"wedge", true, 0.2, 0.0, 0.1},
-    {"wedge15", false, 1e-3, 0.0, 2e-3},      {"wedge15", true, 1e-3, 0.0, 2e-3}};
+    {"hexahedron", false, 2e-5, 1e-4, 1e-4, 1e-4, 1e-4},   {"hexahedron", true, 2e-5, 0.0, 1e-4, 1e-4, 1e-4},
+    {"hexahedron20", false, 2e-5, 1e-4, 1e-4, 1e-4, 1e-4}, {"hexahedron20", true, 2e-5, 0.0, 1e-4, 1e-4, 1e-4},
+    {"wedge", false, 0.2, 0.0, 0.1, 0.15, 5e-3},           {"wedge", true, 0.2, 0.0, 0.1, 0.15, 5e-3},
+    {"wedge15", false, 1e-3, 0.0, 2e-3, 4e-2, 5e-4},       {"wedge15", true, 1e-3, 0.0, 2e-3, 4e-2, 5e-4}};
 
 }  // namespace
-
-class CrossedKindsTest : public StudySolveTest {
- protected:
-  /// The part's mesh files as the model's mesher wrote them, kept aside once, so that every
-  /// remeshing starts from them.
-  void keepMeshFiles(const Fem::FemPart* part) {
-    kept = femtest::freshFolder("mesh files as meshed");
-    for (const std::string& name : {"Mesh" + std::to_string(part->getObjectId()) + ".vtu", std::string("s2m.h5")})
-      fs::copy_file(file(name), kept / name, fs::copy_options::overwrite_existing);
-  }
-  /// The part's mesh replaced by a grid of nx x ny x nz cells of the kind (block_of_kind.py; VTK
-  /// finds their sizes positive, summing to `size`) and imported, its faces, edges and vertices
-  /// those of the part: false with a failure.
-  bool remeshedAs(const Fem::FemPart* part, const BlockKind& kind, int nx, int ny, int nz, double size) {
-    for (const auto& entry : fs::directory_iterator(kept))
-      fs::copy_file(entry.path(), file(entry.path().filename().string()), fs::copy_options::overwrite_existing);
-    QStringList arguments{folder(), QString::number(part->getObjectId()), kind.name, QString::number(nx),
-                          QString::number(ny), QString::number(nz)};
-    if (kind.distorted) arguments << "distort";
-    const QJsonObject written = femtest::runPythonJson("block_of_kind.py", arguments);
-    bool ok = std::abs(written["size"].toDouble() - size) <= 1e-12 * size && written["least"].toDouble() > 0.0;
-    EXPECT_TRUE(ok) << QJsonDocument(written).toJson().toStdString();
-    console.errors.clear();
-    group->importFEMesh(folder());
-    ok = ok && console.errors.empty() && group->isPartMeshed(part->getObjectId()) && group->check_input() == Interface::Valid;
-    EXPECT_TRUE(ok) << errors();
-    return ok;
-  }
-  fs::path kept;
-};
 
 // One block of 8- and 20-node hexahedra and 6- and 15-node wedges (its mesh imported, on a regular
 // grid and with its inner nodes moved off it), each load alone, solved by ccx and by our FrontISTR
@@ -18233,7 +18236,7 @@ class CrossedKindsTest : public StudySolveTest {
 // and pressed on its top the block's stress is -p along z at every node by both. A load written
 // at another scale, sign or side by one deck, or a field or reaction read at another scale (as
 // the shear strains, which FrontISTR writes as angles), parts them.
-TEST_F(CrossedKindsTest, EachLoadOnABlockOfHexahedraOrWedgesGivesTheSameFieldsByCcxAndByOurFrontIstrProgram) {
+TEST_F(StudySolveTest, EachLoadOnABlockOfHexahedraOrWedgesGivesTheSameFieldsByCcxAndByOurFrontIstrProgram) {
   const double a = 0.4, b = 0.3, L = 1.2, p = 2e5;
   useSystem(1);
   Fem::FemPart* block = meshedBox(a, b, L, 0.3);
@@ -18286,7 +18289,7 @@ TEST_F(CrossedKindsTest, EachLoadOnABlockOfHexahedraOrWedgesGivesTheSameFieldsBy
   const auto rangeOf = [](int field) { return field < kStresses ? 0 : field < kStrains ? 1 : 2; };
   int pairs = 0;
   for (const BlockKind& kind : kBlockKinds) {
-    ASSERT_TRUE(remeshedAs(block, kind, 2, 2, 4, a * b * L));
+    ASSERT_TRUE(remeshedAs(block, kind.name, kind.distorted, 2, 2, 4, a * b * L));
     const KMESHDataMesh* data = group->getKMeshByPartId(block->getObjectId())->get_data_mesh();
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(kind.name) + (kind.distorted ? " distorted, " : ", ") + c.what);
@@ -18353,7 +18356,7 @@ TEST_F(CrossedKindsTest, EachLoadOnABlockOfHexahedraOrWedgesGivesTheSameFieldsBy
 // first six frequencies agree by ccx and by our FrontISTR program, to the five digits our log
 // prints on hexahedra of 8 and 20 nodes; by formulation (kBlockKinds) within 0.15 % on 15-node
 // wedges and 8 % on 6-node ones, ccx's lower (measured).
-TEST_F(CrossedKindsTest, TheModesOfABlockOfHexahedraOrWedgesAreTheSameByCcxAndByOurFrontIstrProgram) {
+TEST_F(StudySolveTest, TheModesOfABlockOfHexahedraOrWedgesAreTheSameByCcxAndByOurFrontIstrProgram) {
   const double a = 0.4, b = 0.3, L = 1.2;
   const unsigned modes = 6;
   useSystem(1);
@@ -18364,7 +18367,7 @@ TEST_F(CrossedKindsTest, TheModesOfABlockOfHexahedraOrWedgesAreTheSameByCcxAndBy
   keepMeshFiles(block);
   for (const BlockKind& kind : kBlockKinds) {
     SCOPED_TRACE(std::string(kind.name) + (kind.distorted ? " distorted" : ""));
-    ASSERT_TRUE(remeshedAs(block, kind, 2, 2, 4, a * b * L));
+    ASSERT_TRUE(remeshedAs(block, kind.name, kind.distorted, 2, 2, 4, a * b * L));
     clearStudy();
     addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Base", block, faceAt(block, 2, 0.0));
     std::vector<double> frequencies[2];
@@ -18384,5 +18387,54 @@ TEST_F(CrossedKindsTest, TheModesOfABlockOfHexahedraOrWedgesAreTheSameByCcxAndBy
     }
     for (unsigned k = 0; k < modes; ++k)
       EXPECT_NEAR(frequencies[1][k], frequencies[0][k], kind.frequencies * frequencies[0][k]) << "mode " << k + 1;
+  }
+}
+
+// The block of 8- and 20-node hexahedra and 6- and 15-node wedges of the tests above, its base held
+// at 100 degC, in a steady heat study with a film towards air at 20 degC on a side or a flux into
+// a side, solved by ccx and by our FrontISTR program: the temperatures agree node by node (where
+// the two part by formulation, kBlockKinds), and ours lie between the air's and the base's under
+// the film, at or above the base's under the flux.
+TEST_F(HeatStudyTest, EachHeatLoadOnABlockOfHexahedraOrWedgesWarmsItNodeByNodeAlikeByCcxAndByOurFrontIstrProgram) {
+  const double a = 0.4, b = 0.3, L = 1.2;
+  useSystem(1);
+  Fem::FemPart* block = meshedBox(a, b, L, 0.3);
+  ASSERT_NE(block, nullptr);
+  keepMeshFiles(block);
+  struct Case {
+    const char* what;
+    std::function<void()> load;
+    bool film;
+  };
+  const std::vector<Case> cases = {
+      {"a film on a side", [&] { filmOn(block, faceAt(block, 0, a), 500.0, 20.0); }, true},
+      {"a flux into a side", [&] { fluxOn(block, faceAt(block, 0, a), 2e4); }, false},
+  };
+  for (const BlockKind& kind : kBlockKinds) {
+    ASSERT_TRUE(remeshedAs(block, kind.name, kind.distorted, 2, 2, 4, a * b * L));
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(kind.name) + (kind.distorted ? " distorted, " : ", ") + c.what);
+      clearStudy();
+      addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Wall", block, faceAt(block, 2, 0.0))
+          ->Temperature.set_value(celsius(100.0));
+      c.load();
+      ASSERT_FALSE(HasFatalFailure());
+      std::map<unsigned, double> warmed[2];
+      for (const long solver : {1L, 3L}) {
+        SCOPED_TRACE(solver == 3 ? "FrontISTR" : "ccx");
+        kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+        ASSERT_FALSE(solveHeat(solver).empty());
+        warmed[solver == 3] = nodalById(1, "TEMP");
+        ASSERT_FALSE(warmed[solver == 3].empty());
+      }
+      kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+      for (const auto& [id, t] : warmed[1]) {
+        EXPECT_GE(t, (c.film ? celsius(20.0) : celsius(100.0)) - 1e-9) << "node " << id;
+        if (c.film) {
+          EXPECT_LE(t, celsius(100.0) + 1e-9) << "node " << id;
+        }
+      }
+      expectTheSameTemperatures(warmed, c.film ? kind.film : kind.flux);
+    }
   }
 }
