@@ -18438,3 +18438,65 @@ TEST_F(HeatStudyTest, EachHeatLoadOnABlockOfHexahedraOrWedgesWarmsItNodeByNodeAl
     }
   }
 }
+
+// A strip of shells L x L/5, imported as 4-node quadrangles and 3-node triangles (and 8- and 6-node
+// ones for ccx, our program taking linear shells alone), on a regular grid and with its inner nodes
+// moved, clamped at its root and loaded across its face at its tip or by a pressure: our FrontISTR
+// program's tip sinks by the cantilever's P L^3 / (3 E I) or q L^4 / (8 E I), or by up to a plate
+// strip's 1 - nu^2 of it (the strip's width held from curving across, 0.91; a 1 % slack for the
+// mesh), on every kind, and agrees with ccx node by node on the regular grid of quadrangles. Where
+// ccx parts by formulation (measured): it turns shells into solids one element thick, its
+// incompatible-mode hexahedra 40 % too stiff once the grid is distorted and its 6-node wedges (the
+// triangles) locked at 14 to 16 % of the sink under the tip load; its quadratic shells sink within
+// the same bounds.
+TEST_F(ShellPlateStudyTest, AStripOfShellsOfEachKindClampedAndLoadedSinksAsTheCantileverByCcxAndByOurFrontIstrProgram) {
+  useSystem(1);
+  const double P = 10.0, w = L / 5, p = P / (L * w), I = w * t * t * t / 12.0;
+  Fem::FemPart* plate = meshedShellPlate("Strip", L, w, t, false, L / 10);
+  ASSERT_FALSE(HasFailure());
+  keepMeshFiles(plate);
+  struct Kind {
+    const char* name;
+    bool distorted, ours, ccxNearTheClosedForm;
+  };
+  const Kind kinds[] = {{"quad", false, true, true},       {"quad", true, true, false},      {"triangle", false, true, false},
+                        {"triangle", true, true, false},   {"quad8", false, false, true},    {"quad8", true, false, true},
+                        {"triangle6", false, false, true}, {"triangle6", true, false, true}};
+  for (const Kind& kind : kinds) {
+    ASSERT_TRUE(remeshedAs(plate, kind.name, kind.distorted, 8, 2, 0, L * w));
+    for (const bool pressed : {false, true}) {
+      SCOPED_TRACE(std::string(kind.name) + (kind.distorted ? " distorted" : "") + (pressed ? ", pressed" : ", loaded at its tip"));
+      clearStudy();
+      auto* root = addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Root", plate, edgeAt(plate, 0, 0.0));
+      root->RotationConstraint.set_value(true, true, true);
+      if (pressed) {
+        addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Press", plate, "Face1")->NormalPressure.set_value(p);
+      } else {
+        auto* load = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Load", plate, edgeAt(plate, 0, L));
+        load->ForceZ.set_value(-P);
+        load->setZeroIfBlank();
+      }
+      const double expected = pressed ? p * w * L * L * L * L / (8.0 * kE * I) : P * L * L * L / (3.0 * kE * I);
+      std::map<unsigned, double> sink[2];
+      for (const bool front : {false, true}) {
+        if (front && !kind.ours) continue;
+        SCOPED_TRACE(front ? "FrontISTR" : "ccx");
+        ASSERT_NO_FATAL_FAILURE(solveByCcxOrFrontIstr(front));
+        ASSERT_TRUE(readStudyResults(front));
+        sink[front] = nodalById(1, "W");
+        kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+        ASSERT_FALSE(sink[front].empty());
+        const double tip = -std::min_element(sink[front].begin(), sink[front].end(), [](const auto& x, const auto& y) {
+                             return x.second < y.second;
+                           })->second;
+        if (front || kind.ccxNearTheClosedForm) {
+          EXPECT_GE(tip / expected, 0.9);
+          EXPECT_LE(tip / expected, 1.0);
+        }
+      }
+      if (!kind.ours || kind.distorted || kind.name != std::string("quad")) continue;
+      ASSERT_EQ(sink[1].size(), sink[0].size());
+      for (const auto& [id, ccx] : sink[0]) EXPECT_NEAR(sink[1][id], ccx, 0.04 * expected) << "node " << id;
+    }
+  }
+}

@@ -48,7 +48,9 @@ def corner(key):
     p = lo + span * np.array([key[a] / (2.0 * n[a]) if n[a] else 0.0 for a in range(3)])
     inner = all(0 < key[a] < 2 * n[a] for a in range(3) if n[a])
     if distort and inner:
-        p = p + span * np.array([0.11, -0.07, 0.0 if plate else 0.06])
+        # A plate's by a share of its cells, which are long and narrow.
+        p = p + (span / np.array([n[0], n[1], 1]) * np.array([0.3, -0.2, 0.0]) if plate else
+                 span * np.array([0.11, -0.07, 0.06]))
     return p
 
 
