@@ -657,6 +657,27 @@ class StudySolveTest : public MeshGroupTest {
     EXPECT_TRUE(group->isPartMeshed(part->getObjectId())) << errors();
     return part;
   }
+  /// Solves the modal study by ccx and by our FrontISTR program: each gives `modes` frequencies,
+  /// ours within `share` of ccx's each; the results are let go after.
+  void expectTheSameFrequenciesByCcxAndByOurFrontIstrProgram(unsigned modes, double share) {
+    std::vector<double> frequencies[2];
+    for (const bool front : {false, true}) {
+      SCOPED_TRACE(front ? "FrontISTR" : "ccx");
+      settings->Solver.set_value(1L);
+      if (front) useFrontIstr();
+      else settings->StudyType.set_value(1L);  // CalculiX's step: frequency
+      markReady();
+      console.errors.clear();
+      solution->solve();
+      ASSERT_EQ(solution->getSolvedState(), front ? 12 : 28) << errors();
+      std::vector<unsigned> sets;
+      ASSERT_TRUE(kvRst::GetResultHub().getSetNumbers(solution->getObjectId(), sets, frequencies[front]));
+      ASSERT_EQ(frequencies[front].size(), modes);
+      kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+    }
+    for (unsigned k = 0; k < modes; ++k)
+      EXPECT_NEAR(frequencies[1][k], frequencies[0][k], share * frequencies[0][k]) << "mode " << k + 1;
+  }
   /// The part's mesh files as the model's mesher wrote them, kept aside once, so that every
   /// remeshing starts from them.
   void keepMeshFiles(const Fem::FemPart* part) {
@@ -17678,23 +17699,7 @@ TEST_F(StudySolveTest, EachSupportOfAModalBlockGivesTheSameFrequenciesByCcxAndBy
       clearStudy();
       c.hold();
       ASSERT_FALSE(HasFatalFailure());
-      std::vector<double> frequencies[2];
-      for (const bool front : {false, true}) {
-        SCOPED_TRACE(front ? "FrontISTR" : "ccx");
-        settings->Solver.set_value(1L);
-        if (front) useFrontIstr();
-        else settings->StudyType.set_value(1L);  // CalculiX's step: frequency
-        markReady();
-        console.errors.clear();
-        solution->solve();
-        ASSERT_EQ(solution->getSolvedState(), front ? 12 : 28) << errors();
-        std::vector<unsigned> sets;
-        ASSERT_TRUE(kvRst::GetResultHub().getSetNumbers(solution->getObjectId(), sets, frequencies[front]));
-        ASSERT_EQ(frequencies[front].size(), modes);
-        kvRst::GetResultHub().removeByObjId(solution->getObjectId());
-      }
-      for (unsigned k = 0; k < modes; ++k)
-        EXPECT_NEAR(frequencies[1][k], frequencies[0][k], 1e-4 * frequencies[0][k]) << "mode " << k + 1;
+      ASSERT_NO_FATAL_FAILURE(expectTheSameFrequenciesByCcxAndByOurFrontIstrProgram(modes, 1e-4));
     }
   }
 }
@@ -18370,23 +18375,7 @@ TEST_F(StudySolveTest, TheModesOfABlockOfHexahedraOrWedgesAreTheSameByCcxAndByOu
     ASSERT_TRUE(remeshedAs(block, kind.name, kind.distorted, 2, 2, 4, a * b * L));
     clearStudy();
     addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Base", block, faceAt(block, 2, 0.0));
-    std::vector<double> frequencies[2];
-    for (const bool front : {false, true}) {
-      SCOPED_TRACE(front ? "FrontISTR" : "ccx");
-      settings->Solver.set_value(1L);
-      if (front) useFrontIstr();
-      else settings->StudyType.set_value(1L);  // CalculiX's step: frequency
-      markReady();
-      console.errors.clear();
-      solution->solve();
-      ASSERT_EQ(solution->getSolvedState(), front ? 12 : 28) << errors();
-      std::vector<unsigned> sets;
-      ASSERT_TRUE(kvRst::GetResultHub().getSetNumbers(solution->getObjectId(), sets, frequencies[front]));
-      ASSERT_EQ(frequencies[front].size(), modes);
-      kvRst::GetResultHub().removeByObjId(solution->getObjectId());
-    }
-    for (unsigned k = 0; k < modes; ++k)
-      EXPECT_NEAR(frequencies[1][k], frequencies[0][k], kind.frequencies * frequencies[0][k]) << "mode " << k + 1;
+    ASSERT_NO_FATAL_FAILURE(expectTheSameFrequenciesByCcxAndByOurFrontIstrProgram(modes, kind.frequencies));
   }
 }
 
