@@ -18219,16 +18219,17 @@ struct BlockKind {
 // - ccx extrapolates the stresses from its integration points to the nodes where our program takes
 //   the strains at the nodes themselves: the same on a grid of parallelepipeds of hexahedra, up to
 //   4.6 % (8 nodes) and 1 % (20 nodes) of the largest stress where the inner nodes are moved, 12 %
-//   on 15-node wedges; a uniform stress both give exactly on every kind;
+//   on 15-node wedges (compared there within 6 %, 1.5 % and 15 %), past any bound on 6-node ones; a
+//   uniform stress both give exactly on every kind;
 // - the same integration of heat conduction on wedges: 0.3 % of the spread of the temperatures
 //   under a flux on 6-node wedges, and under a film 11 %, ccx's coldest node 13 degC below air at
 //   20 degC (no temperature of a steady body warmed at 100 degC and cooled by that air lies
 //   outside the two; ours keep within them); 3 % and 1.4e-4 on 15-node wedges.
 constexpr BlockKind kBlockKinds[] = {
-    {"hexahedron", false, 2e-5, 1e-4, 1e-4, 1e-4, 1e-4},   {"hexahedron", true, 2e-5, 0.0, 1e-4, 1e-4, 1e-4},
-    {"hexahedron20", false, 2e-5, 1e-4, 1e-4, 1e-4, 1e-4}, {"hexahedron20", true, 2e-5, 0.0, 1e-4, 1e-4, 1e-4},
+    {"hexahedron", false, 2e-5, 1e-4, 1e-4, 1e-4, 1e-4},   {"hexahedron", true, 2e-5, 0.06, 1e-4, 1e-4, 1e-4},
+    {"hexahedron20", false, 2e-5, 1e-4, 1e-4, 1e-4, 1e-4}, {"hexahedron20", true, 2e-5, 0.015, 1e-4, 1e-4, 1e-4},
     {"wedge", false, 0.2, 0.0, 0.1, 0.15, 5e-3},           {"wedge", true, 0.2, 0.0, 0.1, 0.15, 5e-3},
-    {"wedge15", false, 1e-3, 0.0, 2e-3, 4e-2, 5e-4},       {"wedge15", true, 1e-3, 0.0, 2e-3, 4e-2, 5e-4}};
+    {"wedge15", false, 1e-3, 0.15, 2e-3, 4e-2, 5e-4},       {"wedge15", true, 1e-3, 0.15, 2e-3, 4e-2, 5e-4}};
 
 }  // namespace
 
