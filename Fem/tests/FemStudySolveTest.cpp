@@ -18239,9 +18239,10 @@ constexpr BlockKind kBlockKinds[] = {
 // the two recover them alike (kBlockKinds says where they part and why); our reactions summed over
 // the support balance the load, ccx's too where the load holds no node of the support (ccx's
 // nodal forces there leave out the shares of the load the support's own nodes take); on rollers
-// and pressed on its top the block's stress is -p along z at every node by both. A load written
-// at another scale, sign or side by one deck, or a field or reaction read at another scale (as
-// the shear strains, which FrontISTR writes as angles), parts them.
+// and pressed on its top the block's stress is -p along z at every node by both. A load (a
+// temperature among them) written at another scale, sign or side by one deck, or a field or
+// reaction read at another scale (as the shear strains, which FrontISTR writes as angles), parts
+// them.
 TEST_F(StudySolveTest, EachLoadOnABlockOfHexahedraOrWedgesGivesTheSameFieldsByCcxAndByOurFrontIstrProgram) {
   const double a = 0.4, b = 0.3, L = 1.2, p = 2e5;
   useSystem(1);
@@ -18249,11 +18250,17 @@ TEST_F(StudySolveTest, EachLoadOnABlockOfHexahedraOrWedgesGivesTheSameFieldsByCc
   ASSERT_NE(block, nullptr);
   keepMeshFiles(block);
   const double weight = kRho * 9.807 * a * b * L;  // the model's standard gravity
+  steelExpands(1.2e-5);
   struct Case {
     const char* what;
     std::function<void()> load;
     std::array<double, 3> reaction;  ///< the support's, the closed form; a NaN first: not summed
     bool supportTakesLoad;           ///< some of the load on nodes of the support
+    /// The stresses and strains compared on every kind where kBlockKinds compares them; false: on
+    /// regular grids of hexahedra alone (a heated block clamped at its base is stressed without
+    /// bound at the base's edges and corners, where the two recoveries part by 2 % on distorted
+    /// 20-node hexahedra and 46 % on 15-node wedges, measured).
+    bool recoveredAlike = true;
   };
   const double none = std::nan("");
   const std::vector<Case> cases = {
@@ -18281,6 +18288,13 @@ TEST_F(StudySolveTest, EachLoadOnABlockOfHexahedraOrWedgesGivesTheSameFieldsByCc
          addToStudy<Fem::FemEarthGravity>("Fem::FemEarthGravity", "Weight")->Direction.set_value(2L);  // +y
        },
        {0.0, -weight, 0.0}, true},
+      {"clamped, heated by 100 K",
+       [&] {
+         addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Base", block, faceAt(block, 2, 0.0));
+         startOnAllBodies()->InitialTemperature.set_value(celsius(20.0));
+         addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Heat", block, "Body1")->Temperature.set_value(celsius(120.0));
+       },
+       {0.0, 0.0, 0.0}, true, false},
       {"on rollers, pressed on the top",
        [&] {
          onRollers(block);
@@ -18346,7 +18360,8 @@ TEST_F(StudySolveTest, EachLoadOnABlockOfHexahedraOrWedgesGivesTheSameFieldsByCc
         const auto theirs = fields[1].find(id);
         ASSERT_NE(theirs, fields[1].end()) << "node " << id;
         for (int k = 0; k < kReactions; ++k) {
-          const double tolerance = k < kStresses ? kind.displacements : kind.stresses;
+          double tolerance = k < kStresses ? kind.displacements : kind.stresses;
+          if (k >= kStresses && !c.recoveredAlike && tolerance > 1e-4) tolerance = 0.0;
           if (tolerance > 0 && std::abs(theirs->second[k] - f[k]) > tolerance * largest[rangeOf(k)] && ++differing <= 5)
             ADD_FAILURE() << names[k] << " of node " << id << ": ccx " << f[k] << ", ours " << theirs->second[k]
                           << " (largest " << largest[rangeOf(k)] << ")";
@@ -18355,7 +18370,7 @@ TEST_F(StudySolveTest, EachLoadOnABlockOfHexahedraOrWedgesGivesTheSameFieldsByCc
       EXPECT_EQ(differing, 0);
     }
   }
-  EXPECT_EQ(pairs, 32);
+  EXPECT_EQ(pairs, 40);
 }
 
 // The block of the test above clamped at its base in a modal study, of each kind of cells: the
