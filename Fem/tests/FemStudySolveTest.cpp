@@ -7418,6 +7418,26 @@ class HeatStudyTest : public StudySolveTest {
     }
     EXPECT_EQ(differing, 0);
   }
+  /// The block's conditions replaced by its base (z = 0) held at 100 degC and `load`, solved by
+  /// ccx and by our FrontISTR program: the temperatures by node of each (`warmed[0]` ccx's); the
+  /// results are let go after.
+  void warmByCcxAndByOurFrontIstrProgram(Fem::FemPart* block, const std::function<void()>& load,
+                                         std::map<unsigned, double> (&warmed)[2]) {
+    clearStudy();
+    addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Wall", block, faceAt(block, 2, 0.0))
+        ->Temperature.set_value(celsius(100.0));
+    load();
+    ASSERT_FALSE(HasFatalFailure());
+    for (const long solver : {1L, 3L}) {
+      const bool front = solver == 3;
+      SCOPED_TRACE(front ? "FrontISTR" : "ccx");
+      kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+      ASSERT_FALSE(solveHeat(solver).empty());
+      warmed[front] = nodalById(1, "TEMP");
+      ASSERT_FALSE(warmed[front].empty());
+    }
+    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+  }
   /// A heat flux of `q` W/m^2 into `face` of `part`.
   Fem::FemBCHeatFlux* fluxOn(Fem::FemPart* part, const std::string& face, double q) {
     auto* flux = addCondition<Fem::FemBCHeatFlux>("Fem::FemBCHeatFlux", "Flux", part, face);
@@ -17631,21 +17651,8 @@ TEST_F(HeatStudyTest, EachHeatLoadOnABlockWarmsItNodeByNodeAlikeByCcxAndByOurFro
       ASSERT_TRUE(group->isPartMeshed(block->getObjectId())) << errors();
       for (const Case& c : cases) {
         SCOPED_TRACE(std::string(what) + (quadratic ? ", quadratic, " : ", linear, ") + c.what);
-        clearStudy();
-        addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Wall", block, faceAt(block, 2, 0.0))
-            ->Temperature.set_value(celsius(100.0));
-        c.load();
-        ASSERT_FALSE(HasFatalFailure());
         std::map<unsigned, double> warmed[2];
-        for (const long solver : {1L, 3L}) {
-          const bool front = solver == 3;
-          SCOPED_TRACE(front ? "FrontISTR" : "ccx");
-          kvRst::GetResultHub().removeByObjId(solution->getObjectId());
-          ASSERT_FALSE(solveHeat(solver).empty());
-          warmed[front] = nodalById(1, "TEMP");
-          ASSERT_FALSE(warmed[front].empty());
-        }
-        kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+        ASSERT_NO_FATAL_FAILURE(warmByCcxAndByOurFrontIstrProgram(block, c.load, warmed));
         expectTheSameTemperatures(warmed, quadratic ? std::min(c.tolerance, 2e-3) : c.tolerance);
       }
     }
@@ -18419,20 +18426,8 @@ TEST_F(HeatStudyTest, EachHeatLoadOnABlockOfHexahedraOrWedgesWarmsItNodeByNodeAl
     ASSERT_TRUE(remeshedAs(block, kind.name, kind.distorted, 2, 2, 4, a * b * L));
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(kind.name) + (kind.distorted ? " distorted, " : ", ") + c.what);
-      clearStudy();
-      addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Wall", block, faceAt(block, 2, 0.0))
-          ->Temperature.set_value(celsius(100.0));
-      c.load();
-      ASSERT_FALSE(HasFatalFailure());
       std::map<unsigned, double> warmed[2];
-      for (const long solver : {1L, 3L}) {
-        SCOPED_TRACE(solver == 3 ? "FrontISTR" : "ccx");
-        kvRst::GetResultHub().removeByObjId(solution->getObjectId());
-        ASSERT_FALSE(solveHeat(solver).empty());
-        warmed[solver == 3] = nodalById(1, "TEMP");
-        ASSERT_FALSE(warmed[solver == 3].empty());
-      }
-      kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+      ASSERT_NO_FATAL_FAILURE(warmByCcxAndByOurFrontIstrProgram(block, c.load, warmed));
       for (const auto& [id, t] : warmed[1]) {
         EXPECT_GE(t, (c.film ? celsius(20.0) : celsius(100.0)) - 1e-9) << "node " << id;
         if (c.film) {
