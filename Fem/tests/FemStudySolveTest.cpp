@@ -657,6 +657,53 @@ class StudySolveTest : public MeshGroupTest {
     EXPECT_TRUE(group->isPartMeshed(part->getObjectId())) << errors();
     return part;
   }
+  /// Solves the modal study by ccx and by our FrontISTR program: each gives `modes` frequencies,
+  /// ours within `share` of ccx's each; the results are let go after.
+  void expectTheSameFrequenciesByCcxAndByOurFrontIstrProgram(unsigned modes, double share) {
+    std::vector<double> frequencies[2];
+    for (const bool front : {false, true}) {
+      SCOPED_TRACE(front ? "FrontISTR" : "ccx");
+      settings->Solver.set_value(1L);
+      if (front) useFrontIstr();
+      else settings->StudyType.set_value(1L);  // CalculiX's step: frequency
+      markReady();
+      console.errors.clear();
+      solution->solve();
+      ASSERT_EQ(solution->getSolvedState(), front ? 12 : 28) << errors();
+      std::vector<unsigned> sets;
+      ASSERT_TRUE(kvRst::GetResultHub().getSetNumbers(solution->getObjectId(), sets, frequencies[front]));
+      ASSERT_EQ(frequencies[front].size(), modes);
+      kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+    }
+    for (unsigned k = 0; k < modes; ++k)
+      EXPECT_NEAR(frequencies[1][k], frequencies[0][k], share * frequencies[0][k]) << "mode " << k + 1;
+  }
+  /// The part's mesh files as the model's mesher wrote them, kept aside once, so that every
+  /// remeshing starts from them.
+  void keepMeshFiles(const Fem::FemPart* part) {
+    kept = femtest::freshFolder("mesh files as meshed");
+    for (const std::string& name : {"Mesh" + std::to_string(part->getObjectId()) + ".vtu", std::string("s2m.h5")})
+      fs::copy_file(file(name), kept / name, fs::copy_options::overwrite_existing);
+  }
+  /// The part's mesh replaced by a grid of nx x ny x nz cells of the kind (block_of_kind.py, its
+  /// inner nodes moved where `distorted`; VTK
+  /// finds their sizes positive, summing to `size`) and imported, its faces, edges and vertices
+  /// those of the part: false with a failure.
+  bool remeshedAs(const Fem::FemPart* part, const char* kind, bool distorted, int nx, int ny, int nz, double size) {
+    for (const auto& entry : fs::directory_iterator(kept))
+      fs::copy_file(entry.path(), file(entry.path().filename().string()), fs::copy_options::overwrite_existing);
+    QStringList arguments{folder(), QString::number(part->getObjectId()), kind, QString::number(nx),
+                          QString::number(ny), QString::number(nz)};
+    if (distorted) arguments << "distort";
+    const QJsonObject written = femtest::runPythonJson("block_of_kind.py", arguments);
+    bool ok = std::abs(written["size"].toDouble() - size) <= 1e-12 * size && written["least"].toDouble() > 0.0;
+    EXPECT_TRUE(ok) << QJsonDocument(written).toJson().toStdString();
+    console.errors.clear();
+    group->importFEMesh(folder());
+    ok = ok && console.errors.empty() && group->isPartMeshed(part->getObjectId()) && group->check_input() == Interface::Valid;
+    EXPECT_TRUE(ok) << errors();
+    return ok;
+  }
   /// The name of the part's vertex whose mesh node lies at (x, y, z) ("Vert3"); empty when none.
   std::string vertexAt(const Obj::ProjectObject* part, double x, double y, double z) const {
     const KMESHMesh* mesh = group->getKMeshByPartId(part->getObjectId());
@@ -1188,6 +1235,8 @@ class StudySolveTest : public MeshGroupTest {
   kvUnit::UnitSystemsDS savedUnits{};
   bool threadsPinned = false, savedMaxThreads = true;
   int savedThreads = 1;
+  /// The mesh files keepMeshFiles kept aside.
+  fs::path kept;
 };
 
 // A box on displacement supports (each of three faces held normal to itself) pressed by 10 MPa
@@ -7368,6 +7417,26 @@ class HeatStudyTest : public StudySolveTest {
         ADD_FAILURE() << "node " << id << ": ccx " << t << " K, ours " << theirs->second << " K";
     }
     EXPECT_EQ(differing, 0);
+  }
+  /// The block's conditions replaced by its base (z = 0) held at 100 degC and `load`, solved by
+  /// ccx and by our FrontISTR program: the temperatures by node of each (`warmed[0]` ccx's); the
+  /// results are let go after.
+  void warmByCcxAndByOurFrontIstrProgram(Fem::FemPart* block, const std::function<void()>& load,
+                                         std::map<unsigned, double> (&warmed)[2]) {
+    clearStudy();
+    addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Wall", block, faceAt(block, 2, 0.0))
+        ->Temperature.set_value(celsius(100.0));
+    load();
+    ASSERT_FALSE(HasFatalFailure());
+    for (const long solver : {1L, 3L}) {
+      const bool front = solver == 3;
+      SCOPED_TRACE(front ? "FrontISTR" : "ccx");
+      kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+      ASSERT_FALSE(solveHeat(solver).empty());
+      warmed[front] = nodalById(1, "TEMP");
+      ASSERT_FALSE(warmed[front].empty());
+    }
+    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
   }
   /// A heat flux of `q` W/m^2 into `face` of `part`.
   Fem::FemBCHeatFlux* fluxOn(Fem::FemPart* part, const std::string& face, double q) {
@@ -17582,21 +17651,8 @@ TEST_F(HeatStudyTest, EachHeatLoadOnABlockWarmsItNodeByNodeAlikeByCcxAndByOurFro
       ASSERT_TRUE(group->isPartMeshed(block->getObjectId())) << errors();
       for (const Case& c : cases) {
         SCOPED_TRACE(std::string(what) + (quadratic ? ", quadratic, " : ", linear, ") + c.what);
-        clearStudy();
-        addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Wall", block, faceAt(block, 2, 0.0))
-            ->Temperature.set_value(celsius(100.0));
-        c.load();
-        ASSERT_FALSE(HasFatalFailure());
         std::map<unsigned, double> warmed[2];
-        for (const long solver : {1L, 3L}) {
-          const bool front = solver == 3;
-          SCOPED_TRACE(front ? "FrontISTR" : "ccx");
-          kvRst::GetResultHub().removeByObjId(solution->getObjectId());
-          ASSERT_FALSE(solveHeat(solver).empty());
-          warmed[front] = nodalById(1, "TEMP");
-          ASSERT_FALSE(warmed[front].empty());
-        }
-        kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+        ASSERT_NO_FATAL_FAILURE(warmByCcxAndByOurFrontIstrProgram(block, c.load, warmed));
         expectTheSameTemperatures(warmed, quadratic ? std::min(c.tolerance, 2e-3) : c.tolerance);
       }
     }
@@ -17650,23 +17706,7 @@ TEST_F(StudySolveTest, EachSupportOfAModalBlockGivesTheSameFrequenciesByCcxAndBy
       clearStudy();
       c.hold();
       ASSERT_FALSE(HasFatalFailure());
-      std::vector<double> frequencies[2];
-      for (const bool front : {false, true}) {
-        SCOPED_TRACE(front ? "FrontISTR" : "ccx");
-        settings->Solver.set_value(1L);
-        if (front) useFrontIstr();
-        else settings->StudyType.set_value(1L);  // CalculiX's step: frequency
-        markReady();
-        console.errors.clear();
-        solution->solve();
-        ASSERT_EQ(solution->getSolvedState(), front ? 12 : 28) << errors();
-        std::vector<unsigned> sets;
-        ASSERT_TRUE(kvRst::GetResultHub().getSetNumbers(solution->getObjectId(), sets, frequencies[front]));
-        ASSERT_EQ(frequencies[front].size(), modes);
-        kvRst::GetResultHub().removeByObjId(solution->getObjectId());
-      }
-      for (unsigned k = 0; k < modes; ++k)
-        EXPECT_NEAR(frequencies[1][k], frequencies[0][k], 1e-4 * frequencies[0][k]) << "mode " << k + 1;
+      ASSERT_NO_FATAL_FAILURE(expectTheSameFrequenciesByCcxAndByOurFrontIstrProgram(modes, 1e-4));
     }
   }
 }
@@ -18233,5 +18273,301 @@ TEST_F(StudyRoundTripTest, StudiesOfEachKindSavedOpenedAndSavedAgainGiveTheSameF
     if (HasFatalFailure()) return;
     box = dynamic_cast<Fem::FemPart*>(project->get_object(boxId));
     ASSERT_NE(box, nullptr);
+  }
+}
+
+namespace {
+
+/// A kind of cells a block is remeshed with (block_of_kind.py's name), on a regular grid or with
+/// its inner nodes moved off it, and how near ccx and our FrontISTR program come on it: of the
+/// largest displacement, of the largest stress and strain at the nodes (0: not compared), of the
+/// frequencies, and of the spread of the temperatures under a film and under a flux.
+struct BlockKind {
+  const char* name;
+  bool distorted;
+  double displacements, stresses, frequencies, film, flux;
+};
+// Where the two part, by formulation (measured on the clamped block of the test below):
+// - ccx integrates the 6-node wedge (C3D6) at the triangle's centre alone, two points in all, where
+//   our program's three-point triangle is exact for a straight prism: a single wedge clamped at one
+//   end has a mode of no energy by ccx (its tip moves by 2e13 under a unit load, a numpy stiffness
+//   at the centre alone singular alike, the exact one giving 0.03), so the two part by up to 16 %
+//   of the largest displacement on a coarse block;
+// - the 15-node wedge (C3D15, 9 points against our 18, exact to degree 4) by 5e-4;
+// - ccx extrapolates the stresses from its integration points to the nodes where our program takes
+//   the strains at the nodes themselves: the same on a grid of parallelepipeds of hexahedra, up to
+//   4.6 % (8 nodes) and 1 % (20 nodes) of the largest stress where the inner nodes are moved, 12 %
+//   on 15-node wedges (compared there within 6 %, 1.5 % and 15 %), past any bound on 6-node ones; a
+//   uniform stress both give exactly on every kind;
+// - the same integration of heat conduction on wedges: 0.3 % of the spread of the temperatures
+//   under a flux on 6-node wedges, and under a film 11 %, ccx's coldest node 13 degC below air at
+//   20 degC (no temperature of a steady body warmed at 100 degC and cooled by that air lies
+//   outside the two; ours keep within them); 3 % and 1.4e-4 on 15-node wedges.
+constexpr BlockKind kBlockKinds[] = {
+    {"hexahedron", false, 2e-5, 1e-4, 1e-4, 1e-4, 1e-4},   {"hexahedron", true, 2e-5, 0.06, 1e-4, 1e-4, 1e-4},
+    {"hexahedron20", false, 2e-5, 1e-4, 1e-4, 1e-4, 1e-4}, {"hexahedron20", true, 2e-5, 0.015, 1e-4, 1e-4, 1e-4},
+    {"wedge", false, 0.2, 0.0, 0.1, 0.15, 5e-3},           {"wedge", true, 0.2, 0.0, 0.1, 0.15, 5e-3},
+    {"wedge15", false, 1e-3, 0.15, 2e-3, 4e-2, 5e-4},       {"wedge15", true, 1e-3, 0.15, 2e-3, 4e-2, 5e-4}};
+
+}  // namespace
+
+// One block of 8- and 20-node hexahedra and 6- and 15-node wedges (its mesh imported, on a regular
+// grid and with its inner nodes moved off it), each load alone, solved by ccx and by our FrontISTR
+// program: the displacements agree node by node, and the stresses and strains at the nodes where
+// the two recover them alike (kBlockKinds says where they part and why); our reactions summed over
+// the support balance the load, ccx's too where the load holds no node of the support (ccx's
+// nodal forces there leave out the shares of the load the support's own nodes take); on rollers
+// and pressed on its top the block's stress is -p along z at every node by both. A load (a
+// temperature among them) written at another scale, sign or side by one deck, or a field or
+// reaction read at another scale (as the shear strains, which FrontISTR writes as angles), parts
+// them.
+TEST_F(StudySolveTest, EachLoadOnABlockOfHexahedraOrWedgesGivesTheSameFieldsByCcxAndByOurFrontIstrProgram) {
+  const double a = 0.4, b = 0.3, L = 1.2, p = 2e5;
+  useSystem(1);
+  Fem::FemPart* block = meshedBox(a, b, L, 0.3);
+  ASSERT_NE(block, nullptr);
+  keepMeshFiles(block);
+  const double weight = kRho * 9.807 * a * b * L;  // the model's standard gravity
+  steelExpands(1.2e-5);
+  struct Case {
+    const char* what;
+    std::function<void()> load;
+    std::array<double, 3> reaction;  ///< the support's, the closed form; a NaN first: not summed
+    bool supportTakesLoad;           ///< some of the load on nodes of the support
+    /// The stresses and strains compared on every kind where kBlockKinds compares them; false: on
+    /// regular grids of hexahedra alone (a heated block clamped at its base is stressed without
+    /// bound at the base's edges and corners, where the two recoveries part by 2 % on distorted
+    /// 20-node hexahedra and 46 % on 15-node wedges, measured).
+    bool recoveredAlike = true;
+  };
+  const double none = std::nan("");
+  const std::vector<Case> cases = {
+      {"clamped, pressure on a side",
+       [&] {
+         addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Base", block, faceAt(block, 2, 0.0));
+         addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Press", block, faceAt(block, 0, a))->NormalPressure.set_value(p);
+       },
+       {p * b * L, 0.0, 0.0}, true},
+      {"clamped, force on the top",
+       [&] {
+         addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Base", block, faceAt(block, 2, 0.0));
+         auto* f = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Pull", block, faceAt(block, 2, L));
+         Obj::PropertyBCForce* c[] = {&f->ForceX, &f->ForceY, &f->ForceZ};
+         const double v[] = {3000.0, -2000.0, 10000.0};
+         for (int k = 0; k < 3; ++k) {
+           c[k]->setLoadValueType_NoEvent(kvGph::Constant);
+           c[k]->set_value(v[k]);
+         }
+       },
+       {-3000.0, 2000.0, -10000.0}, false},
+      {"clamped, gravity",
+       [&] {
+         addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Base", block, faceAt(block, 2, 0.0));
+         addToStudy<Fem::FemEarthGravity>("Fem::FemEarthGravity", "Weight")->Direction.set_value(2L);  // +y
+       },
+       {0.0, -weight, 0.0}, true},
+      {"clamped, heated by 100 K",
+       [&] {
+         addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Base", block, faceAt(block, 2, 0.0));
+         startOnAllBodies()->InitialTemperature.set_value(celsius(20.0));
+         addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Heat", block, "Body1")->Temperature.set_value(celsius(120.0));
+       },
+       {0.0, 0.0, 0.0}, true, false},
+      {"on rollers, pressed on the top",
+       [&] {
+         onRollers(block);
+         addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Press", block, faceAt(block, 2, L))->NormalPressure.set_value(p);
+       },
+       {none, 0.0, 0.0}, true},
+  };
+  static const char* const names[] = {"U",     "V",     "W",     "SIG00", "SIG11", "SIG22", "SIG01",
+                                      "SIG12", "SIG02", "SIGVM", "EPS00", "EPS11", "EPS22", "EPS01",
+                                      "EPS12", "EPS02", "RFX",   "RFY",   "RFZ"};
+  constexpr int kFields = int(std::size(names)), kStresses = 3, kStrains = 10, kReactions = 16;
+  const auto rangeOf = [](int field) { return field < kStresses ? 0 : field < kStrains ? 1 : 2; };
+  int pairs = 0;
+  for (const BlockKind& kind : kBlockKinds) {
+    ASSERT_TRUE(remeshedAs(block, kind.name, kind.distorted, 2, 2, 4, a * b * L));
+    const KMESHDataMesh* data = group->getKMeshByPartId(block->getObjectId())->get_data_mesh();
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(kind.name) + (kind.distorted ? " distorted, " : ", ") + c.what);
+      clearStudy();
+      c.load();
+      ASSERT_FALSE(HasFatalFailure());
+      std::map<unsigned, std::array<double, kFields>> fields[2];
+      std::array<double, 3> reaction[2] = {};
+      for (const bool front : {false, true}) {
+        SCOPED_TRACE(front ? "FrontISTR" : "ccx");
+        ASSERT_NO_FATAL_FAILURE(solveByCcxOrFrontIstr(front));
+        ASSERT_TRUE(readStudyResults(front));
+        for (int k = 0; k < kFields; ++k) {
+          const std::map<unsigned, double> v = nodalById(1, names[k]);
+          ASSERT_FALSE(v.empty()) << names[k];
+          for (const auto& [id, value] : v) fields[front][id][k] = value;
+        }
+        kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+        for (const auto& [id, f] : fields[front]) {
+          const KMDataMeshNode* n = data->get_node_by_id(id);
+          ASSERT_NE(n, nullptr) << id;
+          if (std::abs(n->Z()) < 1e-9)
+            for (int k = 0; k < 3; ++k) reaction[front][k] += f[kReactions + k];
+          if (std::isnan(c.reaction[0])) {
+            // A uniform stress, -p along z, and the strain of it.
+            const double sigma[6] = {0, 0, -p, 0, 0, 0}, lateral = kNu * p / kE, eps[6] = {lateral, lateral, -p / kE, 0, 0, 0};
+            for (int k = 0; k < 6; ++k) {
+              EXPECT_NEAR(f[kStresses + k], sigma[k], 1e-4 * p) << names[kStresses + k] << " of node " << id;
+              EXPECT_NEAR(f[kStrains + k], eps[k], 1e-4 * p / kE) << names[kStrains + k] << " of node " << id;
+            }
+          }
+        }
+      }
+      ++pairs;
+      if (!std::isnan(c.reaction[0]))
+        for (int k = 0; k < 3; ++k) {
+          EXPECT_NEAR(reaction[1][k], c.reaction[k], 1e-6 * p * b * L) << names[kReactions + k] << " summed, ours";
+          if (!c.supportTakesLoad) {
+            EXPECT_NEAR(reaction[0][k], c.reaction[k], 1e-5 * p * b * L) << names[kReactions + k] << " summed, ccx";
+          }
+        }
+      ASSERT_EQ(fields[1].size(), fields[0].size());
+      double largest[3] = {};
+      for (const auto& [id, f] : fields[0])
+        for (int k = 0; k < kReactions; ++k) largest[rangeOf(k)] = std::max(largest[rangeOf(k)], std::abs(f[k]));
+      int differing = 0;
+      for (const auto& [id, f] : fields[0]) {
+        const auto theirs = fields[1].find(id);
+        ASSERT_NE(theirs, fields[1].end()) << "node " << id;
+        for (int k = 0; k < kReactions; ++k) {
+          double tolerance = k < kStresses ? kind.displacements : kind.stresses;
+          if (k >= kStresses && !c.recoveredAlike && tolerance > 1e-4) tolerance = 0.0;
+          if (tolerance > 0 && std::abs(theirs->second[k] - f[k]) > tolerance * largest[rangeOf(k)] && ++differing <= 5)
+            ADD_FAILURE() << names[k] << " of node " << id << ": ccx " << f[k] << ", ours " << theirs->second[k]
+                          << " (largest " << largest[rangeOf(k)] << ")";
+        }
+      }
+      EXPECT_EQ(differing, 0);
+    }
+  }
+  EXPECT_EQ(pairs, 40);
+}
+
+// The block of the test above clamped at its base in a modal study, of each kind of cells: the
+// first six frequencies agree by ccx and by our FrontISTR program, to the five digits our log
+// prints on hexahedra of 8 and 20 nodes; by formulation (kBlockKinds) within 0.15 % on 15-node
+// wedges and 8 % on 6-node ones, ccx's lower (measured).
+TEST_F(StudySolveTest, TheModesOfABlockOfHexahedraOrWedgesAreTheSameByCcxAndByOurFrontIstrProgram) {
+  const double a = 0.4, b = 0.3, L = 1.2;
+  const unsigned modes = 6;
+  useSystem(1);
+  project->AnalysisType.set_value(2L);  // modal
+  settings->NumberOfModes.set_value(long(modes));
+  Fem::FemPart* block = meshedBox(a, b, L, 0.3);
+  ASSERT_NE(block, nullptr);
+  keepMeshFiles(block);
+  for (const BlockKind& kind : kBlockKinds) {
+    SCOPED_TRACE(std::string(kind.name) + (kind.distorted ? " distorted" : ""));
+    ASSERT_TRUE(remeshedAs(block, kind.name, kind.distorted, 2, 2, 4, a * b * L));
+    clearStudy();
+    addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Base", block, faceAt(block, 2, 0.0));
+    ASSERT_NO_FATAL_FAILURE(expectTheSameFrequenciesByCcxAndByOurFrontIstrProgram(modes, kind.frequencies));
+  }
+}
+
+// The block of 8- and 20-node hexahedra and 6- and 15-node wedges of the tests above, its base held
+// at 100 degC, in a steady heat study with a film towards air at 20 degC on a side or a flux into
+// a side, solved by ccx and by our FrontISTR program: the temperatures agree node by node (where
+// the two part by formulation, kBlockKinds), and ours lie between the air's and the base's under
+// the film, at or above the base's under the flux.
+TEST_F(HeatStudyTest, EachHeatLoadOnABlockOfHexahedraOrWedgesWarmsItNodeByNodeAlikeByCcxAndByOurFrontIstrProgram) {
+  const double a = 0.4, b = 0.3, L = 1.2;
+  useSystem(1);
+  Fem::FemPart* block = meshedBox(a, b, L, 0.3);
+  ASSERT_NE(block, nullptr);
+  keepMeshFiles(block);
+  struct Case {
+    const char* what;
+    std::function<void()> load;
+    bool film;
+  };
+  const std::vector<Case> cases = {
+      {"a film on a side", [&] { filmOn(block, faceAt(block, 0, a), 500.0, 20.0); }, true},
+      {"a flux into a side", [&] { fluxOn(block, faceAt(block, 0, a), 2e4); }, false},
+  };
+  for (const BlockKind& kind : kBlockKinds) {
+    ASSERT_TRUE(remeshedAs(block, kind.name, kind.distorted, 2, 2, 4, a * b * L));
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(kind.name) + (kind.distorted ? " distorted, " : ", ") + c.what);
+      std::map<unsigned, double> warmed[2];
+      ASSERT_NO_FATAL_FAILURE(warmByCcxAndByOurFrontIstrProgram(block, c.load, warmed));
+      for (const auto& [id, t] : warmed[1]) {
+        EXPECT_GE(t, (c.film ? celsius(20.0) : celsius(100.0)) - 1e-9) << "node " << id;
+        if (c.film) {
+          EXPECT_LE(t, celsius(100.0) + 1e-9) << "node " << id;
+        }
+      }
+      expectTheSameTemperatures(warmed, c.film ? kind.film : kind.flux);
+    }
+  }
+}
+
+// A strip of shells L x L/5, imported as 4-node quadrangles and 3-node triangles (and 8- and 6-node
+// ones for ccx, our program taking linear shells alone), on a regular grid and with its inner nodes
+// moved, clamped at its root and loaded across its face at its tip or by a pressure: our FrontISTR
+// program's tip sinks by the cantilever's P L^3 / (3 E I) or q L^4 / (8 E I), or by up to a plate
+// strip's 1 - nu^2 of it (the strip's width held from curving across, 0.91; a 1 % slack for the
+// mesh), on every kind, and agrees with ccx node by node on the regular grid of quadrangles. Where
+// ccx parts by formulation (measured): it turns shells into solids one element thick, its
+// incompatible-mode hexahedra 40 % too stiff once the grid is distorted and its 6-node wedges (the
+// triangles) locked at 14 to 16 % of the sink under the tip load; its quadratic shells sink within
+// the same bounds.
+TEST_F(ShellPlateStudyTest, AStripOfShellsOfEachKindClampedAndLoadedSinksAsTheCantileverByCcxAndByOurFrontIstrProgram) {
+  useSystem(1);
+  const double P = 10.0, w = L / 5, p = P / (L * w), I = w * t * t * t / 12.0;
+  Fem::FemPart* plate = meshedShellPlate("Strip", L, w, t, false, L / 10);
+  ASSERT_FALSE(HasFailure());
+  keepMeshFiles(plate);
+  struct Kind {
+    const char* name;
+    bool distorted, ours, ccxNearTheClosedForm;
+  };
+  const Kind kinds[] = {{"quad", false, true, true},       {"quad", true, true, false},      {"triangle", false, true, false},
+                        {"triangle", true, true, false},   {"quad8", false, false, true},    {"quad8", true, false, true},
+                        {"triangle6", false, false, true}, {"triangle6", true, false, true}};
+  for (const Kind& kind : kinds) {
+    ASSERT_TRUE(remeshedAs(plate, kind.name, kind.distorted, 8, 2, 0, L * w));
+    for (const bool pressed : {false, true}) {
+      SCOPED_TRACE(std::string(kind.name) + (kind.distorted ? " distorted" : "") + (pressed ? ", pressed" : ", loaded at its tip"));
+      clearStudy();
+      auto* root = addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Root", plate, edgeAt(plate, 0, 0.0));
+      root->RotationConstraint.set_value(true, true, true);
+      if (pressed) {
+        addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Press", plate, "Face1")->NormalPressure.set_value(p);
+      } else {
+        auto* load = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Load", plate, edgeAt(plate, 0, L));
+        load->ForceZ.set_value(-P);
+        load->setZeroIfBlank();
+      }
+      const double expected = pressed ? p * w * L * L * L * L / (8.0 * kE * I) : P * L * L * L / (3.0 * kE * I);
+      std::map<unsigned, double> sink[2];
+      for (const bool front : {false, true}) {
+        if (front && !kind.ours) continue;
+        SCOPED_TRACE(front ? "FrontISTR" : "ccx");
+        ASSERT_NO_FATAL_FAILURE(solveByCcxOrFrontIstr(front));
+        ASSERT_TRUE(readStudyResults(front));
+        sink[front] = nodalById(1, "W");
+        kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+        ASSERT_FALSE(sink[front].empty());
+        const double tip = -std::min_element(sink[front].begin(), sink[front].end(), [](const auto& x, const auto& y) {
+                             return x.second < y.second;
+                           })->second;
+        if (front || kind.ccxNearTheClosedForm) {
+          EXPECT_GE(tip / expected, 0.9);
+          EXPECT_LE(tip / expected, 1.0);
+        }
+      }
+      if (!kind.ours || kind.distorted || kind.name != std::string("quad")) continue;
+      ASSERT_EQ(sink[1].size(), sink[0].size());
+      for (const auto& [id, ccx] : sink[0]) EXPECT_NEAR(sink[1][id], ccx, 0.04 * expected) << "node " << id;
+    }
   }
 }
