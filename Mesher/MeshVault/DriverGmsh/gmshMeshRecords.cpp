@@ -32,11 +32,15 @@ void write_stream(std::ofstream& out, std::vector<GmshRecordData>& names) {
   line(out, std::to_string(names.size()));
   // A name is one quoted word of its line: a quote would end it early and a line break would
   // leave the rest of the name for the next record; line breaks become underscores, as blanks
-  // do in group names.
+  // do in group names. meshio reads the word as a shell does, where a backslash before the
+  // closing quote or another backslash escapes it (gmsh takes every backslash as it stands):
+  // such a backslash becomes an underscore too, once the name is cut to its length.
   std::vector<std::string> written(names.size());
   for (std::size_t k = 0; k < names.size(); ++k) {
     for (char c : names[k].name) written[k] += c == '"' ? '\'' : c == '\n' || c == '\r' ? '_' : c;
-    written[k] = cutName(written[k], kLongestName);
+    std::string& name = written[k] = cutName(written[k], kLongestName);
+    for (std::size_t i = 0; i < name.size(); ++i)
+      if (name[i] == '\\' && (i + 1 == name.size() || name[i + 1] == '\\')) name[i] = '_';
   }
   // gmsh keeps a name for one physical group only and meshio one group per name, and an empty
   // name is none: the first tag of a name keeps it (records of that tag too), another tag and an
