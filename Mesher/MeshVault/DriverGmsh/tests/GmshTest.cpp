@@ -533,6 +533,43 @@ TEST(GmshDriver, GroupNamesWithBackslashesReadAlikeInGmshAndMeshio) {
   EXPECT_EQ(read.gmsh.at(7), "two\\in");
 }
 
+// A group name read from a file of another encoding (a Latin-1 "café") holds bytes that are no
+// UTF-8, and meshio stopped at such a name ("'utf-8' codec can't decode"), gmsh's own reading
+// giving it no name either: each byte of no character is written as an underscore, the valid
+// characters as they are.
+TEST(GmshDriver, GroupNamesOfNoUtf8ReadAlikeInGmshAndMeshio) {
+  KMESHDataMesh mesh(1, true);
+  example(mesh);
+  const std::string names[] = {"caf\xe9", "caf\xc3\xa9", "\x80x", "euro\xe2\x82", "\xed\xa0\x80s", "\xc0\xafo",
+                               "caf_"};
+  const int count = int(std::size(names));
+  std::vector<std::unique_ptr<KMESHDataGroup>> groups;
+  DriverGmshDataWriteMesh writer;
+  writer.set_file_name(path("encoding.msh"));
+  writer.set_mesh(&mesh);
+  for (int k = 0; k < count; ++k) {
+    mesh.add_node_and_id(2 + k, 1, 1, 10 + k);
+    const_cast<KMDataMeshElem*>(static_cast<const KMDataMeshElem*>(mesh.add_face_and_id(1, 2, 10 + k, 10 + k)))
+        ->setPrimary(true);
+    groups.push_back(std::make_unique<KMESHDataGroup>(k + 3, &mesh, KMDataElem_Face));
+    groups.back()->add_id(10 + k);
+    groups.back()->set_internal_name(names[k].c_str());
+    writer.add_mesh_bc_group(groups.back().get());
+  }
+  ASSERT_EQ(writer.Execute(false), TRANSFER_OK);
+  const PeerNames read = peerNames(path("encoding.msh"));
+  ASSERT_TRUE(read.run.ok) << read.run.err;
+  ASSERT_EQ(read.gmsh.size(), std::size_t(count)) << read.run.out;
+  EXPECT_EQ(read.meshio, read.gmsh) << read.run.out;
+  std::set<std::string> distinct;
+  for (const auto& [tag, name] : read.gmsh) distinct.insert(name);
+  EXPECT_EQ(distinct.size(), std::size_t(count)) << read.run.out;
+  EXPECT_EQ(read.gmsh.at(3), "caf_");
+  EXPECT_EQ(read.gmsh.at(4), "caf\xc3\xa9");
+  EXPECT_EQ(read.gmsh.at(5), "_x");
+  EXPECT_EQ(read.gmsh.at(6), "euro__");
+}
+
 // gmsh refuses a whole file whose physical name is longer than 252 bytes ("Error loading"): a
 // longer name is cut there, between characters, and a name that the cut makes a taken one takes
 // its tag as any taken name does.
