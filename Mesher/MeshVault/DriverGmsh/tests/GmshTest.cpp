@@ -446,6 +446,37 @@ PeerNames peerNames(const std::string& file) {
   return names;
 }
 
+/// Writes a face group of each name (tags 3, 4, ...) into `file` and reads the file's names back.
+PeerNames namedFaceGroups(const std::string& file, const std::vector<std::string>& names) {
+  KMESHDataMesh mesh(1, true);
+  example(mesh);
+  std::vector<std::unique_ptr<KMESHDataGroup>> groups;
+  DriverGmshDataWriteMesh writer;
+  writer.set_file_name(file);
+  writer.set_mesh(&mesh);
+  for (int k = 0; k < int(names.size()); ++k) {
+    mesh.add_node_and_id(2 + k, 1, 1, 10 + k);
+    const_cast<KMDataMeshElem*>(static_cast<const KMDataMeshElem*>(mesh.add_face_and_id(1, 2, 10 + k, 10 + k)))
+        ->setPrimary(true);
+    groups.push_back(std::make_unique<KMESHDataGroup>(k + 3, &mesh, KMDataElem_Face));
+    groups.back()->add_id(10 + k);
+    groups.back()->set_internal_name(names[std::size_t(k)].c_str());
+    writer.add_mesh_bc_group(groups.back().get());
+  }
+  EXPECT_EQ(writer.Execute(false), TRANSFER_OK);
+  return peerNames(file);
+}
+
+/// Whether gmsh and meshio read the file and `count` names, the same ones, each of its own.
+::testing::AssertionResult readAlikeAndDistinct(const PeerNames& read, std::size_t count) {
+  if (!read.run.ok) return ::testing::AssertionFailure() << read.run.err;
+  std::set<std::string> distinct;
+  for (const auto& [tag, name] : read.gmsh) distinct.insert(name);
+  if (read.gmsh.size() != count || read.meshio != read.gmsh || distinct.size() != count)
+    return ::testing::AssertionFailure() << read.run.out;
+  return ::testing::AssertionSuccess();
+}
+
 }  // namespace
 
 // Group names that the file would hold twice ("a b" and "a_b" are both written a_b, a quote is
@@ -502,33 +533,11 @@ TEST(GmshDriver, GroupNamesStayDistinctForGmshAndMeshio) {
 // backslash is written as an underscore; one before any other character reads alike in both and
 // stays.
 TEST(GmshDriver, GroupNamesWithBackslashesReadAlikeInGmshAndMeshio) {
-  KMESHDataMesh mesh(1, true);
-  example(mesh);
   // The last one ends in a backslash once it is cut to the 252 bytes gmsh reads.
-  const std::string names[] = {"ends\\", "two\\\\in", "one\\in", "quote\\\"", "two\\in",
-                               std::string(251, 'L') + "\\cut"};
-  const int count = int(std::size(names));
-  std::vector<std::unique_ptr<KMESHDataGroup>> groups;
-  DriverGmshDataWriteMesh writer;
-  writer.set_file_name(path("backslash.msh"));
-  writer.set_mesh(&mesh);
-  for (int k = 0; k < count; ++k) {
-    mesh.add_node_and_id(2 + k, 1, 1, 10 + k);
-    const_cast<KMDataMeshElem*>(static_cast<const KMDataMeshElem*>(mesh.add_face_and_id(1, 2, 10 + k, 10 + k)))
-        ->setPrimary(true);
-    groups.push_back(std::make_unique<KMESHDataGroup>(k + 3, &mesh, KMDataElem_Face));
-    groups.back()->add_id(10 + k);
-    groups.back()->set_internal_name(names[k].c_str());
-    writer.add_mesh_bc_group(groups.back().get());
-  }
-  ASSERT_EQ(writer.Execute(false), TRANSFER_OK);
-  const PeerNames read = peerNames(path("backslash.msh"));
-  ASSERT_TRUE(read.run.ok) << read.run.err << readFile(path("backslash.msh"));
-  ASSERT_EQ(read.gmsh.size(), std::size_t(count)) << read.run.out;
-  EXPECT_EQ(read.meshio, read.gmsh) << read.run.out;
-  std::set<std::string> distinct;
-  for (const auto& [tag, name] : read.gmsh) distinct.insert(name);
-  EXPECT_EQ(distinct.size(), std::size_t(count)) << read.run.out;
+  const std::vector<std::string> names{"ends\\", "two\\\\in", "one\\in", "quote\\\"", "two\\in",
+                                       std::string(251, 'L') + "\\cut"};
+  const PeerNames read = namedFaceGroups(path("backslash.msh"), names);
+  ASSERT_TRUE(readAlikeAndDistinct(read, names.size()));
   EXPECT_EQ(read.gmsh.at(5), "one\\in");
   EXPECT_EQ(read.gmsh.at(7), "two\\in");
 }
@@ -538,32 +547,10 @@ TEST(GmshDriver, GroupNamesWithBackslashesReadAlikeInGmshAndMeshio) {
 // giving it no name either: each byte of no character is written as an underscore, the valid
 // characters as they are.
 TEST(GmshDriver, GroupNamesOfNoUtf8ReadAlikeInGmshAndMeshio) {
-  KMESHDataMesh mesh(1, true);
-  example(mesh);
-  const std::string names[] = {"caf\xe9", "caf\xc3\xa9", "\x80x", "euro\xe2\x82", "\xed\xa0\x80s", "\xc0\xafo",
-                               "caf_"};
-  const int count = int(std::size(names));
-  std::vector<std::unique_ptr<KMESHDataGroup>> groups;
-  DriverGmshDataWriteMesh writer;
-  writer.set_file_name(path("encoding.msh"));
-  writer.set_mesh(&mesh);
-  for (int k = 0; k < count; ++k) {
-    mesh.add_node_and_id(2 + k, 1, 1, 10 + k);
-    const_cast<KMDataMeshElem*>(static_cast<const KMDataMeshElem*>(mesh.add_face_and_id(1, 2, 10 + k, 10 + k)))
-        ->setPrimary(true);
-    groups.push_back(std::make_unique<KMESHDataGroup>(k + 3, &mesh, KMDataElem_Face));
-    groups.back()->add_id(10 + k);
-    groups.back()->set_internal_name(names[k].c_str());
-    writer.add_mesh_bc_group(groups.back().get());
-  }
-  ASSERT_EQ(writer.Execute(false), TRANSFER_OK);
-  const PeerNames read = peerNames(path("encoding.msh"));
-  ASSERT_TRUE(read.run.ok) << read.run.err;
-  ASSERT_EQ(read.gmsh.size(), std::size_t(count)) << read.run.out;
-  EXPECT_EQ(read.meshio, read.gmsh) << read.run.out;
-  std::set<std::string> distinct;
-  for (const auto& [tag, name] : read.gmsh) distinct.insert(name);
-  EXPECT_EQ(distinct.size(), std::size_t(count)) << read.run.out;
+  const std::vector<std::string> names{"caf\xe9",         "caf\xc3\xa9", "\x80x", "euro\xe2\x82",
+                                       "\xed\xa0\x80s", "\xc0\xafo",    "caf_"};
+  const PeerNames read = namedFaceGroups(path("encoding.msh"), names);
+  ASSERT_TRUE(readAlikeAndDistinct(read, names.size()));
   EXPECT_EQ(read.gmsh.at(3), "caf_");
   EXPECT_EQ(read.gmsh.at(4), "caf\xc3\xa9");
   EXPECT_EQ(read.gmsh.at(5), "_x");
