@@ -547,6 +547,10 @@ void OpenFoamControl::writeScripts(const std::string& folder, CAERep* repository
         auto it = bcs.find(id);
         if (it != bcs.end() && it->second) match = it->second;
       }
+      // By name: a condition of the patch's very spelling first (OpenFOAM tells "Inlet" from
+      // "inlet"), then the first whose name matches it in lower case.
+      for (auto it = bcs.begin(); !match && it != bcs.end(); ++it)
+        if (it->second && !it->second->name.empty() && it->second->name == patch.name) match = it->second;
       for (auto it = bcs.begin(); !match && it != bcs.end(); ++it) {
         const CAEBC* bc = it->second;
         if (!bc || bc->name.empty() || bc->name.size() != patch.name.size()) continue;

@@ -532,6 +532,40 @@ TEST(OpenFoamCase, AConditionWithoutAPatchIsReported) {
   EXPECT_NE(notes[0].find("no patch"), std::string::npos) << notes[0];
 }
 
+// OpenFOAM tells patches apart by case, and so may a user naming conditions: a patch takes the
+// condition of its very name before one whose name matches it only when both are in lower case,
+// where the first such condition took every patch so spelt and the other was reported to have
+// no patch. A patch that only a case-folded name matches still takes that condition.
+TEST(OpenFoamCase, APatchTakesTheConditionOfItsOwnSpellingFirst) {
+  const fs::path dir = ownFolder("openfoam");
+  fs::create_directories(dir / "constant/polyMesh");
+  auto patch = [](const std::string& name, int start) {
+    return "    " + name + "\n    {\n        type            wall;\n        nFaces          10;\n        startFace       " +
+           std::to_string(start) + ";\n    }\n";
+  };
+  writeFile(dir / "constant/polyMesh/boundary", "FoamFile\n{\n    object      boundary;\n}\n3\n(\n" +
+                                                    patch("Inlet", 100) + patch("INLET", 110) + patch("inlet", 120) +
+                                                    ")\n");
+  auto* set = channelCase(ANALYSIS_STATIC, true, 2.0);  // velocity "Inlet" (id 1), pressure "Outlet" (id 2)
+  set->bcSet->getBCs().at(2)->name = "INLET";
+  Study study(set);
+  OpenFoamControl writer;
+  writer.writeScripts(dir.string(), &study.repository);
+  const std::string u = readFile(dir / "0/U"), p = readFile(dir / "0/p");
+  EXPECT_NE(u.find("    Inlet\n    {\n        type            fixedValue;\n        value           uniform ( 2 0 0 );\n"),
+            std::string::npos)
+      << u;
+  EXPECT_NE(p.find("    INLET\n    {\n        type            fixedValue;\n        value           uniform 0;\n"),
+            std::string::npos)
+      << p;
+  EXPECT_NE(u.find("    INLET\n    {\n        type            zeroGradient;\n    }\n"), std::string::npos) << u;
+  // No condition is spelt "inlet": the first in id order that matches in lower case takes it.
+  EXPECT_NE(u.find("    inlet\n    {\n        type            fixedValue;\n        value           uniform ( 2 0 0 );\n"),
+            std::string::npos)
+      << u;
+  for (const std::string& note : writer.warnings()) EXPECT_EQ(note.find("no patch"), std::string::npos) << note;
+}
+
 // A condition that opens a patch to the flow, or moves it, on a patch whose mesh type is a
 // constraint (empty, cyclic, ...) is in no field, as OpenFOAM keeps the constraint there: it is
 // named, where the case left it out without a word. A fixed support or a symmetry there is what

@@ -32,9 +32,14 @@ std::string DriverApdlKMDataWriteMesh::make_component_name(const std::string& na
   // APDL names begin with a letter.
   if (!std::isalpha((unsigned char)c[0])) c = "K" + c;
   if (c.size() > 32) c.resize(32);
-  // APDL reads a name in any case as the same component.
+  // APDL reads a name in any case as the same component, and permits none named ALL, STAT or
+  // DEFA.
+  const auto taken = [&used](const std::string& name) {
+    const std::string key = component_key(name);
+    return used.count(key) || key == "ALL" || key == "STAT" || key == "DEFA";
+  };
   std::string candidate = c;
-  for (int k = 1; used.count(component_key(candidate)); ++k) {
+  for (int k = 1; taken(candidate); ++k) {
     const std::string suffix = "_" + std::to_string(k);
     candidate = c.substr(0, std::min(c.size(), 32 - suffix.size())) + suffix;
   }

@@ -19,6 +19,24 @@ std::string cutName(std::string name, std::size_t longest) {
   name.resize(n);
   return name;
 }
+
+// The length of the UTF-8 character that starts at `at`, 0 when the byte there starts none
+// (a stray continuation byte, an overlong form, a surrogate, a character cut short).
+std::size_t utf8Length(const std::string& text, std::size_t at) {
+  const auto byte = [&](std::size_t k) { return at + k < text.size() ? static_cast<unsigned char>(text[at + k]) : 0u; };
+  const unsigned c = byte(0);
+  if (c < 0x80) return 1;
+  std::size_t n = 0;
+  unsigned low = 0x80, high = 0xBF;  // the range of the second byte
+  if (c >= 0xC2 && c <= 0xDF) n = 2;
+  else if (c >= 0xE0 && c <= 0xEF) n = 3, low = c == 0xE0 ? 0xA0 : 0x80, high = c == 0xED ? 0x9F : 0xBF;
+  else if (c >= 0xF0 && c <= 0xF4) n = 4, low = c == 0xF0 ? 0x90 : 0x80, high = c == 0xF4 ? 0x8F : 0xBF;
+  else return 0;
+  if (byte(1) < low || byte(1) > high) return 0;
+  for (std::size_t k = 2; k < n; ++k)
+    if ((byte(k) & 0xC0) != 0x80) return 0;
+  return n;
+}
 }  // namespace
 
 namespace gmshMesh164 {
@@ -32,11 +50,25 @@ void write_stream(std::ofstream& out, std::vector<GmshRecordData>& names) {
   line(out, std::to_string(names.size()));
   // A name is one quoted word of its line: a quote would end it early and a line break would
   // leave the rest of the name for the next record; line breaks become underscores, as blanks
-  // do in group names.
+  // do in group names. meshio reads the word as a shell does, where a backslash before the
+  // closing quote or another backslash escapes it (gmsh takes every backslash as it stands):
+  // such a backslash becomes an underscore too, once the name is cut to its length. meshio and
+  // gmsh's own interface take the name for UTF-8, where a name read from a file of another
+  // encoding may hold bytes of no character: each of them becomes an underscore as well.
   std::vector<std::string> written(names.size());
   for (std::size_t k = 0; k < names.size(); ++k) {
-    for (char c : names[k].name) written[k] += c == '"' ? '\'' : c == '\n' || c == '\r' ? '_' : c;
-    written[k] = cutName(written[k], kLongestName);
+    const std::string& given = names[k].name;
+    for (std::size_t i = 0; i < given.size();) {
+      const std::size_t n = utf8Length(given, i);
+      const char c = given[i];
+      if (n == 0) written[k] += '_';
+      else if (n > 1) written[k] += given.substr(i, n);
+      else written[k] += c == '"' ? '\'' : c == '\n' || c == '\r' ? '_' : c;
+      i += n == 0 ? 1 : n;
+    }
+    std::string& name = written[k] = cutName(written[k], kLongestName);
+    for (std::size_t i = 0; i < name.size(); ++i)
+      if (name[i] == '\\' && (i + 1 == name.size() || name[i + 1] == '\\')) name[i] = '_';
   }
   // gmsh keeps a name for one physical group only and meshio one group per name, and an empty
   // name is none: the first tag of a name keeps it (records of that tag too), another tag and an

@@ -285,6 +285,12 @@ TEST(ApdlDriver, ComponentNamesStayDistinctAsApdlReadsThem) {
   EXPECT_EQ(DriverApdlKMDataWriteMesh::make_component_name("STEEL", used), "STEEL_1");
   EXPECT_EQ(DriverApdlKMDataWriteMesh::make_component_name("_x", used), "K_x");
   EXPECT_EQ(DriverApdlKMDataWriteMesh::make_component_name(" ", used), "K_");
+  // APDL permits no component named ALL, STAT or DEFA, in any case (CM stops there): such a
+  // group takes a count as a taken name does.
+  EXPECT_EQ(DriverApdlKMDataWriteMesh::make_component_name("All", used), "All_1");
+  EXPECT_EQ(DriverApdlKMDataWriteMesh::make_component_name("stat", used), "stat_1");
+  EXPECT_EQ(DriverApdlKMDataWriteMesh::make_component_name("DEFA", used), "DEFA_1");
+  EXPECT_EQ(DriverApdlKMDataWriteMesh::make_component_name("Alls", used), "Alls");
 }
 
 // A deck with holes would solve a different structure: a part element that no part writes

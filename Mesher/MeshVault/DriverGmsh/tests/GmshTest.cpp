@@ -412,6 +412,73 @@ TEST(GmshDriver, GroupNamesWithLineBreaksStayOnTheirLine) {
   }
 }
 
+namespace {
+
+/// The physical names that gmsh and meshio read from `file`, by tag, the volume's tags (below 3)
+/// left out.
+struct PeerNames {
+  DriverTest::Run run;
+  std::map<int, std::string> gmsh, meshio;
+};
+PeerNames peerNames(const std::string& file) {
+  PeerNames names;
+  names.run = run({KORVAN_PYTHON3, "-c",
+                   "import gmsh, meshio, sys\n"
+                   "gmsh.initialize(readConfigFiles=False)\n"
+                   "gmsh.option.setNumber('General.Terminal', 0)\n"
+                   "gmsh.open(sys.argv[1])\n"
+                   "for d, t in gmsh.model.getPhysicalGroups():\n"
+                   "    print('gmsh|%d|%s' % (t, gmsh.model.getPhysicalName(d, t)))\n"
+                   "gmsh.finalize()\n"
+                   "m = meshio.read(sys.argv[1], file_format='gmsh')\n"
+                   "for name, (tag, dim) in sorted(m.field_data.items()):\n"
+                   "    print('meshio|%d|%s' % (tag, name))\n",
+                   file});
+  std::istringstream in(names.run.out);
+  std::string line;
+  while (std::getline(in, line)) {
+    const std::size_t a = line.find('|'), b = line.find('|', a + 1);
+    if (a == std::string::npos || b == std::string::npos) continue;
+    const int tag = std::stoi(line.substr(a + 1, b - a - 1));
+    if (tag < 3) continue;  // the volume's physical tag, no group's
+    (line.substr(0, a) == "gmsh" ? names.gmsh : names.meshio)[tag] = line.substr(b + 1);
+  }
+  return names;
+}
+
+/// Writes a face group of each name (tags 3, 4, ...) into `file` and reads the file's names back.
+PeerNames namedFaceGroups(const std::string& file, const std::vector<std::string>& names) {
+  KMESHDataMesh mesh(1, true);
+  example(mesh);
+  std::vector<std::unique_ptr<KMESHDataGroup>> groups;
+  DriverGmshDataWriteMesh writer;
+  writer.set_file_name(file);
+  writer.set_mesh(&mesh);
+  for (int k = 0; k < int(names.size()); ++k) {
+    mesh.add_node_and_id(2 + k, 1, 1, 10 + k);
+    const_cast<KMDataMeshElem*>(static_cast<const KMDataMeshElem*>(mesh.add_face_and_id(1, 2, 10 + k, 10 + k)))
+        ->setPrimary(true);
+    groups.push_back(std::make_unique<KMESHDataGroup>(k + 3, &mesh, KMDataElem_Face));
+    groups.back()->add_id(10 + k);
+    groups.back()->set_internal_name(names[std::size_t(k)].c_str());
+    writer.add_mesh_bc_group(groups.back().get());
+  }
+  EXPECT_EQ(writer.Execute(false), TRANSFER_OK);
+  return peerNames(file);
+}
+
+/// Whether gmsh and meshio read the file and `count` names, the same ones, each of its own.
+::testing::AssertionResult readAlikeAndDistinct(const PeerNames& read, std::size_t count) {
+  if (!read.run.ok) return ::testing::AssertionFailure() << read.run.err;
+  std::set<std::string> distinct;
+  for (const auto& [tag, name] : read.gmsh) distinct.insert(name);
+  if (read.gmsh.size() != count || read.meshio != read.gmsh || distinct.size() != count)
+    return ::testing::AssertionFailure() << read.run.out;
+  return ::testing::AssertionSuccess();
+}
+
+}  // namespace
+
 // Group names that the file would hold twice ("a b" and "a_b" are both written a_b, a quote is
 // written as an apostrophe) or empty: gmsh keeps one name for one group only and meshio one group
 // per name, so each group gets a name of its own, and names already distinct stay as they are.
@@ -441,31 +508,12 @@ TEST(GmshDriver, GroupNamesStayDistinctForGmshAndMeshio) {
   ASSERT_EQ(writer.Execute(false), TRANSFER_OK);
   const std::string text = readFile(path("distinct.msh"));
   EXPECT_NE(text.find("\n2 9 \"Top\"\n2 10 \"Top_10\"\n2 10 \"Top_10\"\n2 9 \"Top\"\n"), std::string::npos) << text;
-  const DriverTest::Run r = run({KORVAN_PYTHON3, "-c",
-                                 "import gmsh, meshio, sys\n"
-                                 "gmsh.initialize(readConfigFiles=False)\n"
-                                 "gmsh.option.setNumber('General.Terminal', 0)\n"
-                                 "gmsh.open(sys.argv[1])\n"
-                                 "for d, t in gmsh.model.getPhysicalGroups():\n"
-                                 "    print('gmsh|%d|%s' % (t, gmsh.model.getPhysicalName(d, t)))\n"
-                                 "gmsh.finalize()\n"
-                                 "m = meshio.read(sys.argv[1], file_format='gmsh')\n"
-                                 "for name, (tag, dim) in sorted(m.field_data.items()):\n"
-                                 "    print('meshio|%d|%s' % (tag, name))\n",
-                                 path("distinct.msh")});
-  ASSERT_TRUE(r.ok) << r.err;
-  std::map<int, std::string> gmshNames, meshioNames;
-  std::istringstream in(r.out);
-  std::string line;
-  while (std::getline(in, line)) {
-    const std::size_t a = line.find('|'), b = line.find('|', a + 1);
-    if (a == std::string::npos || b == std::string::npos) continue;
-    const int tag = std::stoi(line.substr(a + 1, b - a - 1));
-    if (tag < 3) continue;  // the volume's physical tag, no group's
-    (line.substr(0, a) == "gmsh" ? gmshNames : meshioNames)[std::stoi(line.substr(a + 1, b - a - 1))] = line.substr(b + 1);
-  }
+  const PeerNames read = peerNames(path("distinct.msh"));
+  ASSERT_TRUE(read.run.ok) << read.run.err;
+  const DriverTest::Run& r = read.run;
+  std::map<int, std::string> gmshNames = read.gmsh;
   ASSERT_EQ(gmshNames.size(), std::size_t(count)) << r.out;
-  EXPECT_EQ(meshioNames, gmshNames) << r.out;
+  EXPECT_EQ(read.meshio, gmshNames) << r.out;
   std::set<std::string> distinct;
   for (const auto& [tag, name] : gmshNames) {
     EXPECT_FALSE(name.empty()) << tag;
@@ -477,6 +525,36 @@ TEST(GmshDriver, GroupNamesStayDistinctForGmshAndMeshio) {
   EXPECT_EQ(gmshNames[5], "a_b_4");
   EXPECT_EQ(gmshNames[6], "x'y");
   EXPECT_EQ(gmshNames[9], "Top");
+}
+
+// meshio reads a physical name as a shell word, where a backslash before the closing quote or
+// before another backslash escapes it: a name ending in a backslash made meshio refuse the whole
+// file ("No closing quotation"), and "a\\b" was "a\b" to meshio but not to gmsh. Such a
+// backslash is written as an underscore; one before any other character reads alike in both and
+// stays.
+TEST(GmshDriver, GroupNamesWithBackslashesReadAlikeInGmshAndMeshio) {
+  // The last one ends in a backslash once it is cut to the 252 bytes gmsh reads.
+  const std::vector<std::string> names{"ends\\", "two\\\\in", "one\\in", "quote\\\"", "two\\in",
+                                       std::string(251, 'L') + "\\cut"};
+  const PeerNames read = namedFaceGroups(path("backslash.msh"), names);
+  ASSERT_TRUE(readAlikeAndDistinct(read, names.size()));
+  EXPECT_EQ(read.gmsh.at(5), "one\\in");
+  EXPECT_EQ(read.gmsh.at(7), "two\\in");
+}
+
+// A group name read from a file of another encoding (a Latin-1 "café") holds bytes that are no
+// UTF-8, and meshio stopped at such a name ("'utf-8' codec can't decode"), gmsh's own reading
+// giving it no name either: each byte of no character is written as an underscore, the valid
+// characters as they are.
+TEST(GmshDriver, GroupNamesOfNoUtf8ReadAlikeInGmshAndMeshio) {
+  const std::vector<std::string> names{"caf\xe9",         "caf\xc3\xa9", "\x80x", "euro\xe2\x82",
+                                       "\xed\xa0\x80s", "\xc0\xafo",    "caf_"};
+  const PeerNames read = namedFaceGroups(path("encoding.msh"), names);
+  ASSERT_TRUE(readAlikeAndDistinct(read, names.size()));
+  EXPECT_EQ(read.gmsh.at(3), "caf_");
+  EXPECT_EQ(read.gmsh.at(4), "caf\xc3\xa9");
+  EXPECT_EQ(read.gmsh.at(5), "_x");
+  EXPECT_EQ(read.gmsh.at(6), "euro__");
 }
 
 // gmsh refuses a whole file whose physical name is longer than 252 bytes ("Error loading"): a
