@@ -679,9 +679,11 @@ class StudySolveTest : public MeshGroupTest {
       EXPECT_NEAR(frequencies[1][k], frequencies[0][k], share * frequencies[0][k]) << "mode " << k + 1;
   }
   /// The part's mesh files as the model's mesher wrote them, kept aside once, so that every
-  /// remeshing starts from them.
+  /// remeshing starts from them; in a folder of the test's own, as the tests that remesh run at
+  /// once in processes of their own.
   void keepMeshFiles(const Fem::FemPart* part) {
-    kept = femtest::freshFolder("mesh files as meshed");
+    kept = femtest::freshFolder(std::string("mesh files as meshed by ") +
+                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
     for (const std::string& name : {"Mesh" + std::to_string(part->getObjectId()) + ".vtu", std::string("s2m.h5")})
       fs::copy_file(file(name), kept / name, fs::copy_options::overwrite_existing);
   }
