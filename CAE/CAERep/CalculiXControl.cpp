@@ -797,10 +797,15 @@ bool CalculiXControl::writeMaterials(std::ofstream& out, CAESet* set) {
     if (t == CCX_FREQUENCY || t == CCX_MODAL_DYNAMIC || t == CCX_COMPLEX_FREQUENCY) massStep = s;
   }
   // ccx damps by a material's structural damping in steady-state dynamics only, which the deck
-  // does not write: a modal dynamic step runs undamped whatever damping the materials give.
-  unsigned modalStep = 0;
-  for (unsigned s = 1; physics == PHYSICS_STRUCTURAL && set->solvePart && !modalStep && s <= set->getNumLoadSteps(); ++s)
-    if (set->solvePart->getAnalysisTypeByStep(s) == CCX_MODAL_DYNAMIC) modalStep = s;
+  // does not write: a modal dynamic step runs undamped whatever damping the materials give, and a
+  // complex-frequency step finds the modes of the undamped structure.
+  std::string undamped;  // what the first such step does without the damping
+  for (unsigned s = 1; physics == PHYSICS_STRUCTURAL && set->solvePart && undamped.empty() && s <= set->getNumLoadSteps(); ++s) {
+    const eCalculixAnalysisType t = set->solvePart->getAnalysisTypeByStep(s);
+    if (t == CCX_MODAL_DYNAMIC) undamped = "the modal dynamic step " + std::to_string(s) + " runs undamped";
+    else if (t == CCX_COMPLEX_FREQUENCY)
+      undamped = "the complex-frequency step " + std::to_string(s) + " finds the modes of the undamped structure";
+  }
   // A heat-transfer step conducts heat by the materials' conductivities and, in a transient
   // study, stores it by their densities and specific heats: ccx takes a material without a
   // conductivity, or (beside one that has them) without a density or a specific heat, with a
@@ -843,10 +848,9 @@ bool CalculiXControl::writeMaterials(std::ofstream& out, CAESet* set) {
         return context.refuse("the material \"" + comment(MA::name(m).toStdString()) + "\" of the part \"" +
                               comment(dc->name) + "\" has no active density, which load step " +
                               std::to_string(massStep) + " needs for its mass");
-      if (modalStep && MA::hasProperty(m, 576))
+      if (!undamped.empty() && MA::hasProperty(m, 576))
         context.warn("the damping coefficient of the material \"" + comment(MA::name(m).toStdString()) +
-                     "\" is not used by CalculiX, which damps by it in steady-state dynamics only: the modal dynamic "
-                     "step " + std::to_string(modalStep) + " runs undamped");
+                     "\" is not used by CalculiX, which damps by it in steady-state dynamics only: " + undamped);
       // Expansion tables reach every temperature the case gives: ccx holds the secant of their
       // last row beyond them.
       // The material is the project's own: it has the deck's temperatures for this write only.

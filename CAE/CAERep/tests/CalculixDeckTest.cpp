@@ -1160,16 +1160,19 @@ TEST(CalculixDeck, ARotationThatChangesOverAModalDynamicStepRunsUnderAnAmplitude
 }
 
 // ccx 2.20 damps by a material's structural damping in steady-state dynamics only, which the deck
-// does not write: a modal dynamic step runs the same with it as without it (ccx's results of the
-// two decks are equal). The deck names the material whose damping goes unused, once, instead of
-// passing it off as taken; a static study, which has nothing to damp, hears nothing of it.
+// does not write: a modal dynamic step runs the same with it as without it, and a complex-frequency
+// step of a turning bar finds the same modes, each with an imaginary part of 0 (ccx's results of
+// the two decks are equal). The deck names the material whose damping goes unused, once, instead
+// of passing it off as taken; a static study, which has nothing to damp, hears nothing of it.
 TEST(CalculixDeck, AMaterialsDampingInAModalDynamicStudyIsReportedAsUnused) {
   struct Case {
     const char* what;
     std::vector<int> steps;
-    bool warned;
+    const char* step;  // the step the warning names; none: no warning
   };
-  for (const Case& c : {Case{"modal dynamic", {CCX_FREQUENCY, CCX_MODAL_DYNAMIC}, true}, Case{"static", {CCX_STATIC}, false}}) {
+  for (const Case& c : {Case{"modal dynamic", {CCX_FREQUENCY, CCX_MODAL_DYNAMIC}, "modal dynamic step 2"},
+                        Case{"complex frequency", {CCX_FREQUENCY, CCX_COMPLEX_FREQUENCY}, "complex-frequency step 2"},
+                        Case{"static", {CCX_STATIC}, nullptr}}) {
     SCOPED_TRACE(c.what);
     kvMat::MyMaterial steel{7, "Damped steel"};
     steel.addMatProperty(kvMat::MatPropertyType::IsotropicElasticity,
@@ -1179,21 +1182,25 @@ TEST(CalculixDeck, AMaterialsDampingInAModalDynamicStudyIsReportedAsUnused) {
     Deck d(std::string("modal-damping-") + c.what, c.steps);
     d.set->dcSet->clear();
     d.set->dcSet->add(1, new CAEDC("Bar", &steel));
-    d.axialBar(true);
+    const bool complex = c.steps.back() == CCX_COMPLEX_FREQUENCY;
+    if (complex)
+      d.modalBar(4, true);
+    else
+      d.axialBar(true);
     ASSERT_TRUE(d.write()) << d.writer.error();
     const std::string t = d.text();
     ASSERT_NE(t.find("*DAMPING, STRUCTURAL=0.2\n"), std::string::npos) << t;
     std::vector<std::string> named;
     for (const std::string& warning : d.writer.warnings())
       if (warning.find("damping") != std::string::npos) named.push_back(warning);
-    if (!c.warned) {
+    if (!c.step) {
       EXPECT_TRUE(named.empty()) << named.front();
       continue;
     }
     ASSERT_EQ(named.size(), 1u) << ::testing::PrintToString(d.writer.warnings());
-    for (const char* part : {"\"Damped steel\"", "modal dynamic step 2", "undamped"})
+    for (const char* part : {"\"Damped steel\"", c.step, "undamped"})
       EXPECT_NE(named[0].find(part), std::string::npos) << part << ": " << named[0];
-    // ccx moves the bar alike without the damping line.
+    // ccx moves the bar alike without the damping line, and finds the same modes.
     runCcx(d.folder);
     const fs::path bare = scratch("modal-damping-bare");
     std::string undamped = t;
@@ -1205,6 +1212,9 @@ TEST(CalculixDeck, AMaterialsDampingInAModalDynamicStudyIsReportedAsUnused) {
     const FrdBlock *a = lastBlock(damped, "DISP"), *b = lastBlock(plain, "DISP");
     ASSERT_TRUE(a && b);
     EXPECT_EQ(a->values, b->values);
+    const std::vector<double> modes = frequencies(d.folder / "calculix_korvan.dat");
+    EXPECT_EQ(modes.size(), complex ? 8u : 4u);
+    EXPECT_EQ(modes, frequencies(bare / "calculix_korvan.dat"));
   }
 }
 
