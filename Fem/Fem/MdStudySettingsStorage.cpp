@@ -103,11 +103,13 @@ void MdStudySettings::resume(Hdf5FileReader& reader, const std::string& path) {
   using namespace Obj;
   // A missing or differently typed value keeps what the property holds.
   auto keepInt = [&](const char* name, auto& property) { stored::integerInto(group, name, property); };
-  // The substep counts go to the LAMMPS input as ints.
+  // The substep counts go to the LAMMPS input as ints, and the editor keeps them within their range:
+  // one outside it (a damaged file) is passed over with a warning.
   auto keepCount = [&](const char* name, Obj::PropertyInteger& property) {
     const long held = property.get_value();
     keepInt(name, property);
-    Fem::keepCountWithinAnInt(property, held, name, Label.get_value());
+    Fem::keepCountWithinAnInt(property, held, name, Label.get_value(), substepsRange.LowerBound,
+                              substepsRange.UpperBound);
   };
   // A number the input takes that is stored as NaN or an infinity keeps what the property holds too.
   auto keepDouble = [&](const char* name, auto& property) { Fem::resumeNumber(group, name, property, Label.get_value()); };
