@@ -168,7 +168,17 @@ void MdStudySettings::resume(Hdf5FileReader& reader, const std::string& path) {
     return values;
   };
   const std::vector<int> definedBy = intList("DefinedBy", H::_iDefinedBy);
-  const std::vector<int> substeps = intList("NumberOfSubsteps", H::_iNumSubsteps);
+  std::vector<int> substeps = intList("NumberOfSubsteps", H::_iNumSubsteps);
+  // A step's substep count outside the range the editor keeps it in takes the new object's.
+  for (std::size_t step = 0; step < substeps.size(); ++step) {
+    if (substeps[step] >= substepsRange.LowerBound && substeps[step] <= substepsRange.UpperBound) continue;
+    Viraz::MsgConsoleSingleton::Instance().Warning(
+        "Warning: '%s' stores %d as \"NumberOfSubsteps\" of step %zu, outside the range %ld to %ld it takes; the "
+        "step takes %d.\n",
+        Label.get_value(), substeps[step], step + 1, substepsRange.LowerBound, substepsRange.UpperBound,
+        H::_iNumSubsteps);
+    substeps[step] = H::_iNumSubsteps;
+  }
   keepCount("InitialSubsteps", InitialSubsteps);
   keepCount("MinimumSubsteps", MinimumSubsteps);
   keepCount("MaximumSubsteps", MaximumSubsteps);

@@ -1124,6 +1124,21 @@ TEST_F(MdSettingsStorageTest, StoredSubstepCountsOutsideTheirRangeAreNotTaken) {
   EXPECT_TRUE(console.warnings.empty()) << console.warnings.front();
 }
 
+// So is a step's own count in the step table: such a step takes the new object's count.
+TEST_F(MdSettingsStorageTest, StoredStepSubstepCountsOutsideTheirRangeAreNotTaken) {
+  settings->NumberOfSteps.set_value(4L);
+  femtest::ConsoleCapture console;
+  Md::MdStudySettings* back = roundTripStoring(
+      std::vector<std::pair<const char*, std::vector<int>>>{{"NumberOfSubsteps", {100000, 100001, 0, 1}}});
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(*back->getStepIntByType(Obj::SSSubsteps), (std::vector<int>{100000, 10, 10, 1}));
+  for (const char* said : {"stores 100001 as \"NumberOfSubsteps\" of step 2", "stores 0 as \"NumberOfSubsteps\" of step 3"})
+    EXPECT_TRUE(std::any_of(console.warnings.begin(), console.warnings.end(),
+                            [&](const std::string& w) { return w.find(said) != std::string::npos; }))
+        << said;
+  EXPECT_EQ(console.warnings.size(), 2u);
+}
+
 // A count or a choice stored as a double that no long holds (NaN, or far beyond the range) is
 // refused as a count beyond an int is, the warning naming it as the least long.
 TEST_F(MdSettingsStorageTest, StoredDoublesNoLongHoldsAreRefusedAsCountsAndChoices) {
