@@ -622,8 +622,7 @@ bool transitCard(CcxDeckContext* ctx, const char* keyword, const char* what, uns
   // The rows of a velocity carry angular velocities too, which no FrontISTR card takes.
   for (unsigned s = 1; s < n; ++s) {
     BCEntry* row = bc->getBCEntry(s);
-    if (row && (StepRowTests::prescribes(*row, 3) || StepRowTests::prescribes(*row, 4) ||
-                StepRowTests::prescribes(*row, 5))) {
+    if (row && (prescribed(*row, 3) || prescribed(*row, 4) || prescribed(*row, 5))) {
       ctx->warn(std::string("the rotations of the ") + what + " \"" + comment(bc->name) + "\" are not written for FrontISTR");
       break;
     }

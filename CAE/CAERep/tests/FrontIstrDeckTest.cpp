@@ -929,6 +929,17 @@ TEST(FrontIstrDeck, AVelocityImposedAtZeroHoldsItsComponentAtRest) {
     EXPECT_EQ(d.cnt().find(card) != std::string::npos, c.card) << d.cnt();
     EXPECT_EQ(d.cnt().find(keyword) != std::string::npos, c.card) << d.cnt();
   }
+  // An angular velocity held at 0 is one no FrontISTR card takes either: the deck says so.
+  Fstr d("angular-velocity-at-rest", 1, PHYSICS_STRUCTURAL, ANALYSIS_TRANSIENT, 2);
+  ASSERT_TRUE(d.set->solvePart->setStepEndTimes(2, {1.0, 2.0}));
+  d.add(Base, BC_FIXED_SUPPORT, {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}, {true, true, true});
+  d.add(Top, BC_VELOCITY, {{0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}},
+        {false, false, false, true, false, false});
+  ASSERT_TRUE(d.write()) << d.writer.error();
+  EXPECT_EQ(d.cnt().find("!VELOCITY"), std::string::npos) << d.cnt();
+  EXPECT_TRUE(std::any_of(d.writer.warnings().begin(), d.writer.warnings().end(), [](const std::string& w) {
+    return w.find("the rotations of the velocity \"C\" are not written for FrontISTR") != std::string::npos;
+  })) << (d.writer.warnings().empty() ? std::string("no warning") : d.writer.warnings().front());
 }
 
 // A nodal heat flux is the heat into each node of its group: "!CFLUX", in the deck's power unit
