@@ -588,9 +588,14 @@ bool FrontCtrlStructural::writeBCFixedRotation(unsigned id, bool transient, CAEB
 
 namespace {
 // A prescribed velocity or acceleration is a card of a dynamic study, one for each translation
-// some step prescribes; the amplitude carries its history.
+// some step prescribes; the amplitude carries its history. A velocity, like a displacement, holds
+// a component it imposes at 0 (at rest); an acceleration, a load on the motion, of 0 drives none.
 bool transitCard(CcxDeckContext* ctx, const char* keyword, const char* what, unsigned id, bool transient, CAEBC* bc,
-                 std::ofstream& out) {
+                 std::ofstream& out, bool heldAtZero) {
+  const auto prescribed = [heldAtZero](const BCEntry& row, unsigned c) {
+    if (!heldAtZero) return StepRowTests::prescribes(row, c);
+    return c < row.values.size() && (c >= row.imposed.size() || row.imposed[c]);
+  };
   if (!transient) {
     if (StepRowTests::prescribesAny(*bc, 3))
       ctx->warn(std::string("the ") + what + " \"" + comment(bc->name) +
@@ -602,13 +607,13 @@ bool transitCard(CcxDeckContext* ctx, const char* keyword, const char* what, uns
   // driven at the amplitude's value there (at rest, for a value of 0).
   for (unsigned c = 0; c < 3; ++c)
     if (const std::string why = heldAndFree(*bc, what, c, c + 1,
-                                            [c](const BCEntry& row) { return StepRowTests::prescribes(row, c); });
+                                            [&prescribed, c](const BCEntry& row) { return prescribed(row, c); });
         !why.empty())
       return ctx->refuse(why);
   for (unsigned c = 0; c < 3; ++c)
     for (unsigned s = 1; s < n; ++s) {
       BCEntry* row = bc->getBCEntry(s);
-      if (!row || !StepRowTests::prescribes(*row, c)) continue;
+      if (!row || !prescribed(*row, c)) continue;
       const std::string d = std::to_string(c + 1);
       line(out, std::string(keyword) + ", TYPE=TRANSIT, GRPID=" + std::to_string(id) + ", AMP=" + amp(id, c));
       line(out, " " + setName(id) + ", " + d + ", " + d + ", 1.0");
@@ -617,8 +622,7 @@ bool transitCard(CcxDeckContext* ctx, const char* keyword, const char* what, uns
   // The rows of a velocity carry angular velocities too, which no FrontISTR card takes.
   for (unsigned s = 1; s < n; ++s) {
     BCEntry* row = bc->getBCEntry(s);
-    if (row && (StepRowTests::prescribes(*row, 3) || StepRowTests::prescribes(*row, 4) ||
-                StepRowTests::prescribes(*row, 5))) {
+    if (row && (prescribed(*row, 3) || prescribed(*row, 4) || prescribed(*row, 5))) {
       ctx->warn(std::string("the rotations of the ") + what + " \"" + comment(bc->name) + "\" are not written for FrontISTR");
       break;
     }
@@ -628,11 +632,11 @@ bool transitCard(CcxDeckContext* ctx, const char* keyword, const char* what, uns
 }  // namespace
 
 bool FrontCtrlStructural::writeBCVelocity(unsigned id, bool transient, CAEBC* bc, std::ofstream& out) {
-  return transitCard(ctx, "!VELOCITY", "velocity", id, transient, bc, out);
+  return transitCard(ctx, "!VELOCITY", "velocity", id, transient, bc, out, true);
 }
 
 bool FrontCtrlStructural::writeBCAcceleration(unsigned id, bool transient, CAEBC* bc, std::ofstream& out) {
-  return transitCard(ctx, "!ACCELERATION", "acceleration", id, transient, bc, out);
+  return transitCard(ctx, "!ACCELERATION", "acceleration", id, transient, bc, out, false);
 }
 
 }  // namespace kvCAE

@@ -284,6 +284,12 @@ bool Su2Control::composeAndWrite(const std::string& dir, CAERep* repository) {
     }
     line(key + "= " + value);
   };
+  // SU2 stops on an option given no value, as an emptied list's "( )" is: such a list is refused,
+  // naming the option.
+  auto emptyList = [&](const std::string& key, bool empty) {
+    return empty && !refuse("the SU2 option " + key + " would be written as an empty list, an option without a value, "
+                            "which stops SU2: give it its values");
+  };
   // A value of the fluid that SU2 has a default for: without one above 0, the user is told
   // what takes the default in its place.
   auto fluidValue = [&](const std::string& key, double value, const std::string& what, const std::string& fallback) {
@@ -508,6 +514,9 @@ bool Su2Control::composeAndWrite(const std::string& dir, CAERep* repository) {
   line("CFL_NUMBER= " + num(controls.cflNumber));
   if (controls.cflAdapt) {
     line("CFL_ADAPT= YES");
+    if (emptyList("CFL_ADAPT_PARAM", controls.cflAdaptParameters.empty()) ||
+        emptyList("RK_ALPHA_COEFF", controls.rungeKuttaAlpha.empty()))
+      return false;
     line("CFL_ADAPT_PARAM= " + list(controls.cflAdaptParameters));
     std::string alpha;
     for (double a : controls.rungeKuttaAlpha) addNameToList(num(a), alpha);
@@ -530,6 +539,9 @@ bool Su2Control::composeAndWrite(const std::string& dir, CAERep* repository) {
   line("MGLEVEL= " + std::to_string(mg.levelCount));
   if (mg.levelCount != 0) {
     option("MGCYCLE", solve.getMGCycle_Su2());
+    if (emptyList("MG_PRE_SMOOTH", mg.preSmooth.empty()) || emptyList("MG_POST_SMOOTH", mg.postSmooth.empty()) ||
+        emptyList("MG_CORRECTION_SMOOTH", mg.correctionSmooth.empty()))
+      return false;
     line("MG_PRE_SMOOTH= " + list(mg.preSmooth));
     line("MG_POST_SMOOTH= " + list(mg.postSmooth));
     line("MG_CORRECTION_SMOOTH= " + list(mg.correctionSmooth));

@@ -103,11 +103,13 @@ void MdStudySettings::resume(Hdf5FileReader& reader, const std::string& path) {
   using namespace Obj;
   // A missing or differently typed value keeps what the property holds.
   auto keepInt = [&](const char* name, auto& property) { stored::integerInto(group, name, property); };
-  // The substep counts go to the LAMMPS input as ints.
+  // The substep counts go to the LAMMPS input as ints, and the editor keeps them within their range:
+  // one outside it (a damaged file) is passed over with a warning.
   auto keepCount = [&](const char* name, Obj::PropertyInteger& property) {
     const long held = property.get_value();
     keepInt(name, property);
-    Fem::keepCountWithinAnInt(property, held, name, Label.get_value());
+    Fem::keepCountWithinAnInt(property, held, name, Label.get_value(), substepsRange.LowerBound,
+                              substepsRange.UpperBound);
   };
   // A number the input takes that is stored as NaN or an infinity keeps what the property holds too.
   auto keepDouble = [&](const char* name, auto& property) { Fem::resumeNumber(group, name, property, Label.get_value()); };
@@ -166,7 +168,17 @@ void MdStudySettings::resume(Hdf5FileReader& reader, const std::string& path) {
     return values;
   };
   const std::vector<int> definedBy = intList("DefinedBy", H::_iDefinedBy);
-  const std::vector<int> substeps = intList("NumberOfSubsteps", H::_iNumSubsteps);
+  std::vector<int> substeps = intList("NumberOfSubsteps", H::_iNumSubsteps);
+  // A step's substep count outside the range the editor keeps it in takes the new object's.
+  for (std::size_t step = 0; step < substeps.size(); ++step) {
+    if (substeps[step] >= substepsRange.LowerBound && substeps[step] <= substepsRange.UpperBound) continue;
+    Viraz::MsgConsoleSingleton::Instance().Warning(
+        "Warning: '%s' stores %d as \"NumberOfSubsteps\" of step %zu, outside the range %ld to %ld it takes; the "
+        "step takes %d.\n",
+        Label.get_value(), substeps[step], step + 1, substepsRange.LowerBound, substepsRange.UpperBound,
+        H::_iNumSubsteps);
+    substeps[step] = H::_iNumSubsteps;
+  }
   keepCount("InitialSubsteps", InitialSubsteps);
   keepCount("MinimumSubsteps", MinimumSubsteps);
   keepCount("MaximumSubsteps", MaximumSubsteps);

@@ -56,6 +56,7 @@ void ShapeVertex::deepCopy(const Obj::ProjectObject& other) {
 }
 
 void ShapeVertex::onUnitsChanged(const kvUnit::UnitSystemsDS& units) {
+  convertPartValues(units);
   convertLength(PointPosition, units);
   convertPlacement(units);
 }

@@ -1096,6 +1096,49 @@ TEST_F(MdSettingsStorageTest, StoredSubstepCountsBeyondAnIntAreNotTaken) {
   femtest::expectEachStoredCountWarned(console, stored);
 }
 
+// The editor keeps the substep counts within 1 to 100000: a stored count outside that range but
+// within an int (a damaged file) is passed over with a warning, the ends of the range come back.
+TEST_F(MdSettingsStorageTest, StoredSubstepCountsOutsideTheirRangeAreNotTaken) {
+  settings->InitialSubsteps.set_value(20L);
+  const std::vector<std::pair<const char*, long>> stored = {
+      {"InitialSubsteps", 100001L}, {"MinimumSubsteps", 0L}, {"MaximumSubsteps", -3L}};
+  {
+    femtest::ConsoleCapture console;
+    Md::MdStudySettings* back = roundTripStoring(stored);
+    ASSERT_NE(back, nullptr);
+    expectNewSubstepCounts(*back);
+    femtest::expectEachStoredCountWarned(console, stored);
+    EXPECT_TRUE(std::any_of(console.warnings.begin(), console.warnings.end(), [](const std::string& w) {
+      return w.find("outside the range 1 to 100000") != std::string::npos;
+    }));
+  }
+  TearDown();
+  SetUp();
+  femtest::ConsoleCapture console;
+  Md::MdStudySettings* back = roundTripStoring(std::vector<std::pair<const char*, long>>{
+      {"InitialSubsteps", 100000L}, {"MinimumSubsteps", 1L}, {"MaximumSubsteps", 100000L}});
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->InitialSubsteps.get_value(), 100000L);
+  EXPECT_EQ(back->MinimumSubsteps.get_value(), 1L);
+  EXPECT_EQ(back->MaximumSubsteps.get_value(), 100000L);
+  EXPECT_TRUE(console.warnings.empty()) << console.warnings.front();
+}
+
+// So is a step's own count in the step table: such a step takes the new object's count.
+TEST_F(MdSettingsStorageTest, StoredStepSubstepCountsOutsideTheirRangeAreNotTaken) {
+  settings->NumberOfSteps.set_value(4L);
+  femtest::ConsoleCapture console;
+  Md::MdStudySettings* back = roundTripStoring(
+      std::vector<std::pair<const char*, std::vector<int>>>{{"NumberOfSubsteps", {100000, 100001, 0, 1}}});
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(*back->getStepIntByType(Obj::SSSubsteps), (std::vector<int>{100000, 10, 10, 1}));
+  for (const char* said : {"stores 100001 as \"NumberOfSubsteps\" of step 2", "stores 0 as \"NumberOfSubsteps\" of step 3"})
+    EXPECT_TRUE(std::any_of(console.warnings.begin(), console.warnings.end(),
+                            [&](const std::string& w) { return w.find(said) != std::string::npos; }))
+        << said;
+  EXPECT_EQ(console.warnings.size(), 2u);
+}
+
 // A count or a choice stored as a double that no long holds (NaN, or far beyond the range) is
 // refused as a count beyond an int is, the warning naming it as the least long.
 TEST_F(MdSettingsStorageTest, StoredDoublesNoLongHoldsAreRefusedAsCountsAndChoices) {

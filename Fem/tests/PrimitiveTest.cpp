@@ -845,6 +845,34 @@ TEST_F(ShapeTest, UnitChangesAndReopeningKeepTheShapes) {
   units.systems = before;
 }
 
+// A part's thickness and its particles' mass are shown and read in the session's units: through
+// a switch from millimetres and tonnes to metres and kilograms every kind of primitive keeps
+// their sizes.
+TEST_F(ShapeTest, EveryPrimitiveKeepsItsThicknessAndMassThroughAUnitSwitch) {
+  kvUnit::UnitsHub& units = *kvUnit::UnitsHub::_pcSingleton;
+  const kvUnit::UnitSystemsDS before = units.systems;
+  units.setSystemUnits(QStringLiteral("NMMTON"));
+  auto* fem = newProject<shapetest::TestFemProject>("Fem");
+  const char* const types[] = {"Geom::ShapeBox",   "Geom::ShapeCircle", "Geom::ShapeCylinder", "Geom::ShapeLine",
+                               "Geom::ShapePlane", "Geom::ShapeSphere", "Geom::ShapeTorus",    "Geom::ShapeVertex"};
+  std::vector<Geom::PrimitiveShape*> made;
+  for (const char* type : types) {
+    Geom::PrimitiveShape* primitive = addPrimitive(fem, type);
+    ASSERT_NE(primitive, nullptr) << type;
+    primitive->Thickness.set_value(2.5);   // mm
+    primitive->CreateParticles.set_value(true);
+    primitive->Mass.set_value(0.004);      // t
+    made.push_back(primitive);
+  }
+  units.setSystemUnits(QStringLiteral("SI"));
+  fem->onUnitsChanged(units.systems);
+  for (std::size_t i = 0; i < made.size(); ++i) {
+    EXPECT_NEAR(made[i]->Thickness.get_value(), 0.0025, 1e-15) << types[i];
+    EXPECT_NEAR(made[i]->Mass.get_value(), 4.0, 1e-12) << types[i];
+  }
+  units.systems = before;
+}
+
 TEST_F(ShapeTest, PrimitiveKindsRegistrationAndJson) {
   const struct {
     const char* type;

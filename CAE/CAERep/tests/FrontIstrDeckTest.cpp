@@ -400,8 +400,10 @@ TEST(FrontIstrDeck, DynamicStudyNamesAmplitudesAndSpreadsForces) {
       << t;
   EXPECT_NE(t.find("!DLOAD, GRPID=11, AMP=AMP_11_0\n ID_11, S, 1.0\n"), std::string::npos);
   EXPECT_NE(t.find("!VELOCITY, TYPE=TRANSIT, GRPID=12, AMP=AMP_12_1\n ID_12, 2, 2, 1.0\n"), std::string::npos);
+  // Its x and z, imposed at 0, are held at rest.
+  EXPECT_NE(t.find("!VELOCITY, TYPE=TRANSIT, GRPID=12, AMP=AMP_12_0\n ID_12, 1, 1, 1.0\n"), std::string::npos) << t;
   EXPECT_EQ(f.amplitudes, (std::set<std::string>{"AMP_10_0", "AMP_10_1", "AMP_10_2", "AMP_20_0", "AMP_20_1", "AMP_11_0",
-                                                 "AMP_12_1"}));
+                                                 "AMP_12_0", "AMP_12_1", "AMP_12_2"}));
   EXPECT_TRUE(stepLines(f, 0).empty());
 }
 
@@ -872,6 +874,72 @@ TEST(FrontIstrDeck, ADynamicConstraintFreeInSomeStepsIsRefused) {
     EXPECT_NE(d.writer.error().find(c.error), std::string::npos) << d.writer.error();
     EXPECT_EQ(d.cnt(), "previous\n");
   }
+}
+
+// A velocity imposed at 0 holds its component at rest, as a displacement of 0 holds it and as the
+// OpenRadioss and in-house decks hold it: imposed at 0 in every step it went out with no card,
+// the component free, though beside a step of another value its amplitude held it at rest. It is
+// written in every case, and one at 0 in a step and free in another is refused as a velocity
+// held and free is. An acceleration, a load on the motion, of 0 in every step drives nothing.
+TEST(FrontIstrDeck, AVelocityImposedAtZeroHoldsItsComponentAtRest) {
+  const struct {
+    const char* what;
+    BCType type;
+    bool imposed2;
+    double value1, value2;
+    bool card;
+    const char* error;  // null: written
+  } cases[] = {
+      {"velocity at 0 in both steps", BC_VELOCITY, true, 0.0, 0.0, true, nullptr},
+      {"velocity at 0, then 2 mm/s", BC_VELOCITY, true, 0.0, 0.002, true, nullptr},
+      {"velocity at 0, then free", BC_VELOCITY, false, 0.0, 0.0, false,
+       "the velocity \"Held\" holds component 1 in load step 1 and leaves it free in load step 2"},
+      {"acceleration at 0 in both steps", BC_ACCELERATION, true, 0.0, 0.0, false, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fstr d("velocity-at-rest", 1, PHYSICS_STRUCTURAL, ANALYSIS_TRANSIENT, 2);
+    ASSERT_TRUE(d.set->solvePart->setStepEndTimes(2, {1.0, 2.0}));
+    d.add(Base, BC_FIXED_SUPPORT, {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}, {true, true, true});
+    const std::size_t columns = c.type == BC_ACCELERATION ? 3 : 6;
+    auto* held = new CAEBC(Top);
+    held->setCombo(Top, "Held", c.type, 3);
+    const bool imposed[] = {true, true, c.imposed2};
+    const double values[] = {0.0, c.value1, c.value2};
+    for (unsigned s = 0; s <= 2; ++s) {
+      std::vector<bool> flags(columns, false);
+      std::vector<double> row(columns, 0.0);
+      flags[0] = imposed[s];
+      row[0] = values[s];
+      held->addStep(s, double(s), flags, row, kvGph::ConditionStepValue);
+    }
+    d.set->bcSet->addBC(held);
+    fs::create_directories(d.folder);
+    writeFile(d.folder / "fstr_korvan.cnt", "previous\n");
+    EXPECT_EQ(d.write(), c.error == nullptr) << d.writer.error();
+    if (c.error) {
+      EXPECT_NE(d.writer.error().find(c.error), std::string::npos) << d.writer.error();
+      EXPECT_EQ(d.cnt(), "previous\n");
+      continue;
+    }
+    d.parsed();
+    const std::string keyword = c.type == BC_VELOCITY ? "!VELOCITY" : "!ACCELERATION";
+    const std::string top = std::to_string(Top);
+    const std::string card = keyword + ", TYPE=TRANSIT, GRPID=" + top + ", AMP=AMP_" + top + "_0\n ID_" + top + ", 1, 1, 1.0\n";
+    EXPECT_EQ(d.cnt().find(card) != std::string::npos, c.card) << d.cnt();
+    EXPECT_EQ(d.cnt().find(keyword) != std::string::npos, c.card) << d.cnt();
+  }
+  // An angular velocity held at 0 is one no FrontISTR card takes either: the deck says so.
+  Fstr d("angular-velocity-at-rest", 1, PHYSICS_STRUCTURAL, ANALYSIS_TRANSIENT, 2);
+  ASSERT_TRUE(d.set->solvePart->setStepEndTimes(2, {1.0, 2.0}));
+  d.add(Base, BC_FIXED_SUPPORT, {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}, {true, true, true});
+  d.add(Top, BC_VELOCITY, {{0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}},
+        {false, false, false, true, false, false});
+  ASSERT_TRUE(d.write()) << d.writer.error();
+  EXPECT_EQ(d.cnt().find("!VELOCITY"), std::string::npos) << d.cnt();
+  EXPECT_TRUE(std::any_of(d.writer.warnings().begin(), d.writer.warnings().end(), [](const std::string& w) {
+    return w.find("the rotations of the velocity \"C\" are not written for FrontISTR") != std::string::npos;
+  })) << (d.writer.warnings().empty() ? std::string("no warning") : d.writer.warnings().front());
 }
 
 // A nodal heat flux is the heat into each node of its group: "!CFLUX", in the deck's power unit

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <map>
 #include <memory>
 #include <regex>
@@ -739,6 +740,46 @@ TEST(Su2Config, RefusedCasesKeepTheOldFile) {
   CaeStatus status = hub.writeSu2SolverScript(dir.string());
   ASSERT_TRUE(status.ok) << status.message;
   EXPECT_NE(readFile(dir / "su2_korvan.cfg").find("SOLVER= HEAT_EQUATION\n"), std::string::npos);
+}
+
+// SU2 stops on an option that is given no value, which an emptied list written as "( )" is: such a
+// list refuses the file, naming the option, and the old file stays. The same case with its lists
+// whole is written and reads back.
+TEST(Su2Config, AnEmptiedListKeepsTheOldFile) {
+  const fs::path dir = ownFolder("su2");
+  const struct {
+    const char* option;
+    std::function<void(CAESolve&)> empty;
+  } cases[] = {
+      {"CFL_ADAPT_PARAM", [](CAESolve& s) { s.cfdControls.cflAdaptParameters.clear(); }},
+      {"RK_ALPHA_COEFF", [](CAESolve& s) { s.cfdControls.rungeKuttaAlpha.clear(); }},
+      {"MG_PRE_SMOOTH", [](CAESolve& s) { s.multiGrid.preSmooth.clear(); }},
+      {"MG_POST_SMOOTH", [](CAESolve& s) { s.multiGrid.postSmooth.clear(); }},
+      {"MG_CORRECTION_SMOOTH", [](CAESolve& s) { s.multiGrid.correctionSmooth.clear(); }},
+      {nullptr, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.option ? c.option : "whole lists");
+    CAESet* set = flowCase(4);
+    set->solvePart->cfdControls.cflAdapt = true;
+    set->solvePart->multiGrid.levelCount = 2;
+    set->bcSet->addBC(condition(3, BC_EULER_WALL, {}));
+    if (c.empty) c.empty(*set->solvePart);
+    writeFile(dir / "su2_korvan.cfg", "old\n");
+    const Written w = write(set, dir);
+    if (c.option) {
+      EXPECT_FALSE(w.ok) << w.text;
+      EXPECT_NE(w.error.find(std::string("the SU2 option ") + c.option), std::string::npos) << w.error;
+      EXPECT_EQ(w.text, "old\n");
+      continue;
+    }
+    ASSERT_TRUE(w.ok) << w.error;
+    const Su2Config config(w.text);
+    EXPECT_TRUE(config.errors.empty()) << joined(config.errors) << w.text;
+    for (const char* option : {"CFL_ADAPT_PARAM", "RK_ALPHA_COEFF", "MG_PRE_SMOOTH", "MG_POST_SMOOTH",
+                               "MG_CORRECTION_SMOOTH"})
+      EXPECT_FALSE(config.values(option).empty()) << option << "\n" << w.text;
+  }
 }
 
 // SU2 reads its numbers with a stream that takes neither "nan" nor "inf": a value of the case that
