@@ -1434,6 +1434,47 @@ TEST(MeshFormats, NastranShellsThatMakeNoFacetsAreNotPassedOverSilently) {
   }
 }
 
+// Shear panels, nine-node quadrilaterals and the cross-section elements of axisymmetric models
+// make no facets either: beside a read element each is named with its count, where they were
+// left out without a word, and a deck of one alone is refused naming it.
+TEST(MeshFormats, NastranShearPanelsAndAxisymmetricElementsAreNamed) {
+  const std::string grids = "BEGIN BULK\nGRID,1,,0.,0.,0.\nGRID,2,,1.,0.,0.\nGRID,3,,1.,0.,1.\nGRID,4,,0.,0.,1.\n"
+                            "GRID,5,,.5,0.,0.\nGRID,6,,1.,0.,.5\nGRID,7,,.5,0.,1.\nGRID,8,,0.,0.,.5\nGRID,9,,.5,0.,.5\n";
+  struct Case {
+    const char* card;
+    const char* warning;  // beside a CTRIA3
+    const char* refusal;  // alone
+  };
+  const Case cases[] = {
+      {"CSHEAR,2,1,1,2,3,4", "1 CSHEAR shell elements are not read", "shell elements (1 CSHEAR)"},
+      {"CQUAD9,2,1,1,2,3,4,5,6,7,8,9", "1 CQUAD9 shell elements are not read", "shell elements (1 CQUAD9)"},
+      {"CTRIAX6,2,1,1,5,2,6,3,9", "1 CTRIAX6 elements are no surface elements", "elements (1 CTRIAX6)"},
+      {"CTRIAX,2,1,1,2,3", "1 CTRIAX elements are no surface elements", "elements (1 CTRIAX)"},
+      {"CTRAX3,2,1,1,2,3", "1 CTRAX3 elements are no surface elements", "elements (1 CTRAX3)"},
+      {"CQUADX,2,1,1,2,3,4", "1 CQUADX elements are no surface elements", "elements (1 CQUADX)"},
+      {"CQUADX4,2,1,1,2,3,4", "1 CQUADX4 elements are no surface elements", "elements (1 CQUADX4)"},
+      {"CQUADX8,2,1,1,2,3,4,5,6,7,8", "1 CQUADX8 elements are no surface elements", "elements (1 CQUADX8)"},
+  };
+  for (const Case& c : cases) {
+    {
+      std::istringstream in(grids + "CTRIA3,1,1,1,2,3\n" + c.card + "\nENDDATA\n");
+      MeshKernel k;
+      meshtest::ConsoleCapture console;
+      ASSERT_TRUE(MeshInput(k).LoadNastran(in)) << c.card;
+      EXPECT_EQ(k.CountFacets(), 1u) << c.card;
+      EXPECT_NE(console.warnings.find(c.warning), std::string::npos) << c.card << ": " << console.warnings;
+    }
+    {
+      std::istringstream in(grids + c.card + "\nENDDATA\n");
+      MeshKernel k;
+      MeshInput reader(k);
+      EXPECT_FALSE(reader.LoadNastran(in)) << c.card;
+      EXPECT_EQ(k.CountFacets(), 0u) << c.card;
+      EXPECT_NE(reader.GetError().find(c.refusal), std::string::npos) << c.card << ": " << reader.GetError();
+    }
+  }
+}
+
 // A CQUAD4 with two corners on one grid point is the triangle of its other three, in their
 // order, where it made a facet naming one point twice; a CQUAD4 or CTRIA3 left with fewer than
 // three points, or naming one twice apart, bounds no area: it is left out and counted.
