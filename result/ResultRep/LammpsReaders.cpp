@@ -507,7 +507,10 @@ bool LammpsLogIO::read(const QString& path, ResultObject* result) {
   if (!result) return false;
   std::ifstream is;
   ReaderTools::openRegular(is, path.toUtf8().constData(), std::ios::binary);
-  if (!is.good()) return false;
+  if (!is.good()) {
+    std::cout << "Error: cannot open the LAMMPS log " << path.toStdString() << std::endl;
+    return false;
+  }
   auto isHeader = [this](const std::string& l) {
     if (l.find("Step") == std::string::npos) return false;
     for (const char* w : {"Temp", "E_pair", "E_mol", "TotEng", "Atoms", "KinEng", "Volume"})

@@ -589,6 +589,21 @@ TEST(Lammps, ADumpWithoutABlockToReadIsRefusedSayingWhy) {
   }
 }
 
+// A log path that names a folder is refused saying it cannot be opened, where it was refused
+// without a word, and the object's log is kept.
+TEST(Lammps, ALogThatCannotBeOpenedIsRefusedSayingSo) {
+  const auto path = kvRstTest::scratch("lammps log folder") / "log.lammps";
+  std::filesystem::create_directories(path);
+  ResultObject o;
+  o.set_log_value(1, 1.0, "Step", 10.0);
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(LammpsLogIO().read(q(path), &o));
+  const std::string said = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(said, "Error: cannot open the LAMMPS log " + path.string() + "\n");
+  ASSERT_NE(o.getDataSetBySetNum(1), nullptr);
+  EXPECT_EQ(o.getDataSetBySetNum(1)->get_log_values().count("Step"), 1u);
+}
+
 // A box that lmp ran without atoms: every block of its dump counts 0 atoms. Such a block is
 // refused, and the refusal says it holds no atoms, where it said only that it cannot be read.
 TEST(Lammps, ADumpBlockWithoutAtomsIsRefusedSayingSo) {
