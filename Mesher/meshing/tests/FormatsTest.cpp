@@ -813,6 +813,7 @@ TEST(MeshFormats, ATextFileStartingWithAByteOrderMarkReadsAsWithout) {
   const struct {
     const char* name;
     const char* text;
+    unsigned facets = 4;
   } cases[] = {
       {"t.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 0 0 1\nf 1 3 2\nf 1 2 4\nf 1 4 3\nf 2 3 4\n"},
       {"t.off", "OFF\n4 4 0\n0 0 0\n1 0 0\n0 1 0\n0 0 1\n3 0 2 1\n3 0 1 3\n3 0 3 2\n3 1 2 3\n"},
@@ -827,6 +828,8 @@ TEST(MeshFormats, ATextFileStartingWithAByteOrderMarkReadsAsWithout) {
                 "endfacet\nfacet normal -1 0 0\nouter loop\nvertex 0 0 0\nvertex 0 0 1\nvertex 0 1 0\nendloop\n"
                 "endfacet\nfacet normal 1 1 1\nouter loop\nvertex 1 0 0\nvertex 0 1 0\nvertex 0 0 1\nendloop\n"
                 "endfacet\nendsolid t\n"},
+      // A solid without facets, shorter than a binary header: read as empty, as without the mark.
+      {"empty.stl", "solid t\nendsolid t\n", 0},
   };
   const std::string dir = meshtest::scratch();
   for (const auto& c : cases) {
@@ -837,9 +840,11 @@ TEST(MeshFormats, ATextFileStartingWithAByteOrderMarkReadsAsWithout) {
     const MeshKernel marked = load(dir + "/marked" + c.name, markedOk);
     ASSERT_TRUE(plainOk) << c.name;
     EXPECT_TRUE(markedOk) << c.name;
-    EXPECT_EQ(plain.CountFacets(), 4u) << c.name;
+    EXPECT_EQ(plain.CountFacets(), c.facets) << c.name;
     EXPECT_TRUE(meshtest::sameTriangles(plain, marked)) << c.name;
-    EXPECT_NEAR(marked.GetVolume(), 1.0f / 6, 1e-6f) << c.name;
+    if (c.facets > 0) {
+      EXPECT_NEAR(marked.GetVolume(), 1.0f / 6, 1e-6f) << c.name;
+    }
   }
 }
 
