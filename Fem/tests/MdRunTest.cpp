@@ -5208,3 +5208,48 @@ TEST_F(MdRunTest, AGranularWallOnTheFacesOfALatticePartStandsOnThem) {
     }
   }
 }
+
+// An argon crystal of two load steps in NVE, its velocities made at the start, pulled down by a
+// gravity of its own, with a mesh group of its own sizes, saved, opened again and saved again:
+// the second file is the first to h5dump (but for the line that names it), and the LAMMPS input
+// written after the opening is the one written before.
+TEST_F(MdRunTest, AnMdProjectSavedOpenedAndSavedAgainGivesTheSameFileAndInput) {
+  // Argon in metal units (a 2 fs step), to fall under a gravity of its own.
+  argonCrystal(3.0, 1.5496, 2L, 1e-10, 1.602176634e-19, 39.948);
+  fixedSteps(0.04, 20);
+  settings->NumberOfSteps.set_value(2L);
+  ASSERT_TRUE(settings->setEndTime(2, 0.08));
+  addNve();
+  ASSERT_FALSE(HasFailure());
+  createVelocities(95.0)->LoopType.set_value(1L);
+  auto* gravity = addCondition<Md::MdDCGravity>("Md::MdDCGravity", "Down");
+  ASSERT_NE(gravity, nullptr);
+  gravity->ScopingMethod.set_value(1L);  // "All Bodies"
+  gravity->Direction.set_value(1L);  // "-X Direction"
+  Md::MdMeshGroup* group = addMeshGroup(md);
+  ASSERT_NE(addSizes(md, group, 0.75), nullptr);
+  md->GlobalBoundaryZ.set_value(1L);
+  const auto inputOf = [&](const std::string& name) {
+    femtest::ConsoleCapture console;
+    const QString folder = QString::fromStdString(root + "/" + name);
+    solution->exportLammpsScripts(folder);
+    const std::string input = femtest::fileText((folder + "/lammps_korvan.in").toStdString());
+    EXPECT_NE(input.find("lattice"), std::string::npos) << console.transcript();
+    return input;
+  };
+  const auto undatedDump = [](const std::string& file) {
+    const std::string dump = femstand::h5dump({QString::fromStdString(file)});
+    return dump.substr(dump.find('\n') + 1);
+  };
+  const std::string before = inputOf("before"), first = root + "/first.kvdb", second = root + "/second.kvdb";
+  ASSERT_NE(before.find("fix"), std::string::npos) << before;
+  ASSERT_TRUE(saveAs(first));
+  ASSERT_TRUE(reopen(first));
+  md = dynamic_cast<Md::ProjectMd*>(Obj::Application::_pcSingleton->get_projects(kvCAE::DOC_MD).front());
+  ASSERT_NE(md, nullptr);
+  solution = dynamic_cast<Md::MdSolution*>(md->getSolution());
+  ASSERT_NE(solution, nullptr);
+  ASSERT_TRUE(saveAs(second));
+  EXPECT_EQ(undatedDump(first), undatedDump(second));
+  EXPECT_EQ(inputOf("after"), before);
+}
