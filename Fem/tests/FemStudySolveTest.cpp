@@ -18384,6 +18384,19 @@ TEST_F(StudyRoundTripTest, ConnectionsMeshEditsShellsAndBeamsSavedOpenedAndSaved
       addPart(BRepBuilderAPI_Transform(BRepBuilderAPI_MakeFace(gp_Pln(), 0.0, 1.0, 0.0, 0.2).Shape(), below).Shape(), "Plate");
   plate->StructureType.set_value(1L);
   plate->Thickness.set_value(0.0125);
+  // A layered shell of two plies, 0 and 90 degrees, of two materials, that no deck writes: kept
+  // suppressed.
+  gp_Trsf aside;
+  aside.SetTranslation(gp_Vec(0.0, 5.0, 0.0));
+  Fem::FemPart* plies =
+      addPart(BRepBuilderAPI_Transform(BRepBuilderAPI_MakeFace(gp_Pln(), 0.0, 1.0, 0.0, 1.0).Shape(), aside).Shape(), "Plies");
+  Fem::MaterialObject* resin = addElasticMaterial("Resin", 3.5e9, 0.35, 1200.0);
+  ASSERT_NE(resin, nullptr);
+  plies->StructureType.set_value(2L);
+  plies->getCoreTableData()->setPersistencyData({{1, 0, 0.00125, -0.000625, static_cast<double>(steel->getObjectId())},
+                                                 {2, 90, 0.00125, 0.000625, static_cast<double>(resin->getObjectId())}});
+  plies->Thickness.set_value(0.0025);
+  plies->suppress();
   Fem::CrossSectionObject* section = rectangleBarSection();
   ASSERT_NE(section, nullptr);
   Fem::FemPart* beam = addPart(BRepBuilderAPI_MakeEdge(gp_Pnt(0, 3, 0), gp_Pnt(1, 3, 0)).Edge(), "Beam");
