@@ -18339,6 +18339,14 @@ TEST_F(StudyRoundTripTest, CoordinateSystemsResultsOfEachKindAndProbesSavedOpene
   markReady();
   solution->solve();
   ASSERT_EQ(solution->getSolvedState(), 28) << errors();
+  // A moment probe, which this solver gives no values for, shown beside them all the same.
+  auto* turn = dynamic_cast<Fem::FemProbeObject*>(project->add_object("Fem::FemProbeReactionMoment", "Turn"));
+  ASSERT_NE(turn, nullptr);
+  solution->Member.add_value(turn);
+  turn->setParent(solution);
+  turn->Type.set_value(1L);
+  turn->SetNumber.set_value(2L);
+  turn->Geometry.set_values_no_event({box}, {faceAt(box, 2, 0.0)});
   const auto showAll = [&] {
     for (unsigned set = 1; set <= 3; ++set) ASSERT_TRUE(solution->read_result_from_file(kvRst::RST_CALCULIX, run.frd, set));
     for (Obj::ProjectObject* member : solution->Member.get_values()) {

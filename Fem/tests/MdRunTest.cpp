@@ -62,6 +62,7 @@
 #include "Fem/MdMeshGroup.h"
 #include "Fem/MdMeshGroupHelper.h"
 #include "Fem/MdMeshSettings.h"
+#include "Fem/MdNeighborCondition.h"
 #include "Fem/MdRstAtomVector.h"
 #include "ResultObject.h"
 #include "FEDisplayMesh.h"
@@ -5209,10 +5210,12 @@ TEST_F(MdRunTest, AGranularWallOnTheFacesOfALatticePartStandsOnThem) {
   }
 }
 
-// An argon crystal of two load steps in NVE, its velocities made at the start, pulled down by a
-// gravity of its own, with a mesh group of its own sizes, saved, opened again and saved again:
-// the second file is the first to h5dump (but for the line that names it), and the LAMMPS input
-// written after the opening is the one written before.
+// An argon crystal of two load steps in NVE, its velocities made at the start, pulled along -X by a
+// gravity of its own, its neighbour lists built every 4 steps, with a mesh group of its own sizes,
+// output controls of its own and an atom result shown at its second set, saved, opened again and
+// saved again: every value of every object reads back as it was, the second file is the first to
+// h5dump (but for the line that names it), and the LAMMPS input written after the opening is the
+// one written before.
 TEST_F(MdRunTest, AnMdProjectSavedOpenedAndSavedAgainGivesTheSameFileAndInput) {
   // Argon in metal units (a 2 fs step), to fall under a gravity of its own.
   argonCrystal(3.0, 1.5496, 2L, 1e-10, 1.602176634e-19, 39.948);
@@ -5226,9 +5229,31 @@ TEST_F(MdRunTest, AnMdProjectSavedOpenedAndSavedAgainGivesTheSameFileAndInput) {
   ASSERT_NE(gravity, nullptr);
   gravity->ScopingMethod.set_value(1L);  // "All Bodies"
   gravity->Direction.set_value(1L);  // "-X Direction"
+  auto* neighbours = addCondition<Md::MdNeighborCondition>("Md::MdNeighborCondition", "Lists");
+  ASSERT_NE(neighbours, nullptr);
+  neighbours->Keyword.set_value(1L);  // "Every"
+  neighbours->EverySteps.set_value(4L);
   Md::MdMeshGroup* group = addMeshGroup(md);
   ASSERT_NE(addSizes(md, group, 0.75), nullptr);
   md->GlobalBoundaryZ.set_value(1L);
+  solution->OutputFrequency.set_value(7L);
+  solution->VisualFileType.set_value(3L);
+  Md::MdRstAtomVector* atoms = addAtomResult();
+  ASSERT_NE(atoms, nullptr);
+  atoms->SetNumber.set_value(2L);
+  // Every value of every object by id (read-only ones too), and its label.
+  const auto values = [&] {
+    std::map<unsigned int, std::map<std::string, std::string>> all;
+    for (const Obj::ProjectObject* object : md->get_objects()) {
+      std::vector<Obj::Property*> properties;
+      object->get_property_array(properties);
+      auto& own = all[object->getObjectId()];
+      for (const Obj::Property* property : properties)
+        if (const char* name = object->get_property_name(property)) own[name] = femstand::valueOf(property);
+      own["(name)"] = object->Label.get_value();
+    }
+    return all;
+  };
   const auto inputOf = [&](const std::string& name) {
     femtest::ConsoleCapture console;
     const QString folder = QString::fromStdString(root + "/" + name);
@@ -5242,13 +5267,16 @@ TEST_F(MdRunTest, AnMdProjectSavedOpenedAndSavedAgainGivesTheSameFileAndInput) {
     return dump.substr(dump.find('\n') + 1);
   };
   const std::string before = inputOf("before"), first = root + "/first.kvdb", second = root + "/second.kvdb";
-  ASSERT_NE(before.find("fix"), std::string::npos) << before;
+  for (const char* line : {"neigh_modify   every 4", "velocity", "fix", "gravity"})
+    EXPECT_NE(before.find(line), std::string::npos) << line << "\n" << before;
+  const auto set = values();
   ASSERT_TRUE(saveAs(first));
   ASSERT_TRUE(reopen(first));
   md = dynamic_cast<Md::ProjectMd*>(Obj::Application::_pcSingleton->get_projects(kvCAE::DOC_MD).front());
   ASSERT_NE(md, nullptr);
   solution = dynamic_cast<Md::MdSolution*>(md->getSolution());
   ASSERT_NE(solution, nullptr);
+  EXPECT_EQ(values(), set);
   ASSERT_TRUE(saveAs(second));
   EXPECT_EQ(undatedDump(first), undatedDump(second));
   EXPECT_EQ(inputOf("after"), before);
