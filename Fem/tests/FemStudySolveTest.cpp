@@ -18197,7 +18197,7 @@ TEST_F(StudyRoundTripTest, AContactProjectSavedOpenedAndSavedAgainGivesTheSameFi
   ASSERT_NE(own, nullptr);
   b->Material.set_valueId_no_event(own->getObjectId());
   a->Material.set_valueId_no_event(steel->getObjectId());
-  expectTheSameFileAndDeckAgain([] {}, {"*Contact Pair", "** My alloy"});
+  expectTheSameFileAndDeckAgain([] {}, {"*Contact Pair", "** My alloy"}, {"CalculiX", "FrontISTR", "Abaqus"});
 }
 
 // A box pulled by a load of its step table over five steps and meshed finer on its top by a
