@@ -92,6 +92,7 @@
 #include "Fem/MaterialObject.h"
 #include "Fem/ProjectCrossSection.h"
 #include "Fem/ProjectMaterial.h"
+#include "ProjectValues.h"
 #include "FemProjectSupport.h"
 #include "FemTestSupport.h"
 #include "FrontIstrSyntax.h"
@@ -18048,20 +18049,14 @@ std::string undatedDeck(const fs::path& file) {
 
 class StudyRoundTripTest : public StudySolveTest {
  protected:
-  /// Every value of every object of the project by id and property name (those the model works
-  /// out and shows read-only too), and each object's label.
-  std::map<unsigned int, std::map<std::string, std::string>> valuesOfEveryObject() const {
-    std::map<unsigned int, std::map<std::string, std::string>> values;
-    for (const Obj::ProjectObject* object : project->get_objects()) {
-      std::vector<Obj::Property*> properties;
-      object->get_property_array(properties);
-      auto& own = values[object->getObjectId()];
-      for (const Obj::Property* property : properties)
-        if (const char* name = object->get_property_name(property))
-          if (const std::string value = femstand::valueOf(property); !value.empty()) own[name] = value;
-      own["(name)"] = std::string(object->getTypeId().get_name()) + " " + object->Label.get_value();
-    }
-    return values;
+  /// The touching boxes of `touchingBoxes`, their contact frictional, B's base its master side.
+  TouchingBoxes boxesInFrictionalContact() {
+    TouchingBoxes t = touchingBoxes();
+    if (!t.contact) return t;
+    t.contact->ContactType.set_value(2L);
+    t.contact->MasterGeometry.set_values_no_event({t.b}, {t.baseOfB});
+    t.contact->TargetGeometry.set_values_no_event({t.a}, {t.topOfA});
+    return t;
   }
   /// Each material library of the session written to its own material file "<name>.xml" in `folder`.
   static void exportMaterialLibraries(const fs::path& folder) {
@@ -18074,7 +18069,7 @@ class StudyRoundTripTest : public StudySolveTest {
   }
   /// The values of `before` that the project holds otherwise now, one line each.
   std::string valuesChangedSince(const std::map<unsigned int, std::map<std::string, std::string>>& before) const {
-    const auto now = valuesOfEveryObject();
+    const auto now = femstand::valuesOfEveryObject(*project);
     std::ostringstream changed;
     for (const auto& [id, values] : before) {
       const auto found = now.find(id);
@@ -18109,7 +18104,7 @@ class StudyRoundTripTest : public StudySolveTest {
     for (const std::string& card : cards)
       EXPECT_TRUE(upper.contains(QString::fromStdString(card).toUpper())) << card << "\n" << deck;
     const std::string first = application + "/first.kvdb", second = application + "/second.kvdb";
-    const auto values = valuesOfEveryObject();
+    const auto values = femstand::valuesOfEveryObject(*project);
     exportMaterialLibraries(decks / "before");
     ASSERT_TRUE(saveAs(first));
     kvRst::GetResultHub().removeByObjId(solution->getObjectId());
@@ -18188,11 +18183,8 @@ TEST_F(StudyRoundTripTest, ASolvedProjectSavedOpenedAndSavedAgainGivesTheSameFil
 // Two boxes in frictional contact, one of a material of the user's own, the other of the
 // library's steel: the file saved again and the deck are those of before.
 TEST_F(StudyRoundTripTest, AContactProjectSavedOpenedAndSavedAgainGivesTheSameFileAndDeck) {
-  const auto [a, b, topOfA, baseOfB, contact] = touchingBoxes();
+  const auto [a, b, topOfA, baseOfB, contact] = boxesInFrictionalContact();
   ASSERT_TRUE(contact && !HasFailure());
-  contact->ContactType.set_value(2L);
-  contact->MasterGeometry.set_values_no_event({b}, {baseOfB});
-  contact->TargetGeometry.set_values_no_event({a}, {topOfA});
   Fem::MaterialObject* own = addElasticMaterial("My alloy", 7e10, 0.33, 2700.0);
   ASSERT_NE(own, nullptr);
   b->Material.set_valueId_no_event(own->getObjectId());
@@ -18372,11 +18364,8 @@ TEST_F(StudyRoundTripTest, CoordinateSystemsResultsOfEachKindAndProbesSavedOpene
 // its own: every value reads back as it was, and the file saved again and the CalculiX deck are
 // those of before, the shell's thickness and the beam's section cards too.
 TEST_F(StudyRoundTripTest, ConnectionsMeshEditsShellsAndBeamsSavedOpenedAndSavedAgainGiveTheSameFileAndDeck) {
-  const auto [a, b, topOfA, baseOfB, contact] = touchingBoxes();
+  const auto [a, b, topOfA, baseOfB, contact] = boxesInFrictionalContact();
   ASSERT_TRUE(contact && !HasFailure());
-  contact->ContactType.set_value(2L);
-  contact->MasterGeometry.set_values_no_event({b}, {baseOfB});
-  contact->TargetGeometry.set_values_no_event({a}, {topOfA});
   Fem::FemContact* glue = addContact("Glue", 0L);
   ASSERT_NE(glue, nullptr);
   glue->MasterGeometry.set_values_no_event({b}, {faceAt(b, 2, 2.0)});

@@ -87,6 +87,7 @@
 #include "TypeInfo.h"
 #include "UnitsHub.h"
 #include "FemProjectSupport.h"
+#include "ProjectValues.h"
 #include "ShapeFeatureSupport.h"
 #include "../../Base/tests/FullDisk.h"
 
@@ -5241,19 +5242,6 @@ TEST_F(MdRunTest, AnMdProjectSavedOpenedAndSavedAgainGivesTheSameFileAndInput) {
   Md::MdRstAtomVector* atoms = addAtomResult();
   ASSERT_NE(atoms, nullptr);
   atoms->SetNumber.set_value(2L);
-  // Every value of every object by id (read-only ones too), and its label.
-  const auto values = [&] {
-    std::map<unsigned int, std::map<std::string, std::string>> all;
-    for (const Obj::ProjectObject* object : md->get_objects()) {
-      std::vector<Obj::Property*> properties;
-      object->get_property_array(properties);
-      auto& own = all[object->getObjectId()];
-      for (const Obj::Property* property : properties)
-        if (const char* name = object->get_property_name(property)) own[name] = femstand::valueOf(property);
-      own["(name)"] = object->Label.get_value();
-    }
-    return all;
-  };
   const auto inputOf = [&](const std::string& name) {
     femtest::ConsoleCapture console;
     const QString folder = QString::fromStdString(root + "/" + name);
@@ -5269,14 +5257,14 @@ TEST_F(MdRunTest, AnMdProjectSavedOpenedAndSavedAgainGivesTheSameFileAndInput) {
   const std::string before = inputOf("before"), first = root + "/first.kvdb", second = root + "/second.kvdb";
   for (const char* line : {"neigh_modify   every 4", "velocity", "fix", "gravity"})
     EXPECT_NE(before.find(line), std::string::npos) << line << "\n" << before;
-  const auto set = values();
+  const auto set = femstand::valuesOfEveryObject(*md);
   ASSERT_TRUE(saveAs(first));
   ASSERT_TRUE(reopen(first));
   md = dynamic_cast<Md::ProjectMd*>(Obj::Application::_pcSingleton->get_projects(kvCAE::DOC_MD).front());
   ASSERT_NE(md, nullptr);
   solution = dynamic_cast<Md::MdSolution*>(md->getSolution());
   ASSERT_NE(solution, nullptr);
-  EXPECT_EQ(values(), set);
+  EXPECT_EQ(femstand::valuesOfEveryObject(*md), set);
   ASSERT_TRUE(saveAs(second));
   EXPECT_EQ(undatedDump(first), undatedDump(second));
   EXPECT_EQ(inputOf("after"), before);
