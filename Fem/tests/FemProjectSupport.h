@@ -4,6 +4,7 @@
 // (the classes that join the FEM model later), registered under their class names, and a
 // fixture with the FEM model started and its services on top of the test services.
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -77,5 +78,18 @@ std::string storedGroupOf(const std::string& file, unsigned int objectId);
 /// Gives each quantity the user can edit on `object` (one, a vector or a condition's constant) a
 /// value of its own, counted on by `n`, inside the range the editor holds it to.
 void giveEachQuantityAValue(Obj::ProjectObject& object, int& n);
+
+/// A double as C's hexadecimal form, precise to the bit.
+std::string hex(double value);
+/// The value of a property as text, precise to the bit; empty for a kind not compared.
+std::string valueOf(const Obj::Property* property);
+/// False for what the model works out itself or keeps for the views: no user sets those.
+bool isUsersValue(const Obj::PropertyDS& object, const Obj::Property* property);
+/// Every comparable property of an object by name, and its label as "(name)".
+std::map<std::string, std::string> stateOf(const Obj::PropertyDS& object);
+/// The properties of the objects `kinds` of a reopened project that do not read back as they
+/// were (`before`, by id), one line each ("kind.property: set …, read …"); empty where all do.
+std::string lostProperties(const Obj::Project& again, const std::map<unsigned int, std::string>& kinds,
+                           const std::map<unsigned int, std::map<std::string, std::string>>& before);
 
 }  // namespace femstand
