@@ -111,6 +111,21 @@ std::string h5dump(const QStringList& arguments) {
   return result.out;
 }
 
+std::map<std::string, std::string> h5dumpAttributes(const std::string& file, const std::string& group) {
+  const std::string dump = h5dump({"-A", "-g", QString::fromStdString(group), QString::fromStdString(file)});
+  // The group's own attributes open at three blanks, a subgroup's deeper.
+  std::map<std::string, std::string> attributes;
+  const std::string open = "\n   ATTRIBUTE \"";
+  for (std::size_t at = dump.find(open); at != std::string::npos; at = dump.find(open, at + 1)) {
+    const std::size_t name = at + open.size(), quote = dump.find('"', name);
+    const std::size_t end = dump.find("\n   }\n", quote);
+    if (quote == std::string::npos || end == std::string::npos) break;
+    attributes[dump.substr(name, quote - name)] = dump.substr(quote + 1, end - quote - 1);
+  }
+  EXPECT_FALSE(attributes.empty()) << group << " in " << file << ":\n" << dump;
+  return attributes;
+}
+
 namespace {
 
 struct Search {

@@ -4,6 +4,7 @@
 // (the classes that join the FEM model later), registered under their class names, and a
 // fixture with the FEM model started and its services on top of the test services.
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,10 @@ class FemTest : public shapetest::ShapeTest {
 
 /// The output of h5dump with the arguments (and a test failure when it does not run).
 std::string h5dump(const QStringList& arguments);
+
+/// The attributes of one group of a saved file as h5dump reads them (not those of its subgroups):
+/// name -> the attribute's text between its braces (its DATATYPE, DATASPACE and DATA).
+std::map<std::string, std::string> h5dumpAttributes(const std::string& file, const std::string& group);
 
 /// The path of the group of a saved file that stores the object of this id (its "ID"
 /// attribute), wherever its owners saved it; empty when there is none.
