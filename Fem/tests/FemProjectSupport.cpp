@@ -126,6 +126,25 @@ std::map<std::string, std::string> h5dumpAttributes(const std::string& file, con
   return attributes;
 }
 
+std::map<std::string, std::string> expectStoredAttributesAsSaved(const std::string& file, unsigned int objectId,
+                                                                 const std::map<std::string, std::string>& saved,
+                                                                 const std::set<std::string>& changed) {
+  const std::string group = storedGroupOf(file, objectId);
+  EXPECT_FALSE(group.empty()) << "no group of object " << objectId << " in " << file;
+  if (group.empty()) return {};
+  const std::map<std::string, std::string> back = h5dumpAttributes(file, group);
+  for (const auto& [name, text] : saved) {
+    const auto at = back.find(name);
+    if (at == back.end()) {
+      ADD_FAILURE() << name << " is not stored again";
+    } else if (!changed.count(name)) {
+      EXPECT_EQ(at->second, text) << name;
+    }
+  }
+  EXPECT_EQ(back.size(), saved.size());
+  return back;
+}
+
 namespace {
 
 struct Search {

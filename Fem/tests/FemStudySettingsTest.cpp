@@ -1248,15 +1248,7 @@ TEST_F(SettingsFileTest, AProjectSavedAfterReopeningDamagedCountsStoresTheSettin
   ASSERT_NE(reopened(file), nullptr);
   const std::string again = scratch("saved again") + "/model.kvdb";
   ASSERT_TRUE(saveAs(again));
-  const std::string group = femstand::storedGroupOf(again, id);
-  ASSERT_FALSE(group.empty());
-  const std::map<std::string, std::string> back = femstand::h5dumpAttributes(again, group);
-  for (const auto& [name, text] : saved) {
-    const auto at = back.find(name);
-    ASSERT_NE(at, back.end()) << name << " is not stored again";
-    EXPECT_EQ(at->second, text) << name;
-  }
-  EXPECT_EQ(back.size(), saved.size());
+  femstand::expectStoredAttributesAsSaved(again, id, saved);
 }
 
 // The multigrid levels and the lowest residual reach the SU2 deck as an unsigned and an int: a

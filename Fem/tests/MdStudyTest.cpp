@@ -1163,17 +1163,9 @@ TEST_F(MdSettingsStorageTest, AProjectSavedAfterReopeningDamagedCountsStoresTheS
   ASSERT_NE(reopened(file), nullptr);
   const std::string again = scratch("saved again") + "/settings.kvdb";
   ASSERT_TRUE(saveAs(again));
-  const std::string group = femstand::storedGroupOf(again, id);
-  ASSERT_FALSE(group.empty());
-  const std::map<std::string, std::string> back = femstand::h5dumpAttributes(again, group);
-  for (const auto& [name, text] : saved) {
-    const auto at = back.find(name);
-    ASSERT_NE(at, back.end()) << name << " is not stored again";
-    if (name != "NumberOfSubsteps") {
-      EXPECT_EQ(at->second, text) << name;
-    }
-  }
-  EXPECT_EQ(back.size(), saved.size());
+  const std::map<std::string, std::string> back =
+      femstand::expectStoredAttributesAsSaved(again, id, saved, {"NumberOfSubsteps"});
+  ASSERT_EQ(back.count("NumberOfSubsteps"), 1u);
   const std::string& steps = back.at("NumberOfSubsteps");
   EXPECT_NE(steps.find("(0): 100000, 10, 10, 1\n"), std::string::npos) << steps;
 }
