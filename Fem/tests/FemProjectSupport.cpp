@@ -126,6 +126,40 @@ std::string h5dump(const QStringList& arguments) {
   return result.out;
 }
 
+std::map<std::string, std::string> h5dumpAttributes(const std::string& file, const std::string& group) {
+  const std::string dump = h5dump({"-A", "-g", QString::fromStdString(group), QString::fromStdString(file)});
+  // The group's own attributes open at three blanks, a subgroup's deeper.
+  std::map<std::string, std::string> attributes;
+  const std::string open = "\n   ATTRIBUTE \"";
+  for (std::size_t at = dump.find(open); at != std::string::npos; at = dump.find(open, at + 1)) {
+    const std::size_t name = at + open.size(), quote = dump.find('"', name);
+    const std::size_t end = dump.find("\n   }\n", quote);
+    if (quote == std::string::npos || end == std::string::npos) break;
+    attributes[dump.substr(name, quote - name)] = dump.substr(quote + 1, end - quote - 1);
+  }
+  EXPECT_FALSE(attributes.empty()) << group << " in " << file << ":\n" << dump;
+  return attributes;
+}
+
+std::map<std::string, std::string> expectStoredAttributesAsSaved(const std::string& file, unsigned int objectId,
+                                                                 const std::map<std::string, std::string>& saved,
+                                                                 const std::set<std::string>& changed) {
+  const std::string group = storedGroupOf(file, objectId);
+  EXPECT_FALSE(group.empty()) << "no group of object " << objectId << " in " << file;
+  if (group.empty()) return {};
+  const std::map<std::string, std::string> back = h5dumpAttributes(file, group);
+  for (const auto& [name, text] : saved) {
+    const auto at = back.find(name);
+    if (at == back.end()) {
+      ADD_FAILURE() << name << " is not stored again";
+    } else if (!changed.count(name)) {
+      EXPECT_EQ(at->second, text) << name;
+    }
+  }
+  EXPECT_EQ(back.size(), saved.size());
+  return back;
+}
+
 namespace {
 
 struct Search {

@@ -71,6 +71,17 @@ class FemTest : public shapetest::ShapeTest {
 /// The output of h5dump with the arguments (and a test failure when it does not run).
 std::string h5dump(const QStringList& arguments);
 
+/// The attributes of one group of a saved file as h5dump reads them (not those of its subgroups):
+/// name -> the attribute's text between its braces (its DATATYPE, DATASPACE and DATA).
+std::map<std::string, std::string> h5dumpAttributes(const std::string& file, const std::string& group);
+
+/// The attributes, as h5dump reads them, of the group of a saved file that stores the object of
+/// this id; `saved`, those of an earlier save, are each expected there as they were, but for
+/// those named in `changed`, and none beyond them. Answers the attributes read.
+std::map<std::string, std::string> expectStoredAttributesAsSaved(const std::string& file, unsigned int objectId,
+                                                                 const std::map<std::string, std::string>& saved,
+                                                                 const std::set<std::string>& changed = {});
+
 /// The path of the group of a saved file that stores the object of this id (its "ID"
 /// attribute), wherever its owners saved it; empty when there is none.
 std::string storedGroupOf(const std::string& file, unsigned int objectId);

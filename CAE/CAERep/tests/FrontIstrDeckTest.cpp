@@ -30,6 +30,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <regex>
+#include <set>
 #include <sstream>
 
 using namespace kvCAE;
@@ -2293,4 +2295,42 @@ TEST(FrontIstrDeck, ALoadThatOverflowsInTheDecksUnitsRefusesTheControlFile) {
     const bool written = d.write();
     expectOverflowRefusal(written, d.writer.error(), "\"C\"", d.cnt());
   }
+}
+
+// Our FrontISTR program takes no dynamic analysis. A dynamic deck whose velocity holds x at rest
+// in both load steps is read as it stands, its mesh and every card of its control file (the
+// !BOUNDARY and !VELOCITY cards too) without an error, up to the refusal of the analysis, which
+// names it.
+TEST(FrontIstrProgram, ADynamicDeckOfAVelocityHeldAtRestIsReadUpToTheRefusalOfTheAnalysis) {
+#ifndef KORVAN_FSTR_SOLVER
+  GTEST_SKIP() << "our FrontISTR program is not built";
+#else
+  if (!fs::exists(KORVAN_FSTR_SOLVER)) GTEST_SKIP() << "our FrontISTR program is not built";
+  Fstr d("dynamic-velocity-at-rest", 1, PHYSICS_STRUCTURAL, ANALYSIS_TRANSIENT, 2);
+  ASSERT_TRUE(d.set->solvePart->setStepEndTimes(2, {1.0, 2.0}));
+  d.add(Base, BC_FIXED_SUPPORT, {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}, {true, true, true});
+  d.add(20, BC_VELOCITY, {{0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}, {0, 0, 0.002, 0, 0, 0}},
+        {true, false, true, false, false, false});
+  ASSERT_TRUE(d.write()) << d.writer.error();
+  const std::string cnt = d.cnt();
+  ASSERT_NE(cnt.find("!VELOCITY, TYPE=TRANSIT, GRPID=20, AMP=AMP_20_0\n ID_20, 1, 1, 1.0\n"), std::string::npos) << cnt;
+  // The bar's mesh, with a table for every amplitude the cards name.
+  std::string mesh = fstrBarMesh(fA, fL, 4);
+  std::set<std::string> named;
+  const std::regex amplitude("AMP=(AMP_[0-9_]+)");
+  for (auto it = std::sregex_iterator(cnt.begin(), cnt.end(), amplitude); it != std::sregex_iterator(); ++it)
+    named.insert((*it)[1]);
+  ASSERT_FALSE(named.empty()) << cnt;
+  for (const std::string& name : named) mesh.insert(mesh.rfind("!END"), "!AMPLITUDE, NAME=" + name + "\n 1, 0, 1, 1e9\n");
+  std::vector<std::string> errors;
+  const auto files = fstrTest::parseGlobal(readFile(d.folder / "hecmw_ctrl.dat"), errors);
+  ASSERT_TRUE(errors.empty() && files.count("fstrMSH")) << readFile(d.folder / "hecmw_ctrl.dat");
+  writeFile(d.folder / files.at("fstrMSH"), mesh);
+  const caseTest::ProcessResult run =
+      caseTest::run(QStringLiteral(KORVAN_FSTR_SOLVER), {QString::fromStdString(d.folder.string())}, d.folder);
+  ASSERT_TRUE(run.started);
+  EXPECT_EQ(run.exitCode, 6) << run.output;
+  EXPECT_NE(run.output.find(" fstr_setup: OK\n"), std::string::npos) << run.output << cnt;
+  EXPECT_NE(run.output.find("the analysis DYNAMIC is not supported by this solver"), std::string::npos) << run.output;
+#endif
 }
