@@ -143,10 +143,11 @@ bool refuseMomentsOnSolids(DeckReport& report, const CAEBC& bc, bool shellsOrBea
   return why.empty() || report.refuse(why);
 }
 
-bool prescribes(const BCEntry& row, std::size_t c) {
-  if (c >= row.values.size() || row.values[c] == 0.0) return false;
-  return c >= row.imposed.size() || row.imposed[c];
+bool imposes(const BCEntry& row, std::size_t c) {
+  return c < row.values.size() && (c >= row.imposed.size() || row.imposed[c]);
 }
+
+bool prescribes(const BCEntry& row, std::size_t c) { return imposes(row, c) && row.values[c] != 0.0; }
 
 bool prescribesAny(const CAEBC& bc, std::size_t count) {
   for (const auto& [step, row] : bc.getSteps())
