@@ -149,13 +149,19 @@ bool imposes(const BCEntry& row, std::size_t c) {
 
 bool prescribes(const BCEntry& row, std::size_t c) { return imposes(row, c) && row.values[c] != 0.0; }
 
-bool prescribesAny(const CAEBC& bc, std::size_t count) {
+namespace {
+bool anyRow(const CAEBC& bc, std::size_t count, bool (*test)(const BCEntry&, std::size_t)) {
   for (const auto& [step, row] : bc.getSteps())
     if (step > 0 && row)
       for (std::size_t c = 0; c < count; ++c)
-        if (prescribes(*row, c)) return true;
+        if (test(*row, c)) return true;
   return false;
 }
+}  // namespace
+
+bool prescribesAny(const CAEBC& bc, std::size_t count) { return anyRow(bc, count, prescribes); }
+
+bool imposesAny(const CAEBC& bc, std::size_t count) { return anyRow(bc, count, imposes); }
 
 }  // namespace StepRowTests
 

@@ -112,6 +112,9 @@ bool imposes(const BCEntry& row, std::size_t c);
 bool prescribes(const BCEntry& row, std::size_t c);
 /// True when a load-step row prescribes any of the components 0 to `count` - 1.
 bool prescribesAny(const CAEBC& bc, std::size_t count);
+/// True when a load-step row imposes any of the components 0 to `count` - 1, at 0 or not: for a
+/// condition on the motion, as a velocity, that holds a component it imposes at 0 at rest.
+bool imposesAny(const CAEBC& bc, std::size_t count);
 /// True when component `c` carried a load (a value other than 0) in a load step before `step`.
 /// The solver keeps a concentrated load into the following steps until a step sets it anew, so
 /// such a component is written as zero once it is free of load.

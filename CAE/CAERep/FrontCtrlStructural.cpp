@@ -596,7 +596,7 @@ bool transitCard(CcxDeckContext* ctx, const char* keyword, const char* what, uns
     return heldAtZero ? StepRowTests::imposes(row, c) : StepRowTests::prescribes(row, c);
   };
   if (!transient) {
-    if (StepRowTests::prescribesAny(*bc, 3))
+    if (heldAtZero ? StepRowTests::imposesAny(*bc, 3) : StepRowTests::prescribesAny(*bc, 3))
       ctx->warn(std::string("the ") + what + " \"" + comment(bc->name) +
                 "\" is not written: FrontISTR takes prescribed boundary motions in dynamic studies only");
     return true;
