@@ -942,6 +942,23 @@ TEST(FrontIstrDeck, AVelocityImposedAtZeroHoldsItsComponentAtRest) {
   EXPECT_TRUE(std::any_of(d.writer.warnings().begin(), d.writer.warnings().end(), [](const std::string& w) {
     return w.find("the rotations of the velocity \"C\" are not written for FrontISTR") != std::string::npos;
   })) << (d.writer.warnings().empty() ? std::string("no warning") : d.writer.warnings().front());
+  // A static deck takes no velocity card: one held at rest is named as left out, as a moving one
+  // is, while an acceleration of 0 drives nothing to leave out.
+  for (const BCType type : {BC_VELOCITY, BC_ACCELERATION}) {
+    SCOPED_TRACE(type == BC_VELOCITY ? "static velocity at 0" : "static acceleration at 0");
+    Fstr s("motion-at-rest-static", 1, PHYSICS_STRUCTURAL, ANALYSIS_STATIC);
+    s.add(Base, BC_FIXED_SUPPORT, {{0, 0, 0}, {0, 0, 0}}, {true, true, true});
+    if (type == BC_VELOCITY)
+      s.add(Top, type, {{0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}}, {true, false, false, false, false, false});
+    else
+      s.add(Top, type, {{0, 0, 0}, {0, 0, 0}}, {true, false, false});
+    ASSERT_TRUE(s.write()) << s.writer.error();
+    const bool named = std::any_of(s.writer.warnings().begin(), s.writer.warnings().end(), [](const std::string& w) {
+      return w.find("\"C\" is not written: FrontISTR takes prescribed boundary motions in dynamic studies only") !=
+             std::string::npos;
+    });
+    EXPECT_EQ(named, type == BC_VELOCITY);
+  }
 }
 
 // A nodal heat flux is the heat into each node of its group: "!CFLUX", in the deck's power unit
