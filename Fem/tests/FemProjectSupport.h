@@ -5,6 +5,7 @@
 // fixture with the FEM model started and its services on top of the test services.
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
