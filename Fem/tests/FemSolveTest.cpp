@@ -522,6 +522,64 @@ INSTANTIATE_TEST_SUITE_P(Ends, RunAfterASolvedOne, ::testing::Values(0, 1, 2, 3)
                                                     : "TimedOut";
                          });
 
+// A file saved with its run solved, a later run stopped after it wrote its status file, and the
+// file opened again without saving: the saved run's files are gone from the folder, and the
+// stopped run's status file is no log of the saved run. The solution opens failed, holding no
+// results, and the next solve solves.
+TEST_F(SolveTest, AFileSavedSolvedOpensFailedAfterALaterRunWasStopped) {
+  solution->solve();
+  ASSERT_EQ(solution->getSolvedState(), SOLVED_CALCULIX) << errors();
+  ASSERT_TRUE(saveAs(file));
+  for (const char* ending : {"exit 3", "segv", "hang"}) {
+    SCOPED_TRACE(ending);
+    auto* project = femProject();
+    ASSERT_NE(project, nullptr);
+    auto* current = dynamic_cast<Fem::FemSolution*>(project->getSolution());
+    ASSERT_NE(current, nullptr);
+    for (Obj::ProjectObject* key : {project->getGeometryGroup(), project->getMeshGroup(), project->getStudy()})
+      key->setObjectState(Interface::Valid);
+    placeStatusSource();
+    useStandIn({"copy good.src calculix_korvan.sta", ending});
+    if (std::string(ending) == "hang") Fem::FemModelHelperBase::setRunTimeoutMs(1000);
+    current->solve();
+    Fem::FemModelHelperBase::setRunTimeoutMs(120000);
+    ASSERT_EQ(current->getSolvedState(), SOLVED_NONE) << errors();
+    ASSERT_TRUE(fs::exists(fs::path(studyFolder) / "calculix_korvan.sta"));
+
+    console.errors.clear();
+    ASSERT_TRUE(reopen(file));
+    project = femProject();
+    ASSERT_NE(project, nullptr);
+    auto* reopened = dynamic_cast<Fem::FemSolution*>(project->getSolution());
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(reopened->getSolvedState(), SOLVED_FAILED) << errors();
+    EXPECT_TRUE(console.anyErrorContains("a later run there was stopped or failed")) << errors();
+    EXPECT_FALSE(reopened->isSolved());
+    EXPECT_EQ(kvRst::GetResultHub().getResultObject(reopened->getObjectId()), nullptr);
+  }
+  // Read on request, the stopped run's files are the solution's run: saved, it opens so.
+  {
+    auto* current = dynamic_cast<Fem::FemSolution*>(femProject()->getSolution());
+    ASSERT_TRUE(current->readResultFiles(QString::fromStdString(studyFolder))) << errors();
+    ASSERT_EQ(current->getSolvedState(), SOLVED_CALCULIX) << errors();
+    ASSERT_TRUE(saveAs(file));
+    ASSERT_TRUE(reopen(file));
+    EXPECT_EQ(dynamic_cast<Fem::FemSolution*>(femProject()->getSolution())->getSolvedState(), SOLVED_CALCULIX)
+        << errors();
+  }
+  // The next run of ccx solves, and the file saved after it opens solved.
+  prefs->set(Viraz::KV_SETTING::KV_SOLVER_CALCULIX_FILE, QStringLiteral(KORVAN_CCX));
+  auto* project = femProject();
+  for (Obj::ProjectObject* key : {project->getGeometryGroup(), project->getMeshGroup(), project->getStudy()})
+    key->setObjectState(Interface::Valid);
+  auto* current = dynamic_cast<Fem::FemSolution*>(project->getSolution());
+  current->solve();
+  ASSERT_EQ(current->getSolvedState(), SOLVED_CALCULIX) << errors();
+  ASSERT_TRUE(saveAs(file));
+  ASSERT_TRUE(reopen(file));
+  EXPECT_EQ(dynamic_cast<Fem::FemSolution*>(femProject()->getSolution())->getSolvedState(), SOLVED_CALCULIX) << errors();
+}
+
 TEST_F(SolveTest, TheRunGetsTheStudyFolderAndACleanedEnvironment) {
   // Variables a solver must not inherit, and search paths with empty and relative entries.
   const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
