@@ -4116,8 +4116,9 @@ TEST_F(MdRunTest, AModelChangedWhileLammpsRunsLeavesTheResultsOutOfDate) {
 
 // A LAMMPS run stopped after a solved one (cancelled at its first poll, or ended by its
 // time-out) leaves the solution unsolved, with none of the first run's results; saved and
-// opened again it stays so, reading nothing of the log and dump the stopped run left; and the
-// next solve is solved with every step of the run.
+// opened again it stays so, reading nothing of the log and dump the stopped run left; the file
+// saved before it, solved, opens failed beside them; and the next solve is solved with every
+// step of the run.
 TEST_F(MdRunTest, ALammpsRunStoppedAfterASolvedOneEndsUnsolvedAndTheNextOneSolves) {
   if (!QFileInfo::exists("/usr/bin/lmp")) GTEST_SKIP() << "lmp is not installed";
   addLatticeBox(3.0);
@@ -4140,10 +4141,23 @@ TEST_F(MdRunTest, ALammpsRunStoppedAfterASolvedOneEndsUnsolvedAndTheNextOneSolve
     EXPECT_EQ(results->getNumSteps(), 11);
   };
   ASSERT_NO_FATAL_FAILURE(solveWhole(solution, md));
-  const std::string file = root + "/md run/stopped.kvz";
+  const std::string file = root + "/md run/stopped.kvz", solvedFile = root + "/md run/solved.kvz";
+  const auto reopened = [&](const std::string& path) {
+    femtest::ConsoleCapture console;
+    ASSERT_TRUE(reopen(path));
+    md = dynamic_cast<Md::ProjectMd*>(Obj::Application::_pcSingleton->get_projects(kvCAE::DOC_MD).front());
+    ASSERT_NE(md, nullptr);
+    solution = dynamic_cast<Md::MdSolution*>(md->getSolution());
+    ASSERT_NE(solution, nullptr);
+    ASSERT_NE(md->getMdStudy(), nullptr);
+    settings = md->getMdStudy()->getSettings();
+    ASSERT_NE(settings, nullptr);
+  };
   for (const char* how : {"cancelled", "timed out"}) {
     SCOPED_TRACE(how);
     const bool cancelled = std::string(how) == "cancelled";
+    // Saved solved before the run that is stopped.
+    ASSERT_TRUE(saveAs(solvedFile));
     // LAMMPS is held at its start, long enough for the time-out, by a first run of many steps.
     if (!cancelled) fixedSteps(0.05, 100000000);
     if (cancelled) Fem::FemModelHelperBase::setCancelRequest([] { return true; });
@@ -4162,17 +4176,12 @@ TEST_F(MdRunTest, ALammpsRunStoppedAfterASolvedOneEndsUnsolvedAndTheNextOneSolve
     EXPECT_EQ(solution->getSolvedState(), 0);
     EXPECT_EQ(kvRst::GetResultHub().getResultObject(solution->getObjectId()), nullptr);
     ASSERT_TRUE(saveAs(file));
-    {
-      femtest::ConsoleCapture console;
-      ASSERT_TRUE(reopen(file));
-    }
-    md = dynamic_cast<Md::ProjectMd*>(Obj::Application::_pcSingleton->get_projects(kvCAE::DOC_MD).front());
-    ASSERT_NE(md, nullptr);
-    solution = dynamic_cast<Md::MdSolution*>(md->getSolution());
-    ASSERT_NE(solution, nullptr);
-    ASSERT_NE(md->getMdStudy(), nullptr);
-    settings = md->getMdStudy()->getSettings();
-    ASSERT_NE(settings, nullptr);
+    // The file saved solved, opened without the stopped run saved, finds no finished run of its own.
+    ASSERT_NO_FATAL_FAILURE(reopened(solvedFile));
+    EXPECT_EQ(solution->getSolvedState(), 1);
+    const kvRst::ResultObject* kept = kvRst::GetResultHub().getResultObject(solution->getObjectId());
+    EXPECT_EQ(kept ? kept->getNumSteps() : 0, 0);
+    ASSERT_NO_FATAL_FAILURE(reopened(file));
     EXPECT_EQ(solution->getSolvedState(), 0);
     EXPECT_EQ(kvRst::GetResultHub().getResultObject(solution->getObjectId()), nullptr);
     if (!cancelled) fixedSteps(0.05, 10);
