@@ -463,6 +463,8 @@ void FemMeshGroupHelper::reportHowTheMesherEnded(const ProgramRunResult& result,
     console().Error("Error: The mesher ended without writing its mesh files into %s.\n", directory.toUtf8().constData());
   else if (result.timedOut)
     console().Error("Error: The mesher did not finish within %lld seconds and was stopped.\n", mTimeoutMs / 1000);
+  else if (result.cancelled)
+    console().Error("Error: The mesher run was cancelled.\n");
   else if (result.signal != 0)
     console().Error("Error: The mesher was ended by signal %d (%s).\n", result.signal, ::strsignal(result.signal));
   else if (result.exited && result.exitCode != 0)

@@ -449,7 +449,7 @@ INSTANTIATE_TEST_SUITE_P(Systems, CcxSolve, ::testing::Values(1u, 3u),
 class RunAfterASolvedOne : public SolveTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(RunAfterASolvedOne, EndsUnsolvedThroughSavingAndOpening) {
-  enum { Cancelled, ExitStatus, Crash };
+  enum { Cancelled, ExitStatus, Crash, TimedOut };
   const int how = GetParam();
   solution->solve();
   ASSERT_EQ(solution->getSolvedState(), SOLVED_CALCULIX) << errors();
@@ -458,14 +458,22 @@ TEST_P(RunAfterASolvedOne, EndsUnsolvedThroughSavingAndOpening) {
   ASSERT_FALSE(firstResults.empty());
 
   placeStatusSource();
-  useStandIn({"copy good.src calculix_korvan.sta", how == Cancelled ? "hang" : how == ExitStatus ? "exit 3" : "segv"});
+  useStandIn({"copy good.src calculix_korvan.sta",
+              how == Cancelled || how == TimedOut ? "hang" : how == ExitStatus ? "exit 3" : "segv"});
   if (how == Cancelled) Fem::FemModelHelperBase::setCancelRequest([] { return true; });
+  if (how == TimedOut) Fem::FemModelHelperBase::setRunTimeoutMs(1000);
   console.logs.clear();
   console.errors.clear();
   solution->solve();
   Fem::FemModelHelperBase::setCancelRequest({});
+  Fem::FemModelHelperBase::setRunTimeoutMs(120000);
   EXPECT_FALSE(solvedMessage());
   EXPECT_TRUE(console.anyErrorContains("failed to solve the model")) << errors();
+  if (how == Cancelled) {
+    EXPECT_TRUE(console.anyErrorContains("the run was cancelled")) << errors();
+  } else if (how == TimedOut) {
+    EXPECT_TRUE(console.anyErrorContains("longer than its time-out")) << errors();
+  }
   EXPECT_EQ(solution->getSolvedState(), SOLVED_NONE);
   EXPECT_EQ(kvRst::GetResultHub().getResultObject(solution->getObjectId()), nullptr);
   EXPECT_FALSE(fs::exists(fs::path(studyFolder) / "calculix_korvan.frd") &&
@@ -480,12 +488,97 @@ TEST_P(RunAfterASolvedOne, EndsUnsolvedThroughSavingAndOpening) {
   EXPECT_EQ(reopened->getSolvedState(), SOLVED_NONE) << errors();
   EXPECT_EQ(reopened->getRunSolvedState(), 0);
   EXPECT_EQ(kvRst::GetResultHub().getResultObject(reopened->getObjectId()), nullptr);
+
+  // The next run of ccx is taken as a whole: nothing the stopped run left (its status file, the
+  // stand-in's own files) stands in its way or in its results, which are the first run's answer.
+  prefs->set(Viraz::KV_SETTING::KV_SOLVER_CALCULIX_FILE, QStringLiteral(KORVAN_CCX));
+  for (Obj::ProjectObject* key : {project->getGeometryGroup(), project->getMeshGroup(), project->getStudy()})
+    key->setObjectState(Interface::Valid);
+  console.logs.clear();
+  console.errors.clear();
+  reopened->solve();
+  ASSERT_EQ(reopened->getSolvedState(), SOLVED_CALCULIX) << errors();
+  EXPECT_TRUE(solvedMessage());
+  EXPECT_EQ(reopened->getRunSolvedState(), SOLVED_CALCULIX);
+  ASSERT_NE(kvRst::GetResultHub().getResultObject(reopened->getObjectId()), nullptr);
+  const auto blocks = ccxTest::readFrd(fs::path(studyFolder) / "calculix_korvan.frd");
+  const ccxTest::FrdBlock* disp = ccxTest::lastBlock(blocks, "DISP");
+  ASSERT_NE(disp, nullptr);
+  const double expected = -10e6 * L / E * length;
+  for (unsigned node : ccxTest::layerNodes(n)) EXPECT_NEAR(disp->values.at(node)[2], expected, 1e-4 * std::abs(expected));
+  ASSERT_TRUE(saveAs(file));
+  ASSERT_TRUE(reopen(file));
+  project = femProject();
+  reopened = dynamic_cast<Fem::FemSolution*>(project->getSolution());
+  ASSERT_NE(reopened, nullptr);
+  EXPECT_EQ(reopened->getSolvedState(), SOLVED_CALCULIX) << errors();
 }
 
-INSTANTIATE_TEST_SUITE_P(Ends, RunAfterASolvedOne, ::testing::Values(0, 1, 2),
+INSTANTIATE_TEST_SUITE_P(Ends, RunAfterASolvedOne, ::testing::Values(0, 1, 2, 3),
                          [](const ::testing::TestParamInfo<int>& info) {
-                           return info.param == 0 ? "Cancelled" : info.param == 1 ? "ExitStatus" : "Crash";
+                           return info.param == 0   ? "Cancelled"
+                                  : info.param == 1 ? "ExitStatus"
+                                  : info.param == 2 ? "Crash"
+                                                    : "TimedOut";
                          });
+
+// A file saved with its run solved, a later run stopped after it wrote its status file, and the
+// file opened again without saving: the saved run's files are gone from the folder, and the
+// stopped run's status file is no log of the saved run. The solution opens failed, holding no
+// results, and the next solve solves.
+TEST_F(SolveTest, AFileSavedSolvedOpensFailedAfterALaterRunWasStopped) {
+  solution->solve();
+  ASSERT_EQ(solution->getSolvedState(), SOLVED_CALCULIX) << errors();
+  ASSERT_TRUE(saveAs(file));
+  for (const char* ending : {"exit 3", "segv", "hang"}) {
+    SCOPED_TRACE(ending);
+    auto* project = femProject();
+    ASSERT_NE(project, nullptr);
+    auto* current = dynamic_cast<Fem::FemSolution*>(project->getSolution());
+    ASSERT_NE(current, nullptr);
+    for (Obj::ProjectObject* key : {project->getGeometryGroup(), project->getMeshGroup(), project->getStudy()})
+      key->setObjectState(Interface::Valid);
+    placeStatusSource();
+    useStandIn({"copy good.src calculix_korvan.sta", ending});
+    if (std::string(ending) == "hang") Fem::FemModelHelperBase::setRunTimeoutMs(1000);
+    current->solve();
+    Fem::FemModelHelperBase::setRunTimeoutMs(120000);
+    ASSERT_EQ(current->getSolvedState(), SOLVED_NONE) << errors();
+    ASSERT_TRUE(fs::exists(fs::path(studyFolder) / "calculix_korvan.sta"));
+
+    console.errors.clear();
+    ASSERT_TRUE(reopen(file));
+    project = femProject();
+    ASSERT_NE(project, nullptr);
+    auto* reopened = dynamic_cast<Fem::FemSolution*>(project->getSolution());
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(reopened->getSolvedState(), SOLVED_FAILED) << errors();
+    EXPECT_TRUE(console.anyErrorContains("a later run there was stopped or failed")) << errors();
+    EXPECT_FALSE(reopened->isSolved());
+    EXPECT_EQ(kvRst::GetResultHub().getResultObject(reopened->getObjectId()), nullptr);
+  }
+  // Read on request, the stopped run's files are the solution's run: saved, it opens so.
+  {
+    auto* current = dynamic_cast<Fem::FemSolution*>(femProject()->getSolution());
+    ASSERT_TRUE(current->readResultFiles(QString::fromStdString(studyFolder))) << errors();
+    ASSERT_EQ(current->getSolvedState(), SOLVED_CALCULIX) << errors();
+    ASSERT_TRUE(saveAs(file));
+    ASSERT_TRUE(reopen(file));
+    EXPECT_EQ(dynamic_cast<Fem::FemSolution*>(femProject()->getSolution())->getSolvedState(), SOLVED_CALCULIX)
+        << errors();
+  }
+  // The next run of ccx solves, and the file saved after it opens solved.
+  prefs->set(Viraz::KV_SETTING::KV_SOLVER_CALCULIX_FILE, QStringLiteral(KORVAN_CCX));
+  auto* project = femProject();
+  for (Obj::ProjectObject* key : {project->getGeometryGroup(), project->getMeshGroup(), project->getStudy()})
+    key->setObjectState(Interface::Valid);
+  auto* current = dynamic_cast<Fem::FemSolution*>(project->getSolution());
+  current->solve();
+  ASSERT_EQ(current->getSolvedState(), SOLVED_CALCULIX) << errors();
+  ASSERT_TRUE(saveAs(file));
+  ASSERT_TRUE(reopen(file));
+  EXPECT_EQ(dynamic_cast<Fem::FemSolution*>(femProject()->getSolution())->getSolvedState(), SOLVED_CALCULIX) << errors();
+}
 
 TEST_F(SolveTest, TheRunGetsTheStudyFolderAndACleanedEnvironment) {
   // Variables a solver must not inherit, and search paths with empty and relative entries.

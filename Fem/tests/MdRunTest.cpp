@@ -4138,6 +4138,81 @@ TEST_F(MdRunTest, AModelChangedWhileLammpsRunsLeavesTheResultsOutOfDate) {
   }
 }
 
+// A LAMMPS run stopped after a solved one (cancelled at its first poll, or ended by its
+// time-out) leaves the solution unsolved, with none of the first run's results; saved and
+// opened again it stays so, reading nothing of the log and dump the stopped run left; the file
+// saved before it, solved, opens failed beside them; and the next solve is solved with every
+// step of the run.
+TEST_F(MdRunTest, ALammpsRunStoppedAfterASolvedOneEndsUnsolvedAndTheNextOneSolves) {
+  if (!QFileInfo::exists("/usr/bin/lmp")) GTEST_SKIP() << "lmp is not installed";
+  addLatticeBox(3.0);
+  ljSettings(0.05);
+  fixedSteps(0.05, 10);
+  addNve();
+  struct Restore {
+    ~Restore() {
+      Fem::FemModelHelperBase::setCancelRequest({});
+      Fem::FemModelHelperBase::setRunTimeoutMs(300000);
+    }
+  } restore;
+  const auto solveWhole = [](Md::MdSolution* run, Md::ProjectMd* project) {
+    project->check_input();
+    femtest::ConsoleCapture console;
+    run->solve();
+    ASSERT_EQ(run->getSolvedState(), kvCAE::SOLVED_LAMMPS) << console.transcript();
+    const kvRst::ResultObject* results = kvRst::GetResultHub().getResultObject(run->getObjectId());
+    ASSERT_NE(results, nullptr);
+    EXPECT_EQ(results->getNumSteps(), 11);
+  };
+  ASSERT_NO_FATAL_FAILURE(solveWhole(solution, md));
+  const std::string file = root + "/md run/stopped.kvz", solvedFile = root + "/md run/solved.kvz";
+  const auto reopened = [&](const std::string& path) {
+    femtest::ConsoleCapture console;
+    ASSERT_TRUE(reopen(path));
+    md = dynamic_cast<Md::ProjectMd*>(Obj::Application::_pcSingleton->get_projects(kvCAE::DOC_MD).front());
+    ASSERT_NE(md, nullptr);
+    solution = dynamic_cast<Md::MdSolution*>(md->getSolution());
+    ASSERT_NE(solution, nullptr);
+    ASSERT_NE(md->getMdStudy(), nullptr);
+    settings = md->getMdStudy()->getSettings();
+    ASSERT_NE(settings, nullptr);
+  };
+  for (const char* how : {"cancelled", "timed out"}) {
+    SCOPED_TRACE(how);
+    const bool cancelled = std::string(how) == "cancelled";
+    // Saved solved before the run that is stopped.
+    ASSERT_TRUE(saveAs(solvedFile));
+    // LAMMPS is held at its start, long enough for the time-out, by a first run of many steps.
+    if (!cancelled) fixedSteps(0.05, 100000000);
+    if (cancelled) Fem::FemModelHelperBase::setCancelRequest([] { return true; });
+    else Fem::FemModelHelperBase::setRunTimeoutMs(1000);
+    md->check_input();
+    {
+      femtest::ConsoleCapture console;
+      solution->solve();
+      Fem::FemModelHelperBase::setCancelRequest({});
+      Fem::FemModelHelperBase::setRunTimeoutMs(300000);
+      EXPECT_TRUE(console.anyErrorContains(cancelled ? "the run was cancelled" : "longer than its time-out"))
+          << console.transcript();
+      EXPECT_TRUE(lineOf(console.logs, "Solved successfully.").empty()) << console.transcript();
+    }
+    EXPECT_FALSE(solution->isSolved());
+    EXPECT_EQ(solution->getSolvedState(), 0);
+    EXPECT_EQ(kvRst::GetResultHub().getResultObject(solution->getObjectId()), nullptr);
+    ASSERT_TRUE(saveAs(file));
+    // The file saved solved, opened without the stopped run saved, finds no finished run of its own.
+    ASSERT_NO_FATAL_FAILURE(reopened(solvedFile));
+    EXPECT_EQ(solution->getSolvedState(), 1);
+    const kvRst::ResultObject* kept = kvRst::GetResultHub().getResultObject(solution->getObjectId());
+    EXPECT_EQ(kept ? kept->getNumSteps() : 0, 0);
+    ASSERT_NO_FATAL_FAILURE(reopened(file));
+    EXPECT_EQ(solution->getSolvedState(), 0);
+    EXPECT_EQ(kvRst::GetResultHub().getResultObject(solution->getObjectId()), nullptr);
+    if (!cancelled) fixedSteps(0.05, 10);
+    ASSERT_NO_FATAL_FAILURE(solveWhole(solution, md));
+  }
+}
+
 // A solve is judged as a read of its folder would judge it: a run whose log reads but whose dump
 // does not (cut inside its last frame, as a full disk leaves it, or without a frame of a step of
 // its log) is no solved run and says why; a whole dump, or none (the run read from its log

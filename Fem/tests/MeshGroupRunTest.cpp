@@ -428,7 +428,7 @@ TEST_F(MeshGroupTest, AFailedRemeshLeavesTheLastRunsFiles) {
   };
   for (const Case& c : {Case{"fails", broken + "; exit 1", false, "Error: failed to mesh geometries."},
                         Case{"times out", broken + "; sleep 30", false, "did not finish within"},
-                        Case{"cancelled", "", true, "Error: failed to mesh geometries."},
+                        Case{"cancelled", "", true, "Error: The mesher run was cancelled."},
                         Case{"unreadable", broken, false, "Failed to load mesh data from: "}}) {
     SCOPED_TRACE(c.name);
     group->getHelper()->setProgramDirectory(standInMesher(c.name, c.body.empty() ? "exit 0" : c.body));
@@ -445,6 +445,7 @@ TEST_F(MeshGroupTest, AFailedRemeshLeavesTheLastRunsFiles) {
     group->run_global_mesh();
     Fem::setProgramRunner(nullptr);
     EXPECT_TRUE(console.anyErrorContains(c.message)) << console.transcript();
+    EXPECT_FALSE(console.anyErrorContains("How the mesher ended is unknown")) << console.transcript();
     EXPECT_EQ(femtest::changedPaths(lastRun, files()), "");
     EXPECT_EQ(group->Nodes.get_value(), nodes);
   }
