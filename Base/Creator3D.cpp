@@ -156,13 +156,18 @@ void Creator3D::save_to_external_file(const char* path) {
                            reason + ")");
   QSaveFile out(QFile::decodeName(QByteArray(path)));
   if (!out.open(QIODevice::WriteOnly)) throw ExceptionHandler(cannotOpen);
-  if (out.write(text.data(), qint64(text.size())) != qint64(text.size())) {
+  // A disk that takes part of a write says why only when it is asked for the rest.
+  qint64 done = 0;
+  for (qint64 n = 0; done < qint64(text.size()) && (n = out.write(text.data() + done, qint64(text.size()) - done)) > 0;)
+    done += n;
+  if (done != qint64(text.size())) {
+    const std::string why = out.errorString().toStdString();
     out.cancelWriting();
-    throw ExceptionHandler("Creator3D::save_to_external_file(): cannot write file!");
+    throw ExceptionHandler("Creator3D::save_to_external_file(): cannot write file! (" + why + ")");
   }
-  if (!DocumentInfo::commit_save(out)) {
+  if (!DocumentInfo::commit_save(out, &reason)) {
     if (out.error() == QFileDevice::RenameError) throw ExceptionHandler(cannotOpen);
-    throw ExceptionHandler("Creator3D::save_to_external_file(): cannot write file!");
+    throw ExceptionHandler("Creator3D::save_to_external_file(): cannot write file! (" + reason + ")");
   }
   _buffer << "} ";
 }

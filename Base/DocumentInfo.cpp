@@ -392,17 +392,33 @@ unsigned DocumentInfo::save_mode(const std::string& path) {
   return 0666u & ~static_cast<unsigned>(mask);
 }
 
-bool DocumentInfo::commit_save(QSaveFile& file) {
-  if (!file.isOpen()) return false;
-  // Qt renames its new file over whatever the name holds: a device (/dev/null itself, given as
-  // the target by a user with the right to replace it), a named pipe or a socket would be gone.
-  if (!file.flush() || file.error() != QFileDevice::NoError ||
-      !may_replace_by_save(QFile::encodeName(file.fileName()).toStdString())) {
-    file.cancelWriting();
-    file.commit();  // discards the new file
+bool DocumentInfo::commit_save(QSaveFile& file, std::string* reason) {
+  if (!file.isOpen()) {
+    if (reason) *reason = file.errorString().toStdString();
     return false;
   }
-  return file.commit();
+  // Qt renames its new file over whatever the name holds: a device (/dev/null itself, given as
+  // the target by a user with the right to replace it), a named pipe or a socket would be gone.
+  // The reason is taken before the file is discarded, whose cancelling puts its own text there.
+  std::string why;
+  // A disk that takes part of the buffer says why only when it is asked for the rest.
+  bool flushed = file.flush();
+  for (qint64 left = file.bytesToWrite(); !flushed && left > 0;) {
+    flushed = file.flush();
+    if (file.bytesToWrite() >= left) break;
+    left = file.bytesToWrite();
+  }
+  if (!flushed || file.error() != QFileDevice::NoError ||
+      !may_replace_by_save(QFile::encodeName(file.fileName()).toStdString(), &why)) {
+    if (why.empty()) why = file.errorString().toStdString();
+    file.cancelWriting();
+    file.commit();  // discards the new file
+    if (reason) *reason = why;
+    return false;
+  }
+  if (file.commit()) return true;
+  if (reason) *reason = file.errorString().toStdString();
+  return false;
 }
 
 std::vector<DocumentInfo> DocumentInfo::get_directory_stuff() const {

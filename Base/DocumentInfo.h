@@ -95,8 +95,8 @@ class DocumentInfo {
   /// full disk), which leaves a cut-off file in the target's place: every save through a
   /// QSaveFile commits through this instead. Qt also renames its file over a device, a named
   /// pipe or a socket at the target: such a target is refused here as may_replace_by_save
-  /// refuses it, and stays.
-  static bool commit_save(QSaveFile& file);
+  /// refuses it, and stays. Where it fails, `reason` (when given) takes the system's reason.
+  static bool commit_save(QSaveFile& file, std::string* reason = nullptr);
 
   std::vector<DocumentInfo> get_directory_stuff() const;
   TimeWarehouse lastModified() const;

@@ -168,3 +168,49 @@ TEST(FullDiskSave, ArchivesOnAFullDiskNameTheReason) {
   std::sort(left.begin(), left.end());
   EXPECT_EQ(left, (std::vector<std::string>{"out", "target.zip", "whole.zip"}));
 }
+
+// A save through a temporary file that a full disk stops (a write beyond the child's file-size
+// limit here) fails naming the system's reason after its own words, whether the disk takes part
+// of the file or none of it.
+TEST(FullDiskSave, SavesThroughATemporaryFileNameTheReason) {
+  const std::string reason = std::strerror(EFBIG);
+  struct Case {
+    const char* name;
+    std::function<std::string(const std::string& target)> save;  // the failure's text
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {"save file", [](const std::string& target) {
+         QSaveFile f(QString::fromStdString(target));
+         const std::string bytes(3000, 'n');
+         std::string why;
+         if (!f.open(QIODevice::WriteOnly)) return std::string("not opened");
+         f.write(bytes.data(), qint64(bytes.size()) / 2);  // into the buffer, or on to the disk
+         return DocumentInfo::commit_save(f, &why) ? std::string("saved") : why;
+       }, reason},
+      {"scene", [](const std::string& target) {
+         Viraz::Creator3D scene;
+         try {
+           scene.save_to_external_file(target.c_str());
+         } catch (const Viraz::ExceptionHandler& e) {
+           return std::string(e.what());
+         }
+         return std::string("saved");
+       }, "Creator3D::save_to_external_file(): cannot write file! (" + reason + ")"},
+  };
+  const std::string root = freshScratch();
+  for (const Case& c : cases) {
+    for (const rlim_t limit : {rlim_t(0), rlim_t(5)}) {
+      SCOPED_TRACE(std::string(c.name) + ", limit " + std::to_string(limit));
+      const std::string target = root + "/target.file";
+      writeFile(target, "previous");
+      const Viraz::IsolatedOutcome o = fulldisk::runUnderLimit(limit, [&](std::string& out) {
+        out = c.save(target);
+        return true;
+      });
+      ASSERT_TRUE(o.ok()) << o.describe();
+      EXPECT_EQ(o.data, c.expected);
+      EXPECT_EQ(readFile(target), "previous");
+    }
+  }
+}

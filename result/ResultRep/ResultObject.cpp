@@ -444,9 +444,11 @@ bool ResultObject::write(unsigned set, const std::vector<std::string>& names, co
     std::cout << "Error opening file " << path.toStdString() << std::endl;
     return false;
   }
-  if (file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()) ||
-      !Viraz::DocumentInfo::commit_save(file)) {
-    std::cout << "Error opening file " << path.toStdString() << std::endl;
+  std::string reason;
+  if (file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()))
+    reason = file.errorString().toStdString();
+  if (!reason.empty() || !Viraz::DocumentInfo::commit_save(file, &reason)) {
+    std::cout << "Error opening file " << path.toStdString() << " (" << reason << ")" << std::endl;
     return false;
   }
   return true;

@@ -388,10 +388,12 @@ int t01ToCsvMain(int argc, const char* const* argv) {
   }
   const std::string text = os.str();
   QSaveFile out(QString::fromLocal8Bit(csv.c_str()));
+  std::string reason;
   if (!out.open(QIODevice::WriteOnly) ||
-      out.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()) ||
-      !Viraz::DocumentInfo::commit_save(out)) {
-    std::cout << " ** ERROR: CANNOT WRITE " << csv << std::endl;
+      out.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()))
+    reason = out.errorString().toStdString();
+  if (!reason.empty() || !Viraz::DocumentInfo::commit_save(out, &reason)) {
+    std::cout << " ** ERROR: CANNOT WRITE " << csv << " (" << reason << ")" << std::endl;
     return 1;
   }
   std::cout << " ** CONVERSION COMPLETED" << std::endl;

@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <cerrno>
 #include <cmath>
+#include <csignal>
+#include <cstring>
+#include <functional>
+#include <iostream>
 #include <sstream>
 
 #include <QJsonArray>
@@ -314,4 +320,63 @@ TEST(TimeHistory, CsvOfAFileWithoutOutputTimesIsRefused) {
   ASSERT_TRUE(o.ok()) << o.describe() << " " << o.data;
   EXPECT_EQ(o.data, "1");
   EXPECT_FALSE(std::filesystem::exists(work / "run.csv"));
+}
+
+// A result file that a full disk stops (a write beyond the child's file-size limit here) is
+// reported with the system's reason after the writer's own words, whether the disk takes part
+// of the file or none of it; the earlier file stays.
+TEST(TimeHistory, WritersOnAFullDiskNameTheReason) {
+  const auto& dir = t01Files();
+  const auto work = kvRstTest::scratch("t01-fulldisk");
+  std::filesystem::copy_file(dir / "radioss_korvanT01", work / "run");
+  std::filesystem::copy_file(dir / "radioss_korvanT01_TITLES", work / "run_TITLES");
+  const std::string run = (work / "run").string();
+  const std::string reason = std::string(" (") + std::strerror(EFBIG) + ")";
+  struct Case {
+    const char* name;
+    std::filesystem::path target;
+    std::function<void()> write;
+    std::string expected;  // the last line of what it printed
+  };
+  const std::vector<Case> cases = {
+      {"time history csv", work / "run.csv",
+       [&] {
+         const char* args[] = {"t01tocsv", run.c_str()};
+         t01ToCsvMain(2, args);
+       },
+       " ** ERROR: CANNOT WRITE " + run + ".csv" + reason},
+      {"plain text set", work / "set.txt",
+       [&] {
+         ResultObject o;
+         o.set_nodal_solution(4, "U", std::vector<double>{0.5, 1e-05}, 1);
+         o.write(4, {"U"}, q(work / "set.txt"));
+       },
+       "Error opening file " + (work / "set.txt").string() + reason},
+  };
+  for (const Case& c : cases) {
+    for (const rlim_t limit : {rlim_t(0), rlim_t(5)}) {
+      SCOPED_TRACE(std::string(c.name) + ", limit " + std::to_string(limit));
+      kvRstTest::writeFile(c.target, "previous");
+      Viraz::IsolatedLimits limits;
+      limits.seconds = 60;
+      const Viraz::IsolatedOutcome o = Viraz::runIsolated(
+          [&](std::string& out) {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit small{limit, limit};
+            if (::setrlimit(RLIMIT_FSIZE, &small) != 0) return false;
+            std::ostringstream printed;
+            std::streambuf* const was = std::cout.rdbuf(printed.rdbuf());
+            c.write();
+            std::cout.rdbuf(was);
+            std::string text = printed.str();
+            while (!text.empty() && text.back() == '\n') text.pop_back();
+            out = text.substr(text.find_last_of('\n') + 1);
+            return true;
+          },
+          limits);
+      ASSERT_TRUE(o.ok()) << o.describe();
+      EXPECT_EQ(o.data, c.expected);
+      EXPECT_EQ(kvRstTest::readFile(c.target), "previous");
+    }
+  }
 }
