@@ -1539,6 +1539,40 @@ TEST(CGNSReader, DamagedSamplesAreRefusedWithAMessage) {
   }
 }
 
+// The faces of a polyhedron numbered, after the elements of the zone before, up to the largest
+// element id there is: passing over the faces' section to see whether only polyhedra use them
+// went on past that id. Read in a child with a time limit, the file reads with its bar, its
+// polyhedron and without the polyhedron's faces.
+TEST(CGNSReader, FacesOfPolyhedraNumberedUpToTheLargestIdAreDropped) {
+  const std::string file = path("faces-at-the-last-id.cgns");
+  ::unlink(file.c_str());
+  int fn = 0, B = 0, Z = 0, S = 0;
+  ASSERT_EQ(cg_open(file.c_str(), CG_MODE_WRITE, &fn), 0);
+  ASSERT_EQ(cg_base_write(fn, "b", 3, 3, &B), 0);
+  // The first zone's one element, a bar, takes the id 5 below the largest.
+  writeTetCornerZone(fn, B, 0, 1, Z);
+  const cgsize_t last = INT_MAX, bar[2] = {1, 2};
+  ASSERT_EQ(cg_section_write(fn, B, Z, "bar", CGNS_ENUMV(BAR_2), last - 5, last - 5, 0, bar, &S), 0);
+  // The second zone's polyhedron is its element 1, its faces 2 to 5: the ids up to the largest.
+  writeTetCornerZone(fn, B, 1, 1, Z);
+  const cgsize_t faces[12] = {1, 3, 2, 1, 2, 4, 2, 3, 4, 1, 4, 3}, offsets[5] = {0, 3, 6, 9, 12};
+  ASSERT_EQ(cg_poly_section_write(fn, B, Z, "faces", CGNS_ENUMV(NGON_n), 2, 5, 0, faces, offsets, &S), 0);
+  const cgsize_t cell[4] = {2, 3, 4, 5}, cellOffsets[2] = {0, 4};
+  ASSERT_EQ(cg_poly_section_write(fn, B, Z, "cell", CGNS_ENUMV(NFACE_n), 1, 1, 0, cell, cellOffsets, &S), 0);
+  cg_close(fn);
+
+  Viraz::IsolatedLimits limits;
+  limits.seconds = 20;
+  const Viraz::IsolatedOutcome o = Viraz::runIsolated(
+      [&](std::string& out) {
+        out = readCgnsSummary(file);
+        return true;
+      },
+      limits);
+  ASSERT_TRUE(o.ok()) << o.describe();
+  EXPECT_EQ(o.data, "read, status 0, 9 nodes, 1 edges, 0 faces, 1 volumes, group first of 1, group second of 1");
+}
+
 // Damaged copies of an unstructured file with every kind (shards 0 and 1) and of two
 // structured blocks with an interface and boundary conditions (2 and 3), each read in a child
 // process: read or refused, never a crash, hang, exit or exception.
