@@ -1636,6 +1636,57 @@ TEST_P(CGNSHdf5Mutants, AreReadOrRefused) {
 
 INSTANTIATE_TEST_SUITE_P(Shards, CGNSHdf5Mutants, ::testing::Range(0, 4));
 
+// Damaged copies of a zone of polyhedra: a tetrahedron of four NGON_n faces in a section of
+// their own, a triangle of no polyhedron in another, the NFACE_n polyhedron and a wall on one
+// of its faces. Damaged in bytes (shard 0) and through HDF5 (shard 1), each read in a child
+// process: read or refused, never a crash, hang, exit or exception.
+class CGNSPolyhedraMutants : public ::testing::TestWithParam<int> {};
+
+TEST_P(CGNSPolyhedraMutants, AreReadOrRefused) {
+  const int shard = GetParam();
+  const std::string valid = path("polyhedra-base-" + std::to_string(shard) + ".cgns");
+  ::unlink(valid.c_str());
+  int fn = 0, B = 0, Z = 0, S = 0, C = 0, BC = 0;
+  ASSERT_EQ(cg_open(valid.c_str(), CG_MODE_WRITE, &fn), 0);
+  ASSERT_EQ(cg_base_write(fn, "b", 3, 3, &B), 0);
+  cgsize_t size[3] = {5, 1, 0};
+  ASSERT_EQ(cg_zone_write(fn, B, "z", size, CGNS_ENUMV(Unstructured), &Z), 0);
+  const double x[5] = {0, 1, 0, 0, 2}, y[5] = {0, 0, 1, 0, 2}, zz[5] = {0, 0, 0, 1, 0};
+  cg_coord_write(fn, B, Z, CGNS_ENUMV(RealDouble), "CoordinateX", x, &C);
+  cg_coord_write(fn, B, Z, CGNS_ENUMV(RealDouble), "CoordinateY", y, &C);
+  cg_coord_write(fn, B, Z, CGNS_ENUMV(RealDouble), "CoordinateZ", zz, &C);
+  const cgsize_t faces[12] = {1, 3, 2, 1, 2, 4, 2, 3, 4, 1, 4, 3}, offsets[5] = {0, 3, 6, 9, 12};
+  ASSERT_EQ(cg_poly_section_write(fn, B, Z, "faces", CGNS_ENUMV(NGON_n), 1, 4, 0, faces, offsets, &S), 0);
+  const cgsize_t loose[3] = {2, 5, 3}, looseOffsets[2] = {0, 3};
+  ASSERT_EQ(cg_poly_section_write(fn, B, Z, "loose", CGNS_ENUMV(NGON_n), 5, 5, 0, loose, looseOffsets, &S), 0);
+  const cgsize_t cell[4] = {1, 2, 3, 4}, cellOffsets[2] = {0, 4};
+  ASSERT_EQ(cg_poly_section_write(fn, B, Z, "cell", CGNS_ENUMV(NFACE_n), 6, 6, 0, cell, cellOffsets, &S), 0);
+  const cgsize_t wall[1] = {1};
+  ASSERT_EQ(cg_boco_write(fn, B, Z, "wall", CGNS_ENUMV(BCWall), CGNS_ENUMV(PointList), 1, wall, &BC), 0);
+  ASSERT_EQ(cg_boco_gridlocation_write(fn, B, Z, BC, CGNS_ENUMV(FaceCenter)), 0);
+  cg_close(fn);
+  // The faces only the polyhedron is made of are dropped: the wall's face and the triangle stay.
+  ASSERT_EQ(readCgnsSummary(valid), "read, status 0, 6 nodes, 0 edges, 2 faces, 1 volumes, group wall_BCWall of 1");
+  const std::string bytes = readFile(valid);
+  const std::string mutant = path("polyhedra-mutant-" + std::to_string(shard) + ".cgns");
+  const TemporaryFolder temporary("polyhedra mutants " + std::to_string(shard));
+  const MutationTest::Summary s =
+      shard == 0 ? MutationTest::runMutants(bytes, mutant, 9000, 150, readCgnsOutcome)
+                 : MutationTest::runMade(
+                       mutant, 9500, 150,
+                       [&](const std::string& file, std::mt19937_64& rng) {
+                         MutationTest::writeBytes(file, bytes);
+                         for (int k = 0, n = 1 + int(rng() % 3); k < n; ++k) MutationTest::mutateHdf5(file, rng);
+                       },
+                       readCgnsOutcome);
+  EXPECT_TRUE(s.failures.empty()) << MutationTest::joined(s.failures);
+  EXPECT_GT(s.refused, 0);
+  EXPECT_GT(s.read, 0);
+  EXPECT_EQ(temporary.entries(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Shards, CGNSPolyhedraMutants, ::testing::Range(0, 2));
+
 namespace {
 
 // The mesh read from `file` (empty when it was refused): the corners of each volume in turn.
