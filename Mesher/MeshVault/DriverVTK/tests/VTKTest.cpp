@@ -7,6 +7,7 @@
 #include "KMDataMeshNode.h"
 #include "KMESHDataMesh.h"
 #include "MeshVaultUtils.h"
+#include "VtuArrayReader.h"
 
 #include <vtkCellType.h>
 
@@ -962,6 +963,41 @@ TEST_P(VTKMutants, AreReadOrRefused) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, VTKMutants, ::testing::Range(0, 4));
+
+// The count check that a file going to VTK whole (a polyhedron's face stream) passes first, in
+// this process: damaged copies of a grid with a polygon and a polyhedron, in text and compressed
+// binary, each checked in a child process. The check reads the points and cell types alone and
+// passes over the face stream: read with arrays of the piece's counts, or refused with a reason,
+// never a crash, hang, exit or exception.
+TEST(VTKDriver, CountCheckOfFilesForVtkReadsOrRefusesDamagedCopies) {
+  for (const bool compressed : {false, true}) {
+    SCOPED_TRACE(compressed ? "compressed" : "text");
+    KMESHDataMesh source(1, true);
+    buildAllKinds(source, true);
+    DriverVTKUnstructuredGrid_Write writer;
+    writer.set_file_name(path("counts-base.vtu"));
+    writer.set_mesh(&source);
+    ASSERT_EQ(writer.Execute(compressed), TRANSFER_OK);
+    const std::string bytes = readFile(path("counts-base.vtu"));
+    ASSERT_NE(bytes.find("faceoffsets"), std::string::npos);
+    auto check = [](const std::string& file) -> std::string {
+      const std::string data = readFile(file);
+      kvMsh::VtuArrayReader r;
+      r.countsOnly = true;
+      std::string why;
+      if (!r.read(data.data(), data.size(), why)) return why.empty() ? "refused without a reason" : "refused";
+      if (r.points.size() != 3 * r.nPoints || r.types.size() != r.nCells)
+        return "read arrays of other sizes than the piece's counts";
+      return "read";
+    };
+    ASSERT_EQ(check(path("counts-base.vtu")), "read");
+    const MutationTest::Summary s =
+        MutationTest::runMutants(bytes, path("counts-mutant.vtu"), compressed ? 1700 : 1600, 300, check);
+    EXPECT_TRUE(s.failures.empty()) << MutationTest::joined(s.failures);
+    EXPECT_GT(s.refused, 0);
+    EXPECT_GT(s.read, 0);
+  }
+}
 
 // Grids with every kind, in text and compressed binary, with a polygon and a polyhedron (read by
 // VTK in a child) and without (read by the driver itself), cut at every sixteenth, with bytes
