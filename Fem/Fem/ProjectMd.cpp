@@ -100,12 +100,17 @@ void ProjectMd::initializeClass() {
     // The results borrow the display mesh of a mesh group, which goes with the group.
     if (const auto* group = dynamic_cast<const MdMeshGroup*>(&removed); group && group->getHelper())
       group->getHelper()->releaseDisplayMeshOfResults();
+    const bool meshGroupRemoved = mMeshGroup && mMeshGroup == &removed;
     for (Obj::ProjectObject** slot : {&mGeometryGroup, &mSecond, &mMeshGroup, &mStudy, &mSolution})
       if (*slot == &removed) *slot = nullptr;
     for (Obj::ProjectObject* object : get_objects_of_type(MdStudy::getClassTypeId()))
       if (auto* study = dynamic_cast<MdStudy*>(object); study && study != &removed) study->releaseObject(removed);
     for (Obj::ProjectObject* object : get_objects_of_type(MdMeshGroup::getClassTypeId()))
       if (auto* group = dynamic_cast<MdMeshGroup*>(object); group && group != &removed) group->releaseObject(removed);
+    // A solved run's results borrow the mesh group's display mesh and took its parts' particles:
+    // without the group they are out of date, as after a change of its meshes (a run under way
+    // included).
+    if (meshGroupRemoved) setSpecificObjectState(Obj::SolutionGroupType, Interface::Obsolete);
   });
   mSuppressionChanged = signal_change_object.connect([this](const Obj::ProjectObject& object,
                                                             const Obj::Property& property) {

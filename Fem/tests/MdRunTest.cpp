@@ -1902,6 +1902,28 @@ Md::MdMeshSettings* addSizes(Md::ProjectMd* md, Md::MdMeshGroup* group, double m
 
 }  // namespace
 
+// The mesh group removed while LAMMPS runs (a host's event loop may remove it): the run's results
+// are of a model the project no longer has and are out of date (state 2, no "Solved
+// successfully."), as after a change of the meshes while it ran, where the solution recorded a
+// solved LAMMPS run (41, Valid) whose results had lost their display mesh with the group.
+TEST_F(MdRunTest, AMeshGroupRemovedWhileLammpsRunsLeavesTheResultsOutOfDate) {
+  freshRecordedRun();
+  Md::MdMeshGroup* group = addMeshGroup(md);
+  ASSERT_NE(group, nullptr);
+  md->check_input();
+  const unsigned int groupId = group->getObjectId();
+  run.during = [&] { md->removeObject(groupId); };
+  femtest::ConsoleCapture console;
+  solution->solve();
+  run.during = nullptr;
+  EXPECT_EQ(run.requests.size(), 1u);
+  EXPECT_EQ(md->getMeshGroup(), nullptr);
+  EXPECT_EQ(solution->getSolvedState(), 2) << console.transcript();
+  EXPECT_NE(solution->getObjectState(), Interface::Valid);
+  for (const std::string& line : console.logs) EXPECT_EQ(line.find("Solved successfully."), std::string::npos);
+  EXPECT_FALSE(Fem::FemModelHelperBase::isRunActive());
+}
+
 TEST_F(MdRunTest, TheMeshGroupsJsonRecordCarriesItsCountsWhole) {
   Md::MdMeshGroup* group = addMeshGroup(md);
   struct Count {

@@ -1419,3 +1419,31 @@ TEST(MdStudyHelper, EquationsAndAmplitudes) {
 }
 
 }  // namespace
+
+// Removing the mesh group, the stand-in key object or the MD mesh group itself, makes a solved
+// solution obsolete (solved state 2), as a change of its meshes does, where it stayed solved (41,
+// Valid) with results whose display mesh went with the group; an unsolved solution stays as it was.
+TEST_F(MdTest, RemovingTheMeshGroupMakesASolvedSolutionObsolete) {
+  for (const bool mdMeshGroup : {false, true}) {
+    for (const bool solved : {true, false}) {
+      SCOPED_TRACE(std::string(mdMeshGroup ? "the MD mesh group" : "the stand-in") + (solved ? ", solved" : ", unsolved"));
+      TearDown();
+      SetUp();
+      Obj::ProjectObject* group = nullptr;
+      if (mdMeshGroup) {
+        group = md->add_object("Md::MdMeshGroup", "Mesh");
+        md->setKeyObject(Obj::MeshGroupType, group);
+      } else {
+        group = addMeshGroup(md);
+      }
+      ASSERT_NE(group, nullptr);
+      ASSERT_EQ(md->getMeshGroup(), group);
+      if (solved) markSolved();
+      else solution->setObjectState(Interface::Error);
+      md->removeObject(group->getObjectId());
+      EXPECT_EQ(md->getMeshGroup(), nullptr);
+      EXPECT_EQ(solution->solvedState, solved ? 2 : 0);
+      EXPECT_EQ(solution->getObjectState(), solved ? Interface::Obsolete : Interface::Error);
+    }
+  }
+}

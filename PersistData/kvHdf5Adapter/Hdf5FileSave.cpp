@@ -1098,6 +1098,25 @@ bool Hdf5FileSave::mayReplaceStaged()
       return false;
     }
   }
+  // Each staged file is on the disk before any takes its name, as the project file is, whoever
+  // wrote it: a crash of the system after the commit then leaves the old file or the whole new
+  // one, never an empty or partial file in its place. One that is gone fails its rename.
+  for (const Beside::Staged& staged : mBeside->staged)
+  {
+    const int fd = ::open(staged.name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+    {
+      continue;
+    }
+    const bool synced = ::fsync(fd) == 0;
+    const int why = errno;
+    ::close(fd);
+    if (!synced)
+    {
+      mError = "Unable to replace file " + staged.own + ": " + std::strerror(why);
+      return false;
+    }
+  }
   return true;
 }
 

@@ -29,8 +29,9 @@
 //
 // Those files change with the project file: each is written under the staged name that
 // stageFile() gives and takes its own name, as the files that removeOnCommit() names go, once
-// commit() has put the project file in place. A save that fails or is abandoned removes the
-// staged files, so the project file and the files beside it stay as they were together.
+// commit() has put the project file in place; commit() hands each to the disk before any
+// rename, as it does the project file. A save that fails or is abandoned removes the staged
+// files, so the project file and the files beside it stay as they were together.
 //
 // The project file and the files beside it are committed as one set: under an exclusive lock
 // of a hidden lock file beside the project file (".<name>.lock"), the commit first records in

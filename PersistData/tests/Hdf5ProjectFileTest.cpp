@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
@@ -35,10 +36,35 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <random>
+#include <set>
 #include <string>
 #include <type_traits>
 #include <vector>
+
+// The files (by device and inode) that fsync was called on while `counting`.
+namespace synced
+{
+std::mutex lock;
+bool counting = false;
+std::set<std::pair<dev_t, ino_t>> entries;
+} // namespace synced
+
+extern "C" int fsync(int fd)
+{
+  static const auto system = reinterpret_cast<int (*)(int)>(::dlsym(RTLD_NEXT, "fsync"));
+  struct stat st {};
+  if (::fstat(fd, &st) == 0)
+  {
+    const std::lock_guard<std::mutex> guard(synced::lock);
+    if (synced::counting)
+    {
+      synced::entries.insert({st.st_dev, st.st_ino});
+    }
+  }
+  return system(fd);
+}
 
 using Hdf5Test::RawFile;
 using Hdf5Test::runCommand;
@@ -856,6 +882,55 @@ TEST(Hdf5ProjectFile, SaveOnAFullDiskKeepsTheOldFileAndTheProgramRunning)
 // folder took fails the save before anything changes; one that cannot take its name after
 // the project file was put in place fails the save with its name, and the others still take
 // theirs. A file keeps its permissions, and a symbolic link stays a link to the file replaced.
+// A file staged with a save is on the disk before it takes its name, as the project file is,
+// whoever wrote it (a copy of a stored mesh or shape, a mesh writer): a crash of the system
+// after the commit leaves the new file whole under the name, never an empty or partial one in
+// place of the file it replaced.
+TEST(Hdf5ProjectFile, FilesStagedWithASaveAreOnTheDiskBeforeTheyTakeTheirNames)
+{
+  const std::string folder = freshFolder("staged-synced");
+  const std::string target = folder + "/project.kvdb";
+  const std::string beside = folder + "/project";
+  ASSERT_EQ(mkdir(beside.c_str(), 0755), 0);
+  writeSkeleton(target, kvHdf5Utils::FILE_TYPE_PROJECT, true);
+  const std::vector<std::string> files{beside + "/Geom1.brep", beside + "/Mesh2.stl"};
+  std::ofstream(files[0], std::ios::binary) << "saved before";
+  const auto identity = [](const std::string& path) {
+    struct stat st {};
+    EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+    return std::pair<dev_t, ino_t>(st.st_dev, st.st_ino);
+  };
+  {
+    const std::lock_guard<std::mutex> guard(synced::lock);
+    synced::entries.clear();
+    synced::counting = true;
+  }
+  bool committed = false;
+  {
+    Hdf5FileSave save(target);
+    ASSERT_TRUE(save.create());
+    Hdf5FileWriter writer(save.getFileHandle(), kvHdf5Utils::FILE_TYPE_PROJECT);
+    writer.writeKVDBHeader();
+    for (const std::string& file : files)
+    {
+      const std::string staged = Hdf5FileSave::stageFile(save.getTemporaryName(), file);
+      ASSERT_NE(staged, "");
+      std::ofstream(staged, std::ios::binary) << "this save";
+    }
+    committed = save.commit();
+    EXPECT_TRUE(committed) << save.getError();
+  }
+  const std::lock_guard<std::mutex> guard(synced::lock);
+  synced::counting = false;
+  ASSERT_TRUE(committed);
+  EXPECT_EQ(synced::entries.count(identity(target)), 1u) << "the project file was not synced";
+  for (const std::string& file : files)
+  {
+    EXPECT_EQ(Hdf5Test::fileBytes(file), "this save");
+    EXPECT_EQ(synced::entries.count(identity(file)), 1u) << file << " was not synced";
+  }
+}
+
 TEST(Hdf5ProjectFile, FilesStagedWithASaveTakeTheirNamesOnlyWithItsCommit)
 {
   const std::string folder = freshFolder("staged");

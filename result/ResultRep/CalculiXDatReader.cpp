@@ -674,8 +674,11 @@ bool CalculiXStaIO::read(const QString& path, ResultObject* result) {
   std::ifstream is;
   ReaderTools::openRegular(is, path.toUtf8().constData(), std::ios::binary);
   if (!is.good()) return false;
+  // No line of a status file is longer than this: one that is (a tail of zeros without a line
+  // end, as a crash leaves one) is taken no further, and the rest of it is passed over unheld.
+  constexpr std::size_t kLongestRow = 1u << 20;
   std::string l1, l2;
-  if (!std::getline(is, l1) || !std::getline(is, l2)) return false;
+  if (!ReaderTools::lineUpTo(is, l1, kLongestRow) || !ReaderTools::lineUpTo(is, l2, kLongestRow)) return false;
   if (l1 != "SUMMARY OF JOB INFORMATION") return false;
   const auto heads = parseToStringVector(l2, "  ");
   if (heads.size() < 7 || heads[0] != "STEP" || heads[4] != "TOT TIME" || heads[5] != "STEP TIME")
@@ -684,11 +687,17 @@ bool CalculiXStaIO::read(const QString& path, ResultObject* result) {
   result->clear_log();
   mStepEnds.clear();
   std::string line;
-  while (std::getline(is, line)) {
+  while (ReaderTools::lineUpTo(is, line, kLongestRow)) {
     // ccx ends every line with a line end: a last line without one is where a stopped run cut
     // the file, and its last field, unless a blank follows it, is only the front of the one
-    // written (0.100000E+0 of 0.100000E+01). The fields before it are whole.
-    if (is.eof() && !line.empty() && line.back() != ' ' && line.back() != '\t') {
+    // written (0.100000E+0 of 0.100000E+01). The fields before it are whole. A line too long
+    // for a row ends where it was taken, as a cut one.
+    bool cut = is.eof();
+    if (line.size() > kLongestRow) {
+      is.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+      cut = true;
+    }
+    if (cut && !line.empty() && line.back() != ' ' && line.back() != '\t') {
       const auto blank = line.find_last_of(" \t");
       line.erase(blank == std::string::npos ? 0 : blank);
     }

@@ -136,6 +136,42 @@ bool dumpLine(std::istream& is, std::string& line) {
   return true;
 }
 
+/// The compression that the first bytes of a file mark: lmp writes the dump of a file name
+/// ending in ".gz", or of the "/gz" and "/zstd" dump styles, compressed. Empty for any other.
+std::string compressionOf(const QString& path) {
+  std::ifstream is;
+  ReaderTools::openRegular(is, path.toUtf8().constData(), std::ios::binary);
+  unsigned char head[4] = {0, 0, 0, 0};
+  is.read(reinterpret_cast<char*>(head), sizeof head);
+  const std::streamsize got = is.gcount();
+  if (got >= 2 && head[0] == 0x1f && head[1] == 0x8b) return "gzip";
+  if (got >= 4 && head[0] == 0x28 && head[1] == 0xb5 && head[2] == 0x2f && head[3] == 0xfd) return "zstd";
+  return {};
+}
+
+/// A folder, or a file this process may not read, holds no blocks the scan could find: it is
+/// refused as what it is, not as a dump without the block asked for.
+bool refusedUnopened(const QString& path) {
+  if (QFileInfo(path).isFile() && std::ifstream(path.toUtf8().constData(), std::ios::binary).good()) return false;
+  std::cout << "Error: cannot open the LAMMPS dump " << path.toStdString() << std::endl;
+  return true;
+}
+
+/// Says why a dump in which the scan found no block shows nothing (it could not be opened, it
+/// is compressed, or it holds none), and whether the scan found none.
+bool refusedWithoutBlocks(const QString& path, const std::vector<long long>& offsets) {
+  if (!offsets.empty()) return false;
+  if (refusedUnopened(path)) return true;
+  const std::string compression = compressionOf(path);
+  if (!compression.empty())
+    std::cout << "Error: the LAMMPS dump " << path.toStdString() << " is compressed (" << compression
+              << "), and compressed dumps are not read: uncompress it first" << std::endl;
+  else
+    std::cout << "Error: the LAMMPS dump " << path.toStdString()
+              << " holds no time step block (no \"ITEM: TIMESTEP\" line)" << std::endl;
+  return true;
+}
+
 std::string formatG(double v) {
   std::ostringstream os;
   os.imbue(std::locale::classic());
@@ -224,15 +260,10 @@ std::map<unsigned, std::size_t> LammpsDumpReader::framesOfLogRows(const std::vec
 }
 
 bool LammpsDumpReader::read(const QString& path, unsigned step, ResultObject* result) {
-  if (!pathExists(path) || !result) return false;
-  // A folder, or a file this process may not read, holds no blocks the scan could find: it is
-  // refused as what it is, not as a dump without the block asked for.
-  if (!QFileInfo(path).isFile() || !std::ifstream(path.toUtf8().constData(), std::ios::binary).good()) {
-    std::cout << "Error: cannot open the LAMMPS dump " << path.toStdString() << std::endl;
-    return false;
-  }
+  if (!pathExists(path) || !result || refusedUnopened(path)) return false;
   std::vector<long long> offsets, steps;
   blocks(path, offsets, steps);
+  if (refusedWithoutBlocks(path, offsets)) return false;
   // Where the object holds the thermo rows of the run, set n is the row n of the log: the frame
   // read into it is the one of that row's step. Without them the frames are the sets in order.
   std::size_t block = step;
@@ -286,6 +317,7 @@ bool LammpsDumpReader::readAll(const QString& path, ResultObject* result) {
   // rows are those read() would find for each.
   std::vector<long long> offsets, steps;
   blocks(path, offsets, steps);
+  if (refusedWithoutBlocks(path, offsets)) return false;
   bool any = false;
   if (hasLogSteps(*result)) {
     for (const auto& [set, block] : framesOfLogRows(steps, *result))
@@ -475,7 +507,10 @@ bool LammpsLogIO::read(const QString& path, ResultObject* result) {
   if (!result) return false;
   std::ifstream is;
   ReaderTools::openRegular(is, path.toUtf8().constData(), std::ios::binary);
-  if (!is.good()) return false;
+  if (!is.good()) {
+    std::cout << "Error: cannot open the LAMMPS log " << path.toStdString() << std::endl;
+    return false;
+  }
   auto isHeader = [this](const std::string& l) {
     if (l.find("Step") == std::string::npos) return false;
     for (const char* w : {"Temp", "E_pair", "E_mol", "TotEng", "Atoms", "KinEng", "Volume"})

@@ -2812,6 +2812,46 @@ TEST(CalculiX, AFileOfALineBeyondAnyRecordIsRefusedWithoutHoldingIt) {
   std::filesystem::remove_all(dir);  // files that would fill a disk they are copied to
 }
 
+// The status file beside a result or data file is read with it: a crash that left its tail as
+// zeros without a line end (256 MiB, sparse) costs neither of them that tail in memory, nor
+// the status file itself, whose rows before the tail still give the steps' times.
+TEST(CalculiX, AStatusFileOfALineBeyondAnyRowIsReadWithoutHoldingIt) {
+  const auto dir = kvRstTest::scratch("ccxstazeros");
+  kvRstTest::writeFile(dir / "z.frd", kSmallFrd);
+  kvRstTest::writeFile(dir / "z.dat", "\n displacements (vx,vy,vz) for set NALL and time  0.2000000E+01\n\n"
+                                      "         1  1.000000E+00  0.000000E+00  0.000000E+00\n\n");
+  kvRstTest::writeFile(dir / "z.sta",
+                       "SUMMARY OF JOB INFORMATION\n"
+                       "  STEP      INC     ATT  ITRS     TOT TIME     STEP TIME      INC TIME\n"
+                       "     1          1     1     1  0.200000E+01  0.200000E+01  0.200000E+01\n");
+  std::filesystem::resize_file(dir / "z.sta", 256u << 20);
+  CalculiXFrdReader frd;
+  CalculiXDatReader dat;
+  CalculiXStaIO sta;
+  const std::vector<std::pair<const char*, std::function<bool(ResultObject&)>>> reads = {
+      {"sta read", [&](ResultObject& o) { return sta.read(q(dir / "z.sta"), &o); }},
+      {"frd read", [&](ResultObject& o) { return frd.read(q(dir / "z.frd"), 1, &o); }},
+      {"dat read", [&](ResultObject& o) { return dat.read(q(dir / "z.dat"), 1, &o); }},
+  };
+  for (const auto& [what, readWith] : reads) {
+    ResultObject o;
+    kvRstTest::resetPeakResident();
+    const long before = kvRstTest::peakResidentKiB();
+    testing::internal::CaptureStdout();
+    const bool read = readWith(o);
+    testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(read) << what;
+    EXPECT_LT(kvRstTest::peakResidentKiB() - before, 50 * 1024) << what;
+  }
+  ResultObject o;
+  ASSERT_TRUE(sta.read(q(dir / "z.sta"), &o));
+  double t = 0.0;
+  ASSERT_TRUE(o.getTimeFreq(1, t));
+  EXPECT_EQ(t, 2.0);
+  EXPECT_EQ(sta.stepEnds().size(), 1u);
+  std::filesystem::remove_all(dir);  // files that would fill a disk they are copied to
+}
+
 // A result file whose blocks are in binary form is refused as such, not reported as a file
 // without results: its displacement block holds the 12 nodes' records (a node id and three
 // single-precision values each).

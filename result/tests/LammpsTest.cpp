@@ -548,6 +548,62 @@ TEST(Lammps, ADumpThatCannotBeOpenedIsRefusedSayingSo) {
   EXPECT_EQ(o.getNumSteps(), 0);
 }
 
+// lmp writes a dump compressed for a file name ending in ".gz" and for the "/gz" and "/zstd"
+// dump styles. Such a dump, a file without a block and a folder are refused saying why, by the
+// reading of one frame and of them all alike, where reading them all returned false without a
+// word, and one frame of a compressed dump was said to lack the block asked for.
+TEST(Lammps, ADumpWithoutABlockToReadIsRefusedSayingWhy) {
+  const auto dir = runDeck("compressed", "units lj\natom_style atomic\nlattice fcc 0.8442\n"
+                                         "region box block 0 2 0 2 0 2\ncreate_box 1 box\ncreate_atoms 1 box\n"
+                                         "mass 1 1.0\npair_style lj/cut 2.5\npair_coeff 1 1 1.0 1.0 2.5\nfix 1 all nve\n"
+                                         "dump 1 all custom 10 korvan_dump.lmps.gz id type x y z\n"
+                                         "dump 2 all custom/zstd 10 korvan_dump.lmps.zst id type x y z\nrun 20\n");
+  const auto text = dir / "korvan notes, no dump.txt";
+  kvRstTest::writeFile(text, "ITEM: NUMBER OF ATOMS\n1\n");
+  const auto folder = dir / "a folder.lmps";
+  std::filesystem::create_directories(folder);
+  struct Case {
+    std::filesystem::path path;
+    std::string said;
+  };
+  const Case cases[] = {
+      {dir / "korvan_dump.lmps.gz", " is compressed (gzip), and compressed dumps are not read"},
+      {dir / "korvan_dump.lmps.zst", " is compressed (zstd), and compressed dumps are not read"},
+      {text, " holds no time step block (no \"ITEM: TIMESTEP\" line)"},
+      {folder, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path.string());
+    ASSERT_TRUE(std::filesystem::exists(c.path));
+    const std::string expected = c.said.empty() ? "Error: cannot open the LAMMPS dump " + c.path.string() + "\n"
+                                                : "Error: the LAMMPS dump " + c.path.string() + c.said;
+    for (const bool all : {false, true}) {
+      LammpsDumpReader reader;
+      ResultObject o;
+      testing::internal::CaptureStdout();
+      EXPECT_FALSE(all ? reader.readAll(q(c.path), &o) : reader.read(q(c.path), 0, &o)) << all;
+      const std::string said = testing::internal::GetCapturedStdout();
+      EXPECT_EQ(said.rfind(expected, 0), 0u) << all << ": " << said;
+      EXPECT_EQ(o.getNumSteps(), 0);
+    }
+  }
+}
+
+// A log path that names a folder is refused saying it cannot be opened, where it was refused
+// without a word, and the object's log is kept.
+TEST(Lammps, ALogThatCannotBeOpenedIsRefusedSayingSo) {
+  const auto path = kvRstTest::scratch("lammps log folder") / "log.lammps";
+  std::filesystem::create_directories(path);
+  ResultObject o;
+  o.set_log_value(1, 1.0, "Step", 10.0);
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(LammpsLogIO().read(q(path), &o));
+  const std::string said = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(said, "Error: cannot open the LAMMPS log " + path.string() + "\n");
+  ASSERT_NE(o.getDataSetBySetNum(1), nullptr);
+  EXPECT_EQ(o.getDataSetBySetNum(1)->get_log_values().count("Step"), 1u);
+}
+
 // A box that lmp ran without atoms: every block of its dump counts 0 atoms. Such a block is
 // refused, and the refusal says it holds no atoms, where it said only that it cannot be read.
 TEST(Lammps, ADumpBlockWithoutAtomsIsRefusedSayingSo) {

@@ -614,6 +614,13 @@ struct Recorder {
       for (std::size_t at = 0; opened != shortName->name() && (at = message.find(opened, at)) != std::string::npos;
            at += shortName->name().size())
         message.replace(at, opened.size(), shortName->name());
+      // A file that opens and that the library refuses holds no CGNS tree it reads (an HDF5
+      // file without the labels of one, as meshio writes them, a text): its text alone, about
+      // a node attribute, say, would not tell the user so.
+      if (const int fd = ::open(opened.c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) {
+        ::close(fd);
+        message = "the file is not a CGNS file that can be read: " + message;
+      }
       why = shortName->withPath(message);
       return false;
     }

@@ -302,6 +302,8 @@ bool MeshInput::LoadSTL(std::istream& in) {
     const bool wholeRecords = got == 84 && size >= 0 &&
                               (count > 0 ? bytes >= 84ull + 50ull * count : bytes > 84 && (bytes - 84) % 50 == 0);
     std::string first(reinterpret_cast<const char*>(head), static_cast<size_t>(std::max<std::streamsize>(got, 0)));
+    // The byte order mark that editors put before a UTF-8 text comes before the keyword.
+    if (first.rfind("\xEF\xBB\xBF", 0) == 0) first.erase(0, 3);
     if (StartsWithNoCase(TrimLeft(first), "solid")) {
       // Behind a header and a count without one (a count above 16 million), the records of a
       // binary file still hold zero bytes, text none.

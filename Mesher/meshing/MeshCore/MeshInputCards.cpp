@@ -100,15 +100,17 @@ bool MeshInput::LoadNastran(std::istream& in) {
     return i < c.fields.size() && ParseNastranInteger(c.fields[i], v);
   };
   auto real = [&](const Card& c, size_t i, float& v) { return i < c.fields.size() && ParseNastranReal(c.fields[i], v); };
-  // Shell elements of other kinds (quadratic, or with drilling stiffness) make no facets here:
-  // a deck of them alone is refused, and those beside read ones are named.
-  static const char* const unread[] = {"CTRIA6", "CQUAD8", "CQUAD", "CTRIAR", "CQUADR"};
-  // Elements of no surface (solids, beams and rods, springs, dampers and masses), as decks of a
-  // volume mesh hold them beside its boundary shells, make no facets either: they are named.
+  // Shell elements of other kinds (quadratic, with drilling stiffness, or shear panels) make no
+  // facets here: a deck of them alone is refused, and those beside read ones are named.
+  static const char* const unread[] = {"CTRIA6", "CQUAD8", "CQUAD9", "CQUAD", "CTRIAR", "CQUADR", "CSHEAR"};
+  // Elements of no surface (solids, beams and rods, springs, dampers and masses, and the
+  // cross-sections of axisymmetric models), as decks of a volume mesh hold them beside its
+  // boundary shells, make no facets either: they are named.
   static const char* const noSurface[] = {
-      "CTETRA", "CPENTA", "CHEXA",  "CPYRAM", "CBAR",   "CBEAM",  "CBEND",  "CROD",   "CONROD", "CTUBE",  "CELAS1",
-      "CELAS2", "CELAS3", "CELAS4", "CDAMP1", "CDAMP2", "CDAMP3", "CDAMP4", "CDAMP5", "CBUSH",  "CBUSH1D", "CGAP",
-      "CVISC",  "CONM1",  "CONM2",  "CMASS1", "CMASS2", "CMASS3", "CMASS4"};
+      "CTETRA", "CPENTA",  "CHEXA",  "CPYRAM", "CPYRA",  "CBAR",   "CBEAM",  "CBEND",   "CROD",    "CONROD",
+      "CTUBE",  "CELAS1",  "CELAS2", "CELAS3", "CELAS4", "CDAMP1", "CDAMP2", "CDAMP3",  "CDAMP4",  "CDAMP5",
+      "CBUSH",  "CBUSH1D", "CGAP",   "CVISC",  "CONM1",  "CONM2",  "CMASS1", "CMASS2",  "CMASS3",  "CMASS4",
+      "CTRIAX", "CTRIAX6", "CTRAX3", "CTRAX6", "CQUADX", "CQUADX4", "CQUADX8", "CQUADX9"};
   std::map<std::string, unsigned long> skipped, others;
   unsigned long firstSkipped = 0, degenerate = 0;
   for (const Card& c : cards) {

@@ -813,6 +813,7 @@ TEST(MeshFormats, ATextFileStartingWithAByteOrderMarkReadsAsWithout) {
   const struct {
     const char* name;
     const char* text;
+    unsigned facets = 4;
   } cases[] = {
       {"t.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 0 0 1\nf 1 3 2\nf 1 2 4\nf 1 4 3\nf 2 3 4\n"},
       {"t.off", "OFF\n4 4 0\n0 0 0\n1 0 0\n0 1 0\n0 0 1\n3 0 2 1\n3 0 1 3\n3 0 3 2\n3 1 2 3\n"},
@@ -827,6 +828,8 @@ TEST(MeshFormats, ATextFileStartingWithAByteOrderMarkReadsAsWithout) {
                 "endfacet\nfacet normal -1 0 0\nouter loop\nvertex 0 0 0\nvertex 0 0 1\nvertex 0 1 0\nendloop\n"
                 "endfacet\nfacet normal 1 1 1\nouter loop\nvertex 1 0 0\nvertex 0 1 0\nvertex 0 0 1\nendloop\n"
                 "endfacet\nendsolid t\n"},
+      // A solid without facets, shorter than a binary header: read as empty, as without the mark.
+      {"empty.stl", "solid t\nendsolid t\n", 0},
   };
   const std::string dir = meshtest::scratch();
   for (const auto& c : cases) {
@@ -837,9 +840,11 @@ TEST(MeshFormats, ATextFileStartingWithAByteOrderMarkReadsAsWithout) {
     const MeshKernel marked = load(dir + "/marked" + c.name, markedOk);
     ASSERT_TRUE(plainOk) << c.name;
     EXPECT_TRUE(markedOk) << c.name;
-    EXPECT_EQ(plain.CountFacets(), 4u) << c.name;
+    EXPECT_EQ(plain.CountFacets(), c.facets) << c.name;
     EXPECT_TRUE(meshtest::sameTriangles(plain, marked)) << c.name;
-    EXPECT_NEAR(marked.GetVolume(), 1.0f / 6, 1e-6f) << c.name;
+    if (c.facets > 0) {
+      EXPECT_NEAR(marked.GetVolume(), 1.0f / 6, 1e-6f) << c.name;
+    }
   }
 }
 
@@ -1431,6 +1436,47 @@ TEST(MeshFormats, NastranShellsThatMakeNoFacetsAreNotPassedOverSilently) {
     ASSERT_TRUE(MeshInput(k).LoadNastran(in));
     EXPECT_EQ(k.CountFacets(), 1u);
     EXPECT_NE(console.warnings.find("1 CTRIA6 shell elements are not read"), std::string::npos) << console.warnings;
+  }
+}
+
+// Shear panels, nine-node quadrilaterals and the cross-section elements of axisymmetric models
+// make no facets either: beside a read element each is named with its count, where they were
+// left out without a word, and a deck of one alone is refused naming it.
+TEST(MeshFormats, NastranShearPanelsAndAxisymmetricElementsAreNamed) {
+  const std::string grids = "BEGIN BULK\nGRID,1,,0.,0.,0.\nGRID,2,,1.,0.,0.\nGRID,3,,1.,0.,1.\nGRID,4,,0.,0.,1.\n"
+                            "GRID,5,,.5,0.,0.\nGRID,6,,1.,0.,.5\nGRID,7,,.5,0.,1.\nGRID,8,,0.,0.,.5\nGRID,9,,.5,0.,.5\n";
+  struct Case {
+    const char* card;
+    const char* warning;  // beside a CTRIA3
+    const char* refusal;  // alone
+  };
+  const Case cases[] = {
+      {"CSHEAR,2,1,1,2,3,4", "1 CSHEAR shell elements are not read", "shell elements (1 CSHEAR)"},
+      {"CQUAD9,2,1,1,2,3,4,5,6,7,8,9", "1 CQUAD9 shell elements are not read", "shell elements (1 CQUAD9)"},
+      {"CTRIAX6,2,1,1,5,2,6,3,9", "1 CTRIAX6 elements are no surface elements", "elements (1 CTRIAX6)"},
+      {"CTRIAX,2,1,1,2,3", "1 CTRIAX elements are no surface elements", "elements (1 CTRIAX)"},
+      {"CTRAX3,2,1,1,2,3", "1 CTRAX3 elements are no surface elements", "elements (1 CTRAX3)"},
+      {"CQUADX,2,1,1,2,3,4", "1 CQUADX elements are no surface elements", "elements (1 CQUADX)"},
+      {"CQUADX4,2,1,1,2,3,4", "1 CQUADX4 elements are no surface elements", "elements (1 CQUADX4)"},
+      {"CQUADX8,2,1,1,2,3,4,5,6,7,8", "1 CQUADX8 elements are no surface elements", "elements (1 CQUADX8)"},
+  };
+  for (const Case& c : cases) {
+    {
+      std::istringstream in(grids + "CTRIA3,1,1,1,2,3\n" + c.card + "\nENDDATA\n");
+      MeshKernel k;
+      meshtest::ConsoleCapture console;
+      ASSERT_TRUE(MeshInput(k).LoadNastran(in)) << c.card;
+      EXPECT_EQ(k.CountFacets(), 1u) << c.card;
+      EXPECT_NE(console.warnings.find(c.warning), std::string::npos) << c.card << ": " << console.warnings;
+    }
+    {
+      std::istringstream in(grids + c.card + "\nENDDATA\n");
+      MeshKernel k;
+      MeshInput reader(k);
+      EXPECT_FALSE(reader.LoadNastran(in)) << c.card;
+      EXPECT_EQ(k.CountFacets(), 0u) << c.card;
+      EXPECT_NE(reader.GetError().find(c.refusal), std::string::npos) << c.card << ": " << reader.GetError();
+    }
   }
 }
 

@@ -694,7 +694,8 @@ TEST(MeshPeers, VrmlOverallAndFacetColoursAreReadHeldWithinTheirScale) {
 
 // gmsh writes a deck of a meshed box with its tetrahedra, the triangles of its sides and the
 // bars of an edge, each a physical group, as a volume mesh goes from one tool to another;
-// meshio writes one of tetrahedra alone. The sides are read, and the elements that make no
+// meshio writes one of tetrahedra alone, and one of a quadrilateral beside a nine-node one and
+// a pyramid under the names it gives them. The sides are read, and the elements that make no
 // facet are named with their counts, where they were left out without a word and the deck of
 // tetrahedra alone was refused as holding no element of a facet.
 TEST(MeshPeers, NastranElementsOfNoSurfaceWrittenByThePeersAreNamed) {
@@ -716,7 +717,11 @@ TEST(MeshPeers, NastranElementsOfNoSurfaceWrittenByThePeersAreNamed) {
       "print(count(3), count(2), count(1, 1))\n"
       "gmsh.finalize()\n"
       "points = np.array([[0., 0, 0], [1, 0, 0], [0, 1, 0], [0, 0, 1]])\n"
-      "meshio.write(folder + '/meshio-tetrahedron.bdf', meshio.Mesh(points, [('tetra', np.array([[0, 1, 2, 3]]))]))\n";
+      "meshio.write(folder + '/meshio-tetrahedron.bdf', meshio.Mesh(points, [('tetra', np.array([[0, 1, 2, 3]]))]))\n"
+      "square = np.array([[0., 0, 0], [1, 0, 0], [1, 1, 0], [0, 1, 0], [.5, 0, 0], [1, .5, 0], [.5, 1, 0], [0, .5, 0],\n"
+      "                   [.5, .5, 0], [.5, .5, 1]])\n"
+      "meshio.write(folder + '/meshio-mixed.bdf', meshio.Mesh(square, [('quad', np.array([[0, 1, 2, 3]])),\n"
+      "             ('quad9', np.array([list(range(9))])), ('pyramid', np.array([[0, 1, 2, 3, 9]]))]))\n";
   std::string output;
   ASSERT_EQ(meshtest::runPython(dir, script, output, {dir}), 0) << output;
   unsigned long tetrahedra = 0, triangles = 0, bars = 0;
@@ -741,5 +746,15 @@ TEST(MeshPeers, NastranElementsOfNoSurfaceWrittenByThePeersAreNamed) {
     EXPECT_EQ(k.CountFacets(), 0u);
     EXPECT_NE(console.errors.find("the deck's elements (1 CTETRA) are no surface elements"), std::string::npos)
         << console.errors;
+  }
+  {
+    // meshio names nine-node quadrilaterals CQUAD9 and pyramids CPYRA.
+    MeshKernel k;
+    meshtest::ConsoleCapture console;
+    ASSERT_TRUE(MeshInput(k).LoadAny((dir + "/meshio-mixed.bdf").c_str())) << console.errors;
+    EXPECT_EQ(k.CountFacets(), 2u);
+    EXPECT_NE(console.warnings.find("1 CQUAD9 shell elements are not read"), std::string::npos) << console.warnings;
+    EXPECT_NE(console.warnings.find("1 CPYRA elements are no surface elements"), std::string::npos)
+        << console.warnings;
   }
 }

@@ -2018,3 +2018,29 @@ TEST(CGNSReader, NamesStoredAsNoSingleTextAreRefused) {
     EXPECT_TRUE(groups.byName().empty());
   }
 }
+
+// meshio writes its CGNS files as HDF5 without the labels that make a CGNS tree of them, and
+// the CGNS library refuses them with a text of its own about a node attribute: the refusal
+// says the file is not a CGNS file that can be read, with the library's text after it, and
+// the mesh stays as it was.
+TEST(CGNSReader, AFileOfNoCgnsTreeIsRefusedAsNoCgnsFile) {
+  const std::string file = path("meshio tetrahedron, no labels.cgns");
+  ::unlink(file.c_str());
+  const DriverTest::Run written = run({"/usr/bin/python3", "-c",
+                           "import sys, meshio, numpy as np\n"
+                           "points = np.array([[0., 0, 0], [1, 0, 0], [0, 1, 0], [0, 0, 1]])\n"
+                           "meshio.write(sys.argv[1], meshio.Mesh(points, [('tetra', np.array([[0, 1, 2, 3]]))]))\n",
+                           file});
+  ASSERT_TRUE(written.ok) << written.err;
+  KMESHDataMesh mesh(3, true);
+  mesh.add_node_and_id(1, 2, 3, 77);
+  OwnedGroups groups(mesh);
+  std::string comment;
+  EXPECT_EQ(readInto(mesh, file, 0, &comment), TRANSFER_FAIL);
+  // The library's own text follows ("cgio_get_label:Node attribute doesn't exist").
+  const std::string refusal = "CGNS import of " + file + ": the file is not a CGNS file that can be read: ";
+  EXPECT_EQ(comment.rfind(refusal, 0), 0u) << comment;
+  EXPECT_GT(comment.size(), refusal.size()) << comment;
+  EXPECT_EQ(mesh.get_number_of_nodes(), 1);
+  EXPECT_TRUE(mesh.look_for_node(77));
+}
