@@ -47,7 +47,8 @@ TEST(MeshFormats, NastranMutantsAreReadOrRefused) {
 }
 
 // Damaged copies of decks of a volume mesh as gmsh and meshio write them: solids, a bar, a rod,
-// a spring and a mass beside the boundary's triangles (read with the others named), and the
+// a spring, a mass, a shear panel and an axisymmetric cross-section beside the boundary's
+// triangles (read with the others named), and the
 // solids alone (refused, naming them). A mutant may turn one kind into another or drop the
 // facets: each is read or refused, never a crash, hang, exit or throw.
 TEST(MeshFormats, NastranVolumeDeckMutantsAreReadOrRefused) {
@@ -66,6 +67,7 @@ TEST(MeshFormats, NastranVolumeDeckMutantsAreReadOrRefused) {
       {"beside facets",
        "BEGIN BULK\n" + grids + solids +
            "CBAR,20,2,1,5,0.,0.,1.\nCROD,21,3,2,5\nCELAS2,22,1.e3,3,1,5,1\nCONM2,23,4,,2.5\n"
+           "CSHEAR,24,6,1,2,5,3\nCQUADX,25,7,1,2,5,3\n"
            "CTRIA3,1,5,1,3,2\nCTRIA3,2,5,1,2,4\nCTRIA3,3,5,2,3,4\nCTRIA3,4,5,1,4,3\nENDDATA\n",
        true, 4, 24800},
       {"alone", "BEGIN BULK\n" + grids + solids + "CHEXA,12,1,1,2,3,4,5,1,\n+,2,3\nENDDATA\n", false, 0, 25100},
