@@ -11,6 +11,7 @@
 class Hdf5FileReader;
 class Hdf5FileResource;
 class Hdf5Group;
+class Hdf5Value;
 
 namespace Obj {
 
@@ -67,6 +68,10 @@ class ApplicationDPImporter {
   // --- stored attribute readers ------------------------------------------------------
   static unsigned int resumeUInt(const Hdf5Group* group, const std::string& name);
   static long resumeLong(const Hdf5Group* group, const std::string& name);
+  /// A stored long, unsigned int, int or double (truncated toward zero) as a signed 64-bit
+  /// value; false, `out` untouched, for a value of another type and for a double that no signed
+  /// 64-bit value holds (not a number, infinite, or beyond the range).
+  static bool storedLong(const Hdf5Value& value, long& out);
 
   static bool resumeAttribute(const Hdf5Group* group, const std::string& name,
                               PropertyEnumType& property, bool emit);

@@ -39,25 +39,6 @@ bool asUInt(const Hdf5Value& value, unsigned int& out) {
   return true;
 }
 
-/// long, unsigned int, int or double (truncated toward zero), as a signed 64-bit value. A double
-/// that no signed 64-bit value holds (not a number, infinite, or beyond the range) is not taken.
-bool asLong(const Hdf5Value& value, long& out) {
-  if (const long* v = value.getPointerToValue<long>()) {
-    out = *v;
-  } else if (const unsigned int* v = value.getPointerToValue<unsigned int>()) {
-    out = static_cast<long>(*v);
-  } else if (const int* v = value.getPointerToValue<int>()) {
-    out = *v;
-  } else if (const double* v = value.getPointerToValue<double>()) {
-    // -2^63 and 2^63 are exact doubles; the comparisons are false for a NaN.
-    if (!(*v >= -0x1p63 && *v < 0x1p63)) return false;
-    out = static_cast<long>(*v);
-  } else {
-    return false;
-  }
-  return true;
-}
-
 /// Exactly `count` doubles.
 const std::vector<double>* doublesOf(const Hdf5Value& value, std::size_t count) {
   const auto* values = value.getPointerToValue<std::vector<double>>();
@@ -79,6 +60,23 @@ bool copyVector(const Hdf5Group* group, const std::string& name, std::vector<T>&
 
 }  // namespace
 
+bool ApplicationDPImporter::storedLong(const Hdf5Value& value, long& out) {
+  if (const long* v = value.getPointerToValue<long>()) {
+    out = *v;
+  } else if (const unsigned int* v = value.getPointerToValue<unsigned int>()) {
+    out = static_cast<long>(*v);
+  } else if (const int* v = value.getPointerToValue<int>()) {
+    out = *v;
+  } else if (const double* v = value.getPointerToValue<double>()) {
+    // -2^63 and 2^63 are exact doubles; the comparisons are false for a NaN.
+    if (!(*v >= -0x1p63 && *v < 0x1p63)) return false;
+    out = static_cast<long>(*v);
+  } else {
+    return false;
+  }
+  return true;
+}
+
 unsigned int ApplicationDPImporter::resumeUInt(const Hdf5Group* group, const std::string& name) {
   unsigned int result = 0;
   const Hdf5Value* value = group ? storedValue(group, name) : nullptr;
@@ -89,7 +87,7 @@ unsigned int ApplicationDPImporter::resumeUInt(const Hdf5Group* group, const std
 long ApplicationDPImporter::resumeLong(const Hdf5Group* group, const std::string& name) {
   long result = 0;
   const Hdf5Value* value = group ? storedValue(group, name) : nullptr;
-  if (value && asLong(*value, result)) return result;
+  if (value && storedLong(*value, result)) return result;
   return 0;
 }
 
@@ -112,7 +110,7 @@ bool ApplicationDPImporter::resumeAttribute(const Hdf5Group* group, const std::s
   if (!group) return false;
   long number = 0;
   const Hdf5Value* value = storedValue(group, name);
-  if (!value || !asLong(*value, number)) number = 0;
+  if (!value || !storedLong(*value, number)) number = 0;
   if (emit) {
     property.set_value(number);
   } else {
@@ -133,7 +131,7 @@ bool ApplicationDPImporter::resumeAttribute(const Hdf5Group* group, const std::s
                                             long& out) {
   if (!group) return false;
   const Hdf5Value* value = storedValue(group, name);
-  if (!value || !asLong(*value, out)) out = 0;
+  if (!value || !storedLong(*value, out)) out = 0;
   return true;
 }
 

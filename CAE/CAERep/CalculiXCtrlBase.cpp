@@ -143,18 +143,25 @@ bool refuseMomentsOnSolids(DeckReport& report, const CAEBC& bc, bool shellsOrBea
   return why.empty() || report.refuse(why);
 }
 
-bool prescribes(const BCEntry& row, std::size_t c) {
-  if (c >= row.values.size() || row.values[c] == 0.0) return false;
-  return c >= row.imposed.size() || row.imposed[c];
+bool imposes(const BCEntry& row, std::size_t c) {
+  return c < row.values.size() && (c >= row.imposed.size() || row.imposed[c]);
 }
 
-bool prescribesAny(const CAEBC& bc, std::size_t count) {
+bool prescribes(const BCEntry& row, std::size_t c) { return imposes(row, c) && row.values[c] != 0.0; }
+
+namespace {
+bool anyRow(const CAEBC& bc, std::size_t count, bool (*test)(const BCEntry&, std::size_t)) {
   for (const auto& [step, row] : bc.getSteps())
     if (step > 0 && row)
       for (std::size_t c = 0; c < count; ++c)
-        if (prescribes(*row, c)) return true;
+        if (test(*row, c)) return true;
   return false;
 }
+}  // namespace
+
+bool prescribesAny(const CAEBC& bc, std::size_t count) { return anyRow(bc, count, prescribes); }
+
+bool imposesAny(const CAEBC& bc, std::size_t count) { return anyRow(bc, count, imposes); }
 
 }  // namespace StepRowTests
 

@@ -104,12 +104,17 @@ bool ccxNonlinearStep(const CAESet& set, unsigned s);
 namespace StepRowTests {
 /// True when a load-step row (step 1 on) imposes a rotation (components 3 to 5).
 bool imposesRotation(const CAEBC& bc);
-/// True when component `c` of the row is prescribed: its value is not 0 (a NaN counts) and its
-/// flag, where the row has one, is set. A free component keeps its shown value beside a clear
-/// flag and prescribes nothing.
+/// True when component `c` of the row is imposed: the row has a value for it (0 and a NaN
+/// count) and its flag, where the row has one, is set. A free component keeps its shown value
+/// beside a clear flag and imposes nothing.
+bool imposes(const BCEntry& row, std::size_t c);
+/// True when component `c` of the row is prescribed: imposed, and its value is not 0.
 bool prescribes(const BCEntry& row, std::size_t c);
 /// True when a load-step row prescribes any of the components 0 to `count` - 1.
 bool prescribesAny(const CAEBC& bc, std::size_t count);
+/// True when a load-step row imposes any of the components 0 to `count` - 1, at 0 or not: for a
+/// condition on the motion, as a velocity, that holds a component it imposes at 0 at rest.
+bool imposesAny(const CAEBC& bc, std::size_t count);
 /// True when component `c` carried a load (a value other than 0) in a load step before `step`.
 /// The solver keeps a concentrated load into the following steps until a step sets it anew, so
 /// such a component is written as zero once it is free of load.

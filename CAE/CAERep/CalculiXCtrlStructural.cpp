@@ -174,9 +174,10 @@ bool CalculiXCtrlStructural::writeBCNodalForce(unsigned id, unsigned step, CAEBC
 }
 
 // ccx takes no prescribed velocity or acceleration on a boundary: the deck holds the comment
-// line alone, and the user hears of it once, in the first step.
+// line alone, and the user hears of it once, in the first step. A velocity imposed at 0, which
+// would hold its component at rest, is left out as well; an acceleration of 0 drives nothing.
 bool CalculiXCtrlStructural::writeBCVelocity(unsigned, unsigned step, CAEBC* bc, std::ofstream&) {
-  if (step == 1 && bc && StepRowTests::prescribesAny(*bc, 6))
+  if (step == 1 && bc && StepRowTests::imposesAny(*bc, 6))
     ctx->warn("the velocity \"" + comment(bc->name) + "\" is not written: CalculiX takes no prescribed boundary velocities");
   return true;
 }

@@ -593,11 +593,10 @@ namespace {
 bool transitCard(CcxDeckContext* ctx, const char* keyword, const char* what, unsigned id, bool transient, CAEBC* bc,
                  std::ofstream& out, bool heldAtZero) {
   const auto prescribed = [heldAtZero](const BCEntry& row, unsigned c) {
-    if (!heldAtZero) return StepRowTests::prescribes(row, c);
-    return c < row.values.size() && (c >= row.imposed.size() || row.imposed[c]);
+    return heldAtZero ? StepRowTests::imposes(row, c) : StepRowTests::prescribes(row, c);
   };
   if (!transient) {
-    if (StepRowTests::prescribesAny(*bc, 3))
+    if (heldAtZero ? StepRowTests::imposesAny(*bc, 3) : StepRowTests::prescribesAny(*bc, 3))
       ctx->warn(std::string("the ") + what + " \"" + comment(bc->name) +
                 "\" is not written: FrontISTR takes prescribed boundary motions in dynamic studies only");
     return true;

@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 
+#include "ApplicationDPImporter.h"
 #include "Hdf5Attribute.h"
 #include "Hdf5Group.h"
 
@@ -18,13 +19,9 @@ inline bool integer(const Hdf5Group* group, const char* name, long& out) {
   const Hdf5Attribute* attribute = group ? group->getAttribute(name) : nullptr;
   if (!attribute) return false;
   const auto& value = attribute->getVariant();
-  if (const long* v = value.getPointerToValue<long>()) out = *v;
-  else if (const unsigned int* u = value.getPointerToValue<unsigned int>()) out = static_cast<long>(*u);
-  else if (const int* i = value.getPointerToValue<int>()) out = *i;
-  // -2^63 and 2^63 are exact doubles; the comparisons are false for a NaN.
-  else if (const double* d = value.getPointerToValue<double>())
-    out = *d >= -0x1p63 && *d < 0x1p63 ? static_cast<long>(*d) : std::numeric_limits<long>::min();
-  else return false;
+  if (Obj::ApplicationDPImporter::storedLong(value, out)) return true;
+  if (!value.getPointerToValue<double>()) return false;
+  out = std::numeric_limits<long>::min();
   return true;
 }
 

@@ -29,11 +29,10 @@ void warnUnusable(const std::string& owner, const char* name, const std::string&
 /// What a stored count's attribute holds where the lenient reader reads no count from it (and
 /// so 0): a double no long holds, or a value of another type; empty where it holds a count.
 std::string noCount(const Hdf5Value& value) {
-  if (value.getPointerToValue<long>() || value.getPointerToValue<unsigned int>() || value.getPointerToValue<int>())
-    return {};
-  // -2^63 and 2^63 are exact doubles; the comparisons are false for a NaN.
-  if (const double* d = value.getPointerToValue<double>()) return *d >= -0x1p63 && *d < 0x1p63 ? std::string() : text(*d);
-  return "a value that is no whole number";
+  long count = 0;
+  if (Obj::ApplicationDPImporter::storedLong(value, count)) return {};
+  const double* d = value.getPointerToValue<double>();
+  return d ? text(*d) : "a value that is no whole number";
 }
 
 }  // namespace

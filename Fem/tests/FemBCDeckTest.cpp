@@ -608,6 +608,14 @@ TEST_F(BCDeckTest, CalculixWarnsOnceOfEachRowItCannotCarry) {
          return v;
        },
        false, "the velocity \"Drive\" is not written"},
+      {"velocity at rest",
+       [&] {
+         auto* v = scoped<Fem::FemBCVelocity>("Fem::FemBCVelocity", "Rest");
+         v->VelocityX.setLoadValueType_NoEvent(kvGph::Constant);
+         v->VelocityX.set_value(0.0);  // holds the component at rest, which ccx cannot either
+         return v;
+       },
+       false, "the velocity \"Rest\" is not written"},
       {"free velocity",
        [&] {
          auto* v = scoped<Fem::FemBCVelocity>("Fem::FemBCVelocity", "Idle");

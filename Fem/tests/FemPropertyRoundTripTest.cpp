@@ -80,113 +80,11 @@ using femstand::FemTest;
 
 namespace {
 
-std::string hex(double value) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%a", value);
-  return text;
-}
-
-/// The value of a property as text, precise to the bit; empty for a kind this test does not
-/// compare.
-std::string valueOf(const Obj::Property* property) {
-  if (const auto* p = dynamic_cast<const Obj::PropertyBoolean*>(property)) return p->get_value() ? "true" : "false";
-  if (const auto* p = dynamic_cast<const Fem::PropertyAdvEnum3*>(property)) return "id " + std::to_string(p->get_valueId());
-  if (const auto* p = dynamic_cast<const Obj::PropertyAdvEnumBase*>(property)) return "id " + std::to_string(p->get_valueId());
-  if (const auto* p = dynamic_cast<const Obj::PropertyInteger*>(property)) return std::to_string(p->get_value());
-  if (const auto* p = dynamic_cast<const Obj::PropertyBCQuantity*>(property))
-    return hex(p->get_value()) + " kind " + std::to_string(static_cast<int>(p->getLoadValueType()));
-  if (const auto* p = dynamic_cast<const Obj::PropertyDecimal*>(property)) return hex(p->get_value());
-  if (const auto* p = dynamic_cast<const Obj::PropertyFloatScientific*>(property)) return hex(p->get_value());
-  if (const auto* p = dynamic_cast<const Obj::PropertyString*>(property)) return "'" + p->get_string() + "'";
-  if (const auto* p = dynamic_cast<const Obj::PropertyVector*>(property))
-    return hex(p->get_value().x) + " " + hex(p->get_value().y) + " " + hex(p->get_value().z);
-  if (const auto* p = dynamic_cast<const Obj::PropertySelection*>(property)) {
-    std::vector<unsigned int> ids;
-    std::vector<std::string> names;
-    p->get_valueIdsAndNames(ids, names);
-    std::string text;
-    for (std::size_t i = 0; i < ids.size(); ++i) text += std::to_string(ids[i]) + ":" + names[i] + " ";
-    return "[" + text + "]";
-  }
-  if (const auto* p = dynamic_cast<const Obj::PropertyCouple*>(property))
-    return p->get_value() ? "->" + std::to_string(p->get_value()->getObjectId()) : "->none";
-  if (const auto* p = dynamic_cast<const Obj::PropertyDecimalArray*>(property)) {
-    std::string text = "{";
-    for (double value : p->get_values()) text += " " + hex(value);
-    return text + " }";
-  }
-  if (const auto* p = dynamic_cast<const Obj::PropertyIntegerArray*>(property)) {
-    std::string text = "{";
-    for (int value : p->get_values()) text += " " + std::to_string(value);
-    return text + " }";
-  }
-  if (const auto* p = dynamic_cast<const Obj::PropertyVectorBool*>(property))
-    return std::string("flags ") + (p->get_value().x ? "1" : "0") + (p->get_value().y ? "1" : "0") +
-           (p->get_value().z ? "1" : "0");
-  if (const auto* p = dynamic_cast<const Obj::PropertyInputBC*>(property)) {
-    std::string text = "(";
-    for (const auto& [given, value] : p->getBCValues()) text += std::string(given ? " " : " free ") + hex(value);
-    return text + " )";
-  }
-  if (const auto* p = dynamic_cast<const Obj::PropertySpaceLocation*>(property)) {
-    const Viraz::SpaceLocation& at = p->get_value();
-    std::string text = "at " + hex(at.getPosition().x) + " " + hex(at.getPosition().y) + " " + hex(at.getPosition().z);
-    for (int i = 0; i < 4; ++i) text += " " + hex(at.getRotation().getValue()[i]);
-    return text;
-  }
-  return "";
-}
-
-/// False for what the model works out itself or keeps for the views (drawing scales and
-/// normals, animation state, refresh triggers): no user sets those.
-bool isUsersValue(const Obj::PropertyDS& object, const Obj::Property* property) {
-  const char* name = object.get_property_name(property);
-  if (!name || std::string(name) == "IsChild" || std::string(name) == "RefreshShapes") return false;
-  return !object.is_read_only(property) &&
-         !(object.get_property_type(property) & (Obj::Prop_ReadOnly | Obj::Prop_Hidden));
-}
-
-/// Every comparable property of an object by name.
-std::map<std::string, std::string> stateOf(const Obj::PropertyDS& object) {
-  std::vector<Obj::Property*> properties;
-  object.get_property_array(properties);
-  std::map<std::string, std::string> state;
-  for (const Obj::Property* property : properties) {
-    if (!isUsersValue(object, property)) continue;
-    // A selection that the object's choices leave unused (a condition on all bodies) is not
-    // read back.
-    if (dynamic_cast<const Obj::PropertySelection*>(property) && property->testStatus(Obj::Property::Hidden))
-      continue;
-    const char* name = object.get_property_name(property);
-    const std::string value = valueOf(property);
-    if (name && !value.empty()) state[name] = value;
-  }
-  if (const auto* named = dynamic_cast<const Obj::ProjectObject*>(&object)) state["(name)"] = named->Label.get_value();
-  return state;
-}
-
-/// The properties of the objects `kinds` of a reopened project that do not read back as they
-/// were before saving, one line each ("kind.property: set …, read …"); empty where all do.
-std::string lostProperties(const Obj::Project& again, const std::map<unsigned int, std::string>& kinds,
-                           const std::map<unsigned int, std::map<std::string, std::string>>& before) {
-  std::ostringstream lost;
-  for (const auto& [id, kind] : kinds) {
-    const auto was = before.find(id);
-    if (was == before.end()) continue;
-    Obj::ProjectObject* object = again.get_object(id);
-    if (!object) {
-      lost << kind << ": not read back\n";
-      continue;
-    }
-    const auto after = stateOf(*object);
-    for (const auto& [property, value] : was->second) {
-      const auto found = after.find(property);
-      const std::string back = found == after.end() ? "(none)" : found->second;
-      if (back != value) lost << kind << "." << property << ": set " << value << ", read " << back << "\n";
-    }
-  }
-  return lost.str();
-}
+using femstand::hex;
+using femstand::isUsersValue;
+using femstand::stateOf;
+using femstand::valueOf;
+using femstand::lostProperties;
 
 const double kDoubles[] = {0.1 + 0.2, 1e-310, -0.0, 1e300, 2.0 / 3.0, -1234.5678901234567};
 const char* const kTexts[] = {"Träger ×2", "say \"hi\", then; stop", "two\nlines", "'single' & <tag>"};

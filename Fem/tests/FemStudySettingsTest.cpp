@@ -1228,6 +1228,29 @@ TEST_F(SettingsFileTest, StoredCountsOfNoWholeNumberKeepTheSettingsOwnWithAWarni
   EXPECT_EQ(warned.find("stores 0 as"), std::string::npos) << warned;
 }
 
+// A project reopened from a file of damaged counts (NaN, a text, out of range, none) and saved
+// again stores the settings' own counts as the whole numbers they are: h5dump reads the second
+// file's settings group with every attribute of the first save, each as it was there.
+TEST_F(SettingsFileTest, AProjectSavedAfterReopeningDamagedCountsStoresTheSettingsOwn) {
+  const std::string file = scratch("damaged counts") + "/model.kvdb";
+  ASSERT_TRUE(saveAs(file));
+  const unsigned id = settings->getObjectId();
+  const std::map<std::string, std::string> saved = femstand::h5dumpAttributes(file, settingsGroup());
+  for (const char* count : {"InitialSubsteps", "MinimumSubsteps", "MaximumSubsteps", "LinearSolverIterations"})
+    EXPECT_NE(saved.at(count).find("H5T_STD_I64LE"), std::string::npos) << count << saved.at(count);
+  editSettings(file, [&](hid_t g) {
+    for (const char* name : {"InitialSubsteps", "MinimumSubsteps", "MaximumSubsteps", "LinearSolverIterations"})
+      H5Adelete(g, name);
+    EXPECT_TRUE(HdfUtilities::writeAttribute(g, std::string("InitialSubsteps"), std::nan("")));
+    EXPECT_TRUE(HdfUtilities::writeAttribute(g, std::string("MinimumSubsteps"), std::string("7")));
+    EXPECT_TRUE(HdfUtilities::writeAttribute(g, std::string("LinearSolverIterations"), -1e30));
+  });
+  ASSERT_NE(reopened(file), nullptr);
+  const std::string again = scratch("saved again") + "/model.kvdb";
+  ASSERT_TRUE(saveAs(again));
+  femstand::expectStoredAttributesAsSaved(again, id, saved);
+}
+
 // The multigrid levels and the lowest residual reach the SU2 deck as an unsigned and an int: a
 // stored level count of 4294967297 went out as MGLEVEL= 1, one of -3 as 0, and a residual
 // exponent of -4294967302 as -6. Such values are passed over with a warning naming them.

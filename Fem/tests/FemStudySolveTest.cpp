@@ -72,8 +72,12 @@
 #include "Fem/FemBodyLoads.h"
 #include "Fem/FemConnections.h"
 #include "Fem/FemContact.h"
+#include "Fem/FemCoordinateSystemBase.h"
+#include "Fem/FemCoordinateSystems.h"
 #include "Fem/FemInitialConditions.h"
+#include "Fem/FemMeshEdit.h"
 #include "Fem/FemMeshInflation.h"
+#include "Fem/FemMeshSettings.h"
 #include "Fem/FemMeshSizing.h"
 #include "Fem/FemModelHelperBase.h"
 #include "Fem/FemProbeObject.h"
@@ -88,6 +92,7 @@
 #include "Fem/MaterialObject.h"
 #include "Fem/ProjectCrossSection.h"
 #include "Fem/ProjectMaterial.h"
+#include "ProjectValues.h"
 #include "FemProjectSupport.h"
 #include "FemTestSupport.h"
 #include "FrontIstrSyntax.h"
@@ -18051,6 +18056,28 @@ std::string wholeDumpOf(const std::string& file) {
   return text;
 }
 
+/// Where two texts differ, as diff shows it (empty where they are the same).
+std::string differenceOf(const std::string& first, const std::string& second) {
+  if (first == second) return {};
+  const fs::path folder = femtest::freshFolder("difference");
+  femtest::writeText((folder / "first").string(), first);
+  femtest::writeText((folder / "second").string(), second);
+  const femtest::ToolResult diff = femtest::runTool(
+      "/usr/bin/diff", {"-u", QString::fromStdString((folder / "first").string()), QString::fromStdString((folder / "second").string())});
+  return diff.out.empty() ? "(differ)" : diff.out;
+}
+
+/// A shape file's text without the flags of its parts (the lines of seven binary digits), which
+/// tell also what the session checked of each; any other text as it stands.
+std::string withoutShapeFlags(const std::string& text) {
+  static const std::regex flags("^[01]{7}$");
+  std::istringstream in(text);
+  std::string line, kept;
+  while (std::getline(in, line))
+    if (!std::regex_match(line, flags)) kept += line + "\n";
+  return kept;
+}
+
 /// A deck file's text without the line that dates it ("** translator on …").
 std::string undatedDeck(const fs::path& file) {
   std::istringstream in(femtest::fileText(file.string()));
@@ -18064,39 +18091,108 @@ std::string undatedDeck(const fs::path& file) {
 
 class StudyRoundTripTest : public StudySolveTest {
  protected:
-  /// Writes the CalculiX deck, saves the project, opens it again, lets `showAgain` show its
-  /// results again, saves it under another name and writes the deck again: the two files are the
-  /// same to h5dump and the two decks the same but for the line that dates them. The first deck
-  /// holds each of `cards` (in any case).
-  void expectTheSameFileAndDeckAgain(const std::function<void()>& showAgain, const std::vector<std::string>& cards = {}) {
+  /// The touching boxes of `touchingBoxes`, their contact frictional, B's base its master side.
+  TouchingBoxes boxesInFrictionalContact() {
+    TouchingBoxes t = touchingBoxes();
+    if (!t.contact) return t;
+    t.contact->ContactType.set_value(2L);
+    t.contact->MasterGeometry.set_values_no_event({t.b}, {t.baseOfB});
+    t.contact->TargetGeometry.set_values_no_event({t.a}, {t.topOfA});
+    return t;
+  }
+  /// Each material library of the session written to its own material file "<name>.xml" in `folder`.
+  static void exportMaterialLibraries(const fs::path& folder) {
+    fs::create_directories(folder);
+    for (Obj::Project* library : Obj::Application::_pcSingleton->get_projects(kvCAE::DOC_MATERIAL)) {
+      const fs::path file = folder / (library->getInternalName() + ".xml");
+      EXPECT_TRUE(dynamic_cast<Fem::ProjectMaterial&>(*library).exportToFile(QString::fromStdString(file.string())))
+          << file;
+    }
+  }
+  /// The values of `before` that the project holds otherwise now, one line each.
+  std::string valuesChangedSince(const std::map<unsigned int, std::map<std::string, std::string>>& before) const {
+    const auto now = femstand::valuesOfEveryObject(*project);
+    std::ostringstream changed;
+    for (const auto& [id, values] : before) {
+      const auto found = now.find(id);
+      for (const auto& [name, value] : values) {
+        const std::string back = found == now.end() ? "(no object)"
+                                 : found->second.count(name) ? found->second.at(name)
+                                                             : "(none)";
+        if (back != value) changed << values.at("(name)") << "." << name << ": " << value << " -> " << back << "\n";
+      }
+    }
+    return changed.str();
+  }
+  /// Writes the decks of `solvers` and each material library's own file, saves the project, opens
+  /// it again, lets `showAgain` show its results again, saves it under another name and writes the
+  /// decks and the material files again: every value of every object reads back as it was, the two
+  /// project files are the same to h5dump, the material and shape files kept beside each are the
+  /// same (but for the flags of a shape's parts, which record what was checked of them in the
+  /// session), and so are the material files and the decks (but for the line that dates a deck).
+  /// The files of the first deck hold each of `cards` (in any case).
+  void expectTheSameFileAndDeckAgain(const std::function<void()>& showAgain, const std::vector<std::string>& cards = {},
+                                     const std::vector<std::string_view>& solvers = {"CalculiX"}) {
     const fs::path decks = fs::path(application) / "decks";
-    fs::create_directories(decks / "before");
-    fs::create_directories(decks / "after");
+    for (const std::string_view solver : solvers)
+      for (const char* side : {"before", "after"}) fs::create_directories(decks / side / solver);
     markReady();
-    ASSERT_TRUE(solution->exportCalculiXSolverScripts(QString::fromStdString((decks / "before").string()))) << errors();
-    const std::string deck = femtest::fileText((decks / "before" / "calculix_korvan.inp").string());
+    for (const std::string_view solver : solvers)
+      ASSERT_TRUE(exportDeck(solver, decks / "before" / solver)) << solver << errors();
+    std::string deck;
+    for (const auto& entry : fs::directory_iterator(decks / "before" / solvers.front()))
+      deck += femtest::fileText(entry.path().string());
     const QString upper = QString::fromStdString(deck).toUpper();
     for (const std::string& card : cards)
       EXPECT_TRUE(upper.contains(QString::fromStdString(card).toUpper())) << card << "\n" << deck;
     const std::string first = application + "/first.kvdb", second = application + "/second.kvdb";
+    const auto values = femstand::valuesOfEveryObject(*project);
+    exportMaterialLibraries(decks / "before");
     ASSERT_TRUE(saveAs(first));
     kvRst::GetResultHub().removeByObjId(solution->getObjectId());
     ASSERT_TRUE(reopenedTheStudy(first)) << errors();
     showAgain();
     if (HasFatalFailure()) return;
+    EXPECT_EQ(valuesChangedSince(values), "");
     ASSERT_TRUE(saveAs(second));
-    EXPECT_EQ(wholeDumpOf(first), wholeDumpOf(second));
+    EXPECT_EQ(differenceOf(wholeDumpOf(first), wholeDumpOf(second)), "");
+    // The files kept beside each project file: its material file and its shapes.
+    std::set<fs::path> kept;
+    for (const std::string& file : {first, second}) {
+      const fs::path beside = fs::path(file).replace_extension();
+      for (const char* folder : {"MAT", "SHAPE"})
+        if (fs::is_directory(beside / folder))
+          for (const auto& entry : fs::directory_iterator(beside / folder)) kept.insert(fs::path(folder) / entry.path().filename());
+    }
+    EXPECT_FALSE(kept.empty());
+    for (const fs::path& name : kept) {
+      SCOPED_TRACE(name.string());
+      EXPECT_EQ(differenceOf(withoutShapeFlags(femtest::fileText((fs::path(first).replace_extension() / name).string())),
+                             withoutShapeFlags(femtest::fileText((fs::path(second).replace_extension() / name).string()))),
+                "");
+    }
+    exportMaterialLibraries(decks / "after");
+    for (const auto& entry : fs::directory_iterator(decks / "before"))
+      if (entry.is_regular_file()) {
+        SCOPED_TRACE(entry.path().filename().string());
+        EXPECT_EQ(femtest::fileText(entry.path().string()),
+                  femtest::fileText((decks / "after" / entry.path().filename()).string()));
+      }
 
     markReady();
-    ASSERT_TRUE(solution->exportCalculiXSolverScripts(QString::fromStdString((decks / "after").string()))) << errors();
-    std::set<std::string> names;
-    for (const char* side : {"before", "after"})
-      for (const auto& entry : fs::directory_iterator(decks / side)) names.insert(entry.path().filename().string());
-    ASSERT_FALSE(names.empty());
-    for (const std::string& name : names) {
-      SCOPED_TRACE(name);
-      EXPECT_TRUE(fs::exists(decks / "before" / name) && fs::exists(decks / "after" / name));
-      EXPECT_EQ(undatedDeck(decks / "before" / name), undatedDeck(decks / "after" / name));
+    for (const std::string_view solver : solvers) {
+      SCOPED_TRACE(solver);
+      const fs::path before = decks / "before" / solver, after = decks / "after" / solver;
+      ASSERT_TRUE(exportDeck(solver, after)) << errors();
+      std::set<std::string> names;
+      for (const fs::path& side : {before, after})
+        for (const auto& entry : fs::directory_iterator(side)) names.insert(entry.path().filename().string());
+      ASSERT_FALSE(names.empty());
+      for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(fs::exists(before / name) && fs::exists(after / name));
+        EXPECT_EQ(differenceOf(undatedDeck(before / name), undatedDeck(after / name)), "");
+      }
     }
   }
 
@@ -18200,16 +18296,13 @@ TEST_F(StudyRoundTripTest, ASolvedProjectInTheFormsOfEarlierWritersOpensAsToday)
 // Two boxes in frictional contact, one of a material of the user's own, the other of the
 // library's steel: the file saved again and the deck are those of before.
 TEST_F(StudyRoundTripTest, AContactProjectSavedOpenedAndSavedAgainGivesTheSameFileAndDeck) {
-  const auto [a, b, topOfA, baseOfB, contact] = touchingBoxes();
+  const auto [a, b, topOfA, baseOfB, contact] = boxesInFrictionalContact();
   ASSERT_TRUE(contact && !HasFailure());
-  contact->ContactType.set_value(2L);
-  contact->MasterGeometry.set_values_no_event({b}, {baseOfB});
-  contact->TargetGeometry.set_values_no_event({a}, {topOfA});
   Fem::MaterialObject* own = addElasticMaterial("My alloy", 7e10, 0.33, 2700.0);
   ASSERT_NE(own, nullptr);
   b->Material.set_valueId_no_event(own->getObjectId());
   a->Material.set_valueId_no_event(steel->getObjectId());
-  expectTheSameFileAndDeckAgain([] {}, {"*Contact Pair", "** My alloy"});
+  expectTheSameFileAndDeckAgain([] {}, {"*Contact Pair", "** My alloy"}, {"CalculiX", "FrontISTR", "Abaqus"});
 }
 
 // A box pulled by a load of its step table over five steps and meshed finer on its top by a
@@ -18572,4 +18665,170 @@ TEST_F(ShellPlateStudyTest, AStripOfShellsOfEachKindClampedAndLoadedSinksAsTheCa
       for (const auto& [id, ccx] : sink[0]) EXPECT_NEAR(sink[1][id], ccx, 0.04 * expected) << "node " << id;
     }
   }
+}
+
+// The pulled box of three load steps solved by ccx, beside a folder of coordinate systems of each
+// kind (a Cartesian one turned and away from the origin, a cylindrical one at the top face, one
+// at global coordinates), results of several kinds shown at their own sets, by time, in the
+// user's own colour range or of an expression, and probes of forces and moments at the base:
+// every value reads back as it was once they are shown again, and the file saved again and the
+// CalculiX and FrontISTR decks are those of before.
+TEST_F(StudyRoundTripTest, CoordinateSystemsResultsOfEachKindAndProbesSavedOpenedAndSavedAgainGiveTheSameFileAndDecks) {
+  const PulledRun run = solvedPulledBoxWithResultAndProbe();
+  ASSERT_TRUE(run.rise && run.probe);
+  Fem::FemPart* box = dynamic_cast<Fem::FemPart*>(run.probe->Geometry.objects.front());
+  ASSERT_NE(box, nullptr);
+  auto* systems = dynamic_cast<Fem::FemCoordinateSystems*>(project->add_object("Fem::FemCoordinateSystems", "Coordinate Systems"));
+  ASSERT_NE(systems, nullptr);
+  project->setKeyObjects(parts, systems, group, project->getConnections(), study, solution);
+  struct System {
+    const char* label;
+    long type, definedBy;
+    double x, y, z;
+  };
+  const double c = std::cos(M_PI / 6), s = std::sin(M_PI / 6), r = std::sqrt(0.5);
+  for (const System& given : {System{"Turned", 0L, 2L, 0.1, -0.4, 0.25}, System{"Ring", 1L, 0L, 0.0, 0.0, 0.0},
+                              System{"Plain", 0L, 2L, 0.0, 0.0, 2.0}}) {
+    auto* system = dynamic_cast<Fem::FemCoordinateSystem*>(project->add_object("Fem::FemCoordinateSystem", given.label));
+    ASSERT_NE(system, nullptr);
+    systems->addObject(system);
+    system->Type.set_value(given.type);
+    system->DefinedBy.set_value(given.definedBy);
+    if (given.definedBy == 0L) system->Geometry.set_values_no_event({box}, {faceAt(box, 2, 2.0)});
+    system->OriginX.set_value(given.x);
+    system->OriginY.set_value(given.y);
+    system->OriginZ.set_value(given.z);
+    if (std::string(given.label) == "Turned") {
+      system->XAxisData.set_value(c, s, 0.0);
+      system->YAxisData.set_value(-s * r, c * r, r);
+      system->ZAxisData.set_value(s * r, -c * r, r);
+      system->PAxisDefinedBy.set_value(4L);
+      system->OAxisDefinedBy.set_value(5L);
+      system->OAxis.set_value(0L);
+    }
+  }
+  const auto addShown = [&](const char* cls, const char* label, long type) {
+    auto* result = dynamic_cast<Fem::FemResultObject*>(project->add_object(cls, label));
+    EXPECT_NE(result, nullptr) << cls;
+    if (!result) return result;
+    solution->Member.add_value(result);
+    result->setParent(solution);
+    result->Type.set_value(type);
+    return result;
+  };
+  Fem::FemResultObject* stress = addShown("Fem::FemResultStress", "Stress", 1L);
+  Fem::FemResultObject* strain = addShown("Fem::FemResultStrain", "Strain", 2L);
+  Fem::FemResultObject* reaction = addShown("Fem::FemRstReactionForce", "Reaction", 2L);
+  Fem::FemResultObject* own = addShown("Fem::FemRstUserDefined", "Own", 0L);
+  ASSERT_TRUE(stress && strain && reaction && own);
+  stress->SetNumber.set_value(2L);
+  stress->setMinMaxSettings(true, -250.0, 1234.5678901234567);
+  strain->ResultBy.set_value(1L);
+  strain->Time.set_value(2.0);
+  reaction->SetNumber.set_value(1L);
+  own->Expression.set_value("UZ*1000");
+  auto* moment = dynamic_cast<Fem::FemProbeObject*>(project->add_object("Fem::FemProbeReactionForce", "Total"));
+  ASSERT_NE(moment, nullptr);
+  solution->Member.add_value(moment);
+  moment->setParent(solution);
+  moment->Type.set_value(3L);
+  moment->ResultBy.set_value(1L);
+  moment->Time.set_value(3.0);
+  moment->Geometry.set_values_no_event({box}, {faceAt(box, 2, 0.0)});
+  run.rise->SetNumber.set_value(3L);
+  // Solved again with all of them in place: a changed coordinate system puts the solution out of date.
+  markReady();
+  solution->solve();
+  ASSERT_EQ(solution->getSolvedState(), 28) << errors();
+  // A moment probe, which this solver gives no values for, shown beside them all the same.
+  auto* turn = dynamic_cast<Fem::FemProbeObject*>(project->add_object("Fem::FemProbeReactionMoment", "Turn"));
+  ASSERT_NE(turn, nullptr);
+  solution->Member.add_value(turn);
+  turn->setParent(solution);
+  turn->Type.set_value(1L);
+  turn->SetNumber.set_value(2L);
+  turn->Geometry.set_values_no_event({box}, {faceAt(box, 2, 0.0)});
+  const auto showAll = [&] {
+    for (unsigned set = 1; set <= 3; ++set) ASSERT_TRUE(solution->read_result_from_file(kvRst::RST_CALCULIX, run.frd, set));
+    for (Obj::ProjectObject* member : solution->Member.get_values()) {
+      if (auto* shown = dynamic_cast<Fem::FemResultObject*>(member)) {
+        shown->SetIsEvaluated(true);
+        shown->loadGphEditorDataIfNeed();
+      }
+      if (auto* probe = dynamic_cast<Fem::FemProbeObject*>(member)) probe->SetIsEvaluated(true);
+    }
+  };
+  showAll();
+  expectTheSameFileAndDeckAgain(
+      [&] {
+        EXPECT_EQ(solution->getSolvedState(), 28);
+        showAll();
+      },
+      {"*Cload"}, {"CalculiX", "FrontISTR"});
+}
+
+// Two boxes in contact beside a shell plate and a beam of a rectangular section, the connections
+// holding a frictional contact and a bonded one that is suppressed, searched at a distance and an
+// angle of their own, and a group of mesh edits holding a sizing of the plate and settings of
+// its own: every value reads back as it was, and the file saved again and the CalculiX deck are
+// those of before, the shell's thickness and the beam's section cards too.
+TEST_F(StudyRoundTripTest, ConnectionsMeshEditsShellsAndBeamsSavedOpenedAndSavedAgainGiveTheSameFileAndDeck) {
+  const auto [a, b, topOfA, baseOfB, contact] = boxesInFrictionalContact();
+  ASSERT_TRUE(contact && !HasFailure());
+  Fem::FemContact* glue = addContact("Glue", 0L);
+  ASSERT_NE(glue, nullptr);
+  glue->MasterGeometry.set_values_no_event({b}, {faceAt(b, 2, 2.0)});
+  glue->TargetGeometry.set_values_no_event({a}, {faceAt(a, 0, 1.0)});
+  glue->suppress();
+  Fem::FemConnections* connections = connectionsOfProject();
+  connections->ContactDetectionDistance.set_value(0.0125);
+  connections->ContactDetectionAngle.set_value(12.5);
+
+  gp_Trsf below;
+  below.SetTranslation(gp_Vec(0.0, 0.0, -1.0));
+  Fem::FemPart* plate =
+      addPart(BRepBuilderAPI_Transform(BRepBuilderAPI_MakeFace(gp_Pln(), 0.0, 1.0, 0.0, 0.2).Shape(), below).Shape(), "Plate");
+  plate->StructureType.set_value(1L);
+  plate->Thickness.set_value(0.0125);
+  // A layered shell of two plies, 0 and 90 degrees, of two materials, that no deck writes: kept
+  // suppressed.
+  gp_Trsf aside;
+  aside.SetTranslation(gp_Vec(0.0, 5.0, 0.0));
+  Fem::FemPart* plies =
+      addPart(BRepBuilderAPI_Transform(BRepBuilderAPI_MakeFace(gp_Pln(), 0.0, 1.0, 0.0, 1.0).Shape(), aside).Shape(), "Plies");
+  Fem::MaterialObject* resin = addElasticMaterial("Resin", 3.5e9, 0.35, 1200.0);
+  ASSERT_NE(resin, nullptr);
+  plies->StructureType.set_value(2L);
+  plies->getCoreTableData()->setPersistencyData({{1, 0, 0.00125, -0.000625, static_cast<double>(steel->getObjectId())},
+                                                 {2, 90, 0.00125, 0.000625, static_cast<double>(resin->getObjectId())}});
+  plies->Thickness.set_value(0.0025);
+  plies->suppress();
+  Fem::CrossSectionObject* section = rectangleBarSection();
+  ASSERT_NE(section, nullptr);
+  Fem::FemPart* beam = addPart(BRepBuilderAPI_MakeEdge(gp_Pnt(0, 3, 0), gp_Pnt(1, 3, 0)).Edge(), "Beam");
+  beam->StructureType.set_value(3L);
+  beam->CrossSection.set_valueId(section->getObjectId());
+
+  auto* edits = dynamic_cast<Fem::FemMeshEdit*>(project->add_object("Fem::FemMeshEdit", "Edits"));
+  auto* sizing = dynamic_cast<Fem::FemMeshSizing*>(project->add_object("Fem::FemMeshSizing", "Plate cells"));
+  auto* own = dynamic_cast<Fem::FemMeshSettings*>(project->add_object("Fem::FemMeshSettings", "Own settings"));
+  ASSERT_TRUE(edits && sizing && own);
+  edits->addObject(sizing);
+  edits->addObject(own);
+  sizing->Geometry.set_value(plate, "Face1");
+  sizing->MaximumSize.set_value(0.1);
+  own->Optimize.set_value(false);
+  group->Quadratic.set_value(false);
+  group->Mesher.set_value(1L);  // the standard mesher meshes lines
+  meshAll(0.25);
+  for (const Fem::FemPart* part : {a, b, plate, beam})
+    ASSERT_TRUE(group->isPartMeshed(part->getObjectId())) << part->Label.get_value() << " " << part->getObjectId() << errors();
+  addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Plate edge", plate, edgeAt(plate, 0, 0.0))
+      ->RotationConstraint.set_value(true, true, true);
+  addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "On plate", plate, faceAt(plate, 2, -1.0))
+      ->NormalPressure.set_value(100.0);
+  auto* root = addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Beam root", beam, vertexAt(beam, 0, 3, 0));
+  ASSERT_NE(root, nullptr);
+  root->RotationConstraint.set_value(true, true, true);
+  expectTheSameFileAndDeckAgain([] {}, {"*Contact Pair", "*Shell Section", "*Beam Section"});
 }

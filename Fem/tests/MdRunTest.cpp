@@ -62,6 +62,7 @@
 #include "Fem/MdMeshGroup.h"
 #include "Fem/MdMeshGroupHelper.h"
 #include "Fem/MdMeshSettings.h"
+#include "Fem/MdNeighborCondition.h"
 #include "Fem/MdRstAtomVector.h"
 #include "ResultObject.h"
 #include "FEDisplayMesh.h"
@@ -86,6 +87,7 @@
 #include "TypeInfo.h"
 #include "UnitsHub.h"
 #include "FemProjectSupport.h"
+#include "ProjectValues.h"
 #include "ShapeFeatureSupport.h"
 #include "../../Base/tests/FullDisk.h"
 
@@ -5229,4 +5231,63 @@ TEST_F(MdRunTest, AGranularWallOnTheFacesOfALatticePartStandsOnThem) {
       EXPECT_TRUE(std::isnan(planes[1])) << run.input;
     }
   }
+}
+
+// An argon crystal of two load steps in NVE, its velocities made at the start, pulled along -X by a
+// gravity of its own, its neighbour lists built every 4 steps, with a mesh group of its own sizes,
+// output controls of its own and an atom result shown at its second set, saved, opened again and
+// saved again: every value of every object reads back as it was, the second file is the first to
+// h5dump (but for the line that names it), and the LAMMPS input written after the opening is the
+// one written before.
+TEST_F(MdRunTest, AnMdProjectSavedOpenedAndSavedAgainGivesTheSameFileAndInput) {
+  // Argon in metal units (a 2 fs step), to fall under a gravity of its own.
+  argonCrystal(3.0, 1.5496, 2L, 1e-10, 1.602176634e-19, 39.948);
+  fixedSteps(0.04, 20);
+  settings->NumberOfSteps.set_value(2L);
+  ASSERT_TRUE(settings->setEndTime(2, 0.08));
+  addNve();
+  ASSERT_FALSE(HasFailure());
+  createVelocities(95.0)->LoopType.set_value(1L);
+  auto* gravity = addCondition<Md::MdDCGravity>("Md::MdDCGravity", "Down");
+  ASSERT_NE(gravity, nullptr);
+  gravity->ScopingMethod.set_value(1L);  // "All Bodies"
+  gravity->Direction.set_value(1L);  // "-X Direction"
+  auto* neighbours = addCondition<Md::MdNeighborCondition>("Md::MdNeighborCondition", "Lists");
+  ASSERT_NE(neighbours, nullptr);
+  neighbours->Keyword.set_value(1L);  // "Every"
+  neighbours->EverySteps.set_value(4L);
+  Md::MdMeshGroup* group = addMeshGroup(md);
+  ASSERT_NE(addSizes(md, group, 0.75), nullptr);
+  md->GlobalBoundaryZ.set_value(1L);
+  solution->OutputFrequency.set_value(7L);
+  solution->VisualFileType.set_value(3L);
+  Md::MdRstAtomVector* atoms = addAtomResult();
+  ASSERT_NE(atoms, nullptr);
+  atoms->SetNumber.set_value(2L);
+  const auto inputOf = [&](const std::string& name) {
+    femtest::ConsoleCapture console;
+    const QString folder = QString::fromStdString(root + "/" + name);
+    solution->exportLammpsScripts(folder);
+    const std::string input = femtest::fileText((folder + "/lammps_korvan.in").toStdString());
+    EXPECT_NE(input.find("lattice"), std::string::npos) << console.transcript();
+    return input;
+  };
+  const auto undatedDump = [](const std::string& file) {
+    const std::string dump = femstand::h5dump({QString::fromStdString(file)});
+    return dump.substr(dump.find('\n') + 1);
+  };
+  const std::string before = inputOf("before"), first = root + "/first.kvdb", second = root + "/second.kvdb";
+  for (const char* line : {"neigh_modify   every 4", "velocity", "fix", "gravity"})
+    EXPECT_NE(before.find(line), std::string::npos) << line << "\n" << before;
+  const auto set = femstand::valuesOfEveryObject(*md);
+  ASSERT_TRUE(saveAs(first));
+  ASSERT_TRUE(reopen(first));
+  md = dynamic_cast<Md::ProjectMd*>(Obj::Application::_pcSingleton->get_projects(kvCAE::DOC_MD).front());
+  ASSERT_NE(md, nullptr);
+  solution = dynamic_cast<Md::MdSolution*>(md->getSolution());
+  ASSERT_NE(solution, nullptr);
+  EXPECT_EQ(femstand::valuesOfEveryObject(*md), set);
+  ASSERT_TRUE(saveAs(second));
+  EXPECT_EQ(undatedDump(first), undatedDump(second));
+  EXPECT_EQ(inputOf("after"), before);
 }

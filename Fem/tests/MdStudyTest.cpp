@@ -1139,6 +1139,37 @@ TEST_F(MdSettingsStorageTest, StoredStepSubstepCountsOutsideTheirRangeAreNotTake
   EXPECT_EQ(console.warnings.size(), 2u);
 }
 
+// A project reopened from a file of substep counts out of their range and saved again stores
+// the settings' own counts, and a step whose count was damaged the new object's: h5dump reads
+// the second file's settings group with every attribute of the first save, each as it was there
+// but for those steps of the step table.
+TEST_F(MdSettingsStorageTest, AProjectSavedAfterReopeningDamagedCountsStoresTheSettingsOwn) {
+  settings->NumberOfSteps.set_value(4L);
+  const std::string file = scratch("damaged counts") + "/settings.kvdb";
+  ASSERT_TRUE(saveAs(file));
+  const unsigned id = settings->getObjectId();
+  const std::map<std::string, std::string> saved = femstand::h5dumpAttributes(file, settingsGroup());
+  ASSERT_EQ(saved.count("NumberOfSubsteps"), 1u);
+  editSettings(file, [&](hid_t g) {
+    for (const auto& [name, value] : {std::pair<const char*, long>{"InitialSubsteps", 100001L},
+                                      {"MinimumSubsteps", 0L},
+                                      {"MaximumSubsteps", -3L}}) {
+      H5Adelete(g, name);
+      EXPECT_TRUE(HdfUtilities::writeAttribute(g, std::string(name), value)) << name;
+    }
+    H5Adelete(g, "NumberOfSubsteps");
+    EXPECT_TRUE(HdfUtilities::writeAttribute(g, std::string("NumberOfSubsteps"), std::vector<int>{100000, 100001, 0, 1}));
+  });
+  ASSERT_NE(reopened(file), nullptr);
+  const std::string again = scratch("saved again") + "/settings.kvdb";
+  ASSERT_TRUE(saveAs(again));
+  const std::map<std::string, std::string> back =
+      femstand::expectStoredAttributesAsSaved(again, id, saved, {"NumberOfSubsteps"});
+  ASSERT_EQ(back.count("NumberOfSubsteps"), 1u);
+  const std::string& steps = back.at("NumberOfSubsteps");
+  EXPECT_NE(steps.find("(0): 100000, 10, 10, 1\n"), std::string::npos) << steps;
+}
+
 // A count or a choice stored as a double that no long holds (NaN, or far beyond the range) is
 // refused as a count beyond an int is, the warning naming it as the least long.
 TEST_F(MdSettingsStorageTest, StoredDoublesNoLongHoldsAreRefusedAsCountsAndChoices) {

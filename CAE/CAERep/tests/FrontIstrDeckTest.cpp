@@ -30,6 +30,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <regex>
+#include <set>
 #include <sstream>
 
 using namespace kvCAE;
@@ -940,6 +942,23 @@ TEST(FrontIstrDeck, AVelocityImposedAtZeroHoldsItsComponentAtRest) {
   EXPECT_TRUE(std::any_of(d.writer.warnings().begin(), d.writer.warnings().end(), [](const std::string& w) {
     return w.find("the rotations of the velocity \"C\" are not written for FrontISTR") != std::string::npos;
   })) << (d.writer.warnings().empty() ? std::string("no warning") : d.writer.warnings().front());
+  // A static deck takes no velocity card: one held at rest is named as left out, as a moving one
+  // is, while an acceleration of 0 drives nothing to leave out.
+  for (const BCType type : {BC_VELOCITY, BC_ACCELERATION}) {
+    SCOPED_TRACE(type == BC_VELOCITY ? "static velocity at 0" : "static acceleration at 0");
+    Fstr s("motion-at-rest-static", 1, PHYSICS_STRUCTURAL, ANALYSIS_STATIC);
+    s.add(Base, BC_FIXED_SUPPORT, {{0, 0, 0}, {0, 0, 0}}, {true, true, true});
+    if (type == BC_VELOCITY)
+      s.add(Top, type, {{0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}}, {true, false, false, false, false, false});
+    else
+      s.add(Top, type, {{0, 0, 0}, {0, 0, 0}}, {true, false, false});
+    ASSERT_TRUE(s.write()) << s.writer.error();
+    const bool named = std::any_of(s.writer.warnings().begin(), s.writer.warnings().end(), [](const std::string& w) {
+      return w.find("\"C\" is not written: FrontISTR takes prescribed boundary motions in dynamic studies only") !=
+             std::string::npos;
+    });
+    EXPECT_EQ(named, type == BC_VELOCITY);
+  }
 }
 
 // A nodal heat flux is the heat into each node of its group: "!CFLUX", in the deck's power unit
@@ -2293,4 +2312,42 @@ TEST(FrontIstrDeck, ALoadThatOverflowsInTheDecksUnitsRefusesTheControlFile) {
     const bool written = d.write();
     expectOverflowRefusal(written, d.writer.error(), "\"C\"", d.cnt());
   }
+}
+
+// Our FrontISTR program takes no dynamic analysis. A dynamic deck whose velocity holds x at rest
+// in both load steps is read as it stands, its mesh and every card of its control file (the
+// !BOUNDARY and !VELOCITY cards too) without an error, up to the refusal of the analysis, which
+// names it.
+TEST(FrontIstrProgram, ADynamicDeckOfAVelocityHeldAtRestIsReadUpToTheRefusalOfTheAnalysis) {
+#ifndef KORVAN_FSTR_SOLVER
+  GTEST_SKIP() << "our FrontISTR program is not built";
+#else
+  if (!fs::exists(KORVAN_FSTR_SOLVER)) GTEST_SKIP() << "our FrontISTR program is not built";
+  Fstr d("dynamic-velocity-at-rest", 1, PHYSICS_STRUCTURAL, ANALYSIS_TRANSIENT, 2);
+  ASSERT_TRUE(d.set->solvePart->setStepEndTimes(2, {1.0, 2.0}));
+  d.add(Base, BC_FIXED_SUPPORT, {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}, {true, true, true});
+  d.add(20, BC_VELOCITY, {{0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}, {0, 0, 0.002, 0, 0, 0}},
+        {true, false, true, false, false, false});
+  ASSERT_TRUE(d.write()) << d.writer.error();
+  const std::string cnt = d.cnt();
+  ASSERT_NE(cnt.find("!VELOCITY, TYPE=TRANSIT, GRPID=20, AMP=AMP_20_0\n ID_20, 1, 1, 1.0\n"), std::string::npos) << cnt;
+  // The bar's mesh, with a table for every amplitude the cards name.
+  std::string mesh = fstrBarMesh(fA, fL, 4);
+  std::set<std::string> named;
+  const std::regex amplitude("AMP=(AMP_[0-9_]+)");
+  for (auto it = std::sregex_iterator(cnt.begin(), cnt.end(), amplitude); it != std::sregex_iterator(); ++it)
+    named.insert((*it)[1]);
+  ASSERT_FALSE(named.empty()) << cnt;
+  for (const std::string& name : named) mesh.insert(mesh.rfind("!END"), "!AMPLITUDE, NAME=" + name + "\n 1, 0, 1, 1e9\n");
+  std::vector<std::string> errors;
+  const auto files = fstrTest::parseGlobal(readFile(d.folder / "hecmw_ctrl.dat"), errors);
+  ASSERT_TRUE(errors.empty() && files.count("fstrMSH")) << readFile(d.folder / "hecmw_ctrl.dat");
+  writeFile(d.folder / files.at("fstrMSH"), mesh);
+  const caseTest::ProcessResult run =
+      caseTest::run(QStringLiteral(KORVAN_FSTR_SOLVER), {QString::fromStdString(d.folder.string())}, d.folder);
+  ASSERT_TRUE(run.started);
+  EXPECT_EQ(run.exitCode, 6) << run.output;
+  EXPECT_NE(run.output.find(" fstr_setup: OK\n"), std::string::npos) << run.output << cnt;
+  EXPECT_NE(run.output.find("the analysis DYNAMIC is not supported by this solver"), std::string::npos) << run.output;
+#endif
 }

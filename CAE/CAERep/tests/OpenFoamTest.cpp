@@ -65,9 +65,10 @@ ProcessResult foam(const fs::path& folder, const std::string& command, int timeo
   return run("bash", {"-c", QString::fromStdString(script)}, folder, timeoutMs);
 }
 
-/// A channel 0.1 long and 0.01 high, one cell thick: inlet ID_1, outlet ID_2, walls top and
-/// bottom, empty front and back.
-void writeChannelMesh(const fs::path& folder, const std::string& outletName = "ID_2") {
+/// A channel 0.1 long and 0.01 high, one cell thick: inlet ID_1, outlet ID_2 (or the names
+/// given), walls top and bottom, empty front and back.
+void writeChannelMesh(const fs::path& folder, const std::string& outletName = "ID_2",
+                      const std::string& inletName = "ID_1") {
   fs::create_directories(folder / "system");
   writeFile(folder / "system/blockMeshDict", R"(FoamFile { version 2.0; format ascii; class dictionary; object blockMeshDict; }
 convertToMeters 1;
@@ -76,7 +77,7 @@ blocks ( hex (0 1 2 3 4 5 6 7) (40 10 1) simpleGrading (1 1 1) );
 edges ();
 boundary
 (
-    ID_1 { type wall; faces ((0 4 7 3)); }
+    )" + inletName + R"( { type wall; faces ((0 4 7 3)); }
     )" + outletName + R"( { type wall; faces ((1 2 6 5)); }
     walls { type wall; faces ((0 1 5 4) (3 7 6 2)); }
     frontAndBack { type empty; faces ((0 3 2 1) (4 5 6 7)); }
@@ -911,6 +912,57 @@ TEST(OpenFoamRun, ChannelCaseParsesAndSolves) {
   EXPECT_EQ(last.filename(), "100");
   const std::string phi = readFile(last / "phi");
   const double in = patchSum(phi, "ID_1"), out = patchSum(phi, "ID_2");
+  const double expected = 0.001 * 0.01 * 0.001;  // velocity times inlet area
+  EXPECT_NEAR(-in, expected, 1e-6 * expected);
+  EXPECT_NEAR(out, -in, 0.01 * std::abs(in)) << in << " " << out;
+}
+
+// OpenFOAM tells patches apart by case: on a channel whose inlet patch is "Inlet" and whose
+// outlet patch is "INLET", the velocity condition "Inlet" and the pressure condition "INLET" are
+// each read by OpenFOAM's own tools on the patch of their very spelling, every patch has its
+// entry in both fields, and simpleFoam carries the inlet's flow out of the other patch.
+TEST(OpenFoamRun, PatchesSpeltAlikeButForCaseEachTakeTheConditionOfTheirSpelling) {
+  if (!haveFoam()) GTEST_SKIP() << "OpenFOAM is not installed";
+  const fs::path dir = ownFolder("openfoam-run") / "spellings";
+  fs::remove_all(dir);
+  writeChannelMesh(dir, "INLET", "Inlet");
+  ASSERT_EQ(foam(dir, "blockMesh").exitCode, 0);
+  auto* set = channelCase(ANALYSIS_STATIC, true);  // velocity "Inlet" (id 1), pressure "Outlet" (id 2)
+  set->bcSet->getBCs().at(2)->name = "INLET";
+  set->solvePart->cfdControls.iterationCount = 100;
+  Study study(set);
+  OpenFoamControl writer;
+  writer.writeScripts(dir.string(), &study.repository);
+  for (const std::string& note : writer.warnings()) EXPECT_EQ(note.find("no patch"), std::string::npos) << note;
+
+  const ProcessResult check = foam(dir, "checkMesh");
+  EXPECT_NE(check.output.find("Mesh OK."), std::string::npos) << check.output;
+  const std::string everyPatch = "Inlet\nINLET\nwalls\nfrontAndBack\n";
+  for (const char* field : {"0/U", "0/p"}) {
+    const ProcessResult keys = foam(dir, std::string("foamDictionary -entry boundaryField -keywords ") + field);
+    ASSERT_EQ(keys.exitCode, 0) << field << "\n" << keys.output;
+    EXPECT_EQ(keys.output, everyPatch) << field;
+  }
+  const struct {
+    const char* field;
+    const char* entry;
+    const char* read;
+  } entries[] = {
+      {"0/U", "Inlet/type", "fixedValue"},  {"0/U", "Inlet/value", "uniform ( 0.001 0 0 )"},
+      {"0/U", "INLET/type", "zeroGradient"}, {"0/p", "Inlet/type", "zeroGradient"},
+      {"0/p", "INLET/type", "fixedValue"},   {"0/p", "INLET/value", "uniform 0"},
+  };
+  for (const auto& e : entries) {
+    const ProcessResult read =
+        foam(dir, std::string("foamDictionary -entry boundaryField/") + e.entry + " -value " + e.field);
+    EXPECT_EQ(read.exitCode, 0) << e.field << " " << e.entry << "\n" << read.output;
+    EXPECT_EQ(read.output, std::string(e.read) + "\n") << e.field << " " << e.entry;
+  }
+
+  const ProcessResult solve = foam(dir, "simpleFoam", 300000);
+  ASSERT_EQ(solve.exitCode, 0) << solve.output.substr(solve.output.size() > 4000 ? solve.output.size() - 4000 : 0);
+  const std::string phi = readFile(lastTime(dir) / "phi");
+  const double in = patchSum(phi, "Inlet"), out = patchSum(phi, "INLET");
   const double expected = 0.001 * 0.01 * 0.001;  // velocity times inlet area
   EXPECT_NEAR(-in, expected, 1e-6 * expected);
   EXPECT_NEAR(out, -in, 0.01 * std::abs(in)) << in << " " << out;

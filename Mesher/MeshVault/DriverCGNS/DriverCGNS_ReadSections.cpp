@@ -88,7 +88,7 @@ struct Section {
 
   void polyhedron(const cgsize_t* f, int m, int id) {
     if (m < 1) return;
-    std::vector<int> nodes, counts;
+    std::vector<int> nodes, counts, faces;
     for (int k = 0; k < m; ++k) {
       // A face is an element of this zone, numbered from 1 (0 would be one of the zone before).
       const long long ref = (long long)(f[k] < 0 ? -f[k] : f[k]) + zone.elemShift;
@@ -97,6 +97,7 @@ struct Section {
         polyhedraSkipped = true;
         return;
       }
+      faces.push_back(int(ref));
       const int q = face->get_number_of_nodes();
       std::vector<int> fn;
       for (int i = 0; i < q; ++i) fn.push_back(int(face->get_mesh_node(i)->get_id()));
@@ -113,7 +114,7 @@ struct Section {
       ++refused;
       return;
     }
-    for (int k = 0; k < m; ++k) zone.facesOfPolyhedra.push_back(int((long long)(f[k] < 0 ? -f[k] : f[k]) + zone.elemShift));
+    zone.facesOfPolyhedra.insert(zone.facesOfPolyhedra.end(), faces.begin(), faces.end());
   }
 };
 

@@ -512,6 +512,67 @@ TEST(NastranDriver, APyramidsBaseTakesItsUnitPressureAndItsTrianglesAreCounted) 
   }
   const std::string messages = joined(writer.get_messages());
   EXPECT_NE(messages.find("8 face(s) of surface group Skin"), std::string::npos) << messages;
+
+  // meshio reads the bulk data: both pyramids, each of positive volume (meshio 5 holds no
+  // 13-node pyramid: it reads that card cut to its five corners). By hand against what it read:
+  // each base's PLOAD4 names two corners of that element's base, the one opposite the other, and
+  // the base through them, turned as a solid's face is (its corners after G1 against the
+  // element's order), has its normal pointing away from the apex, out of the pyramid.
+  std::string bulk = "BEGIN BULK\n";
+  bool cut = false;
+  for (const std::string& l : lines(readFile(path("pyramids.bdf")))) {
+    if (cut && l.rfind("+", 0) == 0) continue;
+    cut = l.rfind("CPYRAM", 0) == 0 && l.size() > 72;
+    bulk += (cut ? l.substr(0, 64) : l) + "\n";
+  }
+  writeFile(path("pyramids-bulk.bdf"), bulk);
+  bool ok = false;
+  const std::string read = python(R"PY(
+import sys, meshio
+m = meshio.read(sys.argv[1], file_format='nastran')
+for k, block in enumerate(m.cells):
+    for e, c in zip(m.cells_id[k], block.data):
+        print('c', block.type, int(e), ' '.join(str(int(m.points_id[p])) for p in c))
+for g, x in zip(m.points_id, m.points):
+    print('p', int(g), ' '.join(repr(float(v)) for v in x))
+)PY",
+                                  {path("pyramids-bulk.bdf")}, ok);
+  ASSERT_TRUE(ok) << read;
+  std::map<int, P> grid;
+  std::map<int, std::pair<std::string, std::vector<int>>> solid;  // element id -> type, GRID ids
+  for (const std::string& line : lines(read)) {
+    const std::vector<std::string> t = tokens(line, false);
+    if (t.size() == 5 && t[0] == "p") grid[std::stoi(t[1])] = {std::stod(t[2]), std::stod(t[3]), std::stod(t[4])};
+    if (t.size() < 4 || t[0] != "c") continue;
+    std::vector<int> ids;
+    for (std::size_t k = 3; k < t.size(); ++k) ids.push_back(std::stoi(t[k]));
+    solid[std::stoi(t[2])] = {t[1], ids};
+  }
+  ASSERT_EQ(solid.size(), 2u) << read;
+  EXPECT_EQ(solid[1].first, "pyramid");
+  EXPECT_EQ(solid[2].first, "pyramid");
+  const auto minus = [](const P& a, const P& b) { return P{a[0] - b[0], a[1] - b[1], a[2] - b[2]}; };
+  for (const auto& [volume, g] : pressure) {
+    SCOPED_TRACE(volume);
+    ASSERT_EQ(solid.count(volume), 1u);
+    const std::vector<int>& ids = solid[volume].second;
+    ASSERT_GE(ids.size(), 5u);
+    std::vector<P> at;
+    for (int id : ids) at.push_back(grid.at(id));
+    EXPECT_NEAR(cornerVolume(at, 5, "rh"), 1.0 / 3.0, 1e-12);
+    const auto first = std::find(ids.begin(), ids.begin() + 4, g.first);
+    ASSERT_NE(first, ids.begin() + 4) << g.first << " is no corner of the base";
+    const std::size_t i = std::size_t(first - ids.begin());
+    EXPECT_EQ(ids[(i + 2) % 4], g.second) << "G3 is not the corner opposite G1";
+    // The base from G1 against the element's order: G1, the corner before it, G3, the one after.
+    const P c1 = grid.at(g.first), c2 = at[(i + 3) % 4], c3 = grid.at(g.second), c4 = at[(i + 1) % 4];
+    const P d1 = minus(c3, c1), d2 = minus(c4, c2);
+    const P normal = {d1[1] * d2[2] - d1[2] * d2[1], d1[2] * d2[0] - d1[0] * d2[2], d1[0] * d2[1] - d1[1] * d2[0]};
+    const P centre = {(c1[0] + c3[0]) / 2, (c1[1] + c3[1]) / 2, (c1[2] + c3[2]) / 2};
+    const P up = minus(at[4], centre);
+    EXPECT_LT(normal[0] * up[0] + normal[1] * up[1] + normal[2] * up[2], 0);
+    EXPECT_NEAR(std::sqrt(normal[0] * normal[0] + normal[1] * normal[1] + normal[2] * normal[2]) / 2, 1.0, 1e-12);
+  }
 }
 
 // A real takes as many significant digits as its field holds: a point is always written, and
