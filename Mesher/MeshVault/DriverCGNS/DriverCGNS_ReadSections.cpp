@@ -223,10 +223,11 @@ void dropFacesOfPolyhedra(const Run& run, Zone& zone) {
   for (const auto& [first, last] : zone.polygonSections) {
     std::vector<const KMDataMeshElem*> faces;
     bool onlyOfPolyhedra = true;
-    for (int id = first; id <= last && onlyOfPolyhedra; ++id) {
-      const KMDataMeshElem* e = mesh->look_for_element(id);
+    // A section may end at the largest id there is: the count runs wider than an id.
+    for (long long id = first; id <= last && onlyOfPolyhedra; ++id) {
+      const KMDataMeshElem* e = mesh->look_for_element(int(id));
       if (!e || e->get_element_type() != KMDataElem_Face) continue;
-      onlyOfPolyhedra = std::binary_search(used.begin(), used.end(), id);
+      onlyOfPolyhedra = std::binary_search(used.begin(), used.end(), int(id));
       faces.push_back(e);
     }
     if (onlyOfPolyhedra) drop.insert(drop.end(), faces.begin(), faces.end());

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 
@@ -43,4 +44,50 @@ TEST(MeshFormats, NastranMutantsAreReadOrRefused) {
   EXPECT_TRUE(s.failures.empty()) << MutationTest::joined(s.failures);
   EXPECT_GT(s.refused, 0);
   EXPECT_GT(s.read, 0);
+}
+
+// Damaged copies of decks of a volume mesh as gmsh and meshio write them: solids, a bar, a rod,
+// a spring, a mass, a shear panel and an axisymmetric cross-section beside the boundary's
+// triangles (read with the others named), and the
+// solids alone (refused, naming them). A mutant may turn one kind into another or drop the
+// facets: each is read or refused, never a crash, hang, exit or throw.
+TEST(MeshFormats, NastranVolumeDeckMutantsAreReadOrRefused) {
+  const std::string dir = meshtest::scratch();
+  const std::string grids = "GRID,1,,0.,0.,0.\nGRID,2,,1.,0.,0.\nGRID,3,,0.,1.,0.\nGRID,4,,0.,0.,1.\n"
+                            "GRID,5,,1.,1.,1.\n";
+  const std::string solids = "CTETRA,10,1,1,2,3,4\nCPYRAM,11,1,1,2,5,3,4\n";
+  struct Deck {
+    const char* name;
+    std::string text;
+    bool read;
+    unsigned long facets;
+    std::uint64_t seed;
+  };
+  const Deck decks[] = {
+      {"beside facets",
+       "BEGIN BULK\n" + grids + solids +
+           "CBAR,20,2,1,5,0.,0.,1.\nCROD,21,3,2,5\nCELAS2,22,1.e3,3,1,5,1\nCONM2,23,4,,2.5\n"
+           "CSHEAR,24,6,1,2,5,3\nCQUADX,25,7,1,2,5,3\n"
+           "CTRIA3,1,5,1,3,2\nCTRIA3,2,5,1,2,4\nCTRIA3,3,5,2,3,4\nCTRIA3,4,5,1,4,3\nENDDATA\n",
+       true, 4, 24800},
+      {"alone", "BEGIN BULK\n" + grids + solids + "CHEXA,12,1,1,2,3,4,5,1,\n+,2,3\nENDDATA\n", false, 0, 25100},
+  };
+  for (const Deck& d : decks) {
+    SCOPED_TRACE(d.name);
+    const std::string valid = dir + "/volume-base.nas";
+    MutationTest::writeBytes(valid, d.text);
+    ASSERT_EQ(meshtest::readOrRefused(valid), d.read ? "read" : "refused");
+    if (d.read) {
+      MeshKernel k;
+      ASSERT_TRUE(MeshInput(k).LoadAny(valid.c_str()));
+      ASSERT_EQ(k.CountFacets(), d.facets);
+    }
+    const MutationTest::Summary s =
+        MutationTest::runMutants(d.text, dir + "/volume-mutant.nas", d.seed, 300, meshtest::readOrRefused);
+    EXPECT_TRUE(s.failures.empty()) << MutationTest::joined(s.failures);
+    EXPECT_GT(s.refused, 0);
+    if (d.read) {
+      EXPECT_GT(s.read, 0);
+    }
+  }
 }

@@ -1,7 +1,8 @@
 // Damaged copies of small OBJ, OFF, COFF, ASCII and binary PLY (both byte orders), Open
-// Inventor, ASCII STL and kernel binary stream files (both layouts), each read in a child process: the readers and the mesh
-// object's load must read or refuse every one of them, never crash, hang, exit or allocate far
-// beyond the file, and a mesh they read has its point and neighbour indices in range.
+// Inventor, ASCII STL (one behind a byte order mark) and kernel binary stream files (both
+// layouts), each read in a child process: the readers and the mesh object's load must read or
+// refuse every one of them, never crash, hang, exit or allocate far beyond the file, and a mesh
+// they read has its point and neighbour indices in range.
 
 #include <gtest/gtest.h>
 
@@ -199,6 +200,8 @@ std::string sampleBytes(const Sample& s, const std::string& dir) {
   if (name == "ply-le") return written(meshtest::box(), MeshIO::BinaryPLY, dir + "/base.ply");
   if (name == "iv") return written(meshtest::box(), MeshIO::Inventor, dir + "/base.iv");
   if (name == "stl") return written(meshtest::box(), MeshIO::AsciiSTL, dir + "/base.stl");
+  // Behind a byte order mark, as an editor saves a UTF-8 text.
+  if (name == "stl-bom") return "\xEF\xBB\xBF" + written(meshtest::box(), MeshIO::AsciiSTL, dir + "/base.stl");
   if (name == "bms") return written(meshtest::sphere(1, 1.0f, Vector3f(0, 0, 0)), MeshIO::BMS, dir + "/base.bms");
   if (name == "legacy-bms") return legacyStream(meshtest::box(2, 2, 2));
   return {};
@@ -211,6 +214,7 @@ const Sample samples[] = {
     {"cnoff", "off", 39000, 3}, {"obj-continued", "obj", 40000, 3},
     {"ply-le", "ply", 41000, 12}, {"ply-be", "ply", 42000, 6},
     {"stcoff", "off", 43000, 2},
+    {"stl-bom", "stl", 44000, 12},
 };
 
 void PrintTo(const Sample& s, std::ostream* os) { *os << s.name; }

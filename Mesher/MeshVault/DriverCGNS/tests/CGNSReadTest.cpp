@@ -21,12 +21,14 @@
 
 #include <array>
 #include <climits>
+#include <cstdint>
 #include <functional>
 #include <cmath>
 #include <filesystem>
 #include <limits>
 #include <map>
 #include <memory>
+#include <random>
 #include <sstream>
 
 using namespace DriverTest;
@@ -113,6 +115,17 @@ void writeTetCornerZone(int fn, int B, int z, cgsize_t cells, int& Z) {
   cgsize_t size[3] = {4, cells, 0};
   ASSERT_EQ(cg_zone_write(fn, B, z == 0 ? "first" : z == 1 ? "second" : "third", size, CGNS_ENUMV(Unstructured), &Z), 0);
   const double x[4] = {10.0 * z, 10.0 * z + 1, 10.0 * z, 10.0 * z}, y[4] = {0, 0, 1, 0}, zz[4] = {0, 0, 0, 1};
+  cg_coord_write(fn, B, Z, CGNS_ENUMV(RealDouble), "CoordinateX", x, &C);
+  cg_coord_write(fn, B, Z, CGNS_ENUMV(RealDouble), "CoordinateY", y, &C);
+  cg_coord_write(fn, B, Z, CGNS_ENUMV(RealDouble), "CoordinateZ", zz, &C);
+}
+
+// An unstructured zone "z" of five vertices: the unit tetrahedron's corners and (2, 2, 0).
+void writeFiveVertexZone(int fn, int B, int& Z) {
+  int C = 0;
+  cgsize_t size[3] = {5, 1, 0};
+  ASSERT_EQ(cg_zone_write(fn, B, "z", size, CGNS_ENUMV(Unstructured), &Z), 0);
+  const double x[5] = {0, 1, 0, 0, 2}, y[5] = {0, 0, 1, 0, 2}, zz[5] = {0, 0, 0, 1, 0};
   cg_coord_write(fn, B, Z, CGNS_ENUMV(RealDouble), "CoordinateX", x, &C);
   cg_coord_write(fn, B, Z, CGNS_ENUMV(RealDouble), "CoordinateY", y, &C);
   cg_coord_write(fn, B, Z, CGNS_ENUMV(RealDouble), "CoordinateZ", zz, &C);
@@ -1196,15 +1209,10 @@ TEST(CGNSReader, FacesThatOnlyMakeUpPolyhedraAreNoElements) {
     SCOPED_TRACE(c.name);
     const std::string file = path(std::string(c.name) + ".cgns");
     ::unlink(file.c_str());
-    int fn = 0, B = 0, Z = 0, S = 0, C = 0, BC = 0;
+    int fn = 0, B = 0, Z = 0, S = 0, BC = 0;
     ASSERT_EQ(cg_open(file.c_str(), CG_MODE_WRITE, &fn), 0);
     ASSERT_EQ(cg_base_write(fn, "b", 3, 3, &B), 0);
-    cgsize_t size[3] = {5, 1, 0};
-    ASSERT_EQ(cg_zone_write(fn, B, "z", size, CGNS_ENUMV(Unstructured), &Z), 0);
-    const double x[5] = {0, 1, 0, 0, 2}, y[5] = {0, 0, 1, 0, 2}, zz[5] = {0, 0, 0, 1, 0};
-    cg_coord_write(fn, B, Z, CGNS_ENUMV(RealDouble), "CoordinateX", x, &C);
-    cg_coord_write(fn, B, Z, CGNS_ENUMV(RealDouble), "CoordinateY", y, &C);
-    cg_coord_write(fn, B, Z, CGNS_ENUMV(RealDouble), "CoordinateZ", zz, &C);
+    ASSERT_NO_FATAL_FAILURE(writeFiveVertexZone(fn, B, Z));
     // The unit tetrahedron's faces, outward, then (in one case) a triangle beside it.
     const cgsize_t faces[15] = {1, 3, 2, 1, 2, 4, 2, 3, 4, 1, 4, 3, 2, 5, 3}, offsets[6] = {0, 3, 6, 9, 12, 15};
     const int count = c.extraFace ? 5 : 4;
@@ -1539,6 +1547,40 @@ TEST(CGNSReader, DamagedSamplesAreRefusedWithAMessage) {
   }
 }
 
+// The faces of a polyhedron numbered, after the elements of the zone before, up to the largest
+// element id there is: passing over the faces' section to see whether only polyhedra use them
+// went on past that id. Read in a child with a time limit, the file reads with its bar, its
+// polyhedron and without the polyhedron's faces.
+TEST(CGNSReader, FacesOfPolyhedraNumberedUpToTheLargestIdAreDropped) {
+  const std::string file = path("faces-at-the-last-id.cgns");
+  ::unlink(file.c_str());
+  int fn = 0, B = 0, Z = 0, S = 0;
+  ASSERT_EQ(cg_open(file.c_str(), CG_MODE_WRITE, &fn), 0);
+  ASSERT_EQ(cg_base_write(fn, "b", 3, 3, &B), 0);
+  // The first zone's one element, a bar, takes the id 5 below the largest.
+  writeTetCornerZone(fn, B, 0, 1, Z);
+  const cgsize_t last = INT_MAX, bar[2] = {1, 2};
+  ASSERT_EQ(cg_section_write(fn, B, Z, "bar", CGNS_ENUMV(BAR_2), last - 5, last - 5, 0, bar, &S), 0);
+  // The second zone's polyhedron is its element 1, its faces 2 to 5: the ids up to the largest.
+  writeTetCornerZone(fn, B, 1, 1, Z);
+  const cgsize_t faces[12] = {1, 3, 2, 1, 2, 4, 2, 3, 4, 1, 4, 3}, offsets[5] = {0, 3, 6, 9, 12};
+  ASSERT_EQ(cg_poly_section_write(fn, B, Z, "faces", CGNS_ENUMV(NGON_n), 2, 5, 0, faces, offsets, &S), 0);
+  const cgsize_t cell[4] = {2, 3, 4, 5}, cellOffsets[2] = {0, 4};
+  ASSERT_EQ(cg_poly_section_write(fn, B, Z, "cell", CGNS_ENUMV(NFACE_n), 1, 1, 0, cell, cellOffsets, &S), 0);
+  cg_close(fn);
+
+  Viraz::IsolatedLimits limits;
+  limits.seconds = 20;
+  const Viraz::IsolatedOutcome o = Viraz::runIsolated(
+      [&](std::string& out) {
+        out = readCgnsSummary(file);
+        return true;
+      },
+      limits);
+  ASSERT_TRUE(o.ok()) << o.describe();
+  EXPECT_EQ(o.data, "read, status 0, 9 nodes, 1 edges, 0 faces, 1 volumes, group first of 1, group second of 1");
+}
+
 // Damaged copies of an unstructured file with every kind (shards 0 and 1) and of two
 // structured blocks with an interface and boundary conditions (2 and 3), each read in a child
 // process: read or refused, never a crash, hang, exit or exception.
@@ -1601,6 +1643,63 @@ TEST_P(CGNSHdf5Mutants, AreReadOrRefused) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, CGNSHdf5Mutants, ::testing::Range(0, 4));
+
+namespace {
+
+// `count` damaged copies of `bytes` as `mutant`, each read by `read` in a child: damaged in bytes
+// from `byteSeed` in shard 0, through HDF5 from `hdf5Seed` in shard 1.
+MutationTest::Summary bytesOrHdf5Mutants(int shard, const std::string& bytes, const std::string& mutant,
+                                         std::uint64_t byteSeed, std::uint64_t hdf5Seed, int count,
+                                         const std::function<std::string(const std::string&)>& read) {
+  if (shard == 0) return MutationTest::runMutants(bytes, mutant, byteSeed, count, read);
+  return MutationTest::runMade(
+      mutant, hdf5Seed, count,
+      [&](const std::string& file, std::mt19937_64& rng) {
+        MutationTest::writeBytes(file, bytes);
+        for (int k = 0, n = 1 + int(rng() % 3); k < n; ++k) MutationTest::mutateHdf5(file, rng);
+      },
+      read);
+}
+
+}  // namespace
+
+// Damaged copies of a zone of polyhedra: a tetrahedron of four NGON_n faces in a section of
+// their own, a triangle of no polyhedron in another, the NFACE_n polyhedron and a wall on one
+// of its faces. Damaged in bytes (shard 0) and through HDF5 (shard 1), each read in a child
+// process: read or refused, never a crash, hang, exit or exception.
+class CGNSPolyhedraMutants : public ::testing::TestWithParam<int> {};
+
+TEST_P(CGNSPolyhedraMutants, AreReadOrRefused) {
+  const int shard = GetParam();
+  const std::string valid = path("polyhedra-base-" + std::to_string(shard) + ".cgns");
+  ::unlink(valid.c_str());
+  int fn = 0, B = 0, Z = 0, S = 0, BC = 0;
+  ASSERT_EQ(cg_open(valid.c_str(), CG_MODE_WRITE, &fn), 0);
+  ASSERT_EQ(cg_base_write(fn, "b", 3, 3, &B), 0);
+  ASSERT_NO_FATAL_FAILURE(writeFiveVertexZone(fn, B, Z));
+  const cgsize_t faces[12] = {1, 3, 2, 1, 2, 4, 2, 3, 4, 1, 4, 3}, offsets[5] = {0, 3, 6, 9, 12};
+  ASSERT_EQ(cg_poly_section_write(fn, B, Z, "faces", CGNS_ENUMV(NGON_n), 1, 4, 0, faces, offsets, &S), 0);
+  const cgsize_t loose[3] = {2, 5, 3}, looseOffsets[2] = {0, 3};
+  ASSERT_EQ(cg_poly_section_write(fn, B, Z, "loose", CGNS_ENUMV(NGON_n), 5, 5, 0, loose, looseOffsets, &S), 0);
+  const cgsize_t cell[4] = {1, 2, 3, 4}, cellOffsets[2] = {0, 4};
+  ASSERT_EQ(cg_poly_section_write(fn, B, Z, "cell", CGNS_ENUMV(NFACE_n), 6, 6, 0, cell, cellOffsets, &S), 0);
+  const cgsize_t wall[1] = {1};
+  ASSERT_EQ(cg_boco_write(fn, B, Z, "wall", CGNS_ENUMV(BCWall), CGNS_ENUMV(PointList), 1, wall, &BC), 0);
+  ASSERT_EQ(cg_boco_gridlocation_write(fn, B, Z, BC, CGNS_ENUMV(FaceCenter)), 0);
+  cg_close(fn);
+  // The faces only the polyhedron is made of are dropped: the wall's face and the triangle stay.
+  ASSERT_EQ(readCgnsSummary(valid), "read, status 0, 6 nodes, 0 edges, 2 faces, 1 volumes, group wall_BCWall of 1");
+  const std::string bytes = readFile(valid);
+  const std::string mutant = path("polyhedra-mutant-" + std::to_string(shard) + ".cgns");
+  const TemporaryFolder temporary("polyhedra mutants " + std::to_string(shard));
+  const MutationTest::Summary s = bytesOrHdf5Mutants(shard, bytes, mutant, 9000, 9500, 150, readCgnsOutcome);
+  EXPECT_TRUE(s.failures.empty()) << MutationTest::joined(s.failures);
+  EXPECT_GT(s.refused, 0);
+  EXPECT_GT(s.read, 0);
+  EXPECT_EQ(temporary.entries(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Shards, CGNSPolyhedraMutants, ::testing::Range(0, 2));
 
 namespace {
 
@@ -1675,14 +1774,7 @@ TEST_P(CGNSCollapsedInterfaceMutants, ShareOnlyCoincidentNodesOrAreRefused) {
   const TemporaryFolder temporary("pole mutants " + std::to_string(shard));
   const std::string mutant = path("pole-mutant-" + std::to_string(shard) + ".cgns");
   const MutationTest::Summary s =
-      shard == 0 ? MutationTest::runMutants(bytes, mutant, 8000, 200, readSharingOnlyCoincidentNodes)
-                 : MutationTest::runMade(
-                       mutant, 8100, 200,
-                       [&](const std::string& file, std::mt19937_64& rng) {
-                         MutationTest::writeBytes(file, bytes);
-                         for (int k = 0, n = 1 + int(rng() % 3); k < n; ++k) MutationTest::mutateHdf5(file, rng);
-                       },
-                       readSharingOnlyCoincidentNodes);
+      bytesOrHdf5Mutants(shard, bytes, mutant, 8000, 8100, 200, readSharingOnlyCoincidentNodes);
   EXPECT_TRUE(s.failures.empty()) << MutationTest::joined(s.failures);
   EXPECT_GT(s.read, 0);
   EXPECT_GT(s.refused, 0);

@@ -7,6 +7,7 @@
 #include "KMDataMeshNode.h"
 #include "KMESHDataMesh.h"
 #include "MeshVaultUtils.h"
+#include "VtuArrayReader.h"
 
 #include <vtkCellType.h>
 
@@ -938,6 +939,21 @@ TEST(VTKDriver, CellArraysOfOneNameReadWithoutVtk) {
   EXPECT_EQ(read, written);
 }
 
+namespace {
+
+// Writes the grid of every kind (with a polygon and a polyhedron where `polygons`) to `file`,
+// compressed or in text.
+void writeAllKinds(const std::string& file, bool polygons, bool compressed) {
+  KMESHDataMesh source(1, true);
+  buildAllKinds(source, polygons);
+  DriverVTKUnstructuredGrid_Write writer;
+  writer.set_file_name(file);
+  writer.set_mesh(&source);
+  ASSERT_EQ(writer.Execute(compressed), TRANSFER_OK);
+}
+
+}  // namespace
+
 // Damaged copies of a small grid, ASCII (even shards) and zlib-compressed binary (odd), with a
 // polygon and a polyhedron (shards 0 and 1: VTK reads them in a child process) and without
 // (2 and 3: VTK reads them here), each read in a child process: read or refused, never a
@@ -948,12 +964,7 @@ TEST_P(VTKMutants, AreReadOrRefused) {
   const int shard = GetParam();
   const bool compressed = shard % 2 == 1;
   const std::string valid = path("mutant-base-" + std::to_string(shard) + ".vtu");
-  KMESHDataMesh source(1, true);
-  buildAllKinds(source, shard < 2);
-  DriverVTKUnstructuredGrid_Write writer;
-  writer.set_file_name(valid);
-  writer.set_mesh(&source);
-  ASSERT_EQ(writer.Execute(compressed), TRANSFER_OK);
+  ASSERT_NO_FATAL_FAILURE(writeAllKinds(valid, shard < 2, compressed));
   ASSERT_EQ(readVtuOutcome(valid), "read");
   const MutationTest::Summary s = MutationTest::runMutants(
       readFile(valid), path("mutant-" + std::to_string(shard) + ".vtu"), 1000 + 100 * shard, 75, readVtuOutcome);
@@ -962,6 +973,36 @@ TEST_P(VTKMutants, AreReadOrRefused) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, VTKMutants, ::testing::Range(0, 4));
+
+// The count check that a file going to VTK whole (a polyhedron's face stream) passes first, in
+// this process: damaged copies of a grid with a polygon and a polyhedron, in text and compressed
+// binary, each checked in a child process. The check reads the points and cell types alone and
+// passes over the face stream: read with arrays of the piece's counts, or refused with a reason,
+// never a crash, hang, exit or exception.
+TEST(VTKDriver, CountCheckOfFilesForVtkReadsOrRefusesDamagedCopies) {
+  for (const bool compressed : {false, true}) {
+    SCOPED_TRACE(compressed ? "compressed" : "text");
+    ASSERT_NO_FATAL_FAILURE(writeAllKinds(path("counts-base.vtu"), true, compressed));
+    const std::string bytes = readFile(path("counts-base.vtu"));
+    ASSERT_NE(bytes.find("faceoffsets"), std::string::npos);
+    auto check = [](const std::string& file) -> std::string {
+      const std::string data = readFile(file);
+      kvMsh::VtuArrayReader r;
+      r.countsOnly = true;
+      std::string why;
+      if (!r.read(data.data(), data.size(), why)) return why.empty() ? "refused without a reason" : "refused";
+      if (r.points.size() != 3 * r.nPoints || r.types.size() != r.nCells)
+        return "read arrays of other sizes than the piece's counts";
+      return "read";
+    };
+    ASSERT_EQ(check(path("counts-base.vtu")), "read");
+    const MutationTest::Summary s =
+        MutationTest::runMutants(bytes, path("counts-mutant.vtu"), compressed ? 1700 : 1600, 300, check);
+    EXPECT_TRUE(s.failures.empty()) << MutationTest::joined(s.failures);
+    EXPECT_GT(s.refused, 0);
+    EXPECT_GT(s.read, 0);
+  }
+}
 
 // Grids with every kind, in text and compressed binary, with a polygon and a polyhedron (read by
 // VTK in a child) and without (read by the driver itself), cut at every sixteenth, with bytes
@@ -976,12 +1017,7 @@ TEST(VTKDriver, DamagedCopiesAndHostileSamplesAreReadWholeOrRefused) {
   for (int form = 0; form < 4; ++form) {
     const bool polygons = form < 2, compressed = form % 2 == 1;
     SCOPED_TRACE(std::string(polygons ? "with polygons, " : "without polygons, ") + (compressed ? "compressed" : "text"));
-    KMESHDataMesh source(1, true);
-    buildAllKinds(source, polygons);
-    DriverVTKUnstructuredGrid_Write writer;
-    writer.set_file_name(path("damaged-base.vtu"));
-    writer.set_mesh(&source);
-    ASSERT_EQ(writer.Execute(compressed), TRANSFER_OK);
+    ASSERT_NO_FATAL_FAILURE(writeAllKinds(path("damaged-base.vtu"), polygons, compressed));
     const MutationTest::Summary s =
         MutationTest::runDamagedCopies(readFile(path("damaged-base.vtu")), path("damaged.vtu"), read);
     EXPECT_TRUE(s.failures.empty()) << MutationTest::joined(s.failures);

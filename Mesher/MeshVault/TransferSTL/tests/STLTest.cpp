@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <limits>
@@ -21,6 +22,7 @@
 #include <regex>
 #include <set>
 #include <sstream>
+#include <utility>
 
 using namespace DriverTest;
 
@@ -620,6 +622,25 @@ TEST(STLDriver, MutantsAreReadOrRefused) {
     ASSERT_EQ(readStlOutcome(base), "read");
     const MutationTest::Summary s = MutationTest::runMutants(bytes, path("mutant.stl"), ascii ? 5200 : 5100, 300, readStlOutcome);
     EXPECT_TRUE(s.failures.empty()) << (ascii ? "ascii\n" : "binary\n") << MutationTest::joined(s.failures);
+    EXPECT_GT(s.refused, 0);
+    EXPECT_GT(s.read, 0);
+  }
+}
+
+// Damaged copies of an ASCII file whose last endsolid is followed at once by the zero bytes that
+// pad it, and of one whose padding follows the solid's name, each read in a child process: read
+// or refused, never a crash, hang, exit or exception.
+TEST(STLDriver, MutantsOfFilesPaddedAfterTheEndAreReadOrRefused) {
+  const std::string facets =
+      "solid padded\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0 0\nvertex 0 1 0\nendloop\nendfacet\n"
+      "facet normal 0 0 1\nouter loop\nvertex 1 0 0\nvertex 1 1 0\nvertex 0 1 0\nendloop\nendfacet\n";
+  const std::pair<std::string, std::uint64_t> files[] = {{facets + "endsolid" + std::string(48, '\0'), 5300},
+                                                         {facets + "endsolid padded" + std::string(48, '\0'), 5400}};
+  for (const auto& [bytes, seed] : files) {
+    writeFile(path("padded-base.stl"), bytes);
+    ASSERT_EQ(readStlOutcome(path("padded-base.stl")), "read");
+    const MutationTest::Summary s = MutationTest::runMutants(bytes, path("padded-mutant.stl"), seed, 300, readStlOutcome);
+    EXPECT_TRUE(s.failures.empty()) << seed << "\n" << MutationTest::joined(s.failures);
     EXPECT_GT(s.refused, 0);
     EXPECT_GT(s.read, 0);
   }
