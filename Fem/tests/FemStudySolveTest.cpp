@@ -931,6 +931,16 @@ class StudySolveTest : public MeshGroupTest {
   }
   /// Holds a box by rollers on its three faces through the origin ("Base", "SideX", "SideY"): it
   /// stays free to stretch and contract every way.
+  /// The 0.25 x 0.25 x 2 bar of the modal tests meshed and on rollers, in a modal study whose
+  /// CalculiX step is a frequency step.
+  Fem::FemPart* modalBarOnRollers() {
+    Fem::FemPart* bar = meshedBox(0.25, 0.25, 2.0, 0.25);
+    if (HasFailure()) return bar;
+    onRollers(bar);
+    project->AnalysisType.set_value(2L);  // modal
+    settings->StudyType.set_value(1L);    // CalculiX's step: frequency
+    return bar;
+  }
   void onRollers(Obj::ProjectObject* box) {
     roller("Base", box, 2);
     roller("SideX", box, 0);
@@ -2872,11 +2882,8 @@ class FewerModesStudyTest : public StudySolveTest, public ::testing::WithParamIn
 TEST_P(FewerModesStudyTest, ASecondRunForFewerModesShowsItsOwnModesAlone) {
   const bool front = GetParam();
   useSystem(1);
-  Fem::FemPart* bar = meshedBox(0.25, 0.25, 2.0, 0.25);
+  modalBarOnRollers();
   ASSERT_FALSE(HasFailure());
-  onRollers(bar);
-  project->AnalysisType.set_value(2L);  // modal
-  settings->StudyType.set_value(1L);    // CalculiX's step: frequency
   const auto setsHeld = [&] {
     std::vector<unsigned> sets;
     std::vector<double> frequencies;
@@ -2921,11 +2928,8 @@ INSTANTIATE_TEST_SUITE_P(Solvers, FewerModesStudyTest, ::testing::Bool(),
 // solved and says why. Before, both read as solved runs of no mode.
 TEST_F(StudySolveTest, AModalRunWhoseDataFileIsGoneHasNoModesToShow) {
   useSystem(1);
-  Fem::FemPart* bar = meshedBox(0.25, 0.25, 2.0, 0.25);
+  modalBarOnRollers();
   ASSERT_FALSE(HasFailure());
-  onRollers(bar);
-  project->AnalysisType.set_value(2L);  // modal
-  settings->StudyType.set_value(1L);    // CalculiX's step: frequency
   settings->NumberOfModes.set_value(2L);
   markReady();
   solution->solve();
