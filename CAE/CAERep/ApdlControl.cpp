@@ -42,6 +42,19 @@ constexpr BCType BC_MOMENT = BCType(12);
 /// further command on the same line.
 std::string text(const std::string& name) { return CAETools::cleanName(name, "$"); }
 
+/// The project's name as a title: APDL substitutes the parameter between two "%" of a title,
+/// ends it at a "!" (a comment) and reads 72 characters of it. Without those signs, and cut
+/// between characters.
+std::string title(const std::string& name) {
+  std::string t = CAETools::cleanName(name, "$%!");
+  if (t.size() > 72) {
+    std::size_t n = 72;
+    while (n > 0 && (static_cast<unsigned char>(t[n]) & 0xC0) == 0x80) --n;
+    t.resize(n);
+  }
+  return t;
+}
+
 std::string value(double v) { return number(v == 0.0 ? 0.0 : v); }  // no "-0"
 
 /// A load in the deck's units. One that overflows there (1e308 lbf is no number of newtons, and
@@ -234,7 +247,7 @@ void ApdlControl::writeHeader(const std::string& projectName, std::ofstream& out
   line(out, "! Korvan to APDL (the Ansys mechanical solver)");
   line(out, "! Project: " + text(projectName));
   line(out, "! Run in APDL:  apdl_korvan.dat  (the mesh is read by the /INPUT line)");
-  line(out, "/TITLE," + text(projectName));
+  line(out, "/TITLE," + title(projectName));
 }
 
 bool ApdlControl::writeMaterials(std::ofstream& out, CAESet* set) {

@@ -183,7 +183,7 @@ bool CAEBodyC::writeToRadioss(std::ofstream& deck, const Radioss::CurveNumbers* 
         lastCard > std::numeric_limits<std::int32_t>::max())
       return false;  // card numbers would not fit the deck's integer fields
     deck << "/FUNCT/" << function << "\n" << std::flush;
-    deck << "function for " << label << "\n" << std::flush;
+    deck << Radioss::title("function for ", name) << "\n" << std::flush;
     deck << "#                  X                   Y\n" << std::flush;
     deck << "                   0                   1\n" << std::flush;
     deck << "             1000000                   1\n" << std::flush;
@@ -194,7 +194,7 @@ bool CAEBodyC::writeToRadioss(std::ofstream& deck, const Radioss::CurveNumbers* 
       // A component left blank (the unset marker) pulls nowhere.
       if (!row->imposed[d] || value == 0.0 || kvUnit::isInvalidValue(value)) continue;
       deck << "/GRAV/" << std::uint64_t(id) * 10u + d << "\n" << std::flush;
-      deck << label << suffix[d] << "\n" << std::flush;
+      deck << Radioss::title("", name, suffix[d]) << "\n" << std::flush;
       deck << "#funct_IDT       DIR   skew_ID sensor_ID  grnod_ID                      Ascale_x            Fscale_Y\n"
            << std::flush;
       deck << w(function, 10) << w(letter[d], 10) << w(0, 10) << w(0, 10) << w(id, 10) << w(1, 30)

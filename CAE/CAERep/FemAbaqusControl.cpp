@@ -149,8 +149,13 @@ bool FemAbaqusControl::writeControlFile(const std::string& path, CAERep* reposit
     line(out, "**");
     line(out, "** History data");
     line(out, "**");
-    const bool nlgeom = set->hasNonBondedContact() || set->hasNonlinearity();
-    for (unsigned s = 1; ok && s <= n; ++s) ok = writeStep(s, set, nlgeom, out);
+    bool nlgeom = set->hasNonBondedContact() || set->hasNonlinearity();
+    for (unsigned s = 1; ok && s <= n; ++s) {
+      // A step that asks for large deformation is solved with it, and Abaqus keeps it in the
+      // steps after it: they say so, and take their time lines.
+      if (set->solvePart && set->solvePart->getStepOptionByStep(s) == CCX_OPTION_LARGE_DEFORMATION) nlgeom = true;
+      ok = writeStep(s, set, nlgeom, out);
+    }
     // The deck carries no body loads: one that loads the model in some step is named. A value of
     // 0 or left blank loads nothing, and a rotation loads by its speed alone, not by its axis.
     for (const auto& [id, body] : set->dcSet->getBodyConditions()) {

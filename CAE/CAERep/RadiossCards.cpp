@@ -598,7 +598,7 @@ bool CAEBC::writeToRadioss(std::ofstream& deck, const Radioss::CurveNumbers* cur
       ruler(deck);
       deck << "/FUNCT/" << F;
       end(deck);
-      line(deck, "Temperature of ambient air_" + label);
+      line(deck, Radioss::title("Temperature of ambient air_", name));
       line(deck, "#                  X                   Y");
       for (std::size_t i = 0; i < times.size(); ++i) {
         deck << w(times[i], 20) << w(deckValue(units, type, 1, ambient[i]), 20);
@@ -637,7 +637,7 @@ bool CAEBC::writeToRadioss(std::ofstream& deck, const Radioss::CurveNumbers* cur
       if (doubleList.empty()) return false;
       deck << "/RBODY/" << I;
       end(deck);
-      line(deck, "Rigid Body for " + label);
+      line(deck, Radioss::title("Rigid Body for ", name));
       line(deck, "#     RBID     ISENS     NSKEW    ISPHER                MASS   Gnod_id     IKREM      ICOG   Surf_id");
       const double mass = units ? units->value(kvUnit::kvqMass, doubleList[0]) : doubleList[0];
       deck << w(rigidBodyIndex + 1, 10) << w(0, 10) << w(0, 10) << w(0, 10) << w(mass, 20)
@@ -650,7 +650,7 @@ bool CAEBC::writeToRadioss(std::ofstream& deck, const Radioss::CurveNumbers* cur
       for (unsigned c = 0; c < 6; ++c) {
         if (!moved[c]) continue;
         const std::uint64_t F = curve(c);
-        const std::string title = label + "_" + CAETools::getXYZByIndex(c);
+        const std::string title = Radioss::title("", name, "_" + CAETools::getXYZByIndex(c));
         deck << "/IMPDISP/" << F;
         end(deck);
         line(deck, title);

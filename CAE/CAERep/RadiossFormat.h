@@ -31,6 +31,13 @@ inline constexpr const char* ruler =
 /// leading "/", "#" or "$" (a card or a comment), no control characters, 100 columns at most.
 inline std::string title(const std::string& name) { return kvMat::DeckText::radiossTitle(name); }
 
+/// A title of the words `head` and `tail` about a user's name: the name is cut to leave them
+/// room in the 100 columns.
+inline std::string title(const std::string& head, const std::string& name, const std::string& tail = "") {
+  const std::size_t words = head.size() + tail.size();
+  return head + kvMat::DeckText::radiossTitle(name, words < 100 ? 100 - words : 0) + tail;
+}
+
 /// What keeps the condition's cards out of a deck: a value it needs left blank (the unset
 /// marker), named with its step and component; "" when the condition has none.
 std::string blankValue(const CAEBC& bc);

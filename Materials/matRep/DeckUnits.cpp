@@ -485,12 +485,12 @@ std::string commentLine(const std::string& head, const std::string& name) {
   return text;
 }
 
-std::string radiossTitle(const std::string& name) {
+std::string radiossTitle(const std::string& name, std::size_t columns) {
   std::string text = cleanName(name);
   text.erase(0, text.find_first_not_of("/#$"));
-  if (text.size() > 100) {
+  if (text.size() > columns) {
     // Cut between characters: the leading byte of a character cut short goes as well.
-    std::size_t n = 100;
+    std::size_t n = columns;
     while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
     text.resize(n);
   }

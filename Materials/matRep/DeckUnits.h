@@ -115,8 +115,8 @@ std::string commentLine(const std::string& head, const std::string& name);
 /// A user's name for the title line of an OpenRadioss card. OpenRadioss starts a card at a line
 /// that begins with "/" and skips one that begins with "#" or "$" as a comment: such leading
 /// characters are dropped, as are control characters, and the title keeps the 100 columns of a
-/// line, cut between characters.
-std::string radiossTitle(const std::string& name);
+/// line, cut between characters; `columns` is what a title of more words leaves the name.
+std::string radiossTitle(const std::string& name, std::size_t columns = 100);
 /// A user's name inside a quoted deck string: cleaned, and both quote characters dropped, so
 /// that the string cannot end early.
 std::string quotedText(const std::string& name);

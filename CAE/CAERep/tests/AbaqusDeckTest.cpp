@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <fstream>
@@ -791,38 +792,63 @@ TEST(AbaqusDeck, AFolderOutsideAsciiIsMadeUnderItsOwnName) {
 // The increments of the substep rules reach the static and dynamic steps: ccx, given the deck,
 // takes the fixed substeps of a step whose automatic time stepping is off, more than the 100 it
 // allows a step by default, and never an increment above the largest that automatic stepping
-// may take.
+// may take. A load step that asks for large deformation is a nonlinear step of its own, as in the
+// CalculiX deck, and so are the steps after it, which Abaqus (and ccx) keep nonlinear: the
+// deck says so and gives them their time lines, where it wrote them as linear steps that ccx
+// solved in one increment.
 TEST(AbaqusDeck, StepsTakeTheIncrementsOfTheirSubstepRules) {
   struct Case {
     const char* what;
     eAnalysisType analysis;
     bool nlgeom;
     SubstepData substeps;
-    std::size_t increments;  ///< 0: as many as ccx wants
+    std::size_t increments;  ///< of each step; 0: as many as ccx wants
     double largest;
+    std::vector<int> options = {};  ///< the step option of each load step; none: one step
   };
+  const SubstepData fixed200{2, 0, 200, 200, 200, 0.005, 0.005, 0.005};
   const Case cases[] = {
-      {"dynamic, 200 fixed substeps", ANALYSIS_TRANSIENT, false, {2, 0, 200, 200, 200, 0.005, 0.005, 0.005}, 200, 0.005},
-      {"nonlinear static, 200 fixed substeps", ANALYSIS_STATIC, true, {2, 0, 200, 200, 200, 0.005, 0.005, 0.005}, 200, 0.005},
+      {"dynamic, 200 fixed substeps", ANALYSIS_TRANSIENT, false, fixed200, 200, 0.005},
+      {"nonlinear static, 200 fixed substeps", ANALYSIS_STATIC, true, fixed200, 200, 0.005},
       {"dynamic, automatic steps of 0.001 to 0.02", ANALYSIS_TRANSIENT, false, {1, 1, 100, 50, 1000, 0.01, 0.001, 0.02}, 0, 0.02},
+      {"static, large deformation asked for by step 1 of 2", ANALYSIS_STATIC, false, fixed200, 200, 0.005,
+       {CCX_OPTION_LARGE_DEFORMATION, CCX_OPTION_NONE}},
+      {"dynamic, large deformation asked for by step 2 of 2", ANALYSIS_TRANSIENT, false, fixed200, 200, 0.005,
+       {CCX_OPTION_NONE, CCX_OPTION_LARGE_DEFORMATION}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Aba d(std::string("increments-") + std::to_string(&c - cases), 1, c.analysis);
+    const unsigned steps = unsigned(std::max<std::size_t>(1, c.options.size()));
+    Aba d(std::string("increments-") + std::to_string(&c - cases), 1, c.analysis, steps);
     d.set->solvePart->largeDeflection = c.nlgeom;
+    d.set->solvePart->setStepOption(c.options);
     ASSERT_TRUE(d.set->solvePart->setSubstepSettings(c.substeps));
-    d.add(Base, BC_FIXED_SUPPORT, {{0, 0, 0}}, {true, true, true});
+    d.add(Base, BC_FIXED_SUPPORT, std::vector<std::vector<double>>(steps, {0, 0, 0}), {true, true, true});
     ASSERT_TRUE(d.write()) << d.writer.error();
     d.check();
-    writeCcxCopy(d.folder, d.deck());
+    const std::string deck = d.deck();
+    // Each step line holds NLGEOM from the first step that is nonlinear on.
+    std::size_t at = 0;
+    for (unsigned s = 1; s <= steps; ++s) {
+      at = deck.find("*STEP", at);
+      ASSERT_NE(at, std::string::npos) << deck;
+      const std::string stepLine = deck.substr(at, deck.find('\n', at) - at);
+      bool nonlinear = c.nlgeom;
+      for (unsigned r = 1; r <= s && r <= c.options.size(); ++r)
+        nonlinear = nonlinear || c.options[r - 1] == CCX_OPTION_LARGE_DEFORMATION;
+      EXPECT_EQ(stepLine.find(", NLGEOM") != std::string::npos, nonlinear) << stepLine;
+      ++at;
+    }
+    writeCcxCopy(d.folder, deck);
     runCcx(d.folder);
     const std::vector<StaIncrement> taken = staIncrements(d.folder / "calculix_korvan.sta");
     ASSERT_FALSE(taken.empty());
-    if (c.increments) {
-      EXPECT_EQ(taken.size(), c.increments);
-    }
+    for (unsigned s = 1; s <= steps && c.increments; ++s)
+      EXPECT_EQ(std::count_if(taken.begin(), taken.end(), [s](const StaIncrement& i) { return i.step == int(s); }),
+                std::ptrdiff_t(c.increments))
+          << "in step " << s << "\n" << deck;
     for (const StaIncrement& i : taken) EXPECT_LE(i.size, c.largest * (1 + 1e-6)) << "at " << i.totalTime;
-    EXPECT_NEAR(taken.back().totalTime, 1.0, 1e-9);
+    EXPECT_NEAR(taken.back().totalTime, double(steps), 1e-9);
   }
 }
 

@@ -203,6 +203,35 @@ TEST(ApdlDeck, AnalysisKinds) {
   }
 }
 
+// APDL substitutes a parameter between two percent signs of a title, ends the title at a comment
+// mark and reads 72 characters of it: the project's name goes on the title line without those
+// signs, cut between characters, where "a%b%c" showed the value of B (or an error) and "Rig!2"
+// showed "Rig"; the comment line above keeps the whole name.
+TEST(ApdlDeck, TheTitleShowsTheProjectsNameAndSubstitutesNothing) {
+  const std::string longName = std::string(70, 'x') + "\xc3\xa9\xc3\xa9";  // two-byte characters across column 72
+  const struct {
+    std::string name, title;
+  } cases[] = {
+      {"100% steel", "100 steel"},
+      {"a%b%c", "abc"},
+      {"Rig! rev 2, 5 mm", "Rig rev 2, 5 mm"},
+      {"x$y", "xy"},
+      {longName, std::string(70, 'x') + "\xc3\xa9"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Apdl a(ANALYSIS_STATIC, 1);
+    a.set->systemPart->projectName = c.name;
+    ASSERT_TRUE(a.write()) << a.writer.error();
+    a.commands();
+    const std::string deck = a.deck();
+    const std::size_t at = deck.find("\n/TITLE,");
+    ASSERT_NE(at, std::string::npos) << deck;
+    const std::size_t from = at + 8;
+    EXPECT_EQ(deck.substr(from, deck.find('\n', from) - from), c.title) << deck;
+  }
+}
+
 // The end times of the steps go out in the deck's seconds, as the CalculiX, Abaqus and FrontISTR
 // decks give them, where a case of a time-scaled system gave its own units (TIME,1000000 for the
 // first second of a transient study in microseconds); the substeps count the same.

@@ -1823,6 +1823,42 @@ TEST(RadiossDecks, RemoteDisplacementsHoldAndMoveTheirOwnReferenceNodes) {
   }
 }
 
+// OpenRadioss reads 100 columns of a line: the titles made of a condition's name and a word of
+// their own (a remote displacement's rigid body and its curves, the gravity's curve and its
+// components, a convection's ambient curve) are cut to them like the other titles, where they
+// ran past them by up to 27 characters. The cards' numbers stay on their own lines.
+TEST(RadiossDecks, TitlesOfNamesAndWordsKeepToTheLineLength) {
+  const fs::path dir = ownFolder("radioss-long-titles");
+  CAESet* set = radiossCase(1, true);
+  const std::string name(99, 'n');
+  set->bcSet->addBC(remoteDisplacement(3, name.c_str(), 100, {true, false, false, false, false, false},
+                                       {1, 0, 0, 0, 0, 0}, 1.0));
+  auto* convection = new CAEBC(12, name.c_str(), BC_CONVECTION, 2);
+  convection->addStep(0, 0.0, {true, true}, {0.0, 0.0}, kvGph::ConditionStepValue);
+  convection->addStep(1, 1.0, {true, true}, {10.0, 290.0}, kvGph::ConditionStepValue);
+  set->bcSet->addBC(convection);
+  auto* gravity = new CAEBodyC(1);
+  gravity->setCombo(1, name.c_str(), BC_EARTH_GRAVITY, 0);
+  gravity->addStep(1, 1.0, {true, true, true}, {0, 0, -9.81}, kvGph::ConditionStepValue);
+  set->dcSet->add(1u, gravity);
+  RadiossDecks d = writeDecks(set, dir);
+  ASSERT_TRUE(d.starter) << d.error;
+  std::istringstream in(d.starterText);
+  for (std::string line; std::getline(in, line);) EXPECT_LE(line.size(), 100u) << line;
+  // The name gives way to the title's own words.
+  const struct {
+    const char *card, *head, *tail;
+  } titles[] = {{"/RBODY/3", "Rigid Body for ", ""}, {"/IMPDISP/30", "", "_X"}, {"/FUNCT/30", "", "_X"},
+                {"/GRAV/12", "", "_z"}, {"/FUNCT/19", "function for ", ""},
+                {"/FUNCT/121", "Temperature of ambient air_", ""}};
+  for (const auto& t : titles) {
+    const std::vector<std::string> lines = cardLines(d.starterText, t.card);
+    ASSERT_GE(lines.size(), 2u) << t.card << "\n" << d.starterText;
+    const std::string head = t.head, tail = t.tail;
+    EXPECT_EQ(lines[0], head + name.substr(0, 100 - head.size() - tail.size()) + tail) << t.card;
+  }
+}
+
 // The prescribed motions of the FEM model's rows: a component the user leaves free keeps the
 // value it showed beside a clear flag, in every row. Only the components a load step imposes get
 // their motion card (direction and curve, the curve in the deck's units); the free ones, whatever
