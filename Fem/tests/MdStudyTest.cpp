@@ -1170,25 +1170,44 @@ TEST_F(MdSettingsStorageTest, AProjectSavedAfterReopeningDamagedCountsStoresTheS
   EXPECT_NE(steps.find("(0): 100000, 10, 10, 1\n"), std::string::npos) << steps;
 }
 
-// A count or a choice stored as a double that no long holds (NaN, or far beyond the range) is
-// refused as a count beyond an int is, the warning naming it as the least long.
+// A count, a choice or the current step stored as a double that no long holds (NaN, or far
+// beyond the range), or a count or a choice stored as text, is refused as a count beyond an int is, the warning naming what the file holds.
 TEST_F(MdSettingsStorageTest, StoredDoublesNoLongHoldsAreRefusedAsCountsAndChoices) {
   settings->InitialSubsteps.set_value(20L);
   settings->Solver.set_value(1L);
   const double nan = std::numeric_limits<double>::quiet_NaN();
+  auto expectWarned = [](const femtest::ConsoleCapture& console, const std::vector<std::string>& said) {
+    for (const std::string& text : said)
+      EXPECT_TRUE(std::any_of(console.warnings.begin(), console.warnings.end(),
+                              [&](const std::string& w) { return w.find(text) != std::string::npos; }))
+          << text << console.transcript();
+    EXPECT_EQ(console.warnings.size(), said.size()) << console.transcript();
+  };
+  {
+    femtest::ConsoleCapture console;
+    Md::MdStudySettings* back = roundTripStoring(std::vector<std::pair<const char*, double>>{
+        {"InitialSubsteps", 1e30}, {"MinimumSubsteps", -1e30}, {"MaximumSubsteps", nan}, {"Solver", nan},
+        {"CurrentStep", nan}});
+    ASSERT_NE(back, nullptr);
+    expectNewSubstepCounts(*back);
+    EXPECT_EQ(back->Solver.get_value(), Md::MdStudySettings().Solver.get_value());
+    expectWarned(console, {"stores 1e+30 as \"InitialSubsteps\"", "stores -1e+30 as \"MinimumSubsteps\"",
+                           "stores nan as \"MaximumSubsteps\"", "stores nan as \"Solver\", which is none of its choices",
+                           "the stored current step nan of"});
+  }
+  TearDown();
+  SetUp();
+  settings->InitialSubsteps.set_value(20L);
+  settings->Solver.set_value(1L);
   femtest::ConsoleCapture console;
-  Md::MdStudySettings* back = roundTripStoring(std::vector<std::pair<const char*, double>>{
-      {"InitialSubsteps", 1e30}, {"MinimumSubsteps", -1e30}, {"MaximumSubsteps", nan}, {"Solver", nan}});
+  Md::MdStudySettings* back = roundTripStoring(std::vector<std::pair<const char*, std::string>>{
+      {"InitialSubsteps", "20"}, {"MaximumSubsteps", "x"}, {"Solver", "1"}});
   ASSERT_NE(back, nullptr);
   expectNewSubstepCounts(*back);
   EXPECT_EQ(back->Solver.get_value(), Md::MdStudySettings().Solver.get_value());
-  const long least = std::numeric_limits<long>::min();
-  femtest::expectEachStoredCountWarned(
-      console, {{"InitialSubsteps", least}, {"MinimumSubsteps", least}, {"MaximumSubsteps", least}});
-  const std::string choice = "stores " + std::to_string(least) + " as \"Solver\", which is none of its choices";
-  EXPECT_TRUE(std::any_of(console.warnings.begin(), console.warnings.end(),
-                          [&](const std::string& w) { return w.find(choice) != std::string::npos; }))
-      << choice;
+  expectWarned(console, {"stores a value that is no whole number as \"InitialSubsteps\"",
+                         "stores a value that is no whole number as \"MaximumSubsteps\"",
+                         "stores a value that is no whole number as \"Solver\", which is none of its choices"});
 }
 
 // A stored choice outside its list (a damaged file, or a newer one) names nothing the LAMMPS
