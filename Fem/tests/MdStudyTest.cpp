@@ -242,10 +242,10 @@ TEST_F(MdTest, LammpsStopsAtTheseSettingsSoTheCheckRefusesThem) {
          settings->ZeroCrossingDistance.set_value(0.0);
        },
        "\"Zero-Crossing Distance\" of the pair style must be above 0"},
-      {"no substeps",
+      {"no substeps in the step table",
        [&] {
          settings->AutoTimeStepping.set_value(2L);
-         settings->NumberOfSubsteps.set_value(0L);
+         settings->getSpreadsheet()->setEntryValue(Obj::SSSubsteps, 0, 0);
        },
        "substep"},
       {"a zero time step",
@@ -634,19 +634,24 @@ TEST_F(MdTest, TheCurrentStepIsAlwaysOneOfTheSteps) {
   EXPECT_EQ(*settings->getStepIntByType(Obj::SSSubsteps), (std::vector<int>{10, 20}));
 }
 
+/// Sets `count` to `kept`, then asks for `asked`: the edit is refused with an error saying `said`,
+/// and `kept` stays.
+void expectRefused(Obj::PropertyIntegerRange& count, long kept, long asked, const char* said) {
+  count.set_value(kept);
+  femtest::ConsoleCapture console;
+  count.set_value(asked);
+  EXPECT_EQ(count.get_value(), kept) << count.get_name() << " " << asked;
+  EXPECT_TRUE(console.anyErrorContains(said)) << count.get_name() << " " << asked << console.transcript();
+}
+
 // The step table and the LAMMPS input take the counts as ints: a count beyond one is refused and
 // the last one kept, where 4294967297 substeps reached the input as a run of 1 and 4294967396
 // initial substeps as a run of 100.
 TEST_F(MdTest, CountsBeyondAnIntAreRefusedAndTheLastOnesKept) {
   settings->NumberOfSteps.set_value(2L);
   settings->CurrentStep.set_value(2L);
-  femtest::ConsoleCapture console;
   auto refused = [&](Obj::PropertyIntegerRange& count, long kept, long asked) {
-    count.set_value(kept);
-    console.errors.clear();
-    count.set_value(asked);
-    EXPECT_EQ(count.get_value(), kept) << count.get_name() << " " << asked;
-    EXPECT_TRUE(console.anyErrorContains("whole numbers between")) << count.get_name() << " " << asked;
+    expectRefused(count, kept, asked, "whole numbers between");
   };
   settings->AutoTimeStepping.set_value(2L);  // "Off", by substeps
   settings->DefinedBy.set_value(0L);
@@ -666,9 +671,35 @@ TEST_F(MdTest, CountsBeyondAnIntAreRefusedAndTheLastOnesKept) {
   EXPECT_EQ(s.initialSubsteps, 20u);
   EXPECT_EQ(s.minimumSubsteps, 5u);
   EXPECT_EQ(s.maximumSubsteps, 50u);
-  // The largest int is taken.
-  settings->InitialSubsteps.set_value(2147483647L);
-  EXPECT_EQ(settings->InitialSubsteps.get_value(), 2147483647L);
+  // The largest int is taken as an iteration count.
+  settings->MaximumIterations.set_value(2147483647L);
+  EXPECT_EQ(settings->MaximumIterations.get_value(), 2147483647L);
+}
+
+// The editor keeps the substep counts within 1 to 100000, and a reopened project takes them in
+// no other range: an edit outside it through the setter (a script, the engine) is refused and the
+// last count kept, where 200000 substeps were taken and run, and came back from the saved project
+// as 10.
+TEST_F(MdTest, SubstepCountsOutsideTheirRangeAreRefusedAndTheLastOnesKept) {
+  settings->NumberOfSteps.set_value(2L);
+  settings->CurrentStep.set_value(2L);
+  settings->AutoTimeStepping.set_value(2L);  // "Off", by substeps
+  settings->DefinedBy.set_value(0L);
+  Obj::PropertyIntegerRange* counts[] = {&settings->NumberOfSubsteps, &settings->InitialSubsteps,
+                                         &settings->MinimumSubsteps, &settings->MaximumSubsteps};
+  for (long asked : {0L, -3L, 100001L, 200000L})
+    for (Obj::PropertyIntegerRange* count : counts) expectRefused(*count, 40, asked, "between 1 and 100000");
+  EXPECT_EQ(*settings->getStepIntByType(Obj::SSSubsteps), (std::vector<int>{10, 40}));
+  // The ends of the range are taken.
+  for (long end : {1L, 100000L}) {
+    for (Obj::PropertyIntegerRange* count : counts) {
+      femtest::ConsoleCapture console;
+      count->set_value(end);
+      EXPECT_EQ(count->get_value(), end) << count->get_name();
+      EXPECT_TRUE(console.errors.empty()) << count->get_name() << console.transcript();
+    }
+    EXPECT_EQ(*settings->getStepIntByType(Obj::SSSubsteps), (std::vector<int>{10, int(end)}));
+  }
 }
 
 TEST_F(MdTest, EndTimesThatDoNotIncreaseAreRefused) {
