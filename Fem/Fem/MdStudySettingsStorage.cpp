@@ -169,18 +169,24 @@ void MdStudySettings::resume(Hdf5FileReader& reader, const std::string& path) {
     values.resize(rows, fallback);
     return values;
   };
-  const std::vector<int> definedBy = intList("DefinedBy", H::_iDefinedBy);
-  std::vector<int> substeps = intList("NumberOfSubsteps", H::_iNumSubsteps);
-  // A step's substep count outside the range the editor keeps it in takes the new object's.
-  for (std::size_t step = 0; step < substeps.size(); ++step) {
-    if (substeps[step] >= substepsRange.LowerBound && substeps[step] <= substepsRange.UpperBound) continue;
-    Viraz::MsgConsoleSingleton::Instance().Warning(
-        "Warning: '%s' stores %d as \"NumberOfSubsteps\" of step %zu, outside the range %ld to %ld it takes; the "
-        "step takes %d.\n",
-        Label.get_value(), substeps[step], step + 1, substepsRange.LowerBound, substepsRange.UpperBound,
-        H::_iNumSubsteps);
-    substeps[step] = H::_iNumSubsteps;
-  }
+  // A step's value outside what the editor keeps it in takes the new object's, with a warning.
+  auto rowsWithin = [&](const char* name, std::vector<int> values, long least, long most, int fallback) {
+    for (std::size_t step = 0; step < values.size(); ++step) {
+      if (values[step] >= least && values[step] <= most) continue;
+      Viraz::MsgConsoleSingleton::Instance().Warning(
+          "Warning: '%s' stores %d as \"%s\" of step %zu, outside the range %ld to %ld it takes; the step takes "
+          "%d.\n",
+          Label.get_value(), values[step], name, step + 1, least, most, fallback);
+      values[step] = fallback;
+    }
+    return values;
+  };
+  // A "Defined By" that is none of its choices passed the check as a step by its time step and
+  // the input of such a step, by neither, was refused for a time step of 0.
+  const std::vector<int> definedBy =
+      rowsWithin("DefinedBy", intList("DefinedBy", H::_iDefinedBy), 0, DefinedBy.get_enum_count() - 1, H::_iDefinedBy);
+  const std::vector<int> substeps = rowsWithin("NumberOfSubsteps", intList("NumberOfSubsteps", H::_iNumSubsteps),
+                                               substepsRange.LowerBound, substepsRange.UpperBound, H::_iNumSubsteps);
   keepCount("InitialSubsteps", InitialSubsteps);
   keepCount("MinimumSubsteps", MinimumSubsteps);
   keepCount("MaximumSubsteps", MaximumSubsteps);

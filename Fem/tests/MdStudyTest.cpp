@@ -1170,6 +1170,30 @@ TEST_F(MdSettingsStorageTest, StoredStepSubstepCountsOutsideTheirRangeAreNotTake
   EXPECT_EQ(console.warnings.size(), 2u);
 }
 
+// So is a step's "Defined By" outside its choices: such a step is defined by its substeps, where
+// a stored 5 passed the check as a step by its time step and LAMMPS's input was refused at the
+// solve for a time step of 0 it did not have.
+TEST_F(MdSettingsStorageTest, StoredStepDefinedByOutsideItsChoicesTakesSubsteps) {
+  settings->NumberOfSteps.set_value(4L);
+  settings->AutoTimeStepping.set_value(2L);  // "Off"
+  settings->CurrentStep.set_value(2L);
+  femtest::ConsoleCapture console;
+  Md::MdStudySettings* back =
+      roundTripStoring(std::vector<std::pair<const char*, std::vector<int>>>{{"DefinedBy", {1, 5, -1, 0}}});
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(*back->getStepIntByType(Obj::SSDefinedBy), (std::vector<int>{1, 0, 0, 0}));
+  EXPECT_EQ(back->DefinedBy.get_value(), 0L);
+  for (const char* said : {"stores 5 as \"DefinedBy\" of step 2", "stores -1 as \"DefinedBy\" of step 3"})
+    EXPECT_TRUE(std::any_of(console.warnings.begin(), console.warnings.end(),
+                            [&](const std::string& w) { return w.find(said) != std::string::npos; }))
+        << said << console.transcript();
+  EXPECT_EQ(console.warnings.size(), 2u) << console.transcript();
+  kvCAE::SubstepData second{};
+  ASSERT_TRUE(back->getSubstepSettings(2, second));
+  EXPECT_EQ(second.defineBy, 0u);
+  EXPECT_EQ(second.initialSubsteps, 10u);
+}
+
 // A project reopened from a file of substep counts out of their range and saved again stores
 // the settings' own counts, and a step whose count was damaged the new object's: h5dump reads
 // the second file's settings group with every attribute of the first save, each as it was there
