@@ -663,7 +663,8 @@ void MdStudySettings::on_changed(const Obj::Property* property) {
        {&NumberOfSubsteps, &InitialSubsteps, &MinimumSubsteps, &MaximumSubsteps, &MaximumIterations}) {
     if (property != count) continue;
     const bool substeps = count != &MaximumIterations;
-    if (substeps ? !inRange(count->get_value(), substepsRange) : !Fem::FemUtilities::countFitsAnInt(count->get_value())) {
+    const long value = count->get_value();
+    if (substeps ? !inRange(value, substepsRange) : !Fem::FemUtilities::countFitsAnInt(value)) {
       revert(*count, mCountBeforeEdit,
              substeps ? "Error: the substep counts are whole numbers between 1 and 100000.\n"
                       : Fem::FemUtilities::sErrCountBeyondAnInt);

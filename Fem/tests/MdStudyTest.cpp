@@ -1226,7 +1226,8 @@ TEST_F(MdSettingsStorageTest, AProjectSavedAfterReopeningDamagedCountsStoresTheS
 }
 
 // A count, a choice or the current step stored as a double that no long holds (NaN, or far
-// beyond the range), or a count or a choice stored as text, is refused as a count beyond an int is, the warning naming what the file holds.
+// beyond the range), or a count or a choice stored as text, is refused as a count beyond an int
+// is, the warning naming what the file holds.
 TEST_F(MdSettingsStorageTest, StoredDoublesNoLongHoldsAreRefusedAsCountsAndChoices) {
   settings->InitialSubsteps.set_value(20L);
   settings->Solver.set_value(1L);
@@ -1247,7 +1248,8 @@ TEST_F(MdSettingsStorageTest, StoredDoublesNoLongHoldsAreRefusedAsCountsAndChoic
     expectNewSubstepCounts(*back);
     EXPECT_EQ(back->Solver.get_value(), Md::MdStudySettings().Solver.get_value());
     expectWarned(console, {"stores 1e+30 as \"InitialSubsteps\"", "stores -1e+30 as \"MinimumSubsteps\"",
-                           "stores nan as \"MaximumSubsteps\"", "stores nan as \"Solver\", which is none of its choices",
+                           "stores nan as \"MaximumSubsteps\"",
+                           "stores nan as \"Solver\", which is none of its choices",
                            "the stored current step nan of"});
   }
   TearDown();
