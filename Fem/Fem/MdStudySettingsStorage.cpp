@@ -181,8 +181,8 @@ void MdStudySettings::resume(Hdf5FileReader& reader, const std::string& path) {
     }
     return values;
   };
-  // A "Defined By" that is none of its choices passed the check as a step by its time step and
-  // the input of such a step, by neither, was refused for a time step of 0.
+  // A "Defined By" that is none of its choices passed the check as a step by its time step, and
+  // the solve refused such a step, by neither, as one of a count or a time step of 0.
   const std::vector<int> definedBy =
       rowsWithin("DefinedBy", intList("DefinedBy", H::_iDefinedBy), 0, DefinedBy.get_enum_count() - 1, H::_iDefinedBy);
   const std::vector<int> substeps = rowsWithin("NumberOfSubsteps", intList("NumberOfSubsteps", H::_iNumSubsteps),

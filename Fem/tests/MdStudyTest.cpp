@@ -1171,8 +1171,8 @@ TEST_F(MdSettingsStorageTest, StoredStepSubstepCountsOutsideTheirRangeAreNotTake
 }
 
 // So is a step's "Defined By" outside its choices: such a step is defined by its substeps, where
-// a stored 5 passed the check as a step by its time step and LAMMPS's input was refused at the
-// solve for a time step of 0 it did not have.
+// a stored 5 passed the check as a step by its time step and the solve was refused for a count or
+// a time step of 0 it did not have.
 TEST_F(MdSettingsStorageTest, StoredStepDefinedByOutsideItsChoicesTakesSubsteps) {
   settings->NumberOfSteps.set_value(4L);
   settings->AutoTimeStepping.set_value(2L);  // "Off"
