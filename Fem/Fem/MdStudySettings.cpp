@@ -656,11 +656,18 @@ void MdStudySettings::on_changed(const Obj::Property* property) {
     mReverting = false;
   };
   // The step table and the LAMMPS input take each count as an int: a larger one would arrive cut
-  // to its low bits (4294967297 substeps asked, a run of 1).
+  // to its low bits (4294967297 substeps asked, a run of 1). The substep counts keep to the range
+  // the editor gives them, the only one a reopened project takes them in: 200000 substeps ran
+  // and came back from the saved project as 10.
   for (Obj::PropertyIntegerRange* count :
        {&NumberOfSubsteps, &InitialSubsteps, &MinimumSubsteps, &MaximumSubsteps, &MaximumIterations}) {
-    if (property == count && !Fem::FemUtilities::countFitsAnInt(count->get_value())) {
-      revert(*count, mCountBeforeEdit, Fem::FemUtilities::sErrCountBeyondAnInt);
+    if (property != count) continue;
+    const bool substeps = count != &MaximumIterations;
+    const long value = count->get_value();
+    if (substeps ? !inRange(value, substepsRange) : !Fem::FemUtilities::countFitsAnInt(value)) {
+      revert(*count, mCountBeforeEdit,
+             substeps ? "Error: the substep counts are whole numbers between 1 and 100000.\n"
+                      : Fem::FemUtilities::sErrCountBeyondAnInt);
       Obj::ProjectObject::on_changed(property);
       return;
     }

@@ -104,12 +104,11 @@ void MdStudySettings::resume(Hdf5FileReader& reader, const std::string& path) {
   // A missing or differently typed value keeps what the property holds.
   auto keepInt = [&](const char* name, auto& property) { stored::integerInto(group, name, property); };
   // The substep counts go to the LAMMPS input as ints, and the editor keeps them within their range:
-  // one outside it (a damaged file) is passed over with a warning.
+  // one outside it, or one that is no count (a damaged file), is passed over with a warning naming
+  // what the file holds. A missing one keeps the property's count.
   auto keepCount = [&](const char* name, Obj::PropertyInteger& property) {
-    const long held = property.get_value();
-    keepInt(name, property);
-    Fem::keepCountWithinAnInt(property, held, name, Label.get_value(), substepsRange.LowerBound,
-                              substepsRange.UpperBound);
+    if (group->getAttribute(name))
+      Fem::resumeCount(group, name, property, Label.get_value(), substepsRange.LowerBound, substepsRange.UpperBound);
   };
   // A number the input takes that is stored as NaN or an infinity keeps what the property holds too.
   auto keepDouble = [&](const char* name, auto& property) { Fem::resumeNumber(group, name, property, Label.get_value()); };
@@ -121,14 +120,17 @@ void MdStudySettings::resume(Hdf5FileReader& reader, const std::string& path) {
   // new object's choice stays, and the reading says which value it passed over.
   auto keepChoice = [&](const char* name, Obj::PropertyEnumType& property) {
     const long held = property.get_value();
-    keepInt(name, property);
-    const long stored = property.get_value();
-    if (stored >= 0 && stored < property.get_enum_count()) return;
-    property.set_value_no_event(held);
+    std::string stored = Fem::unreadableCount(group, name);
+    if (stored.empty()) {
+      keepInt(name, property);
+      if (property.get_value() >= 0 && property.get_value() < property.get_enum_count()) return;
+      stored = std::to_string(property.get_value());
+      property.set_value_no_event(held);
+    }
     const char* kept = property.get_value_asString();
     Viraz::MsgConsoleSingleton::Instance().Warning(
-        "Warning: '%s' stores %ld as \"%s\", which is none of its choices; it keeps \"%s\".\n", Label.get_value(),
-        stored, name, kept ? kept : "");
+        "Warning: '%s' stores %s as \"%s\", which is none of its choices; it keeps \"%s\".\n", Label.get_value(),
+        stored.c_str(), name, kept ? kept : "");
   };
   auto keepText = [&](const char* name, Obj::PropertyString& property) {
     std::string value;
@@ -167,18 +169,24 @@ void MdStudySettings::resume(Hdf5FileReader& reader, const std::string& path) {
     values.resize(rows, fallback);
     return values;
   };
-  const std::vector<int> definedBy = intList("DefinedBy", H::_iDefinedBy);
-  std::vector<int> substeps = intList("NumberOfSubsteps", H::_iNumSubsteps);
-  // A step's substep count outside the range the editor keeps it in takes the new object's.
-  for (std::size_t step = 0; step < substeps.size(); ++step) {
-    if (substeps[step] >= substepsRange.LowerBound && substeps[step] <= substepsRange.UpperBound) continue;
-    Viraz::MsgConsoleSingleton::Instance().Warning(
-        "Warning: '%s' stores %d as \"NumberOfSubsteps\" of step %zu, outside the range %ld to %ld it takes; the "
-        "step takes %d.\n",
-        Label.get_value(), substeps[step], step + 1, substepsRange.LowerBound, substepsRange.UpperBound,
-        H::_iNumSubsteps);
-    substeps[step] = H::_iNumSubsteps;
-  }
+  // A step's value outside what the editor keeps it in takes the new object's, with a warning.
+  auto rowsWithin = [&](const char* name, std::vector<int> values, long least, long most, int fallback) {
+    for (std::size_t step = 0; step < values.size(); ++step) {
+      if (values[step] >= least && values[step] <= most) continue;
+      Viraz::MsgConsoleSingleton::Instance().Warning(
+          "Warning: '%s' stores %d as \"%s\" of step %zu, outside the range %ld to %ld it takes; the step takes "
+          "%d.\n",
+          Label.get_value(), values[step], name, step + 1, least, most, fallback);
+      values[step] = fallback;
+    }
+    return values;
+  };
+  // A "Defined By" that is none of its choices passed the check as a step by its time step, and
+  // the solve refused such a step, by neither, as one of a count or a time step of 0.
+  const std::vector<int> definedBy =
+      rowsWithin("DefinedBy", intList("DefinedBy", H::_iDefinedBy), 0, DefinedBy.get_enum_count() - 1, H::_iDefinedBy);
+  const std::vector<int> substeps = rowsWithin("NumberOfSubsteps", intList("NumberOfSubsteps", H::_iNumSubsteps),
+                                               substepsRange.LowerBound, substepsRange.UpperBound, H::_iNumSubsteps);
   keepCount("InitialSubsteps", InitialSubsteps);
   keepCount("MinimumSubsteps", MinimumSubsteps);
   keepCount("MaximumSubsteps", MaximumSubsteps);
@@ -246,9 +254,11 @@ void MdStudySettings::resume(Hdf5FileReader& reader, const std::string& path) {
 
   // The current step is one of the steps, as an edit keeps it.
   if (CurrentStep.get_value() < 1 || CurrentStep.get_value() > n) {
+    std::string stored = Fem::unreadableCount(group, "CurrentStep");
+    if (stored.empty()) stored = std::to_string(CurrentStep.get_value());
     Viraz::MsgConsoleSingleton::Instance().Warning(
-        "Warning: the stored current step %ld of '%s' is not one of its %ld steps; step 1 is shown.\n",
-        CurrentStep.get_value(), Label.get_value(), n);
+        "Warning: the stored current step %s of '%s' is not one of its %ld steps; step 1 is shown.\n",
+        stored.c_str(), Label.get_value(), n);
     CurrentStep.set_value_no_event(1);
   }
   const long r = CurrentStep.get_value() - 1;

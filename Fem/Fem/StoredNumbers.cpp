@@ -174,6 +174,11 @@ void resumeCount(const Hdf5Group* group, const char* name, Obj::PropertyInteger&
   keepCountWithinAnInt(property, held, name, owner, least, most);
 }
 
+std::string unreadableCount(const Hdf5Group* group, const char* name) {
+  const Hdf5Attribute* attribute = group ? group->getAttribute(name) : nullptr;
+  return attribute ? noCount(attribute->getVariant()) : std::string();
+}
+
 void resumeChoice(const Hdf5Group* group, const char* name, Obj::PropertyEnumType& property, const std::string& owner) {
   if (!group) return;
   const long held = property.get_value();

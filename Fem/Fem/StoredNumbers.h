@@ -76,6 +76,11 @@ void resumeCount(const Hdf5Group* group, const char* name, Obj::PropertyInteger&
 void keepCountWithinAnInt(Obj::PropertyInteger& property, long held, const char* name, const std::string& owner,
                           long least = std::numeric_limits<int>::min(), long most = std::numeric_limits<int>::max());
 
+/// What the stored count `name` of `group` holds where the lenient reader reads no count from it:
+/// a double no long holds, in its digits, or "a value that is no whole number" for a value of
+/// another type; empty where it holds a count or is missing.
+std::string unreadableCount(const Hdf5Group* group, const char* name);
+
 /// The stored index of a choice: one of another type than an integer, or outside the
 /// property's list, leaves the property as it is, with a warning. A missing attribute is read
 /// as the lenient reader reads it.

@@ -4183,7 +4183,10 @@ TEST_F(MdRunTest, ALammpsRunStoppedAfterASolvedOneEndsUnsolvedAndTheNextOneSolve
     // Saved solved before the run that is stopped.
     ASSERT_TRUE(saveAs(solvedFile));
     // LAMMPS is held at its start, long enough for the time-out, by a first run of many steps.
-    if (!cancelled) fixedSteps(0.05, 100000000);
+    if (!cancelled) {
+      settings->DefinedBy.set_value(1L);  // "Time"
+      settings->TimeStep.set_value(0.05 / 1e8);
+    }
     if (cancelled) Fem::FemModelHelperBase::setCancelRequest([] { return true; });
     else Fem::FemModelHelperBase::setRunTimeoutMs(1000);
     md->check_input();

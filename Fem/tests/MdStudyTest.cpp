@@ -242,10 +242,10 @@ TEST_F(MdTest, LammpsStopsAtTheseSettingsSoTheCheckRefusesThem) {
          settings->ZeroCrossingDistance.set_value(0.0);
        },
        "\"Zero-Crossing Distance\" of the pair style must be above 0"},
-      {"no substeps",
+      {"no substeps in the step table",
        [&] {
          settings->AutoTimeStepping.set_value(2L);
-         settings->NumberOfSubsteps.set_value(0L);
+         settings->getSpreadsheet()->setEntryValue(Obj::SSSubsteps, 0, 0);
        },
        "substep"},
       {"a zero time step",
@@ -634,19 +634,24 @@ TEST_F(MdTest, TheCurrentStepIsAlwaysOneOfTheSteps) {
   EXPECT_EQ(*settings->getStepIntByType(Obj::SSSubsteps), (std::vector<int>{10, 20}));
 }
 
+/// Sets `count` to `kept`, then asks for `asked`: the edit is refused with an error saying `said`,
+/// and `kept` stays.
+void expectRefused(Obj::PropertyIntegerRange& count, long kept, long asked, const char* said) {
+  count.set_value(kept);
+  femtest::ConsoleCapture console;
+  count.set_value(asked);
+  EXPECT_EQ(count.get_value(), kept) << count.get_name() << " " << asked;
+  EXPECT_TRUE(console.anyErrorContains(said)) << count.get_name() << " " << asked << console.transcript();
+}
+
 // The step table and the LAMMPS input take the counts as ints: a count beyond one is refused and
 // the last one kept, where 4294967297 substeps reached the input as a run of 1 and 4294967396
 // initial substeps as a run of 100.
 TEST_F(MdTest, CountsBeyondAnIntAreRefusedAndTheLastOnesKept) {
   settings->NumberOfSteps.set_value(2L);
   settings->CurrentStep.set_value(2L);
-  femtest::ConsoleCapture console;
   auto refused = [&](Obj::PropertyIntegerRange& count, long kept, long asked) {
-    count.set_value(kept);
-    console.errors.clear();
-    count.set_value(asked);
-    EXPECT_EQ(count.get_value(), kept) << count.get_name() << " " << asked;
-    EXPECT_TRUE(console.anyErrorContains("whole numbers between")) << count.get_name() << " " << asked;
+    expectRefused(count, kept, asked, "whole numbers between");
   };
   settings->AutoTimeStepping.set_value(2L);  // "Off", by substeps
   settings->DefinedBy.set_value(0L);
@@ -666,9 +671,35 @@ TEST_F(MdTest, CountsBeyondAnIntAreRefusedAndTheLastOnesKept) {
   EXPECT_EQ(s.initialSubsteps, 20u);
   EXPECT_EQ(s.minimumSubsteps, 5u);
   EXPECT_EQ(s.maximumSubsteps, 50u);
-  // The largest int is taken.
-  settings->InitialSubsteps.set_value(2147483647L);
-  EXPECT_EQ(settings->InitialSubsteps.get_value(), 2147483647L);
+  // The largest int is taken as an iteration count.
+  settings->MaximumIterations.set_value(2147483647L);
+  EXPECT_EQ(settings->MaximumIterations.get_value(), 2147483647L);
+}
+
+// The editor keeps the substep counts within 1 to 100000, and a reopened project takes them in
+// no other range: an edit outside it through the setter (a script, the engine) is refused and the
+// last count kept, where 200000 substeps were taken and run, and came back from the saved project
+// as 10.
+TEST_F(MdTest, SubstepCountsOutsideTheirRangeAreRefusedAndTheLastOnesKept) {
+  settings->NumberOfSteps.set_value(2L);
+  settings->CurrentStep.set_value(2L);
+  settings->AutoTimeStepping.set_value(2L);  // "Off", by substeps
+  settings->DefinedBy.set_value(0L);
+  Obj::PropertyIntegerRange* counts[] = {&settings->NumberOfSubsteps, &settings->InitialSubsteps,
+                                         &settings->MinimumSubsteps, &settings->MaximumSubsteps};
+  for (long asked : {0L, -3L, 100001L, 200000L})
+    for (Obj::PropertyIntegerRange* count : counts) expectRefused(*count, 40, asked, "between 1 and 100000");
+  EXPECT_EQ(*settings->getStepIntByType(Obj::SSSubsteps), (std::vector<int>{10, 40}));
+  // The ends of the range are taken.
+  for (long end : {1L, 100000L}) {
+    for (Obj::PropertyIntegerRange* count : counts) {
+      femtest::ConsoleCapture console;
+      count->set_value(end);
+      EXPECT_EQ(count->get_value(), end) << count->get_name();
+      EXPECT_TRUE(console.errors.empty()) << count->get_name() << console.transcript();
+    }
+    EXPECT_EQ(*settings->getStepIntByType(Obj::SSSubsteps), (std::vector<int>{10, int(end)}));
+  }
 }
 
 TEST_F(MdTest, EndTimesThatDoNotIncreaseAreRefused) {
@@ -1139,6 +1170,30 @@ TEST_F(MdSettingsStorageTest, StoredStepSubstepCountsOutsideTheirRangeAreNotTake
   EXPECT_EQ(console.warnings.size(), 2u);
 }
 
+// So is a step's "Defined By" outside its choices: such a step is defined by its substeps, where
+// a stored 5 passed the check as a step by its time step and the solve was refused for a count or
+// a time step of 0 it did not have.
+TEST_F(MdSettingsStorageTest, StoredStepDefinedByOutsideItsChoicesTakesSubsteps) {
+  settings->NumberOfSteps.set_value(4L);
+  settings->AutoTimeStepping.set_value(2L);  // "Off"
+  settings->CurrentStep.set_value(2L);
+  femtest::ConsoleCapture console;
+  Md::MdStudySettings* back =
+      roundTripStoring(std::vector<std::pair<const char*, std::vector<int>>>{{"DefinedBy", {1, 5, -1, 0}}});
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(*back->getStepIntByType(Obj::SSDefinedBy), (std::vector<int>{1, 0, 0, 0}));
+  EXPECT_EQ(back->DefinedBy.get_value(), 0L);
+  for (const char* said : {"stores 5 as \"DefinedBy\" of step 2", "stores -1 as \"DefinedBy\" of step 3"})
+    EXPECT_TRUE(std::any_of(console.warnings.begin(), console.warnings.end(),
+                            [&](const std::string& w) { return w.find(said) != std::string::npos; }))
+        << said << console.transcript();
+  EXPECT_EQ(console.warnings.size(), 2u) << console.transcript();
+  kvCAE::SubstepData second{};
+  ASSERT_TRUE(back->getSubstepSettings(2, second));
+  EXPECT_EQ(second.defineBy, 0u);
+  EXPECT_EQ(second.initialSubsteps, 10u);
+}
+
 // A project reopened from a file of substep counts out of their range and saved again stores
 // the settings' own counts, and a step whose count was damaged the new object's: h5dump reads
 // the second file's settings group with every attribute of the first save, each as it was there
@@ -1170,25 +1225,46 @@ TEST_F(MdSettingsStorageTest, AProjectSavedAfterReopeningDamagedCountsStoresTheS
   EXPECT_NE(steps.find("(0): 100000, 10, 10, 1\n"), std::string::npos) << steps;
 }
 
-// A count or a choice stored as a double that no long holds (NaN, or far beyond the range) is
-// refused as a count beyond an int is, the warning naming it as the least long.
+// A count, a choice or the current step stored as a double that no long holds (NaN, or far
+// beyond the range), or a count or a choice stored as text, is refused as a count beyond an int
+// is, the warning naming what the file holds.
 TEST_F(MdSettingsStorageTest, StoredDoublesNoLongHoldsAreRefusedAsCountsAndChoices) {
   settings->InitialSubsteps.set_value(20L);
   settings->Solver.set_value(1L);
   const double nan = std::numeric_limits<double>::quiet_NaN();
+  auto expectWarned = [](const femtest::ConsoleCapture& console, const std::vector<std::string>& said) {
+    for (const std::string& text : said)
+      EXPECT_TRUE(std::any_of(console.warnings.begin(), console.warnings.end(),
+                              [&](const std::string& w) { return w.find(text) != std::string::npos; }))
+          << text << console.transcript();
+    EXPECT_EQ(console.warnings.size(), said.size()) << console.transcript();
+  };
+  {
+    femtest::ConsoleCapture console;
+    Md::MdStudySettings* back = roundTripStoring(std::vector<std::pair<const char*, double>>{
+        {"InitialSubsteps", 1e30}, {"MinimumSubsteps", -1e30}, {"MaximumSubsteps", nan}, {"Solver", nan},
+        {"CurrentStep", nan}});
+    ASSERT_NE(back, nullptr);
+    expectNewSubstepCounts(*back);
+    EXPECT_EQ(back->Solver.get_value(), Md::MdStudySettings().Solver.get_value());
+    expectWarned(console, {"stores 1e+30 as \"InitialSubsteps\"", "stores -1e+30 as \"MinimumSubsteps\"",
+                           "stores nan as \"MaximumSubsteps\"",
+                           "stores nan as \"Solver\", which is none of its choices",
+                           "the stored current step nan of"});
+  }
+  TearDown();
+  SetUp();
+  settings->InitialSubsteps.set_value(20L);
+  settings->Solver.set_value(1L);
   femtest::ConsoleCapture console;
-  Md::MdStudySettings* back = roundTripStoring(std::vector<std::pair<const char*, double>>{
-      {"InitialSubsteps", 1e30}, {"MinimumSubsteps", -1e30}, {"MaximumSubsteps", nan}, {"Solver", nan}});
+  Md::MdStudySettings* back = roundTripStoring(std::vector<std::pair<const char*, std::string>>{
+      {"InitialSubsteps", "20"}, {"MaximumSubsteps", "x"}, {"Solver", "1"}});
   ASSERT_NE(back, nullptr);
   expectNewSubstepCounts(*back);
   EXPECT_EQ(back->Solver.get_value(), Md::MdStudySettings().Solver.get_value());
-  const long least = std::numeric_limits<long>::min();
-  femtest::expectEachStoredCountWarned(
-      console, {{"InitialSubsteps", least}, {"MinimumSubsteps", least}, {"MaximumSubsteps", least}});
-  const std::string choice = "stores " + std::to_string(least) + " as \"Solver\", which is none of its choices";
-  EXPECT_TRUE(std::any_of(console.warnings.begin(), console.warnings.end(),
-                          [&](const std::string& w) { return w.find(choice) != std::string::npos; }))
-      << choice;
+  expectWarned(console, {"stores a value that is no whole number as \"InitialSubsteps\"",
+                         "stores a value that is no whole number as \"MaximumSubsteps\"",
+                         "stores a value that is no whole number as \"Solver\", which is none of its choices"});
 }
 
 // A stored choice outside its list (a damaged file, or a newer one) names nothing the LAMMPS
