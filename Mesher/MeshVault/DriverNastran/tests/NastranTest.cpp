@@ -828,3 +828,26 @@ TEST(NastranDriver, AnElementOfTwoPartsIsWrittenOnceInTheFirst) {
     EXPECT_NEAR(cornerVolume(c.points, 4, "rh"), 1.0 / 6.0, 1e-12);
   }
 }
+
+TEST(NastranDriver, AnElementOfTwoPartsIsCountedOnceInTheWarnings) {
+  // A 27-node hexahedron in two parts has one card, as 20-node one: the warning counts it once.
+  KMESHDataMesh mesh(1, true);
+  int hex27 = 0;
+  for (const FixtureElement& x : buildAllKinds(mesh, false))
+    if (x.dim == 3 && x.nodes == 27) hex27 = x.id;
+  ASSERT_GT(hex27, 0);
+  auto first = partOf(mesh, KMDataElem_Volume, 1, 1);
+  KMESHDataGroup second(2, &mesh, KMDataElem_Volume);
+  second.add_id(hex27);
+  second.setPartTopoMatInfo(GUIGroupMaterial, 2, KMDataElem_Volume, kvMsh::MeshTopoSolid, 3);
+  second.set_internal_name("Part two");
+  DriverNastranKMDataWriteMesh writer;
+  writer.set_file_name(path("shared-hex27.bdf"));
+  writer.set_mesh(&mesh);
+  writer.add_mesh_mat_group(first.get());
+  writer.add_mesh_mat_group(&second);
+  EXPECT_EQ(writer.Execute(false), TRANSFER_WARN_SKIPPED);
+  const std::string messages = writer.get_mesh_error()->comment;
+  EXPECT_NE(messages.find("Nastran export: 1 27-node hexahedron(s) written as 20-node hexahedra"), std::string::npos)
+      << messages;
+}
