@@ -110,13 +110,14 @@ TransferFemMesh::Status DriverNastranKMDataWriteMesh::Execute(bool) {
             missing.add(SolverMesh::kind_name(e));
             continue;
           }
-          if (written != shape_of(e)) reduced.add(SolverMesh::kind_name(e));
           SolverMesh::check_id(std::uint64_t(e->get_id()), kLargestId, "element", kFormat);
           // Nastran takes one card per element id: an element of two parts stays in the first.
           if (cards.count(int(e->get_id()))) {
             ++earlier;
             continue;
           }
+          // Counted where its card is written, once.
+          if (written != shape_of(e)) reduced.add(SolverMesh::kind_name(e));
           addCard(r, e, d, written);
         }
         if (earlier)

@@ -29,8 +29,8 @@ int descriptor_of(KMDataNodeOrder::Shape s, KMDataNodeOrder::Shape& written) {
   }
 }
 
-// Rods, beams and straight pipes: their records have the beam line.
-bool is_beam_element(int d) { return d == 11 || (d >= 21 && d <= 25) || d == 31; }
+// Rods, beams and pipes, straight and curved: their records have the beam line.
+bool is_beam_element(int d) { return d == 11 || (d >= 21 && d <= 25) || d == 31 || d == 32; }
 bool is_face_element(int d) { return d >= 41 && d <= 96; }
 bool is_body_element(int d) { return d >= 111 && d <= 118; }
 

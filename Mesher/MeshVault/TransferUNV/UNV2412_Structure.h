@@ -20,7 +20,7 @@ struct UNVRecordData {
 
 extern const std::string dataset_number;
 
-/// 11, 21 to 25 and 31 (rods, beams, the straight pipe).
+/// 11, 21 to 25, 31 and 32 (rods, beams, the straight and the curved pipe).
 bool is_beam_element(int descriptor);
 /// 41 to 96.
 bool is_face_element(int descriptor);

@@ -787,22 +787,36 @@ TEST(NastranDriver, GmshReadsEveryShellKindWithItsMidNodesInPlace) {
 // Nastran takes one card per element id. A volume that two parts both hold is written once,
 // in the first part, with a message, where its second card would stop Nastran on a duplicate
 // element id.
+namespace {
+
+// Writes `mesh` to `file` under the part `first` and a second part, "Part two" (part 2, material
+// 3), of the element `shared` alone; gives the writer's status and its messages.
+int writeWithASecondPartOf(KMESHDataMesh& mesh, KMESHDataGroup& first, int shared, const std::string& file,
+                           std::string& messages) {
+  KMESHDataGroup second(4, &mesh, KMDataElem_Volume);
+  second.add_id(shared);
+  second.setPartTopoMatInfo(GUIGroupMaterial, 2, KMDataElem_Volume, kvMsh::MeshTopoSolid, 3);
+  second.set_internal_name("Part two");
+  DriverNastranKMDataWriteMesh writer;
+  writer.set_file_name(file);
+  writer.set_mesh(&mesh);
+  writer.add_mesh_mat_group(&first);
+  writer.add_mesh_mat_group(&second);
+  const int status = writer.Execute(false);
+  messages = writer.get_mesh_error()->comment;
+  return status;
+}
+
+}  // namespace
+
 TEST(NastranDriver, AnElementOfTwoPartsIsWrittenOnceInTheFirst) {
   KMESHDataMesh mesh(1, true);
   addUnitTetrahedron(mesh, 1, 1);
   addUnitTetrahedron(mesh, 5, 2);
   auto first = partOf(mesh, KMDataElem_Volume, 3, 1);  // both tetrahedra
-  KMESHDataGroup second(4, &mesh, KMDataElem_Volume);
-  second.add_id(2);
-  second.setPartTopoMatInfo(GUIGroupMaterial, 2, KMDataElem_Volume, kvMsh::MeshTopoSolid, 3);
-  second.set_internal_name("Part two");
   const std::string file = path("shared.bdf");
-  DriverNastranKMDataWriteMesh writer;
-  writer.set_file_name(file);
-  writer.set_mesh(&mesh);
-  writer.add_mesh_mat_group(first.get());
-  writer.add_mesh_mat_group(&second);
-  EXPECT_EQ(writer.Execute(false), TRANSFER_WARN_SKIPPED);
+  std::string messages;
+  EXPECT_EQ(writeWithASecondPartOf(mesh, *first, 2, file, messages), TRANSFER_WARN_SKIPPED);
   std::map<std::string, std::string> owner;  // element id -> property id of its card
   int cards = 0;
   for (const std::string& l : lines(readFile(file)))
@@ -812,7 +826,6 @@ TEST(NastranDriver, AnElementOfTwoPartsIsWrittenOnceInTheFirst) {
     }
   EXPECT_EQ(cards, 2);
   EXPECT_EQ(owner, (std::map<std::string, std::string>{{"1", "1"}, {"2", "1"}}));
-  const std::string messages = writer.get_mesh_error()->comment;
   EXPECT_NE(messages.find("Part_two"), std::string::npos) << messages;
   // meshio reads the two tetrahedra once each, under the first part's property, each of the
   // unit tetrahedron's volume.
@@ -827,4 +840,18 @@ TEST(NastranDriver, AnElementOfTwoPartsIsWrittenOnceInTheFirst) {
     EXPECT_EQ(c.tag, 1);
     EXPECT_NEAR(cornerVolume(c.points, 4, "rh"), 1.0 / 6.0, 1e-12);
   }
+}
+
+TEST(NastranDriver, AnElementOfTwoPartsIsCountedOnceInTheWarnings) {
+  // A 27-node hexahedron in two parts has one card, as 20-node one: the warning counts it once.
+  KMESHDataMesh mesh(1, true);
+  int hex27 = 0;
+  for (const FixtureElement& x : buildAllKinds(mesh, false))
+    if (x.dim == 3 && x.nodes == 27) hex27 = x.id;
+  ASSERT_GT(hex27, 0);
+  auto first = partOf(mesh, KMDataElem_Volume, 1, 1);
+  std::string messages;
+  EXPECT_EQ(writeWithASecondPartOf(mesh, *first, hex27, path("shared-hex27.bdf"), messages), TRANSFER_WARN_SKIPPED);
+  EXPECT_NE(messages.find("Nastran export: 1 27-node hexahedron(s) written as 20-node hexahedra"), std::string::npos)
+      << messages;
 }

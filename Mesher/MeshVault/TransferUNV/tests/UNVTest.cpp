@@ -735,14 +735,18 @@ TEST(UNVDriver, NodeRecordsOfATakenLabelAreCountedInAWarning) {
 // A straight pipe (FE descriptor 31) is a beam: its record has the beam line of orientation node
 // and cross sections before its node labels, as gmsh reads it. The beam line was taken for the
 // labels, and the whole file was refused for its "bad node label" 0.
+// A pipe record of `descriptor` on the node labels given (a line of 10-column labels), with its
+// beam line, beside the unit tetrahedron.
+std::string pipeBesideATetrahedron(int descriptor, int nodes, const std::string& labels) {
+  char head[128];
+  std::snprintf(head, sizeof head, "%10d%10d%10d%10d%10d%10d\n", 1, descriptor, 1, 1, 7, nodes);
+  return cornerNodes() + "    -1\n  2412\n" + head + "         0         1         1\n" + labels + "\n" +
+         "         2       111         1         1         7         4\n         1         3         2         4\n    -1\n";
+}
+
 TEST(UNVDriver, StraightPipesAreReadAsBeams) {
-  const std::string text =
-      cornerNodes() +
-      "    -1\n  2412\n"
-      "         1        31         1         1         7         2\n         0         1         1\n         2         3\n"
-      "         2       111         1         1         7         4\n         1         3         2         4\n    -1\n";
   KMESHDataMesh mesh(1, true);
-  ASSERT_EQ(readText("pipe.unv", text, mesh), "");
+  ASSERT_EQ(readText("pipe.unv", pipeBesideATetrahedron(31, 2, "         2         3"), mesh), "");
   EXPECT_EQ(mesh.get_number_of_edges(), 1);
   EXPECT_EQ(mesh.get_volumes_count(), 1);
   ASSERT_TRUE(mesh.look_for_element(1));
@@ -750,6 +754,23 @@ TEST(UNVDriver, StraightPipesAreReadAsBeams) {
   // gmsh numbers the nodes afresh: the line comes first, beside the tetrahedron.
   const std::string msh = gmshText("pipe.unv");
   EXPECT_NE(msh.find("$Elements\n2\n1 1 2 "), std::string::npos) << msh;
+}
+
+// A curved pipe (descriptor 32) has the beam line too and three labels, ends first and last: it
+// is read as a quadratic beam, as gmsh reads it (a 3-node line, type 8), where its beam line was
+// taken for its labels and the whole file refused.
+TEST(UNVDriver, CurvedPipesAreReadAsQuadraticBeams) {
+  KMESHDataMesh mesh(1, true);
+  ASSERT_EQ(readText("curved.unv", pipeBesideATetrahedron(32, 3, "         2         4         3"), mesh), "");
+  EXPECT_EQ(mesh.get_number_of_edges(), 1);
+  EXPECT_EQ(mesh.get_volumes_count(), 1);
+  const KMDataMeshElem* pipe = mesh.look_for_element(1);
+  ASSERT_TRUE(pipe);
+  EXPECT_TRUE(pipe->is_quadratic_element());
+  // The data mesh lists the ends before the middle node.
+  EXPECT_EQ(nodeIds(pipe), (std::vector<int>{2, 3, 4}));
+  const std::string msh = gmshText("curved.unv");
+  EXPECT_NE(msh.find("$Elements\n2\n1 8 2 "), std::string::npos) << msh;
 }
 
 // Nodes and elements given in several datasets are all read, as gmsh reads them: the datasets
