@@ -1,5 +1,6 @@
 // The project's group in the project file, its folders and the change of unit system.
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -105,6 +106,14 @@ namespace {
 /// Copies the folder tree `source` into the new folder `target`, links neither followed nor
 /// copied (each one said on the console); false when anything in it could not be copied.
 bool copyTree(const QString& source, const QString& target) {
+  // A folder that cannot be read lists nothing, and one that cannot be searched lists names
+  // that are neither files nor folders: either would be copied as an empty folder.
+  const QByteArray name = QFile::encodeName(source);
+  if (::faccessat(AT_FDCWD, name.constData(), R_OK | X_OK, AT_EACCESS) != 0) {
+    Viraz::MsgConsoleSingleton::Instance().Warning("Warning: The folder %s cannot be read: %s.\n", name.constData(),
+                                                   std::strerror(errno));
+    return false;
+  }
   if (!QDir().mkpath(target)) return false;
   bool complete = true;
   const QDir sourceDir(source);
