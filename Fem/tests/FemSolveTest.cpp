@@ -165,6 +165,27 @@ class SolveTest : public femstand::FemTest {
   static Fem::ProjectFem* femProject() {
     return dynamic_cast<Fem::ProjectFem*>(Obj::Application::_pcSingleton->get_project("Fem"));
   }
+  /// The solution of the FEM project that opening `path` (the fixture's file where empty) brings
+  /// back; null, with a failure, where the opening fails or brings no such project or solution.
+  Fem::FemSolution* reopenedSolution(const std::string& path = {}) {
+    const std::string& opened = path.empty() ? file : path;
+    if (!reopen(opened)) {
+      ADD_FAILURE() << "cannot open " << opened;
+      return nullptr;
+    }
+    Fem::ProjectFem* project = femProject();
+    auto* reopened = project ? dynamic_cast<Fem::FemSolution*>(project->getSolution()) : nullptr;
+    EXPECT_NE(reopened, nullptr) << (project ? "no solution in " : "no FEM project in ") << opened;
+    return reopened;
+  }
+  /// The fixture's file saved and opened again: the solution it brings back, as reopenedSolution.
+  Fem::FemSolution* savedAndReopenedSolution() {
+    if (!saveAs(file)) {
+      ADD_FAILURE() << "cannot save " << file;
+      return nullptr;
+    }
+    return reopenedSolution();
+  }
   void SetUp() override {
     femstand::FemTest::SetUp();
     static const bool registered = [] {
@@ -410,18 +431,13 @@ TEST_P(CcxSolve, BarUnderPressureShortensByPLOverE) {
   EXPECT_TRUE(fs::exists(fs::path(studyFolder) / "spooles.out") || !fs::exists(fs::current_path() / "spooles.out"));
 
   // Reopening reads the log again; without it the solution is failed.
-  ASSERT_TRUE(saveAs(file));
-  ASSERT_TRUE(reopen(file));
-  auto* project = femProject();
-  ASSERT_NE(project, nullptr);
-  auto* reopened = dynamic_cast<Fem::FemSolution*>(project->getSolution());
+  auto* reopened = savedAndReopenedSolution();
   ASSERT_NE(reopened, nullptr);
   EXPECT_EQ(reopened->getSolvedState(), SOLVED_CALCULIX);
   EXPECT_EQ(reopened->getDeckUnitSystem(), static_cast<int>(GetParam()));
   fs::remove(fs::path(studyFolder) / "calculix_korvan.sta");
-  ASSERT_TRUE(reopen(file));
-  project = femProject();
-  reopened = dynamic_cast<Fem::FemSolution*>(project->getSolution());
+  reopened = reopenedSolution();
+  ASSERT_NE(reopened, nullptr);
   EXPECT_EQ(reopened->getSolvedState(), SOLVED_FAILED);
   EXPECT_EQ(reopened->getObjectState(), Interface::Error);
 }
@@ -479,12 +495,9 @@ TEST_P(RunAfterASolvedOne, EndsUnsolvedThroughSavingAndOpening) {
   EXPECT_FALSE(fs::exists(fs::path(studyFolder) / "calculix_korvan.frd") &&
                text(fs::path(studyFolder) / "calculix_korvan.frd") == firstResults);
 
-  ASSERT_TRUE(saveAs(file));
-  ASSERT_TRUE(reopen(file));
-  auto* project = femProject();
-  ASSERT_NE(project, nullptr);
-  auto* reopened = dynamic_cast<Fem::FemSolution*>(project->getSolution());
+  auto* reopened = savedAndReopenedSolution();
   ASSERT_NE(reopened, nullptr);
+  auto* project = femProject();
   EXPECT_EQ(reopened->getSolvedState(), SOLVED_NONE) << errors();
   EXPECT_EQ(reopened->getRunSolvedState(), 0);
   EXPECT_EQ(kvRst::GetResultHub().getResultObject(reopened->getObjectId()), nullptr);
@@ -506,10 +519,7 @@ TEST_P(RunAfterASolvedOne, EndsUnsolvedThroughSavingAndOpening) {
   ASSERT_NE(disp, nullptr);
   const double expected = -10e6 * L / E * length;
   for (unsigned node : ccxTest::layerNodes(n)) EXPECT_NEAR(disp->values.at(node)[2], expected, 1e-4 * std::abs(expected));
-  ASSERT_TRUE(saveAs(file));
-  ASSERT_TRUE(reopen(file));
-  project = femProject();
-  reopened = dynamic_cast<Fem::FemSolution*>(project->getSolution());
+  reopened = savedAndReopenedSolution();
   ASSERT_NE(reopened, nullptr);
   EXPECT_EQ(reopened->getSolvedState(), SOLVED_CALCULIX) << errors();
 }
@@ -547,10 +557,7 @@ TEST_F(SolveTest, AFileSavedSolvedOpensFailedAfterALaterRunWasStopped) {
     ASSERT_TRUE(fs::exists(fs::path(studyFolder) / "calculix_korvan.sta"));
 
     console.errors.clear();
-    ASSERT_TRUE(reopen(file));
-    project = femProject();
-    ASSERT_NE(project, nullptr);
-    auto* reopened = dynamic_cast<Fem::FemSolution*>(project->getSolution());
+    auto* reopened = reopenedSolution();
     ASSERT_NE(reopened, nullptr);
     EXPECT_EQ(reopened->getSolvedState(), SOLVED_FAILED) << errors();
     EXPECT_TRUE(console.anyErrorContains("a later run there was stopped or failed")) << errors();
@@ -562,10 +569,9 @@ TEST_F(SolveTest, AFileSavedSolvedOpensFailedAfterALaterRunWasStopped) {
     auto* current = dynamic_cast<Fem::FemSolution*>(femProject()->getSolution());
     ASSERT_TRUE(current->readResultFiles(QString::fromStdString(studyFolder))) << errors();
     ASSERT_EQ(current->getSolvedState(), SOLVED_CALCULIX) << errors();
-    ASSERT_TRUE(saveAs(file));
-    ASSERT_TRUE(reopen(file));
-    EXPECT_EQ(dynamic_cast<Fem::FemSolution*>(femProject()->getSolution())->getSolvedState(), SOLVED_CALCULIX)
-        << errors();
+    auto* reopened = savedAndReopenedSolution();
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(reopened->getSolvedState(), SOLVED_CALCULIX) << errors();
   }
   // The next run of ccx solves, and the file saved after it opens solved.
   prefs->set(Viraz::KV_SETTING::KV_SOLVER_CALCULIX_FILE, QStringLiteral(KORVAN_CCX));
@@ -575,9 +581,9 @@ TEST_F(SolveTest, AFileSavedSolvedOpensFailedAfterALaterRunWasStopped) {
   auto* current = dynamic_cast<Fem::FemSolution*>(project->getSolution());
   current->solve();
   ASSERT_EQ(current->getSolvedState(), SOLVED_CALCULIX) << errors();
-  ASSERT_TRUE(saveAs(file));
-  ASSERT_TRUE(reopen(file));
-  EXPECT_EQ(dynamic_cast<Fem::FemSolution*>(femProject()->getSolution())->getSolvedState(), SOLVED_CALCULIX) << errors();
+  auto* reopened = savedAndReopenedSolution();
+  ASSERT_NE(reopened, nullptr);
+  EXPECT_EQ(reopened->getSolvedState(), SOLVED_CALCULIX) << errors();
 }
 
 TEST_F(SolveTest, TheRunGetsTheStudyFolderAndACleanedEnvironment) {
@@ -1005,23 +1011,22 @@ TEST_F(SolveTest, AProjectOpenedWhileARunOfAnotherProcessWorksInItsFolderKeepsIt
     femtest::OtherProcessRun other(studyFolder);
     ASSERT_TRUE(other.running());
     console.warnings.clear();
-    ASSERT_TRUE(reopen(file));
-    auto* reopened = dynamic_cast<Fem::FemSolution*>(femProject()->getSolution());
+    auto* reopened = reopenedSolution();
     ASSERT_NE(reopened, nullptr);
     EXPECT_EQ(reopened->getSolvedState(), SOLVED_CALCULIX) << errors();
     EXPECT_TRUE(noticed());
     EXPECT_TRUE(other.end());
   }
   console.warnings.clear();
-  ASSERT_TRUE(reopen(file));
-  auto* reopened = dynamic_cast<Fem::FemSolution*>(femProject()->getSolution());
+  auto* reopened = reopenedSolution();
   ASSERT_NE(reopened, nullptr);
   EXPECT_EQ(reopened->getSolvedState(), SOLVED_CALCULIX) << errors();
   EXPECT_FALSE(noticed());
   // A log lost meanwhile is a failed run as before.
   fs::remove(fs::path(studyFolder) / "calculix_korvan.sta");
-  ASSERT_TRUE(reopen(file));
-  EXPECT_EQ(dynamic_cast<Fem::FemSolution*>(femProject()->getSolution())->getSolvedState(), SOLVED_FAILED);
+  reopened = reopenedSolution();
+  ASSERT_NE(reopened, nullptr);
+  EXPECT_EQ(reopened->getSolvedState(), SOLVED_FAILED);
 }
 
 /// Solves with a CalculiX run that succeeds, the object of the id removed at the run's first
@@ -1420,11 +1425,7 @@ TEST_F(SolveTest, ResultsReadFromAnotherFolderShowThatFoldersRunOnly) {
   expectEarlierRun(solution);
 
   // Saved and opened again, it shows the same run, read from the same folder.
-  ASSERT_TRUE(saveAs(file));
-  ASSERT_TRUE(reopen(file));
-  auto* project = femProject();
-  ASSERT_NE(project, nullptr);
-  auto* reopened = dynamic_cast<Fem::FemSolution*>(project->getSolution());
+  auto* reopened = savedAndReopenedSolution();
   ASSERT_NE(reopened, nullptr);
   EXPECT_EQ(reopened->getSolvedState(), SOLVED_CALCULIX);
   EXPECT_EQ(fs::path(reopened->getResultFilesFolder().toStdString()), fs::absolute(earlier));
@@ -1432,9 +1433,9 @@ TEST_F(SolveTest, ResultsReadFromAnotherFolderShowThatFoldersRunOnly) {
   // A folder that is gone by the time the file is opened leaves a failed read, as a lost log does.
   ASSERT_TRUE(saveAs(file));
   fs::remove_all(earlier);
-  ASSERT_TRUE(reopen(file));
-  project = femProject();
-  reopened = dynamic_cast<Fem::FemSolution*>(project->getSolution());
+  reopened = reopenedSolution();
+  ASSERT_NE(reopened, nullptr);
+  auto* project = femProject();
   EXPECT_EQ(reopened->getSolvedState(), kvCAE::SOLVED_FAILED);
   // A solve of its own goes back to the project folder, and so does the file saved after it,
   // and a read of the project folder itself: that folder goes where the project file goes.
@@ -1449,9 +1450,9 @@ TEST_F(SolveTest, ResultsReadFromAnotherFolderShowThatFoldersRunOnly) {
   const std::string moved = scratch("model moved");
   fs::remove(moved);
   fs::rename(folder, moved);
-  ASSERT_TRUE(reopen(moved + "/model.kvdb"));
+  reopened = reopenedSolution(moved + "/model.kvdb");
+  ASSERT_NE(reopened, nullptr);
   project = femProject();
-  reopened = dynamic_cast<Fem::FemSolution*>(project->getSolution());
   EXPECT_EQ(reopened->getSolvedState(), SOLVED_CALCULIX);
   EXPECT_EQ(fs::path(reopened->getResultFilesFolder().toStdString()), fs::path(moved) / "model" / ("proj" + std::to_string(project->getProjectId())));
   EXPECT_EQ(fs::path(reopened->getResultFilesFolder().toStdString()), fs::path(project->getProjectFolder().toStdString()));
@@ -1730,11 +1731,9 @@ TEST_F(SolveTest, AProbeKeepsItsScopingWhenTheRunsLogIsGoneOnOpening) {
   ASSERT_FALSE(fs::exists(fs::path(studyFolder) / "calculix_korvan.sta"));
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round);
-    ASSERT_TRUE(reopen(file));
-    auto* project = femProject();
-    ASSERT_NE(project, nullptr);
-    auto* reopened = dynamic_cast<Fem::FemSolution*>(project->getSolution());
+    auto* reopened = reopenedSolution();
     ASSERT_NE(reopened, nullptr);
+    auto* project = femProject();
     EXPECT_EQ(reopened->getSolvedState(), round == 0 ? kvCAE::SOLVED_FAILED : SOLVED_NONE);
     Fem::FemProbeObject* kept = nullptr;
     for (Obj::ProjectObject* member : reopened->Member.get_values())
@@ -2093,10 +2092,8 @@ TEST_F(SolveTest, ReopeningRestoresEachStateOrFailsWithoutItsLog) {
     ASSERT_NE(project, nullptr);
     auto* current = dynamic_cast<Fem::FemSolution*>(project->getSolution());
     current->SetSolvedState(c.stored);
-    ASSERT_TRUE(saveAs(file));
-    ASSERT_TRUE(reopen(file));
-    project = femProject();
-    auto* reopened = dynamic_cast<Fem::FemSolution*>(project->getSolution());
+    auto* reopened = savedAndReopenedSolution();
+    ASSERT_NE(reopened, nullptr);
     EXPECT_EQ(reopened->getSolvedState(), c.reopened) << c.stored;
   }
   // A state this system does not record reads as not solved.
@@ -2113,9 +2110,9 @@ TEST_F(SolveTest, ReopeningRestoresEachStateOrFailsWithoutItsLog) {
     H5Gclose(g);
     H5Fclose(handle);
   }
-  ASSERT_TRUE(reopen(file));
-  project = femProject();
-  EXPECT_EQ(dynamic_cast<Fem::FemSolution*>(project->getSolution())->getSolvedState(), 0);
+  auto* reopened = reopenedSolution();
+  ASSERT_NE(reopened, nullptr);
+  EXPECT_EQ(reopened->getSolvedState(), 0);
 }
 
 // A stored visual file type outside its list (a damaged or a newer file) names no FrontISTR
@@ -2142,10 +2139,9 @@ TEST_F(SolveTest, AStoredVisualFileTypeOutsideItsListKeepsProgramControlled) {
       H5Fclose(handle);
     }
     femtest::ConsoleCapture console;
-    ASSERT_TRUE(reopen(file));
-    project = femProject();
-    auto* reopened = dynamic_cast<Fem::FemSolution*>(project->getSolution());
+    auto* reopened = reopenedSolution(file);
     ASSERT_NE(reopened, nullptr);
+    project = femProject();
     const bool known = stored == 3;
     EXPECT_EQ(reopened->VisualFileType.get_value(), known ? 3 : 0);
     EXPECT_EQ(reopened->getVisualFileType(), known ? 3 : 5);
