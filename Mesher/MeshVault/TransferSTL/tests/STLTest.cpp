@@ -490,6 +490,47 @@ TEST(STLDriver, BinaryFilesWithoutAFacetCountAreReadByTheirSize) {
             "");
 }
 
+// Zero bytes behind the facets of the header's count pad a binary file (an exporter that fills
+// its last block, also behind a header that starts with "solid"): the file reads, with a warning,
+// as VTK's reader reads it. A count above the facets or other bytes behind them still refuse it.
+TEST(STLDriver, ZeroBytesBehindTheLastFacetPadABinaryFile) {
+  const std::string facets = binaryStl({{0, 0, 0, 1, 0, 0, 0, 1, 0}, {1, 0, 0, 1, 1, 0, 0, 1, 0}});
+  std::string named = facets;
+  named.replace(0, 14, "solid exported");
+  for (const std::string& file : {facets + std::string(1, '\0'), facets + std::string(16, '\0'),
+                                  facets + std::string(50, '\0'), named + std::string(200, '\0')}) {
+    SCOPED_TRACE(file.size());
+    writeFile(path("padded.stl"), file);
+    KMESHDataMesh mesh(1, true);
+    TransferSTLKMDataReadMesh reader;
+    reader.set_file_name(path("padded.stl"));
+    reader.set_mesh(&mesh);
+    EXPECT_EQ(reader.Execute(false), TRANSFER_WARN_SKIPPED);
+    EXPECT_NE(reader.get_mesh_error()->comment.find(std::to_string(file.size() - facets.size()) + " zero byte(s)"),
+              std::string::npos)
+        << reader.get_mesh_error()->comment;
+    EXPECT_FALSE(reader.is_ascii());
+    EXPECT_EQ(mesh.get_number_of_faces(), 2);
+    EXPECT_EQ(mesh.get_number_of_nodes(), 4);
+    const DriverTest::Run r = run({KORVAN_PYTHON3, "-c", kVtkStlCells, path("padded.stl")});
+    ASSERT_TRUE(r.ok) << r.err;
+    EXPECT_EQ(r.out, "2\n");
+  }
+  std::string counted3 = facets;
+  counted3[80] = 3;
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"a byte other than zero in the padding", facets + std::string(15, '\0') + "x"},
+      {"a count above the facets and the padding", counted3 + std::string(20, '\0')}};
+  EXPECT_EQ(refusedAll(cases, path("padded-refused.stl"),
+                       [&](KMESHDataMesh& mesh) {
+                         TransferSTLKMDataReadMesh reader;
+                         reader.set_file_name(path("padded-refused.stl"));
+                         reader.set_mesh(&mesh);
+                         return reader.Execute(false);
+                       }),
+            "");
+}
+
 // gmsh writes a binary file of one solid per surface as the solids one after the other, each
 // behind a header and a count of its own (and reads every one of them): a file that such solids
 // fill to its end is read solid by solid, where it was refused as neither binary nor ASCII. A
