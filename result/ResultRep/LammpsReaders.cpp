@@ -520,7 +520,7 @@ bool LammpsLogIO::read(const QString& path, ResultObject* result) {
   std::string line;
   bool found = false;
   unsigned long long lineNo = 0;
-  while (std::getline(is, line)) {
+  while (ReaderTools::logLine(is, line)) {
     ++lineNo;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (isHeader(line)) {
@@ -545,7 +545,7 @@ bool LammpsLogIO::read(const QString& path, ResultObject* result) {
   // The first row holding a value that is not finite: the run went wrong there. Its rows are
   // kept as LAMMPS wrote them, so that every row keeps its set and the frames their pairing.
   std::string unstable;
-  while (std::getline(is, line)) {
+  while (ReaderTools::logLine(is, line)) {
     ++lineNo;
     // LAMMPS ends every line with a line end: a last line without one is where a stopped run
     // cut the log, and its last number is only the front of the one written.
