@@ -8,10 +8,8 @@
 #include <sstream>
 #include <stdexcept>
 
-#include <QSaveFile>
-
 #include "ResultObject.h"
-#include "DocumentInfo.h"
+#include "ResultTools.h"
 
 namespace kvRst {
 
@@ -402,7 +400,7 @@ bool FrontLogIO::read(const QString& path, kvCAE::ePhysicsType physics,
   }
 }
 
-bool FrontLogIO::write(const std::string& path, ResultObject* object) {
+bool FrontLogIO::write(const std::string& path, ResultObject* object, std::string* reason) {
   if (!object) return false;
   std::vector<unsigned> numbers;
   object->getSetNumbers(numbers);
@@ -426,12 +424,7 @@ bool FrontLogIO::write(const std::string& path, ResultObject* object) {
     os << " ### End of ResultStep\n";
   }
   os << "##END\n";
-  const std::string text = os.str();
-  QSaveFile file(QString::fromStdString(path));
-  if (!file.open(QIODevice::WriteOnly)) return false;
-  if (file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()))
-    return false;
-  return Viraz::DocumentInfo::commit_save(file);
+  return ResultTools::saveText(QString::fromStdString(path), os.str(), reason);
 }
 
 }  // namespace kvRst

@@ -19,6 +19,7 @@
 #include "FEDisplayMesh.h"
 #include "ReaderTools.h"
 #include "ResultObject.h"
+#include "ResultTools.h"
 #include "DocumentInfo.h"
 #include "SharedWork.h"
 
@@ -599,7 +600,7 @@ bool LammpsLogIO::read(const QString& path, ResultObject* result) {
   return true;
 }
 
-bool LammpsLogIO::write(const std::string& path, ResultObject* result) {
+bool LammpsLogIO::write(const std::string& path, ResultObject* result, std::string* reason) {
   if (!result) return false;
   std::ostringstream os;
   std::vector<unsigned> numbers;
@@ -618,11 +619,7 @@ bool LammpsLogIO::write(const std::string& path, ResultObject* result) {
     for (const auto& name : names) os << formatG(s->get_log_value(name)) << " ";
     os << "\n";
   }
-  const std::string text = os.str();
-  QSaveFile f(QString::fromStdString(path));
-  return f.open(QIODevice::WriteOnly) &&
-         f.write(text.data(), static_cast<qint64>(text.size())) == static_cast<qint64>(text.size()) &&
-         Viraz::DocumentInfo::commit_save(f);
+  return ResultTools::saveText(QString::fromStdString(path), os.str(), reason);
 }
 
 }  // namespace kvRst
