@@ -69,6 +69,7 @@
 #include "MeshRepository.h"
 #include "ResultObject.h"
 #include "../../Base/tests/SpecialFiles.h"
+#include "LongLogLine.h"
 
 namespace solvetest {
 
@@ -1981,36 +1982,15 @@ TEST(CodeAsterLog, ErrorWordsOfTheLog) {
   EXPECT_FALSE(Fem::FemSolutionHelper::readCodeAsterLog(0, QString::fromStdString((dir / "none.log").string())));
 }
 
-// A log with a line far longer than any the solver writes (64 MiB of text) is read within a
-// child's small memory: the error line after it is still found, and so is one at the front of a
-// tail of zeros without a line end that a crash leaves (sparse).
+// A log with a line far longer than any the solver writes (64 MiB of text, or a tail of zeros
+// without a line end that a crash leaves) is read within a child's small memory: the error line
+// after the long line, or before the tail, is found.
 TEST(CodeAsterLog, ALineBeyondAnyTheSolverWritesIsNotHeld) {
-  constexpr std::size_t kLong = std::size_t(64) << 20;
-  const fs::path dir = femtest::freshFolder("fem-aster-long-line");
-  const std::string log = (dir / "korvan.log").string();
-  const std::function<void()> makes[] = {
-      [&] { femtest::writeText(log, "start\n" + std::string(kLong, 'x') + "\n<F> ERREUR FATAL\nend\n"); },
-      [&] {
-        femtest::writeText(log, "start\n<F> ERREUR FATAL\n");
-        fs::resize_file(log, kLong);
-      },
-  };
-  for (const auto& make : makes) {
-    make();
-    Viraz::IsolatedLimits limits;
-    limits.seconds = 60;
-    limits.memory = 32ULL << 20;
-    const Viraz::IsolatedOutcome o = Viraz::runIsolated(
-        [&](std::string& out) {
-          femtest::ConsoleCapture console;
-          out = Fem::FemSolutionHelper::readCodeAsterLog(0, QString::fromStdString(log)) ? "clean" : "errors";
-          return true;
-        },
-        limits);
-    ASSERT_TRUE(o.ok()) << o.describe() << " (" << fs::file_size(log) << " bytes)";
-    EXPECT_EQ(o.data, "errors") << fs::file_size(log) << " bytes";
-  }
-  fs::remove_all(dir);
+  const std::string log = femtest::freshFolder("fem-aster-long-line") + "/korvan.log";
+  femtest::expectReadPastALongLine(
+      log, "start\n", "<F> ERREUR FATAL\n",
+      [&] { return std::string(Fem::FemSolutionHelper::readCodeAsterLog(0, QString::fromStdString(log)) ? "clean" : "errors"); },
+      "errors");
 }
 
 }  // namespace

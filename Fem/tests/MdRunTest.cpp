@@ -35,6 +35,7 @@
 
 #include "MutationSupport.h"
 #include "../../Base/tests/SpecialFiles.h"
+#include "LongLogLine.h"
 #include "CaseFixture.h"
 #include "MeshGroupSupport.h"
 #include "ProgramRunRecorder.h"
@@ -5009,41 +5010,21 @@ TEST_F(MdRunTest, ALogThatIsNoRegularFileTellsNoUnitsStyle) {
 }
 
 // A log with a line far longer than any LAMMPS writes (64 MiB of text before the units
-// command, or a tail of zeros without a line end that a crash leaves, sparse) is read within a
-// child's small memory: the units style after the long line is found, and the run's table reads.
+// command, or a tail of zeros without a line end that a crash leaves) is read within a child's
+// small memory: the units style after the long line is found, and the run's table reads.
 TEST_F(MdRunTest, ALogLineBeyondAnyLammpsWritesIsNotHeld) {
-  constexpr std::size_t kLong = std::size_t(64) << 20;
   const std::string folder = root + "/long line";
   fs::create_directories(folder);
-  const std::string log = folder + "/log.lammps";
-  const std::string table =
-      "units        metal\nStep Temp E_pair\n0 1.5 -6\n10 1.4 -5.9\n"
-      "Loop time of 0.01 on 1 procs for 10 steps with 500 atoms\n";
   kvCAE::GetCaeHub()->setCAE(md->getProjectId(), new kvCAE::CAESet(md->getProjectId(), kvCAE::DOC_MD));
-  const std::function<void()> makes[] = {
-      [&] { femtest::writeText(log, "LAMMPS (29 Sep 2021)\n" + std::string(kLong, 'x') + "\n" + table); },
+  femtest::expectReadPastALongLine(
+      folder + "/log.lammps", "LAMMPS (29 Sep 2021)\n",
+      "units        metal\nStep Temp E_pair\n0 1.5 -6\n10 1.4 -5.9\n"
+      "Loop time of 0.01 on 1 procs for 10 steps with 500 atoms\n",
       [&] {
-        femtest::writeText(log, "LAMMPS (29 Sep 2021)\n" + table);
-        fs::resize_file(log, kLong);
+        return std::to_string(Md::MdSolution::unitsStyleOfLog(QString::fromStdString(folder + "/log.lammps"))) + " " +
+               (solution->getHelper()->readLammpsLog(QString::fromStdString(folder)) ? "read" : "refused");
       },
-  };
-  for (const auto& make : makes) {
-    make();
-    Viraz::IsolatedLimits limits;
-    limits.seconds = 60;
-    limits.memory = 32ULL << 20;
-    const Viraz::IsolatedOutcome o = Viraz::runIsolated(
-        [&](std::string& out) {
-          femtest::ConsoleCapture console;
-          out = std::to_string(Md::MdSolution::unitsStyleOfLog(QString::fromStdString(log))) + " " +
-                (solution->getHelper()->readLammpsLog(QString::fromStdString(folder)) ? "read" : "refused");
-          return true;
-        },
-        limits);
-    ASSERT_TRUE(o.ok()) << o.describe() << " (" << fs::file_size(log) << " bytes)";
-    EXPECT_EQ(o.data, "3 read") << fs::file_size(log) << " bytes";
-  }
-  fs::remove_all(folder);
+      "3 read");
 }
 
 // The log's units style is read from a file LAMMPS wrote: damaged copies of a small log and
