@@ -58,6 +58,16 @@ std::string binaryStl(const std::vector<std::array<float, 9>>& facets, int extra
   }
   return s + std::string(std::size_t(extra), 'x');
 }
+
+/// refusedAll of the cases, each written to `file` and read by the reader.
+std::string refusedByTheReader(const std::vector<std::pair<std::string, std::string>>& cases, const std::string& file) {
+  return refusedAll(cases, file, [&](KMESHDataMesh& mesh) {
+    TransferSTLKMDataReadMesh reader;
+    reader.set_file_name(file);
+    reader.set_mesh(&mesh);
+    return reader.Execute(false);
+  });
+}
 }  // namespace
 
 TEST(STLDriver, EveryVolumeGivesAClosedOutwardSurfaceForAdmesh) {
@@ -480,14 +490,7 @@ TEST(STLDriver, BinaryFilesWithoutAFacetCountAreReadByTheirSize) {
       {"count above the facets", withCount(3, "")},
       {"count below the facets", withCount(1, "")},
       {"no count and a cut facet", withCount(0, "").substr(0, 84 + 50 + 20)}};
-  EXPECT_EQ(refusedAll(cases, path("miscounted.stl"),
-                       [&](KMESHDataMesh& mesh) {
-                         TransferSTLKMDataReadMesh reader;
-                         reader.set_file_name(path("miscounted.stl"));
-                         reader.set_mesh(&mesh);
-                         return reader.Execute(false);
-                       }),
-            "");
+  EXPECT_EQ(refusedByTheReader(cases, path("miscounted.stl")), "");
 }
 
 // Zero bytes behind the facets of the header's count pad a binary file (an exporter that fills
@@ -521,14 +524,7 @@ TEST(STLDriver, ZeroBytesBehindTheLastFacetPadABinaryFile) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"a byte other than zero in the padding", facets + std::string(15, '\0') + "x"},
       {"a count above the facets and the padding", counted3 + std::string(20, '\0')}};
-  EXPECT_EQ(refusedAll(cases, path("padded-refused.stl"),
-                       [&](KMESHDataMesh& mesh) {
-                         TransferSTLKMDataReadMesh reader;
-                         reader.set_file_name(path("padded-refused.stl"));
-                         reader.set_mesh(&mesh);
-                         return reader.Execute(false);
-                       }),
-            "");
+  EXPECT_EQ(refusedByTheReader(cases, path("padded-refused.stl")), "");
 }
 
 // gmsh writes a binary file of one solid per surface as the solids one after the other, each
@@ -590,14 +586,7 @@ TEST(STLDriver, HostileFilesLeaveTheMeshAsItWas) {
                    "endfacet\nendsolid") +
            std::string(4, '\0') + "facet normal 0 0 1\n"},
       {"empty", ""}};
-  EXPECT_EQ(refusedAll(cases, path("hostile.stl"),
-                       [&](KMESHDataMesh& mesh) {
-                         TransferSTLKMDataReadMesh reader;
-                         reader.set_file_name(path("hostile.stl"));
-                         reader.set_mesh(&mesh);
-                         return reader.Execute(false);
-                       }),
-            "");
+  EXPECT_EQ(refusedByTheReader(cases, path("hostile.stl")), "");
   KMESHDataMesh mesh(1, true);
   mesh.add_node(0, 0, 0);
   TransferSTLKMDataWriteMesh writer;
