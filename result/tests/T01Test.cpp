@@ -352,6 +352,15 @@ TEST(TimeHistory, WritersOnAFullDiskNameTheReason) {
          o.write(4, {"U"}, q(work / "set.txt"));
        },
        "Error opening file " + (work / "set.txt").string() + reason},
+      // A text larger than the file's buffer goes to the disk in writes of its own, of which
+      // the disk takes part.
+      {"plain text set larger than a buffer", work / "set.txt",
+       [&] {
+         ResultObject o;
+         o.set_nodal_solution(4, "U", std::vector<double>(4000, 0.5), 1);
+         o.write(4, {"U"}, q(work / "set.txt"));
+       },
+       "Error opening file " + (work / "set.txt").string() + reason},
   };
   for (const Case& c : cases) {
     for (const rlim_t limit : {rlim_t(0), rlim_t(5)}) {
