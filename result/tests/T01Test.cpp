@@ -330,7 +330,10 @@ TEST(TimeHistory, WritersOnAFullDiskNameTheReason) {
   const auto work = kvRstTest::scratch("t01-fulldisk");
   std::filesystem::copy_file(dir / "radioss_korvanT01", work / "run");
   std::filesystem::copy_file(dir / "radioss_korvanT01_TITLES", work / "run_TITLES");
+  std::filesystem::copy_file(dir / "many_output_times", work / "long");
+  std::filesystem::copy_file(dir / "radioss_korvanT01_TITLES", work / "long_TITLES");
   const std::string run = (work / "run").string();
+  const std::string longRun = (work / "long").string();
   const std::string reason = std::string(" (") + std::strerror(EFBIG) + ")";
   struct Case {
     const char* name;
@@ -345,6 +348,14 @@ TEST(TimeHistory, WritersOnAFullDiskNameTheReason) {
          t01ToCsvMain(2, args);
        },
        " ** ERROR: CANNOT WRITE " + run + ".csv" + reason},
+      // Texts larger than the file's buffer go to the disk in writes of their own, of which
+      // the disk takes part.
+      {"time history csv larger than a buffer", work / "long.csv",
+       [&] {
+         const char* args[] = {"t01tocsv", longRun.c_str()};
+         t01ToCsvMain(2, args);
+       },
+       " ** ERROR: CANNOT WRITE " + longRun + ".csv" + reason},
       {"plain text set", work / "set.txt",
        [&] {
          ResultObject o;
@@ -352,8 +363,6 @@ TEST(TimeHistory, WritersOnAFullDiskNameTheReason) {
          o.write(4, {"U"}, q(work / "set.txt"));
        },
        "Error opening file " + (work / "set.txt").string() + reason},
-      // A text larger than the file's buffer goes to the disk in writes of its own, of which
-      // the disk takes part.
       {"plain text set larger than a buffer", work / "set.txt",
        [&] {
          ResultObject o;
