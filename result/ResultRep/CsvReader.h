@@ -11,7 +11,8 @@ namespace kvRst {
 class CsvReader {
  public:
   explicit CsvReader(std::istream& is, char delimiter = ',') : mIn(is), mDelimiter(delimiter) {}
-  /// The next record; false at the end of the input.
+  /// The next record; false at the end of the input. A record longer than
+  /// ReaderTools::kLongestLogLine is given as one empty field, the rest of its line passed over.
   bool next(std::vector<std::string>& fields);
   /// Whether the record that `next` gave last ended with a line end, rather than at the end of
   /// the input.

@@ -13,6 +13,7 @@
 #include "LammpsReaders.h"
 #include "ResultObject.h"
 #include "ResultRepository.h"
+#include "Su2Readers.h"
 #include "TestFiles.h"
 
 using namespace kvRst;
@@ -352,6 +353,8 @@ TEST(ResultHubLogs, ALineBeyondAnyRowOfALogIsNotHeld) {
        [](const QString& path, ResultObject& o) { return ElmerLogIO().read(path, &o); }},
       {"LAMMPS log", "LAMMPS (29 Sep 2021)\n", "Step Temp E_pair\n0 1.5 -6\n10 1.4 -5.9\nLoop time of 0.5 on 1 procs\n",
        [](const QString& path, ResultObject& o) { return LammpsLogIO().read(path, &o); }},
+      {"SU2 history", "\"Time_Iter\",\"Cur_Time\",\"rms[Rho]\"\n0, 1.25e-02, -3.5\n", "1, 2.5e-02, -4.25\n",
+       [](const QString& path, ResultObject& o) { return Su2HistoryIO().read(path, &o); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
