@@ -10,6 +10,7 @@ namespace kvRst {
 bool CsvReader::next(std::vector<std::string>& fields) {
   fields.clear();
   mLineEnded = false;
+  mCut = false;
   int c = mIn.get();
   if (c == std::char_traits<char>::eof()) return false;
   std::string field;
@@ -34,6 +35,7 @@ bool CsvReader::next(std::vector<std::string>& fields) {
       // a line end): it stands as an empty one, and the rest of its line is passed over unheld.
       mIn.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
       mLineEnded = !mIn.eof();
+      mCut = true;
       fields.assign(1, std::string());
       return true;
     }
