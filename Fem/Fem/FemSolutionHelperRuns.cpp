@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <utility>
@@ -16,7 +17,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTextStream>
 
 #include "Application.h"
 #include "CAEBC.h"
@@ -44,6 +44,7 @@
 #include "Mesh/MeshFeature.h"
 #include "MeshTools.h"
 #include "PreferenceManager.h"
+#include "ReaderTools.h"
 
 namespace Fem {
 
@@ -677,15 +678,14 @@ bool FemSolutionHelper::readCodeAsterLog(const QString& folder) {
 }
 
 bool FemSolutionHelper::readCodeAsterLog(unsigned, const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return false;
-  QTextStream in(&file);
+  std::ifstream in;
+  if (!kvRst::ReaderTools::openRegular(in, QFile::encodeName(path).toStdString(), std::ios::binary)) return false;
   bool clean = true;
-  while (!in.atEnd()) {
-    const QString line = in.readLine();
+  for (std::string line; kvRst::ReaderTools::logLine(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
     for (const char* word : {"EXCEPTION", "ERREUR", "ERROR", "FATAL"}) {
-      if (!line.contains(QLatin1String(word))) continue;
-      Viraz::MsgConsoleSingleton::Instance().Error("Code_Aster: %s\n", line.toUtf8().constData());
+      if (line.find(word) == std::string::npos) continue;
+      Viraz::MsgConsoleSingleton::Instance().Error("Code_Aster: %s\n", line.c_str());
       clean = false;
       break;
     }

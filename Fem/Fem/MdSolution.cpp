@@ -35,6 +35,7 @@
 #include "PathKind.h"
 #include "PersistenceHelpers.h"
 #include "PreferenceManager.h"
+#include "ReaderTools.h"
 #include "ResultObject.h"
 #include "UnitsHub.h"
 #include "Fem/FemNestedMembers.h"
@@ -446,7 +447,7 @@ std::string echoedArgument(const QString& path, const std::string& command) {
   if (Viraz::path_kind(file) != Viraz::PathKind::Regular) return {};
   std::ifstream in(file);
   std::string line;
-  while (std::getline(in, line)) {
+  while (kvRst::ReaderTools::logLine(in, line)) {
     std::istringstream words(line);
     std::string word, argument;
     if ((words >> word) && word == command && (words >> argument)) return argument;

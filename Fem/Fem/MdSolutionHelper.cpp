@@ -30,6 +30,7 @@
 #include "Fem/MdStudySettings.h"
 #include "Fem/ProjectMd.h"
 #include "PreferenceManager.h"
+#include "ReaderTools.h"
 
 namespace Md {
 
@@ -79,7 +80,7 @@ LogEnd endOfLog(const QString& path) {
   std::size_t headerColumns = 0;  // the column count of a header on the line before
   std::vector<std::string> columns;  // the header of the table being read, empty outside one
   std::vector<std::string> lastHeader;  // the words of the last line that may be a header
-  while (std::getline(in, line)) {
+  while (kvRst::ReaderTools::logLine(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.rfind("ERROR: ", 0) == 0 || line.rfind("ERROR on proc ", 0) == 0) {
       end.error = line;

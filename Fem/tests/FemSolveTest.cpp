@@ -69,6 +69,7 @@
 #include "MeshRepository.h"
 #include "ResultObject.h"
 #include "../../Base/tests/SpecialFiles.h"
+#include "LongLogLine.h"
 
 namespace solvetest {
 
@@ -1978,6 +1979,17 @@ TEST(CodeAsterLog, ErrorWordsOfTheLog) {
         << c.text;
   }
   EXPECT_FALSE(Fem::FemSolutionHelper::readCodeAsterLog(0, QString::fromStdString((dir / "none.log").string())));
+}
+
+// A log with a line far longer than any the solver writes (64 MiB of text, or a tail of zeros
+// without a line end that a crash leaves) is read within a child's small memory: the error line
+// after the long line, or before the tail, is found.
+TEST(CodeAsterLog, ALineBeyondAnyTheSolverWritesIsNotHeld) {
+  const std::string log = femtest::freshFolder("fem-aster-long-line") + "/korvan.log";
+  femtest::expectReadPastALongLine(
+      log, "start\n", "<F> ERREUR FATAL\n",
+      [&] { return std::string(Fem::FemSolutionHelper::readCodeAsterLog(0, QString::fromStdString(log)) ? "clean" : "errors"); },
+      "errors");
 }
 
 }  // namespace

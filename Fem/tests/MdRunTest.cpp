@@ -35,6 +35,7 @@
 
 #include "MutationSupport.h"
 #include "../../Base/tests/SpecialFiles.h"
+#include "LongLogLine.h"
 #include "CaseFixture.h"
 #include "MeshGroupSupport.h"
 #include "ProgramRunRecorder.h"
@@ -5009,6 +5010,24 @@ TEST_F(MdRunTest, ALogThatIsNoRegularFileTellsNoUnitsStyle) {
         specialfiles::checkInChild([&] { return Md::MdSolution::unitsStyleOfLog(QString::fromStdString(log)) == 0; });
     EXPECT_TRUE(o.ok()) << o.describe();
   }
+}
+
+// A log with a line far longer than any LAMMPS writes (64 MiB of text before the units
+// command, or a tail of zeros without a line end that a crash leaves) is read within a child's
+// small memory: the units style after the long line is found, and the run's table reads.
+TEST_F(MdRunTest, ALogLineBeyondAnyLammpsWritesIsNotHeld) {
+  const std::string folder = root + "/long line";
+  fs::create_directories(folder);
+  kvCAE::GetCaeHub()->setCAE(md->getProjectId(), new kvCAE::CAESet(md->getProjectId(), kvCAE::DOC_MD));
+  femtest::expectReadPastALongLine(
+      folder + "/log.lammps", "LAMMPS (29 Sep 2021)\n",
+      "units        metal\nStep Temp E_pair\n0 1.5 -6\n10 1.4 -5.9\n"
+      "Loop time of 0.01 on 1 procs for 10 steps with 500 atoms\n",
+      [&] {
+        return std::to_string(Md::MdSolution::unitsStyleOfLog(QString::fromStdString(folder + "/log.lammps"))) + " " +
+               (solution->getHelper()->readLammpsLog(QString::fromStdString(folder)) ? "read" : "refused");
+      },
+      "3 read");
 }
 
 // The log's units style is read from a file LAMMPS wrote: damaged copies of a small log and

@@ -632,18 +632,11 @@ bool CResultHub::read_log_file(LogFormatType format, unsigned id, kvCAE::CAESet*
 bool CResultHub::write_log_file(const std::string& path, unsigned id, LogFormatType format) {
   ResultObject* object = mRepository->getResultObjectById(id);
   if (!object) return false;
-  if (format == LOG_FRONTISTR) {
-    FrontLogIO writer;
-    if (writer.write(path, object)) return true;
-    *mOut << "Error: cannot write the log file " << path << std::endl;
-    return false;
-  }
-  if (format == LOG_LAMMPS) {
-    LammpsLogIO writer;
-    if (writer.write(path, object)) return true;
-    *mOut << "Error: cannot write the log file " << path << std::endl;
-    return false;
-  }
+  if (format != LOG_FRONTISTR && format != LOG_LAMMPS) return false;
+  std::string reason;
+  if (format == LOG_FRONTISTR ? FrontLogIO().write(path, object, &reason) : LammpsLogIO().write(path, object, &reason))
+    return true;
+  *mOut << "Error: cannot write the log file " << path << (reason.empty() ? "" : " (" + reason + ")") << std::endl;
   return false;
 }
 

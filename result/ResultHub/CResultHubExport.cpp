@@ -122,15 +122,17 @@ bool CResultHub::write_nodal_data(unsigned id, unsigned set, ResultFormat format
   if (!mesh || !data) return false;
   const std::vector<unsigned>* ids = meshNodeIds(mRepository->getResultObjectById(id));
   const std::string path8 = path.toUtf8().toStdString();
+  std::string reason;
+  const auto cannotWrite = [&] {
+    return std::runtime_error("cannot write " + path8 + (reason.empty() ? "" : " (" + reason + ")"));
+  };
   try {
     switch (format) {
       case RST_PLAIN_TEXT:
-        if (!ResultWriter::write_plaintxt_nodal_data(path, names, data))
-          throw std::runtime_error("cannot write " + path8);
+        if (!ResultWriter::write_plaintxt_nodal_data(path, names, data, &reason)) throw cannotWrite();
         return true;
       case RST_TECPLOT:
-        if (!ResultWriter::write_nodal_tecplot_ascii(path, names, mesh, data, ids))
-          throw std::runtime_error("cannot write " + path8);
+        if (!ResultWriter::write_nodal_tecplot_ascii(path, names, mesh, data, ids, &reason)) throw cannotWrite();
         return true;
       case RST_VTK_LEGACY:
         ResultWriter::write_nodal_vtk(path, names, mesh, data, ids);

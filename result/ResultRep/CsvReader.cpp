@@ -1,12 +1,16 @@
 #include "CsvReader.h"
 
+#include <limits>
 #include <map>
+
+#include "ReaderTools.h"
 
 namespace kvRst {
 
 bool CsvReader::next(std::vector<std::string>& fields) {
   fields.clear();
   mLineEnded = false;
+  mCut = false;
   int c = mIn.get();
   if (c == std::char_traits<char>::eof()) return false;
   std::string field;
@@ -23,8 +27,18 @@ bool CsvReader::next(std::vector<std::string>& fields) {
     field.clear();
     closedAt = std::string::npos;
   };
+  std::size_t held = 0;
   for (;; c = mIn.get()) {
     if (c == std::char_traits<char>::eof()) break;
+    if (++held > ReaderTools::kLongestLogLine) {
+      // No record of a solver's table is this long (a tail of zeros that a crash leaves without
+      // a line end): it stands as an empty one, and the rest of its line is passed over unheld.
+      mIn.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+      mLineEnded = !mIn.eof();
+      mCut = true;
+      fields.assign(1, std::string());
+      return true;
+    }
     const char ch = static_cast<char>(c);
     if (quoted) {
       if (ch == '"') {

@@ -41,7 +41,7 @@ bool ElmerLogIO::read_scalar_names(const std::string& path, std::vector<std::str
   if (!is) return false;
   bool started = false;
   std::string line;
-  while (std::getline(is, line)) {
+  while (ReaderTools::logLine(is, line)) {
     const std::string t = trim(line);
     if (t.empty()) continue;
     if (lower(t).find("variables in columns") != std::string::npos) {
@@ -84,7 +84,7 @@ bool ElmerLogIO::read(const QString& path, ResultObject* result) {
   std::vector<Step> steps;
   bool resultFile = false;
   std::string line;
-  while (std::getline(is, line)) {
+  while (ReaderTools::logLine(is, line)) {
     // Elmer ends every line with a line end: a last line without one is where a stopped run cut
     // the file, and the time it names is only the front of the one written.
     if (is.eof()) break;
@@ -165,7 +165,7 @@ bool ElmerLogIO::read(const QString& path, ResultObject* result) {
   std::ifstream ss;
   ReaderTools::openRegular(ss, scalars, std::ios::binary);
   std::vector<std::vector<double>> rows;
-  while (std::getline(ss, line)) {
+  while (ReaderTools::logLine(ss, line)) {
     // Elmer ends every line with a line end: a last line without one is where a stopped run
     // cut the table, and its last number is only the front of the one written.
     if (ss.eof()) {

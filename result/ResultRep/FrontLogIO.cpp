@@ -8,10 +8,8 @@
 #include <sstream>
 #include <stdexcept>
 
-#include <QSaveFile>
-
 #include "ResultObject.h"
-#include "DocumentInfo.h"
+#include "ResultTools.h"
 
 namespace kvRst {
 
@@ -145,7 +143,7 @@ bool FrontLogStructural::read_structrual_log(std::istream& is, ResultObject* obj
   if (!is.good()) return false;
   bool found = false;
   std::string line;
-  while (std::getline(is, line)) {
+  while (ReaderTools::logLine(is, line)) {
     if (!has(line, _result_step_label)) continue;
     const unsigned step = static_cast<unsigned>(intAfter(line, _result_step_label));
     structural_minmax_in(is, step, object);
@@ -165,7 +163,7 @@ void FrontLogStructural::structural_minmax_in(std::istream& is, unsigned step,
   std::map<std::string, ResultLogMaxMin*> rows;
   std::string line;
   try {
-    while (std::getline(is, line)) {
+    while (ReaderTools::logLine(is, line)) {
       if (has(line, _end_label)) {
         if (!rows.empty() && object) {
           object->set_log_maxmin(step, time, rows);
@@ -216,7 +214,7 @@ bool FrontLogStructural::read_modal_log(std::istream& is, ResultObject* object) 
   if (!is.good()) return false;
   bool found = false;
   std::string line;
-  while (std::getline(is, line)) {
+  while (ReaderTools::logLine(is, line)) {
     if (!has(line, _modal_no)) continue;
     structural_modal_minmax_in(is, object);
     found = true;
@@ -227,10 +225,10 @@ bool FrontLogStructural::read_modal_log(std::istream& is, ResultObject* object) 
 void FrontLogStructural::structural_modal_minmax_in(std::istream& is, ResultObject* object) {
   if (!object) return;
   std::string line;
-  if (!std::getline(is, line) || !has(line, _modal_dash1)) return;
+  if (!ReaderTools::logLine(is, line) || !has(line, _modal_dash1)) return;
   std::map<unsigned, ResultLogModal*> table;
   unsigned previous = 0;
-  while (std::getline(is, line)) {
+  while (ReaderTools::logLine(is, line)) {
     // The solver ends every row with a line end: a last line without one is where a stopped run
     // cut the log, and its last number only the front of the one written.
     const bool ended = !is.eof();
@@ -273,7 +271,7 @@ bool FrontLogThermal::read_thermal_log(std::istream& is, ResultObject* object) {
   if (!is.good()) return false;
   bool found = false;
   std::string line;
-  while (std::getline(is, line)) {
+  while (ReaderTools::logLine(is, line)) {
     if (!has(line, _th_step_label)) continue;
     const unsigned step = static_cast<unsigned>(intAfter(line, _th_step_label));
     thermal_minmax_in(is, step, object);
@@ -290,7 +288,7 @@ void FrontLogThermal::thermal_minmax_in(std::istream& is, unsigned step, ResultO
   double time = 0.0, maxT = 0.0, minT = 0.0;
   unsigned maxN = 0, minN = 0;
   std::string line;
-  while (std::getline(is, line)) {
+  while (ReaderTools::logLine(is, line)) {
     if (has(line, _end_label)) {
       if (!object) return;
       std::map<std::string, ResultLogMaxMin*> rows;
@@ -402,7 +400,7 @@ bool FrontLogIO::read(const QString& path, kvCAE::ePhysicsType physics,
   }
 }
 
-bool FrontLogIO::write(const std::string& path, ResultObject* object) {
+bool FrontLogIO::write(const std::string& path, ResultObject* object, std::string* reason) {
   if (!object) return false;
   std::vector<unsigned> numbers;
   object->getSetNumbers(numbers);
@@ -426,12 +424,7 @@ bool FrontLogIO::write(const std::string& path, ResultObject* object) {
     os << " ### End of ResultStep\n";
   }
   os << "##END\n";
-  const std::string text = os.str();
-  QSaveFile file(QString::fromStdString(path));
-  if (!file.open(QIODevice::WriteOnly)) return false;
-  if (file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()))
-    return false;
-  return Viraz::DocumentInfo::commit_save(file);
+  return ResultTools::saveText(QString::fromStdString(path), os.str(), reason);
 }
 
 }  // namespace kvRst

@@ -71,8 +71,10 @@ class FrontLogIO : public BaseReader {
   /// has opened and parses.
   bool read(const QString& path, kvCAE::ePhysicsType physics, kvCAE::eAnalysisType analysis,
             ResultObject* object);
-  /// The LogMaxMin export, written beside the target and renamed over it.
-  bool write(const std::string& path, ResultObject* object);
+  /// The LogMaxMin export, written beside the target and renamed over it. False where the
+  /// object holds no set or the file could not be written, `reason` (when given) then the
+  /// system's reason.
+  bool write(const std::string& path, ResultObject* object, std::string* reason = nullptr);
 
  private:
   FrontLogThermal* mThermal;

@@ -19,6 +19,7 @@
 #include "FEDisplayMesh.h"
 #include "ReaderTools.h"
 #include "ResultObject.h"
+#include "ResultTools.h"
 #include "DocumentInfo.h"
 #include "SharedWork.h"
 
@@ -520,7 +521,7 @@ bool LammpsLogIO::read(const QString& path, ResultObject* result) {
   std::string line;
   bool found = false;
   unsigned long long lineNo = 0;
-  while (std::getline(is, line)) {
+  while (ReaderTools::logLine(is, line)) {
     ++lineNo;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (isHeader(line)) {
@@ -545,7 +546,7 @@ bool LammpsLogIO::read(const QString& path, ResultObject* result) {
   // The first row holding a value that is not finite: the run went wrong there. Its rows are
   // kept as LAMMPS wrote them, so that every row keeps its set and the frames their pairing.
   std::string unstable;
-  while (std::getline(is, line)) {
+  while (ReaderTools::logLine(is, line)) {
     ++lineNo;
     // LAMMPS ends every line with a line end: a last line without one is where a stopped run
     // cut the log, and its last number is only the front of the one written.
@@ -599,7 +600,7 @@ bool LammpsLogIO::read(const QString& path, ResultObject* result) {
   return true;
 }
 
-bool LammpsLogIO::write(const std::string& path, ResultObject* result) {
+bool LammpsLogIO::write(const std::string& path, ResultObject* result, std::string* reason) {
   if (!result) return false;
   std::ostringstream os;
   std::vector<unsigned> numbers;
@@ -618,11 +619,7 @@ bool LammpsLogIO::write(const std::string& path, ResultObject* result) {
     for (const auto& name : names) os << formatG(s->get_log_value(name)) << " ";
     os << "\n";
   }
-  const std::string text = os.str();
-  QSaveFile f(QString::fromStdString(path));
-  return f.open(QIODevice::WriteOnly) &&
-         f.write(text.data(), static_cast<qint64>(text.size())) == static_cast<qint64>(text.size()) &&
-         Viraz::DocumentInfo::commit_save(f);
+  return ResultTools::saveText(QString::fromStdString(path), os.str(), reason);
 }
 
 }  // namespace kvRst

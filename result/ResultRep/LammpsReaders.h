@@ -51,7 +51,8 @@ class LammpsDumpReader : public BaseReader {
 class LammpsLogIO : public BaseReader {
  public:
   bool read(const QString& path, ResultObject* result);
-  bool write(const std::string& path, ResultObject* result);
+  /// False where the file could not be written, `reason` (when given) then the system's reason.
+  bool write(const std::string& path, ResultObject* result, std::string* reason = nullptr);
 };
 
 }  // namespace kvRst

@@ -62,6 +62,10 @@ bool readTable(const std::string& path, const std::vector<std::string>& columns,
   std::size_t line = 1;
   while (csv.next(fields)) {
     ++line;
+    if (csv.cut()) {
+      error = path + " line " + std::to_string(line) + " is longer than any row of a table";
+      return false;
+    }
     if (fields.size() == 1 && fields[0].empty()) continue;
     std::vector<double> row;
     for (std::size_t k : index) {

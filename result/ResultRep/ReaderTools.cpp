@@ -7,6 +7,7 @@
 #include <cmath>
 #include <clocale>
 #include <cstdlib>
+#include <limits>
 
 #include <locale.h>
 
@@ -64,6 +65,29 @@ bool lineUpTo(std::istream& is, std::string& line, std::size_t limit) {
     // No line end among the first limit + 1 characters: they stand for the line.
     is.clear(is.rdstate() & ~std::ios::failbit);
     line.assign(buffer.data(), got);
+    return true;
+  }
+  if (is.fail()) return false;
+  // The count holds the line end when one was read.
+  line.assign(buffer.data(), is.eof() ? got : got - 1);
+  return true;
+}
+
+bool logLine(std::istream& is, std::string& line, bool* cut, std::size_t limit) {
+  thread_local std::vector<char> buffer;
+  if (buffer.size() < limit + 1) buffer.resize(limit + 1);
+  line.clear();
+  if (cut) *cut = false;
+  is.getline(buffer.data(), static_cast<std::streamsize>(limit + 1));
+  const auto got = static_cast<std::size_t>(is.gcount());
+  if (is.bad()) return false;
+  if (is.fail() && got == limit) {
+    // The first `limit` characters hold no line end and more follow: the rest of the line is
+    // passed over, its line end with it.
+    is.clear(is.rdstate() & ~std::ios::failbit);
+    line.assign(buffer.data(), got);
+    is.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+    if (cut) *cut = true;
     return true;
   }
   if (is.fail()) return false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <fstream>
 #include <istream>
 #include <string>
@@ -37,6 +38,17 @@ bool fortranNumber(std::string_view token, double& value);
 /// the rest of it stays unread. A file whose tail is a run of zeros without a line end (as a
 /// crash leaves one) is then refused without taking its size in memory.
 bool lineUpTo(std::istream& is, std::string& line, std::size_t limit);
+
+/// No line that a solver writes into its log is longer than this.
+constexpr std::size_t kLongestLogLine = std::size_t(1) << 20;
+
+/// std::getline for the lines of a solver's log, which holds no more than `limit` characters of
+/// a line: a longer one comes back as its first `limit` characters, and the rest of it is passed
+/// over without being held (the stream's end state then tells, as after std::getline, whether
+/// the line had a line end). A log of one endless line (a tail of zeros that a crash leaves
+/// without a line end) then costs no more than the bound in memory. `cut`, when given, tells
+/// whether the line was longer.
+bool logLine(std::istream& is, std::string& line, bool* cut = nullptr, std::size_t limit = kLongestLogLine);
 
 /// Why a reader must not open `path`, as the end of a sentence about it: "is " and the words of
 /// Viraz::not_a_regular_file ("is a folder", "is a named pipe", "is a device", "is a link that

@@ -1,13 +1,11 @@
 #include "ResultObject.h"
-#include "DocumentInfo.h"
+#include "ResultTools.h"
 
 #include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <iostream>
 #include <sstream>
-
-#include <QSaveFile>
 
 namespace kvRst {
 
@@ -439,19 +437,10 @@ bool ResultObject::write(unsigned set, const std::vector<std::string>& names, co
     for (std::uint64_t i = 0; i < count; ++i)
       text += std::to_string(i) + ", " + formatG(values[i]) + "\n";
   }
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) {
-    std::cout << "Error opening file " << path.toStdString() << std::endl;
-    return false;
-  }
   std::string reason;
-  if (file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()))
-    reason = file.errorString().toStdString();
-  if (!reason.empty() || !Viraz::DocumentInfo::commit_save(file, &reason)) {
-    std::cout << "Error opening file " << path.toStdString() << " (" << reason << ")" << std::endl;
-    return false;
-  }
-  return true;
+  if (ResultTools::saveText(path, text, &reason)) return true;
+  std::cout << "Error opening file " << path.toStdString() << " (" << reason << ")" << std::endl;
+  return false;
 }
 
 }  // namespace kvRst

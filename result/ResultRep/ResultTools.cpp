@@ -1,6 +1,9 @@
 #include "ResultTools.h"
 
+#include "DocumentInfo.h"
+
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QStringList>
 
 namespace kvRst {
@@ -79,6 +82,20 @@ std::string ResultTools::xmlAttribute(const std::string& text) {
     }
   }
   return out;
+}
+
+bool ResultTools::saveText(const QString& path, const std::string& text, std::string* reason) {
+  QSaveFile file(path);
+  const qint64 size = static_cast<qint64>(text.size());
+  qint64 done = 0;
+  if (file.open(QIODevice::WriteOnly)) {
+    // A disk that takes part of a write says why only when it is asked for the rest.
+    for (qint64 n = 0; done < size && (n = file.write(text.data() + done, size - done)) > 0;) done += n;
+  }
+  if (file.isOpen() && done == size) return Viraz::DocumentInfo::commit_save(file, reason);
+  if (reason) *reason = file.errorString().toStdString();
+  if (file.isOpen()) file.cancelWriting();
+  return false;
 }
 
 }  // namespace kvRst

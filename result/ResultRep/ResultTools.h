@@ -23,6 +23,11 @@ class ResultTools {
   /// The text as an XML attribute value between double quotes: markup characters as entities,
   /// tabs and line ends as character references, other control characters as "_".
   static std::string xmlAttribute(const std::string& text);
+  /// Saves `text` as the file at `path` through a temporary file beside it, which replaces the
+  /// file only once the whole text is in it (Viraz::DocumentInfo::commit_save). False where any
+  /// of it failed (a full disk, a folder without the right to write), the earlier file then as it
+  /// was and `reason`, when given, the system's reason.
+  static bool saveText(const QString& path, const std::string& text, std::string* reason = nullptr);
 };
 
 }  // namespace kvRst

@@ -6,9 +6,9 @@
 namespace kvRst {
 
 bool ResultWriter::write_plaintxt_nodal_data(const QString& path, const std::vector<std::string>& names,
-                                             ResultDataSet* set) {
+                                             ResultDataSet* set, std::string* reason) {
   PlainTxtIO writer(0.0, 0);
-  return writer.write(path, &names, set);
+  return writer.write(path, &names, set, reason);
 }
 
 void ResultWriter::write_nodal_vtk(const QString& path, const std::vector<std::string>& names,
@@ -37,18 +37,18 @@ void ResultWriter::write_nodal_pvtu(const QString& path, const std::vector<std::
 
 bool ResultWriter::write_nodal_tecplot_ascii(const QString& path, const std::vector<std::string>& names,
                                              const kvMsh::FEDisplayMesh* mesh, ResultDataSet* set,
-                                             const std::vector<unsigned>* meshNodeIds) {
+                                             const std::vector<unsigned>* meshNodeIds, std::string* reason) {
   TecplotIO writer(false, 0.0, 0);
   writer.set_mesh_node_ids(meshNodeIds);
-  return writer.write_nodal_data(path.toUtf8().toStdString(), names, mesh, set);
+  return writer.write_nodal_data(path.toUtf8().toStdString(), names, mesh, set, reason);
 }
 
 bool ResultWriter::write_nodal_tecplot_bin(const QString& path, const std::vector<std::string>& names,
                                            const kvMsh::FEDisplayMesh* mesh, ResultDataSet* set,
-                                           const std::vector<unsigned>* meshNodeIds) {
+                                           const std::vector<unsigned>* meshNodeIds, std::string* reason) {
   TecplotIO writer(true, 0.0, 0);
   writer.set_mesh_node_ids(meshNodeIds);
-  return writer.write_nodal_data(path.toUtf8().toStdString(), names, mesh, set);
+  return writer.write_nodal_data(path.toUtf8().toStdString(), names, mesh, set, reason);
 }
 
 }  // namespace kvRst

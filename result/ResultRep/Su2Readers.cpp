@@ -69,7 +69,7 @@ bool Su2HistoryIO::read(const QString& path, ResultObject* object) {
   std::ifstream is;
   ReaderTools::openRegular(is, path.toUtf8().constData(), std::ios::binary);
   std::string headerLine;
-  if (!is || !std::getline(is, headerLine)) {
+  if (!is || !ReaderTools::logLine(is, headerLine)) {
     std::cout << "Error: the SU2 history " << path.toStdString() << " has no header." << std::endl;
     return false;
   }

@@ -1,6 +1,6 @@
 #include "T01Reader.h"
 #include "ReaderTools.h"
-#include "DocumentInfo.h"
+#include "ResultTools.h"
 
 #include <algorithm>
 #include <charconv>
@@ -11,7 +11,6 @@
 #include <memory>
 #include <sstream>
 
-#include <QSaveFile>
 #include <QString>
 
 namespace kvRst {
@@ -386,13 +385,8 @@ int t01ToCsvMain(int argc, const char* const* argv) {
       os.write(buf, r.ptr - buf) << (k + 1 < V ? "," : "\n");
     }
   }
-  const std::string text = os.str();
-  QSaveFile out(QString::fromLocal8Bit(csv.c_str()));
   std::string reason;
-  if (!out.open(QIODevice::WriteOnly) ||
-      out.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()))
-    reason = out.errorString().toStdString();
-  if (!reason.empty() || !Viraz::DocumentInfo::commit_save(out, &reason)) {
+  if (!ResultTools::saveText(QString::fromLocal8Bit(csv.c_str()), os.str(), &reason)) {
     std::cout << " ** ERROR: CANNOT WRITE " << csv << " (" << reason << ")" << std::endl;
     return 1;
   }

@@ -12,31 +12,32 @@
 
 #include "FEDisplayMesh.h"
 #include "ResultDataSet.h"
-#include "DocumentInfo.h"
+#include "ResultTools.h"
 
 namespace kvRst {
 
 namespace {
 
-bool commit(const QString& path, const std::string& text, bool append) {
-  if (append) {
-    // An append that does not reach the file whole (a full disk) is taken back: the file is
-    // cut to what it held before, never left with a part of the new zone.
-    // Unbuffered, so that every write error shows in the count written here.
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) return false;
-    const qint64 before = f.size();
-    if (f.write(text.data(), static_cast<qint64>(text.size())) == static_cast<qint64>(text.size()) &&
-        f.error() == QFileDevice::NoError)
-      return true;
-    f.resize(before);
+/// Where it fails, `reason` (when given) takes the system's reason.
+bool commit(const QString& path, const std::string& text, bool append, std::string* reason) {
+  if (!append) return ResultTools::saveText(path, text, reason);
+  // An append that does not reach the file whole (a full disk) is taken back: the file is
+  // cut to what it held before, never left with a part of the new zone.
+  // Unbuffered, so that every write error shows in the count written here.
+  QFile f(path);
+  if (!f.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
+    if (reason) *reason = f.errorString().toStdString();
     return false;
   }
-  QSaveFile f(path);
-  if (!f.open(QIODevice::WriteOnly)) return false;
-  if (f.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()))
-    return false;
-  return Viraz::DocumentInfo::commit_save(f);
+  const qint64 before = f.size();
+  const qint64 size = static_cast<qint64>(text.size());
+  qint64 done = 0;
+  // A disk that takes part of a write says why only when it is asked for the rest.
+  for (qint64 n = 0; done < size && (n = f.write(text.data() + done, size - done)) > 0;) done += n;
+  if (done == size && f.error() == QFileDevice::NoError) return true;
+  if (reason) *reason = f.errorString().toStdString();
+  f.resize(before);
+  return false;
 }
 
 /// The corner nodes of an element in the family's Tecplot layout; the family's name in `zone`.
@@ -96,12 +97,12 @@ std::string quoted(const std::string& name) {
 }  // namespace
 
 bool TecplotIO::write_nodal_data(const std::string& path, const std::vector<std::string>& names,
-                                 const kvMsh::FEDisplayMesh* mesh, ResultDataSet* set) {
-  return write_ascii(path, &names, mesh, set);
+                                 const kvMsh::FEDisplayMesh* mesh, ResultDataSet* set, std::string* reason) {
+  return write_ascii(path, &names, mesh, set, reason);
 }
 
 bool TecplotIO::write_ascii(const std::string& path, const std::vector<std::string>* names,
-                            const kvMsh::FEDisplayMesh* mesh, ResultDataSet* set) {
+                            const kvMsh::FEDisplayMesh* mesh, ResultDataSet* set, std::string* reason) {
   if (!mesh || !set || !names) return false;
   std::vector<double> x, y, z;
   mesh->getCoords(x, y, z);
@@ -188,11 +189,11 @@ bool TecplotIO::write_ascii(const std::string& path, const std::vector<std::stri
       }
     }
   }
-  return commit(QString::fromStdString(path), os.str(), mAsciiAppend);
+  return commit(QString::fromStdString(path), os.str(), mAsciiAppend, reason);
 }
 
-bool PlainTxtIO::write(const QString& path, const std::vector<std::string>* names,
-                       ResultDataSet* set) {
+bool PlainTxtIO::write(const QString& path, const std::vector<std::string>* names, ResultDataSet* set,
+                       std::string* reason) {
   std::ostringstream os;
   os.imbue(std::locale::classic());
   if (names && set) {
@@ -224,7 +225,7 @@ bool PlainTxtIO::write(const QString& path, const std::vector<std::string>* name
       os << "\n";
     }
   }
-  return commit(path, os.str(), false);
+  return commit(path, os.str(), false, reason);
 }
 
 }  // namespace kvRst

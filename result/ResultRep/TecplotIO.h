@@ -31,13 +31,14 @@ class TecplotIO {
   /// mesh by them, as in VTKIO::set_mesh_node_ids. The ids must outlive the writes.
   void set_mesh_node_ids(const std::vector<unsigned>* ids) { mMeshNodeIds = ids; }
 
-  /// False when there is no mesh or set, or the file could not be written; std::runtime_error
-  /// where the set's node ids do not fit the mesh's (ResultDataSet::place_on_mesh).
+  /// False when there is no mesh or set, or the file could not be written (`reason`, when given,
+  /// then takes the system's reason); std::runtime_error where the set's node ids do not fit the
+  /// mesh's (ResultDataSet::place_on_mesh).
   bool write_nodal_data(const std::string& path, const std::vector<std::string>& names,
-                        const kvMsh::FEDisplayMesh* mesh, ResultDataSet* set);
+                        const kvMsh::FEDisplayMesh* mesh, ResultDataSet* set, std::string* reason = nullptr);
   void write(const std::string&) {}
   bool write_ascii(const std::string& path, const std::vector<std::string>* names,
-                   const kvMsh::FEDisplayMesh* mesh, ResultDataSet* set);
+                   const kvMsh::FEDisplayMesh* mesh, ResultDataSet* set, std::string* reason = nullptr);
 
  private:
   bool mBinary;
@@ -57,8 +58,10 @@ class PlainTxtIO {
   std::string& zone_title() { return mZoneTitle; }
   bool& ascii_append() { return mAsciiAppend; }
   unsigned elem_dimension() const { return 3; }
-  /// Written beside the target and renamed over it; false when it could not be written.
-  bool write(const QString& path, const std::vector<std::string>* names, ResultDataSet* set);
+  /// Written beside the target and renamed over it; false when it could not be written, and
+  /// `reason` (when given) then the system's reason.
+  bool write(const QString& path, const std::vector<std::string>* names, ResultDataSet* set,
+             std::string* reason = nullptr);
   void write(const std::string&) {}
   void write_nodal_data(const std::string&, const std::vector<double>&,
                         const std::vector<std::string>&) {}

@@ -70,6 +70,33 @@ TEST(ReaderBase, CommentLinesAreSkippedWhole) {
   EXPECT_FALSE(std::getline(d, line));
 }
 
+// A log's line is held up to its bound: a longer one is cut there and the rest of it passed
+// over, its line end with it, so that the next line is read whole; whether the last line had a
+// line end shows as after std::getline.
+TEST(ReaderBase, LogLinesAreHeldUpToTheirBound) {
+  struct Case {
+    const char* text;
+    std::vector<std::tuple<std::string, bool, bool>> lines;  // each line, cut, at the end
+  };
+  const Case cases[] = {
+      {"abc\nd", {{"abc", false, false}, {"d", false, true}}},
+      {"abcd\nef\n", {{"abcd", false, false}, {"ef", false, false}}},
+      {"abcde\nf\n", {{"abcd", true, false}, {"f", false, false}}},
+      {"abcdefghij\n\ng", {{"abcd", true, false}, {"", false, false}, {"g", false, true}}},
+      {"abcdefgh", {{"abcd", true, true}}},
+      {"abcd", {{"abcd", false, true}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::istringstream is(c.text);
+    std::vector<std::tuple<std::string, bool, bool>> got;
+    std::string line;
+    bool cut = false;
+    while (ReaderTools::logLine(is, line, &cut, 4)) got.emplace_back(line, cut, is.eof());
+    EXPECT_EQ(got, c.lines);
+  }
+}
+
 TEST(ReaderBase, GotoLine) {
   const auto dir = kvRstTest::scratch("gotoline");
   kvRstTest::writeFile(dir / "f.txt", "one\ntwo\nthree\n");

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <iostream>
 #include <sstream>
 
 #include <QJsonArray>
@@ -9,11 +13,13 @@
 #include <QProcess>
 #include <limits>
 
+#include "../../Base/tests/FullDisk.h"
 #include "CResultHub.h"
 #include "DataCollection.h"
 #include "FEDisplayMesh.h"
 #include "ResultObject.h"
 #include "ResultReader.h"
+#include "ResultTools.h"
 #include "TestFiles.h"
 #include "kvGridFunction.h"
 
@@ -648,4 +654,75 @@ TEST(HubExport, CollectionExportReadsEachSetOnce) {
     for (const std::string& other : others)
       EXPECT_EQ(back.getDataSetBySetNum(s)->getEntry("EM_EM_" + other) != nullptr, s != 2) << other;
   }
+}
+
+// An export or a log table that the disk refuses fails naming the system's reason after the
+// hub's words: a full disk (a write beyond the child's file-size limit here), whether it takes
+// part of the file or none of it, and a folder that is a regular file. The earlier file stays.
+TEST(HubExport, WritesTheDiskRefusesNameTheReason) {
+  const auto dir = kvRstTest::scratch("export reasons");
+  struct Case {
+    const char* name;
+    std::function<bool(Fixture&, const std::string&)> write;
+    std::string words;  // the message before the path
+  };
+  std::vector<std::string> names{"U"};
+  const std::vector<Case> cases = {
+      {"Tecplot export",
+       [&](Fixture& f, const std::string& path) { return f.hub.exportResult(1, 1, names, "", RST_TECPLOT, QString::fromStdString(path)); },
+       "Error: cannot write "},
+      {"plain text of a set",
+       [&](Fixture& f, const std::string& path) {
+         return f.hub.write_nodal_data(1, 1, RST_PLAIN_TEXT, QString::fromStdString(path), names);
+       },
+       "Error: cannot write "},
+      {"FrontISTR log table",
+       [](Fixture& f, const std::string& path) { return f.hub.write_log_file(path, 1, LOG_FRONTISTR); },
+       "Error: cannot write the log file "},
+      {"LAMMPS log table",
+       [](Fixture& f, const std::string& path) { return f.hub.write_log_file(path, 1, LOG_LAMMPS); },
+       "Error: cannot write the log file "},
+  };
+  // The last line the write printed, where it failed.
+  const auto said = [](const std::function<bool()>& write) {
+    std::ostringstream printed;
+    std::streambuf* const was = std::cout.rdbuf(printed.rdbuf());
+    const bool done = write();
+    std::cout.rdbuf(was);
+    std::string text = printed.str();
+    while (!text.empty() && text.back() == '\n') text.pop_back();
+    return done ? std::string("written") : text.substr(text.find_last_of('\n') + 1);
+  };
+  kvRstTest::writeFile(dir / "file", "a file in the folder's place");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string target = (dir / "target").string();
+    for (const rlim_t limit : {rlim_t(0), rlim_t(2)}) {
+      SCOPED_TRACE("limit " + std::to_string(limit));
+      kvRstTest::writeFile(target, "previous");
+      const Viraz::IsolatedOutcome o = fulldisk::runUnderLimit(limit, [&](std::string& out) {
+        Fixture f;
+        out = said([&] { return c.write(f, target); });
+        return true;
+      });
+      ASSERT_TRUE(o.ok()) << o.describe();
+      EXPECT_EQ(o.data, c.words + target + " (" + std::strerror(EFBIG) + ")");
+      EXPECT_EQ(kvRstTest::readFile(target), "previous");
+    }
+    Fixture f;
+    const std::string under = (dir / "file" / "target").string();
+    const std::string text = said([&] { return c.write(f, under); });
+    EXPECT_EQ(text.rfind(c.words + under + " (", 0), 0u) << text;
+    EXPECT_NE(text.find(std::strerror(ENOTDIR)), std::string::npos) << text;
+  }
+  // A text larger than the file's buffer goes to the disk in writes of its own, of which the
+  // disk takes part: the reason comes all the same.
+  const std::string target = (dir / "large").string();
+  kvRstTest::writeFile(target, "previous");
+  const Viraz::IsolatedOutcome o = fulldisk::runUnderLimit(5000, [&](std::string& out) {
+    return !ResultTools::saveText(QString::fromStdString(target), std::string(1 << 16, 'x'), &out);
+  });
+  ASSERT_TRUE(o.ok()) << o.describe();
+  EXPECT_EQ(o.data, std::strerror(EFBIG));
+  EXPECT_EQ(kvRstTest::readFile(target), "previous");
 }

@@ -138,6 +138,12 @@ TEST(Palace, DamagedOutputsAreRefused) {
       {"cut-mode", "eig.csv", "m, Re{f} (GHz), Im{f} (GHz), Q\n1.0, 2.5, 0.01, 100\n2.0, 3.5, 0.02, 9", "line 3 is cut off"},
       {"cut-indicators", "error-indicators.csv", "Norm, Minimum, Maximum, Mean\n 1.0, 0.1, 2.0, 0.5\n 3.0, 0.2, 4.0, 0",
        "line 3 is cut off"},
+      // A line longer than any row, in the middle of a table or as a tail of zeros without a
+      // line end that a crash leaves, is not held.
+      {"long-line", "eig.csv", "m, Re{f} (GHz), Im{f} (GHz), Q\n1.0, 2.5, 0.01, 100\n" + std::string(2u << 20, 'x') + "\n2.0, 3.5, 0.02, 90\n",
+       "line 3 is longer than any row of a table"},
+      {"tail-of-zeros", "eig.csv", "m, Re{f} (GHz), Im{f} (GHz), Q\n1.0, 2.5, 0.01, 100\n" + std::string(2u << 20, '\0'),
+       "line 3 is longer than any row of a table"},
       {"infinite-energy", "domain-E.csv", "  m, E_elec (J), extra, E_mag (J), E_cap (J), E_ind (J)\n  1.0, 1e999, 9, 2, 0, 0\n",
        "is not a number"},
       {"empty-indicators", "error-indicators.csv", "", "has no header"},

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <map>
 
 #include <QDir>
@@ -7,8 +9,11 @@
 #include "CAESet.h"
 #include "CResultHub.h"
 #include "ElmerLogIO.h"
+#include "FrontLogIO.h"
+#include "LammpsReaders.h"
 #include "ResultObject.h"
 #include "ResultRepository.h"
+#include "Su2Readers.h"
 #include "TestFiles.h"
 
 using namespace kvRst;
@@ -268,6 +273,22 @@ TEST(ResultHubTest, NgSolveInformationResetsTheObject) {
 // A log read into the result object of an earlier reading leaves what a reading into a fresh
 // object leaves: the sets of its own rows with their times and log values, nothing of the
 // longer log read before.
+namespace {
+
+/// Each set of the object by its number: its time and its log's values.
+std::map<unsigned, std::pair<double, std::map<std::string, double>>> logContents(const ResultObject& o) {
+  std::map<unsigned, std::pair<double, std::map<std::string, double>>> sets;
+  std::vector<unsigned> numbers;
+  o.getSetNumbers(numbers);
+  for (unsigned n : numbers) {
+    const ResultDataSet* s = o.getDataSetBySetNum(n);
+    sets[n] = {s->get_time(), s->get_log_values()};
+  }
+  return sets;
+}
+
+}  // namespace
+
 TEST(ResultHubLogs, ALogReadAgainLeavesOnlyItsOwnRows) {
   const char* const kStatusHead =
       "SUMMARY OF JOB INFORMATION\n  STEP      INC     ATT  ITRS     TOT TIME     STEP TIME      INC TIME\n";
@@ -286,16 +307,6 @@ TEST(ResultHubLogs, ALogReadAgainLeavesOnlyItsOwnRows) {
        std::string(kStatusHead) + "     1  1 1 1  0.25 0.25 0.25\n     1  2 1 1  1.0 1.0 0.75\n     2  1 1 1  2.0 1.0 1.0\n",
        std::string(kStatusHead) + "     1  1 1 1  0.5 0.5 0.5\n"},
   };
-  const auto contents = [](const ResultObject& o) {
-    std::map<unsigned, std::pair<double, std::map<std::string, double>>> sets;
-    std::vector<unsigned> numbers;
-    o.getSetNumbers(numbers);
-    for (unsigned n : numbers) {
-      const ResultDataSet* s = o.getDataSetBySetNum(n);
-      sets[n] = {s->get_time(), s->get_log_values()};
-    }
-    return sets;
-  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const auto dir = kvRstTest::scratch(std::string("log again ") + c.what);
@@ -310,6 +321,72 @@ TEST(ResultHubLogs, ALogReadAgainLeavesOnlyItsOwnRows) {
     ASSERT_GT(used.getResultObject(1)->getNumSteps(), 1);
     ASSERT_TRUE(read(used, c.later));
     ASSERT_TRUE(read(fresh, c.later));
-    EXPECT_EQ(contents(*used.getResultObject(1)), contents(*fresh.getResultObject(1)));
+    EXPECT_EQ(logContents(*used.getResultObject(1)), logContents(*fresh.getResultObject(1)));
+  }
+}
+
+// A solver's log with a line far longer than any it writes (16 MiB of text in the middle of it,
+// or a tail of zeros without a line end that a crash leaves, sparse) costs no reader that line
+// in memory, and the lines around it give the same sets as the log without it.
+TEST(ResultHubLogs, ALineBeyondAnyRowOfALogIsNotHeld) {
+  constexpr std::size_t kLong = std::size_t(16) << 20;
+  struct Case {
+    const char* what;
+    std::string before, after;  // the log around the long line
+    std::function<bool(const QString&, ResultObject&)> read;
+  };
+  const auto front = [](kvCAE::ePhysicsType physics, kvCAE::eAnalysisType analysis) {
+    return [=](const QString& path, ResultObject& o) { return FrontLogIO().read(path, physics, analysis, &o); };
+  };
+  const Case cases[] = {
+      {"FrontISTR structural log", "#### Result step=     1\n#### Result time= 5.0000E-01\n   //U1  1.25E-03  5 -2.5E-03  7\n ### End ###\n",
+       "#### Result step=     2\n#### Result time= 1.0000E+00\n   //U1  2.5E-03  5 -5.0E-03  7\n ### End ###\n",
+       front(kvCAE::PHYSICS_STRUCTURAL, kvCAE::ANALYSIS_STATIC)},
+      {"FrontISTR thermal log", " ISTEP =     1\n Time  =     0.500\n Maximum Temperature :  1.0E+02\n ISTEP_END\n",
+       " ISTEP =     2\n Time  =     1.000\n Maximum Temperature :  2.0E+02\n ISTEP_END\n",
+       front(kvCAE::PHYSICS_THERMAL, kvCAE::ANALYSIS_STATIC)},
+      {"FrontISTR modal log", "  EIGENVALUE ANALYSIS\n",
+       "  NO.  EIGENVALUE  FREQUENCY   (HZ)  X  Y  Z  X  Y  Z\n  ---  ----------  ----------\n"
+       "    1  1.0E+04  1.0E+02  1.6E+01  0.1 0.2 0.3 0.4 0.5 0.6\n",
+       front(kvCAE::PHYSICS_STRUCTURAL, kvCAE::ANALYSIS_MODAL)},
+      {"Elmer result log", "ASCII 3\nTime: 1 10 0.005\n", "Time: 2 20 0.01\n",
+       [](const QString& path, ResultObject& o) { return ElmerLogIO().read(path, &o); }},
+      {"LAMMPS log", "LAMMPS (29 Sep 2021)\n", "Step Temp E_pair\n0 1.5 -6\n10 1.4 -5.9\nLoop time of 0.5 on 1 procs\n",
+       [](const QString& path, ResultObject& o) { return LammpsLogIO().read(path, &o); }},
+      {"SU2 history", "\"Time_Iter\",\"Cur_Time\",\"rms[Rho]\"\n0, 1.25e-02, -3.5\n", "1, 2.5e-02, -4.25\n",
+       [](const QString& path, ResultObject& o) { return Su2HistoryIO().read(path, &o); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto dir = kvRstTest::scratch(std::string("long log line ") + c.what);
+    const auto read = [&](ResultObject& o) {
+      kvRstTest::resetPeakResident();
+      const long before = kvRstTest::peakResidentKiB();
+      testing::internal::CaptureStdout();
+      const bool done = c.read(q(dir / "log"), o);
+      const std::string said = testing::internal::GetCapturedStdout();
+      EXPECT_TRUE(done) << said;
+      EXPECT_LT(kvRstTest::peakResidentKiB() - before, 6 * 1024);
+    };
+    kvRstTest::writeFile(dir / "log", c.before + c.after);
+    ResultObject sound;
+    ASSERT_TRUE(c.read(q(dir / "log"), sound));
+    ASSERT_GT(sound.getNumSteps(), 0);
+    {
+      SCOPED_TRACE("a long line in the middle");
+      kvRstTest::writeFile(dir / "log", c.before + std::string(kLong, 'x') + "\n" + c.after);
+      ResultObject o;
+      read(o);
+      EXPECT_EQ(logContents(o), logContents(sound));
+    }
+    {
+      SCOPED_TRACE("a tail of zeros");
+      kvRstTest::writeFile(dir / "log", c.before + c.after);
+      std::filesystem::resize_file(dir / "log", kLong);
+      ResultObject o;
+      read(o);
+      EXPECT_EQ(logContents(o), logContents(sound));
+    }
+    std::filesystem::remove_all(dir);
   }
 }

@@ -330,7 +330,10 @@ TEST(TimeHistory, WritersOnAFullDiskNameTheReason) {
   const auto work = kvRstTest::scratch("t01-fulldisk");
   std::filesystem::copy_file(dir / "radioss_korvanT01", work / "run");
   std::filesystem::copy_file(dir / "radioss_korvanT01_TITLES", work / "run_TITLES");
+  std::filesystem::copy_file(dir / "many_output_times", work / "long");
+  std::filesystem::copy_file(dir / "radioss_korvanT01_TITLES", work / "long_TITLES");
   const std::string run = (work / "run").string();
+  const std::string longRun = (work / "long").string();
   const std::string reason = std::string(" (") + std::strerror(EFBIG) + ")";
   struct Case {
     const char* name;
@@ -345,10 +348,25 @@ TEST(TimeHistory, WritersOnAFullDiskNameTheReason) {
          t01ToCsvMain(2, args);
        },
        " ** ERROR: CANNOT WRITE " + run + ".csv" + reason},
+      // Texts larger than the file's buffer go to the disk in writes of their own, of which
+      // the disk takes part.
+      {"time history csv larger than a buffer", work / "long.csv",
+       [&] {
+         const char* args[] = {"t01tocsv", longRun.c_str()};
+         t01ToCsvMain(2, args);
+       },
+       " ** ERROR: CANNOT WRITE " + longRun + ".csv" + reason},
       {"plain text set", work / "set.txt",
        [&] {
          ResultObject o;
          o.set_nodal_solution(4, "U", std::vector<double>{0.5, 1e-05}, 1);
+         o.write(4, {"U"}, q(work / "set.txt"));
+       },
+       "Error opening file " + (work / "set.txt").string() + reason},
+      {"plain text set larger than a buffer", work / "set.txt",
+       [&] {
+         ResultObject o;
+         o.set_nodal_solution(4, "U", std::vector<double>(4000, 0.5), 1);
          o.write(4, {"U"}, q(work / "set.txt"));
        },
        "Error opening file " + (work / "set.txt").string() + reason},

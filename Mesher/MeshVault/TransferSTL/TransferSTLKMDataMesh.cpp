@@ -278,6 +278,7 @@ TransferFemMesh::Status TransferSTLKMDataReadMesh::Execute(bool) {
     }
   }
   bool countless = false;
+  std::size_t padding = 0;  // the zero bytes behind the last facet of a binary file
   if (!binary) {
     // The text form; empty when it reads.
     auto readText = [&]() -> std::string {
@@ -339,9 +340,17 @@ TransferFemMesh::Status TransferSTLKMDataReadMesh::Execute(bool) {
       corners.clear();
       // Writers that stream their facets leave the header's count at 0: a file that is no text
       // and holds whole facet records after the header is read by its size, as VTK reads it.
+      // Zero bytes behind the facets of the header's count only pad the file (an exporter that
+      // fills its last block), as VTK's reader takes them; other bytes there may be facets that
+      // the count leaves out, and refuse the file.
       if (count == 0 && data.size() > 84 && (data.size() - 84) % 50 == 0) {
         binary = countless = true;
         count = (data.size() - 84) / 50;
+        readBinary(count);
+      } else if (count > 0 && 84 + 50 * count < data.size() &&
+                 data.find_first_not_of('\0', std::size_t(84 + 50 * count)) == std::string::npos) {
+        binary = true;
+        padding = data.size() - std::size_t(84 + 50 * count);
         readBinary(count);
       } else {
         return add_mesh_message("STL import of " + myFile + ": " + why, true);
@@ -374,6 +383,10 @@ TransferFemMesh::Status TransferSTLKMDataReadMesh::Execute(bool) {
   if (countless)
     status = add_mesh_message("STL import of " + myFile + ": the header gives no facet count (0); the " + std::to_string(count) +
                                   " facets of the file's size were read",
+                              false);
+  if (padding > 0)
+    status = add_mesh_message("STL import of " + myFile + ": " + std::to_string(padding) + " zero byte(s) behind the last of the " +
+                                  std::to_string(count) + " facets of the header's count were passed over",
                               false);
   if (coinciding > 0)
     status = add_mesh_message("STL import of " + myFile + ": " + std::to_string(coinciding) +

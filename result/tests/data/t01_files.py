@@ -80,6 +80,8 @@ def write(d):
         "lying_globals": t01(lie=(5, 2**28)),
         "lying_groups": t01(lie=(4, 2**31 - 1)),
         "no_output_times": t01(times=0),
+        # Output times enough for a table larger than a file's write buffer.
+        "many_output_times": t01(times=400),
         "empty": b"",
         # Titles holding the quotes and commas of CSV.
         "quoted_titles": t01(part='PART "11", left', item='item "a"'),

@@ -58,6 +58,16 @@ std::string binaryStl(const std::vector<std::array<float, 9>>& facets, int extra
   }
   return s + std::string(std::size_t(extra), 'x');
 }
+
+/// refusedAll of the cases, each written to `file` and read by the reader.
+std::string refusedByTheReader(const std::vector<std::pair<std::string, std::string>>& cases, const std::string& file) {
+  return refusedAll(cases, file, [&](KMESHDataMesh& mesh) {
+    TransferSTLKMDataReadMesh reader;
+    reader.set_file_name(file);
+    reader.set_mesh(&mesh);
+    return reader.Execute(false);
+  });
+}
 }  // namespace
 
 TEST(STLDriver, EveryVolumeGivesAClosedOutwardSurfaceForAdmesh) {
@@ -480,14 +490,41 @@ TEST(STLDriver, BinaryFilesWithoutAFacetCountAreReadByTheirSize) {
       {"count above the facets", withCount(3, "")},
       {"count below the facets", withCount(1, "")},
       {"no count and a cut facet", withCount(0, "").substr(0, 84 + 50 + 20)}};
-  EXPECT_EQ(refusedAll(cases, path("miscounted.stl"),
-                       [&](KMESHDataMesh& mesh) {
-                         TransferSTLKMDataReadMesh reader;
-                         reader.set_file_name(path("miscounted.stl"));
-                         reader.set_mesh(&mesh);
-                         return reader.Execute(false);
-                       }),
-            "");
+  EXPECT_EQ(refusedByTheReader(cases, path("miscounted.stl")), "");
+}
+
+// Zero bytes behind the facets of the header's count pad a binary file (an exporter that fills
+// its last block, also behind a header that starts with "solid"): the file reads, with a warning,
+// as VTK's reader reads it. A count above the facets or other bytes behind them still refuse it.
+TEST(STLDriver, ZeroBytesBehindTheLastFacetPadABinaryFile) {
+  const std::string facets = binaryStl({{0, 0, 0, 1, 0, 0, 0, 1, 0}, {1, 0, 0, 1, 1, 0, 0, 1, 0}});
+  std::string named = facets;
+  named.replace(0, 14, "solid exported");
+  for (const std::string& file : {facets + std::string(1, '\0'), facets + std::string(16, '\0'),
+                                  facets + std::string(50, '\0'), named + std::string(200, '\0')}) {
+    SCOPED_TRACE(file.size());
+    writeFile(path("padded.stl"), file);
+    KMESHDataMesh mesh(1, true);
+    TransferSTLKMDataReadMesh reader;
+    reader.set_file_name(path("padded.stl"));
+    reader.set_mesh(&mesh);
+    EXPECT_EQ(reader.Execute(false), TRANSFER_WARN_SKIPPED);
+    EXPECT_NE(reader.get_mesh_error()->comment.find(std::to_string(file.size() - facets.size()) + " zero byte(s)"),
+              std::string::npos)
+        << reader.get_mesh_error()->comment;
+    EXPECT_FALSE(reader.is_ascii());
+    EXPECT_EQ(mesh.get_number_of_faces(), 2);
+    EXPECT_EQ(mesh.get_number_of_nodes(), 4);
+    const DriverTest::Run r = run({KORVAN_PYTHON3, "-c", kVtkStlCells, path("padded.stl")});
+    ASSERT_TRUE(r.ok) << r.err;
+    EXPECT_EQ(r.out, "2\n");
+  }
+  std::string counted3 = facets;
+  counted3[80] = 3;
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"a byte other than zero in the padding", facets + std::string(15, '\0') + "x"},
+      {"a count above the facets and the padding", counted3 + std::string(20, '\0')}};
+  EXPECT_EQ(refusedByTheReader(cases, path("padded-refused.stl")), "");
 }
 
 // gmsh writes a binary file of one solid per surface as the solids one after the other, each
@@ -549,14 +586,7 @@ TEST(STLDriver, HostileFilesLeaveTheMeshAsItWas) {
                    "endfacet\nendsolid") +
            std::string(4, '\0') + "facet normal 0 0 1\n"},
       {"empty", ""}};
-  EXPECT_EQ(refusedAll(cases, path("hostile.stl"),
-                       [&](KMESHDataMesh& mesh) {
-                         TransferSTLKMDataReadMesh reader;
-                         reader.set_file_name(path("hostile.stl"));
-                         reader.set_mesh(&mesh);
-                         return reader.Execute(false);
-                       }),
-            "");
+  EXPECT_EQ(refusedByTheReader(cases, path("hostile.stl")), "");
   KMESHDataMesh mesh(1, true);
   mesh.add_node(0, 0, 0);
   TransferSTLKMDataWriteMesh writer;
