@@ -681,12 +681,21 @@ TEST(IstrDriver, FailuresLeaveNoFileAndGroupsOfIdZeroAreRefused) {
 // FrontISTR makes the element group ALL of every element itself (the body loads on all bodies
 // name it): a part named "all" in any case takes another name, so that its section does not
 // reach the elements of the other parts.
-TEST(IstrDriver, APartNamedAllKeepsItsSectionToItself) {
-  KMESHDataMesh mesh(1, true);
+namespace {
+
+// Two primary tetrahedra, elements 1 and 2, on nodes 1 to 5.
+void twoTetrahedra(KMESHDataMesh& mesh) {
   for (int k = 1; k <= 5; ++k) mesh.add_node_and_id(k == 2 || k == 5, k == 3 || k == 5, k == 4 || k == 5, k);
   mesh.add_volume_and_id(1, 3, 2, 4, 1);
   mesh.add_volume_and_id(2, 3, 5, 4, 2);
   makePrimary(mesh, true);
+}
+
+}  // namespace
+
+TEST(IstrDriver, APartNamedAllKeepsItsSectionToItself) {
+  KMESHDataMesh mesh(1, true);
+  twoTetrahedra(mesh);
   KMESHDataGroup all(1, &mesh, KMDataElem_Volume), steel(2, &mesh, KMDataElem_Volume);
   all.add_id(1);
   steel.add_id(2);
@@ -709,6 +718,40 @@ TEST(IstrDriver, APartNamedAllKeepsItsSectionToItself) {
   }
   EXPECT_NE(text.find("!SECTION, TYPE=SOLID, EGRP=All_2, MATERIAL=All_2\n"), std::string::npos) << text;
   EXPECT_NE(text.find("!SECTION, TYPE=SOLID, EGRP=Steel, MATERIAL=Steel\n"), std::string::npos) << text;
+}
+
+// The solver takes one section per element and refuses an element that two sections claim: an
+// element that two parts hold stays in the first part's group, as the other decks keep it, and
+// the later part is named.
+TEST(IstrDriver, AnElementOfTwoPartsStaysInTheFirst) {
+  KMESHDataMesh mesh(1, true);
+  twoTetrahedra(mesh);
+  KMESHDataGroup steel(1, &mesh, KMDataElem_Volume), copper(2, &mesh, KMDataElem_Volume);
+  steel.add_id(1);
+  copper.add_id(1);
+  copper.add_id(2);
+  for (KMESHDataGroup* g : {&steel, &copper}) g->set_group_type(GUIGroupMaterial);
+  steel.set_internal_name("Steel");
+  copper.set_internal_name("Copper");
+  DriverISTRKMDataWriteMesh writer;
+  writer.set_file_name(path("two-parts.msh"));
+  writer.set_mesh(&mesh);
+  writer.add_mesh_mat_group(&steel);
+  writer.add_mesh_mat_group(&copper);
+  EXPECT_EQ(writer.Execute(false), TRANSFER_WARN_SKIPPED);
+  const std::string said = writer.get_mesh_error() ? writer.get_mesh_error()->comment : std::string();
+  EXPECT_NE(said.find("1 element(s) of part Copper"), std::string::npos) << said;
+  // The element lists of the two groups, by group.
+  std::map<std::string, std::vector<std::string>> members;
+  std::string group;
+  for (const std::string& line : lines(readFile(path("two-parts.msh")))) {
+    if (line.rfind("!", 0) == 0) {
+      group = line.rfind("!EGROUP, EGRP=", 0) == 0 ? line.substr(14) : std::string();
+    } else if (!group.empty()) {
+      for (const std::string& id : tokens(line, true)) members[group].push_back(id);
+    }
+  }
+  EXPECT_EQ(members, (std::map<std::string, std::vector<std::string>>{{"Steel", {"1"}}, {"Copper", {"2"}}}));
 }
 
 namespace {
