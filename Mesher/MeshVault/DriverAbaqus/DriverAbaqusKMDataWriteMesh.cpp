@@ -259,6 +259,7 @@ TransferFemMesh::Status DriverAbaqusKMDataWriteMesh::Execute(bool) {
   std::map<const KMESHDataGroupBase*, MemberSection> members;
   std::set<int> leftOut;  // the elements of those parts
   std::vector<std::string> leftOutParts;
+  std::vector<std::string> sharedParts;  // parts that hold elements of an earlier part
   for (const KMESHDataGroupBase* g : myMatGroups) {
     if (!g || g->get_group_type() != GUIGroupMaterial || members.count(g)) continue;
     const kvMsh::MeshTopoType topo = g->getMeshTopoType();
@@ -408,6 +409,7 @@ TransferFemMesh::Status DriverAbaqusKMDataWriteMesh::Execute(bool) {
 
     if (!myMatGroups.empty()) {
       std::map<int, abaMeshMaterial::AbaRecordData> parts;
+      std::set<std::uint64_t> inEarlierPart;  // the elements of the parts taken so far
       for (const KMESHDataGroupBase* g : myMatGroups) {
         if (!g || g->get_group_type() != GUIGroupMaterial || parts.count(g->get_id())) continue;
         abaMeshMaterial::AbaRecordData& r = parts[g->get_id()];
@@ -431,6 +433,19 @@ TransferFemMesh::Status DriverAbaqusKMDataWriteMesh::Execute(bool) {
           }
           default: break;
         }
+        // ccx gives an element the last section card of the sets that hold it: an element of two
+        // parts stays in the first, as the other decks keep it.
+        std::vector<std::uint64_t> own;
+        std::size_t earlier = 0;
+        for (std::uint64_t id : r.element_ids)
+          if (inEarlierPart.insert(id).second)
+            own.push_back(id);
+          else
+            ++earlier;
+        r.element_ids.swap(own);
+        if (earlier)
+          sharedParts.push_back(std::to_string(earlier) + " element(s) of part \"" + r.name +
+                                "\" belong to an earlier part as well and take that part's section");
         if (r.section_type == "SHELL") {
           int kind = 0;
           unsigned points = 0;
@@ -584,6 +599,7 @@ TransferFemMesh::Status DriverAbaqusKMDataWriteMesh::Execute(bool) {
     add_mesh_message("Abaqus export: " + points + ", which have no element in the deck and were not written", false);
   for (const std::string& part : leftOutParts)
     add_mesh_message("Abaqus export: " + part + "; it was left out", false);
+  for (const std::string& part : sharedParts) add_mesh_message("Abaqus export: " + part, false);
   for (const auto& [name, against, shells] : mixedSides)
     add_mesh_message(SolverMesh::mixed_shell_sides_message("Abaqus export", name, against, shells), false);
   if (unmappedFaces > 0)

@@ -261,6 +261,7 @@ TransferFemMesh::Status DriverISTRKMDataWriteMesh::Execute(bool) {
       for (const KMESHDataGroupBase* g : myMatGroups)
         if (g && g->get_group_type() == GUIGroupMaterial) partMaterials.insert("ID_" + std::to_string(g->get_id()));
       std::map<int, istrMeshMaterial::IstrRecordData> materials;
+      std::set<std::uint64_t> inEarlierPart;  // the elements of the parts taken so far
       for (const KMESHDataGroupBase* g : myMatGroups) {
         if (!g || g->get_group_type() != GUIGroupMaterial || materials.count(g->get_id())) continue;
         istrMeshMaterial::IstrRecordData r;
@@ -273,7 +274,17 @@ TransferFemMesh::Status DriverISTRKMDataWriteMesh::Execute(bool) {
         taken.insert(key);
         if (r.name != g->get_internal_name())
           warnings.push_back("FrontISTR export: part " + g->get_internal_name() + " is written as " + r.name);
-        for (std::uint64_t id : memberIds(g)) r.elem_ids.push_back(int(id));
+        // The solver takes one section per element: an element of two parts stays in the first,
+        // as the other decks keep it.
+        long long earlier = 0;
+        for (std::uint64_t id : memberIds(g))
+          if (inEarlierPart.insert(id).second)
+            r.elem_ids.push_back(int(id));
+          else
+            ++earlier;
+        if (earlier)
+          warnings.push_back("FrontISTR export: " + std::to_string(earlier) + " element(s) of part " + r.name +
+                             " belong to an earlier part as well and are written there only");
         g->getElasticity(r.youngs, r.poissons);
         switch (g->get_type()) {
           case KMDataElem_Volume: r.section_type = "SOLID"; break;

@@ -16,6 +16,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <regex>
 #include <sstream>
 
@@ -44,6 +45,34 @@ std::string ccx(const std::string& job, const std::string& deck) {
   EXPECT_EQ(r.out.find("nonpositive jacobian"), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find("*ERROR"), std::string::npos) << r.out;
   return readFile(path(job + ".dat"));
+}
+
+// Two tetrahedra on nodes 1 to 5 sharing a face: element 1 of volume 1/6, element 2 of 1/3.
+void twoTetrahedra(KMESHDataMesh& mesh) {
+  const double c[5][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 1}};
+  for (int k = 0; k < 5; ++k) mesh.add_node_and_id(c[k][0], c[k][1], c[k][2], k + 1);
+  mesh.add_volume_and_id(1, 3, 2, 4, 1);
+  mesh.add_volume_and_id(2, 4, 3, 5, 2);
+  makeSolid(mesh);
+}
+
+// The element masses of the first EMAS print in ccx's .dat text, by element.
+std::map<int, double> elementMasses(const std::string& dat) {
+  std::map<int, double> masses;
+  const std::size_t at = dat.find("mass (element");
+  if (at == std::string::npos) return masses;
+  std::istringstream in(dat.substr(at));
+  std::string line;
+  std::getline(in, line);
+  std::getline(in, line);
+  while (std::getline(in, line)) {
+    std::istringstream fields(line);
+    int id = 0;
+    double mass = 0;
+    if (!(fields >> id >> mass)) break;
+    masses[id] = mass;
+  }
+  return masses;
 }
 
 // The first total force (fx, fy, fz) of ccx's .dat text; empty when it prints none.
@@ -1132,11 +1161,7 @@ TEST(AbaqusDriver, APartOfAKindWithoutASectionRefusesTheDeck) {
 // material and are written.
 TEST(AbaqusDriver, PartsOfOnePartIdWithOtherSectionsRefuseTheDeck) {
   KMESHDataMesh mesh(1, true);
-  const double c[5][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 1}};
-  for (int k = 0; k < 5; ++k) mesh.add_node_and_id(c[k][0], c[k][1], c[k][2], k + 1);
-  mesh.add_volume_and_id(1, 3, 2, 4, 1);
-  mesh.add_volume_and_id(2, 4, 3, 5, 2);
-  makeSolid(mesh);
+  twoTetrahedra(mesh);
   struct Case {
     unsigned secondMaterial;
     TransferStatus status;
@@ -1167,16 +1192,41 @@ TEST(AbaqusDriver, PartsOfOnePartIdWithOtherSectionsRefuseTheDeck) {
     const std::string dat = ccx("onepart", "*INCLUDE, INPUT=onepart-mesh.inp\n*MATERIAL, NAME=ID_1\n*ELASTIC\n1e5, 0.3\n"
                                            "*DENSITY\n7\n*STEP\n*STATIC\n*BOUNDARY\nNall, 1, 3\n*EL PRINT, ELSET=Eall\n"
                                            "EMAS\n*END STEP\n");
-    const std::size_t at = dat.find("mass (element");
-    ASSERT_NE(at, std::string::npos) << dat;
-    std::istringstream in(dat.substr(at));
-    std::string line;
-    std::getline(in, line);
-    std::getline(in, line);
-    int id = 0;
-    double mass = 0;
-    in >> id >> mass;
-    EXPECT_EQ(id, 1) << dat;
-    EXPECT_NEAR(mass, 7.0 / 6.0, 1e-5) << dat;
+    const std::map<int, double> masses = elementMasses(dat);
+    ASSERT_EQ(masses.size(), 2u) << dat;
+    EXPECT_EQ(masses.begin()->first, 1) << dat;
+    EXPECT_NEAR(masses.begin()->second, 7.0 / 6.0, 1e-5) << dat;
   }
+}
+
+// ccx gives an element the last section card of the sets that hold it: an element that two
+// parts hold would take the later part's material. It stays in the first part, as the other
+// decks keep it, and the later part is named.
+TEST(AbaqusDriver, AnElementOfTwoPartsTakesTheFirstPartsSection) {
+  KMESHDataMesh mesh(1, true);
+  twoTetrahedra(mesh);
+  KMESHDataGroup steel(10, &mesh, KMDataElem_Volume), copper(11, &mesh, KMDataElem_Volume);
+  steel.add_id(1);
+  steel.set_internal_name("Steel");
+  steel.setPartTopoMatInfo(GUIGroupMaterial, 3, KMDataElem_Volume, kvMsh::MeshTopoSolid, 1);
+  copper.add_id(1);
+  copper.add_id(2);
+  copper.set_internal_name("Copper");
+  copper.setPartTopoMatInfo(GUIGroupMaterial, 4, KMDataElem_Volume, kvMsh::MeshTopoSolid, 2);
+  DriverAbaqusKMDataWriteMesh writer;
+  writer.set_file_name(path("twoparts-mesh.inp"));
+  writer.set_mesh(&mesh);
+  writer.add_mesh_mat_group(&steel);
+  writer.add_mesh_mat_group(&copper);
+  EXPECT_EQ(writer.Execute(false), TRANSFER_WARN_SKIPPED);
+  const std::string messages = writer.get_mesh_error()->comment;
+  EXPECT_NE(messages.find("1 element(s) of part \"Copper\""), std::string::npos) << messages;
+  // Each element has the density of the one part it is written in: 7 of steel, 11 of copper.
+  const std::string dat = ccx("twoparts", "*INCLUDE, INPUT=twoparts-mesh.inp\n*MATERIAL, NAME=ID_1\n*ELASTIC\n1e5, 0.3\n"
+                                          "*DENSITY\n7\n*MATERIAL, NAME=ID_2\n*ELASTIC\n1e5, 0.3\n*DENSITY\n11\n*STEP\n"
+                                          "*STATIC\n*BOUNDARY\nNall, 1, 3\n*EL PRINT, ELSET=Eall\nEMAS\n*END STEP\n");
+  const std::map<int, double> masses = elementMasses(dat);
+  ASSERT_EQ(masses.size(), 2u) << dat;
+  EXPECT_NEAR(masses.at(1), 7.0 / 6.0, 1e-5) << dat;
+  EXPECT_NEAR(masses.at(2), 11.0 / 3.0, 1e-5) << dat;
 }

@@ -681,24 +681,42 @@ TEST(IstrDriver, FailuresLeaveNoFileAndGroupsOfIdZeroAreRefused) {
 // FrontISTR makes the element group ALL of every element itself (the body loads on all bodies
 // name it): a part named "all" in any case takes another name, so that its section does not
 // reach the elements of the other parts.
-TEST(IstrDriver, APartNamedAllKeepsItsSectionToItself) {
+namespace {
+
+struct PartRun {
+  TransferStatus status;
+  std::string said;  // the writer's messages
+};
+
+// Two primary tetrahedra, elements 1 and 2, on nodes 1 to 5, written to `file` with two parts
+// (groups 1 and 2, in that order) of the given names and members.
+PartRun writeTwoParts(const std::string& file, const std::array<std::pair<std::string, std::vector<int>>, 2>& parts) {
   KMESHDataMesh mesh(1, true);
   for (int k = 1; k <= 5; ++k) mesh.add_node_and_id(k == 2 || k == 5, k == 3 || k == 5, k == 4 || k == 5, k);
   mesh.add_volume_and_id(1, 3, 2, 4, 1);
   mesh.add_volume_and_id(2, 3, 5, 4, 2);
   makePrimary(mesh, true);
-  KMESHDataGroup all(1, &mesh, KMDataElem_Volume), steel(2, &mesh, KMDataElem_Volume);
-  all.add_id(1);
-  steel.add_id(2);
-  for (KMESHDataGroup* g : {&all, &steel}) g->set_group_type(GUIGroupMaterial);
-  all.set_internal_name("All");
-  steel.set_internal_name("Steel");
+  KMESHDataGroup first(1, &mesh, KMDataElem_Volume), second(2, &mesh, KMDataElem_Volume);
   DriverISTRKMDataWriteMesh writer;
-  writer.set_file_name(path("named-all.msh"));
+  writer.set_file_name(file);
   writer.set_mesh(&mesh);
-  writer.add_mesh_mat_group(&all);
-  writer.add_mesh_mat_group(&steel);
-  writer.Execute(false);
+  for (std::size_t k = 0; k < 2; ++k) {
+    KMESHDataGroup& g = k == 0 ? first : second;
+    for (int id : parts[k].second) g.add_id(id);
+    g.set_group_type(GUIGroupMaterial);
+    g.set_internal_name(parts[k].first.c_str());
+    writer.add_mesh_mat_group(&g);
+  }
+  PartRun run;
+  run.status = writer.Execute(false);
+  run.said = writer.get_mesh_error() ? writer.get_mesh_error()->comment : std::string();
+  return run;
+}
+
+}  // namespace
+
+TEST(IstrDriver, APartNamedAllKeepsItsSectionToItself) {
+  writeTwoParts(path("named-all.msh"), {{{"All", {1}}, {"Steel", {2}}}});
   const std::string text = readFile(path("named-all.msh"));
   std::istringstream in(text);
   for (std::string line; std::getline(in, line);) {
@@ -709,6 +727,26 @@ TEST(IstrDriver, APartNamedAllKeepsItsSectionToItself) {
   }
   EXPECT_NE(text.find("!SECTION, TYPE=SOLID, EGRP=All_2, MATERIAL=All_2\n"), std::string::npos) << text;
   EXPECT_NE(text.find("!SECTION, TYPE=SOLID, EGRP=Steel, MATERIAL=Steel\n"), std::string::npos) << text;
+}
+
+// The solver takes one section per element and refuses an element that two sections claim: an
+// element that two parts hold stays in the first part's group, as the other decks keep it, and
+// the later part is named.
+TEST(IstrDriver, AnElementOfTwoPartsStaysInTheFirst) {
+  const PartRun run = writeTwoParts(path("two-parts.msh"), {{{"Steel", {1}}, {"Copper", {1, 2}}}});
+  EXPECT_EQ(run.status, TRANSFER_WARN_SKIPPED);
+  EXPECT_NE(run.said.find("1 element(s) of part Copper"), std::string::npos) << run.said;
+  // The element lists of the two groups, by group.
+  std::map<std::string, std::vector<std::string>> members;
+  std::string group;
+  for (const std::string& line : lines(readFile(path("two-parts.msh")))) {
+    if (line.rfind("!", 0) == 0) {
+      group = line.rfind("!EGROUP, EGRP=", 0) == 0 ? line.substr(14) : std::string();
+    } else if (!group.empty()) {
+      for (const std::string& id : tokens(line, true)) members[group].push_back(id);
+    }
+  }
+  EXPECT_EQ(members, (std::map<std::string, std::vector<std::string>>{{"Steel", {"1"}}, {"Copper", {"2"}}}));
 }
 
 namespace {
