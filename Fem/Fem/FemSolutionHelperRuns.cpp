@@ -574,7 +574,9 @@ bool FemSolutionHelper::runSolverRadioss_Starter(const QString& folder) {
       !radiossStage(folder, home, installedPrograms(kvCAE::SOLVER_OPENRADIOSS, home).front(), "radioss_korvan_0000.rad",
                     spec))
     return false;
-  // The starter's success is its own run: a starter that did not run stops the chain.
+  // The starter's success is its own run: a starter that did not run stops the chain. One that
+  // ran well has solved nothing yet: the engine's run says whether the run is solved.
+  spec.solvedAfterLog = true;
   return runProgram(spec, folder);
 }
 

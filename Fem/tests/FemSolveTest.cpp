@@ -1966,6 +1966,40 @@ TEST_F(SolveTest, AStarterThatCannotRunStopsTheOpenRadiossChain) {
   EXPECT_FALSE(solvedMessage());
 }
 
+// An OpenRadioss run is its starter, then its engine: a starter that ended well has solved
+// nothing yet. The run is said to be solved once, after the engine's time history has read, and
+// never when the engine wrote none or one that does not read.
+TEST_F(SolveTest, AnOpenRadiossRunIsSaidToBeSolvedOnceItsTimeHistoryReads) {
+  const std::string timeHistory = writtenBy("t01_files.py", {QStringLiteral("write")}).at("radioss_korvanT01");
+  standInSolvers(folder, prefs);
+  heldOnly = true;  // a case the OpenRadioss starter deck takes
+  settings->Solver.set_value(4L);
+  struct Case {
+    const char* what;
+    std::vector<std::string> commands;  // of both programs
+    int solved;
+  };
+  const Case cases[] = {
+      {"an engine that writes no time history", {}, SOLVED_NONE},
+      {"a time history that does not read", {"write radioss_korvanT01"}, SOLVED_FAILED},
+      {"a time history that reads", {"copy t01.src radioss_korvanT01"}, kvCAE::SOLVED_OPENRADIOSS},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    markReady();
+    useStandIn(c.commands);
+    std::ofstream(fs::path(studyFolder) / "t01.src", std::ios::binary) << timeHistory;
+    console.logs.clear();
+    console.errors.clear();
+    solution->solve();
+    EXPECT_EQ(solution->getSolvedState(), c.solved) << errors();
+    const auto said = std::count_if(console.logs.begin(), console.logs.end(), [](const std::string& line) {
+      return line.find("Solved successfully.") != std::string::npos;
+    });
+    EXPECT_EQ(said, c.solved == kvCAE::SOLVED_OPENRADIOSS ? 1 : 0) << errors();
+  }
+}
+
 TEST(CodeAsterLog, ErrorWordsOfTheLog) {
   const fs::path dir = femtest::freshFolder("fem-aster-log");
   struct Case {

@@ -16245,9 +16245,12 @@ struct DeckNumbers {
 std::map<std::string, DeckNumbers> deckNumbers(const fs::path& root) {
   static const std::regex number(R"([-+]?(?:\d+\.?\d*|\.\d+)(?:[eE][-+]?\d+)?)");
   std::map<std::string, DeckNumbers> all;
-  // The time a deck was written at is no part of the model, nor the id of the mesh an LS-DYNA
-  // mesh file was gathered in for the export, which its head comment gives.
-  static const std::regex stamp(R"(\d{4}-[A-Z][a-z]{2}-\d{2} \d{2}:\d{2}:\d{2})");
+  // The time a deck was written at is no part of the model (the CalculiX and Abaqus heads give
+  // it as "2024-Mar-05 14:02:09", the OpenRadioss starter's as "2024-03-05 Tuesday 14:02"), nor
+  // the id of the mesh an LS-DYNA mesh file was gathered in for the export, which its head
+  // comment gives.
+  static const std::regex stamp(
+      R"(\d{4}-[A-Z][a-z]{2}-\d{2} \d{2}:\d{2}:\d{2}|\d{4}-\d{2}-\d{2} [A-Z][a-z]+day \d{2}:\d{2})");
   static const std::regex meshId(R"(^\$ LS-DYNA mesh written by KORVAN, part id \d+$)", std::regex::multiline);
   for (const auto& [name, written] : femtest::folderContents(root)) {
     std::string bytes = std::regex_replace(std::regex_replace(written, stamp, "(time)"), meshId, "$$ (mesh)");
