@@ -118,11 +118,12 @@ QFileInfoList solverEntries(const QString& folder) {
 }
 
 /// The folders that runs of an OpenFOAM case leave in it: the time folders (names that read as
-/// numbers) but the initial "0", the "processor<N>" folders of a decomposed run, and the runs
-/// left aside.
+/// numbers) but the initial "0", the folders of a decomposed run ("processor<N>", and for the
+/// collated file handler "processors<N>" or "processors<N>_<first>-<last>"), and the runs left
+/// aside.
 QFileInfoList openFoamRunEntries(const QString& caseFolder) {
   static const QRegularExpression time(QStringLiteral("^[-+]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][-+]?[0-9]+)?$"));
-  static const QRegularExpression processor(QStringLiteral("^processor[0-9]+$"));
+  static const QRegularExpression processor(QStringLiteral("^processor([0-9]+|s[0-9]+(_[0-9]+-[0-9]+)?)$"));
   QFileInfoList entries;
   QDir dir(caseFolder);
   if (caseFolder.isEmpty() || !dir.exists()) return entries;

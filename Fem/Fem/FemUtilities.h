@@ -98,10 +98,11 @@ class FemUtilities {
   class SolutionFilesStash {
    public:
     /// What is put aside: the solver files of a study folder, the runs of an OpenFOAM case
-    /// folder (its time folders but "0", and its "processor<N>" folders), which belong to the
-    /// case they ran on and not to one written anew, the mesh of a case ("polyMesh" in the
-    /// case's "constant" folder, the stash's folder), or the files of `names` only (the
-    /// mesher's files of a mesh group's run, the dictionaries of an OpenFOAM case).
+    /// folder (its time folders but "0", and the "processor<N>" and "processors<N>..." folders of
+    /// its decompositions), which belong to the case they ran on and not to one written anew, the
+    /// mesh of a case ("polyMesh" in the case's "constant" folder, the stash's folder), or the
+    /// files of `names` only (the mesher's files of a mesh group's run, the dictionaries of an
+    /// OpenFOAM case).
     enum Kind { SolverFiles, OpenFoamRuns, OpenFoamMesh, NamedFiles };
     /// `names`: files of the folder put aside besides those of the kind (a deck or a mesh file of
     /// a name that the cleaning does not know).
