@@ -1230,3 +1230,34 @@ TEST(AbaqusDriver, AnElementOfTwoPartsTakesTheFirstPartsSection) {
   EXPECT_NEAR(masses.at(1), 7.0 / 6.0, 1e-5) << dat;
   EXPECT_NEAR(masses.at(2), 11.0 / 3.0, 1e-5) << dat;
 }
+
+// A part whose elements all belong to an earlier part keeps its node and element sets, empty of
+// elements, and its section card: the CalculiX deck names each solid part's set in its body
+// loads beside shells ("ID_<part>, BZ, ..."), and ccx stopped on the set the mesh file no longer
+// held. Each element keeps the first part's density.
+TEST(AbaqusDriver, APartWhollyInAnEarlierPartKeepsItsSets) {
+  KMESHDataMesh mesh(1, true);
+  twoTetrahedra(mesh);
+  KMESHDataGroup steel(10, &mesh, KMDataElem_Volume), copper(11, &mesh, KMDataElem_Volume);
+  steel.add_id(1);
+  steel.add_id(2);
+  steel.set_internal_name("Steel");
+  steel.setPartTopoMatInfo(GUIGroupMaterial, 3, KMDataElem_Volume, kvMsh::MeshTopoSolid, 1);
+  copper.add_id(2);
+  copper.set_internal_name("Copper");
+  copper.setPartTopoMatInfo(GUIGroupMaterial, 4, KMDataElem_Volume, kvMsh::MeshTopoSolid, 2);
+  DriverAbaqusKMDataWriteMesh writer;
+  writer.set_file_name(path("within-mesh.inp"));
+  writer.set_mesh(&mesh);
+  writer.add_mesh_mat_group(&steel);
+  writer.add_mesh_mat_group(&copper);
+  EXPECT_EQ(writer.Execute(false), TRANSFER_WARN_SKIPPED);
+  const std::string dat = ccx("within", "*INCLUDE, INPUT=within-mesh.inp\n*MATERIAL, NAME=ID_1\n*ELASTIC\n1e5, 0.3\n"
+                                        "*DENSITY\n7\n*MATERIAL, NAME=ID_2\n*ELASTIC\n1e5, 0.3\n*DENSITY\n11\n*STEP\n"
+                                        "*STATIC\n*BOUNDARY\nNall, 1, 3\n*DLOAD\nID_3, BZ, -1\nID_4, BZ, -1\n"
+                                        "*EL PRINT, ELSET=Eall\nEMAS\n*END STEP\n");
+  const std::map<int, double> masses = elementMasses(dat);
+  ASSERT_EQ(masses.size(), 2u) << dat;
+  EXPECT_NEAR(masses.at(1), 7.0 / 6.0, 1e-5) << dat;
+  EXPECT_NEAR(masses.at(2), 7.0 / 3.0, 1e-5) << dat;
+}
