@@ -318,6 +318,18 @@ class MdRunTest : public shapetest::ShapeTest {
     return verdict;
   }
 
+  /// Opens `file` again in place of the open projects: md, solution and settings are then its own.
+  void reopenProjectFile(const std::string& file) {
+    ASSERT_TRUE(reopen(file));
+    md = dynamic_cast<Md::ProjectMd*>(Obj::Application::_pcSingleton->get_projects(kvCAE::DOC_MD).front());
+    ASSERT_NE(md, nullptr);
+    solution = dynamic_cast<Md::MdSolution*>(md->getSolution());
+    ASSERT_NE(solution, nullptr);
+    ASSERT_NE(md->getMdStudy(), nullptr);
+    settings = md->getMdStudy()->getSettings();
+    ASSERT_NE(settings, nullptr);
+  }
+
   /// One step of `time` in `substeps` equal time steps.
   void fixedSteps(double time, long substeps) {
     ASSERT_TRUE(settings->setCurrentEndTime(time));
@@ -4168,14 +4180,7 @@ TEST_F(MdRunTest, ALammpsRunStoppedAfterASolvedOneEndsUnsolvedAndTheNextOneSolve
   const std::string file = root + "/md run/stopped.kvz", solvedFile = root + "/md run/solved.kvz";
   const auto reopened = [&](const std::string& path) {
     femtest::ConsoleCapture console;
-    ASSERT_TRUE(reopen(path));
-    md = dynamic_cast<Md::ProjectMd*>(Obj::Application::_pcSingleton->get_projects(kvCAE::DOC_MD).front());
-    ASSERT_NE(md, nullptr);
-    solution = dynamic_cast<Md::MdSolution*>(md->getSolution());
-    ASSERT_NE(solution, nullptr);
-    ASSERT_NE(md->getMdStudy(), nullptr);
-    settings = md->getMdStudy()->getSettings();
-    ASSERT_NE(settings, nullptr);
+    reopenProjectFile(path);
   };
   for (const char* how : {"cancelled", "timed out"}) {
     SCOPED_TRACE(how);
@@ -4244,11 +4249,7 @@ TEST_F(MdRunTest, AFileSavedSolvedOpensFailedAfterALaterRunStoppedBetweenItsLoad
   femtest::writeText(folder + "/log.lammps", log.substr(0, secondRun));
   {
     femtest::ConsoleCapture console;
-    ASSERT_TRUE(reopen(solvedFile));
-    md = dynamic_cast<Md::ProjectMd*>(Obj::Application::_pcSingleton->get_projects(kvCAE::DOC_MD).front());
-    ASSERT_NE(md, nullptr);
-    solution = dynamic_cast<Md::MdSolution*>(md->getSolution());
-    ASSERT_NE(solution, nullptr);
+    ASSERT_NO_FATAL_FAILURE(reopenProjectFile(solvedFile));
     EXPECT_EQ(solution->getSolvedState(), 1) << console.transcript();
     EXPECT_TRUE(console.anyErrorContains("are no longer in")) << console.transcript();
   }
