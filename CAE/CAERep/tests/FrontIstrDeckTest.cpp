@@ -620,8 +620,12 @@ TEST(FrontIstrDeck, TheHeatCardTakesItsStepsFromEveryLoadStepsOwnRules) {
   };
   const SubstepData automatic1{1, 0, 4, 2, 10, 0.1, 0.1, 0.1}, automatic2{1, 0, 20, 10, 40, 0.1, 0.1, 0.1};
   const SubstepData fixed10{2, 0, 10, 10, 10, 0.1, 0.1, 0.1};
+  // A fixed step's bounds for automatic stepping are unused: its increment bounds the card.
+  const SubstepData fixed10Bounds1To20{2, 0, 10, 1, 20, 0.1, 0.1, 0.1}, fixedTime{2, 1, 1, 1, 1, 0.05, 0.01, 1.0};
   const Case cases[] = {
       {"automatic and fixed", {automatic1, fixed10}, {"0.1", "2", "0.1", "0.1"}},
+      {"automatic and fixed with wider unused bounds", {automatic1, fixed10Bounds1To20}, {"0.1", "2", "0.1", "0.1"}},
+      {"fixed by time and automatic", {fixedTime, automatic1}, {"0.05", "2", "0.05", "0.05"}},
       {"automatic in both", {automatic1, automatic2}, {"0.05", "2", "0.025", "0.1"}},
       {"fixed in both", {fixed10, fixed10}, {"0.1", "2", "", ""}},
   };
