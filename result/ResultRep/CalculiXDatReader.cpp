@@ -359,9 +359,23 @@ bool CalculiXDatReader::read(const QString& path, unsigned step, ResultObject* r
     const QFileInfo data(path);
     const QString status = data.dir().filePath(data.completeBaseName() + QStringLiteral(".sta"));
     ResultObject run;
+    CalculiXStaIO sta;
     double t = -1.0;
-    if (QFileInfo(status).isFile() && CalculiXStaIO().read(status, &run) && run.getTimeFreq(step, t) && t != -1.0)
+    if (QFileInfo(status).isFile() && sta.read(status, &run) && run.getTimeFreq(step, t) && t != -1.0) {
       setTime = t;
+      // The status file prints six digits: a short step after a long one ends, as far as they
+      // tell, where the step before it ended (1e6 and 1e6 + 1 s are both 0.100000E+07), and its
+      // block would be taken for the earlier step's. The steps' own times, each to six digits of
+      // its own length, add up to its end more closely, where they add up to the total printed.
+      double sum = 0.0;
+      bool whole = true;
+      for (const auto& [s, end] : sta.stepEnds()) {
+        if (s > step) break;
+        whole = whole && std::isfinite(end.stepTime);
+        sum += end.stepTime;
+      }
+      if (whole && sameTime(sum, t)) setTime = sum;
+    }
   }
   const bool timed = logged || setTime != -1.0;
   const DatBlock* chosen = nullptr;
