@@ -701,16 +701,13 @@ bool CalculiXStaIO::read(const QString& path, ResultObject* result) {
   result->clear_log();
   mStepEnds.clear();
   std::string line;
-  while (ReaderTools::lineUpTo(is, line, kLongestRow)) {
+  bool tooLong = false;
+  while (ReaderTools::logLine(is, line, &tooLong, kLongestRow)) {
     // ccx ends every line with a line end: a last line without one is where a stopped run cut
     // the file, and its last field, unless a blank follows it, is only the front of the one
     // written (0.100000E+0 of 0.100000E+01). The fields before it are whole. A line too long
     // for a row ends where it was taken, as a cut one.
-    bool cut = is.eof();
-    if (line.size() > kLongestRow) {
-      is.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
-      cut = true;
-    }
+    const bool cut = tooLong || is.eof();
     if (cut && !line.empty() && line.back() != ' ' && line.back() != '\t') {
       const auto blank = line.find_last_of(" \t");
       line.erase(blank == std::string::npos ? 0 : blank);

@@ -2864,6 +2864,24 @@ TEST(CalculiX, AStatusFileOfALineBeyondAnyRowIsReadWithoutHoldingIt) {
   EXPECT_EQ(t, 2.0);
   EXPECT_EQ(sta.stepEnds().size(), 1u);
   std::filesystem::remove_all(dir);  // files that would fill a disk they are copied to
+
+  // A line just longer than any row is passed over alone, whatever its length: one of one
+  // character more than the longest row took the row after it along.
+  const std::string head = "SUMMARY OF JOB INFORMATION\n"
+                           "  STEP      INC     ATT  ITRS     TOT TIME     STEP TIME      INC TIME\n";
+  const auto longDir = kvRstTest::scratch("ccxstalong");
+  for (const std::size_t length : {std::size_t(1) << 20, (std::size_t(1) << 20) + 1, (std::size_t(1) << 20) + 2}) {
+    SCOPED_TRACE(length);
+    kvRstTest::writeFile(longDir / "l.sta", head + "     1  1 1 1  0.25 0.25 0.25\n" + std::string(length, '7') +
+                                                "\n     2  1 1 1  2.0 1.0 1.0\n");
+    ResultObject l;
+    ASSERT_TRUE(sta.read(q(longDir / "l.sta"), &l));
+    std::vector<unsigned> sets;
+    l.getSetNumbers(sets);
+    EXPECT_EQ(sets, (std::vector<unsigned>{1, 2}));
+    ASSERT_TRUE(l.getTimeFreq(2, t));
+    EXPECT_EQ(t, 2.0);
+  }
 }
 
 // A result file whose blocks are in binary form is refused as such, not reported as a file
