@@ -398,7 +398,8 @@ bool ApdlControl::writeStep(unsigned step, CAESet* set, bool transient, std::ofs
     const std::vector<double>& ends = solve->endTimes;
     double T = step - 1 < ends.size() ? ends[step - 1] : double(step);
     const double previous = step >= 2 && step - 2 < ends.size() ? ends[step - 2] : 0.0;
-    unsigned m = solve->getNumOfSubsteps(set->hasNonlinearity());
+    // The substeps of the step's own row of the step table.
+    unsigned m = solve->getNumOfSubsteps(step, set->hasNonlinearity());
     if (transient) {
       double dt = 0.0, end = 0.0;
       if (!solve->getSubstepTimeSteps(step, dt, end) || !(dt > 0.0) || !(end > previous))

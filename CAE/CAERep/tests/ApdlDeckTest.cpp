@@ -254,6 +254,25 @@ TEST(ApdlDeck, StepTimesInSecondsFromTimeScaledSystems) {
   }
 }
 
+// Each load step is divided by the substep rule of its own row, static steps as transient ones:
+// step 1 of 10 substeps and step 2 of a time step of 0.5 over its length of 1 are NSUBST,10 and
+// NSUBST,2, where a static study gave both steps the one rule of the settings.
+TEST(ApdlDeck, EachStepTakesTheSubstepsOfItsOwnRow) {
+  for (const eAnalysisType analysis : {ANALYSIS_STATIC, ANALYSIS_TRANSIENT}) {
+    SCOPED_TRACE(int(analysis));
+    Apdl a(analysis);
+    CAESolve& solve = *a.set->solvePart;
+    ASSERT_TRUE(solve.setStepEndTimes(2, {1.0, 2.0}));
+    const SubstepData tenSubsteps{2, 0, 10, 10, 10, 0.1, 0.1, 0.1}, halfSeconds{2, 1, 2, 2, 2, 0.5, 0.5, 0.5};
+    ASSERT_TRUE(solve.setSubstepSettings(tenSubsteps));
+    ASSERT_TRUE(solve.setStepSubsteps({tenSubsteps, halfSeconds}));
+    ASSERT_TRUE(a.write()) << a.writer.error();
+    EXPECT_EQ(deckLines(a.commands(), {"TIME", "NSUBST"}),
+              (std::vector<std::string>{"TIME,1", "NSUBST,10", "TIME,2", "NSUBST,2"}))
+        << a.deck();
+  }
+}
+
 // Static steps whose end times increase but agree in 12 digits went out as one TIME twice
 // ("TIME,1" and "TIME,1"); their TIME lines now read back as the end times themselves, and the
 // other steps keep their 12 digits.
