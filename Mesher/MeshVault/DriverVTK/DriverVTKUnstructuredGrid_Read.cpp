@@ -395,6 +395,9 @@ std::string checkHeader(const std::string& path, long long fileSize, bool& isola
   } else {
     headerEnd = text.size();
   }
+  // A document type may declare entities, which stand in attribute values for any text: the
+  // values VTK sees are not those read here, so VTK reads the file in a child process.
+  if (text.substr(0, headerEnd).find("<!DOCTYPE") != std::string::npos) isolated = true;
   const long long most = ValuesPerByte * (fileSize + 64);
   long long points = 0, cells = 0;
   bool piece = false;

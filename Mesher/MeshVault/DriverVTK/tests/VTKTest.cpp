@@ -911,22 +911,26 @@ TEST(VTKDriver, DamagedSamplesAreRefusedWithAMessage) {
 }
 
 // The same samples with their attributes written as XML also allows: blanks around "=", a
-// character given by its reference, a ">" inside a quoted value. VTK reads them as it reads the originals.
+// character given by its reference, a ">" inside a quoted value, a name given by an entity the
+// file's document type declares. VTK reads them as it reads the originals.
 TEST(VTKDriver, DamagedSamplesInAnotherXmlSpellingAreRefusedAlike) {
+  const char* declared = "<?xml version=\"1.0\"?>\n<!DOCTYPE VTKFile [<!ENTITY e \"element_id\">]>";
   const struct {
-    const char *sample, *from, *to, *word;
+    const char *sample, *from, *to, *word, *declaration;
   } cases[] = {
-      {"crash_NumberOfCells_negative.vtu", "NumberOfCells=\"", "NumberOfCells = \"", "NumberOfCells"},
-      {"crash_NumberOfCells_negative.vtu", "<Piece ", "<Piece Note=\"a>b\" ", "NumberOfCells"},
-      {"crash_cell_arrays_of_one_name.vtu", "Name=\"element_id\" format", "Name = \"element_id\" format", "reading process"},
-      {"crash_cell_arrays_of_one_name.vtu", "Name=\"element_id\" format", "Name=\"element&#95;id\" format", "reading process"},
-      {"crash_cell_arrays_of_one_name.vtu", "Name=\"element_id\" format", "Name='element&#x5F;id' format", "reading process"},
+      {"crash_NumberOfCells_negative.vtu", "NumberOfCells=\"", "NumberOfCells = \"", "NumberOfCells", nullptr},
+      {"crash_NumberOfCells_negative.vtu", "<Piece ", "<Piece Note=\"a>b\" ", "NumberOfCells", nullptr},
+      {"crash_cell_arrays_of_one_name.vtu", "Name=\"element_id\" format", "Name = \"element_id\" format", "reading process", nullptr},
+      {"crash_cell_arrays_of_one_name.vtu", "Name=\"element_id\" format", "Name=\"element&#95;id\" format", "reading process", nullptr},
+      {"crash_cell_arrays_of_one_name.vtu", "Name=\"element_id\" format", "Name='element&#x5F;id' format", "reading process", nullptr},
+      {"crash_cell_arrays_of_one_name.vtu", "Name=\"element_id\" format", "Name=\"&e;\" format", "reading process", declared},
   };
   for (const auto& c : cases) {
     std::string text = readFile(std::string(DRIVERVTK_TEST_DATA) + "/" + c.sample);
     const std::size_t at = text.rfind(c.from);
     ASSERT_NE(at, std::string::npos) << c.to;
     text.replace(at, std::strlen(c.from), c.to);
+    if (c.declaration) text.replace(0, text.find('>') + 1, c.declaration);
     const std::string file = path("spelled.vtu");
     writeFile(file, text);
     expectRefused(file, c.word);
