@@ -275,6 +275,29 @@ FemUtilities::StudyFolderHold::StudyFolderHold(const QString& folder) {
   mHeld = mCounted = true;
 }
 
+namespace {
+const QString kRunUnfinished = QStringLiteral(".run-unfinished");
+}  // namespace
+
+void FemUtilities::markRunUnfinished(const QString& folder, bool unfinished) {
+  const QString path = QDir(folder).filePath(kRunUnfinished);
+  if (!unfinished) {
+    if (QFileInfo(path).isFile() && !QFileInfo(path).isSymLink()) QFile::remove(path);
+    return;
+  }
+  const int made = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (made >= 0) ::close(made);
+}
+
+bool FemUtilities::savedRunGone(const QString& folder) {
+  if (!QFileInfo(QDir(folder).filePath(kRunUnfinished)).isFile()) return false;
+  Viraz::MsgConsoleSingleton::Instance().Error(
+      "Error: the files of the run this file was saved with are no longer in %s: a later run there was stopped or "
+      "failed; its files are not read as this run's results.\n",
+      folder.toUtf8().constData());
+  return true;
+}
+
 bool FemUtilities::StudyFolderHold::heldElsewhere(const QString& folder) {
   struct stat named {};
   const QByteArray path = QFile::encodeName(folder);
