@@ -443,6 +443,7 @@ TransferFemMesh::Status DriverAbaqusKMDataWriteMesh::Execute(bool) {
           else
             ++earlier;
         r.element_ids.swap(own);
+        r.held_by_earlier_parts = earlier > 0 && r.element_ids.empty();
         if (earlier)
           sharedParts.push_back(std::to_string(earlier) + " element(s) of part \"" + r.name +
                                 "\" belong to an earlier part as well and take that part's section");
