@@ -33,6 +33,7 @@
 #include "FrontLogIO.h"
 #include "LammpsReaders.h"
 #include "PalaceLogIO.h"
+#include "ReaderTools.h"
 #include "RadiossAnim.h"
 #include "RadiossAnimReader.h"
 #include "ResultDataSet.h"
@@ -240,26 +241,97 @@ TEST(ResultMutants, Su2History) {
   });
 }
 
-TEST(ResultMutants, PalaceEigenmodeTable) {
-  // The mode table is damaged; the study's other outputs stand beside it as Palace writes them.
-  const auto dir = kvRstTest::scratch("mutants-palace");
+const char* kPalaceModes =
+    "                      m,             Re{f} (GHz),             Im{f} (GHz),                       Q\n"
+    " +1.000000000000000e+00,  +4.018204329767963e+00,  +1.000000000000000e-02,  +2.000000000000000e+02\n"
+    " +2.000000000000000e+00,  +5.513018466437405e+00,  +0.000000000000000e+00,                    +inf\n";
+
+/// The eigenmode study's outputs other than its mode table "eig.csv", as Palace writes them, in
+/// `dir`; the read of the study there: "read" or "refused".
+std::function<std::string(const std::string&)> palaceStudyIn(const std::filesystem::path& dir) {
   kvRstTest::writeFile(dir / "palace.json", "{\"ElapsedTime\": {\"Durations\": {\"Total\": 0.1}},"
                                             " \"Problem\": {\"DegreesOfFreedom\": 1234, \"MeshElements\": 56}}");
   kvRstTest::writeFile(dir / "error-indicators.csv", "Norm, Minimum, Maximum, Mean\n 1.0, 0.1, 2.0, 0.5\n");
   kvRstTest::writeFile(dir / "domain-E.csv", "m, E_elec (J), E_mag (J), E_cap (J), E_ind (J)\n 1.0, 1e-3, 2e-3, 0, 0\n");
-  const char* modes =
-      "                      m,             Re{f} (GHz),             Im{f} (GHz),                       Q\n"
-      " +1.000000000000000e+00,  +4.018204329767963e+00,  +1.000000000000000e-02,  +2.000000000000000e+02\n"
-      " +2.000000000000000e+00,  +5.513018466437405e+00,  +0.000000000000000e+00,                    +inf\n";
-  expectNoFailures(modes, (dir / "eig.csv").string(), 36080, 300, [&](const std::string&) {
+  return [dir](const std::string&) {
     PalaceLogIO io;
     ResultObject o;
-    return quietly([&] {
-             return io.read(q(dir), kvCAE::PHYSICS_ELECTROMAGNETICS, static_cast<kvCAE::eAnalysisType>(13), &o);
-           })
-               ? "read"
-               : "refused";
-  });
+    return std::string(quietly([&] {
+                         return io.read(q(dir), kvCAE::PHYSICS_ELECTROMAGNETICS,
+                                        static_cast<kvCAE::eAnalysisType>(13), &o);
+                       })
+                           ? "read"
+                           : "refused");
+  };
+}
+
+TEST(ResultMutants, PalaceEigenmodeTable) {
+  // The mode table is damaged; the study's other outputs stand beside it as Palace writes them.
+  const auto dir = kvRstTest::scratch("mutants-palace");
+  expectNoFailures(kPalaceModes, (dir / "eig.csv").string(), 36080, 300, palaceStudyIn(dir));
+}
+
+// Logs and tables with a line longer than any their solver writes after their first line (text
+// of numbers, which the reader holds only the front of and passes over the rest), damaged: a
+// copy cut inside that line ends in it without a line end, as a crash leaves a log.
+TEST(ResultMutants, LogsWithALineBeyondAnyTheSolverWrites) {
+  const auto dir = kvRstTest::scratch("mutants-long-line");
+  std::string longLine;
+  while (longLine.size() <= ReaderTools::kLongestLogLine + 4096) longLine += "0.5 ";
+  const auto withLongLine = [&](const std::string& text) {
+    const std::size_t first = text.find('\n') + 1;
+    return text.substr(0, first) + longLine + "\n" + text.substr(first);
+  };
+  const auto frontLog = [](kvCAE::ePhysicsType physics, kvCAE::eAnalysisType analysis) {
+    return [=](const std::string& f) {
+      std::unique_ptr<ResultObject> o(withOldSet(1));
+      FrontLogIO io;
+      return judged(quietly([&] { return io.read(q(f), physics, analysis, o.get()); }), *o, 1);
+    };
+  };
+  const std::tuple<const char*, std::string, std::function<std::string(const std::string&)>> cases[] = {
+      {"f.log", kStructuralLog, frontLog(kvCAE::PHYSICS_STRUCTURAL, kvCAE::ANALYSIS_STATIC)},
+      {"t.log", kThermalLog, frontLog(kvCAE::PHYSICS_THERMAL, kvCAE::ANALYSIS_STATIC)},
+      {"m.log", kModalLog, frontLog(kvCAE::PHYSICS_STRUCTURAL, kvCAE::ANALYSIS_MODAL)},
+      {"log.lammps", kvRstTest::readFile(kData + "log.lammps"),
+       [](const std::string& f) {
+         LammpsLogIO io;
+         ResultObject o;
+         return std::string(quietly([&] { return io.read(q(f), &o); }) ? "read" : "refused");
+       }},
+      {"elmer.result", "ASCII 3\nTime: 1 10 0.005\nTime: 2 20 0.01\nTime: 3 30 0.015\n",
+       [](const std::string& f) {
+         ElmerLogIO io;
+         ResultObject o;
+         return std::string(quietly([&] { return io.read(q(f), &o); }) ? "read" : "refused");
+       }},
+      {"history.csv", "\"Time_Iter\",\"Cur_Time\",\"rms[Rho]\"\n0, 1.25e-02, -3.5\n1, 2.5e-02, -4.25\n",
+       [](const std::string& f) {
+         Su2HistoryIO io;
+         ResultObject o;
+         return std::string(quietly([&] { return io.read(q(f), &o); }) ? "read" : "refused");
+       }},
+  };
+  // Most damage falls in the long line, which the readers pass over: a copy is read or refused.
+  const auto expectReadOrRefused = [&](const std::string& valid, const std::string& file, std::uint64_t seed,
+                                       const std::function<std::string(const std::string&)>& read) {
+    const MutationTest::Summary s = MutationTest::runMutants(valid, file, seed, 100, read);
+    EXPECT_TRUE(s.failures.empty()) << MutationTest::joined(s.failures);
+  };
+  std::uint64_t seed = 38000;
+  for (const auto& [name, text, read] : cases) {
+    SCOPED_TRACE(name);
+    MutationTest::writeBytes((dir / name).string(), withLongLine(text));
+    ASSERT_EQ(read((dir / name).string()), "read");
+    expectReadOrRefused(withLongLine(text), (dir / name).string(), seed, read);
+    seed += 1000;
+  }
+  // A row of the mode table that long refuses the study.
+  MutationTest::writeBytes((dir / "eig.csv").string(), withLongLine(kPalaceModes));
+  const auto palace = palaceStudyIn(dir);
+  EXPECT_EQ(palace(""), "refused");
+  expectReadOrRefused(withLongLine(kPalaceModes), (dir / "eig.csv").string(), seed, palace);
+  std::filesystem::remove_all(dir);
 }
 
 TEST(ResultMutants, FrontIstrAsciiResult) {
