@@ -70,8 +70,15 @@ bool FrontCtrlThermal::SolutionControlThermal(CAESet* set, eAnalysisType analysi
   if (!fixed) {
     double initial = std::numeric_limits<double>::infinity(), minimum = initial, maximum = initial;
     for (unsigned s = 1; s <= steps; ++s) {
-      double i = 0.0, lo = 0.0, hi = 0.0;
-      if (!solve.getSubstepTimeSteps(s, i, lo, hi)) return ctx->refuse("the transient heat study has no time steps");
+      double i = 0.0, lo = 0.0, hi = 0.0, stepEnd = 0.0;
+      // A step of fixed increments allows its increment alone; its bounds for automatic
+      // stepping are not its own rules.
+      if (solve.getSubstepSettings(s).autoTimeStepping == 2) {
+        if (!solve.getSubstepTimeSteps(s, i, stepEnd)) return ctx->refuse("the transient heat study has no time steps");
+        lo = hi = i;
+      } else if (!solve.getSubstepTimeSteps(s, i, lo, hi)) {
+        return ctx->refuse("the transient heat study has no time steps");
+      }
       initial = std::min(initial, i);
       minimum = std::min(minimum, lo);
       maximum = std::min(maximum, hi);

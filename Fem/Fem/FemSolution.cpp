@@ -8,9 +8,6 @@
 #include "Fem/FemResultSupport.h"
 #include "Fem/FemContact.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <map>
 #include <memory>
@@ -20,7 +17,6 @@
 #include <json/json.h>
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 
@@ -64,23 +60,6 @@ namespace {
 bool solving = false;
 
 void error(const char* text) { Viraz::MsgConsoleSingleton::Instance().Error("%s", text); }
-
-/// Left in the project folder from the moment a solve has removed the files of the run before
-/// it until a run there ends with its results read: a file saved with that earlier run solved,
-/// opened again without saving, finds in the folder no files of its run, only those of a run
-/// that was stopped or failed.
-const QString kRunUnfinished = QStringLiteral(".run-unfinished");
-
-void markRunUnfinished(const QString& folder, bool unfinished) {
-  const QString path = QDir(folder).filePath(kRunUnfinished);
-  if (!unfinished) {
-    if (QFileInfo(path).isFile() && !QFileInfo(path).isSymLink()) QFile::remove(path);
-    return;
-  }
-  // Made afresh and never through a link: one of that name already there is left as it is.
-  const int made = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (made >= 0) ::close(made);
-}
 
 /// Whether the state is one a solution records.
 bool knownState(unsigned state) {
@@ -545,7 +524,7 @@ void FemSolution::solve() {
   }
   lastRun.drop();
   made.keep();
-  markRunUnfinished(folder, true);
+  FemUtilities::markRunUnfinished(folder, true);
   clearCachedSolutionData();
   // The deck holds the mesh the group shows now: the results of the run are its nodes' values.
   mSolvedMesh = shownMeshPrint(project);
@@ -559,7 +538,7 @@ void FemSolution::solve() {
   mRunChange.reset();
   // Results read, also those a change meanwhile put out of date, are the run's.
   const bool read = kvRst::GetResultHub().getResultObject(getObjectId()) != nullptr;
-  if (isSolved() || (getSolvedState() == 2 && read)) markRunUnfinished(folder, false);
+  if (isSolved() || (getSolvedState() == 2 && read)) FemUtilities::markRunUnfinished(folder, false);
 }
 
 bool FemSolution::writeDeck(kvCAE::eSolverType type, const QString& folder) {
@@ -872,7 +851,7 @@ bool FemSolution::readResultFiles(const QString& folder) {
   mReadFolder = !own.isEmpty() && info.canonicalFilePath() == own ? QString() : info.absoluteFilePath();
   // The project folder's run read on request is the solution's run from now on, though its solve
   // stopped or failed.
-  if (mReadFolder.isEmpty() && state >= 0 && state != kvCAE::SOLVED_FAILED) markRunUnfinished(folder, false);
+  if (mReadFolder.isEmpty() && state >= 0 && state != kvCAE::SOLVED_FAILED) FemUtilities::markRunUnfinished(folder, false);
   // A solution never solved knows no deck of its own: the run read is taken for one written in
   // the project's unit system, as the case it was read against is, so that its values go from
   // that deck's units into the project's and are not taken for numbers in the project's units
@@ -1030,11 +1009,7 @@ void FemSolution::ExecuteAfterResume() {
           "Warning: a solve, a mesher run or a deck export of another process is writing into %s; the results "
           "there are not read: read them once it has ended.\n",
           folder.toUtf8().constData());
-    } else if (mReadFolder.isEmpty() && QFileInfo(QDir(folder).filePath(kRunUnfinished)).isFile()) {
-      Viraz::MsgConsoleSingleton::Instance().Error(
-          "Error: the files of the run this file was saved with are no longer in %s: a later run there was stopped "
-          "or failed; its files are not read as this run's results.\n",
-          folder.toUtf8().constData());
+    } else if (mReadFolder.isEmpty() && FemUtilities::savedRunGone(folder)) {
       mResuming = false;
       SetSolvedState(1);
       return;

@@ -118,11 +118,12 @@ QFileInfoList solverEntries(const QString& folder) {
 }
 
 /// The folders that runs of an OpenFOAM case leave in it: the time folders (names that read as
-/// numbers) but the initial "0", the "processor<N>" folders of a decomposed run, and the runs
-/// left aside.
+/// numbers) but the initial "0", the folders of a decomposed run ("processor<N>", and for the
+/// collated file handler "processors<N>" or "processors<N>_<first>-<last>"), and the runs left
+/// aside.
 QFileInfoList openFoamRunEntries(const QString& caseFolder) {
   static const QRegularExpression time(QStringLiteral("^[-+]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][-+]?[0-9]+)?$"));
-  static const QRegularExpression processor(QStringLiteral("^processor[0-9]+$"));
+  static const QRegularExpression processor(QStringLiteral("^processor([0-9]+|s[0-9]+(_[0-9]+-[0-9]+)?)$"));
   QFileInfoList entries;
   QDir dir(caseFolder);
   if (caseFolder.isEmpty() || !dir.exists()) return entries;
@@ -272,6 +273,29 @@ FemUtilities::StudyFolderHold::StudyFolderHold(const QString& folder) {
   // Locked, or a file system that keeps no locks.
   held[key] = HeldFolder{fd, 1};
   mHeld = mCounted = true;
+}
+
+namespace {
+const QString kRunUnfinished = QStringLiteral(".run-unfinished");
+}  // namespace
+
+void FemUtilities::markRunUnfinished(const QString& folder, bool unfinished) {
+  const QString path = QDir(folder).filePath(kRunUnfinished);
+  if (!unfinished) {
+    if (QFileInfo(path).isFile() && !QFileInfo(path).isSymLink()) QFile::remove(path);
+    return;
+  }
+  const int made = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (made >= 0) ::close(made);
+}
+
+bool FemUtilities::savedRunGone(const QString& folder) {
+  if (!QFileInfo(QDir(folder).filePath(kRunUnfinished)).isFile()) return false;
+  Viraz::MsgConsoleSingleton::Instance().Error(
+      "Error: the files of the run this file was saved with are no longer in %s: a later run there was stopped or "
+      "failed; its files are not read as this run's results.\n",
+      folder.toUtf8().constData());
+  return true;
 }
 
 bool FemUtilities::StudyFolderHold::heldElsewhere(const QString& folder) {

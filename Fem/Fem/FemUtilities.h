@@ -91,6 +91,17 @@ class FemUtilities {
     unsigned long long mDevice = 0, mInode = 0;  // the folder held
   };
 
+  /// The hidden mark ".run-unfinished" of a study folder, there from the moment a solve has
+  /// removed the files of the run before it until a run there ends with its results read (or the
+  /// folder's run is read on request): a project file saved with that earlier run solved, opened
+  /// again without saving, finds in the folder no files of its run, only those of a run that was
+  /// stopped or failed. Made afresh and never through a link (one of that name already there is
+  /// left as it is), or removed.
+  static void markRunUnfinished(const QString& folder, bool unfinished);
+  /// Whether the folder holds the mark, for a project file opened with its run there solved:
+  /// where it does, the console says that the files of that run are gone.
+  static bool savedRunGone(const QString& folder);
+
   /// The solver files of the last run (those deleteSolutionFiles removes) moved aside, into a
   /// private folder inside the study folder, while the deck of a new run is written: a deck that
   /// is written lets them go (`drop`), a refused one gets the folder back as it was (`restore`,
@@ -98,10 +109,11 @@ class FemUtilities {
   class SolutionFilesStash {
    public:
     /// What is put aside: the solver files of a study folder, the runs of an OpenFOAM case
-    /// folder (its time folders but "0", and its "processor<N>" folders), which belong to the
-    /// case they ran on and not to one written anew, the mesh of a case ("polyMesh" in the
-    /// case's "constant" folder, the stash's folder), or the files of `names` only (the
-    /// mesher's files of a mesh group's run, the dictionaries of an OpenFOAM case).
+    /// folder (its time folders but "0", and the "processor<N>" and "processors<N>..." folders of
+    /// its decompositions), which belong to the case they ran on and not to one written anew, the
+    /// mesh of a case ("polyMesh" in the case's "constant" folder, the stash's folder), or the
+    /// files of `names` only (the mesher's files of a mesh group's run, the dictionaries of an
+    /// OpenFOAM case).
     enum Kind { SolverFiles, OpenFoamRuns, OpenFoamMesh, NamedFiles };
     /// `names`: files of the folder put aside besides those of the kind (a deck or a mesh file of
     /// a name that the cleaning does not know).

@@ -296,6 +296,7 @@ void MdSolution::solve() {
   }
   lastRun.drop();
   made.keep();
+  Fem::FemUtilities::markRunUnfinished(folder, true);
   clearCachedSolutionData();
   mReadFolder.clear();
   mSolverTag = "SolverLammps";
@@ -356,6 +357,8 @@ void MdSolution::updateAfterSolve() {
     SetSolvedState(kvCAE::SOLVED_FAILED);
     return;
   }
+  // The folder holds this run's files, read: a file saved solved with it opens them as its own.
+  Fem::FemUtilities::markRunUnfinished(folder, false);
   mSolvedState = kvCAE::SOLVED_LAMMPS;
   check_input();
   refreshResultsForRun();
@@ -429,6 +432,9 @@ bool MdSolution::readResultFiles(const QString& folder) {
   // project's, which goes with the project file where it goes.
   const QString own = QFileInfo(project->getProjectFolder()).canonicalFilePath();
   mReadFolder = !own.isEmpty() && info.canonicalFilePath() == own ? QString() : info.absoluteFilePath();
+  // The project folder's run read on request is the solution's run from now on, though its solve
+  // stopped or failed.
+  if (mReadFolder.isEmpty()) Fem::FemUtilities::markRunUnfinished(folder, false);
   mSolverTag = "SolverLammps";
   SetSolvedState(kvCAE::SOLVED_LAMMPS);
   refreshResultsForRun();
@@ -767,7 +773,8 @@ void MdSolution::ExecuteAfterResume() {
       return;
     }
     kvCAE::GetCaeHub()->setCAE(project->getProjectId(), new kvCAE::CAESet(project->getProjectId(), kvCAE::DOC_MD));
-    // A reopened run whose log no longer reads is a failed run, not a solved one; what a run of
+    // A reopened run whose log no longer reads, or whose files a later run there (stopped or
+    // failed) took the place of, is a failed run, not a solved one; what a run of
     // another process writes there now is no run's outcome yet (its log unfinished, or the last
     // run's put aside), and the state stays as it was saved.
     // The run's folder: the project's own, or the one its results were last read from.
@@ -777,7 +784,7 @@ void MdSolution::ExecuteAfterResume() {
           "Warning: a solve, a mesher run or a deck export of another process is writing into %s; the results "
           "there are not read: read them once it has ended.\n",
           folder.toUtf8().constData());
-    } else if (!mHelper->readLammpsLog(folder)) {
+    } else if ((mReadFolder.isEmpty() && Fem::FemUtilities::savedRunGone(folder)) || !mHelper->readLammpsLog(folder)) {
       mResuming = false;
       SetSolvedState(kvCAE::SOLVED_FAILED);
       return;

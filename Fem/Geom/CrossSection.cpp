@@ -3,11 +3,13 @@
 #include <cmath>
 #include <memory>
 
+#include <BRepAdaptor_Surface.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Section.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepPrimAPI_MakeHalfSpace.hxx>
+#include <BRepTools.hxx>
 #include <BRep_Tool.hxx>
 #include <GeomLib_IsPlanarSurface.hxx>
 #include <Geom_Surface.hxx>
@@ -61,36 +63,49 @@ void CrossSection::slice_3d_object(double d, const TopoDS_Shape& solid, std::lis
   // The reference point lies one unit beyond the plane on the side the normal points to; the
   // normal is taken as a unit vector so that this holds for any length of (a, b, c).
   const double length = std::sqrt(a * a + b * b + c * c);
-  // The faces of what remains of the solid when the half-space on one side (+1: the side the
-  // normal points to, -1: the other) is cut away; false when the cut fails.
-  auto remainingFaces = [&](double side, TopTools_IndexedMapOfShape& faces) {
-    const double beyond = d / length + side;
-    const gp_Pnt reference(a / length * beyond, b / length * beyond, c / length * beyond);
-    const TopoDS_Solid halfSpace = BRepPrimAPI_MakeHalfSpace(planeFace, reference).Solid();
-    // The solid is only read: tolerances the cut widens are the result's.
-    const std::unique_ptr<BRepAlgoAPI_BooleanOperation> cut(runKeepingOperands(new BRepAlgoAPI_Cut(), solid, halfSpace));
-    if (!cut->IsDone()) return false;
-    TopExp::MapShapes(cut->Shape(), TopAbs_FACE, faces);
-    return true;
-  };
-  TopTools_IndexedMapOfShape faces;
-  if (!remainingFaces(1.0, faces)) return;
-  // A solid that lies wholly on the side the normal points to is cut away whole, also when one
-  // of its faces lies in the plane: that face is then kept by cutting away the other side.
-  if (faces.IsEmpty() && !remainingFaces(-1.0, faces)) return;
-  for (int i = 1; i <= faces.Extent(); ++i) {
-    const TopoDS_Face& face = TopoDS::Face(faces(i));
-    // A face of the solid may lie in the plane on a B-spline or other surface that is flat,
-    // as files from many modellers hold a box's faces: it is a plane as much as an analytic one.
+  // A face in the plane: on a plane (also a flat B-spline or other surface, as files from many
+  // modellers hold a box's faces) parallel to it and through it.
+  auto inPlane = [&](const TopoDS_Face& face) {
     const Handle(Geom_Surface) surface = BRep_Tool::Surface(face);
-    if (surface.IsNull()) continue;
+    if (surface.IsNull()) return false;
     const GeomLib_IsPlanarSurface planar(surface, kTolerance);
-    if (!planar.IsPlanar()) continue;
+    if (!planar.IsPlanar()) return false;
     const gp_Pln other = planar.Plan();
     const double angle = other.Axis().Direction().Angle(plane.Axis().Direction());
-    if (angle > kTolerance && M_PI - angle > kTolerance) continue;
+    if (angle > kTolerance && M_PI - angle > kTolerance) return false;
     const gp_Vec offset(other.Location(), plane.Location());
-    if (std::fabs(offset.Dot(gp_Vec(other.Axis().Direction()))) >= kTolerance) continue;
+    return std::fabs(offset.Dot(gp_Vec(other.Axis().Direction()))) < kTolerance;
+  };
+  // What remains of the solid when the half-space on the side the normal points to is cut
+  // away; no wires when the cut fails.
+  const double beyond = d / length + 1.0;
+  const gp_Pnt reference(a / length * beyond, b / length * beyond, c / length * beyond);
+  const TopoDS_Solid halfSpace = BRepPrimAPI_MakeHalfSpace(planeFace, reference).Solid();
+  // The solid is only read: tolerances the cut widens are the result's.
+  const std::unique_ptr<BRepAlgoAPI_BooleanOperation> cut(runKeepingOperands(new BRepAlgoAPI_Cut(), solid, halfSpace));
+  if (!cut->IsDone()) return;
+  TopTools_IndexedMapOfShape faces;
+  TopExp::MapShapes(cut->Shape(), TopAbs_FACE, faces);
+  // A face of the solid in the plane belongs to the section. The cut keeps those the solid
+  // lies behind (their outward normal along the plane's); one that the solid lies in front of,
+  // on the side cut away, goes with it: the bottom of a box above the plane as much as the
+  // step face of a stepped block that crosses it. Those are taken from the solid itself.
+  const gp_Vec normal(plane.Axis().Direction());
+  for (TopExp_Explorer it(solid, TopAbs_FACE); it.More(); it.Next()) {
+    const TopoDS_Face& face = TopoDS::Face(it.Current());
+    if (!inPlane(face)) continue;
+    double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
+    BRepTools::UVBounds(face, u0, u1, v0, v1);
+    gp_Pnt point;
+    gp_Vec du, dv;
+    BRepAdaptor_Surface(face, false).D1((u0 + u1) / 2, (v0 + v1) / 2, point, du, dv);
+    gp_Vec outward = du.Crossed(dv);
+    if (face.Orientation() == TopAbs_REVERSED) outward.Reverse();
+    if (outward.Dot(normal) < 0.0) faces.Add(face);
+  }
+  for (int i = 1; i <= faces.Extent(); ++i) {
+    const TopoDS_Face& face = TopoDS::Face(faces(i));
+    if (!inPlane(face)) continue;
     TopTools_IndexedMapOfShape wires;
     TopExp::MapShapes(face, TopAbs_WIRE, wires);
     attach_wires(wires, out);

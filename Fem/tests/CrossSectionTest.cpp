@@ -7,6 +7,7 @@
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRepPrimAPI_MakePrism.hxx>
 #include <BRep_Builder.hxx>
 #include <BRepGProp.hxx>
 #include <GProp_GProps.hxx>
@@ -73,6 +74,26 @@ TEST(CrossSection, APlaneOnAFaceGivesThatFaceWhicheverSideTheSolidLies) {
   // A plane clear of the box on either side still cuts nothing.
   for (const double d : {-0.5, 1.5})
     for (const double c : {1.0, -1.0}) EXPECT_TRUE(Geom::CrossSection(0.0, 0.0, c, unitBox()).slice(d * c).empty());
+}
+
+// A solid that crosses the plane and has a face of its own in it on the side the normal points
+// to (the step of a stepped block, a shaft's shoulder) gives that face beside the cut face,
+// whichever way the normal points: the step block below is 2 wide at z from 1 to 2 and 1 wide
+// below, and its section at z = 1 is both unit squares.
+TEST(CrossSection, ASolidCrossingThePlaneKeepsItsOwnFaceInThePlaneOnEitherSide) {
+  const double corners[][2] = {{0, 0}, {1, 0}, {1, 1}, {2, 1}, {2, 2}, {0, 2}};  // x, z
+  BRepBuilderAPI_MakePolygon outline;
+  for (const auto& [x, z] : corners) outline.Add(gp_Pnt(x, 0.0, z));
+  outline.Close();
+  const TopoDS_Shape step = BRepPrimAPI_MakePrism(BRepBuilderAPI_MakeFace(outline.Wire()).Face(), gp_Vec(0, 1, 0)).Shape();
+  for (const double c : {1.0, -1.0}) {
+    const std::list<TopoDS_Wire> wires = Geom::CrossSection(0.0, 0.0, c, step).slice(c);
+    ASSERT_EQ(wires.size(), 2u) << "c " << c;
+    for (const TopoDS_Wire& wire : wires) {
+      EXPECT_EQ(edgeCount(wire), 4) << "c " << c;
+      EXPECT_NEAR(wireLength(wire), 4.0, 1e-9) << "c " << c;
+    }
+  }
 }
 
 // A face of the solid in the plane counts whatever surface carries it: a box whose faces are

@@ -594,9 +594,19 @@ TEST_F(OpenFoamOpeningsTest, WritingTheCaseAgainLeavesNoTimesOfTheLastRun) {
       "foamDictionary system/controlDict -entry writeInterval -set 1 >/dev/null && simpleFoam >/dev/null && "
       "decomposePar -force -time 0:3 -decomposeParDict system/decomposeSlabs >/dev/null");
   ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+  // Decomposed as well for the collated file handler, in one folder for all processors and in one
+  // per group of I/O ranks (decomposePar takes the uncollated folders aside meanwhile).
+  const femtest::ToolResult collated = foamIn(
+      "mv processor0 keep0 && mv processor1 keep1 && "
+      "decomposePar -fileHandler collated -time 0:3 -decomposeParDict system/decomposeSlabs >/dev/null && "
+      "mv processors2 keepCollated && "
+      "decomposePar -fileHandler collated -ioRanks '(0 1)' -time 0:3 -decomposeParDict system/decomposeSlabs "
+      ">/dev/null && mv keepCollated processors2 && mv keep0 processor0 && mv keep1 processor1");
+  ASSERT_EQ(collated.exitCode, 0) << collated.out << collated.err;
+  const char* decomposed[] = {"processor0", "processor1", "processors2", "processors2_0-0", "processors2_1-1"};
   for (const char* time : {"0.5", "1e-05", "100"}) fs::copy(foamCase() / "3", foamCase() / time);
   // What the user keeps in the case.
-  const char* kept[] = {"0.orig", "processor", "processorA", "run2", "4a"};
+  const char* kept[] = {"0.orig", "processor", "processorA", "processors", "processors2a", "run2", "4a"};
   for (const char* name : kept) {
     fs::create_directories(foamCase() / name);
     femtest::writeText((foamCase() / name / "notes").string(), name);
@@ -621,6 +631,7 @@ TEST_F(OpenFoamOpeningsTest, WritingTheCaseAgainLeavesNoTimesOfTheLastRun) {
   EXPECT_EQ(times("-processor"), "1\n2\n3\n");
   EXPECT_EQ(femtest::fileText((foamCase() / "3/U").string()), lastFields);
   EXPECT_EQ(femtest::changedPaths(lastMesh, femtest::folderContents(foamCase() / "constant/polyMesh")), "");
+  for (const char* name : decomposed) EXPECT_TRUE(fs::is_directory(foamCase() / name)) << name;
   // OpenFOAM reads the last run's fields on it (on the finer mesh: "size 83 is not equal to the
   // given value of 342").
   const femtest::ToolResult lastFieldsRead = foamIn("foamToVTK -time 3");
@@ -632,7 +643,7 @@ TEST_F(OpenFoamOpeningsTest, WritingTheCaseAgainLeavesNoTimesOfTheLastRun) {
   ASSERT_TRUE(exported()) << errors();
   EXPECT_EQ(times(""), "");
   EXPECT_EQ(times("-withZero"), "0\n");
-  for (int p = 0; p < 2; ++p) EXPECT_FALSE(fs::exists(foamCase() / ("processor" + std::to_string(p)))) << p;
+  for (const char* name : decomposed) EXPECT_FALSE(fs::exists(foamCase() / name)) << name;
   for (const char* name : kept) EXPECT_EQ(femtest::fileText((foamCase() / name / "notes").string()), name);
   EXPECT_EQ(femtest::fileText((foamCase() / "7").string()), "a file, not a time");
   for (const char* entry : {"0/U", "0/p", "constant/polyMesh/boundary", "system/controlDict"})
@@ -644,6 +655,11 @@ TEST_F(OpenFoamOpeningsTest, WritingTheCaseAgainLeavesNoTimesOfTheLastRun) {
              "foamDictionary system/controlDict -entry writeInterval -set 1 >/dev/null && simpleFoam >/dev/null");
   ASSERT_EQ(again.exitCode, 0) << again.out << again.err;
   EXPECT_EQ(times(""), "1\n2\n");
+  // and decomposes for a parallel run as a case never decomposed ("Case is already decomposed"
+  // where a decomposition of the last case stood).
+  const femtest::ToolResult decomposedAgain =
+      foamIn("decomposePar -fileHandler collated -decomposeParDict system/decomposeSlabs");
+  EXPECT_EQ(decomposedAgain.exitCode, 0) << decomposedAgain.out << decomposedAgain.err;
 }
 
 // Fully developed laminar flow through a square duct: a uniform inflow at the base, a fixed

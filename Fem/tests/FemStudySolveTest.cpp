@@ -10932,7 +10932,8 @@ TEST_F(StudySolveTest, TheCalculiXDeckRefusesAnStlPartNamingIt) {
 // specific heat from the mesh file's material items: an export, which passes no material check,
 // wrote a material without them with the items empty, and our FrontISTR program stops on such a
 // material. The export is refused, naming the property, the material and the part, before the
-// control file is written; a steady study needs the conductivity alone.
+// control file is written; a steady study needs the conductivity alone, and is solved without
+// the other two.
 TEST_F(StudySolveTest, AFrontIstrHeatExportRefusesAMaterialWithoutTheItemsOfItsStudy) {
   project->PhysicsType.set_value(1L);  // thermal
   useSystem(1);
@@ -10954,6 +10955,7 @@ TEST_F(StudySolveTest, AFrontIstrHeatExportRefusesAMaterialWithoutTheItemsOfItsS
       {"steady, no conductivity", kvMat::MatPropertyType::IsotropicThermalConductivity, 0,
        "the material \"Steel\" of the part \"Box\" has no thermal conductivity"},
       {"steady, no specific heat", kvMat::MatPropertyType::SpecificHeatCp, 0, nullptr},
+      {"steady, no density", kvMat::MatPropertyType::Density, 0, nullptr},
       {"transient, no specific heat", kvMat::MatPropertyType::SpecificHeatCp, 1,
        "the material \"Steel\" of the part \"Box\" has no specific heat"},
       {"transient, no density", kvMat::MatPropertyType::Density, 1,
@@ -10972,6 +10974,12 @@ TEST_F(StudySolveTest, AFrontIstrHeatExportRefusesAMaterialWithoutTheItemsOfItsS
     if (c.refusal) {
       EXPECT_NE(errors().find(c.refusal), std::string::npos) << errors();
       EXPECT_FALSE(fs::exists(folder / "fstr_korvan.cnt"));
+    } else {
+      // A steady study stores no heat: our FrontISTR program solves the part without the item.
+      markReady();
+      console.errors.clear();
+      solution->solve();
+      EXPECT_EQ(solution->getSolvedState(), 21) << errors();
     }
     property->getSuppressProperty()->setValue(false);
   }

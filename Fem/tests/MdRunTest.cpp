@@ -319,6 +319,18 @@ class MdRunTest : public shapetest::ShapeTest {
     return verdict;
   }
 
+  /// Opens `file` again in place of the open projects: md, solution and settings are then its own.
+  void reopenProjectFile(const std::string& file) {
+    ASSERT_TRUE(reopen(file));
+    md = dynamic_cast<Md::ProjectMd*>(Obj::Application::_pcSingleton->get_projects(kvCAE::DOC_MD).front());
+    ASSERT_NE(md, nullptr);
+    solution = dynamic_cast<Md::MdSolution*>(md->getSolution());
+    ASSERT_NE(solution, nullptr);
+    ASSERT_NE(md->getMdStudy(), nullptr);
+    settings = md->getMdStudy()->getSettings();
+    ASSERT_NE(settings, nullptr);
+  }
+
   /// One step of `time` in `substeps` equal time steps.
   void fixedSteps(double time, long substeps) {
     ASSERT_TRUE(settings->setCurrentEndTime(time));
@@ -4169,14 +4181,7 @@ TEST_F(MdRunTest, ALammpsRunStoppedAfterASolvedOneEndsUnsolvedAndTheNextOneSolve
   const std::string file = root + "/md run/stopped.kvz", solvedFile = root + "/md run/solved.kvz";
   const auto reopened = [&](const std::string& path) {
     femtest::ConsoleCapture console;
-    ASSERT_TRUE(reopen(path));
-    md = dynamic_cast<Md::ProjectMd*>(Obj::Application::_pcSingleton->get_projects(kvCAE::DOC_MD).front());
-    ASSERT_NE(md, nullptr);
-    solution = dynamic_cast<Md::MdSolution*>(md->getSolution());
-    ASSERT_NE(solution, nullptr);
-    ASSERT_NE(md->getMdStudy(), nullptr);
-    settings = md->getMdStudy()->getSettings();
-    ASSERT_NE(settings, nullptr);
+    reopenProjectFile(path);
   };
   for (const char* how : {"cancelled", "timed out"}) {
     SCOPED_TRACE(how);
@@ -4215,6 +4220,47 @@ TEST_F(MdRunTest, ALammpsRunStoppedAfterASolvedOneEndsUnsolvedAndTheNextOneSolve
     if (!cancelled) fixedSteps(0.05, 10);
     ASSERT_NO_FATAL_FAILURE(solveWhole(solution, md));
   }
+}
+
+// LAMMPS runs a study of two load steps as two runs, each closed by its "Loop time" line. A run
+// stopped after a solved one between the two (while LAMMPS sets up the second) leaves the log
+// of its first run whole and no more: the file saved solved before it, opened again without
+// the stopped run saved, finds no run of its own in the folder and opens failed, as it does
+// where the run stopped inside one of its runs; the next solve is solved again.
+TEST_F(MdRunTest, AFileSavedSolvedOpensFailedAfterALaterRunStoppedBetweenItsLoadSteps) {
+  if (!QFileInfo::exists("/usr/bin/lmp")) GTEST_SKIP() << "lmp is not installed";
+  twoLoadSteps();
+  std::string folder;
+  ASSERT_NO_FATAL_FAILURE(solveWithLammps(folder));
+  const std::string solvedFile = root + "/md run/solved between steps.kvz";
+  ASSERT_TRUE(saveAs(solvedFile));
+  folder = projectFolder().toStdString();
+  const std::string log = femtest::fileText(folder + "/log.lammps");
+  const std::size_t secondRun = log.find("Per MPI rank memory", log.find("Loop time of "));
+  ASSERT_NE(secondRun, std::string::npos) << log;
+  struct Restore {
+    ~Restore() { Fem::FemModelHelperBase::setCancelRequest({}); }
+  } restore;
+  Fem::FemModelHelperBase::setCancelRequest([] { return true; });
+  md->check_input();
+  {
+    femtest::ConsoleCapture console;
+    solution->solve();
+    EXPECT_TRUE(console.anyErrorContains("the run was cancelled")) << console.transcript();
+  }
+  Fem::FemModelHelperBase::setCancelRequest({});
+  ASSERT_FALSE(solution->isSolved());
+  femtest::writeText(folder + "/log.lammps", log.substr(0, secondRun));
+  {
+    femtest::ConsoleCapture console;
+    ASSERT_NO_FATAL_FAILURE(reopenProjectFile(solvedFile));
+    EXPECT_EQ(solution->getSolvedState(), 1) << console.transcript();
+    EXPECT_TRUE(console.anyErrorContains("are no longer in")) << console.transcript();
+  }
+  md->check_input();
+  femtest::ConsoleCapture console;
+  solution->solve();
+  EXPECT_EQ(solution->getSolvedState(), kvCAE::SOLVED_LAMMPS) << console.transcript();
 }
 
 // A solve is judged as a read of its folder would judge it: a run whose log reads but whose dump

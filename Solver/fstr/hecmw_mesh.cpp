@@ -308,6 +308,9 @@ struct Reader {
         long long item = 0;
         if (!fstr::to_long(fstr::param(l, "ITEM"), item)) return fail("!ITEM without its number");
         if (item < 1 || item > std::max(materialItems, 1)) return fail("item " + std::to_string(item) + " beyond the material's ITEM count");
+        // An item without rows is still one of the material's items: a heat material's density
+        // or specific heat left empty (a steady analysis needs neither) keeps it a heat material.
+        std::vector<std::vector<double>>& values = material->items[int(item)];
         for (const fstr::Line& r : rows) {
           place = &r;
           std::vector<double> row;
@@ -317,7 +320,7 @@ struct Reader {
             if (!fstr::to_double(f, v)) return fail("\"" + f + "\" is no number");
             row.push_back(v);
           }
-          material->items[int(item)].push_back(row);
+          values.push_back(row);
         }
       } else if (k == "!SECTION") {
         HecmwSection s;

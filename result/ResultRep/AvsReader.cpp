@@ -1,6 +1,7 @@
 #include "AvsReader.h"
 
 #include <cmath>
+#include <iomanip>
 #include <iostream>
 #include <limits>
 #include <map>
@@ -17,11 +18,18 @@ namespace kvRst {
 
 namespace {
 
+/// The next token, of at most `ReaderTools::kLongestLogLine` characters: a longer one (a tail of
+/// zeros that a crash leaves without a line end) is no token of the file, and is not held whole.
+bool readToken(std::istream& is, std::string& token) {
+  return is >> std::setw(static_cast<int>(ReaderTools::kLongestLogLine + 1)) >> token &&
+         token.size() <= ReaderTools::kLongestLogLine;
+}
+
 /// The next token as a number in the "C" notation: the "nan" and "inf" that the solver prints
 /// for the values of a run gone wrong are values too, which stream extraction refuses.
 bool readValue(std::istream& is, double& v) {
   std::string token;
-  return is >> token && ReaderTools::wholeNumber(token, v);
+  return readToken(is, token) && ReaderTools::wholeNumber(token, v);
 }
 
 /// Where the stream stands, as ", line L" counted from `start`; empty where it cannot tell. It
@@ -135,7 +143,7 @@ bool AvsReader::read_complete_reorder_avs(std::istream& is, ResultDataSet* set, 
   for (unsigned long long c = 0; c < C; ++c) {
     unsigned long long id, material;
     std::string word;
-    if (!(is >> id >> material >> word)) return damaged(of("cell record", c, C));
+    if (!(is >> id >> material) || !readToken(is, word)) return damaged(of("cell record", c, C));
     const auto t = types.find(word);
     if (t == types.end()) {
       std::cout << "Error: the AVS cell type \"" << word << "\" is not known" << std::endl;
@@ -221,12 +229,13 @@ bool AvsReader::read_complete_reorder_avs(std::istream& is, ResultDataSet* set, 
   // words, a line without a unit took the next component's label for its unit, and every label
   // and value after it went to the wrong component and node.
   std::string rest;
-  std::getline(is, rest);  // the end of the line of the sizes
+  ReaderTools::logLine(is, rest);  // the end of the line of the sizes
   std::vector<std::string> labels;
   for (unsigned long long m = 0; m < M; ++m) {
     std::string line;
     do {
-      if (!std::getline(is, line)) return damaged("the component labels of the node data");
+      if (!ReaderTools::lineUpTo(is, line, ReaderTools::kLongestLogLine) || line.size() > ReaderTools::kLongestLogLine)
+        return damaged("the component labels of the node data");
     } while (line.find_first_not_of(" \t\r") == std::string::npos);
     std::istringstream words(line.substr(0, line.find(',')));
     std::string label;

@@ -359,9 +359,23 @@ bool CalculiXDatReader::read(const QString& path, unsigned step, ResultObject* r
     const QFileInfo data(path);
     const QString status = data.dir().filePath(data.completeBaseName() + QStringLiteral(".sta"));
     ResultObject run;
+    CalculiXStaIO sta;
     double t = -1.0;
-    if (QFileInfo(status).isFile() && CalculiXStaIO().read(status, &run) && run.getTimeFreq(step, t) && t != -1.0)
+    if (QFileInfo(status).isFile() && sta.read(status, &run) && run.getTimeFreq(step, t) && t != -1.0) {
       setTime = t;
+      // The status file prints six digits: a short step after a long one ends, as far as they
+      // tell, where the step before it ended (1e6 and 1e6 + 1 s are both 0.100000E+07), and its
+      // block would be taken for the earlier step's. The steps' own times, each to six digits of
+      // its own length, add up to its end more closely, where they add up to the total printed.
+      double sum = 0.0;
+      bool whole = true;
+      for (const auto& [s, end] : sta.stepEnds()) {
+        if (s > step) break;
+        whole = whole && std::isfinite(end.stepTime);
+        sum += end.stepTime;
+      }
+      if (whole && sameTime(sum, t)) setTime = sum;
+    }
   }
   const bool timed = logged || setTime != -1.0;
   const DatBlock* chosen = nullptr;
@@ -687,16 +701,13 @@ bool CalculiXStaIO::read(const QString& path, ResultObject* result) {
   result->clear_log();
   mStepEnds.clear();
   std::string line;
-  while (ReaderTools::lineUpTo(is, line, kLongestRow)) {
+  bool tooLong = false;
+  while (ReaderTools::logLine(is, line, &tooLong, kLongestRow)) {
     // ccx ends every line with a line end: a last line without one is where a stopped run cut
     // the file, and its last field, unless a blank follows it, is only the front of the one
     // written (0.100000E+0 of 0.100000E+01). The fields before it are whole. A line too long
     // for a row ends where it was taken, as a cut one.
-    bool cut = is.eof();
-    if (line.size() > kLongestRow) {
-      is.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
-      cut = true;
-    }
+    const bool cut = tooLong || is.eof();
     if (cut && !line.empty() && line.back() != ' ' && line.back() != '\t') {
       const auto blank = line.find_last_of(" \t");
       line.erase(blank == std::string::npos ? 0 : blank);

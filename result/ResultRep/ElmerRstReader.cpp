@@ -32,6 +32,20 @@ std::string upper(std::string s) {
   return s;
 }
 
+/// std::getline for the lines of a result file: a line longer than any Elmer writes (a tail of
+/// zeros that a crash leaves without a line end) is not taken whole but ends the reading, said,
+/// with the stream bad, so that nothing read before it is stored.
+bool rowLine(std::istream& is, std::string& line) {
+  if (!ReaderTools::lineUpTo(is, line, ReaderTools::kLongestLogLine)) return false;
+  if (line.size() <= ReaderTools::kLongestLogLine) return true;
+  line.clear();
+  is.setstate(std::ios::badbit);
+  std::cout << "Elmer result: a line holds more than " << ReaderTools::kLongestLogLine
+            << " characters, more than any line Elmer writes: the file is damaged, and reading stopped there"
+            << std::endl;
+  return false;
+}
+
 /// Stores the columns of one step under the system's names and derives the equivalents.
 class ElmerNodalSink {
  public:
@@ -146,7 +160,8 @@ bool ElmerRstReader::read(const QString& path, unsigned step, ResultObject* resu
   }
   std::string line;
   std::streampos start = 0;
-  while (std::getline(is, line) && trim_line(line).empty()) start = is.tellg();
+  while (rowLine(is, line) && trim_line(line).empty()) start = is.tellg();
+  if (is.bad()) return false;
   // An empty file (a run that stopped before it saved a step) is refused with a word, as every
   // other unusable file is: the hub says nothing of its own.
   if (!is) {
@@ -182,7 +197,7 @@ bool ElmerRstReader::read(const QString& path, unsigned step, ResultObject* resu
 bool ElmerRstReader::read_post(std::istream& is, ResultObject* result, unsigned n, long long bytes) {
   if (!result) return false;
   std::string line;
-  if (!std::getline(is, line)) return false;
+  if (!rowLine(is, line)) return false;
   const auto tokens = split_whitespace(line);
   if (tokens.size() < 4) return false;
   const long long nodes = std::atoll(tokens[0].c_str()), dofs = std::atoll(tokens[2].c_str());
@@ -212,6 +227,7 @@ bool ElmerRstReader::read_post(std::istream& is, ResultObject* result, unsigned 
     return false;
   }
   auto notFound = [&]() {
+    if (is.bad()) return false;
     std::cout << "Elmer .ep: step " << n << " not found in time blocks" << std::endl;
     return false;
   };
@@ -222,9 +238,9 @@ bool ElmerRstReader::read_post(std::istream& is, ResultObject* result, unsigned 
     return false;
   };
   for (long long k = 0; k < nodes; ++k)
-    if (!std::getline(is, line)) return notFound();
+    if (!rowLine(is, line)) return notFound();
   bool ended = false;
-  while (std::getline(is, line))
+  while (rowLine(is, line))
     if (lower(trim_line(line)).rfind("#endgroup", 0) == 0) {
       ended = true;
       break;
@@ -233,19 +249,19 @@ bool ElmerRstReader::read_post(std::istream& is, ResultObject* result, unsigned 
   const std::size_t total = static_cast<std::size_t>(nodes * dofs);
   std::vector<double> values;
   bool found = false;
-  while (std::getline(is, line)) {
+  while (rowLine(is, line)) {
     const std::string t = trim_line(line);
     if (lower(t).rfind("#time", 0) != 0) continue;
     const auto tt = split_whitespace(t);
     const long long s = tt.size() > 1 ? std::atoll(tt[1].c_str()) : 0;
     if (s != static_cast<long long>(n)) {
-      for (long long k = 0; k < nodes && std::getline(is, line); ++k) {
+      for (long long k = 0; k < nodes && rowLine(is, line); ++k) {
       }
       continue;
     }
     found = true;
     values.reserve(total);
-    while (values.size() < total && std::getline(is, line)) {
+    while (values.size() < total && rowLine(is, line)) {
       std::vector<double> row;
       if (!parse_number_line(line, row)) break;
       if (is.eof()) return cutOff();
@@ -253,6 +269,7 @@ bool ElmerRstReader::read_post(std::istream& is, ResultObject* result, unsigned 
     }
     break;
   }
+  if (is.bad()) return false;
   if (!found) return notFound();
   if (values.size() < total) {
     std::cout << "Elmer .ep: truncated value block for step " << n << std::endl;
@@ -286,7 +303,7 @@ bool ElmerRstReader::read_complete(std::istream& is, ResultObject* result, unsig
       pending = false;
       return true;
     }
-    return static_cast<bool>(std::getline(is, line));
+    return static_cast<bool>(rowLine(is, line));
   };
   while (nextLine()) {
     const auto tokens = split_whitespace(line);
@@ -328,7 +345,7 @@ bool ElmerRstReader::read_complete(std::istream& is, ResultObject* result, unsig
         nodes = N;
         lines = M;
         for (int k = 0; k < M; ++k) {
-          if (!std::getline(is, line)) break;
+          if (!rowLine(is, line)) break;
           const auto pt = split_whitespace(line);
           int j = 0, p = 0;
           if (pt.size() < 2 || !parse_int_strict(pt[0], j) || !parse_int_strict(pt[1], p)) {
@@ -469,6 +486,7 @@ bool ElmerRstReader::read_complete(std::istream& is, ResultObject* result, unsig
       else columns.push_back({colName, std::move(cols[c])});
     }
   }
+  if (is.bad()) return false;
   if (columns.empty()) {
     std::cout << "Elmer result: no data section for step " << n << " was found in the ASCII result file"
               << std::endl;

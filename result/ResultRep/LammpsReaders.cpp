@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <iomanip>
 #include <iostream>
 #include <limits>
 #include <map>
@@ -129,10 +130,22 @@ AtomColumns atomColumns(const std::vector<std::string>& names) {
   return roles;
 }
 
+/// What a dump that holds a line or a value longer than any lmp writes (a tail of zeros that a
+/// crash leaves without a line end) is refused for, without it being held whole.
+constexpr const char* kOverlong = " characters, more than any that lmp writes";
+
 /// The next line without its line end, a carriage return before it included: lmp run on
-/// Windows ends its lines with both, as its log reader takes them too.
+/// Windows ends its lines with both, as its log reader takes them too. A line longer than any
+/// lmp writes ends the reading, said, with the stream bad.
 bool dumpLine(std::istream& is, std::string& line) {
-  if (!std::getline(is, line)) return false;
+  if (!ReaderTools::lineUpTo(is, line, ReaderTools::kLongestLogLine)) return false;
+  if (line.size() > ReaderTools::kLongestLogLine) {
+    line.clear();
+    is.setstate(std::ios::badbit);
+    std::cout << "Error: a line of the LAMMPS dump holds more than " << ReaderTools::kLongestLogLine << kOverlong
+              << std::endl;
+    return false;
+  }
   if (!line.empty() && line.back() == '\r') line.pop_back();
   return true;
 }
@@ -196,8 +209,11 @@ void LammpsDumpReader::blocks(const QString& path, std::vector<long long>& offse
   std::string line;
   long long pos = 0;
   bool stepNext = false;
-  while (std::getline(is, line)) {
-    const std::size_t length = line.size() + 1;
+  bool cut = false;
+  while (ReaderTools::logLine(is, line, &cut)) {
+    // A line longer than any of a block is passed over unheld; the next line starts where the
+    // stream stands.
+    const long long next = cut ? (is.eof() ? -1 : static_cast<long long>(is.tellg())) : pos + static_cast<long long>(line.size()) + 1;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (stepNext) {
       long long step = 0;
@@ -209,7 +225,8 @@ void LammpsDumpReader::blocks(const QString& path, std::vector<long long>& offse
       steps.push_back(kNoStep);
       stepNext = true;
     }
-    pos += static_cast<long long>(length);
+    if (next < 0) break;
+    pos = next;
   }
 }
 
@@ -293,7 +310,7 @@ bool LammpsDumpReader::readBlock(const QString& path, const std::vector<long lon
   ReaderTools::openRegular(is, path.toUtf8().constData(), std::ios::binary);
   is.seekg(offsets[block]);
   std::string line;
-  std::getline(is, line);
+  dumpLine(is, line);
   const long long size = fileSize(path);
   if (read_TimeStepBlock(is, result, set, size - static_cast<long long>(is.tellg()))) return true;
   std::cout << "Error: cannot read time step block " << block + 1 << " (step "
@@ -374,8 +391,13 @@ bool LammpsDumpReader::read_TimeStepBlock(std::istream& is, ResultObject* result
   const std::string block = "Error: the LAMMPS dump block of step " + step;
   for (std::size_t i = 0; i < N; ++i) {
     for (std::size_t c = 0; c < W + 2; ++c) {
-      if (!(is >> token)) {
+      if (!(is >> std::setw(static_cast<int>(ReaderTools::kLongestLogLine + 1)) >> token)) {
         std::cout << block << " ends inside atom row " << i + 1 << " of " << N << std::endl;
+        return false;
+      }
+      if (token.size() > ReaderTools::kLongestLogLine) {
+        std::cout << block << " holds a value in column " << tokens[c + 2] << " of atom row " << i + 1
+                  << " of more than " << ReaderTools::kLongestLogLine << kOverlong << std::endl;
         return false;
       }
       if (roles.isWords(c)) continue;
@@ -399,13 +421,13 @@ bool LammpsDumpReader::read_TimeStepBlock(std::istream& is, ResultObject* result
   // after it moved by one column): read as it stands, atoms would be lost or take other atoms'
   // values.
   std::string rest;
-  std::getline(is, rest);
+  ReaderTools::logLine(is, rest);
   if (rest.find_first_not_of(" \t\r") != std::string::npos) {
     std::cout << block << " holds more values in atom row " << N << " (of " << N << ") than the " << W + 2
               << " columns of its header: its rows do not match the header" << std::endl;
     return false;
   }
-  while (std::getline(is, rest)) {
+  while (ReaderTools::logLine(is, rest)) {
     if (rest.find_first_not_of(" \t\r") == std::string::npos) continue;
     if (rest.rfind("ITEM:", 0) == 0) break;
     std::cout << block << " holds more lines of atoms than the " << N << " of its atom count" << std::endl;

@@ -161,6 +161,10 @@ const std::map<std::string, std::string> kDecks = {
     {"longstep",
      "*BOUNDARY\nBOT, 1, 3\n*STEP\n*STATIC\n1.e5, 1.e5\n*CLOAD\nTOP, 3, 100.\n*NODE PRINT, NSET=NALL\nU\n"
      "*END STEP\n*STEP\n*FREQUENCY\n2\n*END STEP\n*STEP\n*STATIC\n*CLOAD\nTOP, 3, 200.\n*END STEP\n"},
+    // A step of a second after one of 1e6 s: the status file prints both ends as 0.100000E+07.
+    {"longerstep",
+     "*BOUNDARY\nBOT, 1, 3\n*STEP\n*STATIC\n1.e6, 1.e6\n*CLOAD\nTOP, 3, 100.\n*NODE PRINT, NSET=NALL\nU\n"
+     "*END STEP\n*STEP\n*STATIC\n1., 1.\n*CLOAD\nTOP, 3, 200.\n*END STEP\n"},
     {"buckle",
      "*BOUNDARY\nBOT, 1, 3\n*STEP\n*BUCKLE\n2\n*CLOAD\nTOP, 3, -100.\n*NODE FILE\nU\n"
      "*NODE PRINT, NSET=NALL\nU\n*END STEP\n"},
@@ -401,6 +405,18 @@ void expectSetAsPrinted(CalculiXFrdReader& frd, const std::filesystem::path& fil
 }
 
 }  // namespace
+
+// Reads the set from the data file and checks the z displacements of its 12 nodes against a
+// block the file printed.
+void expectDatSetAsPrinted(CalculiXDatReader& reader, const std::filesystem::path& file, unsigned set,
+                           ResultObject& o, const std::map<unsigned, std::array<double, 3>>& printed) {
+  ASSERT_TRUE(reader.read(q(file), set, &o)) << set;
+  std::uint64_t n = 0;
+  const double* w = values(o, set, "W", n);
+  ASSERT_TRUE(w);
+  ASSERT_EQ(n, 12u);
+  for (const auto& [id, v] : printed) EXPECT_EQ(w[id - 1], v[2]) << set << " " << id;
+}
 
 TEST(CalculiX, StaticStepsFromResultDataAndStatusFiles) {
   const auto dir = runCcx("static");
@@ -771,12 +787,7 @@ TEST(CalculiX, DataFileSetsAreNotTheModeShapesPrintedAtTheirTime) {
   ASSERT_TRUE(sta.read(q(dir / "calculix_korvan.sta"), &o));
   for (unsigned mode = 1; mode <= 3; ++mode) {
     SCOPED_TRACE(mode);
-    ASSERT_TRUE(datReader.read(q(dir / "calculix_korvan.dat"), mode, &o));
-    std::uint64_t n = 0;
-    const double* w = values(o, mode, "W", n);
-    ASSERT_TRUE(w);
-    ASSERT_EQ(n, 12u);
-    for (const auto& [id, v] : dat[mode - 1]) EXPECT_EQ(w[id - 1], v[2]) << id;
+    expectDatSetAsPrinted(datReader, dir / "calculix_korvan.dat", mode, o, dat[mode - 1]);
     double t = 0;
     ASSERT_TRUE(o.getTimeFreq(mode, t));
     EXPECT_NEAR(t, cycles.at(mode), 1e-6 * cycles.at(mode));
@@ -895,31 +906,34 @@ TEST(CalculiX, DataFileSetsOfAStudysEndTimesAreTheirStepsOwn) {
 }
 
 // Each step's set is the block printed at the step's own time, also where the times of two
-// steps differ by less than the status file's six digits would tell apart at a glance.
+// steps differ by less than the status file's six digits would tell apart at a glance, or tell
+// apart at all (1e6 and 1e6 + 1 s are both 0.100000E+07 there; the data file prints seven).
 TEST(CalculiX, DataFileStepsCloseInTimeKeepTheirOwnBlocks) {
-  const auto dir = runCcx("longstep");
-  // The first step, the two modes, the last step.
-  const auto dat = datDisplacements(dir / "calculix_korvan.dat");
-  ASSERT_EQ(dat.size(), 4u);
-  ResultObject o;
-  CalculiXStaIO sta;
-  ASSERT_TRUE(sta.read(q(dir / "calculix_korvan.sta"), &o));
-  double t = 0;
-  ASSERT_TRUE(o.getTimeFreq(3, t));
-  EXPECT_EQ(t, 100001.0);
-  CalculiXDatReader reader;
-  for (const auto& [step, block] : {std::pair<unsigned, std::size_t>{1, 0}, {3, 3}}) {
-    SCOPED_TRACE(step);
-    ASSERT_TRUE(reader.read(q(dir / "calculix_korvan.dat"), step, &o));
+  const struct {
+    const char* job;
+    std::size_t blocks;  // printed: steps and modes
+    unsigned first, last;  // the sets of the two static steps
+    std::size_t lastBlock;
+    double lastTime;  // of the last set in the status file
+  } cases[] = {{"longstep", 4, 1, 3, 3, 100001.0}, {"longerstep", 2, 1, 2, 1, 1e6}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.job);
+    const auto dir = runCcx(c.job);
+    const auto dat = datDisplacements(dir / "calculix_korvan.dat");
+    ASSERT_EQ(dat.size(), c.blocks);
+    ResultObject o;
+    CalculiXStaIO sta;
+    ASSERT_TRUE(sta.read(q(dir / "calculix_korvan.sta"), &o));
+    double t = 0;
+    ASSERT_TRUE(o.getTimeFreq(c.last, t));
+    EXPECT_EQ(t, c.lastTime);
+    CalculiXDatReader reader;
+    for (const auto& [step, block] : {std::pair<unsigned, std::size_t>{c.first, 0}, {c.last, c.lastBlock}})
+      expectDatSetAsPrinted(reader, dir / "calculix_korvan.dat", step, o, dat[block]);
+    // The last step's load is twice the first's.
     std::uint64_t n = 0;
-    const double* w = values(o, step, "W", n);
-    ASSERT_TRUE(w);
-    ASSERT_EQ(n, 12u);
-    for (const auto& [id, v] : dat[block]) EXPECT_EQ(w[id - 1], v[2]) << id;
+    EXPECT_NEAR(values(o, c.last, "W", n)[11], 2 * values(o, c.first, "W", n)[11], 1e-9);
   }
-  // The last step's load is twice the first's.
-  std::uint64_t n = 0;
-  EXPECT_NEAR(values(o, 3, "W", n)[11], 2 * values(o, 1, "W", n)[11], 1e-9);
 }
 
 TEST(CalculiX, BucklingModesNumberTheSetsWithTheirFactors) {
@@ -2850,6 +2864,24 @@ TEST(CalculiX, AStatusFileOfALineBeyondAnyRowIsReadWithoutHoldingIt) {
   EXPECT_EQ(t, 2.0);
   EXPECT_EQ(sta.stepEnds().size(), 1u);
   std::filesystem::remove_all(dir);  // files that would fill a disk they are copied to
+
+  // A line just longer than any row is passed over alone, whatever its length: one of one
+  // character more than the longest row took the row after it along.
+  const std::string head = "SUMMARY OF JOB INFORMATION\n"
+                           "  STEP      INC     ATT  ITRS     TOT TIME     STEP TIME      INC TIME\n";
+  const auto longDir = kvRstTest::scratch("ccxstalong");
+  for (const std::size_t length : {std::size_t(1) << 20, (std::size_t(1) << 20) + 1, (std::size_t(1) << 20) + 2}) {
+    SCOPED_TRACE(length);
+    kvRstTest::writeFile(longDir / "l.sta", head + "     1  1 1 1  0.25 0.25 0.25\n" + std::string(length, '7') +
+                                                "\n     2  1 1 1  2.0 1.0 1.0\n");
+    ResultObject l;
+    ASSERT_TRUE(sta.read(q(longDir / "l.sta"), &l));
+    std::vector<unsigned> sets;
+    l.getSetNumbers(sets);
+    EXPECT_EQ(sets, (std::vector<unsigned>{1, 2}));
+    ASSERT_TRUE(l.getTimeFreq(2, t));
+    EXPECT_EQ(t, 2.0);
+  }
 }
 
 // A result file whose blocks are in binary form is refused as such, not reported as a file

@@ -6,8 +6,10 @@
 
 #include <QDir>
 
+#include "AvsReader.h"
 #include "CAESet.h"
 #include "CResultHub.h"
+#include "ElmerRstReader.h"
 #include "ElmerLogIO.h"
 #include "FrontLogIO.h"
 #include "LammpsReaders.h"
@@ -386,6 +388,72 @@ TEST(ResultHubLogs, ALineBeyondAnyRowOfALogIsNotHeld) {
       ResultObject o;
       read(o);
       EXPECT_EQ(logContents(o), logContents(sound));
+    }
+    std::filesystem::remove_all(dir);
+  }
+}
+
+// A result file with a line far longer than any its solver writes (16 MiB of text where a value
+// stands, or a tail of zeros without a line end that a crash leaves, sparse) is refused, saying
+// where or why, without that line ever being held in memory.
+TEST(ResultHubFiles, ALineBeyondAnyRowOfAResultFileIsRefusedWithoutHoldingIt) {
+  constexpr std::size_t kLong = std::size_t(16) << 20;
+  struct Case {
+    const char* what;
+    std::string before, after;  // the file around the long line
+    const char* said;           // what the refusal says
+    std::function<bool(const QString&)> read;
+  };
+  const auto elmer = [](const QString& path) {
+    ResultObject o;
+    return ElmerRstReader().read(path, 1, &o);
+  };
+  const std::string dumpHead =
+      "ITEM: TIMESTEP\n0\nITEM: NUMBER OF ATOMS\n2\nITEM: BOX BOUNDS pp pp pp\n0 1\n0 1\n0 1\nITEM: ATOMS id type x y z\n";
+  const Case cases[] = {
+      {"Elmer result", "ASCII 3\nTime: 1 1 1.0\ntemperature\nPerm: 3 3\n1 1\n2 2\n3 3\n10.0\n", "20.0\n30.0\n",
+       "more than 1048576 characters", elmer},
+      {"Elmer post file", "3 1 1 1 scalar: Temperature\n0 0 0\n1 0 0\n0 1 0\n#group all\n1 303 1 2 3\n#endgroup all\n"
+       "#time 1 1 0.0\n10\n", "20\n30\n", "more than 1048576 characters", elmer},
+      {"LAMMPS dump", dumpHead + "1 1 0 0 0\n2 1 ", "0.5 0.5 0.5\n", "more than 1048576 characters",
+       [](const QString& path) {
+         ResultObject o;
+         return LammpsDumpReader().read(path, 0, &o);
+       }},
+      {"AVS", "2 1 1 0 0\n1 0 0 0\n2 1 0 0\n1 0 line 1 2\n1 1\nTEMPERATURE, K\n1 10.0\n2 ", "20.0\n",
+       "damaged at value row 2 of 2",
+       [](const QString& path) {
+         ResultDataSet set(1);
+         return AvsReader().read(path, &set, true);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto dir = kvRstTest::scratch(std::string("long result line ") + c.what);
+    kvRstTest::writeFile(dir / "file", c.before + c.after);
+    testing::internal::CaptureStdout();
+    const bool sound = c.read(q(dir / "file"));
+    const std::string soundSaid = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(sound) << soundSaid;
+    const auto refused = [&] {
+      kvRstTest::resetPeakResident();
+      const long before = kvRstTest::peakResidentKiB();
+      testing::internal::CaptureStdout();
+      EXPECT_FALSE(c.read(q(dir / "file")));
+      const std::string said = testing::internal::GetCapturedStdout();
+      EXPECT_NE(said.find(c.said), std::string::npos) << said;
+      EXPECT_LT(kvRstTest::peakResidentKiB() - before, 6 * 1024);
+    };
+    {
+      SCOPED_TRACE("a long line");
+      kvRstTest::writeFile(dir / "file", c.before + std::string(kLong, 'x') + "\n" + c.after);
+      refused();
+    }
+    {
+      SCOPED_TRACE("a tail of zeros");
+      kvRstTest::writeFile(dir / "file", c.before);
+      std::filesystem::resize_file(dir / "file", kLong);
+      refused();
     }
     std::filesystem::remove_all(dir);
   }

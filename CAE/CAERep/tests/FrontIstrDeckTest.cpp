@@ -457,6 +457,17 @@ TEST(FrontIstrDeck, TimeLinesInSecondsFromTimeScaledSystems) {
     ASSERT_EQ(f.all("DYNAMIC").size(), 1u);
     EXPECT_EQ(f.all("DYNAMIC")[0]->data[1], (std::vector<std::string>{"0", "2", "20", "0.1"}));
 
+    // A response spectrum's range is the first two step end times. (The syntax check knows no
+    // response-spectrum cards.)
+    Fstr r("spectrum-time-" + std::to_string(sys.id), sys.id, PHYSICS_STRUCTURAL, ANALYSIS_RESPONSE_SPECTRUM, 2);
+    ASSERT_TRUE(r.set->solvePart->setStepEndTimes(2, {1.0 * sys.perSecond, 2.0 * sys.perSecond}));
+    r.add(Base, BC_FIXED_SUPPORT, {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}, {true, true, true});
+    ASSERT_TRUE(r.write()) << r.writer.error();
+    const fstrTest::ControlFile s = fstrTest::parseControl(r.cnt());
+    ASSERT_EQ(s.all("DYNAMIC").size(), 2u) << r.cnt();
+    ASSERT_EQ(s.all("DYNAMIC")[1]->data.size(), 6u) << r.cnt();
+    EXPECT_EQ(s.all("DYNAMIC")[1]->data[1], (std::vector<std::string>{"1", "2", "2", "0"})) << r.cnt();
+
     Fstr h("heat-time-" + std::to_string(sys.id), sys.id, PHYSICS_THERMAL, ANALYSIS_TRANSIENT, 2);
     ASSERT_TRUE(h.set->solvePart->setStepEndTimes(2, {1.0 * sys.perSecond, 2.0 * sys.perSecond}));
     h.add(Base, BC_TEMPERATURE, {{20}, {20}, {20}});
@@ -620,8 +631,12 @@ TEST(FrontIstrDeck, TheHeatCardTakesItsStepsFromEveryLoadStepsOwnRules) {
   };
   const SubstepData automatic1{1, 0, 4, 2, 10, 0.1, 0.1, 0.1}, automatic2{1, 0, 20, 10, 40, 0.1, 0.1, 0.1};
   const SubstepData fixed10{2, 0, 10, 10, 10, 0.1, 0.1, 0.1};
+  // A fixed step's bounds for automatic stepping are unused: its increment bounds the card.
+  const SubstepData fixed10Bounds1To20{2, 0, 10, 1, 20, 0.1, 0.1, 0.1}, fixedTime{2, 1, 1, 1, 1, 0.05, 0.01, 1.0};
   const Case cases[] = {
       {"automatic and fixed", {automatic1, fixed10}, {"0.1", "2", "0.1", "0.1"}},
+      {"automatic and fixed with wider unused bounds", {automatic1, fixed10Bounds1To20}, {"0.1", "2", "0.1", "0.1"}},
+      {"fixed by time and automatic", {fixedTime, automatic1}, {"0.05", "2", "0.05", "0.05"}},
       {"automatic in both", {automatic1, automatic2}, {"0.05", "2", "0.025", "0.1"}},
       {"fixed in both", {fixed10, fixed10}, {"0.1", "2", "", ""}},
   };

@@ -259,6 +259,10 @@ TransferFemMesh::Status DriverAsterDataWriteMesh::executeMail() {
     out.line(" FINSF");
     out.line(" %");
   };
+  // Where material assignments overlap, the last one gives an element its material: an element
+  // of two parts stays in the group of the first, as the other decks keep it.
+  std::unordered_map<int, int> partOf;  // an element's number, the id of the first part that holds it
+  std::vector<std::string> shared;
   for (const std::list<KMESHDataGroupBase*>* list : {&myBCGroups, &myMatGroups, &myContactGroups})
     for (const KMESHDataGroupBase* g : *list) {
       if (!g) continue;
@@ -293,6 +297,20 @@ TransferFemMesh::Status DriverAsterDataWriteMesh::executeMail() {
         }
       }
       const std::string name = asterGroupName(g->get_id());
+      if (list == &myMatGroups && !nodeGroup) {
+        std::vector<int> own;
+        long long earlier = 0;
+        for (int number : members)
+          if (const auto [at, first] = partOf.emplace(number, int(g->get_id())); first || at->second == int(g->get_id()))
+            own.push_back(number);
+          else
+            ++earlier;
+        members.swap(own);
+        if (earlier)
+          shared.push_back("Code_Aster export: " + std::to_string(earlier) + " element(s) of part \"" +
+                           (g->get_internal_name().empty() ? name : g->get_internal_name()) +
+                           "\" belong to an earlier part as well and are written there only");
+      }
       if (!members.empty() || unwrittenNodes.empty())
         block(nodeGroup ? " GROUP_NO" : " GROUP_MA", name, nodeGroup ? " N" : " M", members);
       if (!unwrittenNodes.empty()) block(" GROUP_NO", name, " N", unwrittenNodes);
@@ -306,10 +324,11 @@ TransferFemMesh::Status DriverAsterDataWriteMesh::executeMail() {
   stream << text;
   stream.close();
   if (stream.fail() || !file.commit()) return add_mesh_message("Code_Aster export: cannot write " + myFile, true);
+  for (const std::string& warning : shared) add_mesh_message(warning, false);
   // Balls and 0D elements are left out of the mesh, as its gmsh form leaves them out, and said.
   if (const std::string points = SolverMesh::points_left_out(*myMesh, false); !points.empty())
     return add_mesh_message("Code_Aster export: the mesh holds " + points +
                                 ", which have no element in the file and were not written",
                             false);
-  return TRANSFER_OK;
+  return shared.empty() ? TRANSFER_OK : TRANSFER_WARN_SKIPPED;
 }

@@ -299,7 +299,11 @@ TransferFemMesh::Status DriverGmshDataWriteMesh::executeAscii() {
     std::map<int, int> taggedBy;  // element id -> the group that tagged it
     std::vector<Record> copies;
     std::set<std::pair<int, int>> copied;  // element id, group id
-    auto tag = [&](const KMESHDataGroupBase* g, bool plain) {
+    // A cell of an earlier part is not written again for a later part that holds it too: the copy
+    // would be a second element on the same nodes, with the later part's material and section.
+    std::vector<std::string> sharedParts;
+    auto tag = [&](const KMESHDataGroupBase* g, bool plain, bool part = false) {
+      long long earlier = 0;
       for (KMDataElemIteratorPtr it = MeshVaultUtils::elements_by_id(g); it && it->more();) {
         const KMDataMeshElem* e = it->next();
         if (!e || (plain && e->get_element_type() != g->get_type())) continue;
@@ -313,7 +317,9 @@ TransferFemMesh::Status DriverGmshDataWriteMesh::executeAscii() {
         }
         const auto [before, fresh] = taggedBy.emplace(int(e->get_id()), tagOf(g));
         if (!plain && !fresh) {
-          if (before->second != tagOf(g) && copied.emplace(int(e->get_id()), tagOf(g)).second) {
+          if (part && before->second != tagOf(g)) {
+            if (copied.emplace(int(e->get_id()), tagOf(g)).second) ++earlier;
+          } else if (before->second != tagOf(g) && copied.emplace(int(e->get_id()), tagOf(g)).second) {
             copies.push_back(*found);
             copies.back().physical = tagOf(g);
           }
@@ -325,13 +331,17 @@ TransferFemMesh::Status DriverGmshDataWriteMesh::executeAscii() {
         }
         found->physical = tagOf(g);
       }
+      if (earlier)
+        sharedParts.push_back("Code_Aster export: " + std::to_string(earlier) + " element(s) of part \"" +
+                              (g->get_internal_name().empty() ? asterTagName(g->get_id()) : g->get_internal_name()) +
+                              "\" belong to an earlier part as well and are written there only");
     };
     if (asterNaming) {
       // The parts' groups first: their names are declared above, and the command file gives
       // each its material; a volume whose processor number is not its part's would leave the
       // group without cells. Condition groups then tag their faces and edges.
       for (const KMESHDataGroupBase* g : myMatGroups)
-        if (g && g->get_type() != KMDataElem_Node) tag(g, false);
+        if (g && g->get_type() != KMDataElem_Node) tag(g, false, true);
       for (const std::list<KMESHDataGroupBase*>* list : {&myBCGroups, &myContactGroups})
         for (const KMESHDataGroupBase* g : *list)
           if (g && g->get_type() != KMDataElem_Node) tag(g, false);
@@ -385,6 +395,7 @@ TransferFemMesh::Status DriverGmshDataWriteMesh::executeAscii() {
       status = add_mesh_message("Code_Aster export: " + std::to_string(points0d) +
                                     " ball(s) or 0D element(s) have no cell of the mesh and were not written",
                                 false);
+    for (const std::string& warning : sharedParts) status = add_mesh_message(warning, false);
     if (shared > 0)
       status = add_mesh_message("Gmsh export: " + std::to_string(shared) +
                                     " element(s) belong to more than one group; MSH 2.2 gives an element one physical group, so each "

@@ -400,3 +400,31 @@ TEST(AsterDriver, ConditionsOnTheSidesOfABoxHoldEveryNodeOfTheSides) {
     EXPECT_EQ(covered, atTwo);
   }
 }
+
+// Where material assignments overlap, the last one gives an element its material: a tetrahedron
+// that both parts held was in both parts' groups and so took the later part's material. It
+// stays in the first part's group only, as the other decks keep it, and the later part is named.
+TEST(AsterDriver, AnElementOfTwoPartsStaysInTheFirstPartsGroup) {
+  KMESHDataMesh mesh(1, true);
+  for (int k = 0; k < 5; ++k) mesh.add_node_and_id(k == 1, k == 2, k == 3 ? 1 : k == 4 ? -1 : 0, k + 1);
+  mesh.add_volume_and_id(1, 2, 3, 4, 1);
+  mesh.add_volume_and_id(1, 3, 2, 5, 2);
+  KMESHDataGroup steel(10, &mesh, KMDataElem_Volume), copper(11, &mesh, KMDataElem_Volume);
+  steel.add_id(1);
+  copper.add_id(1);
+  copper.add_id(2);
+  steel.set_internal_name("Steel");
+  copper.set_internal_name("Copper");
+  for (KMESHDataGroup* g : {&steel, &copper}) g->set_group_type(GUIGroupMaterial);
+  DriverAsterDataWriteMesh writer;
+  writer.set_file_name(path("two parts.mail"));
+  writer.set_mesh(&mesh);
+  writer.add_mesh_mat_group(&steel);
+  writer.add_mesh_mat_group(&copper);
+  ASSERT_EQ(writer.Execute(false), TRANSFER_WARN_SKIPPED);
+  const std::string messages = writer.get_mesh_error()->comment;
+  EXPECT_NE(messages.find("1 element(s) of part \"Copper\" belong to an earlier part"), std::string::npos) << messages;
+  const auto b = blocks(readFile(path("two parts.mail")));
+  EXPECT_EQ(b.at("TETRA4").size(), 2u);
+  EXPECT_EQ(b.at("GROUP_MA"), (std::vector<std::vector<std::string>>{{"ID_10", "M1"}, {"ID_11", "M2"}}));
+}

@@ -929,6 +929,36 @@ TEST(GmshDriver, CodeAsterPartsKeepTheirCellsThatConditionsAlsoName) {
   EXPECT_TRUE(writer.get_messages().empty());
 }
 
+// A cell that two parts hold was written again for the later part, as a condition's cells are:
+// a second element on the same nodes, with the later part's material and section, which doubled
+// its stiffness and mass. It stays a cell of the first part only, and the later part is named.
+TEST(GmshDriver, CodeAsterCellsOfTwoPartsStayInTheFirst) {
+  MixedParts parts;
+  const KMESHDataMesh& m = parts.mesh;
+  KMESHDataGroup copper(24, &parts.mesh, KMDataElem_Face);
+  copper.add_id(3);
+  copper.set_internal_name("Copper");
+  copper.set_group_type(GUIGroupMaterial);
+  DriverGmshDataWriteMesh writer;
+  writer.asterNaming = true;
+  writer.set_file_name(path("two parts.msh"));
+  writer.set_mesh(&parts.mesh);
+  for (KMESHDataGroup* g : {&parts.solid, &parts.shell, &parts.beam, &copper}) writer.add_mesh_mat_group(g);
+  ASSERT_EQ(writer.Execute(false), TRANSFER_WARN_SKIPPED);
+  const std::string messages = writer.get_mesh_error()->comment;
+  EXPECT_NE(messages.find("1 element(s) of part \"Copper\" belong to an earlier part"), std::string::npos) << messages;
+  const DriverTest::Run r = run({KORVAN_PYTHON3, "-c", kCellsOfGroups, path("two parts.msh")});
+  ASSERT_TRUE(r.ok) << r.err;
+  const std::string tri = gmshNodes(m.look_for_element(3));
+  EXPECT_EQ(linesOf(r.out, "gmsh"), (std::multiset<std::string>{"ID_21|3|21|" + gmshNodes(m.look_for_element(1)),
+                                                                 "ID_22|2|22|" + gmshNodes(m.look_for_element(2)),
+                                                                 "ID_22|2|22|" + tri,
+                                                                 "ID_23|1|23|" + gmshNodes(m.look_for_element(4))}))
+      << r.out;
+  EXPECT_EQ(linesOf(r.out, "meshio").count("triangle6|22|" + tri), 1u) << r.out;
+  EXPECT_EQ(linesOf(r.out, "meshio").size(), 4u) << r.out;
+}
+
 // In a plain MSH file a group of nodes (a support on a vertex) and a group of volumes (a body)
 // hold their members, as gmsh writes them: point elements on the group's nodes and the volumes
 // under the group's tag. Their names were written over no element at all, so that gmsh and
