@@ -1005,6 +1005,35 @@ TEST_P(VTKMutants, AreReadOrRefused) {
 
 INSTANTIATE_TEST_SUITE_P(Shards, VTKMutants, ::testing::Range(0, 4));
 
+// Damaged copies of the text grid (without a polygon) with its attributes written as XML also
+// allows (blanks around "=", single quotes, a character given by its reference, a ">" inside a
+// quoted value), and with a document type whose entity names an array, which VTK then reads in
+// a child process, each read in a child process: read or refused, never a crash, hang, exit or
+// exception.
+TEST(VTKDriver, MutantsOfGridsInAnotherXmlSpellingAreReadOrRefused) {
+  ASSERT_NO_FATAL_FAILURE(writeAllKinds(path("spelled-base.vtu"), false, false));
+  const std::string text = readFile(path("spelled-base.vtu"));
+  const auto replaced = [](std::string t, const std::string& from, const std::string& to) {
+    const std::size_t at = t.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return at == std::string::npos ? t : t.replace(at, from.size(), to);
+  };
+  std::string spelled = replaced(replaced(text, "Name=\"element_id\"", "Name='element&#95;id'"), "<Piece ",
+                                 "<Piece Note=\"a>b\" ");
+  for (std::size_t at = spelled.find("=\""); at != std::string::npos; at = spelled.find("=\"", at + 4))
+    spelled.replace(at, 2, " = \"");
+  const std::string declared =
+      replaced(replaced(text, "<?xml version=\"1.0\"?>", "<?xml version=\"1.0\"?>\n<!DOCTYPE VTKFile [<!ENTITY e \"element_id\">]>"),
+               "Name=\"element_id\"", "Name=\"&e;\"");
+  for (const auto& [bytes, seed] : {std::pair{spelled, 1500}, std::pair{declared, 1550}}) {
+    writeFile(path("spelled.vtu"), bytes);
+    ASSERT_EQ(readVtuOutcome(path("spelled.vtu")), "read") << bytes.substr(0, 400);
+    const MutationTest::Summary s = MutationTest::runMutants(bytes, path("spelled-mutant.vtu"), seed, 75, readVtuOutcome);
+    EXPECT_TRUE(s.failures.empty()) << seed << "\n" << MutationTest::joined(s.failures);
+    EXPECT_GT(s.refused, 0);
+  }
+}
+
 // The count check that a file going to VTK whole (a polyhedron's face stream) passes first, in
 // this process: damaged copies of a grid with a polygon and a polyhedron, in text and compressed
 // binary, each checked in a child process. The check reads the points and cell types alone and
