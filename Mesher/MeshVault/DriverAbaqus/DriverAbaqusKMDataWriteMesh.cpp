@@ -582,7 +582,7 @@ TransferFemMesh::Status DriverAbaqusKMDataWriteMesh::Execute(bool) {
     out.flush();
     out.close();
     if (out.fail()) MESHVAULT_THROW("Error: bad Abaqus output file for node data.");
-    if (!file.commit()) MESHVAULT_THROW("Error: cannot replace " + myFile + ".");
+    if (!file.commit()) MESHVAULT_THROW("Error: " + file.failure("cannot replace " + myFile) + ".");
   } catch (...) {
     MeshVaultUtils::trace_exception(std::current_exception());
     file.discard();
