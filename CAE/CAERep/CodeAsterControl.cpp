@@ -15,14 +15,17 @@
 #include "ExceptionHandler.h"
 #include "kvUnitSentinel.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iomanip>
 #include <iterator>
 #include <limits>
 #include <locale>
 #include <map>
+#include <set>
 #include <sstream>
 
 namespace kvCAE {
@@ -205,7 +208,7 @@ std::vector<double> stepPressures(const CAEBC* bc, unsigned count) {
 
 /// The groups of a native Code_Aster mesh file by name: bit 1 for a GROUP_MA block, bit 2 for a
 /// GROUP_NO block (the name is the first word of the line after the block's keyword).
-std::map<std::string, unsigned> mailGroups(const fs::path& path) {
+std::map<std::string, unsigned> mailGroups(const fs::path& path, std::set<std::string>& cells) {
   std::map<std::string, unsigned> groups;
   std::ifstream in(path);
   std::string line;
@@ -213,10 +216,57 @@ std::map<std::string, unsigned> mailGroups(const fs::path& path) {
     std::istringstream head(line);
     std::string word, name;
     if (!(head >> word) || (word != "GROUP_MA" && word != "GROUP_NO")) continue;
-    if (!std::getline(in, line) || !(std::istringstream(line) >> name)) break;
+    if (!std::getline(in, line)) break;
+    std::istringstream named(line);
+    if (!(named >> name)) break;
     groups[name] |= word == "GROUP_MA" ? 1u : 2u;
+    // The members follow the name up to FINSF.
+    bool members = false;
+    for (std::string member; !members && named >> member;) members = member[0] != '%';
+    while (std::getline(in, line)) {
+      std::istringstream row(line);
+      std::string member;
+      if (!(row >> member) || member[0] == '%') continue;
+      if (member == "FINSF") break;
+      members = true;
+    }
+    if (members && word == "GROUP_MA") cells.insert(name);
   }
   return groups;
+}
+
+/// The names of the physical groups of a GMSH mesh file (format 2) that tag elements.
+std::set<std::string> gmshCellGroups(const fs::path& path) {
+  std::map<long long, std::string> names;
+  std::set<long long> tags;
+  std::ifstream in(path);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind("$PhysicalNames", 0) == 0) {
+      std::size_t count = 0;
+      if (!(in >> count)) break;
+      std::getline(in, line);
+      for (std::size_t i = 0; i < count && std::getline(in, line); ++i) {
+        std::istringstream row(line);
+        long long dim = 0, tag = 0;
+        std::string name;
+        if (row >> dim >> tag >> std::quoted(name)) names[tag] = name;
+      }
+    } else if (line.rfind("$Elements", 0) == 0) {
+      std::size_t count = 0;
+      if (!(in >> count)) break;
+      std::getline(in, line);
+      for (std::size_t i = 0; i < count && std::getline(in, line); ++i) {
+        std::istringstream row(line);
+        long long number = 0, type = 0, ntags = 0, physical = 0;
+        if (row >> number >> type >> ntags && ntags > 0 && row >> physical) tags.insert(physical);
+      }
+    }
+  }
+  std::set<std::string> held;
+  for (const auto& [tag, name] : names)
+    if (tags.count(tag)) held.insert(name);
+  return held;
 }
 
 }  // namespace
@@ -228,6 +278,14 @@ std::vector<std::string> CodeAsterControl::supportGroups(unsigned id) const {
   if (kinds & 1u) keys.push_back("GROUP_MA=" + group(id));
   if (kinds & 2u) keys.push_back("GROUP_NO=" + group(id));
   return keys;
+}
+
+bool CodeAsterControl::partHeld(unsigned id) {
+  if (!cellGroupsRead || cellGroups.count(groupName(id))) return true;
+  const std::string note = "part " + std::to_string(id) + " has no elements of its own in the mesh (they belong to an "
+                           "earlier part and take its material and model): it is left out of the command file";
+  if (std::find(notes.begin(), notes.end(), note) == notes.end()) notes.push_back(note);
+  return false;
 }
 
 std::string CodeAsterControl::unwrittenLoad(const CAESet& set) {
@@ -337,11 +395,19 @@ bool CodeAsterControl::writeScripts(const std::string& dir, CAERep* repository) 
   // The native mesh holds a vertex condition's nodes as a GROUP_NO, a face's or an edge's elements
   // as a GROUP_MA: the supports name each group by the keyword of its kind.
   meshGroups.clear();
-  if (!gmsh) {
+  cellGroups.clear();
+  cellGroupsRead = false;
+  {
     fs::path at = fs::u8path(mesh);
     std::error_code ec;
     if (!fs::is_regular_file(at, ec)) at = fs::u8path(dir) / at;  // the study folder's own mesh
-    if (fs::is_regular_file(at, ec)) meshGroups = mailGroups(at);
+    if (fs::is_regular_file(at, ec)) {
+      cellGroupsRead = true;
+      if (gmsh)
+        cellGroups = gmshCellGroups(at);
+      else
+        meshGroups = mailGroups(at, cellGroups);
+    }
   }
   const std::string base = dir.empty() ? std::string() : dir + "/";
   std::ostringstream comm;
@@ -510,7 +576,8 @@ bool CodeAsterControl::writeMaterials(std::ostream& out, CAESet* set, bool& dens
                         " is a table over temperature: its value at the reference temperature " + num(reference) +
                         " K is written");
     }
-    assignments.push_back("_F(GROUP_MA=" + group(partId) + ", MATER=MAT_" + std::to_string(known->second.number) + ")");
+    if (partHeld(partId))
+      assignments.push_back("_F(GROUP_MA=" + group(partId) + ", MATER=MAT_" + std::to_string(known->second.number) + ")");
   }
   // The mass matrix of a modal analysis takes every element's density: a material without one
   // stops Code_Aster when it assembles that matrix.
@@ -540,6 +607,7 @@ void CodeAsterControl::writeModel(std::ostream& out, CAESet* set) {
     for (const auto& [partId, dc] : set->dcSet->getDCs()) {
       if (!dc) continue;
       const bool shell = isShell(dc);
+      if (!partHeld(partId)) continue;
       hasShells = hasShells || shell;
       entries.push_back("_F(GROUP_MA=" + group(partId) + ", PHENOMENE=\"MECANIQUE\", MODELISATION=\"" +
                         (shell ? "DKT" : "3D") + "\")");
@@ -556,7 +624,7 @@ bool CodeAsterControl::writeSections(std::ostream& out, CAESet* set) {
   if (!hasShells || !set->dcSet) return true;
   std::vector<std::string> shells;
   for (const auto& [partId, dc] : set->dcSet->getDCs()) {
-    if (!dc || !isShell(dc)) continue;
+    if (!dc || !isShell(dc) || !partHeld(partId)) continue;
     double thickness = 0.0;
     unsigned points = 0;
     dc->getShellProperties(thickness, points);

@@ -7,6 +7,7 @@
 // "korvan.export". Both are written completely or not at all.
 
 #include <map>
+#include <set>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -58,6 +59,12 @@ class CodeAsterControl {
   /// The group keywords of a support on the condition's group: GROUP_NO for the nodes of a
   /// vertex, GROUP_MA for the elements of a face or edge, both where the mesh holds both.
   std::vector<std::string> supportGroups(unsigned id) const;
+  /// The element groups of the mesh file that hold cells, and whether the mesh was read for them.
+  std::set<std::string> cellGroups;
+  bool cellGroupsRead = false;
+  /// Whether the mesh holds cells in part `id`'s group: a part whose elements all belong to an
+  /// earlier part has none there, and Code_Aster stops on a material or model given to it.
+  bool partHeld(unsigned id);
   /// The function of time that scales a load at the instants of the static analysis, by the
   /// load's name (a pressure that changes from step to step).
   std::map<std::string, std::string> multipliers;

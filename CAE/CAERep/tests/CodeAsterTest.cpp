@@ -3,6 +3,7 @@
 #include "CaseFixture.h"
 #include "CodeAsterControl.h"
 #include "DriverAsterDataWriteMesh.h"
+#include "DriverGmshDataWriteMesh.h"
 #include "KMESHDataGroup.h"
 #include "KMESHDataMesh.h"
 #include "MatPropDensity.h"
@@ -556,6 +557,66 @@ TEST(CodeAster, TheNativeMeshHoldsTheFacesTheCommandFileLoads) {
   CommRun run = runComm(dir);
   EXPECT_EQ(run.result.exitCode, 0) << run.result.output << comm << readFile(dir / "aster_korvan.mail");
   EXPECT_NE(run.calls.find("\"PRES_REP\": {\"GROUP_MA\": \"ID_5\", \"PRES\": 0.1}"), std::string::npos) << run.calls;
+}
+
+// A part whose elements all belong to an earlier part holds no cells in either mesh form (the
+// native mesh writes its group empty, the GMSH mesh writes no cell of it): the command file
+// gives it no material and no model, which Code_Aster would refuse on such a group.
+TEST(CodeAster, APartWhollyInAnEarlierPartIsLeftOutOfTheMaterialAndModel) {
+  for (const bool gmsh : {false, true}) {
+    SCOPED_TRACE(gmsh ? "gmsh" : "native");
+    const fs::path dir = ownFolder(gmsh ? "aster-within-msh" : "aster-within-mail");
+    for (const char* name : {"aster_korvan.mail", "aster_korvan.msh"}) fs::remove(dir / name);
+    KMESHDataMesh mesh(1, true);
+    const double c[5][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 1}};
+    for (int i = 0; i < 5; ++i) mesh.add_node_and_id(c[i][0], c[i][1], c[i][2], i + 1);
+    mesh.add_volume_and_id(1, 2, 3, 4, 1);
+    mesh.add_volume_and_id(2, 3, 4, 5, 2);
+    KMESHDataGroup first(1, &mesh, KMDataElem_Volume), within(2, &mesh, KMDataElem_Volume);
+    first.setPartTopoMatInfo(GUIGroupMaterial, 1, KMDataElem_Volume, kvMsh::MeshTopoSolid, 7);
+    within.setPartTopoMatInfo(GUIGroupMaterial, 2, KMDataElem_Volume, kvMsh::MeshTopoSolid, 8);
+    first.add_id(1);
+    first.add_id(2);
+    within.add_id(2);
+    KMESHDataGroup held(3, &mesh, KMDataElem_Node);
+    for (int node : {1, 2, 3}) held.add_id(node);
+    held.set_group_type(GUIGroupBoundary);
+    DriverAsterDataWriteMesh mail;
+    DriverGmshDataWriteMesh msh;
+    msh.asterNaming = true;
+    TransferKMDataMesh& writer = gmsh ? static_cast<TransferKMDataMesh&>(msh) : mail;
+    TransferGroupLists& lists = gmsh ? static_cast<TransferGroupLists&>(msh) : mail;
+    writer.set_file_name((dir / (gmsh ? "aster_korvan.msh" : "aster_korvan.mail")).string());
+    writer.set_mesh(&mesh);
+    lists.add_mesh_mat_group(&first);
+    lists.add_mesh_mat_group(&within);
+    lists.add_mesh_bc_group(&held);
+    // The writer warns of the element that two parts hold.
+    ASSERT_EQ(writer.Execute(false), TRANSFER_WARN_SKIPPED);
+
+    Study study(ANALYSIS_STATIC);
+    study.part(1, 7, false);
+    study.part(2, 8, false);
+    study.condition(3, BC_FIXED_SUPPORT, {}, {});
+    CodeAsterControl control;
+    ASSERT_TRUE(control.writeScripts(dir.string(), &study.repository)) << control.error();
+    const std::string comm = readFile(dir / "korvan.comm");
+    EXPECT_NE(comm.find("CHM = AFFE_MATERIAU(MAILLAGE=MA, AFFE=(_F(GROUP_MA=\"ID_1\", MATER=MAT_1),))"),
+              std::string::npos)
+        << comm;
+    EXPECT_NE(comm.find("MO = AFFE_MODELE(MAILLAGE=MA, AFFE=(_F(GROUP_MA=\"ID_1\", PHENOMENE=\"MECANIQUE\", "
+                        "MODELISATION=\"3D\"),))"),
+              std::string::npos)
+        << comm;
+    EXPECT_EQ(comm.find("\"ID_2\""), std::string::npos) << comm;
+    bool noted = false;
+    for (const std::string& note : control.warnings()) noted = noted || note.find("part 2 ") != std::string::npos;
+    EXPECT_TRUE(noted);
+    if (!gmsh) {
+      CommRun run = runComm(dir);
+      EXPECT_EQ(run.result.exitCode, 0) << run.result.output << comm << readFile(dir / "aster_korvan.mail");
+    }
+  }
 }
 
 // Ids of six digits and more are named "G" and the id by the mesh writers, so that the name keeps
