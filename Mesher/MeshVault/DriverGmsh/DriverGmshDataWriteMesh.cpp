@@ -332,9 +332,9 @@ TransferFemMesh::Status DriverGmshDataWriteMesh::executeAscii() {
         found->physical = tagOf(g);
       }
       if (earlier)
-        sharedParts.push_back("Code_Aster export: " + std::to_string(earlier) + " element(s) of part \"" +
-                              (g->get_internal_name().empty() ? asterTagName(g->get_id()) : g->get_internal_name()) +
-                              "\" belong to an earlier part as well and are written there only");
+        sharedParts.push_back(SolverMesh::earlier_part_message(
+            "Code_Aster export", earlier,
+            "\"" + (g->get_internal_name().empty() ? asterTagName(g->get_id()) : g->get_internal_name()) + "\""));
     };
     if (asterNaming) {
       // The parts' groups first: their names are declared above, and the command file gives
