@@ -317,11 +317,13 @@ TransferFemMesh::Status DriverGmshDataWriteMesh::executeAscii() {
         }
         const auto [before, fresh] = taggedBy.emplace(int(e->get_id()), tagOf(g));
         if (!plain && !fresh) {
-          if (part && before->second != tagOf(g)) {
-            if (copied.emplace(int(e->get_id()), tagOf(g)).second) ++earlier;
-          } else if (before->second != tagOf(g) && copied.emplace(int(e->get_id()), tagOf(g)).second) {
-            copies.push_back(*found);
-            copies.back().physical = tagOf(g);
+          if (before->second != tagOf(g) && copied.emplace(int(e->get_id()), tagOf(g)).second) {
+            if (part) {
+              ++earlier;
+            } else {
+              copies.push_back(*found);
+              copies.back().physical = tagOf(g);
+            }
           }
           continue;
         }
