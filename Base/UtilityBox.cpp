@@ -100,6 +100,30 @@ std::string UtilityBox::parse_escaped_char(const std::string& text) {
 
 std::string UtilityBox::escaped_char_from_utf8(const char* text) { return std::string(text); }
 
+std::size_t UtilityBox::xml_character_length(const std::string& text, std::size_t i) {
+  const auto at = [&](std::size_t k) -> unsigned {
+    return i + k < text.size() ? static_cast<unsigned char>(text[i + k]) : 0u;
+  };
+  const auto tail = [&](std::size_t k) { return (at(k) & 0xC0u) == 0x80u; };
+  const unsigned c = at(0);
+  if (c < 0x80) return 1;
+  if (c >= 0xC2 && c <= 0xDF) return tail(1) ? 2 : 0;
+  if (c >= 0xE0 && c <= 0xEF) {
+    if (!tail(1) || !tail(2)) return 0;
+    if (c == 0xE0 && at(1) < 0xA0) return 0;                   // overlong
+    if (c == 0xED && at(1) >= 0xA0) return 0;                  // surrogates
+    if (c == 0xEF && at(1) == 0xBF && at(2) >= 0xBE) return 0;  // U+FFFE, U+FFFF
+    return 3;
+  }
+  if (c >= 0xF0 && c <= 0xF4) {
+    if (!tail(1) || !tail(2) || !tail(3)) return 0;
+    if (c == 0xF0 && at(1) < 0x90) return 0;  // overlong
+    if (c == 0xF4 && at(1) >= 0x90) return 0;  // beyond U+10FFFF
+    return 4;
+  }
+  return 0;
+}
+
 std::wstring UtilityBox::widen(const std::string& text) {
   std::locale loc;
   const auto& ct = std::use_facet<std::ctype<wchar_t>>(loc);

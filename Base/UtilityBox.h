@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -19,6 +20,11 @@ class UtilityBox {
   /// Undoes the escapes \" and \n; a backslash before any other character is dropped.
   static std::string parse_escaped_char(const std::string& text);
   static std::string escaped_char_from_utf8(const char* text);
+  /// The length of the valid UTF-8 character that XML may carry at `at`, or 0 when the byte
+  /// there starts none (a stray continuation byte, a cut or overlong sequence, a surrogate, a
+  /// code point beyond U+10FFFF or one of the non-characters U+FFFE and U+FFFF). A byte below
+  /// 0x80 is a character of its own.
+  static std::size_t xml_character_length(const std::string& text, std::size_t at);
   static std::wstring widen(const std::string& text);
   static std::string narrow(const std::wstring& text);
   /// "[2024-May-01 12:00:00] ": the local date and time.

@@ -60,10 +60,13 @@ EntryAt entryAt(const QString& path) {
 QString ZipReader::Entry::fileName() const { return QString::fromUtf8(name); }
 
 bool ZipReader::Entry::isExecutable() const {
-  // Unix archivers keep the file's mode in the high half of the attributes.
+  // Unix archivers keep the file's mode in the high half of the attributes. Some give the
+  // rights alone, without the file type (Python's zipfile, given "0o755 << 16"): unzip takes
+  // such a member as a plain file with those rights.
   constexpr int kUnixHost = 3;
   const std::uint32_t mode = externalAttributes >> 16;
-  return !isDirectory && (madeBy >> 8) == kUnixHost && (mode & 0170000u) == 0100000u &&
+  const std::uint32_t type = mode & 0170000u;
+  return !isDirectory && (madeBy >> 8) == kUnixHost && (type == 0100000u || type == 0u) &&
          (mode & 0111u) != 0;
 }
 

@@ -1,6 +1,6 @@
-// Damaged copies of a small archive that Python's zipfile writes (a stored, a deflated and a
-// ZIP64 member and a comment), each unpacked in a child process under limits: read or refused,
-// never a crash, a hang or an exception.
+// Damaged copies of a small archive that Python's zipfile writes (a stored, a deflated, a ZIP64
+// and an executable member and a comment), each unpacked in a child process under limits: read
+// or refused, never a crash, a hang or an exception.
 
 #include "ArchiveTestSupport.h"
 #include "IsolatedRead.h"
@@ -25,6 +25,10 @@ with zipfile.ZipFile(sys.argv[1], "w") as z:
     z.writestr("dir/deflated.txt", b"deflated text " * 64, compress_type=zipfile.ZIP_DEFLATED)
     with z.open("big.bin", "w", force_zip64=True) as f:
         f.write(bytes(range(256)) * 2)
+    # A program with its rights and no file type in its mode, as zipfile is often given it.
+    tool = zipfile.ZipInfo("bin/tool")
+    tool.external_attr = 0o755 << 16
+    z.writestr(tool, b"#!/bin/sh\nexit 0\n")
 )PY";
 
 TEST(ArchiveMutants, ZipReaderUnpacksOrRefuses) {

@@ -981,6 +981,7 @@ TEST(ZipReader, ExecutableMembersStayExecutable) {
       {"bin/tool", 0x031E, 0100755, 0755},
       {"bin/owner-only", 0x0314, 0100700, 0744},
       {"bin/setuid", 0x031E, 0104755, 0755},
+      {"bin/rights-only", 0x0314, 0000755, 0755},  // no file type: a plain file, as unzip takes it
       {"doc/plain", 0x031E, 0100644, 0644},
       {"dos/tool", 0x0014, 0100755, 0644},   // another host: the bits mean nothing
       {"lib/link", 0x031E, 0120777, 0644},   // a link's mode is not a program's

@@ -301,6 +301,16 @@ bool ApdlControl::writeConstraints(std::ofstream& out, CAESet* set) {
 bool ApdlControl::writeStepConstraints(unsigned step, CAESet* set, std::ofstream& out) {
   if (!set->bcSet) return true;
   auto valid = [](const BCEntry* row) { return row && row->imposed.size() == 6 && row->values.size() == 6; };
+  auto valueOf = [&](const CAEBC* bc, const BCEntry* r, unsigned k, double& v) {
+    v = 0.0;
+    if (bc->type != BC_DISPLACEMENT) return true;
+    if (!std::isfinite(r->values[k]) || kvUnit::isInvalidValue(r->values[k])) return false;
+    v = k < 3 ? context.units.value(kvUnit::kvqLength, r->values[k]) : r->values[k];
+    return true;
+  };
+  // DDELE frees a degree of freedom on every node of its component, also on the nodes it shares
+  // with a constraint that still holds it: those constraints are applied again after the releases.
+  std::array<bool, 6> released{};
   for (const auto& [id, bc] : set->bcSet->getBCs()) {
     if (!bc || !isConstraint(bc->type)) continue;
     const BCEntry* row = bc->getBCEntry(step);
@@ -309,25 +319,43 @@ bool ApdlControl::writeStepConstraints(unsigned step, CAESet* set, std::ofstream
     const BCEntry* before = nullptr;
     for (unsigned s = step - 1; s >= 1 && !before; --s)
       if (valid(bc->getBCEntry(s))) before = bc->getBCEntry(s);
-    auto valueOf = [&, &bc = bc](const BCEntry* r, unsigned k, double& v) {
-      v = 0.0;
-      if (bc->type != BC_DISPLACEMENT) return true;
-      if (!std::isfinite(r->values[k]) || kvUnit::isInvalidValue(r->values[k])) return false;
-      v = k < 3 ? context.units.value(kvUnit::kvqLength, r->values[k]) : r->values[k];
-      return true;
-    };
     std::vector<std::string> lines;
     for (unsigned k = 0; k < 6; ++k) {
       const bool was = before && before->imposed[k], is = row->imposed[k];
       double v = 0.0, old = 0.0;
-      if (is && !valueOf(row, k, v))
+      if (is && !valueOf(bc, row, k, v))
         return context.refuse("the displacement \"" + text(bc->name) + "\" is blank or not a number");
-      if (was && !valueOf(before, k, old)) old = std::nan("");
+      if (was && !valueOf(bc, before, k, old)) old = std::nan("");
       if (is && (!was || v != old)) lines.push_back(std::string("D,ALL,") + dofLabel(k) + "," + value(v));
-      else if (was && !is) lines.push_back(std::string("DDELE,ALL,") + dofLabel(k));
+      else if (was && !is) {
+        lines.push_back(std::string("DDELE,ALL,") + dofLabel(k));
+        released[k] = true;
+      }
     }
     if (lines.empty()) continue;
     line(out, "! " + text(bc->name) + " from step " + std::to_string(step));
+    line(out, "CMSEL,S," + setName(id));
+    for (const std::string& l : lines) line(out, l);
+    line(out, "ALLSEL");
+  }
+  if (std::find(released.begin(), released.end(), true) == released.end()) return true;
+  for (const auto& [id, bc] : set->bcSet->getBCs()) {
+    if (!bc || !isConstraint(bc->type)) continue;
+    // The row the constraint holds in this step: its own, or the latest whole one before it.
+    const BCEntry* row = nullptr;
+    for (unsigned s = step; s >= 1 && !row; --s)
+      if (valid(bc->getBCEntry(s))) row = bc->getBCEntry(s);
+    if (!row) continue;
+    std::vector<std::string> lines;
+    for (unsigned k = 0; k < 6; ++k) {
+      double v = 0.0;
+      if (!released[k] || !row->imposed[k]) continue;
+      if (!valueOf(bc, row, k, v))
+        return context.refuse("the displacement \"" + text(bc->name) + "\" is blank or not a number");
+      lines.push_back(std::string("D,ALL,") + dofLabel(k) + "," + value(v));
+    }
+    if (lines.empty()) continue;
+    line(out, "! " + text(bc->name) + " held again where a released constraint shares its nodes");
     line(out, "CMSEL,S," + setName(id));
     for (const std::string& l : lines) line(out, l);
     line(out, "ALLSEL");

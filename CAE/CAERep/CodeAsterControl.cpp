@@ -116,18 +116,13 @@ std::string join(const std::vector<std::string>& items) {
   return text;
 }
 
-/// The row of the condition's last step.
-const BCEntry* lastRow(const CAEBC* bc) {
-  const auto& steps = bc->getSteps();
-  return steps.empty() ? nullptr : steps.rbegin()->second;
-}
-
 /// The row that holds in the study's last load step: that of the highest step not after it (a row
-/// of a step the study does not have loads no instant); the last row when there is none.
+/// of a step the study does not have loads no instant); none when every row lies after it, as
+/// for a condition whose steps the study no longer has: it then holds and loads nothing.
 const BCEntry* rowOfLastStep(const CAEBC* bc, unsigned lastStep) {
   const auto& steps = bc->getSteps();
   auto it = steps.upper_bound(int(std::min<unsigned>(lastStep, unsigned(std::numeric_limits<int>::max()))));
-  return it == steps.begin() ? lastRow(bc) : std::prev(it)->second;
+  return it == steps.begin() ? nullptr : std::prev(it)->second;
 }
 
 /// The number of load steps of a static analysis, at least 1.
@@ -142,7 +137,8 @@ std::vector<std::pair<unsigned, double>> pressures(CAESet* set) {
   for (const auto& [id, bc] : set->bcSet->getBCs()) {
     if (!bc || bc->type != BC_PRESSURE || bc->getNumEntries() == 0) continue;
     const BCEntry* row = rowOfLastStep(bc, stepCount(set));
-    out.emplace_back(id, row && !row->values.empty() ? row->values.front() : 0.0);
+    if (!row) continue;
+    out.emplace_back(id, !row->values.empty() ? row->values.front() : 0.0);
   }
   return out;
 }
@@ -587,6 +583,7 @@ void CodeAsterControl::writeCharMeca(std::ostream& out, CAESet* set, std::vector
         // or a pinned shell edge is no clamp. One that imposes none clamps them all.
         static const char* const names[6] = {"DX", "DY", "DZ", "DRX", "DRY", "DRZ"};
         const BCEntry* row = bc->getNumEntries() ? rowOfLastStep(bc, stepCount(set)) : nullptr;
+        if (bc->getNumEntries() && !row) continue;
         std::vector<std::string> held;
         for (std::size_t i = 0; row && i < (turns ? 6u : 3u); ++i)
           if (row->isImposed(i)) held.push_back(std::string(names[i]) + "=0.0");
@@ -597,6 +594,7 @@ void CodeAsterControl::writeCharMeca(std::ostream& out, CAESet* set, std::vector
       } else if (bc->type == BC_DISPLACEMENT) {
         if (bc->getNumEntries() == 0) continue;
         const BCEntry* row = rowOfLastStep(bc, stepCount(set));
+        if (!row) continue;
         std::vector<std::string> parts;
         static const char* const names[6] = {"DX", "DY", "DZ", "DRX", "DRY", "DRZ"};
         for (std::size_t i = 0; row && i < (turns ? 6u : 3u); ++i)

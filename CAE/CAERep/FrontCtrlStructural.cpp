@@ -131,7 +131,10 @@ bool FrontCtrlStructural::SolutionControlStructural(CAESet* set, eAnalysisType a
       line(out, "!DYNAMIC");
       line(out, set->hasNonlinearity() ? "!DYNAMIC, TYPE=NONLINEAR" : "!DYNAMIC, TYPE=LINEAR");
       line(out, " " + std::to_string(set->getTimeIntegration()) + ", 2");
-      line(out, number(ends[0]) + ", " + number(ends[1]) + ", " + std::to_string(count) + ", 0");
+      // The range's ends from the case's time unit into the deck's seconds, as the transient
+      // block's times.
+      line(out, number(ctx->units.value(kvUnit::kvqTime, ends[0])) + ", " +
+                    number(ctx->units.value(kvUnit::kvqTime, ends[1])) + ", " + std::to_string(count) + ", 0");
       line(out, "0.5, 0.25");
       line(out, "1, 1, 0, 0");
       line(out, "100000, 3121, 500");

@@ -86,6 +86,21 @@ void reportMesherReason(const std::string& output) {
   if (!said.empty()) Viraz::MsgConsoleSingleton::Instance().Error("Error: The mesher said: %s\n", said.c_str());
 }
 
+void reportHowTheMesherRunEnded(const ProgramRunResult& result, long long timeoutMs) {
+  Viraz::MsgConsoleSingleton& out = Viraz::MsgConsoleSingleton::Instance();
+  if (result.succeeded()) return;
+  if (result.timedOut)
+    out.Error("Error: The mesher did not finish within %lld seconds and was stopped.\n", timeoutMs / 1000);
+  else if (result.cancelled)
+    out.Error("Error: The mesher run was cancelled.\n");
+  else if (result.signal != 0)
+    out.Error("Error: The mesher was ended by signal %d (%s).\n", result.signal, ::strsignal(result.signal));
+  else if (result.exited && result.exitCode != 0)
+    out.Error("Error: The mesher ended with exit code %d.\n", result.exitCode);
+  else if (!result.exited)
+    out.Error("Error: How the mesher ended is unknown%s%s.\n", result.error.empty() ? "" : ": ", result.error.c_str());
+}
+
 namespace {
 
 Viraz::MsgConsoleSingleton& console() { return Viraz::MsgConsoleSingleton::Instance(); }
@@ -461,17 +476,8 @@ void FemMeshGroupHelper::reportRunFailure() const {
 void FemMeshGroupHelper::reportHowTheMesherEnded(const ProgramRunResult& result, const QString& directory) const {
   if (result.succeeded())
     console().Error("Error: The mesher ended without writing its mesh files into %s.\n", directory.toUtf8().constData());
-  else if (result.timedOut)
-    console().Error("Error: The mesher did not finish within %lld seconds and was stopped.\n", mTimeoutMs / 1000);
-  else if (result.cancelled)
-    console().Error("Error: The mesher run was cancelled.\n");
-  else if (result.signal != 0)
-    console().Error("Error: The mesher was ended by signal %d (%s).\n", result.signal, ::strsignal(result.signal));
-  else if (result.exited && result.exitCode != 0)
-    console().Error("Error: The mesher ended with exit code %d.\n", result.exitCode);
-  else if (!result.exited)
-    console().Error("Error: How the mesher ended is unknown%s%s.\n", result.error.empty() ? "" : ": ",
-                    result.error.c_str());
+  else
+    reportHowTheMesherRunEnded(result, mTimeoutMs);
   // The mesher's own reason, the last error line of its output, goes with the failure: it stood
   // only among the run's log lines, which said no more of it than its exit code.
   reportMesherReason(result.outputTail);

@@ -42,6 +42,10 @@ std::string lastErrorLine(const std::string& output);
 /// Puts the mesher's own reason of a failed run, the last error line of its output, on the
 /// console as "Error: The mesher said: ..."; nothing when the output has none.
 void reportMesherReason(const std::string& output);
+/// Puts on the console how a mesher run that did not succeed ended: the time limit (of
+/// `timeoutMs`), a cancel, a signal, an exit code, or an unknown end; nothing for a run that
+/// ended with 0.
+void reportHowTheMesherRunEnded(const ProgramRunResult& result, long long timeoutMs);
 
 /// The mesher's settings per part id; the map owns nothing, see `MeshSettingsMap`.
 using MeshSettings = std::map<unsigned int, kvMsh::MeshHypSettings*>;

@@ -307,6 +307,7 @@ unsigned int MdMeshGroupHelper::runIPCMesher(const QString& folder, MdMeshSettin
       return 0;
     }
     if (!result.succeeded() || reportsFailure(result.outputTail)) {
+      Fem::reportHowTheMesherRunEnded(result, mTimeoutMs);
       console().Error("Error: failed to mesh geometries. Please contact %s.\n", kSupportAddress);
       // The mesher's reason, which stood only among the run's log lines.
       Fem::reportMesherReason(result.outputTail);
@@ -369,6 +370,7 @@ unsigned int MdMeshGroupHelper::runGmsh(const QString& folder, MdMeshSettingsMap
       return 0;
     }
     if (!result.succeeded() || !QFileInfo(dir.filePath(QString::fromStdString(s->meshFile))).isFile()) {
+      Fem::reportHowTheMesherRunEnded(result, mTimeoutMs);
       console().Error("Error: failed to mesh geometries. Please contact %s.\n", kSupportAddress);
       Fem::reportMesherReason(result.outputTail);
       return 23;

@@ -70,6 +70,7 @@
 #include "ResultObject.h"
 #include "../../Base/tests/SpecialFiles.h"
 #include "LongLogLine.h"
+#include "MutationSupport.h"
 
 namespace solvetest {
 
@@ -2024,6 +2025,36 @@ TEST(CodeAsterLog, ALineBeyondAnyTheSolverWritesIsNotHeld) {
       log, "start\n", "<F> ERREUR FATAL\n",
       [&] { return std::string(Fem::FemSolutionHelper::readCodeAsterLog(0, QString::fromStdString(log)) ? "clean" : "errors"); },
       "errors");
+}
+
+// The log is an outside file: damaged copies of a clean log and of one with an error line, and
+// the hostile samples given as the log, are each scanned in a child within the limits of their
+// size, the error words found where they stand, never a crash, a hang or an exit. No sample
+// holds an error word: each scans as clean.
+TEST(CodeAsterLog, DamagedLogsAndHostileSamplesAreScannedInTime) {
+  const std::string log = femtest::freshFolder("fem-aster-mutants") + "/korvan.log";
+  const auto scan = [](const std::string& file) {
+    femtest::ConsoleCapture console;
+    return Fem::FemSolutionHelper::readCodeAsterLog(0, QString::fromStdString(file));
+  };
+  const std::string clean = "-- CODE_ASTER -- VERSION\n  # Fin commande No : 0002\n  EXECUTION_CODE_ASTER_EXIT_0\n";
+  const std::string failed = "-- CODE_ASTER -- VERSION\n <F> <ERREUR> matrice singuliere\n  EXECUTION_CODE_ASTER_EXIT_1\n";
+  for (const auto& [text, seed] : {std::pair{clean, 7600}, std::pair{failed, 7700}}) {
+    const MutationTest::Summary s =
+        MutationTest::runMutants(text, log, seed, 300, [&](const std::string& f) {
+          // Clean or not, the scan reads the whole log: it finds an error word wherever one is.
+          const std::string bytes = femtest::fileText(f);
+          bool held = false;
+          for (const char* word : {"EXCEPTION", "ERREUR", "ERROR", "FATAL"}) held = held || bytes.find(word) != std::string::npos;
+          return std::string(scan(f) != held ? "read" : held ? "an error word passed over" : "an error found in none");
+        });
+    EXPECT_TRUE(s.failures.empty()) << MutationTest::joined(s.failures);
+  }
+  const MutationTest::SampleRun samples = MutationTest::readHostileSamples(
+      std::string(KORVAN_RESULT_TEST_DATA) + "/mutation/hostile", log,
+      [&](const std::string& f) { return std::string(scan(f) ? "refused" : "an error word found"); });
+  EXPECT_GT(samples.tried, 0u);
+  EXPECT_TRUE(samples.failures.empty()) << MutationTest::joined(samples.failures);
 }
 
 }  // namespace

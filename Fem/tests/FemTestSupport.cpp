@@ -5,6 +5,7 @@
 #include "MyMaterial.h"
 #include "CResultHub.h"
 #include "FemTestSupport.h"
+#include "Fem/FemProgramRun.h"
 #include "StoredObjectIds.h"
 
 #include <algorithm>
@@ -587,6 +588,16 @@ bool OtherProcessRun::end() {
   mRunning = false;
   const int status = mOther.finish();
   return status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+Fem::ProgramRunResult endedRun(int exitCode, int signal, bool timedOut) {
+  Fem::ProgramRunResult r;
+  r.started = true;
+  r.exited = signal == 0 && !timedOut;
+  r.exitCode = exitCode;
+  r.signal = signal;
+  r.timedOut = timedOut;
+  return r;
 }
 
 }  // namespace femtest

@@ -26,6 +26,10 @@ namespace kvMat {
 class MyMaterial;
 }
 
+namespace Fem {
+struct ProgramRunResult;
+}
+
 namespace femtest {
 
 /// The test program's scratch folder followed by `name`, emptied and created.
@@ -53,6 +57,10 @@ struct ToolResult {
 
 /// Runs a program by its full path with an argument vector and a time-out.
 ToolResult runTool(const QString& program, const QStringList& arguments, int timeoutMs = 120000);
+
+/// A stood-in program run that started and ended with `exitCode`, or by `signal` (0: none),
+/// or at its time limit.
+Fem::ProgramRunResult endedRun(int exitCode, int signal, bool timedOut);
 
 /// The ids of every object of the open projects, sorted, separated by blanks.
 std::string openObjectIds();

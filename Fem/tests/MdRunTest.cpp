@@ -2169,6 +2169,35 @@ TEST_F(MdRunTest, AFailedMesherRunNamesTheMeshersReason) {
   }
 }
 
+// A mesher run that ended with an exit code, a signal or the time limit says so, with the
+// built mesher and with the gmsh program: the failure said only "failed to mesh geometries".
+TEST_F(MdRunTest, AFailedMesherRunNamesHowTheMesherEnded) {
+  addLatticeBox(2.0, "Block", false);
+  Md::MdMeshGroup* group = addMeshGroup(md);
+  // The runs are stood in for, so any executable file serves as the gmsh program.
+  prefs->set(Viraz::KV_SETTING::KV_MESH_GMSH_FILE, QStringLiteral("/bin/sh"));
+  struct Case {
+    const char* name;
+    Fem::ProgramRunResult result;
+    const char* message;
+  };
+  const auto ended = femtest::endedRun;
+  for (const char* generator : {"standard", "gmsh"}) {
+    prefs->set(Viraz::KV_SETTING::KV_MESH_GENERATOR_TYPE, QString::fromLatin1(generator));
+    for (const Case& c : {Case{"exit code", ended(3, 0, false), "Error: The mesher ended with exit code 3."},
+                          Case{"signal", ended(-1, 9, false), "Error: The mesher was ended by signal 9"},
+                          Case{"time limit", ended(-1, 0, true), "did not finish within"}}) {
+      SCOPED_TRACE(std::string(generator) + ": " + c.name);
+      Fem::setProgramRunner([&c](const Fem::ProgramRun&) { return c.result; });
+      femtest::ConsoleCapture console;
+      EXPECT_NE(group->run_global_mesh(), 1u);
+      Fem::setProgramRunner(nullptr);
+      EXPECT_TRUE(console.anyErrorContains(c.message)) << console.transcript();
+      EXPECT_TRUE(console.anyErrorContains("Error: failed to mesh geometries.")) << console.transcript();
+    }
+  }
+}
+
 // A maximum size of 0 or less (the settings take any, an edit or a script setting it) is not left
 // to the mesher's own choice of size: with either mesher the mesh input script, which every run
 // writes first, refuses it, naming the size, before any program is started, and the part stays

@@ -1038,15 +1038,20 @@ TEST_F(MdSettingsStorageTest, MissingStepListsTakeTheirDefaultsAndOddValuesKeepT
 }
 
 // Files whose per-step lists of the settings (step options, study types, end times, modes, time
-// steps) were replaced by lists of other lengths, types and values, each opened in a child
+// steps, how each step is defined and its substeps) and whose current step, substep counts and
+// choices were replaced by values of other lengths, types and values, each opened in a child
 // process: the project is opened with a step table whose columns all have a row for each load
-// step, or refused; never a crash, a hang or an exit.
+// step, a current step among them, and counts and choices the editor could have given, or
+// refused; never a crash, a hang or an exit.
 TEST_F(MdSettingsStorageTest, DamagedStepListsGiveAWholeStepTableOrARefusal) {
   settings->NumberOfSteps.set_value(3L);
   const std::string valid = scratch("mutants") + "/valid.kvdb";
   ASSERT_TRUE(saveAs(valid));
   const std::string bytes = femtest::fileText(valid);
-  const char* lists[] = {"StepOption", "AnalysisType", "EndTimes", "NumberOfModes", "TimeStep", "NumberOfSteps"};
+  const char* lists[] = {"StepOption",      "AnalysisType",    "EndTimes",        "NumberOfModes",
+                         "TimeStep",        "NumberOfSteps",   "DefinedBy",       "NumberOfSubsteps",
+                         "InitialSubsteps", "MinimumSubsteps", "MaximumSubsteps", "CurrentStep",
+                         "AutoTimeStepping", "NeighborStyle"};
   const MutationTest::Summary s = MutationTest::runMade(
       scratch("mutants") + "/m.kvdb", 7500, 200,
       [&](const std::string& file, std::mt19937_64& rng) {
@@ -1069,6 +1074,18 @@ TEST_F(MdSettingsStorageTest, DamagedStepListsGiveAWholeStepTableOrARefusal) {
         }
         const std::vector<double>* times = back->getStepDoubleByType(Obj::SSTimeStep);
         if (!times || times->size() != steps) return "time steps not one per step";
+        for (int by : *back->getStepIntByType(Obj::SSDefinedBy))
+          if (by < 0 || by >= back->DefinedBy.get_enum_count()) return "a step defined by " + std::to_string(by);
+        if (back->getCurrentStep() < 1 || std::size_t(back->getCurrentStep()) > steps)
+          return "the current step " + std::to_string(back->getCurrentStep());
+        const auto& range = Md::MdStudySettings::substepsRange;
+        for (const Obj::PropertyIntegerRange* count : {&back->NumberOfSubsteps, &back->InitialSubsteps,
+                                                       &back->MinimumSubsteps, &back->MaximumSubsteps})
+          if (count->get_value() < range.LowerBound || count->get_value() > range.UpperBound)
+            return std::string(count->get_name()) + " " + std::to_string(count->get_value());
+        for (const Obj::PropertyEnumType* choice : {&back->AutoTimeStepping, &back->NeighborStyle, &back->DefinedBy})
+          if (choice->get_value() < 0 || choice->get_value() >= choice->get_enum_count())
+            return std::string(choice->get_name()) + " " + std::to_string(choice->get_value());
         return "read";
       });
   EXPECT_TRUE(s.failures.empty()) << MutationTest::joined(s.failures);

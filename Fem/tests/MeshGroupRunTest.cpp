@@ -796,15 +796,7 @@ TEST_F(MeshGroupTest, AFailedRunOfTheGmshProgramSaysHowItEnded) {
     Fem::ProgramRunResult result;
     const char* message;
   };
-  const auto ended = [](int code, int signal, bool timedOut) {
-    Fem::ProgramRunResult r;
-    r.started = true;
-    r.exited = signal == 0 && !timedOut;
-    r.exitCode = code;
-    r.signal = signal;
-    r.timedOut = timedOut;
-    return r;
-  };
+  const auto ended = femtest::endedRun;
   for (const Case& c : {Case{"exit code", ended(3, 0, false), "Error: The mesher ended with exit code 3."},
                         Case{"signal", ended(-1, 9, false), "Error: The mesher was ended by signal 9"},
                         Case{"time limit", ended(-1, 0, true), "did not finish within"},

@@ -2,6 +2,7 @@
 
 #include "DocumentInfo.h"
 #include "TemporaryFiles.h"
+#include "UtilityBox.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -43,43 +44,12 @@ void appendFixed9(std::string& out, double value) {
     out += "0.000000000";
 }
 
-namespace {
-
-/// The length of the valid UTF-8 character that XML may carry at `i`, or 0 when the byte there
-/// starts none (a stray continuation byte, a cut or overlong sequence, a surrogate, a code
-/// point beyond U+10FFFF or one of the non-characters U+FFFE and U+FFFF).
-std::size_t xmlCharacterLength(const std::string& text, std::size_t i) {
-  const auto at = [&](std::size_t k) -> unsigned {
-    return i + k < text.size() ? static_cast<unsigned char>(text[i + k]) : 0u;
-  };
-  const auto tail = [&](std::size_t k) { return (at(k) & 0xC0u) == 0x80u; };
-  const unsigned c = at(0);
-  if (c < 0x80) return 1;
-  if (c >= 0xC2 && c <= 0xDF) return tail(1) ? 2 : 0;
-  if (c >= 0xE0 && c <= 0xEF) {
-    if (!tail(1) || !tail(2)) return 0;
-    if (c == 0xE0 && at(1) < 0xA0) return 0;             // overlong
-    if (c == 0xED && at(1) >= 0xA0) return 0;            // surrogates
-    if (c == 0xEF && at(1) == 0xBF && at(2) >= 0xBE) return 0;  // U+FFFE, U+FFFF
-    return 3;
-  }
-  if (c >= 0xF0 && c <= 0xF4) {
-    if (!tail(1) || !tail(2) || !tail(3)) return 0;
-    if (c == 0xF0 && at(1) < 0x90) return 0;  // overlong
-    if (c == 0xF4 && at(1) >= 0x90) return 0;  // beyond U+10FFFF
-    return 4;
-  }
-  return 0;
-}
-
-}  // namespace
-
 std::string xmlEscapeAttribute(const std::string& text) {
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size();) {
     const char c = text[i];
-    const std::size_t length = xmlCharacterLength(text, i);
+    const std::size_t length = Viraz::UtilityBox::xml_character_length(text, i);
     if (length == 0) {
       out += '_';
       ++i;

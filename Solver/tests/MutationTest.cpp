@@ -96,12 +96,26 @@ TEST(SolverMutants, ReadersReadOrRefuse) {
     return HECMW_ctrl_init_workdir(dir, "mutant_ctrl.dat") == 0 ? "read" : "refused";
   }));
   ASSERT_EQ(HECMW_ctrl_init_workdir(dir, "hecmw_ctrl.dat"), 0);
-  expectClean(MutationTest::runMutants(mesh(), dir + "/mutant.msh", 36400, 300, [](const std::string&) -> std::string {
+  // The mesh as it stands, and with a heat material whose density and specific heat items are
+  // left without rows, as a steady heat run's mesh holds them.
+  std::string heat = mesh();
+  const std::string material = "!MATERIAL, NAME=Part_1, ITEM=2\n!ITEM=1, SUBITEM=2\n1000.0, 0.25\n!ITEM=2, SUBITEM=1\n1e-09\n";
+  ASSERT_NE(heat.find(material), std::string::npos);
+  heat.replace(heat.find(material), material.size(),
+               "!MATERIAL, NAME=Part_1, ITEM=3\n!ITEM=1, SUBITEM=1\n!ITEM=2, SUBITEM=1\n!ITEM=3, SUBITEM=1\n50.0, 20.0\n");
+  writeFile(dir + "/heat.msh", heat);
+  {
     HecmwMesh m;
     std::string error;
-    if (hecmw_read_entire_mesh({"mutant.msh"}, m, error)) return "read";
-    return error.empty() ? "refused without a reason" : "refused";
-  }));
+    ASSERT_TRUE(hecmw_read_entire_mesh({"heat.msh"}, m, error)) << error;
+  }
+  for (const auto& [text, seed] : {std::pair{mesh(), 36400u}, std::pair{heat, 38400u}})
+    expectClean(MutationTest::runMutants(text, dir + "/mutant.msh", seed, 300, [](const std::string&) -> std::string {
+      HecmwMesh m;
+      std::string error;
+      if (hecmw_read_entire_mesh({"mutant.msh"}, m, error)) return "read";
+      return error.empty() ? "refused without a reason" : "refused";
+    }));
   // The deck as it stands, and with an orthotropic material and a transient heat analysis whose
   // film names its amplitudes.
   std::string orthotropic = deck();

@@ -563,7 +563,11 @@ vtkSmartPointer<vtkDataSet> load_collection_step(const QString& path, long long 
     return nullptr;
   }
   QXmlStreamReader xml(&file);
-  std::multimap<double, QString> steps;  // stable for equal times
+  struct Listed {
+    QString file;
+    QString part;
+  };
+  std::multimap<double, Listed> steps;  // stable for equal times
   bool collection = false;
   while (!xml.atEnd()) {
     xml.readNext();
@@ -581,20 +585,27 @@ vtkSmartPointer<vtkDataSet> load_collection_step(const QString& path, long long 
                 << attrs.value("timestep").toString().toStdString() << "\", which is no number" << std::endl;
       return nullptr;
     }
-    steps.emplace(t, name);
+    steps.emplace(t, Listed{name, attrs.value("part").toString()});
   }
   if (xml.hasError() || !collection) {
     std::cout << "Error: " << path.toStdString() << " is not a readable collection ("
               << xml.errorString().toStdString() << ")" << std::endl;
     return nullptr;
   }
-  // One data set per distinct time, the first listed.
+  // The data sets of one time are the parts of one step, read by the first listed; a data set
+  // whose part that step already has is a step of its own (steps closer than the digits their
+  // writer kept share a written time), so that none is dropped and later sets keep their place.
   std::vector<QString> files;
   double last = 0.0;
-  for (const auto& [t, name] : steps) {
-    if (!files.empty() && t == last) continue;
-    files.push_back(name);
+  QSet<QString> parts;
+  for (const auto& [t, listed] : steps) {
+    if (!files.empty() && t == last && !parts.contains(listed.part)) {
+      parts.insert(listed.part);
+      continue;
+    }
+    files.push_back(listed.file);
     last = t;
+    parts = {listed.part};
   }
   if (static_cast<unsigned long long>(index) >= files.size()) {
     std::cout << "Error: " << path.toStdString() << " has no time step " << index << std::endl;

@@ -1,6 +1,7 @@
 #include "ResultTools.h"
 
 #include "DocumentInfo.h"
+#include "UtilityBox.h"
 
 #include <QFileInfo>
 #include <QSaveFile>
@@ -63,10 +64,21 @@ int ResultTools::getPrimaryElemTypeByElemType(int t) {
   }
 }
 
+std::string ResultTools::xmlText(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t length = Viraz::UtilityBox::xml_character_length(text, i);
+    out.append(length ? text.substr(i, length) : std::string("_"));
+    i += length ? length : 1;
+  }
+  return out;
+}
+
 std::string ResultTools::xmlAttribute(const std::string& text) {
   std::string out;
   out.reserve(text.size());
-  for (char c : text) {
+  for (char c : xmlText(text)) {
     switch (c) {
       case '&': out += "&amp;"; break;
       case '<': out += "&lt;"; break;

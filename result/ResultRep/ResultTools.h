@@ -20,8 +20,12 @@ class ResultTools {
   static unsigned getSetNumberByVisualFileName(const QString& path, ResultFormat format);
   /// Lines 5, triangles 4, tetrahedra 1 (the display mesh's kinds); 0 otherwise.
   static int getPrimaryElemTypeByElemType(int mshType);
+  /// The text with "_" for each byte that starts no character XML may carry (a text of another
+  /// encoding than UTF-8, such as Latin-1, would make an XML file no XML).
+  static std::string xmlText(const std::string& text);
   /// The text as an XML attribute value between double quotes: markup characters as entities,
-  /// tabs and line ends as character references, other control characters as "_".
+  /// tabs and line ends as character references, other control characters and bytes that start
+  /// no character as "_".
   static std::string xmlAttribute(const std::string& text);
   /// Saves `text` as the file at `path` through a temporary file beside it, which replaces the
   /// file only once the whole text is in it (Viraz::DocumentInfo::commit_save). False where any

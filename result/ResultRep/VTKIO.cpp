@@ -97,18 +97,20 @@ bool xmlWriterEscapesNames() {
 }
 
 // Gives the grid's point and cell arrays XML attribute text as names while an XML writer
-// writes it, where VTK would copy them verbatim, and their own names back afterwards.
+// writes it, where VTK would copy them verbatim (bytes that start no character even where it
+// escapes markup), and their own names back afterwards.
 class XmlNames {
  public:
   explicit XmlNames(vtkUnstructuredGrid* grid) {
-    if (xmlWriterEscapesNames()) return;
+    const bool escapes = xmlWriterEscapesNames();
     for (vtkFieldData* data : {static_cast<vtkFieldData*>(grid->GetPointData()),
                                static_cast<vtkFieldData*>(grid->GetCellData())})
       for (int i = 0; i < data->GetNumberOfArrays(); ++i) {
         vtkAbstractArray* a = data->GetAbstractArray(i);
         if (!a || !a->GetName()) continue;
         const std::string name = a->GetName();
-        const std::string text = kvRst::ResultTools::xmlAttribute(name);
+        const std::string text =
+            escapes ? kvRst::ResultTools::xmlText(name) : kvRst::ResultTools::xmlAttribute(name);
         if (text == name) continue;
         mRenamed.emplace_back(a, name);
         a->SetName(text.c_str());
@@ -433,7 +435,8 @@ void VTKIO::write_nodal_pvtu(const std::string& path, const std::vector<std::str
   // carries no control character but tabs and line breaks, not even as a reference.
   const std::filesystem::path target(path);
   const std::string file = target.filename().string();
-  const std::string pieceName = file.substr(0, file.size() - 5) + "_0.vtu";
+  // A name that is no UTF-8 gives the piece a name the summary can hold.
+  const std::string pieceName = ResultTools::xmlText(file.substr(0, file.size() - 5)) + "_0.vtu";
   for (unsigned char c : file)
     if (c < 0x20 && c != '\t' && c != '\n' && c != '\r')
       throw std::runtime_error("The PVTU file name of " + path +

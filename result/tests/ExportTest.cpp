@@ -586,6 +586,34 @@ TEST(ResultExport, VtkFilesKeepNamesWithAnyCharacters) {
   }
 }
 
+// A name that is no UTF-8 (a label of another encoding in a result file, or a file name, such
+// as Latin-1's "\xe4") would make the XML files no XML, and VTK's reader would find no points in
+// them: each byte that starts no character goes out as "_", and the files read whole. The piece
+// of a partitioned file so named takes the name its summary gives it.
+TEST(ResultExport, XmlFilesOfANameThatIsNoUtf8StayReadable) {
+  const auto dir = kvRstTest::scratch("exportnoutf8");
+  std::unique_ptr<kvMsh::FEDisplayMesh> mesh(mixedMesh());
+  ResultDataSet set(1);
+  set.add("Spannung\xe4", std::vector<double>(25, 2.5), 1);
+  VTKIO io;
+  io.write_nodal_vtu((dir / "r.vtu").string(), {"Spannung\xe4"}, mesh.get(), &set);
+  io.write_nodal_pvtu((dir / "r.pvtu").string(), {"Spannung\xe4"}, mesh.get(), &set);
+  // The reader is handed the summary under a name it can be given; the piece stays where the
+  // summary's own name put it.
+  io.write_nodal_pvtu((dir / "Br\xfc" "cke.pvtu").string(), {"Spannung\xe4"}, mesh.get(), &set);
+  std::filesystem::copy_file(dir / "Br\xfc" "cke.pvtu", dir / "copy.pvtu");
+  const QJsonObject all = readBack({dir / "r.vtu", dir / "r.pvtu", dir / "copy.pvtu"});
+  for (const char* file : {"r.vtu", "r.pvtu", "copy.pvtu"}) {
+    SCOPED_TRACE(file);
+    const QJsonObject o = all[q(dir / file)].toObject();
+    EXPECT_EQ(o["points"].toInt(), 25);
+    EXPECT_EQ(o["cells"].toArray().size(), 4);
+    const QJsonArray a = o["arrays"].toObject()["Spannung_"].toArray();
+    ASSERT_EQ(a.size(), 25);
+    EXPECT_EQ(a[24].toDouble(), 2.5);
+  }
+}
+
 // A 9-node quadrangle (gmsh's order) is a biquadratic quad of its true area in every VTK file,
 // and a quadrilateral of its corners in Tecplot's.
 TEST(ResultExport, NineNodeQuadrangles) {

@@ -33,6 +33,7 @@
 #include "FrontLogIO.h"
 #include "LammpsReaders.h"
 #include "PalaceLogIO.h"
+#include "ReaderTools.h"
 #include "RadiossAnim.h"
 #include "RadiossAnimReader.h"
 #include "ResultDataSet.h"
@@ -240,26 +241,140 @@ TEST(ResultMutants, Su2History) {
   });
 }
 
-TEST(ResultMutants, PalaceEigenmodeTable) {
-  // The mode table is damaged; the study's other outputs stand beside it as Palace writes them.
-  const auto dir = kvRstTest::scratch("mutants-palace");
+const char* kPalaceModes =
+    "                      m,             Re{f} (GHz),             Im{f} (GHz),                       Q\n"
+    " +1.000000000000000e+00,  +4.018204329767963e+00,  +1.000000000000000e-02,  +2.000000000000000e+02\n"
+    " +2.000000000000000e+00,  +5.513018466437405e+00,  +0.000000000000000e+00,                    +inf\n";
+
+/// The eigenmode study's outputs other than its mode table "eig.csv", as Palace writes them, in
+/// `dir`; the read of the study there: "read" or "refused".
+std::function<std::string(const std::string&)> palaceStudyIn(const std::filesystem::path& dir) {
   kvRstTest::writeFile(dir / "palace.json", "{\"ElapsedTime\": {\"Durations\": {\"Total\": 0.1}},"
                                             " \"Problem\": {\"DegreesOfFreedom\": 1234, \"MeshElements\": 56}}");
   kvRstTest::writeFile(dir / "error-indicators.csv", "Norm, Minimum, Maximum, Mean\n 1.0, 0.1, 2.0, 0.5\n");
   kvRstTest::writeFile(dir / "domain-E.csv", "m, E_elec (J), E_mag (J), E_cap (J), E_ind (J)\n 1.0, 1e-3, 2e-3, 0, 0\n");
-  const char* modes =
-      "                      m,             Re{f} (GHz),             Im{f} (GHz),                       Q\n"
-      " +1.000000000000000e+00,  +4.018204329767963e+00,  +1.000000000000000e-02,  +2.000000000000000e+02\n"
-      " +2.000000000000000e+00,  +5.513018466437405e+00,  +0.000000000000000e+00,                    +inf\n";
-  expectNoFailures(modes, (dir / "eig.csv").string(), 36080, 300, [&](const std::string&) {
+  return [dir](const std::string&) {
     PalaceLogIO io;
     ResultObject o;
-    return quietly([&] {
-             return io.read(q(dir), kvCAE::PHYSICS_ELECTROMAGNETICS, static_cast<kvCAE::eAnalysisType>(13), &o);
-           })
-               ? "read"
-               : "refused";
-  });
+    return std::string(quietly([&] {
+                         return io.read(q(dir), kvCAE::PHYSICS_ELECTROMAGNETICS,
+                                        static_cast<kvCAE::eAnalysisType>(13), &o);
+                       })
+                           ? "read"
+                           : "refused");
+  };
+}
+
+TEST(ResultMutants, PalaceEigenmodeTable) {
+  // The mode table is damaged; the study's other outputs stand beside it as Palace writes them.
+  const auto dir = kvRstTest::scratch("mutants-palace");
+  expectNoFailures(kPalaceModes, (dir / "eig.csv").string(), 36080, 300, palaceStudyIn(dir));
+}
+
+// Logs, tables and result files with a line longer than any their solver writes: a line of
+// numbers after their first line, or a number of that length before the last line's first
+// token, as a tail of zeros that a crash leaves. The log readers hold only the front of such a
+// line and pass over the rest, the result readers refuse what holds it. Damaged copies of each are
+// read or refused, never a crash, hang or exit; a copy cut inside that line ends in it without
+// a line end.
+TEST(ResultMutants, FilesWithALineBeyondAnyTheSolverWrites) {
+  const auto dir = kvRstTest::scratch("mutants-long-line");
+  std::string numbers;
+  while (numbers.size() <= ReaderTools::kLongestLogLine + 4096) numbers += "0.5 ";
+  const std::string zeros(ReaderTools::kLongestLogLine + 4096, '0');
+  // The line of numbers goes after `lines` lines; where that is kBeforeTheLastLine, the number
+  // of zeros goes before the last line's first token.
+  constexpr int kBeforeTheLastLine = -1;
+  const auto withLongLine = [&](const std::string& text, int lines) {
+    if (lines == kBeforeTheLastLine) {
+      const std::size_t last = text.rfind('\n', text.size() - 2) + 1;
+      return text.substr(0, last) + zeros + " " + text.substr(last);
+    }
+    std::size_t at = 0;
+    for (int k = 0; k < lines; ++k) at = text.find('\n', at) + 1;
+    return text.substr(0, at) + numbers + "\n" + text.substr(at);
+  };
+  const auto frontLog = [](kvCAE::ePhysicsType physics, kvCAE::eAnalysisType analysis) {
+    return [=](const std::string& f) {
+      std::unique_ptr<ResultObject> o(withOldSet(1));
+      FrontLogIO io;
+      return judged(quietly([&] { return io.read(q(f), physics, analysis, o.get()); }), *o, 1);
+    };
+  };
+  /// A reader of a file into a fresh result object: "read" or "refused".
+  const auto fresh = [](const std::function<bool(const QString&, ResultObject&)>& read) {
+    return [read](const std::string& f) {
+      ResultObject o;
+      return std::string(quietly([&] { return read(q(f), o); }) ? "read" : "refused");
+    };
+  };
+  /// A reader of a file into the set `set` of an object that holds it already.
+  const auto intoSet = [](unsigned set, const std::function<bool(const QString&, unsigned, ResultObject*)>& read) {
+    return [set, read](const std::string& f) {
+      std::unique_ptr<ResultObject> o(withOldSet(set));
+      return judged(quietly([&] { return read(q(f), set, o.get()); }), *o, set);
+    };
+  };
+  const auto elmerResult =
+      intoSet(2, [](const QString& f, unsigned set, ResultObject* o) { return ElmerRstReader().read(f, set, o); });
+  const auto dump =
+      intoSet(1, [](const QString& f, unsigned set, ResultObject* o) { return LammpsDumpReader().read(f, set, o); });
+  const std::string dumpText = kvRstTest::readFile(kData + "korvan_dump.lmps");
+  struct Case {
+    const char* name;
+    std::string text;
+    int lines;  // before the long line, or kBeforeTheLastLine
+    std::function<std::string(const std::string&)> read;
+    const char* outcome;  // of the file with the long line
+  };
+  const Case cases[] = {
+      {"f.log", kStructuralLog, 1, frontLog(kvCAE::PHYSICS_STRUCTURAL, kvCAE::ANALYSIS_STATIC), "read"},
+      {"t.log", kThermalLog, 1, frontLog(kvCAE::PHYSICS_THERMAL, kvCAE::ANALYSIS_STATIC), "read"},
+      {"m.log", kModalLog, 1, frontLog(kvCAE::PHYSICS_STRUCTURAL, kvCAE::ANALYSIS_MODAL), "read"},
+      {"log.lammps", kvRstTest::readFile(kData + "log.lammps"), 1,
+       fresh([](const QString& f, ResultObject& o) { return LammpsLogIO().read(f, &o); }), "read"},
+      {"elmer.result", "ASCII 3\nTime: 1 10 0.005\nTime: 2 20 0.01\nTime: 3 30 0.015\n", 1,
+       fresh([](const QString& f, ResultObject& o) { return ElmerLogIO().read(f, &o); }), "read"},
+      {"history.csv", "\"Time_Iter\",\"Cur_Time\",\"rms[Rho]\"\n0, 1.25e-02, -3.5\n1, 2.5e-02, -4.25\n",
+       1, fresh([](const QString& f, ResultObject& o) { return Su2HistoryIO().read(f, &o); }), "read"},
+      {"r.sta", kvRstTest::readFile(kData + "calculix_korvan.sta"), 2,
+       fresh([](const QString& f, ResultObject& o) { return CalculiXStaIO().read(f, &o); }), "read"},
+      {"a.result", "\n  ascii 3\nTime: 2 2 1.0\ntemperature\nPerm: 3 3\n1 1\n2 2\n3 3\n10.0\n20.0\n30.0\n",
+       1, elmerResult, "refused"},
+      {"b.ep",
+       "2 1 1 1 scalar: Temperature\n0 0 0\n1 0 0\n#group all\n1 line 1 2\n#endgroup all\n#time 1 1 0.0\n1.0\n2.0\n"
+       "#time 2 2 1.0\n10.0\n20.0\n",
+       1, elmerResult, "refused"},
+      // The dump's blocks are found past the long line: the one it stands in is refused, the
+      // others read.
+      {"d.lmps", dumpText, 1, dump, "read"},
+      {"e.lmps", dumpText, kBeforeTheLastLine, dump, "refused"},
+      {"all.lmps", dumpText, kBeforeTheLastLine,
+       fresh([](const QString& f, ResultObject& o) { return LammpsDumpReader().readAll(f, &o); }), "read"},
+      {"vis.inp",
+       "# AVS file\n3 1 1 0 0\n1 0 0 0\n2 1 0 0\n3 0 1 0\n1 0 tri 1 2 3\n1 1\nNodalMISES, unit\n1 0.5\n2 1.5\n3 2.5\n",
+       kBeforeTheLastLine,
+       [](const std::string& f) {
+         ResultDataSet set(1);
+         return std::string(quietly([&] { return AvsReader().read(q(f), &set, true); }) ? "read" : "refused");
+       },
+       "refused"},
+      {"eig.csv", kPalaceModes, 1, palaceStudyIn(dir), "refused"},
+  };
+  std::uint64_t seed = 38000;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = (dir / c.name).string();
+    MutationTest::writeBytes(file, c.text);
+    ASSERT_EQ(c.read(file), "read");
+    const std::string text = withLongLine(c.text, c.lines);
+    MutationTest::writeBytes(file, text);
+    EXPECT_EQ(c.read(file), c.outcome);
+    const MutationTest::Summary s = MutationTest::runMutants(text, file, seed, 100, c.read);
+    EXPECT_TRUE(s.failures.empty()) << MutationTest::joined(s.failures);
+    seed += 1000;
+  }
+  std::filesystem::remove_all(dir);
 }
 
 TEST(ResultMutants, FrontIstrAsciiResult) {

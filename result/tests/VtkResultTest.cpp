@@ -341,6 +341,43 @@ TEST(VtkResults, CollectionsWithAnUnreadableTimeAreRefused) {
   expectGridValues(o.getDataSetBySetNum(1), "EM_", 1);
 }
 
+// Data sets listed at one time (steps closer than the digits their writer kept) are steps of
+// their own, in the order listed; the parts of one step (one time, different parts) stay one step.
+TEST(VtkResults, CollectionStepsAtOneWrittenTimeAreEachKept) {
+  const auto& dir = vtkFiles();
+  const auto pvd = dir / "onetime.pvd";
+  struct Case {
+    const char* what;
+    std::vector<std::pair<const char*, const char*>> sets;  // timestep and part of s0, s1, s2
+    std::vector<int> steps;                                   // the file each index reads
+  };
+  const std::vector<Case> cases = {
+      {"one time, one part", {{"1000", "0"}, {"1000", "0"}, {"1000", "0"}}, {0, 1, 2}},
+      {"one time, no part", {{"1000", nullptr}, {"1000", nullptr}, {"2000", nullptr}}, {0, 1, 2}},
+      {"listed after a later time", {{"1000", "0"}, {"3000", "0"}, {"1000", "0"}}, {0, 2, 1}},
+      {"two parts of one step", {{"1000", "0"}, {"1000", "1"}, {"2000", "0"}}, {0, 2}},
+  };
+  ResultReader reader;
+  for (const Case& c : cases) {
+    std::string text = "<VTKFile type=\"Collection\"><Collection>";
+    for (std::size_t k = 0; k < c.sets.size(); ++k)
+      text += std::string("<DataSet timestep=\"") + c.sets[k].first + "\"" +
+              (c.sets[k].second ? std::string(" part=\"") + c.sets[k].second + "\"" : std::string()) +
+              " file=\"steps/s" + std::to_string(k) + ".vtu\"/>";
+    kvRstTest::writeFile(pvd, text + "</Collection></VTKFile>\n");
+    for (std::size_t set = 0; set < c.steps.size(); ++set) {
+      SCOPED_TRACE(std::string(c.what) + ", set " + std::to_string(set));
+      ResultObject o;
+      ASSERT_TRUE(reader.read_VTKCollection_result(q(pvd), unsigned(set), kvCAE::ANALYSIS_STATIC, &o));
+      expectGridValues(o.getDataSetBySetNum(unsigned(set)), "EM_", c.steps[set]);
+    }
+    ResultObject o;
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(reader.read_VTKCollection_result(q(pvd), unsigned(c.steps.size()), kvCAE::ANALYSIS_STATIC, &o))
+        << c.what;
+    testing::internal::GetCapturedStdout();
+  }
+}
 TEST(VtkResults, CollectionsNameOnlyFilesInTheirFolder) {
   const auto& dir = vtkFiles();
   const auto sub = kvRstTest::scratch("pvdescape");

@@ -167,7 +167,30 @@ TEST(ApdlDeck, LaterStepsChangeTheirConstraints) {
       "TIME,1", "SOLVE",
       "TIME,2", "CMSEL,S,ID_3", "D,ALL,UX,0", "D,ALL,UY,0", "D,ALL,UZ,0", "D,ALL,ROTX,0", "D,ALL,ROTY,0", "D,ALL,ROTZ,0",
       "SOLVE",
-      "TIME,3", "CMSEL,S,ID_5", "DDELE,ALL,UY", "D,ALL,UZ,0.3", "SOLVE"};
+      "TIME,3", "CMSEL,S,ID_5", "DDELE,ALL,UY", "D,ALL,UZ,0.3", "CMSEL,S,ID_3", "D,ALL,UY,0", "SOLVE"};
+  EXPECT_EQ(lines, expected) << a.deck();
+}
+
+TEST(ApdlDeck, AReleaseKeepsTheConstraintsOfTheNodesItShares) {
+  // The side (nodes 2 to 4) holds y in step 1 and lets it go in step 2, while the base (nodes 1
+  // to 3) stays fixed: nodes 2 and 3 must stay held in y, and the base's y at 0.05 moves with it.
+  Apdl a(ANALYSIS_STATIC);
+  a.add(condition(3, BC_DISPLACEMENT, "Base", std::vector<bool>(6, true),
+                  {std::vector<double>(6, 0.0), {0, 0.05, 0, 0, 0, 0}}));
+  auto* side = new CAEBC(6);
+  side->setCombo(6, "Side", BC_DISPLACEMENT, 3);
+  side->addStep(0, 0.0, std::vector<bool>(6, false), std::vector<double>(6, 0.0), kvGph::ConditionStepValue);
+  side->addStep(1, 1.0, {false, true, false, false, false, false}, std::vector<double>(6, 0.0), kvGph::ConditionStepValue);
+  side->addStep(2, 2.0, std::vector<bool>(6, false), std::vector<double>(6, 0.0), kvGph::ConditionStepValue);
+  a.add(side);
+  ASSERT_TRUE(a.write()) << a.writer.error();
+  const std::vector<std::string> lines = deckLines(a.commands(), {"TIME", "CMSEL", "D", "DDELE", "SOLVE"});
+  const std::vector<std::string> expected = {
+      "CMSEL,S,ID_3", "D,ALL,UX,0", "D,ALL,UY,0", "D,ALL,UZ,0", "D,ALL,ROTX,0", "D,ALL,ROTY,0", "D,ALL,ROTZ,0",
+      "CMSEL,S,ID_6", "D,ALL,UY,0",
+      "TIME,1", "SOLVE",
+      "TIME,2", "CMSEL,S,ID_3", "D,ALL,UY,0.05", "CMSEL,S,ID_6", "DDELE,ALL,UY", "CMSEL,S,ID_3", "D,ALL,UY,0.05",
+      "SOLVE"};
   EXPECT_EQ(lines, expected) << a.deck();
 }
 

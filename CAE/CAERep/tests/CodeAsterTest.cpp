@@ -1579,6 +1579,37 @@ TEST(CodeAster, APressureFollowsItsLoadStepsAndAChangingSupportIsRefused) {
 // End times that increase but agree in 12 digits were written alike ("JUSQU_A=1.0" twice, and
 // one abscissa twice in a load's function), which Code_Aster refuses as instants that do not
 // increase. They go out in digits that keep them apart; the other instants keep their 12 digits.
+// A condition whose rows all lie in load steps after the study's last (its steps were lowered)
+// holds and loads nothing, as in the CalculiX deck: it took the row of its highest step.
+TEST(CodeAster, AConditionOfOnlyLaterStepsHoldsNothing) {
+  struct Case {
+    const char* name;
+    BCType type;
+    std::vector<bool> flags;
+    std::vector<double> values;
+  };
+  for (const Case& c : {Case{"pressure", BC_PRESSURE, {true}, {0.9}},
+                        Case{"fixed support", BC_FIXED_SUPPORT, {true, false, false}, {1, 0, 0}},
+                        Case{"displacement", BC_DISPLACEMENT, {false, true, false}, {0, 9, 0}}}) {
+    SCOPED_TRACE(c.name);
+    const fs::path dir = ownFolder("aster-later-steps") / c.name;
+    Study study(ANALYSIS_STATIC);
+    study.part(1, 7, false);
+    study.condition(3, BC_FIXED_SUPPORT, {true, true, true}, {0, 0, 0});
+    study.condition(5, BC_PRESSURE, {true}, {0.1});
+    ASSERT_TRUE(study.set->solvePart->setStepEndTimes(2, {1.0, 3.0}));
+    auto* bc = new CAEBC(4, "bc 4", c.type, 3);
+    bc->addStep(3, 3, c.flags, c.values, kvGph::ConditionStepValue);
+    study.set->bcSet->addBC(bc);
+    CodeAsterControl writer;
+    ASSERT_TRUE(writer.writeScripts(dir.string(), &study.repository)) << writer.error();
+    const std::string comm = readFile(dir / "korvan.comm");
+    EXPECT_EQ(comm.find("\"ID_4\""), std::string::npos) << comm;
+    CommRun run = runComm(dir);
+    EXPECT_EQ(run.result.exitCode, 0) << run.result.output << comm;
+  }
+}
+
 TEST(CodeAster, EndTimesThatAgreeInTwelveDigitsStayApart) {
   const double close = std::nextafter(1.0, 2.0);
   struct Case {

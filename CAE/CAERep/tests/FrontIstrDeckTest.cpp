@@ -457,6 +457,17 @@ TEST(FrontIstrDeck, TimeLinesInSecondsFromTimeScaledSystems) {
     ASSERT_EQ(f.all("DYNAMIC").size(), 1u);
     EXPECT_EQ(f.all("DYNAMIC")[0]->data[1], (std::vector<std::string>{"0", "2", "20", "0.1"}));
 
+    // A response spectrum's range is the first two step end times. (The syntax check knows no
+    // response-spectrum cards.)
+    Fstr r("spectrum-time-" + std::to_string(sys.id), sys.id, PHYSICS_STRUCTURAL, ANALYSIS_RESPONSE_SPECTRUM, 2);
+    ASSERT_TRUE(r.set->solvePart->setStepEndTimes(2, {1.0 * sys.perSecond, 2.0 * sys.perSecond}));
+    r.add(Base, BC_FIXED_SUPPORT, {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}, {true, true, true});
+    ASSERT_TRUE(r.write()) << r.writer.error();
+    const fstrTest::ControlFile s = fstrTest::parseControl(r.cnt());
+    ASSERT_EQ(s.all("DYNAMIC").size(), 2u) << r.cnt();
+    ASSERT_EQ(s.all("DYNAMIC")[1]->data.size(), 6u) << r.cnt();
+    EXPECT_EQ(s.all("DYNAMIC")[1]->data[1], (std::vector<std::string>{"1", "2", "2", "0"})) << r.cnt();
+
     Fstr h("heat-time-" + std::to_string(sys.id), sys.id, PHYSICS_THERMAL, ANALYSIS_TRANSIENT, 2);
     ASSERT_TRUE(h.set->solvePart->setStepEndTimes(2, {1.0 * sys.perSecond, 2.0 * sys.perSecond}));
     h.add(Base, BC_TEMPERATURE, {{20}, {20}, {20}});

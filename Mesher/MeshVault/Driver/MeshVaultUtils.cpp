@@ -174,6 +174,7 @@ bool SafeFile::commit() {
   }
   ::chmod(myTemp.c_str(), Viraz::DocumentInfo::save_mode(myReplaced));
   if (std::rename(myTemp.c_str(), myReplaced.c_str()) != 0) {
+    myReason = myReplaced + " is not replaced: " + std::strerror(errno);
     discard();
     return false;
   }

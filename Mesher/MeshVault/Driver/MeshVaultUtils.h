@@ -64,9 +64,11 @@ public:
     myTemp.clear();
     letGo();
   }
-  /// Why the target is not replaced ("<target> is not replaced: it is a device"); empty when
-  /// nothing speaks against it.
+  /// Why the target is not replaced ("<target> is not replaced: it is a device", or the system's
+  /// reason when the rename failed); empty when nothing speaks against it.
   const std::string& reason() const { return myReason; }
+  /// reason(), or `otherwise` when it is empty: the text of a failed write or commit.
+  std::string failure(const std::string& otherwise) const { return myReason.empty() ? otherwise : myReason; }
 
 private:
   /// Ends the hold of the temporary file.

@@ -443,6 +443,7 @@ TransferFemMesh::Status DriverAbaqusKMDataWriteMesh::Execute(bool) {
           else
             ++earlier;
         r.element_ids.swap(own);
+        r.held_by_earlier_parts = earlier > 0 && r.element_ids.empty();
         if (earlier)
           sharedParts.push_back(std::to_string(earlier) + " element(s) of part \"" + r.name +
                                 "\" belong to an earlier part as well and take that part's section");
@@ -581,7 +582,7 @@ TransferFemMesh::Status DriverAbaqusKMDataWriteMesh::Execute(bool) {
     out.flush();
     out.close();
     if (out.fail()) MESHVAULT_THROW("Error: bad Abaqus output file for node data.");
-    if (!file.commit()) MESHVAULT_THROW("Error: cannot replace " + myFile + ".");
+    if (!file.commit()) MESHVAULT_THROW("Error: " + file.failure("cannot replace " + myFile) + ".");
   } catch (...) {
     MeshVaultUtils::trace_exception(std::current_exception());
     file.discard();

@@ -212,7 +212,7 @@ void abaMeshMaterial::write_stream(std::ofstream& out, const std::map<int, AbaRe
   writeBanner(out, "Sections");
   if (!out.good()) MESHVAULT_THROW("Error: bad Abaqus mesh output file");
   for (const auto& [key, r] : parts) {
-    if (r.node_ids.empty() || r.element_ids.empty()) continue;
+    if (r.node_ids.empty() || (r.element_ids.empty() && !r.held_by_earlier_parts)) continue;
     const std::string p = "ID_" + std::to_string(r.part_id);
     commentLine(out, "** Node Group - ", r.name);
     line(out, "*NSET, NSET=" + p);

@@ -59,6 +59,9 @@ public:
     double thickness = 0;
     unsigned part_id = 0;
     unsigned material_id = 0;
+    /// Every element of the part is an earlier part's: its sets and section card go out empty of
+    /// elements, for the loads that name the part's set.
+    bool held_by_earlier_parts = false;
   };
   static void write_stream(std::ofstream& out, const std::map<int, AbaRecordData>& parts);
   static void read_stream(std::ifstream& in, std::map<int, AbaRecordData>& parts);

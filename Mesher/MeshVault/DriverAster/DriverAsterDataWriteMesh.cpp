@@ -323,7 +323,7 @@ TransferFemMesh::Status DriverAsterDataWriteMesh::executeMail() {
   if (!stream.good()) return TRANSFER_NO_FILE;
   stream << text;
   stream.close();
-  if (stream.fail() || !file.commit()) return add_mesh_message("Code_Aster export: cannot write " + myFile, true);
+  if (stream.fail() || !file.commit()) return add_mesh_message("Code_Aster export: " + file.failure("cannot write " + myFile), true);
   for (const std::string& warning : shared) add_mesh_message(warning, false);
   // Balls and 0D elements are left out of the mesh, as its gmsh form leaves them out, and said.
   if (const std::string points = SolverMesh::points_left_out(*myMesh, false); !points.empty())

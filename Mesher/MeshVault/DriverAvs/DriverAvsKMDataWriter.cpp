@@ -106,7 +106,7 @@ TransferFemMesh::Status DriverAvsKMDataWriter::Execute(bool) {
     out.flush();
     out.close();
     if (out.fail()) MESHVAULT_THROW("Error: bad AVS output file for header data.");
-    if (!file.commit()) MESHVAULT_THROW("Error: cannot replace " + myFile + ".");
+    if (!file.commit()) MESHVAULT_THROW("Error: " + file.failure("cannot replace " + myFile) + ".");
   } catch (...) {
     MeshVaultUtils::trace_exception(std::current_exception());
     file.discard();

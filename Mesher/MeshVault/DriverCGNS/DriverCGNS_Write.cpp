@@ -136,7 +136,7 @@ TransferFemMesh::Status DriverCGNS_Write::Execute(bool) {
       myMessages.back() = "CGNS export: " + myFile + " is not written: " + myMessages.back();
     return s;
   }
-  if (!file.commit()) return add_mesh_message("CGNS export: cannot replace " + myFile, true);
+  if (!file.commit()) return add_mesh_message("CGNS export: " + file.failure("cannot replace " + myFile), true);
   return s;
 }
 

@@ -388,7 +388,7 @@ TransferFemMesh::Status DriverGmshDataWriteMesh::executeAscii() {
     out.flush();
     out.close();
     if (out.fail()) MESHVAULT_THROW("Error: bad Gmsh mesh file for header data.");
-    if (!file.commit()) MESHVAULT_THROW("Error: cannot replace " + myFile + ".");
+    if (!file.commit()) MESHVAULT_THROW("Error: " + file.failure("cannot replace " + myFile) + ".");
     Status status = TRANSFER_OK;
     if (skipped > 0)
       status = add_mesh_message("Gmsh export: " + std::to_string(skipped) + " polygon(s) or polyhedra have no MSH type and were not written",

@@ -37,7 +37,8 @@ void OutputFile::commit(const std::string& location, const std::string& message)
   const bool written = myOut.good();
   myOut.close();
   if (!written || myOut.fail()) throw std::runtime_error(location + message);
-  if (!myFile.commit()) throw std::runtime_error(location + message);
+  if (!myFile.commit())
+    throw std::runtime_error(location + message + (myFile.reason().empty() ? "" : " " + myFile.reason()));
 }
 
 bool OutputFile::finish() {

@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -90,27 +91,106 @@ constexpr long long ValuesPerByte = 1100;
 // The most components VTK's XML format gives a data array.
 constexpr long long MaxComponents = 1 << 16;
 
-std::string attribute(const std::string& tag, const char* name) {
-  const std::string key = std::string(" ") + name + "=";
-  std::size_t at = 0;
-  for (;;) {
-    at = tag.find(key, at);
-    if (at == std::string::npos) return std::string();
-    const std::size_t q = at + key.size();
-    if (q < tag.size() && (tag[q] == '"' || tag[q] == '\'')) {
-      const std::size_t e = tag.find(tag[q], q + 1);
-      if (e == std::string::npos) return std::string();
-      return tag.substr(q + 1, e - q - 1);
+bool tagSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+
+// An attribute value as the XML parser gives it to VTK: entity and character references
+// ("&amp;", "&#95;", "&#x5F;") stand for their characters; anything else is kept as written.
+std::string xmlValue(const std::string& raw) {
+  std::string out;
+  for (std::size_t k = 0; k < raw.size(); ++k) {
+    const std::size_t semi = raw[k] == '&' ? raw.find(';', k) : std::string::npos;
+    if (semi == std::string::npos) {
+      out += raw[k];
+      continue;
     }
-    at = q;
+    const std::string ref = raw.substr(k + 1, semi - k - 1);
+    unsigned long code = 0;
+    if (ref == "amp") code = '&';
+    else if (ref == "lt") code = '<';
+    else if (ref == "gt") code = '>';
+    else if (ref == "quot") code = '"';
+    else if (ref == "apos") code = '\'';
+    else if (ref.size() > 1 && ref[0] == '#') {
+      const bool hex = ref[1] == 'x';
+      const std::string digits = ref.substr(hex ? 2 : 1);
+      if (!digits.empty() && digits.size() <= 8 &&
+          std::all_of(digits.begin(), digits.end(), [hex](char c) { return hex ? std::isxdigit((unsigned char)c) : std::isdigit((unsigned char)c); }))
+        code = std::strtoul(digits.c_str(), nullptr, hex ? 16 : 10);
+    }
+    if (code == 0 || code > 0x10FFFF) {
+      out += raw[k];
+      continue;
+    }
+    if (code < 0x80) {
+      out += char(code);
+    } else if (code < 0x800) {
+      out += char(0xC0 | (code >> 6));
+      out += char(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+      out += char(0xE0 | (code >> 12));
+      out += char(0x80 | ((code >> 6) & 0x3F));
+      out += char(0x80 | (code & 0x3F));
+    } else {
+      out += char(0xF0 | (code >> 18));
+      out += char(0x80 | ((code >> 12) & 0x3F));
+      out += char(0x80 | ((code >> 6) & 0x3F));
+      out += char(0x80 | (code & 0x3F));
+    }
+    k = semi;
   }
+  return out;
+}
+
+// The value of a tag's attribute, read as XML reads it (blanks may stand around "=", either
+// quote may enclose the value, references stand for their characters); none when the tag has
+// no such attribute.
+std::optional<std::string> findAttribute(const std::string& tag, const char* name) {
+  std::size_t k = 1;
+  while (k < tag.size() && !tagSpace(tag[k])) ++k;  // the element's name
+  while (k < tag.size()) {
+    while (k < tag.size() && (tagSpace(tag[k]) || tag[k] == '/')) ++k;
+    const std::size_t start = k;
+    while (k < tag.size() && !tagSpace(tag[k]) && tag[k] != '=' && tag[k] != '/') ++k;
+    const std::string key = tag.substr(start, k - start);
+    while (k < tag.size() && tagSpace(tag[k])) ++k;
+    if (k >= tag.size() || tag[k] != '=') continue;
+    ++k;
+    while (k < tag.size() && tagSpace(tag[k])) ++k;
+    if (k >= tag.size() || (tag[k] != '"' && tag[k] != '\'')) continue;
+    const std::size_t e = tag.find(tag[k], k + 1);
+    if (e == std::string::npos) return std::nullopt;
+    if (key == name) return xmlValue(tag.substr(k + 1, e - k - 1));
+    k = e + 1;
+  }
+  return std::nullopt;
+}
+
+std::string attribute(const std::string& tag, const char* name) { return findAttribute(tag, name).value_or(std::string()); }
+
+// Where a tag that starts at `at` ends: its ">", which a quoted attribute value may hold. A
+// value left open (no XML, whose values hold no "<") ends the tag at its first ">".
+std::size_t tagEnd(std::string_view text, std::size_t at) {
+  if (at + 1 >= text.size() || !(std::isalpha((unsigned char)text[at + 1]) || text[at + 1] == '_')) return text.find('>', at);
+  char quote = 0;
+  for (std::size_t k = at + 1; k < text.size(); ++k) {
+    if (quote) {
+      if (text[k] == quote) quote = 0;
+      else if (text[k] == '<') break;
+    } else if (text[k] == '"' || text[k] == '\'') {
+      quote = text[k];
+    } else if (text[k] == '>') {
+      return k;
+    }
+  }
+  return text.find('>', at);
 }
 
 // An integer attribute: absent (true, value untouched), or a whole number within [low, high].
 bool integerAttribute(const std::string& tag, const char* name, long long low, long long high, long long& value,
                       std::string& error) {
-  const std::string text = attribute(tag, name);
-  if (text.empty() && tag.find(std::string(" ") + name + "=") == std::string::npos) return true;
+  const std::optional<std::string> given = findAttribute(tag, name);
+  if (!given) return true;
+  const std::string& text = *given;
   char* end = nullptr;
   errno = 0;
   const long long v = std::strtoll(text.c_str(), &end, 10);
@@ -306,7 +386,7 @@ std::string checkHeader(const std::string& path, long long fileSize, bool& isola
   std::size_t appendedStart = std::string::npos;
   bool appendedBase64 = false;
   if (headerEnd != std::string::npos) {
-    const std::size_t close = text.find('>', headerEnd);
+    const std::size_t close = tagEnd(text, headerEnd);
     if (close == std::string::npos) return "the appended data has no start";
     appendedBase64 = attribute(std::string(text.substr(headerEnd, close - headerEnd)), "encoding") == "base64";
     appendedStart = text.find('_', close);
@@ -315,6 +395,9 @@ std::string checkHeader(const std::string& path, long long fileSize, bool& isola
   } else {
     headerEnd = text.size();
   }
+  // A document type may declare entities, which stand in attribute values for any text: the
+  // values VTK sees are not those read here, so VTK reads the file in a child process.
+  if (text.substr(0, headerEnd).find("<!DOCTYPE") != std::string::npos) isolated = true;
   const long long most = ValuesPerByte * (fileSize + 64);
   long long points = 0, cells = 0;
   bool piece = false;
@@ -332,7 +415,7 @@ std::string checkHeader(const std::string& path, long long fileSize, bool& isola
   std::string section;
   long long pieces = 0;
   for (std::size_t at = text.find('<'); at != std::string::npos && at < headerEnd; at = text.find('<', at + 1)) {
-    const std::size_t end = text.find('>', at);
+    const std::size_t end = tagEnd(text, at);
     if (end == std::string::npos) break;
     std::string tag(text.substr(at, end - at));
     for (char& c : tag)

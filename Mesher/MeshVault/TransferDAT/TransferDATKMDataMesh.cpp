@@ -81,7 +81,7 @@ TransferFemMesh::Status TransferDATKMDataWriteMesh::Execute(bool) {
   for (KMDataVolumeIteratorPtr it = myMesh->get_volumes_iterator(false); it->more();) line(it->next());
   out << text;
   out.close();
-  if (out.fail() || !file.commit()) return add_mesh_message("DAT export: cannot write " + myFile, true);
+  if (out.fail() || !file.commit()) return add_mesh_message("DAT export: " + file.failure("cannot write " + myFile), true);
   Status status = TRANSFER_OK;
   if (tooLarge > 0)
     status = add_mesh_message("DAT export: " + std::to_string(tooLarge) +

@@ -524,7 +524,7 @@ TransferFemMesh::Status TransferSTLKMDataWriteMesh::write_bin_file() const {
   out << head << body;
   out.close();
   if (out.fail() || !file.commit())
-    return const_cast<TransferSTLKMDataWriteMesh*>(this)->add_mesh_message("STL export: cannot write " + myFile, true);
+    return const_cast<TransferSTLKMDataWriteMesh*>(this)->add_mesh_message("STL export: " + file.failure("cannot write " + myFile), true);
   return TRANSFER_OK;
 }
 
@@ -556,6 +556,6 @@ TransferFemMesh::Status TransferSTLKMDataWriteMesh::write_ascii_file() const {
   out << text;
   out.close();
   if (out.fail() || !file.commit())
-    return const_cast<TransferSTLKMDataWriteMesh*>(this)->add_mesh_message("STL export: cannot write " + myFile, true);
+    return const_cast<TransferSTLKMDataWriteMesh*>(this)->add_mesh_message("STL export: " + file.failure("cannot write " + myFile), true);
   return TRANSFER_OK;
 }

@@ -172,7 +172,7 @@ TransferFemMesh::Status TransferUNVKMDataWriteMesh::write(bool gzip) {
     }
     if (!good) MESHVAULT_THROW("Error: bad UNV output file at the final check.");
     if (!gzip && !endsWithDelimiter(file.path())) MESHVAULT_THROW("Error: bad UNV output file at the final check.");
-    if (!file.commit()) MESHVAULT_THROW("Error: cannot replace " + myFile + ".");
+    if (!file.commit()) MESHVAULT_THROW("Error: " + file.failure("cannot replace " + myFile) + ".");
   } catch (...) {
     MeshVaultUtils::trace_exception(std::current_exception());
     file.discard();

@@ -4,12 +4,16 @@
 #include "KORVANDS_Tool.h"
 #include "KORVANException.h"
 #include "KMDataNodeOrder.h"
+#include "MeshVaultUtils.h"
 #include "MeshWriterHelpers.h"
 #include "TransferKMDataMesh.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <set>
@@ -101,6 +105,29 @@ TEST(DriverBase, PathTools) {
   EXPECT_TRUE(fileExists(a));  // it still holds "other"
   KORVANDS_Tool::RemoveTemporaryFiles(a, {"other"}, true);
   EXPECT_FALSE(fileExists(a));
+}
+
+// A rename that fails past the checks (here the file a link led to became a folder with files
+// in it, and the link was turned elsewhere) says the system's reason; the folder stays.
+TEST(DriverBase, AFailedReplacementSaysTheSystemsReason) {
+  namespace fs = std::filesystem;
+  const fs::path dir = scratch("safefile", "rename");
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  std::ofstream(dir / "file") << "old";
+  fs::create_symlink("file", dir / "link");
+  MeshVaultUtils::SafeFile file((dir / "link").string());
+  ASSERT_TRUE(file.valid());
+  std::ofstream(file.path()) << "new";
+  fs::remove(dir / "file");
+  fs::create_directories(dir / "file");
+  std::ofstream(dir / "file" / "inside") << "kept";
+  fs::remove(dir / "link");
+  fs::create_symlink("elsewhere", dir / "link");
+  EXPECT_FALSE(file.commit());
+  EXPECT_EQ(file.reason(), (dir / "file").string() + " is not replaced: " + std::strerror(EISDIR));
+  EXPECT_EQ(readFile((dir / "file" / "inside").string()), "kept");
+  EXPECT_FALSE(fs::exists(dir / "elsewhere"));
 }
 
 TEST(DriverBase, SharedWriterHelpers) {

@@ -1201,32 +1201,44 @@ TEST(AbaqusDriver, PartsOfOnePartIdWithOtherSectionsRefuseTheDeck) {
 
 // ccx gives an element the last section card of the sets that hold it: an element that two
 // parts hold would take the later part's material. It stays in the first part, as the other
-// decks keep it, and the later part is named.
+// decks keep it, and the later part is named. A later part whose elements all belong to an
+// earlier part keeps its node and element sets, empty of elements, and its section card: the
+// CalculiX deck names each solid part's set in its body loads beside shells ("ID_<part>, BZ,
+// ..."), and ccx stopped on the set the mesh file no longer held.
 TEST(AbaqusDriver, AnElementOfTwoPartsTakesTheFirstPartsSection) {
-  KMESHDataMesh mesh(1, true);
-  twoTetrahedra(mesh);
-  KMESHDataGroup steel(10, &mesh, KMDataElem_Volume), copper(11, &mesh, KMDataElem_Volume);
-  steel.add_id(1);
-  steel.set_internal_name("Steel");
-  steel.setPartTopoMatInfo(GUIGroupMaterial, 3, KMDataElem_Volume, kvMsh::MeshTopoSolid, 1);
-  copper.add_id(1);
-  copper.add_id(2);
-  copper.set_internal_name("Copper");
-  copper.setPartTopoMatInfo(GUIGroupMaterial, 4, KMDataElem_Volume, kvMsh::MeshTopoSolid, 2);
-  DriverAbaqusKMDataWriteMesh writer;
-  writer.set_file_name(path("twoparts-mesh.inp"));
-  writer.set_mesh(&mesh);
-  writer.add_mesh_mat_group(&steel);
-  writer.add_mesh_mat_group(&copper);
-  EXPECT_EQ(writer.Execute(false), TRANSFER_WARN_SKIPPED);
-  const std::string messages = writer.get_mesh_error()->comment;
-  EXPECT_NE(messages.find("1 element(s) of part \"Copper\""), std::string::npos) << messages;
-  // Each element has the density of the one part it is written in: 7 of steel, 11 of copper.
-  const std::string dat = ccx("twoparts", "*INCLUDE, INPUT=twoparts-mesh.inp\n*MATERIAL, NAME=ID_1\n*ELASTIC\n1e5, 0.3\n"
-                                          "*DENSITY\n7\n*MATERIAL, NAME=ID_2\n*ELASTIC\n1e5, 0.3\n*DENSITY\n11\n*STEP\n"
-                                          "*STATIC\n*BOUNDARY\nNall, 1, 3\n*EL PRINT, ELSET=Eall\nEMAS\n*END STEP\n");
-  const std::map<int, double> masses = elementMasses(dat);
-  ASSERT_EQ(masses.size(), 2u) << dat;
-  EXPECT_NEAR(masses.at(1), 7.0 / 6.0, 1e-5) << dat;
-  EXPECT_NEAR(masses.at(2), 11.0 / 3.0, 1e-5) << dat;
+  const struct {
+    const char* job;
+    std::vector<int> steel, copper;
+    double secondDensity;  // of element 2: 7 of steel, 11 of copper
+  } cases[] = {{"twoparts", {1}, {1, 2}, 11.0}, {"within", {1, 2}, {2}, 7.0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.job);
+    KMESHDataMesh mesh(1, true);
+    twoTetrahedra(mesh);
+    KMESHDataGroup steel(10, &mesh, KMDataElem_Volume), copper(11, &mesh, KMDataElem_Volume);
+    for (int id : c.steel) steel.add_id(id);
+    steel.set_internal_name("Steel");
+    steel.setPartTopoMatInfo(GUIGroupMaterial, 3, KMDataElem_Volume, kvMsh::MeshTopoSolid, 1);
+    for (int id : c.copper) copper.add_id(id);
+    copper.set_internal_name("Copper");
+    copper.setPartTopoMatInfo(GUIGroupMaterial, 4, KMDataElem_Volume, kvMsh::MeshTopoSolid, 2);
+    const std::string job = c.job;
+    DriverAbaqusKMDataWriteMesh writer;
+    writer.set_file_name(path(job + "-mesh.inp"));
+    writer.set_mesh(&mesh);
+    writer.add_mesh_mat_group(&steel);
+    writer.add_mesh_mat_group(&copper);
+    EXPECT_EQ(writer.Execute(false), TRANSFER_WARN_SKIPPED);
+    const std::string messages = writer.get_mesh_error()->comment;
+    EXPECT_NE(messages.find("1 element(s) of part \"Copper\""), std::string::npos) << messages;
+    // Each element has the density of the one part it is written in.
+    const std::string dat = ccx(job, "*INCLUDE, INPUT=" + job + "-mesh.inp\n*MATERIAL, NAME=ID_1\n*ELASTIC\n1e5, 0.3\n"
+                                     "*DENSITY\n7\n*MATERIAL, NAME=ID_2\n*ELASTIC\n1e5, 0.3\n*DENSITY\n11\n*STEP\n"
+                                     "*STATIC\n*BOUNDARY\nNall, 1, 3\n*DLOAD\nID_3, BZ, -1\nID_4, BZ, -1\n"
+                                     "*EL PRINT, ELSET=Eall\nEMAS\n*END STEP\n");
+    const std::map<int, double> masses = elementMasses(dat);
+    ASSERT_EQ(masses.size(), 2u) << dat;
+    EXPECT_NEAR(masses.at(1), 7.0 / 6.0, 1e-5) << dat;
+    EXPECT_NEAR(masses.at(2), c.secondDensity / 3.0, 1e-5) << dat;
+  }
 }

@@ -26,6 +26,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -876,6 +877,19 @@ std::string readVtuChecked(const std::string& file,
 
 std::string readVtuOutcome(const std::string& file) { return readVtuChecked(file, {}); }
 
+// The file is refused with a message naming `word`, and the mesh it was read into is left as it was.
+void expectRefused(const std::string& file, const char* word) {
+  KMESHDataMesh mesh(9, true);
+  mesh.add_node_and_id(1, 2, 3, 77);
+  DriverVTKUnstructuredGrid_Read reader;
+  reader.set_file_name(file);
+  reader.set_mesh(&mesh);
+  EXPECT_EQ(reader.Execute(false), TRANSFER_FAIL) << file;
+  EXPECT_NE(reader.get_mesh_error()->comment.find(word), std::string::npos) << file << ": " << reader.get_mesh_error()->comment;
+  EXPECT_EQ(mesh.get_number_of_nodes(), 1) << file;
+  EXPECT_TRUE(mesh.look_for_node(77)) << file;
+}
+
 }  // namespace
 
 // Each sample stopped VTK once (a crash on a negative cell count, a loop on a huge component
@@ -893,16 +907,33 @@ TEST(VTKDriver, DamagedSamplesAreRefusedWithAMessage) {
       {"length_error_NumberOfComponents_negative.vtu", "NumberOfComponents"},
       {"crash_compressed_block_count_0.vtu", "compressed block"},
       {"crash_cell_arrays_of_one_name.vtu", "reading process"}};
-  for (const auto& [name, word] : samples) {
-    KMESHDataMesh mesh(9, true);
-    mesh.add_node_and_id(1, 2, 3, 77);
-    DriverVTKUnstructuredGrid_Read reader;
-    reader.set_file_name(std::string(DRIVERVTK_TEST_DATA) + "/" + name);
-    reader.set_mesh(&mesh);
-    EXPECT_EQ(reader.Execute(false), TRANSFER_FAIL) << name;
-    EXPECT_NE(reader.get_mesh_error()->comment.find(word), std::string::npos) << name << ": " << reader.get_mesh_error()->comment;
-    EXPECT_EQ(mesh.get_number_of_nodes(), 1) << name;
-    EXPECT_TRUE(mesh.look_for_node(77)) << name;
+  for (const auto& [name, word] : samples) expectRefused(std::string(DRIVERVTK_TEST_DATA) + "/" + name, word);
+}
+
+// The same samples with their attributes written as XML also allows: blanks around "=", a
+// character given by its reference, a ">" inside a quoted value, a name given by an entity the
+// file's document type declares. VTK reads them as it reads the originals.
+TEST(VTKDriver, DamagedSamplesInAnotherXmlSpellingAreRefusedAlike) {
+  const char* declared = "<?xml version=\"1.0\"?>\n<!DOCTYPE VTKFile [<!ENTITY e \"element_id\">]>";
+  const struct {
+    const char *sample, *from, *to, *word, *declaration;
+  } cases[] = {
+      {"crash_NumberOfCells_negative.vtu", "NumberOfCells=\"", "NumberOfCells = \"", "NumberOfCells", nullptr},
+      {"crash_NumberOfCells_negative.vtu", "<Piece ", "<Piece Note=\"a>b\" ", "NumberOfCells", nullptr},
+      {"crash_cell_arrays_of_one_name.vtu", "Name=\"element_id\" format", "Name = \"element_id\" format", "reading process", nullptr},
+      {"crash_cell_arrays_of_one_name.vtu", "Name=\"element_id\" format", "Name=\"element&#95;id\" format", "reading process", nullptr},
+      {"crash_cell_arrays_of_one_name.vtu", "Name=\"element_id\" format", "Name='element&#x5F;id' format", "reading process", nullptr},
+      {"crash_cell_arrays_of_one_name.vtu", "Name=\"element_id\" format", "Name=\"&e;\" format", "reading process", declared},
+  };
+  for (const auto& c : cases) {
+    std::string text = readFile(std::string(DRIVERVTK_TEST_DATA) + "/" + c.sample);
+    const std::size_t at = text.rfind(c.from);
+    ASSERT_NE(at, std::string::npos) << c.to;
+    text.replace(at, std::strlen(c.from), c.to);
+    if (c.declaration) text.replace(0, text.find('>') + 1, c.declaration);
+    const std::string file = path("spelled.vtu");
+    writeFile(file, text);
+    expectRefused(file, c.word);
   }
 }
 
@@ -973,6 +1004,35 @@ TEST_P(VTKMutants, AreReadOrRefused) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, VTKMutants, ::testing::Range(0, 4));
+
+// Damaged copies of the text grid (without a polygon) with its attributes written as XML also
+// allows (blanks around "=", single quotes, a character given by its reference, a ">" inside a
+// quoted value), and with a document type whose entity names an array, which VTK then reads in
+// a child process, each read in a child process: read or refused, never a crash, hang, exit or
+// exception.
+TEST(VTKDriver, MutantsOfGridsInAnotherXmlSpellingAreReadOrRefused) {
+  ASSERT_NO_FATAL_FAILURE(writeAllKinds(path("spelled-base.vtu"), false, false));
+  const std::string text = readFile(path("spelled-base.vtu"));
+  const auto replaced = [](std::string t, const std::string& from, const std::string& to) {
+    const std::size_t at = t.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return at == std::string::npos ? t : t.replace(at, from.size(), to);
+  };
+  std::string spelled = replaced(replaced(text, "Name=\"element_id\"", "Name='element&#95;id'"), "<Piece ",
+                                 "<Piece Note=\"a>b\" ");
+  for (std::size_t at = spelled.find("=\""); at != std::string::npos; at = spelled.find("=\"", at + 4))
+    spelled.replace(at, 2, " = \"");
+  const std::string declared =
+      replaced(replaced(text, "<?xml version=\"1.0\"?>", "<?xml version=\"1.0\"?>\n<!DOCTYPE VTKFile [<!ENTITY e \"element_id\">]>"),
+               "Name=\"element_id\"", "Name=\"&e;\"");
+  for (const auto& [bytes, seed] : {std::pair{spelled, 1500}, std::pair{declared, 1550}}) {
+    writeFile(path("spelled.vtu"), bytes);
+    ASSERT_EQ(readVtuOutcome(path("spelled.vtu")), "read") << bytes.substr(0, 400);
+    const MutationTest::Summary s = MutationTest::runMutants(bytes, path("spelled-mutant.vtu"), seed, 75, readVtuOutcome);
+    EXPECT_TRUE(s.failures.empty()) << seed << "\n" << MutationTest::joined(s.failures);
+    EXPECT_GT(s.refused, 0);
+  }
+}
 
 // The count check that a file going to VTK whole (a polyhedron's face stream) passes first, in
 // this process: damaged copies of a grid with a polygon and a polyhedron, in text and compressed

@@ -658,14 +658,20 @@ TEST(STLDriver, MutantsAreReadOrRefused) {
 }
 
 // Damaged copies of an ASCII file whose last endsolid is followed at once by the zero bytes that
-// pad it, and of one whose padding follows the solid's name, each read in a child process: read
-// or refused, never a crash, hang, exit or exception.
+// pad it, of one whose padding follows the solid's name, and of binary files with zero bytes
+// behind the facets of their count (one behind a header that starts with "solid"), each read in
+// a child process: read or refused, never a crash, hang, exit or exception.
 TEST(STLDriver, MutantsOfFilesPaddedAfterTheEndAreReadOrRefused) {
   const std::string facets =
       "solid padded\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0 0\nvertex 0 1 0\nendloop\nendfacet\n"
       "facet normal 0 0 1\nouter loop\nvertex 1 0 0\nvertex 1 1 0\nvertex 0 1 0\nendloop\nendfacet\n";
+  const std::string binary = binaryStl({{0, 0, 0, 1, 0, 0, 0, 1, 0}, {1, 0, 0, 1, 1, 0, 0, 1, 0}});
+  std::string named = binary;
+  named.replace(0, 14, "solid exported");
   const std::pair<std::string, std::uint64_t> files[] = {{facets + "endsolid" + std::string(48, '\0'), 5300},
-                                                         {facets + "endsolid padded" + std::string(48, '\0'), 5400}};
+                                                         {facets + "endsolid padded" + std::string(48, '\0'), 5400},
+                                                         {binary + std::string(16, '\0'), 5500},
+                                                         {named + std::string(120, '\0'), 5600}};
   for (const auto& [bytes, seed] : files) {
     writeFile(path("padded-base.stl"), bytes);
     ASSERT_EQ(readStlOutcome(path("padded-base.stl")), "read");

@@ -986,8 +986,9 @@ std::string readUnvGzOutcome(const std::string& file) { return readOutcome(file,
 }  // namespace
 
 // Damaged copies of a small universal file with every kind of element and groups (read in bulk
-// since the elements come in one dataset), each read in a child process with a time and memory
-// limit: read whole or refused with the mesh as it was, never a crash, hang, exit or exception.
+// since the elements come in one dataset), and of a curved pipe beside a tetrahedron, each read
+// in a child process with a time and memory limit: read whole or refused with the mesh as it
+// was, never a crash, hang, exit or exception.
 TEST(UNVDriver, MutantsAreReadOrRefused) {
   KMESHDataMesh source(1, true);
   buildAllKinds(source, false);
@@ -995,11 +996,15 @@ TEST(UNVDriver, MutantsAreReadOrRefused) {
   writer.set_file_name(path("mutant-base.unv"));
   writer.set_mesh(&source);
   ASSERT_EQ(writer.Execute(false), TRANSFER_WARN_SKIPPED);  // the 5-node pyramid has no descriptor
-  ASSERT_EQ(readUnvOutcome(path("mutant-base.unv")), "read");
-  const MutationTest::Summary s =
-      MutationTest::runMutants(readFile(path("mutant-base.unv")), path("mutant.unv"), 4100, 300, readUnvOutcome);
-  EXPECT_TRUE(s.failures.empty()) << MutationTest::joined(s.failures);
-  EXPECT_GT(s.refused, 0);
+  writeFile(path("pipe-mutant-base.unv"), pipeBesideATetrahedron(32, 3, "         2         4         3"));
+  for (const auto& [base, seed] : {std::pair{"mutant-base.unv", 4100}, std::pair{"pipe-mutant-base.unv", 4150}}) {
+    SCOPED_TRACE(base);
+    ASSERT_EQ(readUnvOutcome(path(base)), "read");
+    const MutationTest::Summary s =
+        MutationTest::runMutants(readFile(path(base)), path("mutant.unv"), seed, 300, readUnvOutcome);
+    EXPECT_TRUE(s.failures.empty()) << MutationTest::joined(s.failures);
+    EXPECT_GT(s.refused, 0);
+  }
 }
 
 // The same for damaged copies of the file compressed by Python's gzip: the compressed stream and
