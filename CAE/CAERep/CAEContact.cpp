@@ -109,7 +109,7 @@ bool CAEContact::writeToRadioss(std::ofstream& deck, double lengthUnit, double m
          << "\n"
          << std::flush;
   } else if (contactType == CONTACT_SELF) {
-    head("/INTER/TYPE24/", label + "_SelfContact");
+    head("/INTER/TYPE24/", Radioss::title("", name, "_SelfContact"));
     line(deck, "# Surf_ID1  Surf_ID2      Istf                       Irem_i2                Idel");
     deck << w(id, 10) << w(0, 10) << w(4, 10) << w(0, 30) << w(1, 20) << "\n" << std::flush;
     line(deck, "# grnd_IDS                         Iedge          Edge_angle           Gap_max_s           Gap_max_m");

@@ -1009,11 +1009,7 @@ void FemSolution::ExecuteAfterResume() {
           "Warning: a solve, a mesher run or a deck export of another process is writing into %s; the results "
           "there are not read: read them once it has ended.\n",
           folder.toUtf8().constData());
-    } else if (mReadFolder.isEmpty() && FemUtilities::savedRunGone(folder)) {
-      mResuming = false;
-      SetSolvedState(1);
-      return;
-    } else if (!readLogOfState(folder)) {
+    } else if ((mReadFolder.isEmpty() && FemUtilities::savedRunGone(folder)) || !readLogOfState(folder)) {
       mResuming = false;
       SetSolvedState(1);
       return;

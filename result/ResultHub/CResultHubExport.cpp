@@ -10,14 +10,13 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include "CResultHub.h"
 #include "DataCollection.h"
 #include "FEDisplayMesh.h"
 #include "ResultRepository.h"
+#include "ResultTools.h"
 #include "ResultWriter.h"
-#include "DocumentInfo.h"
 
 namespace kvRst {
 
@@ -28,9 +27,7 @@ QString padded(unsigned v) { return QStringLiteral("%1").arg(v, 5, 10, QLatin1Ch
 bool writeIndex(const QString& path, const QStringList& lines) {
   QString text;
   for (const QString& l : lines) text += l + "\n";
-  const QByteArray bytes = text.toLocal8Bit();
-  QSaveFile f(path);
-  return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && Viraz::DocumentInfo::commit_save(f);
+  return ResultTools::saveText(path, text.toLocal8Bit().toStdString());
 }
 
 /// The name of the files of one set exported to `info`: the whole file name before its suffix

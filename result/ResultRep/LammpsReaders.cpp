@@ -15,13 +15,11 @@
 #include <sstream>
 
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include "FEDisplayMesh.h"
 #include "ReaderTools.h"
 #include "ResultObject.h"
 #include "ResultTools.h"
-#include "DocumentInfo.h"
 #include "SharedWork.h"
 
 namespace kvRst {
@@ -510,11 +508,7 @@ bool LammpsDumpReader::print_to_file(const QString& outPath, ResultObject* resul
       os << "\n";
     }
   }
-  const std::string text = os.str();
-  QSaveFile f(outPath);
-  return f.open(QIODevice::WriteOnly) &&
-         f.write(text.data(), static_cast<qint64>(text.size())) == static_cast<qint64>(text.size()) &&
-         Viraz::DocumentInfo::commit_save(f);
+  return ResultTools::saveText(outPath, os.str());
 }
 
 bool LammpsDumpReader::read_to_file(const QString& path, ResultObject* result, const QString& outPath) {

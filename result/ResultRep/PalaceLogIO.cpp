@@ -11,11 +11,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include <QSaveFile>
-
 #include "CsvReader.h"
 #include "ResultObject.h"
-#include "DocumentInfo.h"
+#include "ResultTools.h"
 #include "JsonReader.h"
 #include "ThreadCLocale.h"
 
@@ -198,9 +196,7 @@ bool PalaceLogIO::read(const QString& qdir, kvCAE::ePhysicsType physics, kvCAE::
 }
 
 bool PalaceLogIO::write(const std::string& path, kvCAE::ePhysicsType, kvCAE::eAnalysisType, ResultObject*) {
-  QSaveFile f(QString::fromStdString(path));
-  const QByteArray text("## Output LogMaxMin data\n##END\n");
-  return f.open(QIODevice::WriteOnly) && f.write(text) == text.size() && Viraz::DocumentInfo::commit_save(f);
+  return ResultTools::saveText(QString::fromStdString(path), "## Output LogMaxMin data\n##END\n");
 }
 
 }  // namespace kvRst

@@ -1825,8 +1825,8 @@ TEST(RadiossDecks, RemoteDisplacementsHoldAndMoveTheirOwnReferenceNodes) {
 
 // OpenRadioss reads 100 columns of a line: the titles made of a condition's name and a word of
 // their own (a remote displacement's rigid body and its curves, the gravity's curve and its
-// components, a convection's ambient curve) are cut to them like the other titles, where they
-// ran past them by up to 27 characters. The cards' numbers stay on their own lines.
+// components, a convection's ambient curve, a self contact's interface) are cut to them like the
+// other titles, where they ran past them by up to 27 characters. The cards' numbers stay on their own lines.
 TEST(RadiossDecks, TitlesOfNamesAndWordsKeepToTheLineLength) {
   const fs::path dir = ownFolder("radioss-long-titles");
   CAESet* set = radiossCase(1, true);
@@ -1841,6 +1841,7 @@ TEST(RadiossDecks, TitlesOfNamesAndWordsKeepToTheLineLength) {
   gravity->setCombo(1, name.c_str(), BC_EARTH_GRAVITY, 0);
   gravity->addStep(1, 1.0, {true, true, true}, {0, 0, -9.81}, kvGph::ConditionStepValue);
   set->dcSet->add(1u, gravity);
+  set->dcSet->add(5, new CAEContact(5, name.c_str(), CONTACT_SELF, 0.2, FORMULATION_PENALTY, false));
   RadiossDecks d = writeDecks(set, dir);
   ASSERT_TRUE(d.starter) << d.error;
   std::istringstream in(d.starterText);
@@ -1850,7 +1851,7 @@ TEST(RadiossDecks, TitlesOfNamesAndWordsKeepToTheLineLength) {
     const char *card, *head, *tail;
   } titles[] = {{"/RBODY/3", "Rigid Body for ", ""}, {"/IMPDISP/30", "", "_X"}, {"/FUNCT/30", "", "_X"},
                 {"/GRAV/12", "", "_z"}, {"/FUNCT/19", "function for ", ""},
-                {"/FUNCT/121", "Temperature of ambient air_", ""}};
+                {"/FUNCT/121", "Temperature of ambient air_", ""}, {"/INTER/TYPE24/5", "", "_SelfContact"}};
   for (const auto& t : titles) {
     const std::vector<std::string> lines = cardLines(d.starterText, t.card);
     ASSERT_GE(lines.size(), 2u) << t.card << "\n" << d.starterText;

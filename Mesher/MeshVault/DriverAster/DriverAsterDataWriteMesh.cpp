@@ -307,9 +307,9 @@ TransferFemMesh::Status DriverAsterDataWriteMesh::executeMail() {
             ++earlier;
         members.swap(own);
         if (earlier)
-          shared.push_back("Code_Aster export: " + std::to_string(earlier) + " element(s) of part \"" +
-                           (g->get_internal_name().empty() ? name : g->get_internal_name()) +
-                           "\" belong to an earlier part as well and are written there only");
+          shared.push_back(SolverMesh::earlier_part_message(
+              "Code_Aster export", earlier,
+              "\"" + (g->get_internal_name().empty() ? name : g->get_internal_name()) + "\""));
       }
       if (!members.empty() || unwrittenNodes.empty())
         block(nodeGroup ? " GROUP_NO" : " GROUP_MA", name, nodeGroup ? " N" : " M", members);

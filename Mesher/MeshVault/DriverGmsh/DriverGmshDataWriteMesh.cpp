@@ -317,11 +317,13 @@ TransferFemMesh::Status DriverGmshDataWriteMesh::executeAscii() {
         }
         const auto [before, fresh] = taggedBy.emplace(int(e->get_id()), tagOf(g));
         if (!plain && !fresh) {
-          if (part && before->second != tagOf(g)) {
-            if (copied.emplace(int(e->get_id()), tagOf(g)).second) ++earlier;
-          } else if (before->second != tagOf(g) && copied.emplace(int(e->get_id()), tagOf(g)).second) {
-            copies.push_back(*found);
-            copies.back().physical = tagOf(g);
+          if (before->second != tagOf(g) && copied.emplace(int(e->get_id()), tagOf(g)).second) {
+            if (part) {
+              ++earlier;
+            } else {
+              copies.push_back(*found);
+              copies.back().physical = tagOf(g);
+            }
           }
           continue;
         }
@@ -332,9 +334,9 @@ TransferFemMesh::Status DriverGmshDataWriteMesh::executeAscii() {
         found->physical = tagOf(g);
       }
       if (earlier)
-        sharedParts.push_back("Code_Aster export: " + std::to_string(earlier) + " element(s) of part \"" +
-                              (g->get_internal_name().empty() ? asterTagName(g->get_id()) : g->get_internal_name()) +
-                              "\" belong to an earlier part as well and are written there only");
+        sharedParts.push_back(SolverMesh::earlier_part_message(
+            "Code_Aster export", earlier,
+            "\"" + (g->get_internal_name().empty() ? asterTagName(g->get_id()) : g->get_internal_name()) + "\""));
     };
     if (asterNaming) {
       // The parts' groups first: their names are declared above, and the command file gives

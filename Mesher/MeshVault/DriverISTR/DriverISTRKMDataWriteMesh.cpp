@@ -283,8 +283,7 @@ TransferFemMesh::Status DriverISTRKMDataWriteMesh::Execute(bool) {
           else
             ++earlier;
         if (earlier)
-          warnings.push_back("FrontISTR export: " + std::to_string(earlier) + " element(s) of part " + r.name +
-                             " belong to an earlier part as well and are written there only");
+          warnings.push_back(SolverMesh::earlier_part_message("FrontISTR export", earlier, r.name));
         g->getElasticity(r.youngs, r.poissons);
         switch (g->get_type()) {
           case KMDataElem_Volume: r.section_type = "SOLID"; break;

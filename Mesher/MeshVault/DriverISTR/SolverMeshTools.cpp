@@ -514,4 +514,9 @@ std::string mixed_shell_sides_message(const std::string& prefix, const std::stri
          " shell elements face against the shells around them, and it acts on those from the other side";
 }
 
+std::string earlier_part_message(const std::string& prefix, long long count, const std::string& part) {
+  return prefix + ": " + std::to_string(count) + " element(s) of part " + part +
+         " belong to an earlier part as well and are written there only";
+}
+
 }  // namespace SolverMesh

@@ -220,4 +220,8 @@ std::size_t shells_facing_against_their_patch(const KMDataMeshHub& mesh, std::ve
 std::string mixed_shell_sides_message(const std::string& prefix, const std::string& load, std::size_t against,
                                       std::size_t shells);
 
+/// The warning for `count` elements of `part` that an earlier part holds as well, and that are
+/// written in that part only; `prefix` the writer's own ("Nastran export").
+std::string earlier_part_message(const std::string& prefix, long long count, const std::string& part);
+
 }  // namespace SolverMesh

@@ -214,8 +214,7 @@ TransferFemMesh::Status DriverLsDynaDataWriteMesh::executeAscii() {
       }
       if (!any) warnings.push_back("LS-DYNA export: part " + name + " has no elements");
       if (earlier)
-        warnings.push_back("LS-DYNA export: " + std::to_string(earlier) + " element(s) of part " + name +
-                           " belong to an earlier part as well and are written there only");
+        warnings.push_back(SolverMesh::earlier_part_message("LS-DYNA export", earlier, name));
     }
     // Elements of a kind the parts hold (solids, shells, beams) that no part names are left
     // out: said, not silent.

@@ -121,8 +121,7 @@ TransferFemMesh::Status DriverNastranKMDataWriteMesh::Execute(bool) {
           addCard(r, e, d, written);
         }
         if (earlier)
-          warnings.push_back("Nastran export: " + std::to_string(earlier) + " element(s) of part " + r.name +
-                             " belong to an earlier part as well and are written there only");
+          warnings.push_back(SolverMesh::earlier_part_message("Nastran export", earlier, r.name));
         if (r.elem_ids.empty()) continue;
         if (r.prop_id < 1 || r.prop_id > kLargestId || r.mat_id < 1 || r.mat_id > kLargestId)
           throw std::runtime_error(location() + "Error: Nastran export: part " + r.name + " has the property id " +

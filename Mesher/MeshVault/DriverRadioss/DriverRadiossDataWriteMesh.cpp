@@ -202,8 +202,8 @@ TransferFemMesh::Status DriverRadiossDataWriteMesh::executeAscii() {
         }
         close(p, blockOf);
         if (earlier)
-          warnings.push_back("OpenRadioss export: " + std::to_string(earlier) + " element(s) of part " +
-                             SolverMesh::one_line(p.title) + " belong to an earlier part as well and are written there only");
+          warnings.push_back(
+              SolverMesh::earlier_part_message("OpenRadioss export", earlier, SolverMesh::one_line(p.title)));
       }
       // Elements of a kind the parts hold (volumes, faces, edges) that no part names are left
       // out: said, not silent.

@@ -9,22 +9,17 @@
 #include <iostream>
 #include <sstream>
 
-#include <QSaveFile>
 #include <QString>
 
 #include "FEDisplayMesh.h"
 #include "ResultTools.h"
-#include "DocumentInfo.h"
 
 namespace mfem {
 
 namespace {
 
 bool writeAtomically(const std::string& path, const std::string& text) {
-  QSaveFile f(QString::fromStdString(path));
-  return f.open(QIODevice::WriteOnly) &&
-         f.write(text.data(), static_cast<qint64>(text.size())) == static_cast<qint64>(text.size()) &&
-         Viraz::DocumentInfo::commit_save(f);
+  return kvRst::ResultTools::saveText(QString::fromStdString(path), text);
 }
 
 std::string padded(int v, int width) {
