@@ -1637,9 +1637,6 @@ TEST(CodeAster, APressureFollowsItsLoadStepsAndAChangingSupportIsRefused) {
   EXPECT_EQ(readFile(dir / "korvan.comm"), comm);
 }
 
-// End times that increase but agree in 12 digits were written alike ("JUSQU_A=1.0" twice, and
-// one abscissa twice in a load's function), which Code_Aster refuses as instants that do not
-// increase. They go out in digits that keep them apart; the other instants keep their 12 digits.
 // A condition whose rows all lie in load steps after the study's last (its steps were lowered)
 // holds and loads nothing, as in the CalculiX deck: it took the row of its highest step.
 TEST(CodeAster, AConditionOfOnlyLaterStepsHoldsNothing) {
@@ -1671,6 +1668,9 @@ TEST(CodeAster, AConditionOfOnlyLaterStepsHoldsNothing) {
   }
 }
 
+// End times that increase but agree in 12 digits were written alike ("JUSQU_A=1.0" twice, and
+// one abscissa twice in a load's function), which Code_Aster refuses as instants that do not
+// increase. They go out in digits that keep them apart; the other instants keep their 12 digits.
 TEST(CodeAster, EndTimesThatAgreeInTwelveDigitsStayApart) {
   const double close = std::nextafter(1.0, 2.0);
   struct Case {
