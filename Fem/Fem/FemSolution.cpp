@@ -17,6 +17,7 @@
 #include <json/json.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 
@@ -60,6 +61,17 @@ namespace {
 bool solving = false;
 
 void error(const char* text) { Viraz::MsgConsoleSingleton::Instance().Error("%s", text); }
+
+/// Whether a ccx result file holds the end mark (" 9999") that ccx writes after its last step:
+/// a run stopped on an error, killed or cut short leaves the file without it.
+bool frdEnded(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  const qint64 size = file.size();
+  if (size > 64 && !file.seek(size - 64)) return false;
+  const QByteArray tail = file.readAll().trimmed();
+  return tail == "9999" || tail.endsWith("\n 9999") || tail.endsWith("\n9999");
+}
 
 /// Whether the state is one a solution records.
 bool knownState(unsigned state) {
@@ -859,6 +871,13 @@ bool FemSolution::readResultFiles(const QString& folder) {
   if (mDeckUnitSystem <= 0)
     if (const kvUnit::UnitsHub* units = kvUnit::UnitsHub::_pcSingleton) mDeckUnitSystem = static_cast<int>(units->systems.system);
   if (state >= 0) SetSolvedState(state);
+  // A run that ccx did not end is read as far as it came, and is said to be so.
+  const QString frd = dir.filePath(QStringLiteral("calculix_korvan.frd"));
+  if (tag == "SolverCalculiX" && QFileInfo(frd).isFile() && !frdEnded(frd))
+    Viraz::MsgConsoleSingleton::Instance().Warning(
+        "Warning: the run in %s did not end: its calculix_korvan.frd lacks the end mark that CalculiX writes after its "
+        "last step (the run was stopped or failed); its results stand as far as it came.\n",
+        folder.toUtf8().constData());
   return true;
 }
 

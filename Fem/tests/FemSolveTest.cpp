@@ -1680,7 +1680,8 @@ TEST_F(SolveTest, EachSolversRunReadsFromItsFolderWithItsResultsOrItsLogAlone) {
 // error and leaves the increments it converged in its status and result files) stands at the
 // time it reached, where a step it finished, nonlinear or linear (one increment of period 1),
 // stands at its end time in the study. A nonlinear step stopped after one increment of 1 lists
-// the same row as a linear step: the case tells them apart.
+// the same row as a linear step: the case tells them apart. A run that ccx did not end is said
+// to be read as far as it came.
 TEST_F(SolveTest, AStepThatCcxEndedPartwayStandsAtTheTimeItReached) {
   struct Case {
     const char* what;
@@ -1709,12 +1710,17 @@ TEST_F(SolveTest, AStepThatCcxEndedPartwayStandsAtTheTimeItReached) {
     ASSERT_TRUE(solved->solvePart->setStepEndTimes(1, {3.0}));
     solved->solvePart->largeDeflection = c.nonlinear;
     GetCaeHub()->setCAE(fem->getProjectId(), solved);
+    console.warnings.clear();
     ASSERT_TRUE(solution->readResultFiles(QString::fromStdString(run.string()))) << errors();
     std::vector<unsigned> sets;
     std::vector<double> times;
     ASSERT_TRUE(kvRst::GetResultHub().getResultObject(solution->getObjectId())->getTimeFreqs(sets, times));
     ASSERT_EQ(sets, std::vector<unsigned>{1});
     EXPECT_NEAR(times[0], c.time, 1e-9);
+    const bool ended = std::string(c.what).rfind("out of increments", 0) != 0;
+    bool toldUnended = false;
+    for (const std::string& w : console.warnings) toldUnended = toldUnended || w.find("did not end") != std::string::npos;
+    EXPECT_EQ(toldUnended, !ended) << errors();
   }
 }
 

@@ -112,34 +112,37 @@ FstrStatus resolve_materials(FstrRun& run, std::vector<Material>& bySection) {
     m.name = hm.name;
     // A shell section's material gives 0, E, nu and the thickness.
     const bool shell = mesh.sections[s].type == "SHELL";
-    // What the mesh gives: elastic values (item 1 with two values), density (item 2), and for a
-    // thermal material (three items) density, specific heat and conductivity tables.
+    // What the mesh gives depends on the analysis, not on how many items the material holds: a
+    // heat analysis reads density, specific heat and conductivity tables (items 1 to 3), the
+    // others elastic values (item 1), density (item 2) and expansion coefficient (item 3).
     const auto item = [&](int k) -> const std::vector<std::vector<double>>* {
       const auto it = hm.items.find(k);
       return it == hm.items.end() ? nullptr : &it->second;
     };
-    if (hm.items.size() >= 3 && item(3)) {
-      for (const auto& row : *item(3))
-        if (!row.empty()) m.conductivity.emplace_back(row[0], row.size() > 1 ? row[1] : 0.0);
-      if (item(1) && !item(1)->empty() && !(*item(1))[0].empty()) {
-        m.rho = (*item(1))[0][0];
-        m.has_density = true;
-        for (const auto& row : *item(1))
-          if (!row.empty() && row[0] != m.rho) m.density_over_temperature = true;
-      }
-      if (item(2))
-        for (const auto& row : *item(2))
-          if (!row.empty()) m.specific_heat.emplace_back(row[0], row.size() > 1 ? row[1] : 0.0);
+    const auto density = [&](int k) {
+      if (!item(k) || item(k)->empty() || (*item(k))[0].empty()) return;
+      m.rho = (*item(k))[0][0];
+      m.has_density = true;
+      for (const auto& row : *item(k))
+        if (!row.empty() && row[0] != m.rho) m.density_over_temperature = true;
+    };
+    const auto table = [&](int k, std::vector<std::pair<double, double>>& to) {
+      if (item(k))
+        for (const auto& row : *item(k))
+          if (!row.empty()) to.emplace_back(row[0], row.size() > 1 ? row[1] : 0.0);
+    };
+    if (c.solution == kHeat) {
+      density(1);
+      table(2, m.specific_heat);
+      table(3, m.conductivity);
     } else {
       if (item(1) && !item(1)->empty() && (*item(1))[0].size() >= (shell ? 4u : 2u)) {
         m.E = (*item(1))[0][shell ? 1 : 0];
         m.nu = (*item(1))[0][shell ? 2 : 1];
         m.elastic = true;
       }
-      if (item(2) && !item(2)->empty() && !(*item(2))[0].empty()) {
-        m.rho = (*item(2))[0][0];
-        m.has_density = true;
-      }
+      density(2);
+      table(3, m.expansion);
     }
     if (shell && item(1) && !item(1)->empty() && (*item(1))[0].size() > 4)
       return stop(kExitUnsupported, "### Error: material " + hm.name + " is a layered shell section, which this solver does not support");
@@ -156,8 +159,11 @@ FstrStatus resolve_materials(FstrRun& run, std::vector<Material>& bySection) {
         m.orthotropic = cm.orthotropic;
         std::copy(cm.ortho, cm.ortho + 9, m.ortho);
       }
-      m.orthotropic_expansion = cm.orthotropic_expansion;
-      std::copy(cm.expansion3, cm.expansion3 + 3, m.expansion3);
+      if (cm.orthotropic_expansion || !cm.expansion.empty()) {
+        m.orthotropic_expansion = cm.orthotropic_expansion;
+        std::copy(cm.expansion3, cm.expansion3 + 3, m.expansion3);
+        m.expansion = cm.expansion;
+      }
       if (cm.has_density) {
         m.has_density = true;
         m.rho = cm.density;
@@ -165,7 +171,6 @@ FstrStatus resolve_materials(FstrRun& run, std::vector<Material>& bySection) {
       }
       if (!cm.conductivity.empty()) m.conductivity = cm.conductivity;
       if (!cm.specific_heat.empty()) m.specific_heat = cm.specific_heat;
-      m.expansion = cm.expansion;
     }
     for (auto* table : {&m.conductivity, &m.specific_heat, &m.expansion})
       std::stable_sort(table->begin(), table->end(), [](const auto& a, const auto& b) { return a.second < b.second; });

@@ -1110,6 +1110,53 @@ TEST(SolverRun, ADensityOverTemperatureIsRefusedWhereItIsNeeded) {
   }
 }
 
+// A structural analysis reads a mesh material as elastic values (item 1), density (item 2) and
+// expansion coefficient (item 3), however many items it holds: one of all three was taken for a
+// thermal material by its count and refused as having no elastic values. Each run gives what the
+// same bar gives with its material of two items and the rest in the control file.
+TEST(SolverRun, AStructuralMaterialOfThreeItemsInTheMeshKeepsItsElasticity) {
+  const std::string twoItems = barMesh(2, 1, 1, 2.0, false);
+  const std::string head = "!MATERIAL, NAME=M, ITEM=2\n", density = "!ITEM=2, SUBITEM=1\n1e-09\n";
+  ASSERT_NE(twoItems.find(head), std::string::npos);
+  ASSERT_NE(twoItems.find(density), std::string::npos);
+  std::string threeItems = twoItems;
+  threeItems.replace(threeItems.find(head), head.size(), "!MATERIAL, NAME=M, ITEM=3\n");
+  threeItems.replace(threeItems.find(density), density.size(), density + "!ITEM=3, SUBITEM=1\n1e-05\n");
+  std::string heated = "!REFTEMP\n 20\n!TEMPERATURE\n";
+  for (int node = 1; node <= 12; ++node) heated += " " + std::to_string(node) + ", 120\n";
+  const std::string held = "!SOLUTION, TYPE=STATIC\n!BOUNDARY\n X0, 1, 3, 0.0\n";
+  struct Case {
+    std::string name, conditions, reference;  // the reference's control-file material
+  };
+  const std::vector<Case> cases = {
+      {"pulled", held + "!CLOAD\n X1, 1, 0.25\n", ""},
+      {"weighed", held + "!DLOAD\n ALL, GRAV, 1e9, 0, 0, -1\n", ""},
+      {"heated", held + heated, "!MATERIAL, NAME=M\n!EXPANSION_COEFF\n 1e-05\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string dir = makeCase("three-items-" + c.name, c.conditions + "!END\n", threeItems);
+    const std::string ref = makeCase("three-items-" + c.name + "-reference", c.conditions + c.reference + "!END\n", twoItems);
+    for (const std::string& d : {dir, ref}) {
+      const Viraz::LaunchResult r = runSolver(d);
+      ASSERT_TRUE(r.succeeded()) << r.output;
+    }
+    const ResultFile a = readResult(dir + "/file_rst.0.1"), b = readResult(ref + "/file_rst.0.1");
+    ASSERT_TRUE(b.values.count("U"));
+    EXPECT_EQ(a.values, b.values);
+    double largest = 0;
+    for (double v : b.values.at(c.name == "weighed" ? "W" : "U")) largest = std::max(largest, std::fabs(v));
+    EXPECT_GT(largest, 1e-4);
+  }
+  // Its density given over temperature has no temperature to be read at, as in the control file.
+  std::string table = threeItems;
+  table.replace(table.find(density), density.size(), "!ITEM=2, SUBITEM=2\n1e-09, 293.15\n2e-09, 473.15\n");
+  const std::string dir = makeCase("three-items-density-table", held + "!DLOAD\n ALL, GRAV, 1e9, 0, 0, -1\n!END\n", table);
+  const Viraz::LaunchResult r = runSolver(dir);
+  EXPECT_EQ(r.exitCode, 6) << r.output;
+  EXPECT_NE(r.output.find("material M gives its density over temperature"), std::string::npos) << r.output;
+}
+
 // !OUTPUT_RES switches the items it names; the others keep their defaults (displacements,
 // reactions, nodal strains, stresses and Mises stresses on, principal values off).
 TEST(SolverRun, OutputItemsSwitchOnlyWhatTheyName) {
