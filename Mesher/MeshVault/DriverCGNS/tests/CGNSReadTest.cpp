@@ -1425,6 +1425,30 @@ void declareRows(const std::string& file, const std::string& node, hsize_t rows,
 
 }  // namespace
 
+// A section whose element range ends before it starts numbers no element: the file is damaged
+// and refused with the section named, before anything is read, never read short.
+TEST(CGNSReader, ASectionEndingBeforeItStartsIsRefused) {
+  const std::string file = path("backward-range.cgns");
+  ::unlink(file.c_str());
+  int fn = 0, B = 0, Z = 0, S = 0;
+  ASSERT_EQ(cg_open(file.c_str(), CG_MODE_WRITE, &fn), 0);
+  ASSERT_EQ(cg_base_write(fn, "b", 3, 3, &B), 0);
+  writeTetCornerZone(fn, B, 0, 1, Z);
+  const cgsize_t tet[4] = {1, 2, 3, 4}, tris[6] = {1, 3, 2, 1, 2, 4};
+  ASSERT_EQ(cg_section_write(fn, B, Z, "tet", CGNS_ENUMV(TETRA_4), 1, 1, 0, tet, &S), 0);
+  ASSERT_EQ(cg_section_write(fn, B, Z, "walls", CGNS_ENUMV(TRI_3), 2, 3, 0, tris, &S), 0);
+  cg_close(fn);
+  rewriteIntegers(file, "/b/first/walls/ElementRange", {3, 2});
+
+  KMESHDataMesh mesh(3, true);
+  OwnedGroups groups(mesh);
+  std::string comment;
+  EXPECT_EQ(readInto(mesh, file, 0, &comment), TRANSFER_FAIL) << comment;
+  EXPECT_NE(comment.find("section walls of zone 1 has no element range"), std::string::npos) << comment;
+  EXPECT_EQ(mesh.get_number_of_nodes(), 0);
+  EXPECT_EQ(mesh.get_volumes_count(), 0);
+}
+
 // Interface and condition ranges reaching far beyond their zone of a few vertices, and point
 // lists that declare a quarter of a billion points in a file of a few kilobytes. The points of
 // such a range were made one by one, and storage for the declared points was taken before the
