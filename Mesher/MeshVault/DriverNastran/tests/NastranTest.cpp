@@ -855,3 +855,28 @@ TEST(NastranDriver, AnElementOfTwoPartsIsCountedOnceInTheWarnings) {
   EXPECT_NE(messages.find("Nastran export: 1 27-node hexahedron(s) written as 20-node hexahedra"), std::string::npos)
       << messages;
 }
+
+TEST(NastranDriver, AnElementOfNoCardInTwoPartsIsCountedOnceInTheRefusal) {
+  // One polyhedron, held by two solid parts: the refusal names one polyhedron, not two.
+  KMESHDataMesh mesh(1, true);
+  int polyhedron = 0;
+  for (const FixtureElement& x : buildAllKinds(mesh, true))
+    if (x.kind == "polyhedron") polyhedron = x.id;
+  ASSERT_GT(polyhedron, 0);
+  auto first = partOf(mesh, KMDataElem_Volume, 1, 1);
+  KMESHDataGroup second(2, &mesh, KMDataElem_Volume);
+  second.add_id(polyhedron);
+  second.setPartTopoMatInfo(GUIGroupMaterial, 2, KMDataElem_Volume, kvMsh::MeshTopoSolid, 3);
+  second.set_internal_name("Part two");
+  DriverNastranKMDataWriteMesh writer;
+  writer.set_file_name(path("shared-polyhedron.bdf"));
+  writer.set_mesh(&mesh);
+  writer.add_mesh_mat_group(first.get());
+  writer.add_mesh_mat_group(&second);
+  try {
+    writer.Execute(false);
+    ADD_FAILURE() << "the polyhedron was written";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("no solid or shell card for 1 polyhedron(s)."), std::string::npos) << e.what();
+  }
+}
