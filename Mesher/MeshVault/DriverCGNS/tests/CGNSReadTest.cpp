@@ -120,16 +120,19 @@ void writeTetCornerZone(int fn, int B, int z, cgsize_t cells, int& Z) {
   cg_coord_write(fn, B, Z, CGNS_ENUMV(RealDouble), "CoordinateZ", zz, &C);
 }
 
-// An unstructured zone "z" of five vertices: the unit tetrahedron's corners and (2, 2, 0).
-void writeFiveVertexZone(int fn, int B, int& Z) {
+// An unstructured zone "z" of one cell and the vertices x, y, z (as many as `x` holds).
+void writeVertexZone(int fn, int B, const std::vector<double>& x, const std::vector<double>& y,
+                     const std::vector<double>& zz, int& Z) {
   int C = 0;
-  cgsize_t size[3] = {5, 1, 0};
+  cgsize_t size[3] = {cgsize_t(x.size()), 1, 0};
   ASSERT_EQ(cg_zone_write(fn, B, "z", size, CGNS_ENUMV(Unstructured), &Z), 0);
-  const double x[5] = {0, 1, 0, 0, 2}, y[5] = {0, 0, 1, 0, 2}, zz[5] = {0, 0, 0, 1, 0};
-  cg_coord_write(fn, B, Z, CGNS_ENUMV(RealDouble), "CoordinateX", x, &C);
-  cg_coord_write(fn, B, Z, CGNS_ENUMV(RealDouble), "CoordinateY", y, &C);
-  cg_coord_write(fn, B, Z, CGNS_ENUMV(RealDouble), "CoordinateZ", zz, &C);
+  cg_coord_write(fn, B, Z, CGNS_ENUMV(RealDouble), "CoordinateX", x.data(), &C);
+  cg_coord_write(fn, B, Z, CGNS_ENUMV(RealDouble), "CoordinateY", y.data(), &C);
+  cg_coord_write(fn, B, Z, CGNS_ENUMV(RealDouble), "CoordinateZ", zz.data(), &C);
 }
+
+// An unstructured zone "z" of five vertices: the unit tetrahedron's corners and (2, 2, 0).
+void writeFiveVertexZone(int fn, int B, int& Z) { writeVertexZone(fn, B, {0, 1, 0, 0, 2}, {0, 0, 1, 0, 2}, {0, 0, 0, 1, 0}, Z); }
 
 }  // namespace
 
@@ -1199,8 +1202,8 @@ TEST(CGNSReader, PolyhedraTheMeshRefusesAreCounted) {
 // tetrahedron. Its faces now run round their boundary, corners and mid-side nodes in turn.
 TEST(CGNSReader, PolyhedraOfFixedSizeFacesGoRoundTheirFaces) {
   // The unit tetrahedron's corners, then the mid-side nodes of its edges 12, 23, 31, 14, 24, 34.
-  const double x[10] = {0, 1, 0, 0, 0.5, 0.5, 0, 0, 0.5, 0}, y[10] = {0, 0, 1, 0, 0, 0.5, 0.5, 0, 0, 0.5},
-               zz[10] = {0, 0, 0, 1, 0, 0, 0, 0.5, 0.5, 0.5};
+  const std::vector<double> x = {0, 1, 0, 0, 0.5, 0.5, 0, 0, 0.5, 0}, y = {0, 0, 1, 0, 0, 0.5, 0.5, 0, 0, 0.5},
+                            zz = {0, 0, 0, 1, 0, 0, 0, 0.5, 0.5, 0.5};
   // Its faces, outward but the second, which is written inward and named reversed.
   const std::vector<cgsize_t> tri3 = {1, 3, 2, 1, 4, 2, 2, 3, 4, 1, 4, 3};
   const std::vector<cgsize_t> tri6 = {1, 3, 2, 7, 6, 5, 1, 4, 2, 8, 9, 5, 2, 3, 4, 6, 10, 9, 1, 4, 3, 8, 10, 7};
@@ -1212,14 +1215,10 @@ TEST(CGNSReader, PolyhedraOfFixedSizeFacesGoRoundTheirFaces) {
     SCOPED_TRACE(cg_ElementTypeName(c.type));
     const std::string file = path(std::string("polyhedron-of-") + cg_ElementTypeName(c.type) + ".cgns");
     ::unlink(file.c_str());
-    int fn = 0, B = 0, Z = 0, S = 0, C = 0;
+    int fn = 0, B = 0, Z = 0, S = 0;
     ASSERT_EQ(cg_open(file.c_str(), CG_MODE_WRITE, &fn), 0);
     ASSERT_EQ(cg_base_write(fn, "b", 3, 3, &B), 0);
-    cgsize_t size[3] = {10, 1, 0};
-    ASSERT_EQ(cg_zone_write(fn, B, "z", size, CGNS_ENUMV(Unstructured), &Z), 0);
-    cg_coord_write(fn, B, Z, CGNS_ENUMV(RealDouble), "CoordinateX", x, &C);
-    cg_coord_write(fn, B, Z, CGNS_ENUMV(RealDouble), "CoordinateY", y, &C);
-    cg_coord_write(fn, B, Z, CGNS_ENUMV(RealDouble), "CoordinateZ", zz, &C);
+    ASSERT_NO_FATAL_FAILURE(writeVertexZone(fn, B, x, y, zz, Z));
     ASSERT_EQ(cg_section_write(fn, B, Z, "faces", c.type, 1, 4, 0, c.faces.data(), &S), 0);
     const cgsize_t cell[4] = {1, -2, 3, 4}, cellOffsets[2] = {0, 4};
     ASSERT_EQ(cg_poly_section_write(fn, B, Z, "cell", CGNS_ENUMV(NFACE_n), 5, 5, 0, cell, cellOffsets, &S), 0);
