@@ -98,9 +98,11 @@ struct Section {
         return;
       }
       faces.push_back(int(ref));
-      const int q = face->get_number_of_nodes();
+      // A polyhedron's face is a ring: a quadratic face keeps its corners first, and goes round
+      // its boundary, corners and mid-side nodes in turn.
       std::vector<int> fn;
-      for (int i = 0; i < q; ++i) fn.push_back(int(face->get_mesh_node(i)->get_id()));
+      for (KMDataNodeIteratorPtr it = face->overlapped_nodes_iter(); it->more();) fn.push_back(int(it->next()->get_id()));
+      const int q = int(fn.size());
       if (f[k] < 0) {
         if (face->is_quadratic_element())
           std::reverse(fn.begin() + 1, fn.end());

@@ -187,6 +187,7 @@ TransferFemMesh::Status DriverLsDynaDataWriteMesh::executeAscii() {
     // LS-DYNA takes one card per element id: an element of two parts stays in the first, and a
     // part handed twice is written once.
     std::set<long long> written;
+    std::set<long long> refused;  // elements of no LS-DYNA card, counted once whatever parts hold them
     std::set<const KMESHDataGroupBase*> seen;
     // The kinds the parts are of, also a part that holds no element.
     bool declared[4] = {false, false, false, false};
@@ -210,7 +211,8 @@ TransferFemMesh::Status DriverLsDynaDataWriteMesh::executeAscii() {
           ++earlier;
           continue;
         }
-        if (addRow(e, pid, name)) written.insert(e->get_id());
+        if (refused.count(e->get_id())) continue;
+        (addRow(e, pid, name) ? written : refused).insert(e->get_id());
       }
       if (!any) warnings.push_back("LS-DYNA export: part " + name + " has no elements");
       if (earlier)

@@ -91,6 +91,7 @@ TransferFemMesh::Status DriverNastranKMDataWriteMesh::Execute(bool) {
       std::map<int, nasMeshMat::NastranRecordData> materials;
       std::map<unsigned, int> properties;  // property id -> group id
       SolverMesh::KindCounter missing, reduced;
+      std::set<int> noCard;  // the elements counted in `missing`, each once whatever parts hold it
       for (const KMESHDataGroupBase* g : myMatGroups) {
         if (!g || g->get_group_type() != GUIGroupMaterial || materials.count(g->get_id())) continue;
         nasMeshMat::NastranRecordData r;
@@ -107,7 +108,7 @@ TransferFemMesh::Status DriverNastranKMDataWriteMesh::Execute(bool) {
           Shape written;
           const int d = e->get_element_type() == kind ? descriptorOf(e, written) : 0;
           if (d == 0 || r.type.empty()) {
-            missing.add(SolverMesh::kind_name(e));
+            if (noCard.insert(int(e->get_id())).second) missing.add(SolverMesh::kind_name(e));
             continue;
           }
           SolverMesh::check_id(std::uint64_t(e->get_id()), kLargestId, "element", kFormat);

@@ -329,13 +329,18 @@ TransferFemMesh::Status DriverOpenFoamDataWriteMesh::executeAscii() {
     OpenFoamMesh2412::write_owners(open("owner", "labelList"), all_faces);
     OpenFoamMesh2412::write_neighbours(open("neighbour", "labelList"), all_faces);
     OpenFoamMesh2417::write_stream(open("boundary", "polyBoundaryMesh"), patches);
-    // The five files take their places together, and the zones and sets of an earlier mesh in
-    // the folder (this writer writes none) go with the mesh they belong to.
+    // The five files take their places together, and the zones, sets and refinement levels of
+    // an earlier mesh in the folder (this writer writes none) go with the mesh they belong to:
+    // OpenFOAM's refinement tools stop on levels sized for another mesh.
     std::vector<SolverMesh::OutputFile*> written;
     for (auto& f : files) written.push_back(f.get());
     std::vector<std::string> obsolete;
-    for (const char* name : {"cellZones", "faceZones", "pointZones", "cellZones.gz", "faceZones.gz", "pointZones.gz", "sets"})
+    for (const char* name : {"cellZones", "faceZones", "pointZones", "cellLevel", "pointLevel", "level0Edge",
+                             "refinementHistory", "surfaceIndex"}) {
       obsolete.push_back(folder + "/" + name);
+      obsolete.push_back(folder + "/" + name + ".gz");
+    }
+    obsolete.push_back(folder + "/sets");
     SolverMesh::OutputFile::commit_together(written, obsolete, location(),
                                             "Error: OpenFOAM export: the mesh files in " + folder + " could not be written.");
   } catch (...) {

@@ -120,16 +120,19 @@ void writeTetCornerZone(int fn, int B, int z, cgsize_t cells, int& Z) {
   cg_coord_write(fn, B, Z, CGNS_ENUMV(RealDouble), "CoordinateZ", zz, &C);
 }
 
-// An unstructured zone "z" of five vertices: the unit tetrahedron's corners and (2, 2, 0).
-void writeFiveVertexZone(int fn, int B, int& Z) {
+// An unstructured zone "z" of one cell and the vertices x, y, z (as many as `x` holds).
+void writeVertexZone(int fn, int B, const std::vector<double>& x, const std::vector<double>& y,
+                     const std::vector<double>& zz, int& Z) {
   int C = 0;
-  cgsize_t size[3] = {5, 1, 0};
+  cgsize_t size[3] = {cgsize_t(x.size()), 1, 0};
   ASSERT_EQ(cg_zone_write(fn, B, "z", size, CGNS_ENUMV(Unstructured), &Z), 0);
-  const double x[5] = {0, 1, 0, 0, 2}, y[5] = {0, 0, 1, 0, 2}, zz[5] = {0, 0, 0, 1, 0};
-  cg_coord_write(fn, B, Z, CGNS_ENUMV(RealDouble), "CoordinateX", x, &C);
-  cg_coord_write(fn, B, Z, CGNS_ENUMV(RealDouble), "CoordinateY", y, &C);
-  cg_coord_write(fn, B, Z, CGNS_ENUMV(RealDouble), "CoordinateZ", zz, &C);
+  cg_coord_write(fn, B, Z, CGNS_ENUMV(RealDouble), "CoordinateX", x.data(), &C);
+  cg_coord_write(fn, B, Z, CGNS_ENUMV(RealDouble), "CoordinateY", y.data(), &C);
+  cg_coord_write(fn, B, Z, CGNS_ENUMV(RealDouble), "CoordinateZ", zz.data(), &C);
 }
+
+// An unstructured zone "z" of five vertices: the unit tetrahedron's corners and (2, 2, 0).
+void writeFiveVertexZone(int fn, int B, int& Z) { writeVertexZone(fn, B, {0, 1, 0, 0, 2}, {0, 0, 1, 0, 2}, {0, 0, 0, 1, 0}, Z); }
 
 }  // namespace
 
@@ -1193,6 +1196,55 @@ TEST(CGNSReader, PolyhedraTheMeshRefusesAreCounted) {
   EXPECT_EQ(mesh.get_volumes_count(), 0);
 }
 
+// A polyhedron may be made of the faces of a section of fixed-size faces. A 6-node triangle keeps
+// its corners first and its mid-side nodes after them: taken as they are stored (or reversed
+// from the second of them), its ring crossed itself, and the polyhedron on such faces was no
+// tetrahedron. Its faces now run round their boundary, corners and mid-side nodes in turn.
+TEST(CGNSReader, PolyhedraOfFixedSizeFacesGoRoundTheirFaces) {
+  // The unit tetrahedron's corners, then the mid-side nodes of its edges 12, 23, 31, 14, 24, 34.
+  const std::vector<double> x = {0, 1, 0, 0, 0.5, 0.5, 0, 0, 0.5, 0}, y = {0, 0, 1, 0, 0, 0.5, 0.5, 0, 0, 0.5},
+                            zz = {0, 0, 0, 1, 0, 0, 0, 0.5, 0.5, 0.5};
+  // Its faces, outward but the second, which is written inward and named reversed.
+  const std::vector<cgsize_t> tri3 = {1, 3, 2, 1, 4, 2, 2, 3, 4, 1, 4, 3};
+  const std::vector<cgsize_t> tri6 = {1, 3, 2, 7, 6, 5, 1, 4, 2, 8, 9, 5, 2, 3, 4, 6, 10, 9, 1, 4, 3, 8, 10, 7};
+  const struct {
+    CGNS_ENUMT(ElementType_t) type;
+    const std::vector<cgsize_t>& faces;
+  } cases[] = {{CGNS_ENUMV(TRI_3), tri3}, {CGNS_ENUMV(TRI_6), tri6}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(cg_ElementTypeName(c.type));
+    const std::string file = path(std::string("polyhedron-of-") + cg_ElementTypeName(c.type) + ".cgns");
+    ::unlink(file.c_str());
+    int fn = 0, B = 0, Z = 0, S = 0;
+    ASSERT_EQ(cg_open(file.c_str(), CG_MODE_WRITE, &fn), 0);
+    ASSERT_EQ(cg_base_write(fn, "b", 3, 3, &B), 0);
+    ASSERT_NO_FATAL_FAILURE(writeVertexZone(fn, B, x, y, zz, Z));
+    ASSERT_EQ(cg_section_write(fn, B, Z, "faces", c.type, 1, 4, 0, c.faces.data(), &S), 0);
+    const cgsize_t cell[4] = {1, -2, 3, 4}, cellOffsets[2] = {0, 4};
+    ASSERT_EQ(cg_poly_section_write(fn, B, Z, "cell", CGNS_ENUMV(NFACE_n), 5, 5, 0, cell, cellOffsets, &S), 0);
+    cg_close(fn);
+
+    KMESHDataMesh mesh(3, true);
+    OwnedGroups groups(mesh);
+    std::string comment;
+    EXPECT_EQ(readInto(mesh, file, 0, &comment), TRANSFER_OK) << comment;
+    ASSERT_EQ(mesh.get_volumes_count(), 1);
+    const KMDataVolume* v = mesh.get_volumes_iterator(false)->next();
+    EXPECT_NEAR(std::fabs(measureOf(v)), 1.0 / 6.0, 1e-12);
+    // Every side of every face joins two nodes a side of the tetrahedron apart at most.
+    KMDataCellUtility tool(v);
+    for (int f = 0; f < tool.get_number_of_faces(); ++f) {
+      const int n = tool.get_facenodes_count(f);
+      const KMDataMeshNode** nodes = tool.get_nodes_of_face(f);
+      for (int k = 0; k < n; ++k) {
+        const KMDataMeshNode *a = nodes[k], *b = nodes[(k + 1) % n];
+        const double d = std::hypot(a->X() - b->X(), a->Y() - b->Y(), a->Z() - b->Z());
+        EXPECT_LE(d, (n == 3 ? std::sqrt(2.0) : std::sqrt(0.5)) + 1e-12) << "face " << f << " side " << k;
+      }
+    }
+  }
+}
+
 // The faces of an NGON_n section that NFACE_n polyhedra are made of describe those polyhedra:
 // they came back as polygons of the mesh besides them (every inner face of a foreign mesh of
 // polyhedra among them). A boundary condition's faces are the file's own and stay, and a section
@@ -1371,6 +1423,30 @@ void declareRows(const std::string& file, const std::string& node, hsize_t rows,
 }
 
 }  // namespace
+
+// A section whose element range ends before it starts numbers no element: the file is damaged
+// and refused with the section named, before anything is read, never read short.
+TEST(CGNSReader, ASectionEndingBeforeItStartsIsRefused) {
+  const std::string file = path("backward-range.cgns");
+  ::unlink(file.c_str());
+  int fn = 0, B = 0, Z = 0, S = 0;
+  ASSERT_EQ(cg_open(file.c_str(), CG_MODE_WRITE, &fn), 0);
+  ASSERT_EQ(cg_base_write(fn, "b", 3, 3, &B), 0);
+  writeTetCornerZone(fn, B, 0, 1, Z);
+  const cgsize_t tet[4] = {1, 2, 3, 4}, tris[6] = {1, 3, 2, 1, 2, 4};
+  ASSERT_EQ(cg_section_write(fn, B, Z, "tet", CGNS_ENUMV(TETRA_4), 1, 1, 0, tet, &S), 0);
+  ASSERT_EQ(cg_section_write(fn, B, Z, "walls", CGNS_ENUMV(TRI_3), 2, 3, 0, tris, &S), 0);
+  cg_close(fn);
+  rewriteIntegers(file, "/b/first/walls/ElementRange", {3, 2});
+
+  KMESHDataMesh mesh(3, true);
+  OwnedGroups groups(mesh);
+  std::string comment;
+  EXPECT_EQ(readInto(mesh, file, 0, &comment), TRANSFER_FAIL) << comment;
+  EXPECT_NE(comment.find("section walls of zone 1 has no element range"), std::string::npos) << comment;
+  EXPECT_EQ(mesh.get_number_of_nodes(), 0);
+  EXPECT_EQ(mesh.get_volumes_count(), 0);
+}
 
 // Interface and condition ranges reaching far beyond their zone of a few vertices, and point
 // lists that declare a quarter of a billion points in a file of a few kilobytes. The points of

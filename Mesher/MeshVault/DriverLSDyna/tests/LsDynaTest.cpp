@@ -532,6 +532,27 @@ TEST(LsDynaDriver, AnElementOfTwoPartsIsWrittenOnceInTheFirst) {
   EXPECT_NE(messages.find("part Part_two"), std::string::npos) << messages;
 }
 
+// An element that LS-DYNA has no card for, held by two parts, was counted once per part in the
+// refusal: "2 polyhedron(s)" for one polyhedron.
+TEST(LsDynaDriver, AnElementOfNoCardInTwoPartsIsCountedOnceInTheRefusal) {
+  KMESHDataMesh mesh(1, true);
+  int polyhedron = 0;
+  for (const FixtureElement& x : buildAllKinds(mesh, true))
+    if (x.kind == "polyhedron") polyhedron = x.id;
+  ASSERT_GT(polyhedron, 0);
+  auto first = partOf(mesh, 3, KMDataElem_Volume, 1), second = partOf(mesh, 4, KMDataElem_Volume, 2);
+  DriverLsDynaDataWriteMesh writer;
+  writer.set_file_name(path("shared-polyhedron.k"));
+  writer.set_mesh(&mesh);
+  for (KMESHDataGroup* g : {first.get(), second.get()}) writer.add_mesh_body_group(g);
+  try {
+    writer.Execute(false);
+    ADD_FAILURE() << "the polyhedron was written";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("LS-DYNA has no element for 1 polyhedron(s)."), std::string::npos) << e.what();
+  }
+}
+
 // A mesh with parts is written part by part; the volumes that no solid part holds were left out
 // without a word and the export reported as done. They are still left out, and a warning gives
 // their count; with every volume in the part there is none.

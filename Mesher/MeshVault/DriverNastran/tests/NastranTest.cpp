@@ -842,16 +842,55 @@ TEST(NastranDriver, AnElementOfTwoPartsIsWrittenOnceInTheFirst) {
   }
 }
 
-TEST(NastranDriver, AnElementOfTwoPartsIsCountedOnceInTheWarnings) {
-  // A 27-node hexahedron in two parts has one card, as 20-node one: the warning counts it once.
-  KMESHDataMesh mesh(1, true);
-  int hex27 = 0;
-  for (const FixtureElement& x : buildAllKinds(mesh, false))
-    if (x.dim == 3 && x.nodes == 27) hex27 = x.id;
-  ASSERT_GT(hex27, 0);
+namespace {
+
+// The messages of the export of the mesh's volumes under a part of property 1, with the element
+// `shared` in a second part of property 2 as well; the error's text when the export is refused.
+std::string exportWithASecondPart(KMESHDataMesh& mesh, int shared, const std::string& file) {
   auto first = partOf(mesh, KMDataElem_Volume, 1, 1);
-  std::string messages;
-  EXPECT_EQ(writeWithASecondPartOf(mesh, *first, hex27, path("shared-hex27.bdf"), messages), TRANSFER_WARN_SKIPPED);
-  EXPECT_NE(messages.find("Nastran export: 1 27-node hexahedron(s) written as 20-node hexahedra"), std::string::npos)
-      << messages;
+  KMESHDataGroup second(2, &mesh, KMDataElem_Volume);
+  second.add_id(shared);
+  second.setPartTopoMatInfo(GUIGroupMaterial, 2, KMDataElem_Volume, kvMsh::MeshTopoSolid, 3);
+  second.set_internal_name("Part two");
+  DriverNastranKMDataWriteMesh writer;
+  writer.set_file_name(path(file));
+  writer.set_mesh(&mesh);
+  writer.add_mesh_mat_group(first.get());
+  writer.add_mesh_mat_group(&second);
+  try {
+    EXPECT_EQ(writer.Execute(false), TRANSFER_WARN_SKIPPED);
+  } catch (const std::runtime_error& e) {
+    return e.what();
+  }
+  return writer.get_mesh_error()->comment;
+}
+
+// The id of the fixture element of `kind` among all kinds (polygons and polyhedra only for a
+// polyhedron), in a fresh mesh.
+int fixtureOf(KMESHDataMesh& mesh, const std::string& kind) {
+  int id = 0;
+  for (const FixtureElement& x : buildAllKinds(mesh, kind == "polyhedron"))
+    if (x.kind == kind) id = x.id;
+  return id;
+}
+
+}  // namespace
+
+// An element that two parts hold is counted once in what the export says of it: a 27-node
+// hexahedron written as a 20-node one in the warning, and a polyhedron, which Nastran has no
+// card for, in the refusal ("2 polyhedron(s)" for one).
+TEST(NastranDriver, AnElementOfTwoPartsIsCountedOnceInTheWarnings) {
+  const struct {
+    const char* kind;
+    const char* message;
+  } cases[] = {{"triquadratic hexahedron", "Nastran export: 1 27-node hexahedron(s) written as 20-node hexahedra"},
+               {"polyhedron", "Nastran export: Nastran has no solid or shell card for 1 polyhedron(s)."}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    KMESHDataMesh mesh(1, true);
+    const int shared = fixtureOf(mesh, c.kind);
+    ASSERT_GT(shared, 0);
+    const std::string messages = exportWithASecondPart(mesh, shared, "shared.bdf");
+    EXPECT_NE(messages.find(c.message), std::string::npos) << messages;
+  }
 }

@@ -432,6 +432,38 @@ TEST(OpenFoamDriver, ReExportOfAnotherMeshGivesACleanCase) {
   EXPECT_EQ(listing(dir + "/constant/polyMesh"), "boundary\nfaces\nneighbour\nowner\npoints\n");
 }
 
+// OpenFOAM's refinement tools keep each cell's and point's refinement level beside the mesh
+// (cellLevel, pointLevel, level0Edge, refinementHistory, and snappyHexMesh's surfaceIndex). Those
+// of an earlier, refined mesh stayed in the folder beside a new one, and refineHexMesh stopped
+// on their sizes ("Number of cells in mesh:27 does not equal size of cellLevel:64").
+TEST(OpenFoamDriver, ReExportLeavesNoRefinementLevelsOfTheEarlierMesh) {
+  if (!haveFoam() || !fileExists("/usr/bin/refineHexMesh") || !fileExists("/usr/bin/topoSet"))
+    GTEST_SKIP() << "OpenFOAM's checkMesh, topoSet and refineHexMesh are not installed";
+  const std::unique_ptr<KMESHDataMesh> earlier = hexGrid(2), later = hexGrid(3);
+  const std::string dir = path("re-export-refined");
+  makeCase(dir);
+  writeFile(dir + "/system/topoSetDict",
+            "FoamFile\n{\n    version 2.0;\n    format ascii;\n    class dictionary;\n    object topoSetDict;\n}\n"
+            "actions\n(\n    { name all; type cellSet; action new; source boxToCell; box (-1e3 -1e3 -1e3) (1e3 1e3 1e3); }\n);\n");
+  auto refineAll = [&](long cells) {
+    const DriverTest::Run set = foam("topoSet", {"-case", dir});
+    ASSERT_TRUE(set.ok) << set.out << set.err;
+    const DriverTest::Run refined = foam("refineHexMesh", {"-case", dir, "all", "-overwrite"});
+    ASSERT_TRUE(refined.ok) << refined.out << refined.err;
+    const Check c = checkMesh(dir);
+    EXPECT_TRUE(c.ok) << c.text;
+    EXPECT_EQ(c.cells, 8 * cells);
+  };
+  exportGrid(dir, *earlier);
+  ASSERT_NO_FATAL_FAILURE(refineAll(8));
+  const std::string poly = dir + "/constant/polyMesh/";
+  for (const char* name : {"cellLevel", "pointLevel", "level0Edge", "refinementHistory"})
+    ASSERT_TRUE(fileExists(poly + name)) << name << "\n" << listing(poly);
+  exportGrid(dir, *later);
+  EXPECT_EQ(listing(poly), "boundary\nfaces\nneighbour\nowner\npoints\n");
+  refineAll(27);
+}
+
 // A polyMesh holds cells only. The shells and beams of a model beside its solids are left out
 // with a message naming how many, where the export reported a complete mesh.
 TEST(OpenFoamDriver, ShellsAndBeamsBesideTheCellsAreReported) {
