@@ -912,7 +912,9 @@ TEST(VTKDriver, DamagedSamplesAreRefusedWithAMessage) {
 
 // The same samples with their attributes written as XML also allows: blanks around "=", a
 // character given by its reference, a ">" inside a quoted value, a name given by an entity the
-// file's document type declares. VTK reads them as it reads the originals.
+// file's document type declares, and a comment, a processing instruction or a CDATA section
+// holding what looks like the end of the cell data between the two arrays of one name. VTK
+// reads them as it reads the originals.
 TEST(VTKDriver, DamagedSamplesInAnotherXmlSpellingAreRefusedAlike) {
   const char* declared = "<?xml version=\"1.0\"?>\n<!DOCTYPE VTKFile [<!ENTITY e \"element_id\">]>";
   const struct {
@@ -924,6 +926,12 @@ TEST(VTKDriver, DamagedSamplesInAnotherXmlSpellingAreRefusedAlike) {
       {"crash_cell_arrays_of_one_name.vtu", "Name=\"element_id\" format", "Name=\"element&#95;id\" format", "reading process", nullptr},
       {"crash_cell_arrays_of_one_name.vtu", "Name=\"element_id\" format", "Name='element&#x5F;id' format", "reading process", nullptr},
       {"crash_cell_arrays_of_one_name.vtu", "Name=\"element_id\" format", "Name=\"&e;\" format", "reading process", declared},
+      {"crash_cell_arrays_of_one_name.vtu", "<DataArray type=\"Int32\" Name=\"element_id\"",
+       "<!-- </CellData> --><DataArray type=\"Int32\" Name=\"element_id\"", "reading process", nullptr},
+      {"crash_cell_arrays_of_one_name.vtu", "<DataArray type=\"Int32\" Name=\"element_id\"",
+       "<?note </CellData><CellData>?><DataArray type=\"Int32\" Name=\"element_id\"", "reading process", nullptr},
+      {"crash_cell_arrays_of_one_name.vtu", "<DataArray type=\"Int32\" Name=\"element_id\"",
+       "<![CDATA[</CellData>]]><DataArray type=\"Int32\" Name=\"element_id\"", "reading process", nullptr},
   };
   for (const auto& c : cases) {
     std::string text = readFile(std::string(DRIVERVTK_TEST_DATA) + "/" + c.sample);
