@@ -393,6 +393,25 @@ TEST(VTKDriver, ParallelSetsOfNamesWithXmlCharactersRead) {
   }
 }
 
+// A parallel set whose file name is no UTF-8 (Latin-1's "\xfc") names its pieces in the summary
+// by a name XML can hold, each byte that starts no character as "_", and the pieces take that
+// name: VTK reads the summary (handed to it under a plain name) whole.
+TEST(VTKDriver, AParallelSetOfANameThatIsNoUtf8Reads) {
+  KMESHDataMesh mesh(3, true);
+  const std::vector<FixtureElement> all = buildAllKinds(mesh, false);
+  DriverVTKUnstructuredGrid_Write writer;
+  writer.set_file_name(path("Br\xfc" "cke.pvtu"));
+  writer.set_mesh(&mesh);
+  writer.number_of_pieces = 2;
+  ASSERT_EQ(writer.Execute(false), TRANSFER_OK) << writer.get_mesh_error()->comment;
+  EXPECT_TRUE(fileExists(path("Br_cke_0.vtu")));
+  EXPECT_TRUE(fileExists(path("Br_cke_1.vtu")));
+  std::filesystem::copy_file(path("Br\xfc" "cke.pvtu"), path("bruecke-copy.pvtu"), std::filesystem::copy_options::overwrite_existing);
+  const DriverTest::Run r = peer({"vtk", path("bruecke-copy.pvtu")});
+  ASSERT_TRUE(r.ok) << r.err;
+  EXPECT_EQ(comparePeer(all, parsePeerElements(r.out), false), "") << readFile(path("bruecke-copy.pvtu"));
+}
+
 TEST(VTKDriver, HostileFilesLeaveTheMeshAsItWas) {
   KMESHDataMesh source(1, true);
   buildAllKinds(source, false);
