@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <string_view>
 #include <filesystem>
@@ -196,8 +197,16 @@ void saveText(const std::string& path, const std::string& text, const char* kind
   // write still running.
   const std::filesystem::path target(replaced);
   int hold = -1;
+  // The system's reason of the first step that fails, said after the words.
+  int reason = 0;
+  const auto failed = [&reason] {
+    if (!reason) reason = errno;
+    return false;
+  };
+  errno = 0;
   const std::string tmp = Viraz::TemporaryFiles::makeHeld(
       target.has_parent_path() ? target.parent_path().string() : std::string("."), ".korvan-save-", hold);
+  if (tmp.empty()) failed();
   struct Held {
     int fd;
     ~Held() {
@@ -205,14 +214,16 @@ void saveText(const std::string& path, const std::string& text, const char* kind
     }
   } held{hold};
   const int fd = tmp.empty() ? -1 : ::open(tmp.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
-  bool ok = fd >= 0;
+  bool ok = fd >= 0 || failed();
   if (ok) {
-    ok = writeAll(fd, text.data(), text.size()) && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    ok = ok && putInPlace(tmp, replaced);
+    ok = (writeAll(fd, text.data(), text.size()) && ::fsync(fd) == 0) || failed();
+    ok = (::close(fd) == 0 || failed()) && ok;
+    ok = ok && (putInPlace(tmp, replaced) || failed());
   }
   if (!ok && !tmp.empty()) ::unlink(tmp.c_str());
-  if (!ok) throw std::runtime_error(std::string("Cannot write the ") + kind + " file " + path + ".");
+  if (!ok)
+    throw std::runtime_error(std::string("Cannot write the ") + kind + " file " + path +
+                             (reason ? " (" + std::string(std::strerror(reason)) + ")" : std::string(".")));
 }
 
 // The parallel writer with its pieces written into memory, as its summary is: the piece

@@ -665,6 +665,7 @@ TEST(HubExport, WritesTheDiskRefusesNameTheReason) {
     const char* name;
     std::function<bool(Fixture&, const std::string&)> write;
     std::string words;  // the message before the path
+    std::string extension = "";  // of the file written, where the writer asks for one
   };
   std::vector<std::string> names{"U"};
   const std::vector<Case> cases = {
@@ -682,21 +683,35 @@ TEST(HubExport, WritesTheDiskRefusesNameTheReason) {
       {"LAMMPS log table",
        [](Fixture& f, const std::string& path) { return f.hub.write_log_file(path, 1, LOG_LAMMPS); },
        "Error: cannot write the log file "},
+      {"VTU export",
+       [&](Fixture& f, const std::string& path) {
+         return f.hub.write_nodal_data(1, 1, RST_SU2_VTU, QString::fromStdString(path), names);
+       },
+       "Error: Cannot write the VTU file ", ".vtu"},
+      {"legacy VTK export",
+       [&](Fixture& f, const std::string& path) {
+         return f.hub.write_nodal_data(1, 1, RST_VTK_LEGACY, QString::fromStdString(path), names);
+       },
+       "Error: Cannot write the VTK file ", ".vtk"},
   };
-  // The last line the write printed, where it failed.
-  const auto said = [](const std::function<bool()>& write) {
+  // What the write printed, where it failed, and its last line.
+  const auto printedBy = [](const std::function<bool()>& write) {
     std::ostringstream printed;
     std::streambuf* const was = std::cout.rdbuf(printed.rdbuf());
     const bool done = write();
     std::cout.rdbuf(was);
     std::string text = printed.str();
     while (!text.empty() && text.back() == '\n') text.pop_back();
-    return done ? std::string("written") : text.substr(text.find_last_of('\n') + 1);
+    return done ? std::string("written") : text;
+  };
+  const auto said = [&](const std::function<bool()>& write) {
+    const std::string text = printedBy(write);
+    return text.substr(text.find_last_of('\n') + 1);
   };
   kvRstTest::writeFile(dir / "file", "a file in the folder's place");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string target = (dir / "target").string();
+    const std::string target = (dir / ("target" + c.extension)).string();
     for (const rlim_t limit : {rlim_t(0), rlim_t(2)}) {
       SCOPED_TRACE("limit " + std::to_string(limit));
       kvRstTest::writeFile(target, "previous");
@@ -710,10 +725,22 @@ TEST(HubExport, WritesTheDiskRefusesNameTheReason) {
       EXPECT_EQ(kvRstTest::readFile(target), "previous");
     }
     Fixture f;
-    const std::string under = (dir / "file" / "target").string();
+    const std::string under = (dir / "file" / ("target" + c.extension)).string();
     const std::string text = said([&] { return c.write(f, under); });
     EXPECT_EQ(text.rfind(c.words + under + " (", 0), 0u) << text;
     EXPECT_NE(text.find(std::strerror(ENOTDIR)), std::string::npos) << text;
+  }
+  // A collection says the reason for the file of it that the disk refused, before the hub's
+  // words.
+  {
+    const std::string collection = (dir / "collection.pvd").string();
+    const Viraz::IsolatedOutcome o = fulldisk::runUnderLimit(0, [&](std::string& out) {
+      Fixture f;
+      out = printedBy([&] { return f.hub.write_nodal_data(1, 1, RST_PVD_ASCII, QString::fromStdString(collection), names); });
+      return true;
+    });
+    ASSERT_TRUE(o.ok()) << o.describe();
+    EXPECT_NE(o.data.find("proc000000.vtu (" + std::string(std::strerror(EFBIG)) + ")"), std::string::npos) << o.data;
   }
   // A text larger than the file's buffer goes to the disk in writes of its own, of which the
   // disk takes part: the reason comes all the same.

@@ -16,6 +16,7 @@
 #include "CResultHub.h"
 #include "CsvReader.h"
 #include "IsolatedRead.h"
+#include "ReaderTools.h"
 #include "ResultObject.h"
 #include "Su2Readers.h"
 #include "TestFiles.h"
@@ -37,6 +38,31 @@ TEST(Csv, QuotedFieldsAndDelimiters) {
   EXPECT_FALSE(csv.next(f));
   EXPECT_EQ(CsvReader::guessDelimiter("\"a,b\";c;d"), ';');
   EXPECT_EQ(CsvReader::guessDelimiter("a\tb\tc"), '\t');
+}
+
+// A record longer than the bound stands cut, as one empty field, and the rest of its line is
+// passed over; a record of the bound itself is whole. Either way the next record is read.
+TEST(Csv, ARecordOfTheBoundIsWholeAndALongerOneLeavesTheNextRecord) {
+  const std::size_t bound = ReaderTools::kLongestLogLine;
+  const struct {
+    std::size_t length;
+    bool cut;
+  } cases[] = {{bound - 1, false}, {bound, false}, {bound + 1, true}, {bound + 2, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.length);
+    std::istringstream is(std::string(c.length, 'a') + "\n1,2\n");
+    CsvReader csv(is, ',');
+    std::vector<std::string> f;
+    ASSERT_TRUE(csv.next(f));
+    EXPECT_EQ(csv.cut(), c.cut);
+    EXPECT_TRUE(csv.lineEnded());
+    // Compared whole, shown by length: the field is a mebibyte long.
+    ASSERT_EQ(f.size(), 1u);
+    EXPECT_TRUE(f[0] == (c.cut ? std::string() : std::string(c.length, 'a'))) << f[0].size();
+    ASSERT_TRUE(csv.next(f));
+    EXPECT_EQ(f, (std::vector<std::string>{"1", "2"}));
+    EXPECT_FALSE(csv.next(f));
+  }
 }
 
 // Fields as Python's csv module reads them: a double quote inside a field that does not begin

@@ -147,7 +147,12 @@ SafeFile::SafeFile(const std::string& target) : myTarget(target) {
   tmpl.resize(tmpl.size() - 6);
   const std::size_t slash = tmpl.rfind('/');
   const std::string folder = slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : tmpl.substr(0, slash);
+  errno = 0;
   myTemp = Viraz::TemporaryFiles::makeHeld(folder, tmpl.substr(slash == std::string::npos ? 0 : slash + 1), myHold);
+  // No file could be made there (a missing folder, one without the right to write): the writers
+  // say why.
+  if (myTemp.empty())
+    myReason = target + " cannot be written: " + (errno ? std::strerror(errno) : "no file can be made beside it");
 }
 
 SafeFile::~SafeFile() { discard(); }

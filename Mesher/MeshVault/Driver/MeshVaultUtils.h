@@ -65,7 +65,8 @@ public:
     letGo();
   }
   /// Why the target is not replaced ("<target> is not replaced: it is a device", or the system's
-  /// reason when the rename failed); empty when nothing speaks against it.
+  /// reason when the rename failed or, "<target> cannot be written: <reason>", when no temporary
+  /// file could be made); empty when nothing speaks against it.
   const std::string& reason() const { return myReason; }
   /// reason(), or `otherwise` when it is empty: the text of a failed write or commit.
   std::string failure(const std::string& otherwise) const { return myReason.empty() ? otherwise : myReason; }

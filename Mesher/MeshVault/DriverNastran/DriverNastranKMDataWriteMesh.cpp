@@ -186,7 +186,7 @@ TransferFemMesh::Status DriverNastranKMDataWriteMesh::Execute(bool) {
       r.prop_id = 1;
       r.mat_id = 1;
       r.thickness = 1.0;
-      SolverMesh::KindCounter missing;
+      SolverMesh::KindCounter missing, reduced;
       for (const KMDataMeshElem* e : all) {
         if (!e) continue;
         Shape written;
@@ -197,10 +197,12 @@ TransferFemMesh::Status DriverNastranKMDataWriteMesh::Execute(bool) {
         }
         SolverMesh::check_id(std::uint64_t(e->get_id()), kLargestId, "element", kFormat);
         r.elem_ids.push_back(int(e->get_id()));
+        if (written != shape_of(e)) reduced.add(SolverMesh::kind_name(e));
         addCard(r, e, d, written);
       }
       if (!missing.empty())
         warnings.push_back("Nastran export: " + missing.text() + " have no Nastran card and are not written");
+      if (!reduced.empty()) warnings.push_back("Nastran export: " + reduced.text() + " written as 20-node hexahedra");
       if (!r.elements.empty()) {
         warnings.push_back("Nastran export: the mesh has no parts: its " + std::to_string(r.elements.size()) +
                            (volumes ? " volumes are written under PSOLID 1" : " faces are written under PSHELL 1") +

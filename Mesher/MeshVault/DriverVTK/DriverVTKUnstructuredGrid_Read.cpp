@@ -396,8 +396,13 @@ std::string checkHeader(const std::string& path, long long fileSize, bool& isola
     headerEnd = text.size();
   }
   // A document type may declare entities, which stand in attribute values for any text: the
-  // values VTK sees are not those read here, so VTK reads the file in a child process.
-  if (text.substr(0, headerEnd).find("<!DOCTYPE") != std::string::npos) isolated = true;
+  // values VTK sees are not those read here, so VTK reads the file in a child process. So too
+  // for a comment, a CDATA section or a processing instruction (past the XML declaration), which
+  // may hold text that looks like tags and which XML passes over: the tags read here would not
+  // be those VTK reads.
+  if (const std::string_view head = text.substr(0, headerEnd);
+      head.find("<!") != std::string::npos || head.find("<?", 1) != std::string::npos)
+    isolated = true;
   const long long most = ValuesPerByte * (fileSize + 64);
   long long points = 0, cells = 0;
   bool piece = false;

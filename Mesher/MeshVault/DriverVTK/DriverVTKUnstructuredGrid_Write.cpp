@@ -8,6 +8,7 @@
 #include "MeshVaultUtils.h"
 #include "SolverMeshTools.h"
 #include "TemporaryFiles.h"
+#include "UtilityBox.h"
 
 #include "VtkDrivers.h"
 
@@ -260,9 +261,17 @@ const char* const kPlainStem = "korvan-set";
 
 // The summary `base` and its pieces "<stem>_<k>.vtu" in `folder` from the plain names VTK wrote
 // them under, the summary naming the pieces with XML's entities where the name needs them (the
-// readers turn them back into the name); false with the reason otherwise.
-bool namePieces(const std::string& folder, const std::string& base, const std::string& stem, unsigned pieces,
+// readers turn them back into the name); false with the reason otherwise. A byte of the stem
+// that starts no character (a Latin-1 name) cannot stand in XML: the pieces take "_" there, and
+// the summary names them so.
+bool namePieces(const std::string& folder, const std::string& base, const std::string& given, unsigned pieces,
                 std::string& why) {
+  std::string stem;
+  for (std::size_t i = 0; i < given.size();) {
+    const std::size_t length = Viraz::UtilityBox::xml_character_length(given, i);
+    stem += length ? given.substr(i, length) : std::string("_");
+    i += length ? length : 1;
+  }
   std::string escaped;
   for (char c : stem) {
     switch (c) {

@@ -18,8 +18,12 @@ namespace mfem {
 
 namespace {
 
+/// Saves `text` at `path`; where that fails, says so with the system's reason.
 bool writeAtomically(const std::string& path, const std::string& text) {
-  return kvRst::ResultTools::saveText(QString::fromStdString(path), text);
+  std::string reason;
+  if (kvRst::ResultTools::saveText(QString::fromStdString(path), text, &reason)) return true;
+  std::cout << "Error: cannot write " << path << " (" << reason << ")" << std::endl;
+  return false;
 }
 
 std::string padded(int v, int width) {
@@ -118,7 +122,6 @@ bool ParaViewDataCollection::Save() {
   vtu << "</PointData>\n</Piece>\n</UnstructuredGrid>\n</VTKFile>\n";
   const std::string piece = root + "/" + cycleDir + "/proc000000.vtu";
   if (!writeAtomically(piece, vtu.str())) {
-    std::cout << "Error: cannot write " << piece << std::endl;
     mError = true;
     return false;
   }
@@ -140,7 +143,6 @@ bool ParaViewDataCollection::Save() {
        << fmt << "\"/>\n    </PCellData>\n    <Piece Source=\"proc000000.vtu\"/>\n  </PUnstructuredGrid>\n</VTKFile>\n";
   const std::string parallel = root + "/" + cycleDir + "/data.pvtu";
   if (!writeAtomically(parallel, pvtu.str())) {
-    std::cout << "Error: cannot write " << parallel << std::endl;
     mError = true;
     return false;
   }
@@ -160,7 +162,6 @@ bool ParaViewDataCollection::Save() {
   pvd << "  </Collection>\n</VTKFile>\n";
   const std::string collection = root + "/" + mName + ".pvd";
   if (!writeAtomically(collection, pvd.str())) {
-    std::cout << "Error: cannot write " << collection << std::endl;
     mError = true;
     return false;
   }

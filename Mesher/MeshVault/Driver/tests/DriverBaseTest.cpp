@@ -130,6 +130,19 @@ TEST(DriverBase, AFailedReplacementSaysTheSystemsReason) {
   EXPECT_FALSE(fs::exists(dir / "elsewhere"));
 }
 
+// A file that cannot be made beside the target (its folder is missing) says the system's reason
+// too, which the writers then give.
+TEST(DriverBase, ATemporaryThatCannotBeMadeSaysTheSystemsReason) {
+  namespace fs = std::filesystem;
+  const fs::path dir = scratch("safefile", "missing");
+  fs::remove_all(dir);
+  const std::string target = (dir / "mesh.stl").string();
+  MeshVaultUtils::SafeFile file(target);
+  EXPECT_FALSE(file.valid());
+  EXPECT_EQ(file.reason(), target + " cannot be written: " + std::strerror(ENOENT));
+  EXPECT_FALSE(file.commit());
+}
+
 TEST(DriverBase, SharedWriterHelpers) {
   const std::string file = scratch("helpers", "header");
   {

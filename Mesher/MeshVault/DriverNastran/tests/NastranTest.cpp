@@ -894,3 +894,17 @@ TEST(NastranDriver, AnElementOfTwoPartsIsCountedOnceInTheWarnings) {
     EXPECT_NE(messages.find(c.message), std::string::npos) << messages;
   }
 }
+
+// A mesh written without parts loses the face and centre nodes of its 27-node hexahedra as a
+// mesh with parts does, and says so as that one does.
+TEST(NastranDriver, AMeshWithoutPartsSaysWhichElementsAreWrittenWithFewerNodes) {
+  KMESHDataMesh mesh(1, true);
+  buildAllKinds(mesh, false);
+  DriverNastranKMDataWriteMesh writer;
+  writer.set_file_name(path("plain-hex27.bdf"));
+  writer.set_mesh(&mesh);
+  EXPECT_EQ(writer.Execute(false), TRANSFER_WARN_SKIPPED);
+  const std::string messages = writer.get_mesh_error()->comment;
+  EXPECT_NE(messages.find("Nastran export: 1 27-node hexahedron(s) written as 20-node hexahedra"), std::string::npos)
+      << messages;
+}

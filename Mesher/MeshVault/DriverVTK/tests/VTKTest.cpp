@@ -393,6 +393,25 @@ TEST(VTKDriver, ParallelSetsOfNamesWithXmlCharactersRead) {
   }
 }
 
+// A parallel set whose file name is no UTF-8 (Latin-1's "\xfc") names its pieces in the summary
+// by a name XML can hold, each byte that starts no character as "_", and the pieces take that
+// name: VTK reads the summary (handed to it under a plain name) whole.
+TEST(VTKDriver, AParallelSetOfANameThatIsNoUtf8Reads) {
+  KMESHDataMesh mesh(3, true);
+  const std::vector<FixtureElement> all = buildAllKinds(mesh, false);
+  DriverVTKUnstructuredGrid_Write writer;
+  writer.set_file_name(path("Br\xfc" "cke.pvtu"));
+  writer.set_mesh(&mesh);
+  writer.number_of_pieces = 2;
+  ASSERT_EQ(writer.Execute(false), TRANSFER_OK) << writer.get_mesh_error()->comment;
+  EXPECT_TRUE(fileExists(path("Br_cke_0.vtu")));
+  EXPECT_TRUE(fileExists(path("Br_cke_1.vtu")));
+  std::filesystem::copy_file(path("Br\xfc" "cke.pvtu"), path("bruecke-copy.pvtu"), std::filesystem::copy_options::overwrite_existing);
+  const DriverTest::Run r = peer({"vtk", path("bruecke-copy.pvtu")});
+  ASSERT_TRUE(r.ok) << r.err;
+  EXPECT_EQ(comparePeer(all, parsePeerElements(r.out), false), "") << readFile(path("bruecke-copy.pvtu"));
+}
+
 TEST(VTKDriver, HostileFilesLeaveTheMeshAsItWas) {
   KMESHDataMesh source(1, true);
   buildAllKinds(source, false);
@@ -912,7 +931,9 @@ TEST(VTKDriver, DamagedSamplesAreRefusedWithAMessage) {
 
 // The same samples with their attributes written as XML also allows: blanks around "=", a
 // character given by its reference, a ">" inside a quoted value, a name given by an entity the
-// file's document type declares. VTK reads them as it reads the originals.
+// file's document type declares, and a comment, a processing instruction or a CDATA section
+// holding what looks like the end of the cell data between the two arrays of one name. VTK
+// reads them as it reads the originals.
 TEST(VTKDriver, DamagedSamplesInAnotherXmlSpellingAreRefusedAlike) {
   const char* declared = "<?xml version=\"1.0\"?>\n<!DOCTYPE VTKFile [<!ENTITY e \"element_id\">]>";
   const struct {
@@ -924,6 +945,12 @@ TEST(VTKDriver, DamagedSamplesInAnotherXmlSpellingAreRefusedAlike) {
       {"crash_cell_arrays_of_one_name.vtu", "Name=\"element_id\" format", "Name=\"element&#95;id\" format", "reading process", nullptr},
       {"crash_cell_arrays_of_one_name.vtu", "Name=\"element_id\" format", "Name='element&#x5F;id' format", "reading process", nullptr},
       {"crash_cell_arrays_of_one_name.vtu", "Name=\"element_id\" format", "Name=\"&e;\" format", "reading process", declared},
+      {"crash_cell_arrays_of_one_name.vtu", "<DataArray type=\"Int32\" Name=\"element_id\"",
+       "<!-- </CellData> --><DataArray type=\"Int32\" Name=\"element_id\"", "reading process", nullptr},
+      {"crash_cell_arrays_of_one_name.vtu", "<DataArray type=\"Int32\" Name=\"element_id\"",
+       "<?note </CellData><CellData>?><DataArray type=\"Int32\" Name=\"element_id\"", "reading process", nullptr},
+      {"crash_cell_arrays_of_one_name.vtu", "<DataArray type=\"Int32\" Name=\"element_id\"",
+       "<![CDATA[</CellData>]]><DataArray type=\"Int32\" Name=\"element_id\"", "reading process", nullptr},
   };
   for (const auto& c : cases) {
     std::string text = readFile(std::string(DRIVERVTK_TEST_DATA) + "/" + c.sample);
