@@ -1103,8 +1103,18 @@ bool CalculiXControl::writeSprings(std::ofstream& out, CAESet* set) {
     }
     banner = true;
     // One grounded spring along x on each node of the set, each of the constant: a force per
-    // length (the units' "stiffness" is a pressure per length, a foundation's modulus).
-    const double k = context.units.value(kvUnit::kvqForce, value) / context.units.value(kvUnit::kvqLength, 1.0);
+    // length (the units' "stiffness" is a pressure per length, a foundation's modulus). A
+    // constant that overflows in the deck's units, in its force or over the length, refuses the
+    // deck naming the spring.
+    const std::string spring = "the spring \"" + comment(bc->name) + "\"";
+    double k = 0.0;
+    {
+      const auto naming = context.units.about(spring);
+      k = context.units.checked(
+          context.units.value(kvUnit::kvqForce, value) / context.units.value(kvUnit::kvqLength, 1.0),
+          spring + " has a spring constant (" + number(value) + " in the case's units) that overflows in the deck's "
+                   "units");
+    }
     const std::string elset = setName(id) + "_Springs";
     line(out, kvMat::DeckText::commentLine("** BC Name: ", bc->name));
     line(out, "*ELEMENT, TYPE=SPRING1, ELSET=" + elset);

@@ -648,13 +648,24 @@ void CodeAsterControl::writeCharMeca(std::ostream& out, CAESet* set, std::vector
       const bool turns = hasShells && bc->onShellBody;
       if (bc->type == BC_FIXED_SUPPORT) {
         // The components the support imposes, held at 0 (its row marks them with 1): a roller
-        // or a pinned shell edge is no clamp. One that imposes none clamps them all.
+        // or a pinned shell edge is no clamp. One whose row gives no component flags at all
+        // clamps them all; one whose flags leave every component free holds nothing.
         static const char* const names[6] = {"DX", "DY", "DZ", "DRX", "DRY", "DRZ"};
         const BCEntry* row = bc->getNumEntries() ? rowOfLastStep(bc, stepCount(set)) : nullptr;
         if (bc->getNumEntries() && !row) continue;
         std::vector<std::string> held;
         for (std::size_t i = 0; row && i < (turns ? 6u : 3u); ++i)
           if (row->isImposed(i)) held.push_back(std::string(names[i]) + "=0.0");
+        if (held.empty() && row && !row->imposed.empty()) {
+          // The 3D nodes of solids have no rotations: a support of rotations alone holds nothing there.
+          bool rotations = false;
+          for (std::size_t i = 3; !turns && i < 6; ++i) rotations = rotations || row->isImposed(i);
+          notes.push_back("fixed support " + CAETools::cleanName(bc->name) + " (" + groupName(id) +
+                          ") holds no component" +
+                          (rotations ? " the nodes of solid elements have (they have no rotations)" : "") +
+                          " and is left out of the Code_Aster loads");
+          continue;
+        }
         const std::string components = !held.empty() ? join(held)
                                        : turns        ? "DX=0.0, DY=0.0, DZ=0.0, DRX=0.0, DRY=0.0, DRZ=0.0"
                                                       : "DX=0.0, DY=0.0, DZ=0.0";

@@ -384,8 +384,11 @@ bool FrontCtrlStructural::writeBCSpring(unsigned id, bool transient, CAEBC* bc, 
     if (!group(id, s, g)) return false;
     line(out, "!SPRING, GRPID=" + std::to_string(g));
     // A spring's constant is a force per length (the units' "stiffness" is a pressure per
-    // length, a foundation's modulus).
-    const double k = ctx->units.value(kvUnit::kvqForce, row->values[0]) / ctx->units.value(kvUnit::kvqLength, 1.0);
+    // length, a foundation's modulus); one that overflows over the length refuses the file.
+    const double k = ctx->units.checked(
+        ctx->units.value(kvUnit::kvqForce, row->values[0]) / ctx->units.value(kvUnit::kvqLength, 1.0),
+        "the spring \"" + comment(bc->name) + "\" has a spring constant (" + number(row->values[0]) +
+            " in the case's units) that overflows in the deck's units");
     line(out, " " + setName(id) + ", 1, " + number(k));
     groups[s].push_back(g);
   }

@@ -625,12 +625,18 @@ void OpenFoamControl::writeScripts(const std::string& folder, CAERep* repository
     for (const auto& [id, ic] : set->icSet->getICs())
       if (ic && DeckRules::loads(ic->values))
         leftOut("initial condition", ic->name, "the fields of the case start at rest and at the pressure level 0");
+  // Nor do they solve a temperature: a heat generation is named when it loads, a wall
+  // temperature whatever its value, a heat load when it loads (a film or a radiation by its
+  // coefficient or emissivity, the first value).
+  const char* const noTemperature = "the case solves no temperature (simpleFoam and pisoFoam hold the fluid at one "
+                                    "temperature)";
   if (set->dcSet)
     for (const auto& [id, body] : set->dcSet->getBodyConditions())
       if (body && DeckRules::loads(body->getSteps()))
-        leftOut("body condition", body->name, "simpleFoam and pisoFoam take no body force");
-  // Nor do they solve a temperature: a wall temperature is named whatever its value, a heat load
-  // when it loads (a film or a radiation by its coefficient or emissivity, the first value).
+        leftOut("body condition", body->name,
+                body->type >= BC_TEMPERATURE && body->type <= BC_INTERNAL_HEAT_GENERATION
+                    ? noTemperature
+                    : "simpleFoam and pisoFoam take no body force");
   if (set->bcSet)
     for (const auto& [id, bc] : set->bcSet->getBCs()) {
       if (!bc) continue;
@@ -649,9 +655,7 @@ void OpenFoamControl::writeScripts(const std::string& folder, CAERep* repository
         case BC_INTERNAL_HEAT_GENERATION: heat = DeckRules::loads(bc->getSteps()); break;
         default: break;
       }
-      if (heat)
-        leftOut("boundary condition", conditionName(*bc),
-                "the case solves no temperature (simpleFoam and pisoFoam hold the fluid at one temperature)");
+      if (heat) leftOut("boundary condition", conditionName(*bc), noTemperature);
     }
   // Nor is the case turbulent, compressible or inviscid: a flow study that asks for a RANS, a
   // compressible or an Euler equation is solved otherwise than it says.

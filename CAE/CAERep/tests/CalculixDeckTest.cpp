@@ -2387,6 +2387,11 @@ TEST(CalculixDeck, ALoadThatOverflowsInTheDecksUnitsRefusesTheDeck) {
       {"nodal force", BC_NODAL_FORCE, {0, -1e308, 0, 0, 0, 0}, "\"C\"", nullptr},
       {"body force", BC_BODY_FORCE, {0, 0, 1e306}, "\"Load\"", nullptr},
       {"pressure that fits", BC_PRESSURE, {1e300}, nullptr, "P, 6.89475729317e+303"},
+      // A spring constant is a force over a length: 1e308 lbf/in overflows in its force, 1e307
+      // lbf/in only once it is over the metre.
+      {"spring", BC_SPRING, {1e308}, "the spring \"C\"", nullptr},
+      {"spring over its length", BC_SPRING, {1e307}, "the spring \"C\"", nullptr},
+      {"spring that fits", BC_SPRING, {1e306}, nullptr, "1\n1.75126835246e+308\n"},
   };
   for (const auto& c : table) {
     SCOPED_TRACE(c.what);
@@ -2396,6 +2401,7 @@ TEST(CalculixDeck, ALoadThatOverflowsInTheDecksUnitsRefusesTheDeck) {
     d.add(Base, BC_FIXED_SUPPORT, {0, 0, 0});
     if (c.type == BC_BODY_FORCE) d.set->dcSet->add(30, twoStepBodyLoad(c.type, {}, c.values));
     else if (c.type == BC_FORCE) d.add(20, c.type, c.values)->setNodalValues({{41, 1}, {42, 1}, {43, 1}, {44, 1}}, 4.0);
+    else if (c.type == BC_SPRING) d.add(AllNodes, c.type, c.values);
     else d.add(c.type == BC_NODAL_FORCE ? unsigned(AllNodes) : unsigned(Top), c.type, c.values);
     writeBarMesh(d.folder, 0.1, 1.0, 10);
     writeFile(d.folder / "calculix_korvan.inp", "old\n");

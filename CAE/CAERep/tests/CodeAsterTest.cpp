@@ -379,7 +379,7 @@ TEST(CodeAster, StaticCommandFileRunsAgainstTheDocumentedCommands) {
   Study study(ANALYSIS_STATIC);
   study.part(1, 7, false);
   study.part(12, 7, true, 2.0);
-  study.condition(3, BC_FIXED_SUPPORT, {false, false, false}, {0, 0, 0});
+  study.condition(3, BC_FIXED_SUPPORT, {true, true, true}, {1, 1, 1});
   study.condition(4, BC_DISPLACEMENT, {false, true, false}, {0, 2.5, 0});
   study.condition(5, BC_PRESSURE, {true}, {0.1});
   study.condition(6, BC_TEMPERATURE, {false}, {393.15});  // left free: no load, and no keyword
@@ -980,25 +980,32 @@ TEST(CodeAster, AFixedSupportOnAShellClampsItsRotations) {
 // A fixed support holds the components its row imposes, at 0 whatever the row's values (the
 // model marks an imposed component with 1): a roller on a symmetry plane, or a pinned shell edge
 // whose rotations stay free, is no clamp, or every frequency and displacement of the study
-// changes. A support that imposes no component clamps the translations (and a shell's rotations).
+// changes.
 TEST(CodeAster, AFixedSupportHoldsTheComponentsItImposes) {
   const fs::path dir = ownFolder("aster-rollers");
   Study study(ANALYSIS_MODAL);
   study.part(1, 7, false);
   study.part(12, 7, true, 2.0);
+  // A support whose flags leave every component it can hold free holds nothing (a solid's nodes
+  // have no rotations to hold): it is named and left out, never a clamp.
   const struct {
     unsigned id;
     std::vector<bool> flags;
     bool shell;
-    const char* entry;
+    const char* entry;  // nullptr: left out
+    const char* note;   // a warning that names the support (nullptr: none)
   } table[] = {
-      {3, {true, false, false}, false, "_F(GROUP_MA=\"ID_3\", DX=0.0)"},
-      {4, {false, true, true, true, true, true}, false, "_F(GROUP_MA=\"ID_4\", DY=0.0, DZ=0.0)"},
-      {5, {true, true, true, false, false, false}, true, "_F(GROUP_MA=\"ID_5\", DX=0.0, DY=0.0, DZ=0.0)"},
-      {6, {false, false, true, true, false, false}, true, "_F(GROUP_MA=\"ID_6\", DZ=0.0, DRX=0.0)"},
-      {7, {false, false, false, false, false, false}, true,
-       "_F(GROUP_MA=\"ID_7\", DX=0.0, DY=0.0, DZ=0.0, DRX=0.0, DRY=0.0, DRZ=0.0)"},
-      {8, {false, false, false}, false, "_F(GROUP_MA=\"ID_8\", DX=0.0, DY=0.0, DZ=0.0)"},
+      {3, {true, false, false}, false, "_F(GROUP_MA=\"ID_3\", DX=0.0)", nullptr},
+      {4, {false, true, true, true, true, true}, false, "_F(GROUP_MA=\"ID_4\", DY=0.0, DZ=0.0)", nullptr},
+      {5, {true, true, true, false, false, false}, true, "_F(GROUP_MA=\"ID_5\", DX=0.0, DY=0.0, DZ=0.0)", nullptr},
+      {6, {false, false, true, true, false, false}, true, "_F(GROUP_MA=\"ID_6\", DZ=0.0, DRX=0.0)", nullptr},
+      {7, {false, false, false, false, false, false}, true, nullptr,
+       "fixed support bc 7 (ID_7) holds no component and is left out"},
+      {8, {false, false, false}, false, nullptr, "fixed support bc 8 (ID_8) holds no component and is left out"},
+      {9, {false, false, false, true, true, true}, false, nullptr,
+       "fixed support bc 9 (ID_9) holds no component the nodes of solid elements have (they have no rotations) and "
+       "is left out"},
+      {10, {false, false, false, false, true, false}, true, "_F(GROUP_MA=\"ID_10\", DRY=0.0)", nullptr},
   };
   for (const auto& c : table) {
     std::vector<double> marks;
@@ -1009,7 +1016,17 @@ TEST(CodeAster, AFixedSupportHoldsTheComponentsItImposes) {
   CodeAsterControl writer;
   ASSERT_TRUE(writer.writeScripts(dir.string(), &study.repository)) << writer.error();
   const std::string comm = readFile(dir / "korvan.comm");
-  for (const auto& c : table) EXPECT_NE(comm.find(c.entry), std::string::npos) << c.entry << "\n" << comm;
+  for (const auto& c : table) {
+    const std::string group = "GROUP_MA=\"ID_" + std::to_string(c.id) + "\"";
+    if (c.entry)
+      EXPECT_NE(comm.find(c.entry), std::string::npos) << c.entry << "\n" << comm;
+    else
+      EXPECT_EQ(comm.find(group), std::string::npos) << group << "\n" << comm;
+    const std::string named = c.note ? c.note : "(ID_" + std::to_string(c.id) + ")";
+    bool noted = false;
+    for (const std::string& w : writer.warnings()) noted = noted || w.find(named) != std::string::npos;
+    EXPECT_EQ(noted, c.note != nullptr) << named;
+  }
   EXPECT_EQ(comm.find("=1.0"), std::string::npos) << comm;
   CommRun run = runComm(dir);
   ASSERT_EQ(run.result.exitCode, 0) << run.result.output << comm;

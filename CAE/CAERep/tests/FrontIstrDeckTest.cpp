@@ -2309,13 +2309,20 @@ TEST(FrontIstrDeck, ALoadThatOverflowsInTheDecksUnitsRefusesTheControlFile) {
       {"force on one node", BC_FORCE, {0, -1e308, 0}, true, nullptr},
       {"nodal force", BC_NODAL_FORCE, {0, 0, 1e308}, true, nullptr},
       {"pressure that fits", BC_PRESSURE, {1e300}, false, "ID_11, S, 6.89475729317e+303"},
+      // A spring constant is a force over a length: 1e307 lbf/in overflows only once it is over
+      // the metre.
+      {"spring", BC_SPRING, {1e308}, true, nullptr},
+      {"spring over its length", BC_SPRING, {1e307}, true, nullptr},
+      {"spring that fits", BC_SPRING, {1e306}, false, "ID_12, 1, 1.75126835246e+308"},
   };
   for (const auto& c : table) {
     SCOPED_TRACE(c.what);
     Fstr d("overflow", 5, PHYSICS_STRUCTURAL, ANALYSIS_STATIC);  // lbm, in, s, lbf: the deck is SI
     d.set->meshPart->lengthScale = 0.0254;
     d.add(Base, BC_FIXED_SUPPORT, {{0, 0, 0}, {0, 0, 0}});
-    const unsigned id = c.type == BC_FORCE ? 20u : c.type == BC_NODAL_FORCE ? unsigned(AllNodes) : unsigned(Top);
+    const unsigned id = c.type == BC_FORCE                                  ? 20u
+                        : c.type == BC_NODAL_FORCE || c.type == BC_SPRING ? unsigned(AllNodes)
+                                                                            : unsigned(Top);
     CAEBC* load = d.add(id, c.type, {c.values, c.values});
     if (c.type == BC_FORCE) load->setNodalValues({{41, 1}}, 1.0);
     writeFile(d.folder / "fstr_korvan.cnt", "old\n");

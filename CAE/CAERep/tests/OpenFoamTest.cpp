@@ -635,8 +635,9 @@ TEST(OpenFoamCase, InitialConditionsAndBodyForcesTheCaseLeavesOutAreNamed) {
 }
 
 // simpleFoam and pisoFoam solve no temperature: a heat condition of the flow (a wall temperature,
-// even one of 0, a heat flux, a film) is named as left out, where its walls were written as if it
-// were not there. An insulated wall, or a flux of 0, is what the case holds and goes unnamed.
+// even one of 0, a heat flux, a film, a heat generation) is named as left out for that reason,
+// where its walls were written as if it were not there. An insulated wall, or a flux of 0, is
+// what the case holds and goes unnamed.
 TEST(OpenFoamCase, HeatConditionsTheCaseLeavesOutAreNamed) {
   const double blank = kvUnit::invalidValue();
   const fs::path dir = ownFolder("openfoam-heat-left-out");
@@ -655,8 +656,13 @@ TEST(OpenFoamCase, HeatConditionsTheCaseLeavesOutAreNamed) {
     bc->addStep(1, 1.0, std::vector<bool>(h.values.size(), true), h.values, kvGph::ConditionStepValue);
     set->bcSet->addBC(bc);
   }
+  // A heat generation of the fluid, a body condition, is no body force.
+  auto* source = new CAEBodyC(30);
+  source->setCombo(30, "Heat source", BC_INTERNAL_HEAT_GENERATION, 1);
+  source->addStep(1, 1.0, {5.0e6}, kvGph::ConditionStepValue);
+  set->dcSet->add(30, source);
   const std::string all = warningsOf(dir, set);
-  for (const char* name : {"\"Hot wall\"", "\"Frozen wall\"", "\"Heated wall\"", "\"Film\""})
+  for (const char* name : {"\"Hot wall\"", "\"Frozen wall\"", "\"Heated wall\"", "\"Film\"", "\"Heat source\""})
     EXPECT_NE(all.find(std::string(name) + " is left out: the case solves no temperature"), std::string::npos)
         << name << "\n" << all;
   for (const char* name : {"\"Insulated\"", "\"No flux\"", "\"Blank wall\""})
