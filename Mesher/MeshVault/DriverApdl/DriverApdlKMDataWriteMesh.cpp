@@ -15,7 +15,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <cstring>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -126,8 +125,7 @@ TransferFemMesh::Status DriverApdlKMDataWriteMesh::Execute(bool) {
   // A refused file says why: the target's own reason (a folder in its place, a failed rename),
   // else the system's.
   const auto refused = [&](const MeshVaultUtils::SafeFile& file, int error) {
-    const std::string why = error ? std::string(": ") + std::strerror(error) : std::string();
-    add_mesh_message("Apdl export: " + file.failure("cannot write " + name + why), true);
+    add_mesh_message("Apdl export: " + MeshVaultUtils::write_failure(file, name, error), true);
   };
   errno = 0;
   MeshVaultUtils::SafeFile file(name);
@@ -375,7 +373,7 @@ TransferFemMesh::Status DriverApdlKMDataWriteMesh::Execute(bool) {
       out.close();
       return add_mesh_message("Apdl export: cannot write the deck: " + list + ", which the deck has no element for", true);
     }
-    errno = 0;
+    // A write of the chunks before that failed has left its reason in errno.
     out << text;
     out.flush();
     out.close();
@@ -383,7 +381,7 @@ TransferFemMesh::Status DriverApdlKMDataWriteMesh::Execute(bool) {
       refused(file, errno);
       return TRANSFER_FAIL;
     }
-    if (!file.commit()) return add_mesh_message("Apdl export: " + file.failure("cannot replace " + name), true);
+    if (!file.commit()) return add_mesh_message("Apdl export: " + MeshVaultUtils::write_failure(file, name, 0), true);
     if (!ownParts.empty()) {
       std::string list;
       for (const Part& p : parts) list += (list.empty() ? "" : ", ") + p.component + " (" + p.element + ")";
