@@ -508,9 +508,9 @@ TEST(ApdlDriver, GroupsOfOnePartShareOneComponentOfAllTheirElements) {
 }
 
 // A mesh file the system refuses fails naming its reason, the file it would replace kept: a full
-// disk (a write beyond the child's file-size limit) taking none or a part of the file, a folder
-// in the file's place and a file in the place of its folder. The export said "Export failed"
-// alone.
+// disk (a write beyond the child's file-size limit) taking none or a part of the file, also of a
+// file written in pieces (a mesh of many nodes, the disk full after its first piece), a folder in
+// the file's place and a file in the place of its folder. The export said "Export failed" alone.
 TEST(ApdlDriver, AFileTheSystemRefusesFailsSayingWhy) {
   namespace fs = std::filesystem;
   const fs::path dir = path("refused");
@@ -522,10 +522,12 @@ TEST(ApdlDriver, AFileTheSystemRefusesFailsSayingWhy) {
     std::string target;
     rlim_t limit;
     std::string reason;
+    int nodes = 0;  // nodes more, beside the elements
   };
   const std::vector<Case> cases = {
       {"full disk", (dir / "mesh.dat").string(), 0, std::strerror(EFBIG)},
       {"full disk part-way", (dir / "mesh.dat").string(), 7, std::strerror(EFBIG)},
+      {"full disk after the first piece", (dir / "mesh.dat").string(), 70000, std::strerror(EFBIG), 8000},
       {"a folder in its place", (dir / "folder").string(), RLIM_INFINITY, "is not replaced"},
       {"a file in the place of its folder", (dir / "plain" / "mesh.dat").string(), RLIM_INFINITY, std::strerror(ENOTDIR)},
   };
@@ -535,6 +537,7 @@ TEST(ApdlDriver, AFileTheSystemRefusesFailsSayingWhy) {
     const Viraz::IsolatedOutcome o = fulldisk::runUnderLimit(c.limit, [&](std::string& out) {
       KMESHDataMesh mesh(1, true);
       addTwoTetrahedra(mesh, 2);
+      for (int k = 0; k < c.nodes; ++k) mesh.add_node_and_id(0.125 * k, 2.5, 3.75, 100 + k);
       makePrimary(mesh);
       KMESHDataGroup part(10, &mesh, KMDataElem_Volume);
       part.add_id(1);
