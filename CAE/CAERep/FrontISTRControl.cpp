@@ -13,14 +13,58 @@
 #include "KorvanConfig.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <set>
+#include <sstream>
 
 
 namespace kvCAE {
 
 using namespace CcxText;
 namespace MA = MaterialAccess;
+
+namespace {
+
+// A field without its blanks, in capitals.
+std::string key(const std::string& field) {
+  const std::size_t from = field.find_first_not_of(" \t\r"), to = field.find_last_not_of(" \t\r");
+  std::string s = from == std::string::npos ? std::string() : field.substr(from, to - from + 1);
+  for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// The parts of `set` (but its beams and trusses, which the mesh leaves out) to which the FrontISTR
+// mesh file `mesh` gives no section: those whose elements all belong to an earlier part, which
+// the mesh writes under that part alone. Nothing when the file is not there or names its
+// sections otherwise than after the parts ("ID_" and the part's id).
+std::set<unsigned> partsWithoutSection(const std::string& mesh, const CAESet& set) {
+  std::ifstream in(mesh);
+  std::set<std::string> sections;
+  bool namedAfterParts = false;
+  for (std::string text; std::getline(in, text);) {
+    std::istringstream fields(text);
+    std::string field;
+    if (!std::getline(fields, field, ',') || key(field) != "!SECTION") continue;
+    while (std::getline(fields, field, ',')) {
+      const std::size_t eq = field.find('=');
+      if (eq == std::string::npos || key(field.substr(0, eq)) != "EGRP") continue;
+      const std::string group = key(field.substr(eq + 1));
+      sections.insert(group);
+      namedAfterParts = namedAfterParts || (group.size() > 3 && group.rfind("ID_", 0) == 0 &&
+                                            group.find_first_not_of("0123456789", 3) == std::string::npos);
+    }
+  }
+  std::set<unsigned> outside;
+  if (!namedAfterParts || !set.dcSet) return outside;
+  for (const auto& [partId, dc] : set.dcSet->getDCs())
+    if (dc && dc->topoType != kvMsh::MeshTopoBeam && dc->topoType != kvMsh::MeshTopoTruss &&
+        !sections.count("ID_" + std::to_string(partId)))
+      outside.insert(partId);
+  return outside;
+}
+
+}  // namespace
 
 FrontISTRControl::FrontISTRControl() : structuralWriter(new FrontCtrlStructural), thermalWriter(new FrontCtrlThermal) {
   structuralWriter->setContext(&context);
@@ -76,6 +120,16 @@ bool FrontISTRControl::write(eFrontISTRScriptType type, const std::string& direc
         default: context.solidParts.push_back(partId);
       }
     }
+  // A part whose elements all belong to an earlier part has no section in the mesh file: it takes
+  // that part's material and loads, and no block or card of the control file may name it.
+  partsOutsideTheMesh = partsWithoutSection(directory + "/" + meshFileName(), *set);
+  for (unsigned part : partsOutsideTheMesh)
+    context.warn("part " + std::to_string(part) +
+                 " has no elements of its own in the mesh (they belong to an earlier part and take its material and "
+                 "loads): it has no material block or body load of its own");
+  context.solidParts.erase(std::remove_if(context.solidParts.begin(), context.solidParts.end(),
+                                          [this](unsigned part) { return partsOutsideTheMesh.count(part) != 0; }),
+                           context.solidParts.end());
   const std::string globalPath = directory + "/hecmw_ctrl.dat", controlPath = directory + "/fstr_korvan.cnt";
   DeckFile global(globalPath);
   if (!global.isOpen())
@@ -492,7 +546,8 @@ bool FrontISTRControl::writeControlMaterial(std::ofstream& out, CAESet* set) {
     if (!dc) continue;
     // Beam and truss parts have no section in the FrontISTR mesh, which leaves them out: a
     // material block of theirs would name no material of the mesh.
-    if (dc->topoType == kvMsh::MeshTopoBeam || dc->topoType == kvMsh::MeshTopoTruss) continue;
+    if (dc->topoType == kvMsh::MeshTopoBeam || dc->topoType == kvMsh::MeshTopoTruss || partsOutsideTheMesh.count(id))
+      continue;
     kvMat::MyMaterialBase* m = dc->materials.empty() ? nullptr : dc->materials.front();
     if (!m) return context.refuse("the part \"" + comment(dc->name) + "\" has no material");
     // The eigen analysis takes the mass from the blocks' densities, and the dynamic one its

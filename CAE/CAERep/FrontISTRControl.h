@@ -11,6 +11,7 @@
 #include "FrontCtrlStructural.h"
 
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,8 @@ class FrontISTRControl {
   FrontCtrlStructural* structuralWriter = nullptr;
   FrontCtrlThermal* thermalWriter = nullptr;
   CcxDeckContext context;
+  /// The parts to which the mesh file gives no section (all their elements in an earlier part).
+  std::set<unsigned> partsOutsideTheMesh;
 };
 
 /// Installs the FrontISTR deck into the case hub.

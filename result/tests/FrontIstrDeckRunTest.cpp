@@ -6,12 +6,14 @@
 
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "CAEBC.h"
+#include "CAEBodyC.h"
 #include "CAEBCS.h"
 #include "CAEDC.h"
 #include "CAEDCS.h"
@@ -25,6 +27,7 @@
 #include "DriverISTRKMDataWriteMesh.h"
 #include "FrontISTRControl.h"
 #include "KMDataMeshNode.h"
+#include "KMDataFace.h"
 #include "KMDataVolume.h"
 #include "KMESHDataGroup.h"
 #include "KMESHDataMaterial.h"
@@ -85,8 +88,10 @@ struct BarStudy {
 
 // The box of gmsh's written by the FrontISTR mesh writer under the name the control file gives
 // it, with the part (group 1), the node groups of the sides x = 0, y = 0, z = 0 (11, 13, 15)
-// and the faces at x = L (101).
-void writeMesh(BarStudy& s, const std::string& kind, int order, bool heat = false) {
+// and the faces at x = L (101); `more` adds to the mesh and the writer's groups before the write
+// (the writer may then warn).
+void writeMesh(BarStudy& s, const std::string& kind, int order, bool heat = false,
+               const std::function<void(DriverISTRKMDataWriteMesh&)>& more = {}) {
   s.box = SolverMeshTest::makeBox(kind, order, true, "deck-run-box-" + kind + std::to_string(order));
   if (!s.box.error.empty()) {
     s.error = s.box.error;
@@ -118,7 +123,9 @@ void writeMesh(BarStudy& s, const std::string& kind, int order, bool heat = fals
   w.set_mesh(&mesh);
   w.add_mesh_mat_group(s.part.get());
   for (KMESHDataGroup* g : {s.x0.get(), s.y0.get(), s.z0.get(), s.sides[1].get()}) w.add_mesh_bc_group(g);
-  if (w.Execute(false) != TRANSFER_OK) s.error = "the FrontISTR mesh writer failed";
+  if (more) more(w);
+  const TransferStatus status = w.Execute(false);
+  if (status != TRANSFER_OK && (!more || status != TRANSFER_WARN_SKIPPED)) s.error = "the FrontISTR mesh writer failed";
 }
 
 // The static case of the bar: rollers on the three symmetry planes, a tension (a negative
@@ -284,4 +291,83 @@ TEST(FrontIstrDeckRun, SteadyHeatFromTheCaseHubsDeckEqualsTheClosedForm) {
       EXPECT_NEAR(temp[i], T0 - q * n->X() / kCond, 1e-9 * T0) << file.nodes[i];
     }
   }
+}
+
+// A part whose elements all belong to an earlier part (part 2, half of the bar's volumes, all of
+// them in part 1) has no section in the mesh: the control file gives it no material block, which
+// matched no material of the mesh (exit 4), and a body force on every body of a model with a shell
+// plate (part 3) goes on part 1's group alone, where it named part 2's, which the mesh does not
+// have. The bar carries the force once: the reactions balance the tension and the body force.
+TEST(FrontIstrDeckRun, APartWhollyInAnEarlierPartTakesNoMaterialOrLoadOfItsOwn) {
+  const double b = 1e6;  // N/m^3 along x
+  BarStudy s;
+  s.dir = SolverTest::makeStudy("deck-run-within");
+  ASSERT_FALSE(s.dir.empty());
+  std::unique_ptr<KMESHDataGroup> within, plate, plateNodes;
+  kvMsh::KMESHDataMaterial plateSteel;
+  plateSteel.setElasticity({E}, {nu});
+  writeMesh(s, "hex", 1, false, [&](DriverISTRKMDataWriteMesh& w) {
+    KMESHDataMesh& mesh = *s.box.mesh;
+    s.part->set_internal_name("ID_1");
+    within.reset(new KMESHDataGroup(2, &mesh, KMDataElem_Volume));
+    for (KMDataVolumeIteratorPtr it = mesh.get_volumes_iterator(false); it->more();)
+      if (const KMDataMeshElem* e = it->next(); e->get_id() % 2 == 1) within->add_id(int(e->get_id()));
+    within->set_group_type(GUIGroupMaterial);
+    within->set_internal_name("ID_2");
+    // A square plate of one shell beside the bar, held at its four nodes.
+    const double xy[4][2] = {{4, 0}, {5, 0}, {5, 1}, {4, 1}};
+    for (int k = 0; k < 4; ++k) mesh.add_node_and_id(xy[k][0], xy[k][1], 0, 900001 + k);
+    mesh.add_face_and_id(900001, 900002, 900003, 900004, 900001)->setPrimary(true);
+    plate.reset(new KMESHDataGroup(3, &mesh, KMDataElem_Face));
+    plate->add_id(900001);
+    plate->set_group_type(GUIGroupMaterial);
+    plate->set_internal_name("ID_3");
+    plate->set_shell_properties(0, {0.01}, 5);
+    plate->set_material_items(&plateSteel);
+    plateNodes.reset(new KMESHDataGroup(17, &mesh, KMDataElem_Node));
+    for (int k = 0; k < 4; ++k) plateNodes->add_id(900001 + k);
+    plateNodes->set_group_type(GUIGroupBoundary);
+    w.add_mesh_mat_group(within.get());
+    w.add_mesh_mat_group(plate.get());
+    w.add_mesh_bc_group(plateNodes.get());
+  });
+  ASSERT_TRUE(s.error.empty()) << s.error;
+
+  BarMaterial material;
+  {
+    using namespace kvCAE;
+    CAESet* set = barCase(&material);
+    auto* second = new CAEDC("Within", &material);
+    second->setTopoType(kvMsh::MeshTopoSolid, false, false, 1.0);
+    set->dcSet->add(2, second);
+    auto* shell = new CAEDC("Plate", &material);
+    shell->setTopoType(kvMsh::MeshTopoShell, false, false, 1.0);
+    set->dcSet->add(3, shell);
+    addCondition(set, 17, BC_DISPLACEMENT, std::vector<double>(6, 0.0), std::vector<bool>(6, true));
+    auto* push = new CAEBodyC(40);
+    push->setCombo(40, "Push", BC_BODY_FORCE, 0);
+    push->allBodies = true;
+    push->addStep(0, 0.0, {0.0, 0.0, 0.0}, kvGph::ConditionStepValue);
+    push->addStep(1, 1.0, {b, 0.0, 0.0}, kvGph::ConditionStepValue);
+    set->dcSet->add(40, push);
+    CCaeHub cases;
+    cases.setCAE(1, set);
+    cases.setActiveDocument(1, "Bar", "FrontISTR");
+    const CaeStatus status = cases.writeFrontISTRScript(FRONTISTR_SCRIPT_ANALYSIS, s.dir, false);
+    ASSERT_TRUE(status.ok) << status.message;
+  }
+  const std::string cnt = SolverTest::readFile(s.dir + "/fstr_korvan.cnt");
+  EXPECT_EQ(cnt.find("NAME=ID_2\n"), std::string::npos) << cnt;
+  EXPECT_EQ(cnt.find(" ID_2, BX"), std::string::npos) << cnt;
+  EXPECT_NE(cnt.find(" ID_1, BX, 1000000\n"), std::string::npos) << cnt;
+  const Viraz::LaunchResult r = SolverTest::runSolver(s.dir);
+  ASSERT_TRUE(r.succeeded()) << r.output << "\n" << cnt;
+
+  CResultHub hub;
+  hub.createResultObjectIfNeed(1, RESULT_OBJECT_SOLUTION);
+  const std::vector<double> rfx = fetch(hub, 1, "RFX", s.dir);
+  ASSERT_FALSE(rfx.empty());
+  double reaction = 0;
+  for (double f : rfx) reaction += f;
+  EXPECT_NEAR(reaction, -(p * A + b * s.box.volume), 1e-6 * p * A);
 }

@@ -296,6 +296,32 @@ TEST(ApdlDeck, EachStepTakesTheSubstepsOfItsOwnRow) {
   }
 }
 
+// A transient step is cut into substeps no longer than the time step asked, as the CalculiX,
+// Elmer and FrontISTR decks cut it: a time step of 0.45 over a step of length 1 gives 3 substeps,
+// where the nearest whole count gave 2 of 0.5; a time step within a rounding of a whole count
+// (1/7 in 12 digits) gives that count, and one longer than the step a single substep.
+TEST(ApdlDeck, TransientSubstepsAreNoLongerThanTheTimeStepAsked) {
+  const struct {
+    double dt;
+    unsigned first, second;  // the substeps of steps [0, 1] and [1, 2.5]
+  } cases[] = {
+      {0.45, 3, 4}, {0.7, 2, 3}, {0.1, 10, 15}, {0.142857142857, 7, 11}, {0.3, 4, 5}, {3.0, 1, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.dt);
+    Apdl a(ANALYSIS_TRANSIENT);
+    CAESolve& solve = *a.set->solvePart;
+    ASSERT_TRUE(solve.setStepEndTimes(2, {1.0, 2.5}));
+    const SubstepData rule{2, 1, 1, 1, 1, c.dt, c.dt, c.dt};
+    ASSERT_TRUE(solve.setSubstepSettings(rule));
+    ASSERT_TRUE(solve.setStepSubsteps({rule, rule}));
+    ASSERT_TRUE(a.write()) << a.writer.error();
+    EXPECT_EQ(deckLines(a.commands(), {"NSUBST"}),
+              (std::vector<std::string>{"NSUBST," + std::to_string(c.first), "NSUBST," + std::to_string(c.second)}))
+        << a.deck();
+  }
+}
+
 // Static steps whose end times increase but agree in 12 digits went out as one TIME twice
 // ("TIME,1" and "TIME,1"); their TIME lines now read back as the end times themselves, and the
 // other steps keep their 12 digits.

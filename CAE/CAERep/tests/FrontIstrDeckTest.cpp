@@ -201,6 +201,51 @@ TEST(FrontIstrDeck, BeamAndTrussPartsHaveNoMaterialBlock) {
   }
 }
 
+// A part to which the mesh file beside the control file gives no section (its elements all
+// belong to an earlier part) has no material block and no body force of its own, with a warning;
+// a mesh whose sections are named otherwise than after the parts, whose materials the solver
+// pairs in order, keeps every block.
+TEST(FrontIstrDeck, APartWithoutASectionInTheMeshHasNoBlockOrLoad) {
+  const struct {
+    const char* name;
+    std::string sections;
+    bool leftOut;
+  } cases[] = {
+      {"named after the parts", "!SECTION, TYPE=SOLID, EGRP=ID_1, MATERIAL=ID_1\n!SECTION, TYPE=SHELL, EGRP=id_3, MATERIAL=ID_3\n", true},
+      {"named otherwise", "!SECTION, TYPE=SOLID, EGRP=Bar, MATERIAL=Bar\n!SECTION, TYPE=SHELL, EGRP=Plate, MATERIAL=Plate\n", false},
+      {"no mesh file", "", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fstr d(std::string("within-") + (c.leftOut ? "parts" : c.sections.empty() ? "none" : "other"), 1, PHYSICS_STRUCTURAL,
+           ANALYSIS_STATIC);
+    fs::remove(d.folder / FrontISTRControl::meshFileName());
+    if (!c.sections.empty()) writeFile(d.folder / FrontISTRControl::meshFileName(), "!HEADER\n mesh\n" + c.sections + "!END\n");
+    d.add(Base, BC_FIXED_SUPPORT, {{0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}}, {true, true, true, true, true, true});
+    for (const auto& [id, topo] : {std::pair<unsigned, kvMsh::MeshTopoType>{2, kvMsh::MeshTopoSolid}, {3, kvMsh::MeshTopoShell}}) {
+      auto* part = new CAEDC("Part", d.material.get());
+      part->setTopoType(topo, false, false, 1.0);
+      d.set->dcSet->add(id, part);
+    }
+    auto* push = new CAEBodyC(40);
+    push->setCombo(40, "Push", BC_BODY_FORCE, 0);
+    push->allBodies = true;
+    push->addStep(0, 0.0, {0.0, 0.0, 0.0}, kvGph::ConditionStepValue);
+    push->addStep(1, 1.0, {5.0, 0.0, 0.0}, kvGph::ConditionStepValue);
+    d.set->dcSet->add(40, push);
+    ASSERT_TRUE(d.write()) << d.writer.error();
+    const std::string t = d.cnt();
+    EXPECT_NE(t.find("!MATERIAL, NAME=ID_1\n"), std::string::npos) << t;
+    EXPECT_NE(t.find("!MATERIAL, NAME=ID_3\n"), std::string::npos) << t;
+    EXPECT_EQ(t.find("!MATERIAL, NAME=ID_2\n") == std::string::npos, c.leftOut) << t;
+    EXPECT_NE(t.find(" ID_1, BX, 5\n"), std::string::npos) << t;
+    EXPECT_EQ(t.find(" ID_2, BX, 5\n") == std::string::npos, c.leftOut) << t;
+    bool warned = false;
+    for (const std::string& w : d.writer.warnings()) warned = warned || w.rfind("part 2 has no elements of its own", 0) == 0;
+    EXPECT_EQ(warned, c.leftOut);
+  }
+}
+
 TEST(FrontIstrDeck, NonlinearStaticAndTemperatureLoads) {
   Fstr d("nlstatic", 1, PHYSICS_STRUCTURAL, ANALYSIS_STATIC);
   d.set->solvePart->largeDeflection = true;

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -156,6 +157,24 @@ SafeFile::SafeFile(const std::string& target) : myTarget(target) {
 }
 
 SafeFile::~SafeFile() { discard(); }
+
+std::string write_failure(const SafeFile& file, const std::string& name, int error) {
+  return file.failure("cannot write " + name + (error ? std::string(": ") + std::strerror(error) : std::string()));
+}
+
+std::string save_whole(const std::string& target, const std::string& bytes) {
+  errno = 0;
+  SafeFile file(target);
+  std::ofstream out;
+  if (file.valid()) out.open(file.path(), std::ios::out | std::ios::trunc | std::ios::binary);
+  if (!out.is_open()) return write_failure(file, target, errno);
+  errno = 0;
+  out << bytes;
+  out.close();
+  if (out.fail()) return write_failure(file, target, errno);
+  if (!file.commit()) return write_failure(file, target, 0);
+  return std::string();
+}
 
 void SafeFile::letGo() {
   if (myHold >= 0) ::close(myHold);

@@ -82,6 +82,15 @@ private:
   int myHold = -1;  // the descriptor that holds the temporary file while it is written, or -1
 };
 
+/// Why the file `name` that `file` was to replace is not written: the target's own reason
+/// (SafeFile::reason) where it has one, else "cannot write <name>" and the system's reason for
+/// `error` (an errno value; none for 0).
+std::string write_failure(const SafeFile& file, const std::string& name, int error);
+
+/// Writes `bytes` whole in place of the file `target` (through a SafeFile, so that a failed write
+/// leaves the target as it was): empty when done, else why not, as write_failure gives it.
+std::string save_whole(const std::string& target, const std::string& bytes);
+
 /// One written entry (a file, or a folder of pieces) and the path it is to take.
 struct Replacement {
   std::string written;

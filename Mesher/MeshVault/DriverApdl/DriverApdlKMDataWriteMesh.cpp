@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -114,14 +115,26 @@ TransferFemMesh::Status DriverApdlKMDataWriteMesh::Execute(bool) {
   Kernel_Utils::CLocalizer locale;
   if (!myMesh) return add_mesh_message("Apdl export: no mesh", true);
   const QByteArray folder = myFolder.toUtf8();
-  if (!myFolder.isEmpty() && !QDir().mkpath(myFolder)) return TRANSFER_NO_FILE;
+  if (!myFolder.isEmpty() && !QDir().mkpath(myFolder)) {
+    add_mesh_message("Apdl export: cannot make the folder " + folder.toStdString(), true);
+    return TRANSFER_NO_FILE;
+  }
   std::string name = myFile.empty() ? std::string("apdlmesh_korvan.dat") : myFile;
   if (name.find('/') == std::string::npos && name.find('\\') == std::string::npos && !myFolder.isEmpty())
     name = folder.toStdString() + "/" + name;
+  // A refused file says why: the target's own reason (a folder in its place, a failed rename),
+  // else the system's.
+  const auto refused = [&](const MeshVaultUtils::SafeFile& file, int error) {
+    add_mesh_message("Apdl export: " + MeshVaultUtils::write_failure(file, name, error), true);
+  };
+  errno = 0;
   MeshVaultUtils::SafeFile file(name);
   std::ofstream out;
   if (file.valid()) out.open(file.path(), std::ios::out | std::ios::trunc);
-  if (!out.good()) return TRANSFER_NO_FILE;
+  if (!out.is_open() || !out.good()) {
+    refused(file, errno);
+    return TRANSFER_NO_FILE;
+  }
 
   try {
     std::string text = "! APDL mesh written by Korvan\n"
@@ -360,10 +373,15 @@ TransferFemMesh::Status DriverApdlKMDataWriteMesh::Execute(bool) {
       out.close();
       return add_mesh_message("Apdl export: cannot write the deck: " + list + ", which the deck has no element for", true);
     }
+    // A write of the chunks before that failed has left its reason in errno.
     out << text;
     out.flush();
     out.close();
-    if (out.fail() || !file.commit()) return TRANSFER_FAIL;
+    if (out.fail()) {
+      refused(file, errno);
+      return TRANSFER_FAIL;
+    }
+    if (!file.commit()) return add_mesh_message("Apdl export: " + MeshVaultUtils::write_failure(file, name, 0), true);
     if (!ownParts.empty()) {
       std::string list;
       for (const Part& p : parts) list += (list.empty() ? "" : ", ") + p.component + " (" + p.element + ")";

@@ -317,13 +317,8 @@ TransferFemMesh::Status DriverAsterDataWriteMesh::executeMail() {
     }
   out.line(" FIN");
 
-  MeshVaultUtils::SafeFile file(myFile);
-  if (!file.valid()) return TRANSFER_NO_FILE;
-  std::ofstream stream(file.path(), std::ios::out | std::ios::trunc | std::ios::binary);
-  if (!stream.good()) return TRANSFER_NO_FILE;
-  stream << text;
-  stream.close();
-  if (stream.fail() || !file.commit()) return add_mesh_message("Code_Aster export: " + file.failure("cannot write " + myFile), true);
+  if (const std::string why = MeshVaultUtils::save_whole(myFile, text); !why.empty())
+    return add_mesh_message("Code_Aster export: " + why, true);
   for (const std::string& warning : shared) add_mesh_message(warning, false);
   // Balls and 0D elements are left out of the mesh, as its gmsh form leaves them out, and said.
   if (const std::string points = SolverMesh::points_left_out(*myMesh, false); !points.empty())

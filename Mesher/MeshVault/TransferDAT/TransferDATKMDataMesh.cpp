@@ -34,13 +34,11 @@ int typeCode(const KMDataMeshElem* e) {
 TransferFemMesh::Status TransferDATKMDataWriteMesh::Execute(bool) {
   Kernel_Utils::CLocalizer locale;
   if (!myMesh) return add_mesh_message("DAT export: no mesh", true);
+  errno = 0;
   MeshVaultUtils::SafeFile file(myFile);
   std::ofstream out;
   if (file.valid()) out.open(file.path(), std::ios::out | std::ios::trunc);
-  if (!out.good()) {
-    std::fprintf(stderr, ">> Error : open file %s \n", myFile.c_str());
-    return TRANSFER_FAIL;
-  }
+  if (!out.is_open()) return add_mesh_message("DAT export: " + MeshVaultUtils::write_failure(file, myFile, errno), true);
   const int nodes = myMesh->get_number_of_nodes();
   // The last two digits of a type code are the node count: a polygon or polyhedron of 100 nodes
   // or more has no code and is left out (a reader would take the next records out of step).
@@ -79,9 +77,11 @@ TransferFemMesh::Status TransferDATKMDataWriteMesh::Execute(bool) {
   for (KMDataEdgeIteratorPtr it = myMesh->get_edges_iterator(false); it->more();) line(it->next());
   for (KMDataFaceIteratorPtr it = myMesh->get_faces_iterator(false); it->more();) line(it->next());
   for (KMDataVolumeIteratorPtr it = myMesh->get_volumes_iterator(false); it->more();) line(it->next());
+  // A write of the chunks before that failed has left its reason in errno.
   out << text;
   out.close();
-  if (out.fail() || !file.commit()) return add_mesh_message("DAT export: " + file.failure("cannot write " + myFile), true);
+  if (out.fail()) return add_mesh_message("DAT export: " + MeshVaultUtils::write_failure(file, myFile, errno), true);
+  if (!file.commit()) return add_mesh_message("DAT export: " + MeshVaultUtils::write_failure(file, myFile, 0), true);
   Status status = TRANSFER_OK;
   if (tooLarge > 0)
     status = add_mesh_message("DAT export: " + std::to_string(tooLarge) +

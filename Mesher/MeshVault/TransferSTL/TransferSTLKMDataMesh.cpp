@@ -493,6 +493,12 @@ TransferFemMesh::Status TransferSTLKMDataWriteMesh::Execute(bool) {
   return myAscii ? write_ascii_file() : write_bin_file();
 }
 
+TransferFemMesh::Status TransferSTLKMDataWriteMesh::save(const std::string& bytes) const {
+  if (const std::string why = MeshVaultUtils::save_whole(myFile, bytes); !why.empty())
+    return const_cast<TransferSTLKMDataWriteMesh*>(this)->add_mesh_message("STL export: " + why, true);
+  return TRANSFER_OK;
+}
+
 TransferFemMesh::Status TransferSTLKMDataWriteMesh::write_bin_file() const {
   if (myFile.empty()) {
     std::fprintf(stderr, ">> -=*Error : bad filename \n");
@@ -515,17 +521,7 @@ TransferFemMesh::Status TransferSTLKMDataWriteMesh::write_bin_file() const {
   });
   std::string head(80, ' ');
   for (int k = 0; k < 4; ++k) head += char((count >> (8 * k)) & 0xff);
-  MeshVaultUtils::SafeFile file(myFile);
-  std::ofstream out;
-  if (file.valid()) out.open(file.path(), std::ios::binary | std::ios::trunc);
-  if (!out.good())
-    return const_cast<TransferSTLKMDataWriteMesh*>(this)->add_mesh_message(
-        "STL export: " + (file.reason().empty() ? "cannot write " + myFile : file.reason()), true);
-  out << head << body;
-  out.close();
-  if (out.fail() || !file.commit())
-    return const_cast<TransferSTLKMDataWriteMesh*>(this)->add_mesh_message("STL export: " + file.failure("cannot write " + myFile), true);
-  return TRANSFER_OK;
+  return save(head + body);
 }
 
 TransferFemMesh::Status TransferSTLKMDataWriteMesh::write_ascii_file() const {
@@ -547,15 +543,5 @@ TransferFemMesh::Status TransferSTLKMDataWriteMesh::write_ascii_file() const {
     text += "    endloop\n  endfacet\n";
   });
   text += "endsolid\n";
-  MeshVaultUtils::SafeFile file(myFile);
-  std::ofstream out;
-  if (file.valid()) out.open(file.path(), std::ios::binary | std::ios::trunc);
-  if (!out.good())
-    return const_cast<TransferSTLKMDataWriteMesh*>(this)->add_mesh_message(
-        "STL export: " + (file.reason().empty() ? "cannot write " + myFile : file.reason()), true);
-  out << text;
-  out.close();
-  if (out.fail() || !file.commit())
-    return const_cast<TransferSTLKMDataWriteMesh*>(this)->add_mesh_message("STL export: " + file.failure("cannot write " + myFile), true);
-  return TRANSFER_OK;
+  return save(text);
 }

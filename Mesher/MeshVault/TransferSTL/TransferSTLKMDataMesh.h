@@ -42,6 +42,8 @@ public:
   void find_body_triangles();
   Status write_bin_file() const;
   Status write_ascii_file() const;
+  /// Writes the file whole in place of the earlier one; fails saying why.
+  Status save(const std::string& bytes) const;
   /// Whether the face of the mesh is a free face of a volume stored turned into it (found by
   /// find_body_triangles): its facets are written turned out.
   bool is_turned_in(const KMDataMeshElem* face) const { return myTurnedIn.count(face) > 0; }

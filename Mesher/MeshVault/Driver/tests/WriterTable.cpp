@@ -18,6 +18,19 @@ namespace fs = std::filesystem;
 
 namespace DriverTest {
 
+namespace {
+
+// Runs a writer, keeping what it said.
+template <class W>
+TransferStatus run(W& w, bool compress, std::string& said) {
+  said.clear();
+  const TransferStatus status = w.Execute(compress);
+  for (const std::string& m : w.get_messages()) said += m + "\n";
+  return status;
+}
+
+}  // namespace
+
 WriterTable::WriterTable() {
   const int cells = 30;
   for (int i = 0; i <= cells; ++i)
@@ -48,7 +61,7 @@ std::vector<WriterTable::Writer> WriterTable::writers(bool gzippedUnv) {
     w.set_mesh(&mesh);
     w.add_mesh_bc_group(&fixed);
     w.add_mesh_mat_group(&part);
-    return w.Execute(compress);
+    return run(w, compress, said);
   };
   auto stl = [this](bool ascii) {
     return [this, ascii](const std::string& d) {
@@ -56,7 +69,7 @@ std::vector<WriterTable::Writer> WriterTable::writers(bool gzippedUnv) {
       w.set_file_name(d + "/mesh.stl");
       w.set_mesh(&mesh);
       w.set_is_ascii(ascii);
-      return w.Execute(false);
+      return run(w, false, said);
     };
   };
   auto vtk = [this](const std::string& file, bool compress, bool legacy, unsigned pieces) {
@@ -66,7 +79,7 @@ std::vector<WriterTable::Writer> WriterTable::writers(bool gzippedUnv) {
       w.set_mesh(&mesh);
       w.legacy = legacy;
       w.number_of_pieces = pieces;
-      return w.Execute(compress);
+      return run(w, compress, said);
     };
   };
   auto gmsh = [this](bool aster) {
@@ -77,7 +90,7 @@ std::vector<WriterTable::Writer> WriterTable::writers(bool gzippedUnv) {
       w.set_mesh(&mesh);
       w.add_mesh_bc_group(&fixed);
       if (aster) w.add_mesh_mat_group(&part);
-      return w.Execute(false);
+      return run(w, false, said);
     };
   };
   std::vector<Writer> all = {
@@ -92,7 +105,7 @@ std::vector<WriterTable::Writer> WriterTable::writers(bool gzippedUnv) {
          TransferDATKMDataWriteMesh w;
          w.set_file_name(d + "/mesh.dat");
          w.set_mesh(&mesh);
-         return w.Execute(false);
+         return run(w, false, said);
        }},
       {"stl-ascii", stl(true)},
       {"stl-binary", stl(false)},
@@ -104,7 +117,7 @@ std::vector<WriterTable::Writer> WriterTable::writers(bool gzippedUnv) {
       {"avs",
        [this](const std::string& d) {
          DriverAvsKMDataWriter w(1, &mesh, kvMsh::MeshTopoSolid, d + "/mesh.avs");
-         return w.Execute(false);
+         return run(w, false, said);
        }},
       {"vtu-ascii", vtk("mesh.vtu", false, false, 1)},
       {"vtu-compressed", vtk("mesh.vtu", true, false, 1)},

@@ -29,6 +29,8 @@ struct WriterTable {
   /// `gzippedUnv`, "unv-gzip" after "unv".
   std::vector<Writer> writers(bool gzippedUnv = false);
 
+  /// What the last write said: its messages, one a line (a writer that throws says nothing here).
+  std::string said;
   KMESHDataMesh mesh{1, true};
   KMESHDataGroup part{1234, &mesh, KMDataElem_Volume};
   KMESHDataGroup fixed{2345, &mesh, KMDataElem_Node};

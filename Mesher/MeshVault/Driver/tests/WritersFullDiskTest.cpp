@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -134,5 +136,40 @@ TEST(DriverBase, EveryWriterKilledPartWayKeepsTheEarlierFilesAndTheNextWriteClea
     std::set<std::string> expected = names;
     expected.insert(fs::path(running).filename().string());
     EXPECT_EQ(entriesIn(dir), expected);
+  }
+}
+
+// The writers of one text file that the system refuses say why: the system's reason after the
+// file's name, on a full disk (no byte, or a few, taken) and where a file stands in the place of
+// its folder. The Code_Aster, DAT and STL writers said "cannot write" and the name, or nothing.
+TEST(DriverBase, WritersTheSystemRefusesSayTheSystemsReason) {
+  WriterTable table;
+  const std::set<std::string> writers = {"apdl", "aster", "dat", "stl-ascii", "stl-binary"};
+  for (const WriterTable::Writer& w : table.writers(false)) {
+    if (!writers.count(w.name)) continue;
+    SCOPED_TRACE(w.name);
+    const std::string dir = scratch("writers-reasons", w.name);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    writeFile(dir + "/plain", "a file in the folder's place");
+    // What the write said where it failed: its messages or what it threw.
+    const auto said = [&](const std::string& into, std::string& out) {
+      try {
+        if (w.write(into) == TRANSFER_OK) out = "written";
+        else out = table.said;
+      } catch (const std::exception& e) {
+        out = e.what();
+      }
+      return true;
+    };
+    for (const rlim_t limit : {rlim_t(0), rlim_t(7)}) {
+      SCOPED_TRACE("files of at most " + std::to_string(limit) + " bytes");
+      const Viraz::IsolatedOutcome o = fulldisk::runUnderLimit(limit, [&](std::string& out) { return said(dir, out); });
+      ASSERT_TRUE(o.ok()) << o.describe();
+      EXPECT_NE(o.data.find(std::strerror(EFBIG)), std::string::npos) << o.data;
+    }
+    std::string text;
+    said(dir + "/plain", text);
+    EXPECT_NE(text.find(std::strerror(ENOTDIR)), std::string::npos) << text;
   }
 }

@@ -5,11 +5,15 @@
 #include "KMDataMeshNode.h"
 #include "KMESHDataGroup.h"
 #include "KMESHDataMesh.h"
+#include "../../../../Base/tests/FullDisk.h"
 
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -501,4 +505,57 @@ TEST(ApdlDriver, GroupsOfOnePartShareOneComponentOfAllTheirElements) {
   EXPECT_EQ(last, (std::set<long long>{1, 5})) << text;
   EXPECT_NE(text.find("EN,1,"), std::string::npos) << text;
   EXPECT_NE(text.find("EN,5,"), std::string::npos) << text;
+}
+
+// A mesh file the system refuses fails naming its reason, the file it would replace kept: a full
+// disk (a write beyond the child's file-size limit) taking none or a part of the file, also of a
+// file written in pieces (a mesh of many nodes, the disk full after its first piece), a folder in
+// the file's place and a file in the place of its folder. The export said "Export failed" alone.
+TEST(ApdlDriver, AFileTheSystemRefusesFailsSayingWhy) {
+  namespace fs = std::filesystem;
+  const fs::path dir = path("refused");
+  fs::remove_all(dir);
+  fs::create_directories(dir / "folder" / "inside");
+  writeFile((dir / "plain").string(), "a file in the folder's place");
+  struct Case {
+    const char* name;
+    std::string target;
+    rlim_t limit;
+    std::string reason;
+    int nodes = 0;  // nodes more, beside the elements
+  };
+  const std::vector<Case> cases = {
+      {"full disk", (dir / "mesh.dat").string(), 0, std::strerror(EFBIG)},
+      {"full disk part-way", (dir / "mesh.dat").string(), 7, std::strerror(EFBIG)},
+      {"full disk after the first piece", (dir / "mesh.dat").string(), 70000, std::strerror(EFBIG), 8000},
+      {"a folder in its place", (dir / "folder").string(), RLIM_INFINITY, "is not replaced"},
+      {"a file in the place of its folder", (dir / "plain" / "mesh.dat").string(), RLIM_INFINITY, std::strerror(ENOTDIR)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.limit != RLIM_INFINITY) writeFile(c.target, "previous");
+    const Viraz::IsolatedOutcome o = fulldisk::runUnderLimit(c.limit, [&](std::string& out) {
+      KMESHDataMesh mesh(1, true);
+      addTwoTetrahedra(mesh, 2);
+      for (int k = 0; k < c.nodes; ++k) mesh.add_node_and_id(0.125 * k, 2.5, 3.75, 100 + k);
+      makePrimary(mesh);
+      KMESHDataGroup part(10, &mesh, KMDataElem_Volume);
+      part.add_id(1);
+      part.add_id(2);
+      part.setPartTopoMatInfo(GUIGroupMaterial, 1, KMDataElem_Volume, kvMsh::MeshTopoSolid, 2);
+      DriverApdlKMDataWriteMesh writer;
+      writer.set_file_name(c.target);
+      writer.set_mesh(&mesh);
+      writer.add_mesh_mat_group(&part);
+      const TransferStatus status = writer.Execute(false);
+      out = status == TRANSFER_OK || status == TRANSFER_WARN_SKIPPED ? "written" : "";
+      for (const std::string& m : writer.get_messages()) out += m + "\n";
+      return true;
+    });
+    ASSERT_TRUE(o.ok()) << o.describe();
+    EXPECT_EQ(o.data.rfind("Apdl export: ", 0), 0u) << o.data;
+    EXPECT_NE(o.data.find(c.reason), std::string::npos) << o.data;
+    if (c.limit != RLIM_INFINITY) EXPECT_EQ(readFile(c.target), "previous");
+  }
+  EXPECT_TRUE(fs::is_directory(dir / "folder" / "inside"));
 }
