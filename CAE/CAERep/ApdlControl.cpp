@@ -433,8 +433,9 @@ bool ApdlControl::writeStep(unsigned step, CAESet* set, bool transient, std::ofs
       if (!solve->getSubstepTimeSteps(step, dt, end) || !(dt > 0.0) || !(end > previous))
         return context.refuse("load step " + std::to_string(step) + " of the transient study has no time step");
       T = end;
-      // The substeps of the step's own interval.
-      const double count = std::round((end - previous) / dt);
+      // The substeps of the step's own interval; a step shorter than its time step is one, as the
+      // study counts it.
+      const double count = std::max(1.0, std::round((end - previous) / dt));
       if (!(count >= 1.0) || count > 1e9) return context.refuse("load step " + std::to_string(step) + " has no valid number of substeps");
       m = unsigned(count);
     }
