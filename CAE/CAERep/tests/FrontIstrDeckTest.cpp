@@ -454,12 +454,13 @@ TEST(FrontIstrDeck, DynamicStudyNamesAmplitudesAndSpreadsForces) {
   EXPECT_TRUE(stepLines(f, 0).empty());
 }
 
-// The dynamic analysis of the FrontISTR control file runs without damping (its Rayleigh
+// The dynamic analyses of the FrontISTR control file, the time history of a transient study and
+// the frequency response of a response-spectrum study, run without damping (their Rayleigh
 // coefficients are 0) and no material block carries one: a material's damping coefficient goes
 // unused. The deck names the material, once for the two parts that share it, instead of passing
 // its damping off as taken; a static study, which has nothing to damp, hears nothing of it.
 TEST(FrontIstrDeck, AMaterialsDampingInADynamicStudyIsReportedAsUnused) {
-  for (const eAnalysisType analysis : {ANALYSIS_TRANSIENT, ANALYSIS_STATIC}) {
+  for (const eAnalysisType analysis : {ANALYSIS_TRANSIENT, ANALYSIS_RESPONSE_SPECTRUM, ANALYSIS_STATIC}) {
     SCOPED_TRACE(analysis);
     kvMat::MyMaterial steel{7, "Damped steel"};
     steel.addMatProperty(kvMat::MatPropertyType::IsotropicElasticity,
@@ -479,7 +480,15 @@ TEST(FrontIstrDeck, AMaterialsDampingInADynamicStudyIsReportedAsUnused) {
       EXPECT_TRUE(named.empty()) << named.front();
       continue;
     }
-    EXPECT_NE(d.cnt().find("\n 1, 1, 0.0, 0.0\n"), std::string::npos) << d.cnt();
+    // The mass and damping line of the !DYNAMIC block that has data: Rayleigh coefficients 0.
+    // (The syntax check knows no response-spectrum cards.)
+    const fstrTest::ControlFile f = analysis == ANALYSIS_TRANSIENT ? d.parsed() : fstrTest::parseControl(d.cnt());
+    ASSERT_FALSE(f.all("DYNAMIC").empty()) << d.cnt();
+    const auto& block = f.all("DYNAMIC").back()->data;
+    ASSERT_GE(block.size(), 4u) << d.cnt();
+    ASSERT_EQ(block[3].size(), 4u) << d.cnt();
+    EXPECT_EQ(std::stod(block[3][2]), 0.0) << d.cnt();
+    EXPECT_EQ(std::stod(block[3][3]), 0.0) << d.cnt();
     ASSERT_EQ(named.size(), 1u) << ::testing::PrintToString(d.writer.warnings());
     for (const char* part : {"\"Damped steel\"", "undamped"})
       EXPECT_NE(named[0].find(part), std::string::npos) << part << ": " << named[0];
