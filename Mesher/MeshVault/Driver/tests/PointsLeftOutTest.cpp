@@ -7,6 +7,7 @@
 #include "DriverAbaqusKMDataWriteMesh.h"
 #include "DriverApdlKMDataWriteMesh.h"
 #include "DriverAsterDataWriteMesh.h"
+#include "DriverAvsKMDataWriter.h"
 #include "DriverElmerKMDataWriteMesh.h"
 #include "DriverMFEMDataWriteMesh.h"
 #include "DriverNastranKMDataWriteMesh.h"
@@ -149,6 +150,11 @@ TEST(PointsLeftOut, ExportsWithoutAPointElementSayWhatTheyLeaveOut) {
          w.set_file_name(path(tag + ".dat"));
          w.set_mesh(&m);
          return finish(w, {path(tag + ".dat")});
+       }},
+      {"avs", "AVS export: the mesh holds 1 ball(s), which have no HEC-MW type", false,
+       [](KMESHDataMesh& m, const std::string& tag) {
+         DriverAvsKMDataWriter w(1, &m, kvMsh::MeshTopoSolid, path(tag + ".avs"));
+         return finish(w, {path(tag + ".avs")});
        }},
   };
   for (const Format& f : formats) {
