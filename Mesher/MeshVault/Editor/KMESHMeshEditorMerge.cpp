@@ -353,10 +353,6 @@ void KMESHMeshEditor::combine_nodes(TListOfListOfNodes& groups) {
       n = it->keep;
     return n;
   };
-  auto oneStep = [&](const KMDataMeshNode* n) {
-    const TReplacement::Slot* it = replace.find(n);
-    return it ? it->keep : n;
-  };
 
   // Reused from element to element: the nodes before and after replacement, the distinct
   // ones, and the positions whose node another position holds.
@@ -397,7 +393,10 @@ void KMESHMeshEditor::combine_nodes(TListOfListOfNodes& groups) {
       int faces = 0;
       for (int f = 1; f <= poly->get_number_of_faces(); ++f) {
         TNodes fn;
-        for (int k = 1; k <= poly->get_facenodes_count(f); ++k) fn.push_back(oneStep(poly->get_face_node(f, k)));
+        // Each face node goes to the end of its chain of merges, as the other elements' nodes
+        // do: one step could leave it on a node merged away, whose removal takes the
+        // polyhedron with it.
+        for (int k = 1; k <= poly->get_facenodes_count(f); ++k) fn.push_back(image(poly->get_face_node(f, k)));
         faces += split_face_into_faces(fn, pn, counts);
       }
       return faces;
