@@ -352,6 +352,8 @@ TEST_F(Merge, NodeKeptByAnEarlierGroupStays) {
          q[1], q[3], q[7], q[5], q[3], q[2], q[6], q[7], q[2], q[0], q[4], q[6]},
         {4, 4, 4, 4, 4, 4});
     ASSERT_NE(cube, nullptr);
+    // A node group of the last apex: it holds the kept node after the merge.
+    KMESHDataGroup* tip = group("Tip", KMDataElem_Node, {apex[2]});
     KMESHMeshEditor::TListOfListOfNodes groups;
     for (const std::vector<int>& g : c.groups) {
       groups.emplace_back();
@@ -365,6 +367,8 @@ TEST_F(Merge, NodeKeptByAnEarlierGroupStays) {
     ASSERT_EQ(dm->get_volumes_count(), 1);
     const std::vector<int> corners = idsOf(cube);
     EXPECT_EQ(std::count(corners.begin(), corners.end(), kept), 3) << "the merged corner is on three faces";
+    EXPECT_EQ(tip->get_element_group().get_size(), 1);
+    EXPECT_TRUE(tip->contain_elem(apex[0]));
     EXPECT_EQ(soundness(dm), "");
   }
 }
