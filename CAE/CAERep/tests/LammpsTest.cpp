@@ -149,6 +149,16 @@ std::string lmpLog(const fs::path& dir) {
 /// The LAMMPS input of the lattice case with `substeps` over the load steps ending at `endTimes`
 /// (the case first changed by `edit`), run by lmp; the log ends with the simulated time and step
 /// count ("END <time> <step>"), after what the commands `tail` print.
+/// A fresh folder `name` in the scratch folder `group`, holding the input of an earlier export
+/// ("earlier"), which a refused write must leave as it is.
+fs::path withEarlierInput(const char* group, const std::string& name) {
+  const fs::path dir = ownFolder(group) / name;
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  writeFile(dir / "lammps_korvan.in", "earlier\n");
+  return dir;
+}
+
 /// Writes the input of the lattice case with `substeps` over the load steps ending at `endTimes`
 /// (the case first changed by `edit`) into `dir`; whether `writer` wrote it.
 bool writeOverSteps(const fs::path& dir, const SubstepData& substeps, const std::vector<double>& endTimes,
@@ -885,10 +895,7 @@ TEST(LammpsDeck, APouringsGravityThatChangesAtALaterLoadStepIsRefused) {
         Case{"the acceleration it falls under changes", {}, {{1, {0, 0, -1}}, {3, {0, 0, -4}}}, true, 3},
         Case{"no pouring", {{1, {0, 0, -1}}, {2, {0, 0, -2}}}, {}, false, 0}}) {
     SCOPED_TRACE(c.what);
-    const fs::path dir = ownFolder("lammps-pour-steps") / c.what;
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    writeFile(dir / "lammps_korvan.in", "earlier\n");
+    const fs::path dir = withEarlierInput("lammps-pour-steps", c.what);
     LammpsControl writer;
     const bool written = writeOverSteps(dir, substeps, {0.1, 0.3, 0.4}, [&](CAESet& set) {
       auto add = [&](unsigned id, const char* name, BCType type, const Rows& rows) {
@@ -1800,10 +1807,7 @@ TEST(LammpsDeck, LoadStepsThatRunNoTimeAreRefused) {
                         Case{"uncountable steps", 1, 1e-22, {0.5, 1.0}, "load step 1"},
                         Case{"second step uncountable", 1, 1e-22, {1e-20, 1.0}, "load step 2"}}) {
     SCOPED_TRACE(c.name);
-    const fs::path dir = ownFolder("lammps-no-run") / c.name;
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    writeFile(dir / "lammps_korvan.in", "earlier\n");
+    const fs::path dir = withEarlierInput("lammps-no-run", c.name);
     CAERep repository;
     CAESet* set = latticeCase(false);
     SubstepData substeps;
@@ -1879,10 +1883,7 @@ TEST(LammpsDeck, AConditionThatCannotActAsTheCaseGivesItIsRefused) {
                              ""}}) {
     for (bool allBodies : {false, true}) {
       SCOPED_TRACE(std::string(c.name) + (allBodies ? " on all bodies" : ""));
-      const fs::path dir = ownFolder("lammps-scoped") / (std::string(c.name) + (allBodies ? " all" : ""));
-      fs::remove_all(dir);
-      fs::create_directories(dir);
-      writeFile(dir / "lammps_korvan.in", "earlier\n");
+      const fs::path dir = withEarlierInput("lammps-scoped", std::string(c.name) + (allBodies ? " all" : ""));
       CAERep repository;
       CAESet* set = latticeCase(false);
       c.add(*set, allBodies);
