@@ -77,6 +77,14 @@ std::string conditionFault(const CAESet& set) {
                ") that has no LAMMPS command here; remove it from the case";
     }
   }
+  // LAMMPS stops at the run of the load step where the gravity of a pouring changes ("Gravity
+  // changed since fix pour was created", or that it must point down).
+  unsigned step = 0;
+  if (const CAEBodyC* g = set.dcSet->pouringGravityChange(static_cast<unsigned>(set.solvePart->endTimes.size()),
+                                                          set.systemPart->dimensionType == DIM_CARTESIAN_2D, step))
+    return named("the body condition", g->name) + " pulls otherwise from load step " + std::to_string(step) +
+           ", and LAMMPS pours particles only under the gravity the pouring was made with: keep the pull of the "
+           "first load step in every step";
   for (const auto& [id, ic] : set.icSet->getICs()) {
     if (!ic || ic->type == BC_UNDEFINED) continue;
     if (ic->type != BC_INITIAL_DISPLACEMENT)
