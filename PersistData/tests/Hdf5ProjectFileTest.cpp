@@ -841,16 +841,29 @@ TEST(Hdf5ProjectFile, AFileSavedAgainKeepsItsGroup)
   {
     GTEST_SKIP() << "this user is in no second group";
   }
-  ASSERT_EQ(::chown(target.c_str(), static_cast<uid_t>(-1), other), 0);
-  ASSERT_EQ(chmod(target.c_str(), 0660), 0);
+  // The project file and a file saved beside it.
+  const std::string beside = folder + "/shape.brep";
+  std::ofstream(beside) << "saved before";
+  for (const std::string& file : {target, beside})
+  {
+    ASSERT_EQ(::chown(file.c_str(), static_cast<uid_t>(-1), other), 0);
+    ASSERT_EQ(chmod(file.c_str(), 0660), 0);
+  }
   Hdf5FileSave save(target);
   ASSERT_TRUE(save.create()) << save.getError();
   Hdf5FileWriter writer(save.getFileHandle(), kvHdf5Utils::FILE_TYPE_PROJECT);
   writer.writeKVDBHeader();
+  const std::string staged = Hdf5FileSave::stageFile(save.getTemporaryName(), beside);
+  ASSERT_NE(staged, "");
+  std::ofstream(staged) << "this save";
   ASSERT_TRUE(save.commit()) << save.getError();
-  ASSERT_EQ(stat(target.c_str(), &info), 0);
-  EXPECT_EQ(info.st_gid, other);
-  EXPECT_EQ(info.st_mode & 0777, 0660u) << std::oct << (info.st_mode & 0777);
+  for (const std::string& file : {target, beside})
+  {
+    ASSERT_EQ(stat(file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_gid, other) << file;
+    EXPECT_EQ(info.st_mode & 0777, 0660u) << file << " " << std::oct << (info.st_mode & 0777);
+  }
+  EXPECT_EQ(Hdf5Test::fileBytes(beside), "this save");
 }
 
 // A save that runs out of disk space fails naming the file and the system's reason (that of a
