@@ -13,6 +13,7 @@
 #include <cstring>
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <regex>
 #include <sstream>
 
@@ -922,6 +923,48 @@ TEST(LammpsDeck, APouringsGravityThatChangesAtALaterLoadStepIsRefused) {
     EXPECT_NE(writer.error().find(std::string("\"") + (c.gravity.empty() ? "Push" : "Gravity") +
                                   "\" pulls otherwise from load step " + std::to_string(c.refusedAt)),
               std::string::npos)
+        << writer.error();
+    EXPECT_EQ(readFile(dir / "lammps_korvan.in"), "earlier\n");
+  }
+}
+
+// A pull whose size is no number or leaves the range of a double (an acceleration that
+// overflowed on its way into LAMMPS's units holds inf) has no gravity fix: the input went out
+// without it, as complete. Such a load step is refused by the condition's name, the earlier
+// input kept; a large pull that fits is written.
+TEST(LammpsDeck, AGravityOfNoNumberOrBeyondTheRangeOfADoubleIsRefused) {
+  SubstepData substeps;
+  substeps.autoTimeStepping = 2;
+  substeps.defineBy = 0;
+  substeps.initialSubsteps = 20;
+  const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    const char* what;
+    std::map<int, std::vector<double>> rows;  // of the load steps
+    unsigned refusedAt;                       // the load step named, 0: written
+  };
+  for (const Case& c : {Case{"a size beyond a double's range", {{1, {1.5e308, 1.5e308, 0}}}, 1},
+                        Case{"overflowed in step 2", {{1, {0, 0, -1}}, {2, {inf, 0, 0}}}, 2},
+                        Case{"no number", {{1, {0, nan, -1}}}, 1},
+                        Case{"large and finite", {{1, {0, 0, -1e308}}}, 0}}) {
+    SCOPED_TRACE(c.what);
+    const fs::path dir = withEarlierInput("lammps-gravity-range", c.what);
+    LammpsControl writer;
+    const bool written = writeOverSteps(dir, substeps, {0.1, 0.3}, [&](CAESet& set) {
+      auto* b = new CAEBodyC(40);
+      b->setCombo(40, "Gravity", BC_EARTH_GRAVITY, 3);
+      b->allBodies = true;
+      for (const auto& [step, row] : c.rows)
+        b->addStep(step, 0.1 * step, std::vector<bool>(3, true), row, kvGph::LoadStepValueType(1));
+      set.dcSet->add(40, b);
+    }, writer);
+    EXPECT_EQ(written, c.refusedAt == 0) << writer.error();
+    if (c.refusedAt == 0) {
+      EXPECT_NE(readFile(dir / "lammps_korvan.in").find("fix          40 all gravity 1e+308 vector 0 0 -1\n"),
+                std::string::npos);
+      continue;
+    }
+    EXPECT_NE(writer.error().find("\"Gravity\" pulls in load step " + std::to_string(c.refusedAt)), std::string::npos)
         << writer.error();
     EXPECT_EQ(readFile(dir / "lammps_korvan.in"), "earlier\n");
   }
