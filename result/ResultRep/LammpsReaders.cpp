@@ -512,8 +512,8 @@ bool LammpsDumpReader::print_to_file(const QString& outPath, ResultObject* resul
 }
 
 bool LammpsDumpReader::read_to_file(const QString& path, ResultObject* result, const QString& outPath) {
-  readAll(path, result);
-  return print_to_file(outPath, result);
+  // A dump of which no frame reads has nothing to list: no listing is written.
+  return readAll(path, result) && print_to_file(outPath, result);
 }
 
 bool LammpsLogIO::read(const QString& path, ResultObject* result) {

@@ -306,6 +306,19 @@ TEST(Lammps, DumpBlocksPerAtomId) {
   EXPECT_NE(kvRstTest::readFile(dir / "listing.txt").find("Set Number: 4\nResult name: lmp_id\n"),
             std::string::npos);
   EXPECT_FALSE(reader.print_to_file(q(dir / "listing.txt"), &all));  // an existing file stays
+  // A dump of no frame that reads (one without blocks, one whose only block is cut) lists
+  // nothing: the listing is refused and no file is written.
+  const auto bad = kvRstTest::scratch("lammpsunreadlisting");
+  kvRstTest::writeFile(bad / "noblocks.lmps", "not a dump\n");
+  kvRstTest::writeFile(bad / "cut.lmps", "ITEM: TIMESTEP\n0\nITEM: NUMBER OF ATOMS\n");
+  for (const char* name : {"noblocks.lmps", "cut.lmps"}) {
+    ResultObject none;
+    testing::internal::CaptureStdout();
+    const bool listed = reader.read_to_file(q(bad / name), &none, q(bad / (std::string(name) + ".txt")));
+    testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(listed) << name;
+    EXPECT_FALSE(std::filesystem::exists(bad / (std::string(name) + ".txt"))) << name;
+  }
 }
 
 // lmp run on Windows ends its lines with a carriage return and a line feed: such a copy of a dump
