@@ -152,6 +152,29 @@ TEST(FrontIstrDeck, NodalMomentsOnSolidsAreRefused) {
   }
 }
 
+// Accelerations whose squares leave the doubles keep their size and direction: one of 5e-170
+// went out as no load, one of 5e+200 as "inf" along no direction.
+TEST(FrontIstrDeck, GravityAtTheLimitsOfTheDoubles) {
+  struct Pull {
+    std::vector<double> values;
+    std::string card;
+  };
+  for (const Pull& p : {Pull{{3e-170, 0.0, -4e-170}, " ALL, GRAV, 5e-170, 0.6, 0, -0.8\n"},
+                        Pull{{3e200, 0.0, 4e200}, " ALL, GRAV, 5e+200, 0.6, 0, 0.8\n"}}) {
+    Fstr d("gravity-limits", 3, PHYSICS_STRUCTURAL, ANALYSIS_STATIC);
+    d.add(Base, BC_FIXED_SUPPORT, {{0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}}, {true, true, true, false, false, false});
+    auto* gravity = new CAEBodyC(30);
+    gravity->setCombo(30, "g", BC_EARTH_GRAVITY, 0);
+    gravity->allBodies = true;
+    gravity->addStep(0, 0.0, {0.0, 0.0, 0.0}, kvGph::ConditionStepValue);
+    gravity->addStep(1, 1.0, p.values, kvGph::ConditionStepValue);
+    d.set->dcSet->add(30, gravity);
+    ASSERT_TRUE(d.write()) << d.writer.error();
+    const std::string t = d.cnt();
+    EXPECT_NE(t.find("!DLOAD, GRPID=30001\n" + p.card), std::string::npos) << t;
+  }
+}
+
 // Two static steps: each step's cards carry a group of their own, so step 1 does not also
 // activate step 2's loads; values in the deck's units (here mm-t-s from a mm-t-s case).
 TEST(FrontIstrDeck, StaticStepsEachActivateTheirOwnGroups) {
