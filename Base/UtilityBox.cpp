@@ -124,6 +124,17 @@ std::size_t UtilityBox::xml_character_length(const std::string& text, std::size_
   return 0;
 }
 
+std::string UtilityBox::xml_text(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t length = xml_character_length(text, i);
+    out.append(length ? text.substr(i, length) : std::string("_"));
+    i += length ? length : 1;
+  }
+  return out;
+}
+
 std::wstring UtilityBox::widen(const std::string& text) {
   std::locale loc;
   const auto& ct = std::use_facet<std::ctype<wchar_t>>(loc);

@@ -25,6 +25,9 @@ class UtilityBox {
   /// code point beyond U+10FFFF or one of the non-characters U+FFFE and U+FFFF). A byte below
   /// 0x80 is a character of its own.
   static std::size_t xml_character_length(const std::string& text, std::size_t at);
+  /// The text with each byte that starts no character XML may carry (see xml_character_length)
+  /// as "_": a Latin-1 name, say, in a form XML holds.
+  static std::string xml_text(const std::string& text);
   static std::wstring widen(const std::string& text);
   static std::string narrow(const std::wstring& text);
   /// "[2024-May-01 12:00:00] ": the local date and time.

@@ -434,10 +434,9 @@ bool ApdlControl::writeStep(unsigned step, CAESet* set, bool transient, std::ofs
         return context.refuse("load step " + std::to_string(step) + " of the transient study has no time step");
       T = end;
       // Enough substeps of the step's own interval that none is longer than the time step asked,
-      // as the other decks count them; a quotient within a millionth above a whole number is that
-      // number (a time step of 1/7 s in 12 digits makes a second seven substeps, not eight).
-      const double count = std::max(1.0, std::ceil((end - previous) / dt - 1e-6));
-      if (!(count >= 1.0) || count > 1e9) return context.refuse("load step " + std::to_string(step) + " has no valid number of substeps");
+      // as the other decks count them.
+      const double count = DeckRules::substepsOfStep(end - previous, dt);
+      if (count > 1e9) return context.refuse("load step " + std::to_string(step) + " has no valid number of substeps");
       m = unsigned(count);
     }
     if (m == 0) m = 1;

@@ -381,6 +381,8 @@ std::string timeStamp() {
   return boost::posix_time::to_simple_string(boost::posix_time::second_clock::local_time());
 }
 
+double substepsOfStep(double length, double timeStep) { return std::max(1.0, std::ceil(length / timeStep - 1e-6)); }
+
 std::string release() { return std::string(KORVAN_RELEASE_DESIGNATION) + " (" KORVAN_VERSION ")"; }
 
 }  // namespace DeckRules

@@ -135,6 +135,11 @@ std::string unwrittenMotion(const CAESet& set, const std::string& deck);
 /// conditions for the whole study (the values of step 1) refuse a study this names, since every
 /// later step would be solved with the conditions of step 1.
 std::string changingCondition(const CAESet& set, bool bodies, const std::function<bool(int kind)>& counts);
+/// How many equal substeps a transient load step of `length` takes so that none is longer than
+/// the time step `timeStep` asked (both above 0), at least 1; a quotient within a millionth
+/// above a whole number is that number (a time step of 1/7 s in 12 digits makes a second seven
+/// substeps, not eight). A caller refuses a count beyond what its deck takes.
+double substepsOfStep(double length, double timeStep);
 /// The local time to the second in the date library's default form, "2024-Mar-05 14:07:09";
 /// throws std::runtime_error when the local time cannot be worked out.
 std::string timeStamp();

@@ -252,9 +252,8 @@ bool ElmerControl::write_simulation(CAESet* set, std::ofstream& out) {
       if (!solve->getSubstepTimeSteps(s, dt, end) || !(dt > 0.0) || !std::isfinite(dt) || !(end > previous))
         return context.refuse("load step " + std::to_string(s) + " of the transient study has no time step");
       // Enough steps that none is longer than the one asked, each the step's length over their
-      // count; a quotient within a millionth above a whole number is that number (a time step
-      // of 1/7 s written in 12 digits makes a second seven steps, not eight).
-      const double count = std::max(1.0, std::ceil((end - previous) / dt - 1e-6));
+      // count.
+      const double count = DeckRules::substepsOfStep(end - previous, dt);
       if (count > 1e9) return context.refuse("load step " + std::to_string(s) + " has too many time steps");
       intervals.push_back(unsigned(count));
       // From the case's time unit (microseconds or nanoseconds in the time-scaled systems)

@@ -43,6 +43,10 @@ std::set<unsigned> partsWithoutSection(const std::string& mesh, const CAESet& se
   std::set<std::string> sections;
   bool namedAfterParts = false;
   for (std::string text; std::getline(in, text);) {
+    // Only header lines are looked into: the node and element lines, nearly all of the file, are
+    // passed over without being split.
+    const std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string::npos || text[first] != '!') continue;
     std::istringstream fields(text);
     std::string field;
     if (!std::getline(fields, field, ',') || key(field) != "!SECTION") continue;

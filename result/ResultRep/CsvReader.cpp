@@ -30,9 +30,10 @@ bool CsvReader::next(std::vector<std::string>& fields) {
   std::size_t held = 0;
   for (;; c = mIn.get()) {
     if (c == std::char_traits<char>::eof()) break;
-    // The line end that ends the record is none of its characters: a record of the bound's
-    // length stays whole, and the line after it is not passed over with it.
-    if ((c != '\n' || quoted) && ++held > ReaderTools::kLongestLogLine) {
+    // The line end that ends the record ("\n" or "\r\n") is none of its characters: a record of
+    // the bound's length stays whole, and the line after it is not passed over with it.
+    const bool lineEnd = !quoted && (c == '\n' || (c == '\r' && mIn.peek() == '\n'));
+    if (!lineEnd && ++held > ReaderTools::kLongestLogLine) {
       // No record of a solver's table is this long (a tail of zeros that a crash leaves without
       // a line end): it stands as an empty one, and the rest of its line is passed over unheld.
       mIn.ignore(std::numeric_limits<std::streamsize>::max(), '\n');

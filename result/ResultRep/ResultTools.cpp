@@ -64,16 +64,7 @@ int ResultTools::getPrimaryElemTypeByElemType(int t) {
   }
 }
 
-std::string ResultTools::xmlText(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size();) {
-    const std::size_t length = Viraz::UtilityBox::xml_character_length(text, i);
-    out.append(length ? text.substr(i, length) : std::string("_"));
-    i += length ? length : 1;
-  }
-  return out;
-}
+std::string ResultTools::xmlText(const std::string& text) { return Viraz::UtilityBox::xml_text(text); }
 
 std::string ResultTools::xmlAttribute(const std::string& text) {
   std::string out;

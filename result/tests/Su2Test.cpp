@@ -41,16 +41,19 @@ TEST(Csv, QuotedFieldsAndDelimiters) {
 }
 
 // A record longer than the bound stands cut, as one empty field, and the rest of its line is
-// passed over; a record of the bound itself is whole. Either way the next record is read.
+// passed over; a record of the bound itself is whole, whether its line ends in "\n" or "\r\n".
+// Either way the next record is read.
 TEST(Csv, ARecordOfTheBoundIsWholeAndALongerOneLeavesTheNextRecord) {
   const std::size_t bound = ReaderTools::kLongestLogLine;
   const struct {
     std::size_t length;
     bool cut;
-  } cases[] = {{bound - 1, false}, {bound, false}, {bound + 1, true}, {bound + 2, true}};
+    const char* end;
+  } cases[] = {{bound - 1, false, "\n"},  {bound, false, "\n"},  {bound + 1, true, "\n"},  {bound + 2, true, "\n"},
+               {bound - 1, false, "\r\n"}, {bound, false, "\r\n"}, {bound + 1, true, "\r\n"}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.length);
-    std::istringstream is(std::string(c.length, 'a') + "\n1,2\n");
+    SCOPED_TRACE(std::to_string(c.length) + (c.end[0] == '\r' ? " CRLF" : " LF"));
+    std::istringstream is(std::string(c.length, 'a') + c.end + "1,2" + c.end);
     CsvReader csv(is, ',');
     std::vector<std::string> f;
     ASSERT_TRUE(csv.next(f));

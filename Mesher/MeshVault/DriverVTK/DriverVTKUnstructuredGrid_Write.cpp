@@ -266,12 +266,7 @@ const char* const kPlainStem = "korvan-set";
 // the summary names them so.
 bool namePieces(const std::string& folder, const std::string& base, const std::string& given, unsigned pieces,
                 std::string& why) {
-  std::string stem;
-  for (std::size_t i = 0; i < given.size();) {
-    const std::size_t length = Viraz::UtilityBox::xml_character_length(given, i);
-    stem += length ? given.substr(i, length) : std::string("_");
-    i += length ? length : 1;
-  }
+  const std::string stem = Viraz::UtilityBox::xml_text(given);
   std::string escaped;
   for (char c : stem) {
     switch (c) {

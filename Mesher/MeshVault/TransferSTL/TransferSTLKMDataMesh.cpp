@@ -504,7 +504,9 @@ TransferFemMesh::Status TransferSTLKMDataWriteMesh::write_bin_file() const {
     std::fprintf(stderr, ">> -=*Error : bad filename \n");
     return TRANSFER_FAIL;
   }
-  std::string body;
+  // The 80-byte header and the facet count go before the facets: the count is set once known,
+  // so that the file is written from the one string, never a copy of it.
+  std::string body(84, ' ');
   std::uint32_t count = 0;
   forEachFacet(*this, [&](const std::array<const KMDataMeshNode*, 3>& t) {
     double n[3];
@@ -519,9 +521,8 @@ TransferFemMesh::Status TransferSTLKMDataWriteMesh::write_bin_file() const {
     body += '\0';
     ++count;
   });
-  std::string head(80, ' ');
-  for (int k = 0; k < 4; ++k) head += char((count >> (8 * k)) & 0xff);
-  return save(head + body);
+  for (int k = 0; k < 4; ++k) body[std::size_t(80 + k)] = char((count >> (8 * k)) & 0xff);
+  return save(body);
 }
 
 TransferFemMesh::Status TransferSTLKMDataWriteMesh::write_ascii_file() const {
