@@ -1119,7 +1119,8 @@ TEST(VTKDriver, DamagedCopiesAndHostileSamplesAreReadWholeOrRefused) {
   EXPECT_GT(samples.tried, 0u) << "no sample in " << KORVAN_HOSTILE_SAMPLES;
   EXPECT_TRUE(samples.failures.empty()) << MutationTest::joined(samples.failures);
   // VTK's grid reader reads the grid whatever data set the file's type names: the hostile grids
-  // again, their type naming polygon data or an element of the grid itself.
+  // again, their type naming polygon data or an element of the grid itself; and each with a
+  // comment before its grid, which VTK then reads in a child process.
   const std::filesystem::path typed = path("typed-samples");
   std::filesystem::remove_all(typed);
   std::filesystem::create_directories(typed);
@@ -1127,6 +1128,9 @@ TEST(VTKDriver, DamagedCopiesAndHostileSamplesAreReadWholeOrRefused) {
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
       if (entry.path().extension() != ".vtu") continue;
       const std::string text = readFile(entry.path().string());
+      if (const std::size_t grid = text.find("<VTKFile"); grid != std::string::npos)
+        writeFile((typed / (entry.path().stem().string() + "_commented.vtu")).string(),
+                  std::string(text).insert(grid, "<!-- a note -->\n"));
       for (const char* type : {"PolyData", "Piece", "DataArray", "Cells"}) {
         const std::string renamed = MutationTest::withVtkFileType(text, type);
         if (renamed.empty()) break;
