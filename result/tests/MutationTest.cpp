@@ -284,6 +284,15 @@ TEST(ResultMutants, PalaceEigenmodeTable) {
       MutationTest::readHostileSamples(kData + "hostile", (dir / "eig.csv").string(), palaceStudyIn(dir));
   EXPECT_GT(samples.tried, 0u);
   EXPECT_TRUE(samples.failures.empty()) << MutationTest::joined(samples.failures);
+  // The study's summary damaged instead, beside the whole mode table, and the samples in its place.
+  const auto summary = kvRstTest::scratch("mutants-palace-summary");
+  kvRstTest::writeFile(summary / "eig.csv", kPalaceModes);
+  const auto read = palaceStudyIn(summary);
+  const std::string json = kvRstTest::readFile(summary / "palace.json");
+  expectNoFailures(json, (summary / "palace.json").string(), 36090, 300, read);
+  const MutationTest::SampleRun summaries = MutationTest::readHostileSamples(kData + "hostile", (summary / "palace.json").string(), read);
+  EXPECT_GT(summaries.tried, 0u);
+  EXPECT_TRUE(summaries.failures.empty()) << MutationTest::joined(summaries.failures);
 }
 
 // Logs, tables and result files with a line longer than any their solver writes: a line of
