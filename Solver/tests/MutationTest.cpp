@@ -186,31 +186,69 @@ TEST(SolverMutants, DamagedCopiesAndHostileSamplesAreReadOrRefused) {
 }
 
 // The program itself on damaged studies: it ends by itself with one of its codes (a refusal is
-// a code of its own), within its time and memory.
+// a code of its own), within its time and memory. Besides the study as it stands, its mesh with
+// a material of three items (elastic values, density and an expansion coefficient over
+// temperature) under the heated static analysis, with a heat material (density, specific heat
+// and conductivity over temperature) under a heat analysis, and its control file giving the
+// mesh's material its own values.
 TEST(SolverMutants, ProgramEndsWithItsCodes) {
   const std::string dir = makeStudyWith("mutants-program");
+  const std::string material = "!MATERIAL, NAME=Part_1, ITEM=2\n!ITEM=1, SUBITEM=2\n1000.0, 0.25\n!ITEM=2, SUBITEM=1\n1e-09\n";
+  const auto withMaterial = [&](const std::string& items) {
+    std::string m = mesh();
+    EXPECT_NE(m.find(material), std::string::npos);
+    return m.replace(m.find(material), material.size(), items);
+  };
+  const std::string expanding = withMaterial(
+      "!MATERIAL, NAME=Part_1, ITEM=3\n!ITEM=1, SUBITEM=2\n1000.0, 0.25\n!ITEM=2, SUBITEM=1\n1e-09\n"
+      "!ITEM=3, SUBITEM=2\n1.2e-05, 20.0\n1.3e-05, 200.0\n");
+  const std::string heat = withMaterial(
+      "!MATERIAL, NAME=Part_1, ITEM=3\n!ITEM=1, SUBITEM=2\n7.8e-09, 20.0\n7.9e-09, 200.0\n"
+      "!ITEM=2, SUBITEM=2\n4e+08, 20.0\n4.2e+08, 200.0\n!ITEM=3, SUBITEM=2\n50.0, 20.0\n60.0, 200.0\n");
+  std::string heatDeck = deck();
+  heatDeck.replace(heatDeck.find("TYPE=STATIC"), 11, "TYPE=HEAT");
+  // The control file's material given to the mesh's, in place of its items.
+  std::string namedDeck = deck();
+  namedDeck.replace(namedDeck.find("!MATERIAL, NAME=ID_1"), 20, "!MATERIAL, NAME=Part_1");
   struct Target {
     const char* file;
     std::string valid;
     std::uint64_t seed;
+    std::string cnt;  // the control file beside it (the mesh beside it is mesh())
   };
-  const Target targets[] = {{"hecmw_ctrl.dat", kCtrl, 37000}, {"fstr_korvan.msh", mesh(), 37100}, {"fstr_korvan.cnt", deck(), 37200}};
+  const Target targets[] = {{"hecmw_ctrl.dat", kCtrl, 37000, deck()},
+                            {"fstr_korvan.msh", mesh(), 37100, deck()},
+                            {"fstr_korvan.cnt", deck(), 37200, deck()},
+                            {"fstr_korvan.msh", expanding, 37300, deck()},
+                            {"fstr_korvan.msh", heat, 37400, heatDeck},
+                            {"fstr_korvan.cnt", namedDeck, 37500, namedDeck}};
   Viraz::IsolatedLimits limits;
   limits.seconds = 30;
   limits.memory = 2ULL << 30;
+  const auto run = [&] {
+    return Viraz::runIsolated(
+        [&](std::string&) {
+          ::setenv("OMP_NUM_THREADS", "1", 1);
+          ::execl(KORVAN_SOLVER, KORVAN_SOLVER, dir.c_str(), static_cast<char*>(nullptr));
+          return false;
+        },
+        limits);
+  };
   for (const Target& t : targets) {
+    SCOPED_TRACE(t.seed);
+    writeFile(dir + "/hecmw_ctrl.dat", kCtrl);
+    writeFile(dir + "/fstr_korvan.msh", mesh());
+    writeFile(dir + "/fstr_korvan.cnt", t.cnt);
+    MutationTest::writeBytes(dir + "/" + t.file, t.valid);
+    // The study as it stands is solved.
+    const Viraz::IsolatedOutcome whole = run();
+    EXPECT_EQ(whole.kind, Viraz::IsolatedOutcome::Done) << whole.describe();
     std::vector<std::string> failures;
     int refused = 0;
     for (int k = 0; k < 40 * MutationTest::scale(); ++k) {
       std::mt19937_64 rng(t.seed + std::uint64_t(k));
       MutationTest::writeBytes(dir + "/" + t.file, MutationTest::mutate(t.valid, rng));
-      const Viraz::IsolatedOutcome o = Viraz::runIsolated(
-          [&](std::string&) {
-            ::setenv("OMP_NUM_THREADS", "1", 1);
-            ::execl(KORVAN_SOLVER, KORVAN_SOLVER, dir.c_str(), static_cast<char*>(nullptr));
-            return false;
-          },
-          limits);
+      const Viraz::IsolatedOutcome o = run();
       // The program's exit status comes back as the child's: 0 reads as done, 3 as refused.
       if (o.kind == Viraz::IsolatedOutcome::Refused || (o.kind == Viraz::IsolatedOutcome::Ended && o.code >= 2 && o.code <= 8))
         ++refused;

@@ -234,11 +234,22 @@ TEST(ResultMutants, Su2History) {
       "           1,           0,           4,  2.000000e-02,  -4.0,  0.5\n"
       "           1,           0,           9,  2.000000e-02,  -4.5,  0.75\n"
       "           2,           0,           9,  3.000000e-02,  -5.0,  1.0\n";
-  expectNoFailures(history, (dir / "history.csv").string(), 36050, 300, [](const std::string& f) {
+  const auto read = [](const std::string& f) {
     Su2HistoryIO io;
     ResultObject o;
     return quietly([&] { return io.read(q(f), &o); }) ? "read" : "refused";
-  });
+  };
+  expectNoFailures(history, (dir / "history.csv").string(), 36050, 300, read);
+  // Its last row padded with blanks to the longest a record may be: copies a few bytes longer
+  // or shorter lie on either side of that bound.
+  std::string atBound = history;
+  const std::size_t last = atBound.rfind('\n', atBound.size() - 2) + 1, field = atBound.rfind(',') + 1;
+  atBound.insert(field, ReaderTools::kLongestLogLine - (atBound.size() - 1 - last), ' ');
+  ASSERT_EQ(atBound.size() - 1 - last, ReaderTools::kLongestLogLine);
+  expectNoFailures(atBound, (dir / "history.csv").string(), 36060, 100, read);
+  const MutationTest::SampleRun samples = MutationTest::readHostileSamples(kData + "hostile", (dir / "history.csv").string(), read);
+  EXPECT_GT(samples.tried, 0u);
+  EXPECT_TRUE(samples.failures.empty()) << MutationTest::joined(samples.failures);
 }
 
 const char* kPalaceModes =
@@ -269,6 +280,19 @@ TEST(ResultMutants, PalaceEigenmodeTable) {
   // The mode table is damaged; the study's other outputs stand beside it as Palace writes them.
   const auto dir = kvRstTest::scratch("mutants-palace");
   expectNoFailures(kPalaceModes, (dir / "eig.csv").string(), 36080, 300, palaceStudyIn(dir));
+  const MutationTest::SampleRun samples =
+      MutationTest::readHostileSamples(kData + "hostile", (dir / "eig.csv").string(), palaceStudyIn(dir));
+  EXPECT_GT(samples.tried, 0u);
+  EXPECT_TRUE(samples.failures.empty()) << MutationTest::joined(samples.failures);
+  // The study's summary damaged instead, beside the whole mode table, and the samples in its place.
+  const auto summary = kvRstTest::scratch("mutants-palace-summary");
+  kvRstTest::writeFile(summary / "eig.csv", kPalaceModes);
+  const auto read = palaceStudyIn(summary);
+  const std::string json = kvRstTest::readFile(summary / "palace.json");
+  expectNoFailures(json, (summary / "palace.json").string(), 36090, 300, read);
+  const MutationTest::SampleRun summaries = MutationTest::readHostileSamples(kData + "hostile", (summary / "palace.json").string(), read);
+  EXPECT_GT(summaries.tried, 0u);
+  EXPECT_TRUE(summaries.failures.empty()) << MutationTest::joined(summaries.failures);
 }
 
 // Logs, tables and result files with a line longer than any their solver writes: a line of

@@ -168,6 +168,11 @@ std::string sampleBytes(const Sample& s, const std::string& dir) {
     return "OFF\n# a square and a triangle above it\n5 5 0\n"
            "0 0 0\n1 0 0\n1 1 0\n0 1 0\n0.5 0.5 1e0\n"
            "4 0 3 2 1\n3 0 1 4\n3 1 2 4 255 0 0\n3 2 3 4\n3 3 0 4\n";
+  // Faces that name a point twice: a quadrangle with two corners on one point is a triangle, a
+  // triangle so is left out.
+  if (name == "off-repeated")
+    return "OFF\n5 6 0\n0 0 0\n1 0 0\n1 1 0\n0 1 0\n0.5 0.5 1\n"
+           "4 0 3 2 1\n4 0 1 1 4\n3 1 2 4\n3 2 3 4\n4 3 3 0 4\n3 2 2 4\n";
   if (name == "coff")
     return "COFF 5 5 10\n"
            "0 0 0 255 0 0 255\n1 0 0 0 255 0\n1 1 0 0.5 0.5 0.5 1.0\n0 1 0 0 0 255 128\n0.5 0.5 1 1 1 1\n"
@@ -215,6 +220,7 @@ const Sample samples[] = {
     {"ply-le", "ply", 41000, 12}, {"ply-be", "ply", 42000, 6},
     {"stcoff", "off", 43000, 2},
     {"stl-bom", "stl", 44000, 12},
+    {"off-repeated", "off", 45000, 6},
 };
 
 void PrintTo(const Sample& s, std::ostream* os) { *os << s.name; }

@@ -1196,33 +1196,38 @@ TEST(CGNSReader, PolyhedraTheMeshRefusesAreCounted) {
   EXPECT_EQ(mesh.get_volumes_count(), 0);
 }
 
+namespace {
+
+// The unit tetrahedron as an NFACE_n polyhedron of four faces in a section of fixed-size faces of
+// `type` (TRI_3 or TRI_6), outward but the second, which is written inward and named reversed.
+void writeTetrahedronOfFixedSizeFaces(const std::string& file, CGNS_ENUMT(ElementType_t) type) {
+  // The corners, then the mid-side nodes of the edges 12, 23, 31, 14, 24, 34.
+  const std::vector<double> x = {0, 1, 0, 0, 0.5, 0.5, 0, 0, 0.5, 0}, y = {0, 0, 1, 0, 0, 0.5, 0.5, 0, 0, 0.5},
+                            zz = {0, 0, 0, 1, 0, 0, 0, 0.5, 0.5, 0.5};
+  const std::vector<cgsize_t> tri3 = {1, 3, 2, 1, 4, 2, 2, 3, 4, 1, 4, 3};
+  const std::vector<cgsize_t> tri6 = {1, 3, 2, 7, 6, 5, 1, 4, 2, 8, 9, 5, 2, 3, 4, 6, 10, 9, 1, 4, 3, 8, 10, 7};
+  ::unlink(file.c_str());
+  int fn = 0, B = 0, Z = 0, S = 0;
+  ASSERT_EQ(cg_open(file.c_str(), CG_MODE_WRITE, &fn), 0);
+  ASSERT_EQ(cg_base_write(fn, "b", 3, 3, &B), 0);
+  ASSERT_NO_FATAL_FAILURE(writeVertexZone(fn, B, x, y, zz, Z));
+  ASSERT_EQ(cg_section_write(fn, B, Z, "faces", type, 1, 4, 0, (type == CGNS_ENUMV(TRI_6) ? tri6 : tri3).data(), &S), 0);
+  const cgsize_t cell[4] = {1, -2, 3, 4}, cellOffsets[2] = {0, 4};
+  ASSERT_EQ(cg_poly_section_write(fn, B, Z, "cell", CGNS_ENUMV(NFACE_n), 5, 5, 0, cell, cellOffsets, &S), 0);
+  cg_close(fn);
+}
+
+}  // namespace
+
 // A polyhedron may be made of the faces of a section of fixed-size faces. A 6-node triangle keeps
 // its corners first and its mid-side nodes after them: taken as they are stored (or reversed
 // from the second of them), its ring crossed itself, and the polyhedron on such faces was no
 // tetrahedron. Its faces now run round their boundary, corners and mid-side nodes in turn.
 TEST(CGNSReader, PolyhedraOfFixedSizeFacesGoRoundTheirFaces) {
-  // The unit tetrahedron's corners, then the mid-side nodes of its edges 12, 23, 31, 14, 24, 34.
-  const std::vector<double> x = {0, 1, 0, 0, 0.5, 0.5, 0, 0, 0.5, 0}, y = {0, 0, 1, 0, 0, 0.5, 0.5, 0, 0, 0.5},
-                            zz = {0, 0, 0, 1, 0, 0, 0, 0.5, 0.5, 0.5};
-  // Its faces, outward but the second, which is written inward and named reversed.
-  const std::vector<cgsize_t> tri3 = {1, 3, 2, 1, 4, 2, 2, 3, 4, 1, 4, 3};
-  const std::vector<cgsize_t> tri6 = {1, 3, 2, 7, 6, 5, 1, 4, 2, 8, 9, 5, 2, 3, 4, 6, 10, 9, 1, 4, 3, 8, 10, 7};
-  const struct {
-    CGNS_ENUMT(ElementType_t) type;
-    const std::vector<cgsize_t>& faces;
-  } cases[] = {{CGNS_ENUMV(TRI_3), tri3}, {CGNS_ENUMV(TRI_6), tri6}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(cg_ElementTypeName(c.type));
-    const std::string file = path(std::string("polyhedron-of-") + cg_ElementTypeName(c.type) + ".cgns");
-    ::unlink(file.c_str());
-    int fn = 0, B = 0, Z = 0, S = 0;
-    ASSERT_EQ(cg_open(file.c_str(), CG_MODE_WRITE, &fn), 0);
-    ASSERT_EQ(cg_base_write(fn, "b", 3, 3, &B), 0);
-    ASSERT_NO_FATAL_FAILURE(writeVertexZone(fn, B, x, y, zz, Z));
-    ASSERT_EQ(cg_section_write(fn, B, Z, "faces", c.type, 1, 4, 0, c.faces.data(), &S), 0);
-    const cgsize_t cell[4] = {1, -2, 3, 4}, cellOffsets[2] = {0, 4};
-    ASSERT_EQ(cg_poly_section_write(fn, B, Z, "cell", CGNS_ENUMV(NFACE_n), 5, 5, 0, cell, cellOffsets, &S), 0);
-    cg_close(fn);
+  for (const auto type : {CGNS_ENUMV(TRI_3), CGNS_ENUMV(TRI_6)}) {
+    SCOPED_TRACE(cg_ElementTypeName(type));
+    const std::string file = path(std::string("polyhedron-of-") + cg_ElementTypeName(type) + ".cgns");
+    ASSERT_NO_FATAL_FAILURE(writeTetrahedronOfFixedSizeFaces(file, type));
 
     KMESHDataMesh mesh(3, true);
     OwnedGroups groups(mesh);
@@ -1741,13 +1746,31 @@ MutationTest::Summary bytesOrHdf5Mutants(int shard, const std::string& bytes, co
 
 // Damaged copies of a zone of polyhedra: a tetrahedron of four NGON_n faces in a section of
 // their own, a triangle of no polyhedron in another, the NFACE_n polyhedron and a wall on one
-// of its faces. Damaged in bytes (shard 0) and through HDF5 (shard 1), each read in a child
-// process: read or refused, never a crash, hang, exit or exception.
+// of its faces (shards 0 and 1); and a tetrahedron of four 6-node triangles of a section of
+// fixed-size faces (2 and 3). Damaged in bytes (even shards) and through HDF5 (odd), each read
+// in a child process: read or refused, never a crash, hang, exit or exception.
 class CGNSPolyhedraMutants : public ::testing::TestWithParam<int> {};
 
 TEST_P(CGNSPolyhedraMutants, AreReadOrRefused) {
   const int shard = GetParam();
   const std::string valid = path("polyhedra-base-" + std::to_string(shard) + ".cgns");
+  if (shard >= 2) {
+    ASSERT_NO_FATAL_FAILURE(writeTetrahedronOfFixedSizeFaces(valid, CGNS_ENUMV(TRI_6)));
+    ASSERT_EQ(readCgnsSummary(valid), "read, status 0, 11 nodes, 0 edges, 4 faces, 1 volumes");
+    const std::string mutant = path("polyhedra-mutant-" + std::to_string(shard) + ".cgns");
+    const TemporaryFolder temporary("polyhedra mutants " + std::to_string(shard));
+    // A copy read must give elements of the mesh's own nodes alone.
+    const auto read = [](const std::string& file) {
+      const std::string r = readCgnsSummary(file);
+      return r.rfind("read, ", 0) == 0 ? std::string("read") : r;
+    };
+    const MutationTest::Summary s = bytesOrHdf5Mutants(shard % 2, readFile(valid), mutant, 9200, 9700, 150, read);
+    EXPECT_TRUE(s.failures.empty()) << MutationTest::joined(s.failures);
+    EXPECT_GT(s.refused, 0);
+    EXPECT_GT(s.read, 0);
+    EXPECT_EQ(temporary.entries(), "");
+    return;
+  }
   ::unlink(valid.c_str());
   int fn = 0, B = 0, Z = 0, S = 0, BC = 0;
   ASSERT_EQ(cg_open(valid.c_str(), CG_MODE_WRITE, &fn), 0);
@@ -1775,7 +1798,7 @@ TEST_P(CGNSPolyhedraMutants, AreReadOrRefused) {
   EXPECT_EQ(temporary.entries(), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Shards, CGNSPolyhedraMutants, ::testing::Range(0, 2));
+INSTANTIATE_TEST_SUITE_P(Shards, CGNSPolyhedraMutants, ::testing::Range(0, 4));
 
 namespace {
 

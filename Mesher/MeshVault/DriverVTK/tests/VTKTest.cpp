@@ -1034,9 +1034,10 @@ INSTANTIATE_TEST_SUITE_P(Shards, VTKMutants, ::testing::Range(0, 4));
 
 // Damaged copies of the text grid (without a polygon) with its attributes written as XML also
 // allows (blanks around "=", single quotes, a character given by its reference, a ">" inside a
-// quoted value), and with a document type whose entity names an array, which VTK then reads in
-// a child process, each read in a child process: read or refused, never a crash, hang, exit or
-// exception.
+// quoted value), with a document type whose entity names an array, and with a comment, a
+// processing instruction and a CDATA section holding tags among the cell data (VTK then reads
+// these in a child process), each read in a child process: read or refused, never a crash, hang,
+// exit or exception.
 TEST(VTKDriver, MutantsOfGridsInAnotherXmlSpellingAreReadOrRefused) {
   ASSERT_NO_FATAL_FAILURE(writeAllKinds(path("spelled-base.vtu"), false, false));
   const std::string text = readFile(path("spelled-base.vtu"));
@@ -1052,7 +1053,9 @@ TEST(VTKDriver, MutantsOfGridsInAnotherXmlSpellingAreReadOrRefused) {
   const std::string declared =
       replaced(replaced(text, "<?xml version=\"1.0\"?>", "<?xml version=\"1.0\"?>\n<!DOCTYPE VTKFile [<!ENTITY e \"element_id\">]>"),
                "Name=\"element_id\"", "Name=\"&e;\"");
-  for (const auto& [bytes, seed] : {std::pair{spelled, 1500}, std::pair{declared, 1550}}) {
+  const std::string commented =
+      replaced(text, "<CellData", "<!-- <DataArray Name=\"x\"> --><?note </Piece>?><![CDATA[<Cells>]]><CellData");
+  for (const auto& [bytes, seed] : {std::pair{spelled, 1500}, std::pair{declared, 1550}, std::pair{commented, 1575}}) {
     writeFile(path("spelled.vtu"), bytes);
     ASSERT_EQ(readVtuOutcome(path("spelled.vtu")), "read") << bytes.substr(0, 400);
     const MutationTest::Summary s = MutationTest::runMutants(bytes, path("spelled-mutant.vtu"), seed, 75, readVtuOutcome);
@@ -1116,7 +1119,8 @@ TEST(VTKDriver, DamagedCopiesAndHostileSamplesAreReadWholeOrRefused) {
   EXPECT_GT(samples.tried, 0u) << "no sample in " << KORVAN_HOSTILE_SAMPLES;
   EXPECT_TRUE(samples.failures.empty()) << MutationTest::joined(samples.failures);
   // VTK's grid reader reads the grid whatever data set the file's type names: the hostile grids
-  // again, their type naming polygon data or an element of the grid itself.
+  // again, their type naming polygon data or an element of the grid itself; and each with a
+  // comment before its grid, which VTK then reads in a child process.
   const std::filesystem::path typed = path("typed-samples");
   std::filesystem::remove_all(typed);
   std::filesystem::create_directories(typed);
@@ -1124,6 +1128,9 @@ TEST(VTKDriver, DamagedCopiesAndHostileSamplesAreReadWholeOrRefused) {
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
       if (entry.path().extension() != ".vtu") continue;
       const std::string text = readFile(entry.path().string());
+      if (const std::size_t grid = text.find("<VTKFile"); grid != std::string::npos)
+        writeFile((typed / (entry.path().stem().string() + "_commented.vtu")).string(),
+                  std::string(text).insert(grid, "<!-- a note -->\n"));
       for (const char* type : {"PolyData", "Piece", "DataArray", "Cells"}) {
         const std::string renamed = MutationTest::withVtkFileType(text, type);
         if (renamed.empty()) break;
