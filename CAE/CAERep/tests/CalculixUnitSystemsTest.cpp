@@ -23,6 +23,7 @@
 
 #include <cmath>
 #include <functional>
+#include <map>
 #include <memory>
 
 using namespace kvCAE;
@@ -151,6 +152,35 @@ TEST_P(CcxUnitSystems, BarInTension) {
   double reaction = 0.0;  // the deck's forces are newtons in both of its systems
   for (unsigned node : layerNodes(0)) reaction += forc->values.at(node)[2];
   EXPECT_NEAR(reaction, -F, frd * F) << deck;
+}
+
+// The bar, every node held in y and z, rests along x on springs of the constant k (given in the
+// case's force per length) at each of the four nodes of its base and is pushed along x at its end
+// by F: the springs give way by F / (4 k), and the bar shears on them by F L / (G A) more at its
+// end (G = E / 2 without Poisson's ratio).
+TEST_P(CcxUnitSystems, BarOnSpringsAtItsBase) {
+  const double F = 1e5, k = 2.5e8;  // N, N/m
+  solve("springs", ANALYSIS_STATIC, CCX_STATIC, 10, [&](CAESet& set) {
+    set.bcSet->addBC(heldAtZero(AllNodes, {false, true, true}));
+    auto* spring = new CAEBC(Base);
+    spring->setCombo(Base, "Spring", BC_SPRING, 3);
+    const double perLength = in(kvUnit::kvqForce, k, newton) * metres();
+    for (unsigned s = 0; s < 2; ++s) spring->addStep(s, double(s), {true}, {s ? perLength : 0.0}, kvGph::ConditionStepValue);
+    set.bcSet->addBC(spring);
+    auto* push = new CAEBC(20);
+    push->setCombo(20, "Push", BC_FORCE, 3);
+    std::map<unsigned, double> weights;
+    for (unsigned node : layerNodes(10)) weights[node] = 1.0;
+    push->setNodalValues(weights, 4.0);
+    push->addStep(0, 0.0, {0.0, 0.0, 0.0}, kvGph::ConditionStepValue);
+    push->addStep(1, 1.0, {in(kvUnit::kvqForce, F, newton), 0.0, 0.0}, kvGph::ConditionStepValue);
+    set.bcSet->addBC(push);
+  });
+  const FrdBlock* disp = lastBlock(blocks, "DISP");
+  ASSERT_TRUE(disp) << deck;
+  const double base = F / (4 * k), tip = base + F * L / (E / 2 * a * a);
+  for (unsigned node : layerNodes(0)) EXPECT_NEAR(disp->values.at(node)[0] / deckLength(), base, frd * tip) << node << "\n" << deck;
+  for (unsigned node : layerNodes(10)) EXPECT_NEAR(disp->values.at(node)[0] / deckLength(), tip, frd * tip) << node << "\n" << deck;
 }
 
 // The bar hangs from its base under its own weight (standard gravity in the case's acceleration
