@@ -178,6 +178,14 @@ std::vector<double> fetch(CResultHub& hub, unsigned id, const std::string& name,
   return std::vector<double>(v, v + n * std::size_t(components > 0 ? components : 1));
 }
 
+// Writes the control files of `set`, which the case hub takes, into `dir` through the case hub.
+kvCAE::CaeStatus writeControl(kvCAE::CAESet* set, const std::string& dir) {
+  kvCAE::CCaeHub cases;
+  cases.setCAE(1, set);
+  cases.setActiveDocument(1, "Bar", "FrontISTR");
+  return cases.writeFrontISTRScript(kvCAE::FRONTISTR_SCRIPT_ANALYSIS, dir, false);
+}
+
 }  // namespace
 
 TEST(FrontIstrDeckRun, BarInTensionFromTheCaseHubsDeckEqualsTheClosedForm) {
@@ -191,10 +199,7 @@ TEST(FrontIstrDeckRun, BarInTensionFromTheCaseHubsDeckEqualsTheClosedForm) {
 
     BarMaterial material;
     {
-      kvCAE::CCaeHub cases;
-      cases.setCAE(1, barCase(&material));
-      cases.setActiveDocument(1, "Bar", "FrontISTR");
-      const kvCAE::CaeStatus status = cases.writeFrontISTRScript(kvCAE::FRONTISTR_SCRIPT_ANALYSIS, s.dir, false);
+      const kvCAE::CaeStatus status = writeControl(barCase(&material), s.dir);
       ASSERT_TRUE(status.ok) << status.message;
     }
     const std::string cnt = SolverTest::readFile(s.dir + "/fstr_korvan.cnt");
@@ -257,10 +262,7 @@ TEST(FrontIstrDeckRun, SteadyHeatFromTheCaseHubsDeckEqualsTheClosedForm) {
 
     BarMaterial material;
     {
-      kvCAE::CCaeHub cases;
-      cases.setCAE(1, heatCase(&material));
-      cases.setActiveDocument(1, "Bar", "FrontISTR");
-      const kvCAE::CaeStatus status = cases.writeFrontISTRScript(kvCAE::FRONTISTR_SCRIPT_ANALYSIS, s.dir, false);
+      const kvCAE::CaeStatus status = writeControl(heatCase(&material), s.dir);
       ASSERT_TRUE(status.ok) << status.message;
     }
     const std::string cnt = SolverTest::readFile(s.dir + "/fstr_korvan.cnt");
@@ -351,10 +353,7 @@ TEST(FrontIstrDeckRun, APartWhollyInAnEarlierPartTakesNoMaterialOrLoadOfItsOwn) 
     push->addStep(0, 0.0, {0.0, 0.0, 0.0}, kvGph::ConditionStepValue);
     push->addStep(1, 1.0, {b, 0.0, 0.0}, kvGph::ConditionStepValue);
     set->dcSet->add(40, push);
-    CCaeHub cases;
-    cases.setCAE(1, set);
-    cases.setActiveDocument(1, "Bar", "FrontISTR");
-    const CaeStatus status = cases.writeFrontISTRScript(FRONTISTR_SCRIPT_ANALYSIS, s.dir, false);
+    const kvCAE::CaeStatus status = writeControl(set, s.dir);
     ASSERT_TRUE(status.ok) << status.message;
   }
   const std::string cnt = SolverTest::readFile(s.dir + "/fstr_korvan.cnt");
@@ -392,10 +391,7 @@ TEST(FrontIstrDeckRun, ABarOnSpringsIsHeldByThemAlone) {
     addCondition(set, 13, BC_FIXED_SUPPORT, {0, 0, 0}, {false, true, false});
     addCondition(set, 15, BC_FIXED_SUPPORT, {0, 0, 0}, {false, false, true});
     addCondition(set, 101, BC_PRESSURE, {-p}, {true});
-    CCaeHub cases;
-    cases.setCAE(1, set);
-    cases.setActiveDocument(1, "Bar", "FrontISTR");
-    const CaeStatus status = cases.writeFrontISTRScript(FRONTISTR_SCRIPT_ANALYSIS, s.dir, false);
+    const kvCAE::CaeStatus status = writeControl(set, s.dir);
     ASSERT_TRUE(status.ok) << status.message;
   }
   const std::string cnt = SolverTest::readFile(s.dir + "/fstr_korvan.cnt");

@@ -25,6 +25,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 using namespace kvCAE;
 using namespace ccxTest;
@@ -62,6 +63,19 @@ UnitType caseUnit(kvUnit::kvQuantity quantity, unsigned system) {
 double inCase(kvUnit::kvQuantity quantity, double value, UnitType from, unsigned system) {
   const UnitType to = caseUnit(quantity, system);
   return to == from ? value : hub().convertByUnit(quantity, value, from, to);
+}
+
+/// A force of the components `force` (in the case's unit) on the bar's end, spread over the four
+/// nodes of its last layer, in its one load step.
+CAEBC* endForce(const char* name, const std::vector<double>& force) {
+  auto* bc = new CAEBC(20);
+  bc->setCombo(20, name, BC_FORCE, 3);
+  std::map<unsigned, double> weights;
+  for (unsigned node : layerNodes(10)) weights[node] = 1.0;
+  bc->setNodalValues(weights, 4.0);
+  bc->addStep(0, 0.0, {0.0, 0.0, 0.0}, kvGph::ConditionStepValue);
+  bc->addStep(1, 1.0, force, kvGph::ConditionStepValue);
+  return bc;
 }
 
 class CcxUnitSystems : public ::testing::TestWithParam<CaseSystem> {
@@ -136,14 +150,7 @@ TEST_P(CcxUnitSystems, BarInTension) {
   const double F = 1e5;  // N
   solve("tension", ANALYSIS_STATIC, CCX_STATIC, 10, [&](CAESet& set) {
     set.bcSet->addBC(heldAtZero(Base, {true, true, true}));
-    auto* pull = new CAEBC(20);
-    pull->setCombo(20, "Pull", BC_FORCE, 3);
-    std::map<unsigned, double> weights;
-    for (unsigned node : layerNodes(10)) weights[node] = 1.0;
-    pull->setNodalValues(weights, 4.0);
-    pull->addStep(0, 0.0, {0.0, 0.0, 0.0}, kvGph::ConditionStepValue);
-    pull->addStep(1, 1.0, {0.0, 0.0, in(kvUnit::kvqForce, F, newton)}, kvGph::ConditionStepValue);
-    set.bcSet->addBC(pull);
+    set.bcSet->addBC(endForce("Pull", {0.0, 0.0, in(kvUnit::kvqForce, F, newton)}));
   });
   const double expected = F * L / (E * a * a);
   for (unsigned node : layerNodes(10)) EXPECT_NEAR(w(node), expected, frd * expected) << node << "\n" << deck;
@@ -167,14 +174,7 @@ TEST_P(CcxUnitSystems, BarOnSpringsAtItsBase) {
     const double perLength = in(kvUnit::kvqForce, k, newton) * metres();
     for (unsigned s = 0; s < 2; ++s) spring->addStep(s, double(s), {true}, {s ? perLength : 0.0}, kvGph::ConditionStepValue);
     set.bcSet->addBC(spring);
-    auto* push = new CAEBC(20);
-    push->setCombo(20, "Push", BC_FORCE, 3);
-    std::map<unsigned, double> weights;
-    for (unsigned node : layerNodes(10)) weights[node] = 1.0;
-    push->setNodalValues(weights, 4.0);
-    push->addStep(0, 0.0, {0.0, 0.0, 0.0}, kvGph::ConditionStepValue);
-    push->addStep(1, 1.0, {in(kvUnit::kvqForce, F, newton), 0.0, 0.0}, kvGph::ConditionStepValue);
-    set.bcSet->addBC(push);
+    set.bcSet->addBC(endForce("Push", {in(kvUnit::kvqForce, F, newton), 0.0, 0.0}));
   });
   const FrdBlock* disp = lastBlock(blocks, "DISP");
   ASSERT_TRUE(disp) << deck;
