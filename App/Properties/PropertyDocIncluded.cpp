@@ -284,7 +284,40 @@ Property* PropertyDocIncluded::Copy() const {
 }
 
 void PropertyDocIncluded::Paste(const Property& from) {
-  before_set_value();
+  // The document of a property an object holds is copied; that copy is made before anything is
+  // announced, as an include's: a document whose bytes cannot be read (or a disk that cannot hold
+  // them) is refused while this one is untouched, where an undo copy taken during the
+  // announcement moves it aside.
+  const auto* source = dynamic_cast<const PropertyDocIncluded*>(&from);
+  std::string transient, target, name, staged;
+  bool move = false;
+  if (source && source->_path != _path && fileExists(source->_path)) {
+    transient = get_file_transient_dir();
+    if (transient.empty()) {
+      throw Viraz::ExceptionHandler("-=*Error: the project has no transient directory to include " +
+                                    source->_path + " into.");
+    }
+    name = source->_name.empty() ? Viraz::DocumentInfo(source->_path).document_name() : source->_name;
+    target = transient + "/" + name;
+    if (target != _path) target = get_unique_document_name(transient, name);
+    ensureFolder(transient);
+    // A detached copy (what Copy returns) is moved into place; the document of a property
+    // that an object holds stays with it and is copied.
+    move = !source->get_container() && Viraz::DocumentInfo(source->_path).directory_path() == transient;
+    if (!move) {
+      staged = Viraz::DocumentInfo::getTempFileName("incoming-", transient.c_str());
+      if (staged.empty() || !Viraz::DocumentInfo(source->_path).copy_to(staged.c_str())) {
+        deleteFile(staged);
+        throw Viraz::ExceptionHandler("Copying the file '" + source->_path + "' to '" + target + "' failed.");
+      }
+    }
+  }
+  try {
+    before_set_value();
+  } catch (...) {
+    deleteFile(staged);
+    throw;
+  }
   const auto& other = dynamic_cast<const PropertyDocIncluded&>(from);
   if (other._path == _path) {
     // Neither has a document in place: a kept one goes with the value.
@@ -294,22 +327,10 @@ void PropertyDocIncluded::Paste(const Property& from) {
   }
   const std::string previous = _path;
   std::string path;
-  std::string name = other._name;
-  if (fileExists(other._path)) {
-    const std::string transient = get_file_transient_dir();
-    if (transient.empty()) {
-      throw Viraz::ExceptionHandler("-=*Error: the project has no transient directory to include " +
-                                    other._path + " into.");
-    }
-    if (name.empty()) name = Viraz::DocumentInfo(other._path).document_name();
-    std::string target = transient + "/" + name;
-    if (target != previous) target = get_unique_document_name(transient, name);
-    ensureFolder(transient);
-    // A detached copy (what Copy returns) is moved into place; the document of a property
-    // that an object holds stays with it and is copied.
-    const bool move =
-        !other.get_container() && Viraz::DocumentInfo(other._path).directory_path() == transient;
-    if (!placeDocument(other._path, target, move)) {
+  if (name.empty()) name = other._name;
+  if (!target.empty()) {
+    if (!placeDocument(move ? other._path : staged, target, true)) {
+      deleteFile(staged);
       throw Viraz::ExceptionHandler((move ? "Renaming the file '" : "Copying the file '") + other._path +
                                     "' to '" + target + "' failed.");
     }

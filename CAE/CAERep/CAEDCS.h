@@ -93,6 +93,10 @@ class CAEDCS : public CAEBase {
   /// The body accelerations and gravities whose row of load step `step` differs from that of
   /// the step before, defined again with it before the step's run.
   void writeToLammps_Step(std::ofstream& deck, unsigned step, bool planar = false);
+  /// With a pouring of particles, the gravity it falls under where that pulls otherwise at a
+  /// later load step of the first `steps`, `step` that step; LAMMPS pours only under the pull
+  /// the pouring was made with. Null (and `step` 0) otherwise.
+  const CAEBodyC* pouringGravityChange(unsigned steps, bool planar, unsigned& step) const;
   void writeToLammps(std::ofstream& deck, double lengthFactor);
   /// The bodies and their Body Force sections (elmerBodyForceSections); the bodies name the
   /// Initial Condition sections of `initialConditions` (elmerInitialSections).

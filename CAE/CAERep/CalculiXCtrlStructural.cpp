@@ -237,7 +237,7 @@ bool CalculiXCtrlStructural::writeBodyAcceleration(unsigned id, unsigned step, C
   if (!row || row->values.size() < 3) return true;
   if (!finite(row->values)) return ctx->refuse("the acceleration " + named("of body condition", id) + " is not a number");
   const double ax = given(row->values[0]), ay = given(row->values[1]), az = given(row->values[2]);
-  const double g = std::sqrt(ax * ax + ay * ay + az * az);
+  const double g = std::hypot(ax, ay, az);
   const auto direction = [](double x, double y, double z, double magnitude) {
     return number(x / magnitude) + ", " + number(y / magnitude) + ", " + number(z / magnitude);
   };
@@ -251,7 +251,7 @@ bool CalculiXCtrlStructural::writeBodyAcceleration(unsigned id, unsigned step, C
     const BCEntry* earlier = bc->getBCEntry(s);
     if (!earlier || earlier->values.size() < 3 || !finite(earlier->values)) continue;
     const double bx = given(earlier->values[0]), by = given(earlier->values[1]), bz = given(earlier->values[2]);
-    const double b = std::sqrt(bx * bx + by * by + bz * bz);
+    const double b = std::hypot(bx, by, bz);
     if (b == 0.0) continue;
     const std::string text = direction(bx, by, bz, b);
     if (text != now && std::find(before.begin(), before.end(), text) == before.end()) before.push_back(text);

@@ -232,6 +232,14 @@ bool ElmerControl::write_simulation(CAESet* set, std::ofstream& out) {
   if (frequency == 0 || frequency > 2147483647u)
     return context.refuse("the result output frequency " + std::to_string(frequency) +
                           " is no output interval of the Elmer input file, which takes 1 to 2147483647 steps");
+  // ElmerSolver reads its iterations of the coupled system as a 32-bit integer of at least 1 and
+  // stops on 0, which the substep rules give where they count no substeps (by a time step over
+  // no step, or over more steps than a count holds).
+  const unsigned iterations = solve->getNumOfSubsteps(false);
+  if (iterations == 0 || iterations > 2147483647u)
+    return context.refuse("the study's substep rules give " + std::to_string(iterations) +
+                          " substeps, no Steady State Max Iterations of the Elmer input file, which takes 1 to "
+                          "2147483647");
   const std::string simulation = set->systemPart->getSimulationType_Elmer();
   std::vector<unsigned> intervals;
   std::vector<double> sizes;
@@ -260,7 +268,7 @@ bool ElmerControl::write_simulation(CAESet* set, std::ofstream& out) {
   line(out, "  Coordinate System = " + set->systemPart->getDimensionType_Elmer());
   line(out, "  Coordinate Mapping(3) = 1 2 3");
   line(out, "  Simulation Type = " + simulation);
-  line(out, "  Steady State Max Iterations = " + std::to_string(solve->getNumOfSubsteps(false)));
+  line(out, "  Steady State Max Iterations = " + std::to_string(iterations));
   if (!intervals.empty()) {
     std::string i = "  Timestep Intervals(" + std::to_string(intervals.size()) + ") =";
     std::string d = "  Timestep Sizes(" + std::to_string(sizes.size()) + ") =";

@@ -76,6 +76,10 @@ bool FemAbaqusControl::writeControlFile(const std::string& path, CAERep* reposit
                                                           [](int kind) { return kind == BC_FIXED_ROTATION; });
       !why.empty())
     return context.refuse(why);
+  // Nor a velocity or an acceleration that drives a face through the dynamic steps: the face
+  // would move freely.
+  if (const std::string why = DeckRules::unwrittenMotion(*set, "the Abaqus deck"); !why.empty())
+    return context.refuse(why);
   const std::string folder = path.substr(0, path.find_last_of('/') + 1);
   {
     auto sets = std::make_shared<std::map<unsigned, std::vector<int>>>(

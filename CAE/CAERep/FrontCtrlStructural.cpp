@@ -448,7 +448,7 @@ bool FrontCtrlStructural::writeBodyAcceleration(unsigned id, bool transient, CAE
     if (!row || row->values.size() < 3) continue;
     if (!finite(row->values, 3)) return ctx->refuse("the acceleration of condition " + std::to_string(id) + " is not a number");
     const double x = given(row->values[0]), y = given(row->values[1]), z = given(row->values[2]);
-    const double m = std::sqrt((x * x + y * y) + z * z);
+    const double m = std::hypot(x, y, z);
     if (!(m > 0.0)) continue;
     const std::string data = " " + target + ", GRAV, " + number(ctx->units.value(kvUnit::kvqAcceleration, m)) + ", " +
                              number(x / m) + ", " + number(y / m) + ", " + number(z / m);

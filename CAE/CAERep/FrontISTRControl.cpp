@@ -538,9 +538,13 @@ bool FrontISTRControl::writeControlMaterial(std::ofstream& out, CAESet* set) {
   const double reference = context.units.temperature(set->systemPart ? set->systemPart->ambientTemperature : 0.0);
   // and reach every temperature the case gives, beyond which FrontISTR holds the last row.
   const std::pair<double, double> span = DeckRules::temperatureSpan(*set, context.units);
-  // The dynamic analysis runs without damping (its Rayleigh coefficients are 0), and no material
+  // The dynamic analysis, the time history of a transient study as the frequency response of a
+  // response-spectrum one, runs without damping (its Rayleigh coefficients are 0), and no material
   // block carries one: a material's damping coefficient goes unused.
-  const bool dynamic = physics == PHYSICS_STRUCTURAL && set->getAnalysisType() == ANALYSIS_TRANSIENT;
+  const char* const dynamic = physics != PHYSICS_STRUCTURAL                         ? nullptr
+                              : set->getAnalysisType() == ANALYSIS_TRANSIENT          ? "dynamic"
+                              : set->getAnalysisType() == ANALYSIS_RESPONSE_SPECTRUM ? "response-spectrum"
+                                                                                      : nullptr;
   std::set<const kvMat::MyMaterialBase*> undamped;
   for (const auto& [id, dc] : set->dcSet->getDCs()) {
     if (!dc) continue;
@@ -558,7 +562,7 @@ bool FrontISTRControl::writeControlMaterial(std::ofstream& out, CAESet* set) {
                             comment(dc->name) + "\" has no active density, which the " + densityNeed);
     if (dynamic && MA::hasProperty(m, 576) && undamped.insert(m).second)
       context.warn("the damping coefficient of the material \"" + comment(MA::name(m).toStdString()) +
-                   "\" is not used by FrontISTR: the dynamic study runs undamped");
+                   "\" is not used by FrontISTR: the " + dynamic + " study runs undamped");
     // One block per part, named after the part as the mesh file's sections name it.
     // The material is the project's own: it has the deck's temperatures for this write only.
     const MA::DeckTemperatures deck(m, reference, span.first, span.second, MA::noTemperature);

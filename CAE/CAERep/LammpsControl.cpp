@@ -46,6 +46,18 @@ std::string conditionFault(const CAESet& set) {
         if (!b->allBodies)
           return named("the body condition", b->name) +
                  " acts on some parts only; LAMMPS pulls all atoms with its gravity: make it act on all bodies";
+        // A pull that is no number, or whose size leaves the range of a double (an acceleration
+        // that overflowed on its way into LAMMPS's units among them), has no gravity fix: the
+        // input would go out without that load step's gravity.
+        for (const auto& [step, row] : b->getSteps()) {
+          if (!row || row->values.size() != 3) continue;
+          auto load = [](double v) { return kvUnit::isInvalidValue(v) ? 0.0 : v; };
+          const bool planar = set.systemPart && set.systemPart->dimensionType == DIM_CARTESIAN_2D;
+          const double x = load(row->values[0]), y = load(row->values[1]), z = planar ? 0.0 : load(row->values[2]);
+          if (!std::isfinite(std::hypot(x, y, z)))
+            return named("the body condition", b->name) + " pulls in load step " + std::to_string(step) +
+                   " with an acceleration that is no number or overflows in LAMMPS's units: give it a finite size";
+        }
         break;
       case BC_MD_ENSEMBLE:
         // LAMMPS's integrators on a manifold take the manifold with its parameters, a tolerance
@@ -77,6 +89,14 @@ std::string conditionFault(const CAESet& set) {
                ") that has no LAMMPS command here; remove it from the case";
     }
   }
+  // LAMMPS stops at the run of the load step where the gravity of a pouring changes ("Gravity
+  // changed since fix pour was created", or that it must point down).
+  unsigned step = 0;
+  if (const CAEBodyC* g = set.dcSet->pouringGravityChange(static_cast<unsigned>(set.solvePart->endTimes.size()),
+                                                          set.systemPart->dimensionType == DIM_CARTESIAN_2D, step))
+    return named("the body condition", g->name) + " pulls otherwise from load step " + std::to_string(step) +
+           ", and LAMMPS pours particles only under the gravity the pouring was made with: keep the pull of the "
+           "first load step in every step";
   for (const auto& [id, ic] : set.icSet->getICs()) {
     if (!ic || ic->type == BC_UNDEFINED) continue;
     if (ic->type != BC_INITIAL_DISPLACEMENT)

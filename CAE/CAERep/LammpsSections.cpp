@@ -499,15 +499,44 @@ void CAEDCS::writeToLammps_Span(std::ofstream& deck, double from, double to) {
     if (b && ramps(*b)) line(deck, ensembleFix(*b, from, to));
 }
 
+namespace {
+
+/// The gravity fix that defines `body` again before the run of load step `step` (2, 3, ...): its
+/// row of that step where it differs from the step before's; empty where the pull stays. A step
+/// without a row of its own keeps the load of the step before.
+std::string laterGravityFix(const CAEBodyC& body, unsigned step, bool planar) {
+  if ((body.type != BC_BODY_ACCELERATION && body.type != BC_EARTH_GRAVITY) || step < 2) return {};
+  const std::string now = gravityFix(body, stepRow(body.getSteps(), static_cast<int>(step)), planar);
+  return now == gravityFix(body, stepRow(body.getSteps(), static_cast<int>(step) - 1), planar) ? std::string() : now;
+}
+
+}  // namespace
+
 void CAEDCS::writeToLammps_Step(std::ofstream& deck, unsigned step, bool planar) {
-  // A step without a row of its own keeps the load of the step before; the fix of the same id
-  // takes the place of the one defined before.
-  for (const auto& [id, b] : bodyConditions) {
-    if (!b || (b->type != BC_BODY_ACCELERATION && b->type != BC_EARTH_GRAVITY) || step < 2) continue;
-    const std::string now = gravityFix(*b, stepRow(b->getSteps(), static_cast<int>(step)), planar);
-    if (!now.empty() && now != gravityFix(*b, stepRow(b->getSteps(), static_cast<int>(step) - 1), planar))
-      line(deck, now);
-  }
+  // The fix of the same id takes the place of the one defined before.
+  for (const auto& [id, b] : bodyConditions)
+    if (b)
+      if (const std::string text = laterGravityFix(*b, step, planar); !text.empty()) line(deck, text);
+}
+
+const CAEBodyC* CAEDCS::pouringGravityChange(unsigned steps, bool planar, unsigned& step) const {
+  step = 0;
+  const bool pours = std::any_of(bodyConditions.begin(), bodyConditions.end(),
+                                 [](const auto& entry) { return entry.second && entry.second->type == BC_MD_POUR_PARTICLES; });
+  if (!pours) return nullptr;
+  // The first gravity fix of the input, which the pouring takes: the earth's gravity before the
+  // body accelerations, as writeToLammps_BodyCondition writes them.
+  const CAEBodyC* first = nullptr;
+  for (BCType kind : {BC_EARTH_GRAVITY, BC_BODY_ACCELERATION})
+    for (const auto& [id, b] : bodyConditions)
+      if (!first && b && b->type == kind && !gravityFix(*b, stepOne(b->getSteps()), planar).empty()) first = b;
+  if (!first) return nullptr;
+  for (unsigned s = 2; s <= steps; ++s)
+    if (!laterGravityFix(*first, s, planar).empty()) {
+      step = s;
+      return first;
+    }
+  return nullptr;
 }
 
 bool CAEDCS::hasLammpsRamps() const {

@@ -304,14 +304,23 @@ double toSI(kvUnit::kvQuantity quantity, double v, int from) {
   return kvMat::DeckUnits::convert(quantity, v, unitClass->getUnitTypeBySystemType(system), 1);
 }
 
+/// Whether the finite `given` left the range of a double on its way into `converted`.
+bool overflowed(double given, double converted) {
+  return std::isfinite(given) && !kvUnit::isInvalidValue(given) &&
+         (!std::isfinite(converted) || kvUnit::isInvalidValue(converted));
+}
+
 }  // namespace
 
 double OpenFoamControl::velocity(double v) const {
-  return caseUnits > 0 ? toSI(kvUnit::kvqVelocity, v, caseUnits) : v;
+  const double si = caseUnits > 0 ? toSI(kvUnit::kvqVelocity, v, caseUnits) : v;
+  siOverflow = siOverflow || overflowed(v, si);
+  return si;
 }
 
 double OpenFoamControl::pressure(double v) {
   const double pa = caseUnits > 0 ? toSI(kvUnit::kvqPressure, v, caseUnits) : v;
+  siOverflow = siOverflow || overflowed(v, pa);
   if (density > 0.0) return pa / density;
   if (pa != 0.0) rawPressure = true;
   return pa;
@@ -946,6 +955,7 @@ void OpenFoamControl::applyBcToPatch(FoamPatch& patch, const CAEBC* bc, unsigned
   const auto refuse = [&](const char* kind) {
     patch.refusal = std::string("the ") + kind + " \"" + conditionName(*bc) + "\"" + notFinite;
   };
+  siOverflow = false;
   switch (bc->type) {
     case BC_FIXED_SUPPORT:
     case BC_FIXED_ROTATION:
@@ -1021,6 +1031,8 @@ void OpenFoamControl::applyBcToPatch(FoamPatch& patch, const CAEBC* bc, unsigned
     default:
       break;
   }
+  if (siOverflow && patch.refusal.empty())
+    patch.refusal = "the condition \"" + conditionName(*bc) + "\" has a value that overflows in SI units";
 }
 
 bool OpenFoamControl::setMeshPatchType(const std::string& folder, const std::string& patchName,

@@ -86,6 +86,9 @@ class OpenFoamControl {
   double density = 0.0;    ///< the fluid's density in kg/m^3; 0 when the case has none
   double viscosity = 0.0;  ///< the fluid's kinematic viscosity in m^2/s; 0 when the case has none
   bool rawPressure = false;  ///< a pressure other than 0 went out without a density to divide by
+  /// A velocity or pressure of the condition at hand overflowed in SI units: the conversion gave
+  /// the unset marker, a tiny number that must not go into a field as the value.
+  mutable bool siOverflow = false;
 };
 
 /// The text of a patch's number after "ID_" as a condition id; false for anything but digits

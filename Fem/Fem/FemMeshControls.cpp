@@ -249,12 +249,14 @@ bool applyMeshControls(const FemMeshGroup& group, std::map<unsigned int, kvMsh::
         }
       }
       // The gmsh program's command line carries no density: it meshes as at "Regular", which
-      // is said, or the same mesh would come back for another density without a word.
+      // is said, or the same mesh would come back for another density without a word. Of the
+      // other meshers only netgen takes a density level; the standard one takes a density of
+      // the settings' own alone.
       if (group.getMesherType() == kvMsh::MesherGmsh && density != 2 && !settings.empty())
         Viraz::MsgConsoleSingleton::Instance().Warning(
             "Warning: the mesh control \"%s\" is left out: the gmsh program takes no mesh density; choose the "
-            "standard or the netgen mesher of the mesh group to have it.\n",
-            mesh->Label.get_value());
+            "%s mesher of the mesh group to have it.\n",
+            mesh->Label.get_value(), density == 5 ? "standard or the netgen" : "netgen");
       // The standard mesher takes of a density only the segments per edge of one of its own: a
       // level such as "Very Fine" gave the mesh of "Regular" without a word.
       if (group.getMesherType() == kvMsh::MesherStandard && density != 2 && density != 5 && !settings.empty())

@@ -94,10 +94,11 @@ kvCAE::CAESet* plainCaseOf(const ProjectFem& project) {
 /// A static structural solve of a body that no support holds and no contact joins to a held
 /// body has no unique answer: ccx then solves it anyway and shows displacements of millions of
 /// metres as a result. Each such group of parts is named in a warning. CalculiX solves the steps
-/// of a transient study as static steps too; an explicit run (OpenRadioss, LS-DYNA) integrates the
+/// of a transient study as static steps too, and the static and buckling steps of a modal one
+/// (which solve for the buckling factors of a body held by nothing, about 1); an explicit run (OpenRadioss, LS-DYNA) integrates the
 /// motion of a free body, in a static study as well.
 void warnFreeParts(const ProjectFem& project, const FemStudy& study, kvCAE::eSolverType solver) {
-  if (!project.isStructuralAnalysis() || !FemUtilities::solvesStaticSteps(project.getAnalysisType(), solver)) return;
+  if (!project.isStructuralAnalysis() || !FemUtilities::solvesStaticSteps(project, solver)) return;
   const std::vector<unsigned int> ids = project.getUnsuppressedPartIds();
   if (ids.empty()) return;
   const std::set<unsigned int> parts(ids.begin(), ids.end());

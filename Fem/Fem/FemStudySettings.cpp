@@ -658,12 +658,15 @@ void FemStudySettings::on_changed(const Obj::Property* property) {
     for (const Count& c : counts) {
       if (property != c.property) continue;
       const long value = c.property->get_value();
-      if (value < c.least || !FemUtilities::countFitsAnInt(value)) {
+      // Only a count with a least value of its own is below it: any other beyond an int is
+      // told as such, not as a nonlinear iteration limit.
+      const bool belowLeast = c.least > anyInt && value < c.least;
+      if (belowLeast || !FemUtilities::countFitsAnInt(value)) {
         int old = c.initial;
         mSheet->getEntryValue(c.column, row, old);
         revert(*c.property, static_cast<long>(old),
-               value < c.least ? "Error: the maximum number of nonlinear iterations must be at least 1.\n"
-                               : FemUtilities::sErrCountBeyondAnInt);
+               belowLeast ? "Error: the maximum number of nonlinear iterations must be at least 1.\n"
+                          : FemUtilities::sErrCountBeyondAnInt);
       } else {
         mSheet->setEntryValue(c.column, row, static_cast<int>(value));
       }

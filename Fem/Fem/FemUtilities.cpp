@@ -29,6 +29,8 @@
 #include "Fem/FemConnections.h"
 #include "Fem/FemContact.h"
 #include "Fem/FemMeshGroup.h"
+#include "Fem/FemStudy.h"
+#include "Fem/FemStudySettings.h"
 #include "Fem/KeyObjectHooks.h"
 #include "Fem/ProjectFem.h"
 #include "Geom/ShapeFeature.h"
@@ -692,6 +694,20 @@ void FemUtilities::dropMeshesOfNoPart(kvMsh::MeshComponents& components, const O
 bool FemUtilities::solvesStaticSteps(long analysisType, kvCAE::eSolverType solver) {
   if (solver == kvCAE::SOLVER_OPENRADIOSS || solver == kvCAE::SOLVER_LSDYNA) return false;
   return analysisType == 1 || (analysisType == 2 && solver == kvCAE::SOLVER_CALCULIX);
+}
+
+bool FemUtilities::solvesStaticSteps(const ProjectFem& project, kvCAE::eSolverType solver) {
+  if (solvesStaticSteps(project.getAnalysisType(), solver)) return true;
+  if (solver != kvCAE::SOLVER_CALCULIX) return false;
+  const auto* study = dynamic_cast<const FemStudy*>(project.getStudy());
+  const FemStudySettings* settings = study ? study->getSettings() : nullptr;
+  if (!settings) return false;
+  std::vector<int> options, types;
+  settings->getCalculiXStepOptions(options, types);
+  const std::size_t steps = std::size_t(std::max(settings->getLoadSteps(), 0));
+  for (std::size_t s = 0; s < types.size() && s < steps; ++s)
+    if (types[s] == kvCAE::CCX_STATIC || types[s] == kvCAE::CCX_BUCKLE) return true;
+  return false;
 }
 
 std::map<unsigned int, unsigned int> FemUtilities::partGroupsJoinedByContacts(const Obj::Project& project,

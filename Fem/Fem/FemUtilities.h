@@ -25,6 +25,8 @@ class MeshComponents;
 
 namespace Fem {
 
+class ProjectFem;
+
 /// Static helpers of the FEM model: cleaning a study folder before a run, contact groups,
 /// the ambient temperature, result and mesh formats, result-type and Elmer-equation numbers.
 class FemUtilities {
@@ -213,6 +215,10 @@ class FemUtilities {
   /// transient ones, whose steps its deck writes as static steps; never an explicit run
   /// (OpenRadioss, LS-DYNA), which integrates the motion of a free body.
   static bool solvesStaticSteps(long analysisType, kvCAE::eSolverType solver);
+  /// The same for the structural study of `project`, whose CalculiX load steps also count: a
+  /// static step (a modal study's preload) or a buckling step, which solves the static state of
+  /// its load first, runs a static solve in a study of any kind.
+  static bool solvesStaticSteps(const ProjectFem& project, kvCAE::eSolverType solver);
   /// Each of the parts `ids` with the one part that stands for its group: parts that an
   /// unsuppressed contact of `project` joins, directly or through others, are one group.
   static std::map<unsigned int, unsigned int> partGroupsJoinedByContacts(const Obj::Project& project,

@@ -956,7 +956,7 @@ void warnRigidMotionsLeftFree(const ProjectFem& project, const kvCAE::CAESet& se
   const kvCAE::eSolverType solver = deckSolverOf(project, set);
   // An explicit run integrates the motion of a body however it is held; CalculiX solves the
   // steps of a transient structural study as static steps.
-  if (!project.isStructuralAnalysis() || !FemUtilities::solvesStaticSteps(project.getAnalysisType(), solver) ||
+  if (!project.isStructuralAnalysis() || !FemUtilities::solvesStaticSteps(project, solver) ||
       project.getDimension() != 3)
     return;
   // A buckling step solves the static step of its load first.

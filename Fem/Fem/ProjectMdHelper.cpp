@@ -224,16 +224,18 @@ bool ProjectMdHelper::collect_frontend_result(kvCAE::CAESet* set) {
   result.pairStyle = static_cast<kvCAE::MdPairStyle>(study->getPairStyle());
   result.outputIterationLog = solution->OutputIterationLog.get_value();
   result.outputTimeLog = solution->OutputTimeLog.get_value();
-  // LAMMPS writes its log rows and dump frames every so many steps: below 1 is no frequency.
+  // LAMMPS writes its log rows and dump frames every so many steps: below 1 is no frequency, and
+  // it reads the number as an int. One beyond an int is refused here with the number typed: cut
+  // to the case's unsigned count, it was refused later as 4294967295, a number nobody typed.
   const long frequency = solution->OutputFrequency.get_value();
-  if (frequency < 1) {
+  if (frequency < 1 || frequency > std::numeric_limits<int>::max()) {
     console().Error(
         "Error: the \"Output Frequency\" of the solution is %ld; LAMMPS writes its log rows and dump frames every "
-        "so many steps, so it must be at least 1.\n",
-        frequency);
+        "so many steps, a whole number from 1 to %d.\n",
+        frequency, std::numeric_limits<int>::max());
     return false;
   }
-  result.outputFrequency = static_cast<unsigned>(std::min<long>(frequency, std::numeric_limits<unsigned>::max()));
+  result.outputFrequency = static_cast<unsigned>(frequency);
   result.outputVisual = solution->OutputVisual.get_value();
   return true;
 }

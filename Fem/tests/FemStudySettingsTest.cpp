@@ -116,6 +116,7 @@ TEST_F(SettingsTest, HostileEditsAreRefusedAndUndone) {
     const char* what;
     std::function<void()> edit;
     std::function<bool()> unchanged;
+    const char* says = nullptr;  // a part of the error, where the case tells which one
   };
   const std::vector<Case> cases = {
       {"no steps", [&] { settings->NumberOfSteps.set_value(0L); },
@@ -144,7 +145,8 @@ TEST_F(SettingsTest, HostileEditsAreRefusedAndUndone) {
       {"Lanczos iterations beyond an int", [&] { settings->LancosIterations.set_value(3000000000L); },
        [&] { return settings->LancosIterations.get_value() == 60 && ints(Obj::SSLancosIterations) == std::vector<int>{60, 60, 60}; }},
       {"start mode below an int", [&] { settings->StartMode.set_value(-4294967295L); },
-       [&] { return settings->StartMode.get_value() == 1 && ints(Obj::SSStartMode) == std::vector<int>{1, 1, 1}; }},
+       [&] { return settings->StartMode.get_value() == 1 && ints(Obj::SSStartMode) == std::vector<int>{1, 1, 1}; },
+       "between -2147483648 and 2147483647"},
       {"end mode beyond an int", [&] { settings->EndMode.set_value(2147483648L); },
        [&] { return settings->EndMode.get_value() == 6 && ints(Obj::SSEndMode) == std::vector<int>{6, 6, 6}; }},
       {"nonlinear iterations beyond an int", [&] { settings->MaximumIterations.set_value(4294967298L); },
@@ -186,6 +188,7 @@ TEST_F(SettingsTest, HostileEditsAreRefusedAndUndone) {
     c.edit();
     EXPECT_TRUE(c.unchanged()) << c.what;
     EXPECT_FALSE(console.errors.empty()) << c.what;
+    if (c.says) EXPECT_TRUE(console.anyErrorContains(c.says)) << c.what << "\n" << console.transcript();
   }
   // The ends of the CFD counts are taken.
   console.errors.clear();

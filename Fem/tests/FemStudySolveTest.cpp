@@ -11930,6 +11930,7 @@ TEST_F(StudySolveTest, AStaticStudyNamesABodyThatItsSupportsLeaveFreeToTurnOrSli
     bool buckle = false;
     bool transient = false;
     long solver = 1;  // 1 CalculiX, 3 FrontISTR, 4 OpenRadioss
+    bool modal = false;  // a modal study, its CalculiX step a frequency one unless `buckle`
   } cases[] = {
       {"a fixed corner", [&] { addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Pin", box, corner); }, 3},
       {"a fixed edge", [&] { addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Hinge", box, edge); }, 1},
@@ -11949,6 +11950,11 @@ TEST_F(StudySolveTest, AStaticStudyNamesABodyThatItsSupportsLeaveFreeToTurnOrSli
       {"a fixed corner in a static study by OpenRadioss",
        [&] { addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Pin", box, corner); }, 0, false, false, 4},
       {"nothing in a static study by OpenRadioss", [] {}, 0, false, false, 4},
+      {"a fixed corner in a buckling step of a modal study",
+       [&] { addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Pin", box, corner); }, 3, true, false, 1, true},
+      {"nothing in a buckling step of a modal study", [] {}, 6, true, false, 1, true},
+      {"a fixed corner in a frequency step of a modal study",
+       [&] { addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Pin", box, corner); }, 0, false, false, 1, true},
       {"a displacement holding no component", [&] { hold("Idle", box, base, {}); }, 6},
       {"rollers on three faces", [&] { onRollers(box); }, 0},
       {"a clamped base", [&] { addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Clamp", box, base); }, 0},
@@ -11964,9 +11970,9 @@ TEST_F(StudySolveTest, AStaticStudyNamesABodyThatItsSupportsLeaveFreeToTurnOrSli
     SCOPED_TRACE(c.what);
     for (Obj::ProjectObject* member : study->Member.get_values())
       if (member != pull) member->suppress();
-    project->AnalysisType.set_value(c.transient ? 1L : 0L);
+    project->AnalysisType.set_value(c.modal ? 2L : c.transient ? 1L : 0L);
     settings->Solver.set_value(c.solver);
-    settings->StudyType.set_value(c.buckle ? 2L : 0L);
+    settings->StudyType.set_value(c.buckle ? 2L : c.modal ? 1L : 0L);
     c.hold();
     markReady();
     console.warnings.clear();

@@ -1464,6 +1464,10 @@ TEST_F(MdRunTest, RefusedInputsStopBeforeAnyRunWithTheirMessage) {
        "the \"Output Frequency\" of the solution is 0"},
       {"a negative output frequency", [&] { solution->OutputFrequency.set_value(-5L); },
        "the \"Output Frequency\" of the solution is -5"},
+      // LAMMPS reads it as an int: one beyond was cut to the case's unsigned count and refused
+      // as 4294967295, without the setting's name.
+      {"an output frequency beyond an int", [&] { solution->OutputFrequency.set_value(4294967297L); },
+       "the \"Output Frequency\" of the solution is 4294967297"},
       // LAMMPS takes the sort frequency as an int: 4294967297 went out as a sort at every step.
       {"a sort frequency beyond an int",
        [&] {

@@ -1226,17 +1226,25 @@ TEST_F(MeshGroupTest, TheGmshProgramTakesTheBodySizeAndRefinementAndNamesTheSize
     EXPECT_GT(group->Elements.get_value(), 4 * plain) << plain;
   }
   // Its command line carries no mesh density either: a density other than "Regular" is named as
-  // left out (the same mesh came back without a word).
+  // left out (the same mesh came back without a word), with a mesher that takes it: netgen for a
+  // level, the standard mesher too for a density of the settings' own ("Fine" sent the user to
+  // the standard mesher, which leaves a level out as well).
   auto* mesh = dynamic_cast<Fem::FemMeshSettings*>(project->add_object("Fem::FemMeshSettings", "Mesh Settings"));
   ASSERT_NE(mesh, nullptr);
   group->addObject(mesh);
-  for (long density : {2L, 4L}) {
+  for (long density : {2L, 4L, 5L}) {
     SCOPED_TRACE(density);
     mesh->MeshDensity.set_value(density);
     femtest::ConsoleCapture console;
     group->run_global_mesh();
-    EXPECT_EQ(warnings(console).find("\"Mesh Settings\" is left out") != std::string::npos, density != 2)
-        << warnings(console);
+    const auto said = std::find_if(console.warnings.begin(), console.warnings.end(), [](const std::string& w) {
+      return w.find("\"Mesh Settings\" is left out") != std::string::npos;
+    });
+    ASSERT_EQ(said != console.warnings.end(), density != 2) << warnings(console);
+    if (density != 2) {
+      EXPECT_NE(said->find("netgen mesher"), std::string::npos) << *said;
+      EXPECT_EQ(said->find("standard") != std::string::npos, density == 5) << *said;
+    }
   }
 }
 

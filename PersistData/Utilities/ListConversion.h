@@ -47,8 +47,9 @@ std::string convertVectorToString(const std::vector<T>& values, bool* error, std
     text += item;
     itemEnds.push_back(text.size());
   }
-  // The reader cuts the text at each separator it finds from the start of a piece, and takes
-  // the empty text for the empty list: the text must cut exactly where its items end.
+  // The reader cuts the text at each separator it finds from the start of a piece, ends the list
+  // where it finds none, and takes the empty text for the empty list: the text must cut exactly
+  // where its items end, and only after the last.
   if (values.size() == 1 && text.empty())
   {
     return fail();
@@ -58,7 +59,7 @@ std::string convertVectorToString(const std::vector<T>& values, bool* error, std
   {
     const size_t found = separator.empty() ? std::string::npos : text.find(separator, position);
     const size_t end = found == std::string::npos ? text.size() : found;
-    if (end != itemEnds[i])
+    if (end != itemEnds[i] || (found == std::string::npos && i + 1 < itemEnds.size()))
     {
       return fail();
     }

@@ -360,6 +360,18 @@ bool flockRetried(int fd, int operation)
   return true;
 }
 
+// A file put in the place of `old` takes its group and then its rights (a change of group may
+// clear the set-group-ID bit): a project shared in a group with rights for that group stays
+// the group's. A group the saving user is not in stays the user's own.
+void takeGroupAndRights(const std::string& path, const struct stat& old)
+{
+  if (::chown(path.c_str(), static_cast<uid_t>(-1), old.st_gid) != 0)
+  {
+    // kept as the user's own group
+  }
+  ::chmod(path.c_str(), old.st_mode & 07777);
+}
+
 bool sameFile(const struct stat& a, const struct stat& b)
 {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
@@ -543,7 +555,7 @@ void finishRecordedCommit(int fd, const std::string& lock)
       }
       if (::stat(rename.second.c_str(), &old) == 0 && S_ISREG(old.st_mode))
       {
-        ::chmod(rename.first.c_str(), old.st_mode & 07777);
+        takeGroupAndRights(rename.first, old);
       }
       std::rename(rename.first.c_str(), rename.second.c_str());
     }
@@ -1135,7 +1147,7 @@ bool Hdf5FileSave::putStagedInPlace()
     struct stat old;
     if (::stat(staged.replaced.c_str(), &old) == 0 && S_ISREG(old.st_mode))
     {
-      ::chmod(staged.name.c_str(), old.st_mode & 07777);
+      takeGroupAndRights(staged.name, old);
     }
     passRenameForTests();
     if (std::rename(staged.name.c_str(), staged.replaced.c_str()) != 0)
@@ -1222,7 +1234,7 @@ bool Hdf5FileSave::writeOut()
   struct stat old;
   if (::stat(mReplaced.c_str(), &old) == 0 && S_ISREG(old.st_mode))
   {
-    ::chmod(mTemporary.c_str(), old.st_mode & 07777);
+    takeGroupAndRights(mTemporary, old);
   }
   mWrittenOut = true;
   return true;

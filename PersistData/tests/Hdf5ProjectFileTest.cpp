@@ -811,6 +811,61 @@ TEST(Hdf5ProjectFile, AFileBeingSavedAgainIsOpenToItsOwnerAlone)
   }
 }
 
+// A project shared in a group (0660, the team's group) stays the team's when one of them saves
+// it: the replacing file takes the old file's group with its rights, where it took the saving
+// user's own group, and the others could no longer open it.
+TEST(Hdf5ProjectFile, AFileSavedAgainKeepsItsGroup)
+{
+  // A group of this user other than the one a new file of this user gets.
+  std::vector<gid_t> groups(static_cast<std::size_t>(std::max(0, ::getgroups(0, nullptr))));
+  groups.resize(static_cast<std::size_t>(std::max(0, ::getgroups(static_cast<int>(groups.size()), groups.data()))));
+  const std::string folder = freshFolder("group");
+  const std::string target = folder + "/shared.kvdb";
+  writeSkeleton(target, kvHdf5Utils::FILE_TYPE_PROJECT, true);
+  struct stat info;
+  ASSERT_EQ(stat(target.c_str(), &info), 0);
+  const gid_t own = info.st_gid;
+  gid_t other = own;
+  if (::geteuid() == 0)
+  {
+    other = own == 100 ? 101 : 100;
+  }
+  for (gid_t g : groups)
+  {
+    if (other == own && g != own)
+    {
+      other = g;
+    }
+  }
+  if (other == own)
+  {
+    GTEST_SKIP() << "this user is in no second group";
+  }
+  // The project file and a file saved beside it.
+  const std::string beside = folder + "/shape.brep";
+  std::ofstream(beside) << "saved before";
+  for (const std::string& file : {target, beside})
+  {
+    ASSERT_EQ(::chown(file.c_str(), static_cast<uid_t>(-1), other), 0);
+    ASSERT_EQ(chmod(file.c_str(), 0660), 0);
+  }
+  Hdf5FileSave save(target);
+  ASSERT_TRUE(save.create()) << save.getError();
+  Hdf5FileWriter writer(save.getFileHandle(), kvHdf5Utils::FILE_TYPE_PROJECT);
+  writer.writeKVDBHeader();
+  const std::string staged = Hdf5FileSave::stageFile(save.getTemporaryName(), beside);
+  ASSERT_NE(staged, "");
+  std::ofstream(staged) << "this save";
+  ASSERT_TRUE(save.commit()) << save.getError();
+  for (const std::string& file : {target, beside})
+  {
+    ASSERT_EQ(stat(file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_gid, other) << file;
+    EXPECT_EQ(info.st_mode & 0777, 0660u) << file << " " << std::oct << (info.st_mode & 0777);
+  }
+  EXPECT_EQ(Hdf5Test::fileBytes(beside), "this save");
+}
+
 // A save that runs out of disk space fails naming the file and the system's reason (that of a
 // write beyond the size limit here) and keeps the old file, and the program goes on (and ends)
 // normally: the HDF5 library, left with a file whose close failed, would crash at its next look

@@ -594,8 +594,14 @@ TEST(ScalarLists, TextsThatWouldReadBackAsOtherItemsAreRefused)
 
   // Any separator: the reader finds the first one from the start of each piece.
   bool error = false;
-  EXPECT_EQ(convertVectorToString(Texts{"a", "b"}, &error, "", false), "");
-  EXPECT_TRUE(error);
+  // Without a separator every text reads back as one item: no list of more items has a text,
+  // empty items among them too ({"a", ""} would read back as {"a"}, {"", ""} as no item).
+  for (const Texts& list : {Texts{"a", "b"}, Texts{"a", ""}, Texts{"", "a"}, Texts{"", ""}})
+  {
+    error = false;
+    EXPECT_EQ(convertVectorToString(list, &error, "", false), "");
+    EXPECT_TRUE(error) << list.size() << " items";
+  }
   EXPECT_EQ(convertVectorToString(Texts{"a"}, &error, "", false), "a");
   EXPECT_FALSE(error);
   EXPECT_EQ(convertVectorToString(Texts{"a;", "b"}, &error, ";;", false), "");

@@ -128,7 +128,8 @@ bool PalaceLogIO::read(const QString& qdir, kvCAE::ePhysicsType physics, kvCAE::
       Viraz::ThreadCLocale numbersInC;
       return nlohmann::json::parse(js);
     }();
-    if (!doc.is_object() || !doc.contains("ElapsedTime")) return false;
+    // A document of another shape is refused with its reason, as a damaged one is.
+    if (!doc.is_object()) throw std::runtime_error("the document is no object: " + described(doc));
     // The total time is kept in single precision; a value beyond it is refused, not made infinite.
     const nlohmann::json& t = doc.at("ElapsedTime").at("Durations").at("Total");
     if (!t.is_number() || !(std::fabs(t.get<double>()) <= std::numeric_limits<float>::max()))

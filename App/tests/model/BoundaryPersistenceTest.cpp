@@ -467,6 +467,33 @@ TEST_F(IncludedDocuments, PastingFromAnotherObjectLeavesItsDocument) {
   EXPECT_EQ(fileBytes(pasted), "payload");
 }
 
+TEST_F(IncludedDocuments, APasteWhoseBytesCannotBeTakenKeepsTheDocument) {
+  holder->File.set_value(source("data.bin", "payload").c_str(), "data.bin");
+  const std::string path = holder->File.get_value();
+  // Another object's document that cannot be read (this process's memory from address 0, which
+  // not even the superuser reads) is copied, not moved: the copy fails, and an undo copy taken
+  // while the paste is announced would have moved the holder's document aside.
+  proptest::DocumentHolder other;
+  other.set_project(project);
+  other.File.set_value(source("other.bin", "other").c_str(), nullptr);
+  const std::string unreadable = other.File.get_value();
+  ASSERT_TRUE(QFile::remove(QString::fromStdString(unreadable)));
+  ASSERT_TRUE(QFile::link("/proc/self/mem", QString::fromStdString(unreadable)));
+  const QStringList before = QDir(QString::fromStdString(transient)).entryList(QDir::Files | QDir::System);
+  holder->copyOnChange = true;
+  holder->calls.clear();
+  try {
+    holder->File.Paste(other.File);
+    ADD_FAILURE() << "an unreadable document was pasted";
+  } catch (const Viraz::ExceptionHandler& error) {
+    EXPECT_NE(std::string(error.what()).find("Copying the file '" + unreadable), std::string::npos) << error.what();
+  }
+  EXPECT_TRUE(holder->calls.empty()) << "nothing is announced";
+  EXPECT_EQ(std::string(holder->File.get_value()), path);
+  EXPECT_EQ(fileBytes(path), "payload") << "the holder lost its document";
+  EXPECT_EQ(QDir(QString::fromStdString(transient)).entryList(QDir::Files | QDir::System), before);
+}
+
 TEST_F(IncludedDocuments, TheSwitchFileIsMadeInTheTransientDirectoryAndNowhereElse) {
   // A fresh project whose transient directory is not made yet: the switch file makes it.
   ASSERT_FALSE(QFileInfo::exists(QString::fromStdString(transient)));

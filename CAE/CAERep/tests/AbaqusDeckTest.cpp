@@ -727,6 +727,20 @@ TEST(AbaqusDeck, RefusedCasesKeepThePreviousDeck) {
       {"remote displacement",
        [](Aba& d) { d.add(Top, BC_REMOTE_DISPLACEMENT, {{0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}}); },
        "the remote displacement \"C\" has no card in the Abaqus deck"},
+      // Nor a velocity or an acceleration that drives a face through the dynamic step: the bar
+      // whose top was moved at 1 m/s went out with the velocity named as left out, its top free.
+      {"velocity",
+       [](Aba& d) {
+         d.set->setAnalysisType(ANALYSIS_TRANSIENT);
+         d.add(Top, BC_VELOCITY, {{0, 0, 0}, {0, 0, 1}});
+       },
+       "the velocity \"C\" has no card in the Abaqus deck"},
+      {"acceleration",
+       [](Aba& d) {
+         d.set->setAnalysisType(ANALYSIS_TRANSIENT);
+         d.add(Top, BC_ACCELERATION, {{0, 0, 0}, {0, 0, 9.81}});
+       },
+       "the acceleration \"C\" has no card in the Abaqus deck"},
   };
   for (const Case& c : table) {
     Aba d("refused", 1, ANALYSIS_STATIC);

@@ -322,6 +322,18 @@ TEST(ApdlDeck, TransientSubstepsAreNoLongerThanTheTimeStepAsked) {
   }
 }
 
+// A load step of a transient study shorter than its time step is stepped whole, in one substep,
+// as the study counts it: a step of 0.04 s under a time step of 0.1 s was refused as having no
+// valid number of substeps.
+TEST(ApdlDeck, AStepShorterThanItsTimeStepIsOneSubstep) {
+  Apdl a(ANALYSIS_TRANSIENT);
+  fixedTimeSteps(*a.set, {1.0, 1.04}, 0.1);
+  ASSERT_TRUE(a.write()) << a.writer.error();
+  EXPECT_EQ(deckLines(a.commands(), {"TIME", "NSUBST"}),
+            (std::vector<std::string>{"TIME,1", "NSUBST,10", "TIME,1.04", "NSUBST,1"}))
+      << a.deck();
+}
+
 // Static steps whose end times increase but agree in 12 digits went out as one TIME twice
 // ("TIME,1" and "TIME,1"); their TIME lines now read back as the end times themselves, and the
 // other steps keep their 12 digits.

@@ -157,6 +157,17 @@ TEST(CalculixCards, BodiesAndInitialConditionsInDeckUnits) {
   none.setCombo(6, "g0", BC_EARTH_GRAVITY, 0);
   none.addStep(1, 1.0, {0.0, 0.0, 0.0}, kvGph::ConditionStepValue);
   EXPECT_EQ(cards([&](std::ofstream& o) { return s.writeBodyAcceleration(6, 1, &none, o); }), "");
+  // Accelerations whose squares leave the doubles: one of 5e-170 went out as none, one of
+  // 5e+200 as "inf" along no direction.
+  CAEBodyC extreme(6);
+  extreme.setCombo(6, "gx", BC_EARTH_GRAVITY, 0);
+  extreme.allBodies = true;
+  extreme.addStep(1, 1.0, {3e-170, 0.0, -4e-170}, kvGph::ConditionStepValue);
+  extreme.addStep(2, 2.0, {3e200, 0.0, 4e200}, kvGph::ConditionStepValue);
+  EXPECT_EQ(cards([&](std::ofstream& o) { return s.writeBodyAcceleration(6, 1, &extreme, o); }),
+            I + "*Dload\n" + I + "Eall, Grav, 5e-170, 0.6, 0, -0.8\n");
+  EXPECT_EQ(cards([&](std::ofstream& o) { return s.writeBodyAcceleration(6, 2, &extreme, o); }),
+            I + "*Dload\n" + I + "Eall, Grav, 0, 0.6, 0, -0.8\n" + I + "Eall, Grav, 5e+200, 0.6, 0, 0.8\n");
   force.setCombo(6, "b", BC_BODY_FORCE, 0);
   force.allBodies = true;
   force.addStep(2, 2.0, {0.0, 0.0, -9.81}, kvGph::ConditionStepValue);

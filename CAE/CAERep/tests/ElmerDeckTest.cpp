@@ -2680,6 +2680,20 @@ TEST(ElmerInputFile, BodyLoadsThatAddUpBeyondTheNumbersRefuseTheFile) {
   }
 }
 
+namespace {
+
+// Writes `e` over a previous file: with `written` null it is refused with `reason` in its error
+// and the previous file kept, else the Simulation section's `key` reads `written`.
+void expectSimulationValue(Elmer& e, const std::string& key, const char* written, const std::string& reason) {
+  expectWrittenOrRefused(e, written ? nullptr : reason.c_str());
+  if (!written || ::testing::Test::HasFailure()) return;
+  const std::vector<SifSection> s = parsed(e.sif());
+  ASSERT_NE(find(s, "Simulation"), nullptr);
+  EXPECT_EQ(find(s, "Simulation")->value(key), written);
+}
+
+}  // namespace
+
 // ElmerSolver saves its results every "Output Intervals" steps, read as a 32-bit integer: an
 // output frequency of 0 (a case file may hold it) went out as "Output Intervals = 0", and the run
 // ended without results. Such a case is refused; the extremes that fit go out as they are.
@@ -2701,17 +2715,33 @@ TEST(ElmerInputFile, AnOutputFrequencyThatSavesNothingIsRefused) {
     e.set->icSet->addIC(new CAEIC(90, BC_INITIAL_TEMPERATURE, "T0", true, {}, {300.0}));
     ASSERT_TRUE(e.set->solvePart->setStepEndTimes(1, {1.0}));
     e.set->resultPart->outputFrequency = c.frequency;
-    writeFile(e.folder / "elmer_korvan.sif", "old\n");
-    if (!c.written) {
-      EXPECT_FALSE(e.write()) << e.sif();
-      EXPECT_NE(e.writer.error().find("output frequency " + std::to_string(c.frequency)), std::string::npos)
-          << e.writer.error();
-      EXPECT_EQ(e.sif(), "old\n");
-      continue;
-    }
-    ASSERT_TRUE(e.write()) << e.writer.error();
-    const std::vector<SifSection> s = parsed(e.sif());
-    ASSERT_NE(find(s, "Simulation"), nullptr);
-    EXPECT_EQ(find(s, "Simulation")->value("Output Intervals"), c.written);
+    expectSimulationValue(e, "Output Intervals", c.written, "output frequency " + std::to_string(c.frequency));
+  }
+}
+
+// ElmerSolver iterates its coupled system "Steady State Max Iterations" times, a 32-bit integer of
+// at least 1: substep rules that count no substeps went out as 0. Such a case is refused.
+TEST(ElmerInputFile, SubstepRulesThatCountNoIterationsAreRefused) {
+  const struct {
+    unsigned defineBy, substeps;
+    double timeStep, end;
+    const char* written;  // the Steady State Max Iterations, null when refused
+  } table[] = {
+      {1, 1, 1e-10, 1e20, nullptr},  // more time steps than a count holds
+      {0, 3000000000u, 1.0, 1.0, nullptr},
+      {0, 3, 1.0, 1.0, "3"},
+      {1, 1, 0.25, 1.0, "4"},
+  };
+  for (const auto& c : table) {
+    SCOPED_TRACE(std::to_string(c.defineBy) + " " + std::to_string(c.substeps) + " " + std::to_string(c.end));
+    Elmer e(PHYSICS_THERMAL, ANALYSIS_STATIC);
+    ASSERT_TRUE(e.set->solvePart->setStepEndTimes(1, {c.end}));
+    SubstepData rules;
+    rules.autoTimeStepping = 1;
+    rules.defineBy = c.defineBy;
+    rules.initialSubsteps = c.substeps;
+    rules.initialTimeStep = c.timeStep;
+    ASSERT_TRUE(e.set->solvePart->setSubstepSettings(rules));
+    expectSimulationValue(e, "Steady State Max Iterations", c.written, "Steady State Max Iterations");
   }
 }

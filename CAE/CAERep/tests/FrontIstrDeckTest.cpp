@@ -152,6 +152,29 @@ TEST(FrontIstrDeck, NodalMomentsOnSolidsAreRefused) {
   }
 }
 
+// Accelerations whose squares leave the doubles keep their size and direction: one of 5e-170
+// went out as no load, one of 5e+200 as "inf" along no direction.
+TEST(FrontIstrDeck, GravityAtTheLimitsOfTheDoubles) {
+  struct Pull {
+    std::vector<double> values;
+    std::string card;
+  };
+  for (const Pull& p : {Pull{{3e-170, 0.0, -4e-170}, " ALL, GRAV, 5e-170, 0.6, 0, -0.8\n"},
+                        Pull{{3e200, 0.0, 4e200}, " ALL, GRAV, 5e+200, 0.6, 0, 0.8\n"}}) {
+    Fstr d("gravity-limits", 3, PHYSICS_STRUCTURAL, ANALYSIS_STATIC);
+    d.add(Base, BC_FIXED_SUPPORT, {{0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}}, {true, true, true, false, false, false});
+    auto* gravity = new CAEBodyC(30);
+    gravity->setCombo(30, "g", BC_EARTH_GRAVITY, 0);
+    gravity->allBodies = true;
+    gravity->addStep(0, 0.0, {0.0, 0.0, 0.0}, kvGph::ConditionStepValue);
+    gravity->addStep(1, 1.0, p.values, kvGph::ConditionStepValue);
+    d.set->dcSet->add(30, gravity);
+    ASSERT_TRUE(d.write()) << d.writer.error();
+    const std::string t = d.cnt();
+    EXPECT_NE(t.find("!DLOAD, GRPID=30001\n" + p.card), std::string::npos) << t;
+  }
+}
+
 // Two static steps: each step's cards carry a group of their own, so step 1 does not also
 // activate step 2's loads; values in the deck's units (here mm-t-s from a mm-t-s case).
 TEST(FrontIstrDeck, StaticStepsEachActivateTheirOwnGroups) {
@@ -454,12 +477,13 @@ TEST(FrontIstrDeck, DynamicStudyNamesAmplitudesAndSpreadsForces) {
   EXPECT_TRUE(stepLines(f, 0).empty());
 }
 
-// The dynamic analysis of the FrontISTR control file runs without damping (its Rayleigh
+// The dynamic analyses of the FrontISTR control file, the time history of a transient study and
+// the frequency response of a response-spectrum study, run without damping (their Rayleigh
 // coefficients are 0) and no material block carries one: a material's damping coefficient goes
 // unused. The deck names the material, once for the two parts that share it, instead of passing
 // its damping off as taken; a static study, which has nothing to damp, hears nothing of it.
 TEST(FrontIstrDeck, AMaterialsDampingInADynamicStudyIsReportedAsUnused) {
-  for (const eAnalysisType analysis : {ANALYSIS_TRANSIENT, ANALYSIS_STATIC}) {
+  for (const eAnalysisType analysis : {ANALYSIS_TRANSIENT, ANALYSIS_RESPONSE_SPECTRUM, ANALYSIS_STATIC}) {
     SCOPED_TRACE(analysis);
     kvMat::MyMaterial steel{7, "Damped steel"};
     steel.addMatProperty(kvMat::MatPropertyType::IsotropicElasticity,
@@ -479,7 +503,15 @@ TEST(FrontIstrDeck, AMaterialsDampingInADynamicStudyIsReportedAsUnused) {
       EXPECT_TRUE(named.empty()) << named.front();
       continue;
     }
-    EXPECT_NE(d.cnt().find("\n 1, 1, 0.0, 0.0\n"), std::string::npos) << d.cnt();
+    // The mass and damping line of the !DYNAMIC block that has data: Rayleigh coefficients 0.
+    // (The syntax check knows no response-spectrum cards.)
+    const fstrTest::ControlFile f = analysis == ANALYSIS_TRANSIENT ? d.parsed() : fstrTest::parseControl(d.cnt());
+    ASSERT_FALSE(f.all("DYNAMIC").empty()) << d.cnt();
+    const auto& block = f.all("DYNAMIC").back()->data;
+    ASSERT_GE(block.size(), 4u) << d.cnt();
+    ASSERT_EQ(block[3].size(), 4u) << d.cnt();
+    EXPECT_EQ(std::stod(block[3][2]), 0.0) << d.cnt();
+    EXPECT_EQ(std::stod(block[3][3]), 0.0) << d.cnt();
     ASSERT_EQ(named.size(), 1u) << ::testing::PrintToString(d.writer.warnings());
     for (const char* part : {"\"Damped steel\"", "undamped"})
       EXPECT_NE(named[0].find(part), std::string::npos) << part << ": " << named[0];

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <regex>
 #include <sstream>
 
@@ -149,11 +150,20 @@ std::string lmpLog(const fs::path& dir) {
 /// The LAMMPS input of the lattice case with `substeps` over the load steps ending at `endTimes`
 /// (the case first changed by `edit`), run by lmp; the log ends with the simulated time and step
 /// count ("END <time> <step>"), after what the commands `tail` print.
-std::string runOverSteps(const std::string& name, const SubstepData& substeps, const std::vector<double>& endTimes,
-                         std::string& input, const std::function<void(CAESet&)>& edit = {},
-                         const std::string& tail = {}) {
-  const fs::path dir = ownFolder("lammps-steps") / name;
+/// A fresh folder `name` in the scratch folder `group`, holding the input of an earlier export
+/// ("earlier"), which a refused write must leave as it is.
+fs::path withEarlierInput(const char* group, const std::string& name) {
+  const fs::path dir = ownFolder(group) / name;
   fs::remove_all(dir);
+  fs::create_directories(dir);
+  writeFile(dir / "lammps_korvan.in", "earlier\n");
+  return dir;
+}
+
+/// Writes the input of the lattice case with `substeps` over the load steps ending at `endTimes`
+/// (the case first changed by `edit`) into `dir`; whether `writer` wrote it.
+bool writeOverSteps(const fs::path& dir, const SubstepData& substeps, const std::vector<double>& endTimes,
+                    const std::function<void(CAESet&)>& edit, LammpsControl& writer) {
   CAERep repository;
   CAESet* set = latticeCase(false);
   if (edit) edit(*set);
@@ -161,8 +171,16 @@ std::string runOverSteps(const std::string& name, const SubstepData& substeps, c
   EXPECT_TRUE(set->solvePart->setStepEndTimes(unsigned(endTimes.size()), endTimes));
   repository.add(2, set);
   repository.setActiveDocument(2, "Lattice", "LAMMPS");
+  return writer.writeScripts(dir.string(), &repository);
+}
+
+std::string runOverSteps(const std::string& name, const SubstepData& substeps, const std::vector<double>& endTimes,
+                         std::string& input, const std::function<void(CAESet&)>& edit = {},
+                         const std::string& tail = {}) {
+  const fs::path dir = ownFolder("lammps-steps") / name;
+  fs::remove_all(dir);
   LammpsControl writer;
-  EXPECT_TRUE(writer.writeScripts(dir.string(), &repository)) << writer.error();
+  EXPECT_TRUE(writeOverSteps(dir, substeps, endTimes, edit, writer)) << writer.error();
   input = readFile(dir / "lammps_korvan.in");
   writeFile(dir / "lammps_korvan.in",
             input + tail + "variable t equal time\nvariable n equal step\nprint \"END ${t} ${n}\"\n");
@@ -848,6 +866,107 @@ TEST(LammpsDeck, ABodyAccelerationOfATableTakesEachLoadStepsRow) {
     ASSERT_TRUE(std::regex_search(log, vcm, std::regex("\nVCM (\\S+) (\\S+)\n"))) << log;
     EXPECT_NEAR(std::stod(vcm[1]), c.vx, 1e-9) << input;
     EXPECT_NEAR(std::stod(vcm[2]), c.vz, 1e-9) << input;
+  }
+}
+
+// LAMMPS pours particles under the first gravity fix of the input as the pouring found it, and
+// stops at the run of a load step where that gravity pulls otherwise ("Gravity changed since fix
+// pour was created", or that it must point down): such a case was written as complete. The
+// gravity of a pouring keeps its pull over the load steps; other accelerations, and a gravity
+// without a pouring, may change.
+TEST(LammpsDeck, APouringsGravityThatChangesAtALaterLoadStepIsRefused) {
+  SubstepData substeps;
+  substeps.autoTimeStepping = 2;
+  substeps.defineBy = 0;
+  substeps.initialSubsteps = 20;
+  using Rows = std::map<int, std::vector<double>>;  // of the load steps
+  struct Case {
+    const char* what;
+    Rows gravity, push;  // the earth's gravity (id 40), a body acceleration (id 41)
+    bool pour;
+    unsigned refusedAt;  // the load step named, 0: written
+  };
+  const Rows down{{1, {0, 0, -1}}};
+  for (const Case& c :
+       {Case{"stronger in step 2", {{1, {0, 0, -1}}, {2, {0, 0, -2}}}, {}, true, 2},
+        Case{"turned in step 3", {{1, {0, 0, -1}}, {2, {0, 0, -1}}, {3, {0, -1, 0}}}, {}, true, 3},
+        Case{"the same row in every step", {{1, {0, 0, -1}}, {2, {0, 0, -1}}, {3, {0, 0, -1}}}, {}, true, 0},
+        Case{"a row of step 1 only", down, {}, true, 0},
+        Case{"an acceleration beside it changes", down, {{1, {1, 0, 0}}, {2, {3, 0, 0}}}, true, 0},
+        Case{"the acceleration it falls under changes", {}, {{1, {0, 0, -1}}, {3, {0, 0, -4}}}, true, 3},
+        Case{"no pouring", {{1, {0, 0, -1}}, {2, {0, 0, -2}}}, {}, false, 0}}) {
+    SCOPED_TRACE(c.what);
+    const fs::path dir = withEarlierInput("lammps-pour-steps", c.what);
+    LammpsControl writer;
+    const bool written = writeOverSteps(dir, substeps, {0.1, 0.3, 0.4}, [&](CAESet& set) {
+      auto add = [&](unsigned id, const char* name, BCType type, const Rows& rows) {
+        if (rows.empty()) return;
+        auto* b = new CAEBodyC(id);
+        b->setCombo(id, name, type, 3);
+        b->allBodies = true;
+        for (const auto& [step, row] : rows)
+          b->addStep(step, 0.1 * step, std::vector<bool>(3, true), row, kvGph::LoadStepValueType(1));
+        set.dcSet->add(id, b);
+      };
+      add(40, "Gravity", BC_EARTH_GRAVITY, c.gravity);
+      add(41, "Push", BC_BODY_ACCELERATION, c.push);
+      if (c.pour) {
+        auto* pour = new CAEBodyC(42);
+        pour->setCombo(42, "Pour", BC_MD_POUR_PARTICLES, 3);
+        pour->setPartIds({12});
+        pour->addStep(1, 0.1, std::vector<bool>(3, true), {10, 0.1, 10}, kvGph::LoadStepValueType(1));
+        set.dcSet->add(42, pour);
+      }
+    }, writer);
+    EXPECT_EQ(written, c.refusedAt == 0) << writer.error();
+    if (c.refusedAt == 0) continue;
+    EXPECT_NE(writer.error().find(std::string("\"") + (c.gravity.empty() ? "Push" : "Gravity") +
+                                  "\" pulls otherwise from load step " + std::to_string(c.refusedAt)),
+              std::string::npos)
+        << writer.error();
+    EXPECT_EQ(readFile(dir / "lammps_korvan.in"), "earlier\n");
+  }
+}
+
+// A pull whose size is no number or leaves the range of a double (an acceleration that
+// overflowed on its way into LAMMPS's units holds inf) has no gravity fix: the input went out
+// without it, as complete. Such a load step is refused by the condition's name, the earlier
+// input kept; a large pull that fits is written.
+TEST(LammpsDeck, AGravityOfNoNumberOrBeyondTheRangeOfADoubleIsRefused) {
+  SubstepData substeps;
+  substeps.autoTimeStepping = 2;
+  substeps.defineBy = 0;
+  substeps.initialSubsteps = 20;
+  const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    const char* what;
+    std::map<int, std::vector<double>> rows;  // of the load steps
+    unsigned refusedAt;                       // the load step named, 0: written
+  };
+  for (const Case& c : {Case{"a size beyond a double's range", {{1, {1.5e308, 1.5e308, 0}}}, 1},
+                        Case{"overflowed in step 2", {{1, {0, 0, -1}}, {2, {inf, 0, 0}}}, 2},
+                        Case{"no number", {{1, {0, nan, -1}}}, 1},
+                        Case{"large and finite", {{1, {0, 0, -1e308}}}, 0}}) {
+    SCOPED_TRACE(c.what);
+    const fs::path dir = withEarlierInput("lammps-gravity-range", c.what);
+    LammpsControl writer;
+    const bool written = writeOverSteps(dir, substeps, {0.1, 0.3}, [&](CAESet& set) {
+      auto* b = new CAEBodyC(40);
+      b->setCombo(40, "Gravity", BC_EARTH_GRAVITY, 3);
+      b->allBodies = true;
+      for (const auto& [step, row] : c.rows)
+        b->addStep(step, 0.1 * step, std::vector<bool>(3, true), row, kvGph::LoadStepValueType(1));
+      set.dcSet->add(40, b);
+    }, writer);
+    EXPECT_EQ(written, c.refusedAt == 0) << writer.error();
+    if (c.refusedAt == 0) {
+      EXPECT_NE(readFile(dir / "lammps_korvan.in").find("fix          40 all gravity 1e+308 vector 0 0 -1\n"),
+                std::string::npos);
+      continue;
+    }
+    EXPECT_NE(writer.error().find("\"Gravity\" pulls in load step " + std::to_string(c.refusedAt)), std::string::npos)
+        << writer.error();
+    EXPECT_EQ(readFile(dir / "lammps_korvan.in"), "earlier\n");
   }
 }
 
@@ -1731,10 +1850,7 @@ TEST(LammpsDeck, LoadStepsThatRunNoTimeAreRefused) {
                         Case{"uncountable steps", 1, 1e-22, {0.5, 1.0}, "load step 1"},
                         Case{"second step uncountable", 1, 1e-22, {1e-20, 1.0}, "load step 2"}}) {
     SCOPED_TRACE(c.name);
-    const fs::path dir = ownFolder("lammps-no-run") / c.name;
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    writeFile(dir / "lammps_korvan.in", "earlier\n");
+    const fs::path dir = withEarlierInput("lammps-no-run", c.name);
     CAERep repository;
     CAESet* set = latticeCase(false);
     SubstepData substeps;
@@ -1810,10 +1926,7 @@ TEST(LammpsDeck, AConditionThatCannotActAsTheCaseGivesItIsRefused) {
                              ""}}) {
     for (bool allBodies : {false, true}) {
       SCOPED_TRACE(std::string(c.name) + (allBodies ? " on all bodies" : ""));
-      const fs::path dir = ownFolder("lammps-scoped") / (std::string(c.name) + (allBodies ? " all" : ""));
-      fs::remove_all(dir);
-      fs::create_directories(dir);
-      writeFile(dir / "lammps_korvan.in", "earlier\n");
+      const fs::path dir = withEarlierInput("lammps-scoped", std::string(c.name) + (allBodies ? " all" : ""));
       CAERep repository;
       CAESet* set = latticeCase(false);
       c.add(*set, allBodies);

@@ -715,6 +715,38 @@ TEST(OpenFoamOpenings, AFluidValueThatOverflowsInSIUnitsRefusesTheCase) {
   kvMat::MaterialHub::destruct();
 }
 
+// A condition's pressure that overflows in SI units (1e305 MPa is no number of pascals) came back
+// from the conversion as the unset marker and went into 0/p as the pressure (7.9e-31 Pa), the
+// case reported written. The case is refused naming the condition; no field is written.
+TEST(OpenFoamOpenings, AConditionPressureThatOverflowsInSIUnitsRefusesTheCase) {
+  const struct {
+    const char* what;
+    int inletKind;
+    std::vector<double> inlet;
+    double outletPressure;
+    const char* named;
+  } cases[] = {
+      {"pressure outlet", kVelocity, {293.0, 0.0, 1000.0, 1.0, 0.0, 0.0}, 1e305, "the condition \"Outflow\""},
+      {"pressure inlet", kPressure, {293.0, 1e305, 1000.0, 1.0, 0.0, 0.0}, 0.0, "the condition \"Inflow\""},
+      {"total-pressure inlet", kTotal, {293.0, -1e305, 1000.0, 1.0, 0.0, 0.0}, 0.0, "the condition \"Inflow\""},
+  };
+  int index = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path dir = ownFolder("openfoam-overflow-bc") / std::to_string(index++);
+    fs::remove_all(dir);
+    fs::create_directories(dir / "constant/polyMesh");
+    writeFile(dir / "constant/polyMesh/boundary", kTwoWalls);
+    CAESet* set = openingsCase(c.inletKind, c.inlet, kPressureOutlet, c.outletPressure);
+    set->systemPart->unitSystem = 3;  // mm-t-s: pressures in MPa
+    Study study(set);
+    const std::string message = refusalOf([&] { OpenFoamControl().writeScripts(dir.string(), &study.repository); });
+    for (const char* word : {c.named, "overflows in SI units"})
+      EXPECT_NE(message.find(word), std::string::npos) << word << ": " << message << "\n" << readFile(dir / "0/p");
+    EXPECT_FALSE(fs::exists(dir / "0/p"));
+  }
+}
+
 // A flow driven by a small pressure difference over an absolute level: 1 Pa between a pressure
 // inlet at 101326 Pa and an outlet at 101325 Pa of water (998.2 kg/m^3) is a difference of
 // 0.0010018 m^2/s^2 in the kinematic pressures of 0/p, in their sixth digit. The fields carry

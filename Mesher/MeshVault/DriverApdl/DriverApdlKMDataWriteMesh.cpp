@@ -403,6 +403,15 @@ TransferFemMesh::Status DriverApdlKMDataWriteMesh::Execute(bool) {
       for (std::size_t k = 0; k < shapeless.size() && k < 8; ++k) list += (k ? ", " : "") + shapeless[k];
       add_mesh_message("Apdl export: no supported element shape for part(s) " + list + ".", false);
     }
+    // A ball or 0D element has no element type here: one that no part holds (a part of them
+    // is named above) would be left out without a word.
+    const auto inPart = [&](const KMDataMeshElem* e) {
+      return std::any_of(partGroups.begin(), partGroups.end(),
+                         [&](const KMESHDataGroupBase* g) { return const_cast<KMESHDataGroupBase*>(g)->contain_elem(e); });
+    };
+    if (const std::string points = SolverMesh::points_left_out(*myMesh, true, inPart); !points.empty())
+      return add_mesh_message("Apdl export: the mesh holds " + points + ", which have no element in the file and were not written",
+                              false);
   } catch (const std::exception&) {
     return TRANSFER_FAIL;
   }

@@ -121,5 +121,7 @@ TransferFemMesh::Status DriverAvsKMDataWriter::Execute(bool) {
     status = add_mesh_message("AVS export: " + std::to_string(reduced) +
                                   " 27-node hexahedron(s) written as 20-node elements, without their face and centre nodes",
                               false);
+  if (const std::string points = SolverMesh::points_left_out(*myMesh, false); !points.empty())
+    status = add_mesh_message("AVS export: the mesh holds " + points + ", which have no HEC-MW type and were not written", false);
   return status;
 }

@@ -253,14 +253,15 @@ std::string kind_name(const KMDataMeshElem* e) {
   }
 }
 
-std::string points_left_out(const KMDataMeshHub& mesh, bool primaryOnly) {
+std::string points_left_out(const KMDataMeshHub& mesh, bool primaryOnly,
+                            const std::function<bool(const KMDataMeshElem*)>& said) {
   KindCounter points;
   bool anyPrimary = false;
   if (primaryOnly)
     for (KMDataElemIteratorPtr it = mesh.get_element_iterator(); it->more() && !anyPrimary;)
       if (const KMDataMeshElem* e = it->next()) anyPrimary = e->isPrimary();
   auto take = [&](const KMDataMeshElem* e) {
-    if (e && (!primaryOnly || !anyPrimary || e->isPrimary())) points.add(kind_name(e));
+    if (e && (!primaryOnly || !anyPrimary || e->isPrimary()) && !(said && said(e))) points.add(kind_name(e));
   };
   for (KMData0DIteratorPtr it = mesh.get_elem0d_iterator(false); it->more();) take(it->next());
   for (KMDataBallIteratorPtr it = mesh.get_ball_iterator(false); it->more();) take(it->next());

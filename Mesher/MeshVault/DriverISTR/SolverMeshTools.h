@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 #include <type_traits>
@@ -141,7 +142,9 @@ std::string kind_name(const KMDataMeshElem* elem);
 /// The balls and 0D elements of the mesh that a file without a point element leaves out, as
 /// "2 ball(s)" (empty for none). `primaryOnly`: only the primary ones, as for the writers that
 /// write the primary elements of a mesh (every one of a mesh that marks none as primary).
-std::string points_left_out(const KMDataMeshHub& mesh, bool primaryOnly);
+/// `said`, where given, passes over those the writer names otherwise (as in a part of its own).
+std::string points_left_out(const KMDataMeshHub& mesh, bool primaryOnly,
+                            const std::function<bool(const KMDataMeshElem*)>& said = {});
 
 /// Throws "<location>Error: <format> export: group <name> has the id <id>; group ids must be at
 /// least 1." when the group's id is below 1.

@@ -301,6 +301,9 @@ TransferFemMesh::Status DriverNastranKMDataWriteMesh::Execute(bool) {
       }
       nasMeshBodyC::write_stream(out, groups);
     }
+    // A ball or 0D element has no card here, in a part (refused above) or outside one.
+    if (const std::string points = SolverMesh::points_left_out(*myMesh, false); !points.empty())
+      warnings.push_back("Nastran export: the mesh holds " + points + ", which have no card in the file and were not written");
     SolverMesh::check_stream(out, location(), "-=*Error: bad output file");
     out << "$ Referenced Coordinate Frames\nENDDATA\n";
     file.commit(location(), "Error: the Nastran file " + myFile + " could not be written.");

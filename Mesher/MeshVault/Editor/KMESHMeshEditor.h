@@ -239,11 +239,13 @@ class KMESHMeshEditor {
     EXTR_BAD_PATH_SHAPE = 3,
     EXTR_BAD_STARTING_NODE = 4,
     EXTR_BAD_ANGLE = 5,  // a turn angle that is no number (NaN or infinite)
-    EXTR_CANT_GET_TANGENT = 6
+    EXTR_CANT_GET_TANGENT = 6,
+    EXTR_BAD_REF_POINT = 7  // a centre of turning at no number (NaN or infinite)
   };
   /// Sweeps the edges and faces of `elems` along the mesh edges of `path_mesh` from
   /// `start_node`; a result code. A path without a tangent somewhere (a degenerate edge, a
-  /// U-turn) gives 6 and makes nothing; so does a turn angle of no number, with 5.
+  /// U-turn) gives 6 and makes nothing; so does a turn angle of no number, with 5, and a
+  /// reference point (the centre of turning) of no number, with 7.
   int create_elements_by_track_extrusion(TIDSortedElemSet& elems, KMESHMesh* path_mesh,
                                          const KMDataMeshNode* start_node, bool has_angles,
                                          std::list<double>& angles, bool linear_variation,

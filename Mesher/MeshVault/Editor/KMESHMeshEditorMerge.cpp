@@ -317,6 +317,14 @@ void KMESHMeshEditor::combine_nodes(TListOfListOfNodes& groups) {
   std::vector<std::pair<long, const KMDataMeshElem*>> affected;
   affected.reserve(2 * listed);
   const bool haveGroups = !dm->get_groups().empty();
+  auto image = [&](const KMDataMeshNode* n) {
+    // Follow the chain of replacements; a chain longer than the map has come round a cycle.
+    std::size_t steps = 0;
+    for (const TReplacement::Slot* it = replace.find(n); it && it->keep != n && steps <= replace.size();
+         it = replace.find(n), ++steps)
+      n = it->keep;
+    return n;
+  };
   for (const std::list<const KMDataMeshNode*>& g : groups) {
     // The kept node is the group's first node; a null entry names no node to merge into (nor
     // one to merge), and the nodes after it are not merged away into nothing.
@@ -334,7 +342,9 @@ void KMESHMeshEditor::combine_nodes(TListOfListOfNodes& groups) {
           entry.noted = true;
           nodesToRemove.push_back(int(n->get_id()));
         }
-        if (haveGroups) add_elem_to_identical_groups(keep, n, dm);
+        // The groups of the node go to the node that stays in the end: the group's kept node
+        // may itself have been merged into another by an earlier group, and leave with them.
+        if (haveGroups) add_elem_to_identical_groups(image(keep), n, dm);
       }
       for (const KMDataMeshElem* inv : n->get_inverse_elements())
         affected.emplace_back(inv->get_id(), inv);
@@ -345,18 +355,6 @@ void KMESHMeshEditor::combine_nodes(TListOfListOfNodes& groups) {
   affected.erase(std::unique(affected.begin(), affected.end(),
                              [](const auto& a, const auto& b) { return a.first == b.first; }),
                  affected.end());
-  auto image = [&](const KMDataMeshNode* n) {
-    // Follow the chain of replacements; a chain longer than the map has come round a cycle.
-    std::size_t steps = 0;
-    for (const TReplacement::Slot* it = replace.find(n); it && it->keep != n && steps <= replace.size();
-         it = replace.find(n), ++steps)
-      n = it->keep;
-    return n;
-  };
-  auto oneStep = [&](const KMDataMeshNode* n) {
-    const TReplacement::Slot* it = replace.find(n);
-    return it ? it->keep : n;
-  };
 
   // Reused from element to element: the nodes before and after replacement, the distinct
   // ones, and the positions whose node another position holds.
@@ -397,7 +395,10 @@ void KMESHMeshEditor::combine_nodes(TListOfListOfNodes& groups) {
       int faces = 0;
       for (int f = 1; f <= poly->get_number_of_faces(); ++f) {
         TNodes fn;
-        for (int k = 1; k <= poly->get_facenodes_count(f); ++k) fn.push_back(oneStep(poly->get_face_node(f, k)));
+        // Each face node goes to the end of its chain of merges, as the other elements' nodes
+        // do: one step could leave it on a node merged away, whose removal takes the
+        // polyhedron with it.
+        for (int k = 1; k <= poly->get_facenodes_count(f); ++k) fn.push_back(image(poly->get_face_node(f, k)));
         faces += split_face_into_faces(fn, pn, counts);
       }
       return faces;

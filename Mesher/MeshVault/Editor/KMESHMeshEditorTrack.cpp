@@ -359,6 +359,11 @@ int KMESHMeshEditor::MakeExtrElements(TIDSortedElemSet& elems, TPath& path, bool
       return EXTR_CANT_GET_TANGENT;
     if (std::fabs(Tk.Angle(T)) > M_PI - 1e-9) return EXTR_CANT_GET_TANGENT;
   }
+  // A centre of turning at no number would put every node a turn moves at no place: nothing
+  // is made, and the caller is told so.
+  if (has_ref_point &&
+      !(std::isfinite(ref_point.X()) && std::isfinite(ref_point.Y()) && std::isfinite(ref_point.Z())))
+    return EXTR_BAD_REF_POINT;
   gp_XYZ base(0, 0, 0);
   if (has_ref_point) {
     base = ref_point.XYZ();

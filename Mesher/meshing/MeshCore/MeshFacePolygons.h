@@ -19,7 +19,7 @@ struct FacePolygon {
 };
 
 /// Appends the triangle fan of a face: (c0, c1, c2), (c0, c2, c3), ...; a quadrilateral gives
-/// (a, b, c) and (c, d, a). The fan covers a convex face only: a face of more than three
+/// (a, b, c) and (c, d, a). A corner that repeats the one before it is passed over. The fan covers a convex face only: a face of more than three
 /// corners is kept in `polygons` for SplitConcavePolygons().
 void AppendPolygon(const std::vector<unsigned long>& corners, unsigned long property, MeshFacetArray& facets,
                    std::vector<FacePolygon>& polygons);
@@ -30,5 +30,9 @@ void AppendPolygon(const std::vector<unsigned long>& corners, unsigned long prop
 /// orientation; a face with a corner out of range, or that the ear clipper refuses, keeps its
 /// facets, as does a convex one whose facets all have an area.
 void SplitConcavePolygons(const MeshPointArray& points, MeshFacetArray& facets, const std::vector<FacePolygon>& polygons);
+
+/// Leaves out the facets that name a point more than once (of a face whose corners repeat a
+/// point, which bounds no area there), with a warning that counts them.
+void DropFacetsWithRepeatedPoints(MeshFacetArray& facets);
 
 }  // namespace MeshCore

@@ -20,6 +20,7 @@
 #include "DocumentInfo.h"
 #include "ExceptionHandler.h"
 #include "MeshBuilder.h"
+#include "MeshFacePolygons.h"
 #include "MeshKernel.h"
 #include "MeshTextParsing.h"
 #include "kvfstream.h"
@@ -185,6 +186,7 @@ bool MeshInput::commit(MeshPointArray& points, MeshFacetArray& facets, std::vect
       }
     if (inRange) kept.push_back(f);
   }
+  DropFacetsWithRepeatedPoints(kept);
   // Without a facet the kernel would be emptied and the read taken for a success.
   if (kept.empty()) return refuse("the file holds no face that makes a facet");
   // The colours follow the points that a facet uses, so that they stay one per point.

@@ -341,6 +341,7 @@ bool MeshInput::LoadInventor(std::istream& in) {
     AppendPolygon(face, i, facets, polygons);
   }
   SplitConcavePolygons(corners, facets, polygons);
+  DropFacetsWithRepeatedPoints(facets);
   std::vector<MeshGeomFacet> triangles;
   triangles.reserve(facets.size());
   for (const MeshFacet& f : facets) {

@@ -9,6 +9,7 @@
 #include <limits>
 #include <string_view>
 
+#include "Console.h"
 #include "MeshFacePolygons.h"
 #include "MeshInput.h"
 #include "MeshKernel.h"
@@ -71,8 +72,17 @@ bool readColourComponent(std::string_view& rest, bool real, float& value) {
 
 }  // namespace
 
-void AppendPolygon(const std::vector<unsigned long>& corners, unsigned long property, MeshFacetArray& facets,
+void AppendPolygon(const std::vector<unsigned long>& listed, unsigned long property, MeshFacetArray& facets,
                    std::vector<FacePolygon>& polygons) {
+  // A corner that names the point before it again (the last one the first) adds no corner: a
+  // quadrilateral with two corners on one point is the triangle of the other three.
+  std::vector<unsigned long> corners;
+  corners.reserve(listed.size());
+  for (size_t k = 0; k < listed.size(); ++k)
+    if (listed[k] != listed[(k + 1) % listed.size()]) corners.push_back(listed[k]);
+  // Fewer than three left bound no area: the facets, each naming a point twice, are left out
+  // with the others that do (DropFacetsWithRepeatedPoints).
+  if (corners.size() < 3) corners = listed;
   if (corners.size() > 3) polygons.push_back(FacePolygon{facets.size(), corners});
   if (corners.size() == 4) {
     MeshFacet first(corners[0], corners[1], corners[2]);
@@ -158,6 +168,19 @@ void SplitConcavePolygons(const MeshPointArray& points, MeshFacetArray& facets, 
     kept.push_back(facets[i]);
   }
   facets.swap(kept);
+}
+
+void DropFacetsWithRepeatedPoints(MeshFacetArray& facets) {
+  const auto repeats = [](const MeshFacet& f) {
+    const unsigned long* p = f.pointIndices;
+    return p[0] == p[1] || p[1] == p[2] || p[2] == p[0];
+  };
+  const auto end = std::remove_if(facets.begin(), facets.end(), repeats);
+  const unsigned long dropped = static_cast<unsigned long>(std::distance(end, facets.end()));
+  if (dropped == 0) return;
+  facets.erase(end, facets.end());
+  Viraz::MsgConsoleSingleton::Instance().Warning(
+      "%lu facet(s) of the file's faces name a point more than once and bound no area; left out\n", dropped);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -741,6 +741,58 @@ TEST(MeshFormats, ConcaveFacesAreSplitInsideTheirOutline) {
   EXPECT_EQ(k.GetFacetArray()[1].pointIndices[0], 2u);
 }
 
+namespace {
+
+// Points in the plane z = 1 and faces over them (counter-clockwise corners, from 0) as an OBJ,
+// OFF, ASCII PLY and Inventor file, in the order of kFaceFormats.
+const char* const kFaceFormats[] = {"OBJ", "OFF", "PLY", "Inventor"};
+std::array<std::string, 4> faceFiles(const std::vector<std::array<float, 2>>& points,
+                                     const std::vector<std::vector<int>>& faces) {
+  const size_t n = points.size();
+  std::ostringstream obj, off, ply, inventor;
+  off << "OFF\n" << n << " " << faces.size() << " 0\n";
+  ply << "ply\nformat ascii 1.0\nelement vertex " << n << "\nproperty float x\nproperty float y\nproperty float z\n"
+      << "element face " << faces.size() << "\nproperty list uchar int vertex_indices\nend_header\n";
+  inventor << "#Inventor V2.1 ascii\n\nSeparator {\n  Coordinate3 {\n    point [ ";
+  for (size_t i = 0; i < n; ++i) {
+    const auto& p = points[i];
+    obj << "v " << p[0] << ' ' << p[1] << " 1\n";
+    off << p[0] << ' ' << p[1] << " 1\n";
+    ply << p[0] << ' ' << p[1] << " 1\n";
+    inventor << (i > 0 ? ", " : "") << p[0] << ' ' << p[1] << " 1";
+  }
+  inventor << " ]\n  }\n  IndexedFaceSet {\n    coordIndex [ ";
+  for (const std::vector<int>& face : faces) {
+    if (&face != &faces.front()) inventor << ", ";
+    obj << "f";
+    off << face.size();
+    ply << face.size();
+    for (int c : face) {
+      obj << ' ' << c + 1;
+      off << ' ' << c;
+      ply << ' ' << c;
+      inventor << c << ", ";
+    }
+    obj << '\n';
+    off << '\n';
+    ply << '\n';
+    inventor << "-1";
+  }
+  inventor << " ]\n  }\n}\n";
+  return {obj.str(), off.str(), ply.str(), inventor.str()};
+}
+
+bool loadFaceFile(int format, const std::string& text, MeshKernel& k) {
+  std::istringstream in(text);
+  MeshInput reader(k);
+  return format == 0   ? reader.LoadOBJ(in)
+         : format == 1 ? reader.LoadOFF(in)
+         : format == 2 ? reader.LoadPLY(in)
+                       : reader.LoadInventor(in);
+}
+
+}  // namespace
+
 // A face whose outline touches itself (two squares that meet at a point, given as one face of
 // eight corners that names the point twice; a square with a slit from a corner to its centre
 // and back; a square with a notch from its side) is split inside its outline, where the fan
@@ -758,50 +810,55 @@ TEST(MeshFormats, FacesWhoseOutlineTouchesItselfAreSplitInsideIt) {
       {{{0, 0}, {4, 0}, {4, 4}, {2, 4}, {2.5f, 2}, {1.25f, 2.5f}, {0, 4}}, {0, 1, 2, 3, 4, 5, 3, 6}, 6, 14.875},
   };
   for (const Face& face : faces) {
-    const size_t n = face.points.size();
-    std::ostringstream obj, off, ply, inventor;
-    off << "OFF\n" << n << " 1 0\n";
-    ply << "ply\nformat ascii 1.0\nelement vertex " << n << "\nproperty float x\nproperty float y\nproperty float z\n"
-        << "element face 1\nproperty list uchar int vertex_indices\nend_header\n";
-    inventor << "#Inventor V2.1 ascii\n\nSeparator {\n  Coordinate3 {\n    point [ ";
-    for (size_t i = 0; i < n; ++i) {
-      const auto& p = face.points[i];
-      obj << "v " << p[0] << ' ' << p[1] << " 1\n";
-      off << p[0] << ' ' << p[1] << " 1\n";
-      ply << p[0] << ' ' << p[1] << " 1\n";
-      inventor << (i > 0 ? ", " : "") << p[0] << ' ' << p[1] << " 1";
-    }
-    obj << "f";
-    off << face.corners.size();
-    ply << face.corners.size();
-    inventor << " ]\n  }\n  IndexedFaceSet {\n    coordIndex [ ";
-    for (int c : face.corners) {
-      obj << ' ' << c + 1;
-      off << ' ' << c;
-      ply << ' ' << c;
-      inventor << c << ", ";
-    }
-    obj << '\n';
-    off << '\n';
-    ply << '\n';
-    inventor << "-1 ]\n  }\n}\n";
-    const std::string text[] = {obj.str(), off.str(), ply.str(), inventor.str()};
-    const char* const names[] = {"OBJ", "OFF", "PLY", "Inventor"};
+    const std::array<std::string, 4> text = faceFiles(face.points, {face.corners});
     for (int format = 0; format < 4; ++format) {
-      std::istringstream in(text[format]);
       MeshKernel k;
-      MeshInput reader(k);
-      const bool read = format == 0   ? reader.LoadOBJ(in)
-                        : format == 1 ? reader.LoadOFF(in)
-                        : format == 2 ? reader.LoadPLY(in)
-                                      : reader.LoadInventor(in);
-      ASSERT_TRUE(read) << text[format];
-      const std::string what = std::to_string(face.corners.size()) + " corners, " + names[format];
+      ASSERT_TRUE(loadFaceFile(format, text[format], k)) << text[format];
+      const std::string what = std::to_string(face.corners.size()) + " corners, " + kFaceFormats[format];
       ASSERT_EQ(k.CountFacets(), face.facets) << what;
-      EXPECT_EQ(k.CountPoints(), n) << what;
+      EXPECT_EQ(k.CountPoints(), face.points.size()) << what;
       EXPECT_NEAR(k.GetSurface(), face.area, 1e-5) << what;
       for (unsigned long i = 0; i < k.CountFacets(); ++i)
         EXPECT_GT(k.GetFacet(i).GetNormal().z, 0.99f) << what << " facet " << i;
+    }
+  }
+}
+
+// A face that names a point twice in a row (a quadrilateral of three points, a corner written
+// twice, the first corner again at the end) is the face of its other corners; one that names
+// fewer than three points bounds no area and is left out. Before, the fan kept a facet naming
+// one point twice, which has no normal and no neighbours the mesh can tell.
+TEST(MeshFormats, FacesThatRepeatACornerMakeNoFacetNamingAPointTwice) {
+  const std::vector<std::array<float, 2>> square = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  const struct {
+    std::vector<std::vector<int>> faces;
+    size_t facets;
+    double area;
+  } cases[] = {
+      {{{0, 1, 1, 2}}, 1, 0.5},
+      {{{0, 1, 2, 2, 3}}, 2, 1.0},
+      {{{0, 0, 1, 2, 3}}, 2, 1.0},
+      {{{0, 1, 2, 3, 0}}, 2, 1.0},
+      {{{0, 1, 1, 2, 2, 3, 3}}, 2, 1.0},
+      // Beside a whole triangle: a triangle of two points, a quadrilateral of one point twice
+      // apart and a face of one point.
+      {{{0, 1, 2}, {0, 2, 2}}, 1, 0.5},
+      {{{0, 1, 2}, {0, 2, 0, 3}}, 1, 0.5},
+      {{{0, 1, 2}, {3, 3, 3, 3}}, 1, 0.5},
+  };
+  for (const auto& c : cases) {
+    const std::array<std::string, 4> text = faceFiles(square, c.faces);
+    for (int format = 0; format < 4; ++format) {
+      MeshKernel k;
+      ASSERT_TRUE(loadFaceFile(format, text[format], k)) << text[format];
+      const std::string what = std::string(kFaceFormats[format]) + ":\n" + text[format];
+      EXPECT_EQ(k.CountFacets(), c.facets) << what;
+      EXPECT_NEAR(k.GetSurface(), c.area, 1e-6) << what;
+      for (unsigned long i = 0; i < k.CountFacets(); ++i) {
+        const unsigned long* p = k.GetFacetArray()[i].pointIndices;
+        EXPECT_TRUE(p[0] != p[1] && p[1] != p[2] && p[2] != p[0]) << what << " facet " << i;
+        EXPECT_GT(k.GetFacet(i).GetNormal().z, 0.99f) << what << " facet " << i;
+      }
     }
   }
 }

@@ -5,9 +5,12 @@
 #include "DriverTestSupport.h"
 
 #include "DriverAbaqusKMDataWriteMesh.h"
+#include "DriverApdlKMDataWriteMesh.h"
 #include "DriverAsterDataWriteMesh.h"
+#include "DriverAvsKMDataWriter.h"
 #include "DriverElmerKMDataWriteMesh.h"
 #include "DriverMFEMDataWriteMesh.h"
+#include "DriverNastranKMDataWriteMesh.h"
 #include "DriverOpenFoamDataWriteMesh.h"
 #include "DriverSu2DataWriteMesh.h"
 #include "KMESHDataMesh.h"
@@ -133,6 +136,25 @@ TEST(PointsLeftOut, ExportsWithoutAPointElementSayWhatTheyLeaveOut) {
          w.set_file_name(path(tag + ".inp"));
          w.set_mesh(&m);
          return finish(w, {path(tag + ".inp")});
+       }},
+      {"nastran", "Nastran export: the mesh holds 1 ball(s), which have no card", false,
+       [](KMESHDataMesh& m, const std::string& tag) {
+         DriverNastranKMDataWriteMesh w;
+         w.set_file_name(path(tag + ".bdf"));
+         w.set_mesh(&m);
+         return finish(w, {path(tag + ".bdf")});
+       }},
+      {"apdl", "Apdl export: the mesh holds 1 ball(s), which have no element", true,
+       [](KMESHDataMesh& m, const std::string& tag) {
+         DriverApdlKMDataWriteMesh w;
+         w.set_file_name(path(tag + ".dat"));
+         w.set_mesh(&m);
+         return finish(w, {path(tag + ".dat")});
+       }},
+      {"avs", "AVS export: the mesh holds 1 ball(s), which have no HEC-MW type", false,
+       [](KMESHDataMesh& m, const std::string& tag) {
+         DriverAvsKMDataWriter w(1, &m, kvMsh::MeshTopoSolid, path(tag + ".avs"));
+         return finish(w, {path(tag + ".avs")});
        }},
   };
   for (const Format& f : formats) {

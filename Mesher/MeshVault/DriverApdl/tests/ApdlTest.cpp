@@ -299,13 +299,15 @@ TEST(ApdlDriver, ComponentNamesStayDistinctAsApdlReadsThem) {
 
 // A deck with holes would solve a different structure: a part element that no part writes
 // (an element of another shape than its part's type, pyramids, beams) refuses the deck, naming
-// the part and the kinds, and the file written before stays. Particles are no structure.
+// the part and the kinds, and the file written before stays. Particles are no structure: a part
+// of them is named, and one that no part holds is named as left out.
 TEST(ApdlDriver, ElementsThatNoPartWritesRefuseTheDeck) {
   struct Case {
     const char* what;
     bool tet, pyramid, edge, ball;
     TransferStatus status;
     const char* message;
+    bool looseBall = false;  // a ball that no part holds
   };
   const Case cases[] = {
       {"hexahedron", false, false, false, false, TRANSFER_OK, ""},
@@ -316,6 +318,8 @@ TEST(ApdlDriver, ElementsThatNoPartWritesRefuseTheDeck) {
        "Apdl export: cannot write the deck: the part \"Roof\" holds 1 5-node pyramid(s); the part \"Frame\" holds 1 "
        "2-node edge(s), which the deck has no element for"},
       {"particles", false, false, false, true, TRANSFER_OK, "Apdl export: no supported element shape for part(s) Dust."},
+      {"a particle outside the parts", false, false, false, false, TRANSFER_WARN_SKIPPED,
+       "Apdl export: the mesh holds 1 ball(s), which have no element in the file and were not written", true},
   };
   for (const Case& k : cases) {
     KMESHDataMesh mesh(1, true);
@@ -346,10 +350,8 @@ TEST(ApdlDriver, ElementsThatNoPartWritesRefuseTheDeck) {
       mesh.add_edge_and_id(18, 19, 4);
       frame.add_id(4);
     }
-    if (k.ball) {
-      mesh.add_ball_and_id(20, 5);
-      dust.add_id(5);
-    }
+    if (k.ball || k.looseBall) mesh.add_ball_and_id(20, 5);
+    if (k.ball) dust.add_id(5);
     makePrimary(mesh);
     const std::string file = path("holes.dat");
     writeFile(file, "earlier deck\n");

@@ -343,6 +343,17 @@ TEST_F(Merge, NodeKeptByAnEarlierGroupStays) {
       apex.push_back(node(0, 0, 0));
       dm->add_face(apex.back(), node(std::cos(a), std::sin(a), 0), node(std::cos(b), std::sin(b), 0));
     }
+    // A unit cube given as a polyhedron of six quadrangles, with a corner on the last apex: its
+    // faces follow the chain of merges to the kept node as the triangles do.
+    const KMDataMeshNode* q[8];
+    for (int i = 0; i < 8; ++i) q[i] = i == 0 ? apex[2] : node(i & 1 ? 1 : 0, i & 2 ? 1 : 0, i & 4 ? 1 : 0);
+    const KMDataMeshElem* cube = dm->add_poly_volume(
+        {q[0], q[2], q[3], q[1], q[4], q[5], q[7], q[6], q[0], q[1], q[5], q[4],
+         q[1], q[3], q[7], q[5], q[3], q[2], q[6], q[7], q[2], q[0], q[4], q[6]},
+        {4, 4, 4, 4, 4, 4});
+    ASSERT_NE(cube, nullptr);
+    // A node group of the last apex: it holds the kept node after the merge.
+    KMESHDataGroup* tip = group("Tip", KMDataElem_Node, {apex[2]});
     KMESHMeshEditor::TListOfListOfNodes groups;
     for (const std::vector<int>& g : c.groups) {
       groups.emplace_back();
@@ -350,9 +361,14 @@ TEST_F(Merge, NodeKeptByAnEarlierGroupStays) {
     }
     const int kept = int(apex[0]->get_id());
     ed.combine_nodes(groups);
-    EXPECT_EQ(dm->get_number_of_nodes(), 7);
+    EXPECT_EQ(dm->get_number_of_nodes(), 14);
     ASSERT_EQ(dm->get_number_of_faces(), 3);
     for (const KMDataMeshElem* f : elements(dm, KMDataElem_Face)) EXPECT_EQ(idsOf(f)[0], kept);
+    ASSERT_EQ(dm->get_volumes_count(), 1);
+    const std::vector<int> corners = idsOf(cube);
+    EXPECT_EQ(std::count(corners.begin(), corners.end(), kept), 3) << "the merged corner is on three faces";
+    EXPECT_EQ(tip->get_element_group().get_size(), 1);
+    EXPECT_TRUE(tip->contain_elem(apex[0]));
     EXPECT_EQ(soundness(dm), "");
   }
 }

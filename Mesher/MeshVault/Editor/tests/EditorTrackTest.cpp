@@ -1,6 +1,6 @@
 // Extrusion along a path of mesh edges: result codes, turns that follow the path, angle
 // resampling, and paths with no usable tangent (a zero-length segment, a U-turn) or turns of
-// no number that make nothing.
+// no number, or a centre of turning of no number, that make nothing.
 
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <TopExp.hxx>
@@ -184,6 +184,43 @@ TEST_F(Track, AnglesOfNoNumberMakeNothing) {
     EXPECT_EQ(dm->get_number_of_nodes(), 4);
     EXPECT_EQ(dm->get_num_elements(), 1);
     EXPECT_EQ(ed.get_last_generated_nodes().Length(), 0);
+  }
+}
+
+// A centre of turning at no number (NaN or infinite) put every node the turns moved at NaN:
+// a square swept with turns about the path, or along a path that bends, came out with its
+// hexahedra on nodes of no place. Nothing is made and the result says so; a finite centre sweeps.
+TEST_F(Track, ReferencePointOfNoNumberMakesNothing) {
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    gp_Pnt centre;
+    std::list<double> angles;
+    std::vector<P> along;
+    int code;
+  };
+  for (const Case& c : {Case{gp_Pnt(nan, 0, 0), {0.1, 0.1}, {{0, 0, 0}, {0, 0, 1}, {0, 0, 2}},
+                             KMESHMeshEditor::EXTR_BAD_REF_POINT},
+                        Case{gp_Pnt(0, inf, 0), {}, {{0, 0, 0}, {0, 0, 1}, {1, 0, 2}},
+                             KMESHMeshEditor::EXTR_BAD_REF_POINT},
+                        Case{gp_Pnt(1.5, 0.5, 0), {0.1, 0.1}, {{0, 0, 0}, {0, 0, 1}, {1, 0, 2}},
+                             KMESHMeshEditor::EXTR_OK}}) {
+    freshMesh();
+    std::vector<const KMDataMeshNode*> pn;
+    auto p = path(c.along, pn);
+    TIDSortedElemSet square{dm->add_face(node(1, 0, 0), node(2, 0, 0), node(2, 1, 0), node(1, 1, 0))};
+    KMESHMeshEditor ed(mesh.get());
+    std::list<double> given(c.angles);
+    EXPECT_EQ(ed.create_elements_by_track_extrusion(square, p.get(), pn[0], !given.empty(), given, false, true,
+                                                    c.centre, false),
+              c.code);
+    const bool made = c.code == KMESHMeshEditor::EXTR_OK;
+    EXPECT_EQ(dm->get_number_of_nodes(), made ? 12 : 4);
+    if (!made) EXPECT_EQ(dm->get_number_of_faces(), 1);
+    EXPECT_EQ(elements(dm, KMDataElem_Volume).size(), made ? 2u : 0u);
+    for (KMDataNodeIteratorPtr it = dm->get_nodes_iterator(); it->more();) {
+      const KMDataMeshNode* n = it->next();
+      EXPECT_TRUE(std::isfinite(n->X()) && std::isfinite(n->Y()) && std::isfinite(n->Z())) << n->get_id();
+    }
   }
 }
 
