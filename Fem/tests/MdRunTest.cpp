@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -1318,6 +1319,35 @@ TEST_F(MdRunTest, TheCheckAndLammpsAgreeOnPeridynamicsInTwoAndThreeDimensions) {
         EXPECT_NE(lmp.output.find("Pair peri lattice is not identical in x, y, and z"), std::string::npos) << lmp.output;
       }
     }
+  }
+}
+
+// LAMMPS reads the output frequency as an int: the largest the solution takes, like the
+// smallest, runs, its dump holding a frame at every multiple of the frequency that the 10 steps
+// reach (step 0 alone for the largest).
+TEST_F(MdRunTest, LammpsRunsTheOutputFrequenciesTheSolutionTakes) {
+  if (!QFileInfo::exists("/usr/bin/lmp")) GTEST_SKIP() << "lmp is not installed";
+  const struct {
+    long frequency;
+    int frames;
+  } cases[] = {{1L, 11}, {5L, 3}, {long(std::numeric_limits<int>::max()), 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.frequency);
+    TearDown();
+    SetUp();
+    smallLjModel(false);
+    solution->OutputFrequency.set_value(c.frequency);
+    const std::string name = "deck frequency " + std::to_string(c.frequency);
+    const LammpsVerdict lmp = runWrittenInput(name);
+    ASSERT_TRUE(lmp.ran) << lmp.input << lmp.output;
+    EXPECT_NE(lmp.input.find("thermo       " + std::to_string(c.frequency) + "\n"), std::string::npos) << lmp.input;
+    std::ifstream dump(fs::path(root) / name / "korvan_dump.lmps");
+    ASSERT_TRUE(dump) << lmp.input;
+    std::vector<long> steps;
+    for (std::string line; std::getline(dump, line);)
+      if (line == "ITEM: TIMESTEP" && std::getline(dump, line)) steps.push_back(std::stol(line));
+    ASSERT_EQ(int(steps.size()), c.frames) << lmp.output;
+    for (std::size_t k = 0; k < steps.size(); ++k) EXPECT_EQ(steps[k], long(k) * c.frequency);
   }
 }
 

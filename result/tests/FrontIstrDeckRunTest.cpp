@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -177,6 +178,14 @@ std::vector<double> fetch(CResultHub& hub, unsigned id, const std::string& name,
   return std::vector<double>(v, v + n * std::size_t(components > 0 ? components : 1));
 }
 
+// Writes the control files of `set`, which the case hub takes, into `dir` through the case hub.
+kvCAE::CaeStatus writeControl(kvCAE::CAESet* set, const std::string& dir) {
+  kvCAE::CCaeHub cases;
+  cases.setCAE(1, set);
+  cases.setActiveDocument(1, "Bar", "FrontISTR");
+  return cases.writeFrontISTRScript(kvCAE::FRONTISTR_SCRIPT_ANALYSIS, dir, false);
+}
+
 }  // namespace
 
 TEST(FrontIstrDeckRun, BarInTensionFromTheCaseHubsDeckEqualsTheClosedForm) {
@@ -190,10 +199,7 @@ TEST(FrontIstrDeckRun, BarInTensionFromTheCaseHubsDeckEqualsTheClosedForm) {
 
     BarMaterial material;
     {
-      kvCAE::CCaeHub cases;
-      cases.setCAE(1, barCase(&material));
-      cases.setActiveDocument(1, "Bar", "FrontISTR");
-      const kvCAE::CaeStatus status = cases.writeFrontISTRScript(kvCAE::FRONTISTR_SCRIPT_ANALYSIS, s.dir, false);
+      const kvCAE::CaeStatus status = writeControl(barCase(&material), s.dir);
       ASSERT_TRUE(status.ok) << status.message;
     }
     const std::string cnt = SolverTest::readFile(s.dir + "/fstr_korvan.cnt");
@@ -256,10 +262,7 @@ TEST(FrontIstrDeckRun, SteadyHeatFromTheCaseHubsDeckEqualsTheClosedForm) {
 
     BarMaterial material;
     {
-      kvCAE::CCaeHub cases;
-      cases.setCAE(1, heatCase(&material));
-      cases.setActiveDocument(1, "Bar", "FrontISTR");
-      const kvCAE::CaeStatus status = cases.writeFrontISTRScript(kvCAE::FRONTISTR_SCRIPT_ANALYSIS, s.dir, false);
+      const kvCAE::CaeStatus status = writeControl(heatCase(&material), s.dir);
       ASSERT_TRUE(status.ok) << status.message;
     }
     const std::string cnt = SolverTest::readFile(s.dir + "/fstr_korvan.cnt");
@@ -350,10 +353,7 @@ TEST(FrontIstrDeckRun, APartWhollyInAnEarlierPartTakesNoMaterialOrLoadOfItsOwn) 
     push->addStep(0, 0.0, {0.0, 0.0, 0.0}, kvGph::ConditionStepValue);
     push->addStep(1, 1.0, {b, 0.0, 0.0}, kvGph::ConditionStepValue);
     set->dcSet->add(40, push);
-    CCaeHub cases;
-    cases.setCAE(1, set);
-    cases.setActiveDocument(1, "Bar", "FrontISTR");
-    const CaeStatus status = cases.writeFrontISTRScript(FRONTISTR_SCRIPT_ANALYSIS, s.dir, false);
+    const kvCAE::CaeStatus status = writeControl(set, s.dir);
     ASSERT_TRUE(status.ok) << status.message;
   }
   const std::string cnt = SolverTest::readFile(s.dir + "/fstr_korvan.cnt");
@@ -370,4 +370,56 @@ TEST(FrontIstrDeckRun, APartWhollyInAnEarlierPartTakesNoMaterialOrLoadOfItsOwn) 
   double reaction = 0;
   for (double f : rfx) reaction += f;
   EXPECT_NEAR(reaction, -(p * A + b * s.box.volume), 1e-6 * p * A);
+}
+
+// The bar rests along x on springs of the constant k at each node of its side x = 0, in place of
+// the roller there, and is pulled at x = L: the springs carry the pull, so their displacements
+// add up to p A / k, and the bar between them stretches by about p L / E (the springs leave its
+// end at x = 0 free to narrow unevenly).
+TEST(FrontIstrDeckRun, ABarOnSpringsIsHeldByThemAlone) {
+  const double k = 1e9;  // N/m on each node
+  BarStudy s;
+  s.dir = SolverTest::makeStudy("deck-run-springs");
+  ASSERT_FALSE(s.dir.empty());
+  writeMesh(s, "hex", 1);
+  ASSERT_TRUE(s.error.empty()) << s.error;
+  BarMaterial material;
+  {
+    using namespace kvCAE;
+    CAESet* set = newCase(&material, PHYSICS_STRUCTURAL, CCX_STATIC);
+    addCondition(set, 11, BC_SPRING, {k}, {true});
+    addCondition(set, 13, BC_FIXED_SUPPORT, {0, 0, 0}, {false, true, false});
+    addCondition(set, 15, BC_FIXED_SUPPORT, {0, 0, 0}, {false, false, true});
+    addCondition(set, 101, BC_PRESSURE, {-p}, {true});
+    const kvCAE::CaeStatus status = writeControl(set, s.dir);
+    ASSERT_TRUE(status.ok) << status.message;
+  }
+  const std::string cnt = SolverTest::readFile(s.dir + "/fstr_korvan.cnt");
+  ASSERT_NE(cnt.find("!SPRING"), std::string::npos) << cnt;
+  const Viraz::LaunchResult r = SolverTest::runSolver(s.dir);
+  ASSERT_TRUE(r.succeeded()) << r.output << "\n" << cnt;
+
+  CResultHub hub;
+  hub.createResultObjectIfNeed(1, RESULT_OBJECT_SOLUTION);
+  const std::vector<double> u = fetch(hub, 1, "U", s.dir);
+  const SolverTest::ResultFile file = SolverTest::readResult(s.dir + "/file_rst.0.1");
+  ASSERT_EQ(u.size(), file.nodes.size());
+  const std::set<int> base(s.box.sideNodes[1].begin(), s.box.sideNodes[1].end());
+  ASSERT_FALSE(base.empty());
+  double onSprings = 0, atBase = 0, atEnd = 0;
+  int ends = 0;
+  for (std::size_t i = 0; i < file.nodes.size(); ++i) {
+    const KMDataMeshNode* n = s.box.mesh->look_for_node(int(file.nodes[i]));
+    ASSERT_TRUE(n) << file.nodes[i];
+    if (base.count(int(file.nodes[i]))) {
+      onSprings += u[i];
+      atBase += u[i] / double(base.size());
+    } else if (std::fabs(n->X() - L) < 1e-9) {
+      atEnd += u[i];
+      ++ends;
+    }
+  }
+  EXPECT_NEAR(onSprings, p * A / k, 1e-6 * p * A / k) << cnt;
+  ASSERT_GT(ends, 0);
+  EXPECT_NEAR(atEnd / ends - atBase, p * L / E, 0.1 * p * L / E) << cnt;
 }

@@ -23,7 +23,9 @@
 
 #include <cmath>
 #include <functional>
+#include <map>
 #include <memory>
+#include <vector>
 
 using namespace kvCAE;
 using namespace ccxTest;
@@ -61,6 +63,19 @@ UnitType caseUnit(kvUnit::kvQuantity quantity, unsigned system) {
 double inCase(kvUnit::kvQuantity quantity, double value, UnitType from, unsigned system) {
   const UnitType to = caseUnit(quantity, system);
   return to == from ? value : hub().convertByUnit(quantity, value, from, to);
+}
+
+/// A force of the components `force` (in the case's unit) on the bar's end, spread over the four
+/// nodes of its last layer, in its one load step.
+CAEBC* endForce(const char* name, const std::vector<double>& force) {
+  auto* bc = new CAEBC(20);
+  bc->setCombo(20, name, BC_FORCE, 3);
+  std::map<unsigned, double> weights;
+  for (unsigned node : layerNodes(10)) weights[node] = 1.0;
+  bc->setNodalValues(weights, 4.0);
+  bc->addStep(0, 0.0, {0.0, 0.0, 0.0}, kvGph::ConditionStepValue);
+  bc->addStep(1, 1.0, force, kvGph::ConditionStepValue);
+  return bc;
 }
 
 class CcxUnitSystems : public ::testing::TestWithParam<CaseSystem> {
@@ -135,14 +150,7 @@ TEST_P(CcxUnitSystems, BarInTension) {
   const double F = 1e5;  // N
   solve("tension", ANALYSIS_STATIC, CCX_STATIC, 10, [&](CAESet& set) {
     set.bcSet->addBC(heldAtZero(Base, {true, true, true}));
-    auto* pull = new CAEBC(20);
-    pull->setCombo(20, "Pull", BC_FORCE, 3);
-    std::map<unsigned, double> weights;
-    for (unsigned node : layerNodes(10)) weights[node] = 1.0;
-    pull->setNodalValues(weights, 4.0);
-    pull->addStep(0, 0.0, {0.0, 0.0, 0.0}, kvGph::ConditionStepValue);
-    pull->addStep(1, 1.0, {0.0, 0.0, in(kvUnit::kvqForce, F, newton)}, kvGph::ConditionStepValue);
-    set.bcSet->addBC(pull);
+    set.bcSet->addBC(endForce("Pull", {0.0, 0.0, in(kvUnit::kvqForce, F, newton)}));
   });
   const double expected = F * L / (E * a * a);
   for (unsigned node : layerNodes(10)) EXPECT_NEAR(w(node), expected, frd * expected) << node << "\n" << deck;
@@ -151,6 +159,28 @@ TEST_P(CcxUnitSystems, BarInTension) {
   double reaction = 0.0;  // the deck's forces are newtons in both of its systems
   for (unsigned node : layerNodes(0)) reaction += forc->values.at(node)[2];
   EXPECT_NEAR(reaction, -F, frd * F) << deck;
+}
+
+// The bar, every node held in y and z, rests along x on springs of the constant k (given in the
+// case's force per length) at each of the four nodes of its base and is pushed along x at its end
+// by F: the springs give way by F / (4 k), and the bar shears on them by F L / (G A) more at its
+// end (G = E / 2 without Poisson's ratio).
+TEST_P(CcxUnitSystems, BarOnSpringsAtItsBase) {
+  const double F = 1e5, k = 2.5e8;  // N, N/m
+  solve("springs", ANALYSIS_STATIC, CCX_STATIC, 10, [&](CAESet& set) {
+    set.bcSet->addBC(heldAtZero(AllNodes, {false, true, true}));
+    auto* spring = new CAEBC(Base);
+    spring->setCombo(Base, "Spring", BC_SPRING, 3);
+    const double perLength = in(kvUnit::kvqForce, k, newton) * metres();
+    for (unsigned s = 0; s < 2; ++s) spring->addStep(s, double(s), {true}, {s ? perLength : 0.0}, kvGph::ConditionStepValue);
+    set.bcSet->addBC(spring);
+    set.bcSet->addBC(endForce("Push", {in(kvUnit::kvqForce, F, newton), 0.0, 0.0}));
+  });
+  const FrdBlock* disp = lastBlock(blocks, "DISP");
+  ASSERT_TRUE(disp) << deck;
+  const double base = F / (4 * k), tip = base + F * L / (E / 2 * a * a);
+  for (unsigned node : layerNodes(0)) EXPECT_NEAR(disp->values.at(node)[0] / deckLength(), base, frd * tip) << node << "\n" << deck;
+  for (unsigned node : layerNodes(10)) EXPECT_NEAR(disp->values.at(node)[0] / deckLength(), tip, frd * tip) << node << "\n" << deck;
 }
 
 // The bar hangs from its base under its own weight (standard gravity in the case's acceleration

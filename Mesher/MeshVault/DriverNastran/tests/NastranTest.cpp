@@ -320,13 +320,6 @@ TEST(NastranDriver, GmshReadsEveryVolumeKindPositiveWithItsMidNodesInPlace) {
   KMESHDataMesh mesh(1, true);
   const std::vector<FixtureElement> all = buildAllKinds(mesh, false);
   auto part = partOf(mesh, KMDataElem_Volume, 1, 4);
-  DriverNastranKMDataWriteMesh writer;
-  writer.set_file_name(path("kinds.bdf"));
-  writer.set_mesh(&mesh);
-  writer.add_mesh_mat_group(part.get());
-  writer.Execute(false);
-  const DriverTest::Run g = peer({"gmsh", path("kinds.bdf"), path("kinds-gmsh.msh")});
-  ASSERT_TRUE(g.ok) << g.err;
   // Each solid once, with the exact volume of its fixture and a constant positive Jacobian.
   // CHEXA holds 20 nodes at most (the 27-node hexahedron goes without its face and centre
   // nodes); gmsh reads the corners of a 13-node CPYRAM. Mid-nodes at the midpoints of an affine
@@ -337,10 +330,23 @@ TEST(NastranDriver, GmshReadsEveryVolumeKindPositiveWithItsMidNodesInPlace) {
       x.nodes = x.nodes == 27 ? 20 : x.nodes == 13 ? 5 : x.nodes;
       solids.push_back(x);
     }
-  std::vector<PeerElement> read;
-  for (const PeerElement& e : parsePeerElements(g.out))
-    if (e.dim == 3) read.push_back(e);
-  EXPECT_EQ(comparePeer(solids, read, true), "");
+  // The mesh written by its part, and written without parts (every volume under a property of
+  // its own), which writes its cards apart from the parts' ones.
+  for (const char* name : {"kinds", "kinds-without-parts"}) {
+    SCOPED_TRACE(name);
+    const std::string file = path(std::string(name) + ".bdf");
+    DriverNastranKMDataWriteMesh writer;
+    writer.set_file_name(file);
+    writer.set_mesh(&mesh);
+    if (name == std::string("kinds")) writer.add_mesh_mat_group(part.get());
+    writer.Execute(false);
+    const DriverTest::Run g = peer({"gmsh", file, path(std::string(name) + "-gmsh.msh")});
+    ASSERT_TRUE(g.ok) << g.err;
+    std::vector<PeerElement> read;
+    for (const PeerElement& e : parsePeerElements(g.out))
+      if (e.dim == 3) read.push_back(e);
+    EXPECT_EQ(comparePeer(solids, read, true), "");
+  }
 
   // meshio sees every GRID at its place to the precision of its 16-character field (the GRID
   // cards alone: meshio cannot hold 13-node pyramids).

@@ -440,28 +440,37 @@ TEST(OpenFoamDriver, ReExportLeavesNoRefinementLevelsOfTheEarlierMesh) {
   if (!haveFoam() || !fileExists("/usr/bin/refineHexMesh") || !fileExists("/usr/bin/topoSet"))
     GTEST_SKIP() << "OpenFOAM's checkMesh, topoSet and refineHexMesh are not installed";
   const std::unique_ptr<KMESHDataMesh> earlier = hexGrid(2), later = hexGrid(3);
-  const std::string dir = path("re-export-refined");
-  makeCase(dir);
-  writeFile(dir + "/system/topoSetDict",
-            "FoamFile\n{\n    version 2.0;\n    format ascii;\n    class dictionary;\n    object topoSetDict;\n}\n"
-            "actions\n(\n    { name all; type cellSet; action new; source boxToCell; box (-1e3 -1e3 -1e3) (1e3 1e3 1e3); }\n);\n");
-  auto refineAll = [&](long cells) {
-    const DriverTest::Run set = foam("topoSet", {"-case", dir});
-    ASSERT_TRUE(set.ok) << set.out << set.err;
-    const DriverTest::Run refined = foam("refineHexMesh", {"-case", dir, "all", "-overwrite"});
-    ASSERT_TRUE(refined.ok) << refined.out << refined.err;
-    const Check c = checkMesh(dir);
-    EXPECT_TRUE(c.ok) << c.text;
-    EXPECT_EQ(c.cells, 8 * cells);
-  };
-  exportGrid(dir, *earlier);
-  ASSERT_NO_FATAL_FAILURE(refineAll(8));
-  const std::string poly = dir + "/constant/polyMesh/";
-  for (const char* name : {"cellLevel", "pointLevel", "level0Edge", "refinementHistory"})
-    ASSERT_TRUE(fileExists(poly + name)) << name << "\n" << listing(poly);
-  exportGrid(dir, *later);
-  EXPECT_EQ(listing(poly), "boundary\nfaces\nneighbour\nowner\npoints\n");
-  refineAll(27);
+  // A case that writes its files compressed keeps the levels as cellLevel.gz and the like.
+  for (const bool compressed : {false, true}) {
+    SCOPED_TRACE(compressed ? "compressed" : "plain");
+    const std::string dir = path(compressed ? "re-export-refined-compressed" : "re-export-refined");
+    makeCase(dir);
+    if (compressed) writeFile(dir + "/system/controlDict", readFile(dir + "/system/controlDict") + "writeCompression on;\n");
+    writeFile(dir + "/system/topoSetDict",
+              "FoamFile\n{\n    version 2.0;\n    format ascii;\n    class dictionary;\n    object topoSetDict;\n}\n"
+              "actions\n(\n    { name all; type cellSet; action new; source boxToCell; box (-1e3 -1e3 -1e3) (1e3 1e3 1e3); }\n);\n");
+    auto refineAll = [&](long cells) {
+      const DriverTest::Run set = foam("topoSet", {"-case", dir});
+      ASSERT_TRUE(set.ok) << set.out << set.err;
+      const DriverTest::Run refined = foam("refineHexMesh", {"-case", dir, "all", "-overwrite"});
+      ASSERT_TRUE(refined.ok) << refined.out << refined.err;
+      const Check c = checkMesh(dir);
+      EXPECT_TRUE(c.ok) << c.text;
+      EXPECT_EQ(c.cells, 8 * cells);
+    };
+    exportGrid(dir, *earlier);
+    ASSERT_NO_FATAL_FAILURE(refineAll(8));
+    const std::string poly = dir + "/constant/polyMesh/";
+    for (const char* name : {"cellLevel", "pointLevel", "level0Edge", "refinementHistory"})
+      ASSERT_TRUE(fileExists(poly + name + (compressed ? ".gz" : ""))) << name << "\n" << listing(poly);
+    exportGrid(dir, *later);
+    // The compressed points, faces, owners and neighbours of the refined mesh stay beside the new
+    // files, which OpenFOAM reads first; no level of the refined mesh stays in either form.
+    if (!compressed) EXPECT_EQ(listing(poly), "boundary\nfaces\nneighbour\nowner\npoints\n");
+    for (const char* name : {"cellLevel", "pointLevel", "level0Edge", "refinementHistory", "cellZones", "sets"})
+      for (const char* ending : {"", ".gz"}) EXPECT_FALSE(fileExists(poly + name + ending)) << name << ending << "\n" << listing(poly);
+    refineAll(27);
+  }
 }
 
 // A polyMesh holds cells only. The shells and beams of a model beside its solids are left out
