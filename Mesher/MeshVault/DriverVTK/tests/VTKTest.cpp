@@ -1056,8 +1056,8 @@ TEST(VTKDriver, MutantsOfGridsInAnotherXmlSpellingAreReadOrRefused) {
   const std::string commented =
       replaced(text, "<CellData", "<!-- <DataArray Name=\"x\"> --><?note </Piece>?><![CDATA[<Cells>]]><CellData");
   for (const auto& [bytes, seed] : {std::pair{spelled, 1500}, std::pair{declared, 1550}, std::pair{commented, 1575}}) {
-    writeFile(path("spelled.vtu"), bytes);
-    ASSERT_EQ(readVtuOutcome(path("spelled.vtu")), "read") << bytes.substr(0, 400);
+    writeFile(path("spelled-seed.vtu"), bytes);
+    ASSERT_EQ(readVtuOutcome(path("spelled-seed.vtu")), "read") << bytes.substr(0, 400);
     const MutationTest::Summary s = MutationTest::runMutants(bytes, path("spelled-mutant.vtu"), seed, 75, readVtuOutcome);
     EXPECT_TRUE(s.failures.empty()) << seed << "\n" << MutationTest::joined(s.failures);
     EXPECT_GT(s.refused, 0);

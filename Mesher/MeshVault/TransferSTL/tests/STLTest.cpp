@@ -503,10 +503,10 @@ TEST(STLDriver, ZeroBytesBehindTheLastFacetPadABinaryFile) {
   for (const std::string& file : {facets + std::string(1, '\0'), facets + std::string(16, '\0'),
                                   facets + std::string(50, '\0'), named + std::string(200, '\0')}) {
     SCOPED_TRACE(file.size());
-    writeFile(path("padded.stl"), file);
+    writeFile(path("padded-binary.stl"), file);
     KMESHDataMesh mesh(1, true);
     TransferSTLKMDataReadMesh reader;
-    reader.set_file_name(path("padded.stl"));
+    reader.set_file_name(path("padded-binary.stl"));
     reader.set_mesh(&mesh);
     EXPECT_EQ(reader.Execute(false), TRANSFER_WARN_SKIPPED);
     EXPECT_NE(reader.get_mesh_error()->comment.find(std::to_string(file.size() - facets.size()) + " zero byte(s)"),
@@ -515,7 +515,7 @@ TEST(STLDriver, ZeroBytesBehindTheLastFacetPadABinaryFile) {
     EXPECT_FALSE(reader.is_ascii());
     EXPECT_EQ(mesh.get_number_of_faces(), 2);
     EXPECT_EQ(mesh.get_number_of_nodes(), 4);
-    const DriverTest::Run r = run({KORVAN_PYTHON3, "-c", kVtkStlCells, path("padded.stl")});
+    const DriverTest::Run r = run({KORVAN_PYTHON3, "-c", kVtkStlCells, path("padded-binary.stl")});
     ASSERT_TRUE(r.ok) << r.err;
     EXPECT_EQ(r.out, "2\n");
   }

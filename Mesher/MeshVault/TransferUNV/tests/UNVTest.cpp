@@ -1048,8 +1048,8 @@ std::string readUnvSummary(const std::string& file, bool compressed) {
 TEST(UNVDriver, DamagedCopiesAndHostileSamplesAreReadWholeOrRefused) {
   KMESHDataMesh source(1, true);
   ASSERT_EQ(writeNodeAndSolidGroups(source, path("damaged-base.unv"), 4, "Fixed", "Solid"), TRANSFER_WARN_SKIPPED);
-  writeFile(path("gz.py"), "import gzip, sys\nopen(sys.argv[2], 'wb').write(gzip.compress(open(sys.argv[1], 'rb').read()))\n");
-  const DriverTest::Run r = run({KORVAN_PYTHON3, path("gz.py"), path("damaged-base.unv"), path("damaged-base.unv.gz")});
+  writeFile(path("gz-damaged.py"), "import gzip, sys\nopen(sys.argv[2], 'wb').write(gzip.compress(open(sys.argv[1], 'rb').read()))\n");
+  const DriverTest::Run r = run({KORVAN_PYTHON3, path("gz-damaged.py"), path("damaged-base.unv"), path("damaged-base.unv.gz")});
   ASSERT_TRUE(r.ok) << r.err;
   for (bool compressed : {false, true}) {
     SCOPED_TRACE(compressed ? "compressed" : "plain");
