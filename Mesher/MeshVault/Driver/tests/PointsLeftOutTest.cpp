@@ -64,6 +64,15 @@ Written finish(W& w, const std::vector<std::string>& files) {
   return r;
 }
 
+/// What the writer W makes of `mesh` written to `file`, set up as most writers are.
+template <class W>
+Written byFile(KMESHDataMesh& mesh, const std::string& file) {
+  W w;
+  w.set_file_name(file);
+  w.set_mesh(&mesh);
+  return finish(w, {file});
+}
+
 struct Format {
   std::string name;
   std::string message;  // the start of the export's message for one ball left out
@@ -76,26 +85,11 @@ struct Format {
 TEST(PointsLeftOut, ExportsWithoutAPointElementSayWhatTheyLeaveOut) {
   const std::vector<Format> formats = {
       {"unv", "UNV export: the mesh holds 1 ball(s), which have no element", false,
-       [](KMESHDataMesh& m, const std::string& tag) {
-         TransferUNVKMDataWriteMesh w;
-         w.set_file_name(path(tag + ".unv"));
-         w.set_mesh(&m);
-         return finish(w, {path(tag + ".unv")});
-       }},
+       [](KMESHDataMesh& m, const std::string& tag) { return byFile<TransferUNVKMDataWriteMesh>(m, path(tag + ".unv")); }},
       {"dat", "DAT export: the mesh holds 1 ball(s), which have no element", false,
-       [](KMESHDataMesh& m, const std::string& tag) {
-         TransferDATKMDataWriteMesh w;
-         w.set_file_name(path(tag + ".dat"));
-         w.set_mesh(&m);
-         return finish(w, {path(tag + ".dat")});
-       }},
+       [](KMESHDataMesh& m, const std::string& tag) { return byFile<TransferDATKMDataWriteMesh>(m, path(tag + ".dat")); }},
       {"mail", "Code_Aster export: the mesh holds 1 ball(s), which have no element", false,
-       [](KMESHDataMesh& m, const std::string& tag) {
-         DriverAsterDataWriteMesh w;
-         w.set_file_name(path(tag + ".mail"));
-         w.set_mesh(&m);
-         return finish(w, {path(tag + ".mail")});
-       }},
+       [](KMESHDataMesh& m, const std::string& tag) { return byFile<DriverAsterDataWriteMesh>(m, path(tag + ".mail")); }},
       {"elmer", "Elmer export: the mesh holds 1 ball(s), which have no element", true,
        [](KMESHDataMesh& m, const std::string& tag) {
          DriverElmerKMDataWriteMesh w;
@@ -107,19 +101,9 @@ TEST(PointsLeftOut, ExportsWithoutAPointElementSayWhatTheyLeaveOut) {
          return finish(w, files);
        }},
       {"mfem", "MFEM export: the mesh holds 1 ball(s), which are no elements", true,
-       [](KMESHDataMesh& m, const std::string& tag) {
-         DriverMFEMDataWriteMesh w;
-         w.set_file_name(path(tag + ".mesh"));
-         w.set_mesh(&m);
-         return finish(w, {path(tag + ".mesh")});
-       }},
+       [](KMESHDataMesh& m, const std::string& tag) { return byFile<DriverMFEMDataWriteMesh>(m, path(tag + ".mesh")); }},
       {"su2", "SU2 export: the mesh holds 1 ball(s), which are no cells", true,
-       [](KMESHDataMesh& m, const std::string& tag) {
-         DriverSu2DataWriteMesh w;
-         w.set_file_name(path(tag + ".su2"));
-         w.set_mesh(&m);
-         return finish(w, {path(tag + ".su2")});
-       }},
+       [](KMESHDataMesh& m, const std::string& tag) { return byFile<DriverSu2DataWriteMesh>(m, path(tag + ".su2")); }},
       {"openfoam", "OpenFOAM export: the mesh holds 1 ball(s), which are no cells", true,
        [](KMESHDataMesh& m, const std::string& tag) {
          DriverOpenFoamDataWriteMesh w;
@@ -131,26 +115,11 @@ TEST(PointsLeftOut, ExportsWithoutAPointElementSayWhatTheyLeaveOut) {
          return finish(w, files);
        }},
       {"inp", "Abaqus export: the mesh holds 1 ball(s), which have no element", true,
-       [](KMESHDataMesh& m, const std::string& tag) {
-         DriverAbaqusKMDataWriteMesh w;
-         w.set_file_name(path(tag + ".inp"));
-         w.set_mesh(&m);
-         return finish(w, {path(tag + ".inp")});
-       }},
+       [](KMESHDataMesh& m, const std::string& tag) { return byFile<DriverAbaqusKMDataWriteMesh>(m, path(tag + ".inp")); }},
       {"nastran", "Nastran export: the mesh holds 1 ball(s), which have no card", false,
-       [](KMESHDataMesh& m, const std::string& tag) {
-         DriverNastranKMDataWriteMesh w;
-         w.set_file_name(path(tag + ".bdf"));
-         w.set_mesh(&m);
-         return finish(w, {path(tag + ".bdf")});
-       }},
+       [](KMESHDataMesh& m, const std::string& tag) { return byFile<DriverNastranKMDataWriteMesh>(m, path(tag + ".bdf")); }},
       {"apdl", "Apdl export: the mesh holds 1 ball(s), which have no element", true,
-       [](KMESHDataMesh& m, const std::string& tag) {
-         DriverApdlKMDataWriteMesh w;
-         w.set_file_name(path(tag + ".dat"));
-         w.set_mesh(&m);
-         return finish(w, {path(tag + ".dat")});
-       }},
+       [](KMESHDataMesh& m, const std::string& tag) { return byFile<DriverApdlKMDataWriteMesh>(m, path(tag + ".dat")); }},
       {"avs", "AVS export: the mesh holds 1 ball(s), which have no HEC-MW type", false,
        [](KMESHDataMesh& m, const std::string& tag) {
          DriverAvsKMDataWriter w(1, &m, kvMsh::MeshTopoSolid, path(tag + ".avs"));
