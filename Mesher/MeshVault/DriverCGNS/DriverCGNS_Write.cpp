@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -111,7 +112,16 @@ TransferFemMesh::Status DriverCGNS_Write::Execute(bool) {
     return add_mesh_message("CGNS export: " + (file.reason().empty() ? "cannot write beside " + myFile : file.reason()), true);
   if (!myReplace) {
     // A file that is there already keeps its bases: the new base is added to a copy of it.
+    errno = 0;
     std::ifstream in(myFile, std::ios::binary);
+    const int openError = errno;
+    // A file there that cannot be read (another user's, in a shared folder) is no file to add to
+    // either: a new file of the new base alone would replace it.
+    std::error_code there;
+    if (!in && (std::filesystem::exists(myFile, there) || (there && there != std::errc::no_such_file_or_directory)))
+      return add_mesh_message("CGNS export: " + myFile + " is not written: the file there could not be read to add the mesh to it" +
+                                  (openError ? std::string(" (") + std::strerror(openError) + ")" : std::string()),
+                              true);
     if (in) {
       std::ofstream out(file.path(), std::ios::binary | std::ios::trunc);
       out << in.rdbuf();

@@ -12,6 +12,8 @@
 #include <cgnslib.h>
 
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -422,6 +424,41 @@ TEST(CGNSWriter, ACopyCutShortKeepsTheEarlierBases) {
   const rlim_t limit = rlim_t(earlier.size()) / 2;
   ASSERT_LT(fresh + 4096, limit);
   expectRefusedUnderLimit(folder, target, small, limit, earlier);
+}
+
+// An export over a file the exporting user may not read (another user's, in a folder shared
+// with them) cannot add its base to a copy of it: it fails naming the file, and the earlier file
+// keeps its bases, where a fresh file of the new base alone took its place.
+TEST(CGNSWriter, AFileThatCannotBeReadKeepsItsBases) {
+  const std::string folder = scratch("cgns-unreadable", "");
+  KMESHDataMesh mesh(7, true);
+  const std::string target = exportedAllKinds(folder, mesh);
+  ASSERT_FALSE(target.empty());
+  DriverCGNS_Write writer;
+  writer.set_file_name(target);
+  writer.set_mesh(&mesh);
+  ASSERT_EQ(writer.Execute(false), TRANSFER_OK) << writer.get_mesh_error()->comment;  // a second base
+  const std::string earlier = readFile(target);
+  namespace fs = std::filesystem;
+  fs::permissions(folder, fs::perms::all);
+  fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write);
+  // Root reads every file: the export runs in a child as "nobody" then.
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child == 0) {
+    const bool other = geteuid() != 0 || (setgid(65534) == 0 && setuid(65534) == 0);
+    const bool refused = other && writer.Execute(false) == TRANSFER_FAIL;
+    const std::string said = writer.get_mesh_error()->comment;
+    const bool named = said.find(target + " is not written: the file there could not be read") != std::string::npos;
+    if (!refused || !named) std::fprintf(stderr, "[%s]\n", said.c_str());
+    _exit(refused && named ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  fs::permissions(target, fs::perms::owner_all);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_TRUE(readFile(target) == earlier) << "the earlier file of " << earlier.size() << " bytes is changed";
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
 }
 
 namespace {
