@@ -46,8 +46,9 @@ std::string numberedFreeName(const std::string& path, const std::string& free) {
   const std::string pure = info.document_name_pure();
   const std::string extension = info.extension();
   for (unsigned long k = 1;; ++k) {
-    std::string candidate = dir + "/" + pure + std::to_string(k);
-    if (!extension.empty()) candidate += "." + extension;
+    // A name as long as a name can be gives way at the end of its stem to the number.
+    const std::string candidate = Viraz::DocumentInfo::temporary_beside(
+        dir + "/" + pure, "", std::to_string(k) + (extension.empty() ? std::string() : "." + extension));
     if (candidate == free || !fileExists(candidate)) return candidate;
   }
 }
@@ -147,7 +148,8 @@ std::string PropertyDocIncluded::get_file_transient_dir() const {
 std::string PropertyDocIncluded::get_unique_document_name(const std::string& dir, const std::string& name) {
   const std::string path = dir + "/" + name;
   if (!fileExists(path)) return path;
-  return path + "." + Viraz::Uuid::generate_uuid();
+  // A name as long as a name can be gives way at its end to the identifier.
+  return Viraz::DocumentInfo::temporary_beside(path, "", "." + Viraz::Uuid::generate_uuid());
 }
 
 Viraz::DocumentInfo PropertyDocIncluded::get_switch_temp_file() const {

@@ -52,7 +52,8 @@ class PropertyDocIncluded : public Property {
   /// The transient directory of the owning object's project ('/' separated; a project whose
   /// host set none makes one of its own), or empty outside a project.
   std::string get_file_transient_dir() const;
-  /// dir + "/" + name when nothing exists there, else that path followed by "." and a new UUID.
+  /// dir + "/" + name when nothing exists there, else that path followed by "." and a new UUID
+  /// (the name cut at its end where it would pass the system's limit of 255 bytes).
   static std::string get_unique_document_name(const std::string& dir, const std::string& name);
   /// A new empty file in the transient directory (made when missing) named after the included
   /// copy; an empty path, and no file, without a transient directory.

@@ -494,6 +494,66 @@ TEST_F(IncludedDocuments, APasteWhoseBytesCannotBeTakenKeepsTheDocument) {
   EXPECT_EQ(QDir(QString::fromStdString(transient)).entryList(QDir::Files | QDir::System), before);
 }
 
+// A document name as long as a name can be (255 bytes, here of two-byte characters) left no
+// room for what tells a second copy of it apart: the name of a paste beside another object's
+// document of that name, of a copy taken for undo, or of a numbered include, passed the
+// system's limit, and the rename into place failed after the change was announced, the undo
+// copy having moved the holder's document aside. Each is made under a name cut to fit.
+TEST_F(IncludedDocuments, ANameAsLongAsANameCanBeIsPastedCopiedAndIncludedAgain) {
+  std::string longest;
+  while (longest.size() + 2 <= 250) longest += "\xc3\xa9";  // é
+  longest += ".text";
+  ASSERT_LE(longest.size(), 255u);
+  const auto fits = [](const std::string& path) {
+    const std::string name = Viraz::DocumentInfo(path).document_name();
+    return name.size() <= 255 && QString::fromUtf8(name.c_str()).toUtf8().toStdString() == name;
+  };
+  const struct {
+    const char* what;
+    bool ownLong;  // the holder's own document has the long name
+    std::function<void(proptest::DocumentHolder& other)> change;
+    const char* bytes;  // what the holder's document holds after the change
+  } cases[] = {
+      {"a paste of another object's document of the name", false,
+       [&](proptest::DocumentHolder& other) { holder->File.Paste(other.File); }, "other"},
+      {"an undo copy of the holder's document of the name", true,
+       [&](proptest::DocumentHolder&) { holder->File.set_value(source("next.bin", "next").c_str(), nullptr); },
+       "next"},
+      {"an include under the name another object's document has", false,
+       [&](proptest::DocumentHolder&) {
+         holder->File.set_value(source("next.bin", "next").c_str(), longest.c_str());
+       },
+       "next"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QDir(QString::fromStdString(transient)).removeRecursively();
+    holder->copyOnChange = false;
+    holder->aside.reset();
+    holder->File.set_value(source("own.bin", "own").c_str(), c.ownLong ? longest.c_str() : "own.bin");
+    proptest::DocumentHolder other;
+    other.set_project(project);
+    if (!c.ownLong) other.File.set_value(source("other.bin", "other").c_str(), longest.c_str());
+    holder->copyOnChange = true;
+    holder->calls.clear();
+    try {
+      c.change(other);
+    } catch (const Viraz::ExceptionHandler& error) {
+      ADD_FAILURE() << error.what();
+    }
+    const std::string path = holder->File.get_value();
+    EXPECT_EQ(fileBytes(path), c.bytes) << path;
+    EXPECT_TRUE(fits(path)) << path;
+    // The undo copy holds the document as it was.
+    EXPECT_TRUE(holder->aside);
+    if (!holder->aside) continue;
+    const std::string aside = static_cast<const Obj::PropertyDocIncluded&>(*holder->aside).get_value();
+    EXPECT_EQ(fileBytes(aside), "own") << aside;
+    EXPECT_TRUE(fits(aside)) << aside;
+    holder->aside.reset();
+  }
+}
+
 TEST_F(IncludedDocuments, TheSwitchFileIsMadeInTheTransientDirectoryAndNowhereElse) {
   // A fresh project whose transient directory is not made yet: the switch file makes it.
   ASSERT_FALSE(QFileInfo::exists(QString::fromStdString(transient)));
