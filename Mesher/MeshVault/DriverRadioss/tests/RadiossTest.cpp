@@ -554,14 +554,9 @@ TEST(RadiossDriver, AnElementOfNoCardInTwoPartsIsCountedOnceInTheRefusal) {
   writer.set_file_name(path("shared-polyhedron.inc"));
   writer.set_mesh(&mesh);
   for (KMESHDataGroup* g : {first.get(), second.get()}) writer.add_mesh_body_group(g);
-  try {
-    writer.Execute(false);
-    ADD_FAILURE() << "the polyhedron was written";
-  } catch (const std::runtime_error& e) {
-    const std::string what = e.what();
-    EXPECT_NE(what.find("OpenRadioss has no element for"), std::string::npos) << what;
-    EXPECT_NE(what.find(" 1 polyhedron(s)"), std::string::npos) << what;
-  }
+  const std::string refusal = thrownBy(writer);
+  EXPECT_NE(refusal.find("OpenRadioss has no element for"), std::string::npos) << refusal;
+  EXPECT_NE(refusal.find(" 1 polyhedron(s)"), std::string::npos) << refusal;
 }
 
 // A mesh with parts is written part by part; the volumes that no part holds were left out
