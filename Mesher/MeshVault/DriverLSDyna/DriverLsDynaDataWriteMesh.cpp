@@ -250,6 +250,10 @@ TransferFemMesh::Status DriverLsDynaDataWriteMesh::executeAscii() {
     }
     if (!missing.empty())
       throw std::runtime_error(location() + "Error: LS-DYNA export: LS-DYNA has no element for " + missing.text() + ".");
+    // A ball or 0D element has no element here: one in a part is refused above, and one that no
+    // part holds, or of a mesh without parts, is named as left out.
+    if (const std::string points = SolverMesh::points_left_out(*myMesh, true); !points.empty())
+      warnings.push_back("LS-DYNA export: the mesh holds " + points + ", which have no element in the file and were not written");
     const char* ruler = "$--+-EID---+--PID---+--N1---+--N2---+--N3---+--N4---+--N5---+--N6---+--N7---+--N8\n";
     if (!shells.empty()) {
       text += std::string("*ELEMENT_SHELL\n") + ruler;

@@ -147,6 +147,7 @@ TransferFemMesh::Status DriverRadiossDataWriteMesh::executeAscii() {
     {
       std::map<int, radiossMeshPart::radiossRecordData> parts;
       SolverMesh::KindCounter missing, cornered;
+      std::set<long long> refused;  // elements of no OpenRadioss element, counted once whatever parts hold them
       // The element e in the part p, in the block of its keyword.
       auto add = [&](radiossMeshPart::radiossRecordData& p, std::map<std::string, std::size_t>& blockOf,
                      const KMDataMeshElem* e) {
@@ -154,7 +155,7 @@ TransferFemMesh::Status DriverRadiossDataWriteMesh::executeAscii() {
         bool reduced = false;
         const std::string keyword = rowOf(e, nodes, reduced);
         if (keyword.empty()) {
-          missing.add(SolverMesh::kind_name(e));
+          if (refused.insert(e->get_id()).second) missing.add(SolverMesh::kind_name(e));
           return false;
         }
         if (reduced) cornered.add(SolverMesh::kind_name(e));

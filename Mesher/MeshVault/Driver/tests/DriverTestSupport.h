@@ -13,6 +13,7 @@
 
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,17 @@ std::string refusedAll(const std::vector<std::pair<std::string, std::string>>& c
 double mediumNodeDeviation(const KMDataMeshElem* e);
 /// The signed size of a volume (positive when forward), area of a face, length of an edge.
 double measureOf(const KMDataMeshElem* e);
+
+/// What the writer's export throws, its message; empty where it ends without throwing.
+template <class Writer>
+std::string thrownBy(Writer& writer) {
+  try {
+    writer.Execute(false);
+  } catch (const std::runtime_error& e) {
+    return e.what();
+  }
+  return std::string();
+}
 
 /// A path in the test program's scratch folder (under a folder made for the tests of `group`).
 std::string scratch(const std::string& group, const std::string& name);

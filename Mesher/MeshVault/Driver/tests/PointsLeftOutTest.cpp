@@ -9,6 +9,7 @@
 #include "DriverAsterDataWriteMesh.h"
 #include "DriverAvsKMDataWriter.h"
 #include "DriverElmerKMDataWriteMesh.h"
+#include "DriverLsDynaDataWriteMesh.h"
 #include "DriverMFEMDataWriteMesh.h"
 #include "DriverNastranKMDataWriteMesh.h"
 #include "DriverOpenFoamDataWriteMesh.h"
@@ -120,6 +121,8 @@ TEST(PointsLeftOut, ExportsWithoutAPointElementSayWhatTheyLeaveOut) {
        [](KMESHDataMesh& m, const std::string& tag) { return byFile<DriverNastranKMDataWriteMesh>(m, path(tag + ".bdf")); }},
       {"apdl", "Apdl export: the mesh holds 1 ball(s), which have no element", true,
        [](KMESHDataMesh& m, const std::string& tag) { return byFile<DriverApdlKMDataWriteMesh>(m, path(tag + ".dat")); }},
+      {"lsdyna", "LS-DYNA export: the mesh holds 1 ball(s), which have no element", true,
+       [](KMESHDataMesh& m, const std::string& tag) { return byFile<DriverLsDynaDataWriteMesh>(m, path(tag + ".k")); }},
       {"avs", "AVS export: the mesh holds 1 ball(s), which have no HEC-MW type", false,
        [](KMESHDataMesh& m, const std::string& tag) {
          DriverAvsKMDataWriter w(1, &m, kvMsh::MeshTopoSolid, path(tag + ".avs"));

@@ -545,12 +545,8 @@ TEST(LsDynaDriver, AnElementOfNoCardInTwoPartsIsCountedOnceInTheRefusal) {
   writer.set_file_name(path("shared-polyhedron.k"));
   writer.set_mesh(&mesh);
   for (KMESHDataGroup* g : {first.get(), second.get()}) writer.add_mesh_body_group(g);
-  try {
-    writer.Execute(false);
-    ADD_FAILURE() << "the polyhedron was written";
-  } catch (const std::runtime_error& e) {
-    EXPECT_NE(std::string(e.what()).find("LS-DYNA has no element for 1 polyhedron(s)."), std::string::npos) << e.what();
-  }
+  const std::string refusal = thrownBy(writer);
+  EXPECT_NE(refusal.find("LS-DYNA has no element for 1 polyhedron(s)."), std::string::npos) << refusal;
 }
 
 // A mesh with parts is written part by part; the volumes that no solid part holds were left out

@@ -544,6 +544,21 @@ TEST(RadiossDriver, AnElementOfTwoPartsIsWrittenOnceInTheFirst) {
   EXPECT_NE(messages.find("part Part_two"), std::string::npos) << messages;
 }
 
+// An element that OpenRadioss has no element for, held by two parts, was counted once per part
+// in the refusal: "2 polyhedron(s)" for one polyhedron.
+TEST(RadiossDriver, AnElementOfNoCardInTwoPartsIsCountedOnceInTheRefusal) {
+  KMESHDataMesh mesh(1, true);
+  buildAllKinds(mesh, true);
+  auto first = bodyOf(mesh, 3, KMDataElem_Volume), second = bodyOf(mesh, 4, KMDataElem_Volume);
+  DriverRadiossDataWriteMesh writer;
+  writer.set_file_name(path("shared-polyhedron.inc"));
+  writer.set_mesh(&mesh);
+  for (KMESHDataGroup* g : {first.get(), second.get()}) writer.add_mesh_body_group(g);
+  const std::string refusal = thrownBy(writer);
+  EXPECT_NE(refusal.find("OpenRadioss has no element for"), std::string::npos) << refusal;
+  EXPECT_NE(refusal.find(" 1 polyhedron(s)"), std::string::npos) << refusal;
+}
+
 // A mesh with parts is written part by part; the volumes that no part holds were left out
 // without a word and the export reported as done. They are still left out, and a warning gives
 // their count; with every volume in the part there is none.
