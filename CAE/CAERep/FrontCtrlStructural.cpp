@@ -449,6 +449,9 @@ bool FrontCtrlStructural::writeBodyAcceleration(unsigned id, bool transient, CAE
     if (!finite(row->values, 3)) return ctx->refuse("the acceleration of condition " + std::to_string(id) + " is not a number");
     const double x = given(row->values[0]), y = given(row->values[1]), z = given(row->values[2]);
     const double m = std::hypot(x, y, z);
+    if (!std::isfinite(m))
+      return ctx->refuse("the acceleration \"" + comment(bc->name) +
+                         "\" has a size beyond the range of a double: give it a finite size");
     if (!(m > 0.0)) continue;
     const std::string data = " " + target + ", GRAV, " + number(ctx->units.value(kvUnit::kvqAcceleration, m)) + ", " +
                              number(x / m) + ", " + number(y / m) + ", " + number(z / m);

@@ -153,14 +153,16 @@ TEST(FrontIstrDeck, NodalMomentsOnSolidsAreRefused) {
 }
 
 // Accelerations whose squares leave the doubles keep their size and direction: one of 5e-170
-// went out as no load, one of 5e+200 as "inf" along no direction.
+// went out as no load, one of 5e+200 as "inf" along no direction. One whose size itself leaves
+// them (no card here) refuses the file naming it, where "inf" went out as written.
 TEST(FrontIstrDeck, GravityAtTheLimitsOfTheDoubles) {
   struct Pull {
     std::vector<double> values;
     std::string card;
   };
   for (const Pull& p : {Pull{{3e-170, 0.0, -4e-170}, " ALL, GRAV, 5e-170, 0.6, 0, -0.8\n"},
-                        Pull{{3e200, 0.0, 4e200}, " ALL, GRAV, 5e+200, 0.6, 0, 0.8\n"}}) {
+                        Pull{{3e200, 0.0, 4e200}, " ALL, GRAV, 5e+200, 0.6, 0, 0.8\n"},
+                        Pull{{1.5e308, 1.5e308, 0.0}, ""}}) {
     Fstr d("gravity-limits", 3, PHYSICS_STRUCTURAL, ANALYSIS_STATIC);
     d.add(Base, BC_FIXED_SUPPORT, {{0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}}, {true, true, true, false, false, false});
     auto* gravity = new CAEBodyC(30);
@@ -169,6 +171,13 @@ TEST(FrontIstrDeck, GravityAtTheLimitsOfTheDoubles) {
     gravity->addStep(0, 0.0, {0.0, 0.0, 0.0}, kvGph::ConditionStepValue);
     gravity->addStep(1, 1.0, p.values, kvGph::ConditionStepValue);
     d.set->dcSet->add(30, gravity);
+    if (p.card.empty()) {
+      EXPECT_FALSE(d.write());
+      EXPECT_NE(d.writer.error().find("the acceleration \"g\" has a size beyond the range of a double"),
+                std::string::npos)
+          << d.writer.error();
+      continue;
+    }
     ASSERT_TRUE(d.write()) << d.writer.error();
     const std::string t = d.cnt();
     EXPECT_NE(t.find("!DLOAD, GRPID=30001\n" + p.card), std::string::npos) << t;
