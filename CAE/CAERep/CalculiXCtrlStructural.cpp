@@ -238,6 +238,11 @@ bool CalculiXCtrlStructural::writeBodyAcceleration(unsigned id, unsigned step, C
   if (!finite(row->values)) return ctx->refuse("the acceleration " + named("of body condition", id) + " is not a number");
   const double ax = given(row->values[0]), ay = given(row->values[1]), az = given(row->values[2]);
   const double g = std::hypot(ax, ay, az);
+  // Components each within the doubles can make a size beyond them, which would go out as "inf"
+  // along no direction.
+  if (!std::isfinite(g))
+    return ctx->refuse("the acceleration \"" + comment(bc->name) +
+                       "\" has a size beyond the range of a double: give it a finite size");
   const auto direction = [](double x, double y, double z, double magnitude) {
     return number(x / magnitude) + ", " + number(y / magnitude) + ", " + number(z / magnitude);
   };

@@ -449,6 +449,9 @@ bool FrontCtrlStructural::writeBodyAcceleration(unsigned id, bool transient, CAE
     if (!finite(row->values, 3)) return ctx->refuse("the acceleration of condition " + std::to_string(id) + " is not a number");
     const double x = given(row->values[0]), y = given(row->values[1]), z = given(row->values[2]);
     const double m = std::hypot(x, y, z);
+    if (!std::isfinite(m))
+      return ctx->refuse("the acceleration \"" + comment(bc->name) +
+                         "\" has a size beyond the range of a double: give it a finite size");
     if (!(m > 0.0)) continue;
     const std::string data = " " + target + ", GRAV, " + number(ctx->units.value(kvUnit::kvqAcceleration, m)) + ", " +
                              number(x / m) + ", " + number(y / m) + ", " + number(z / m);
@@ -459,9 +462,13 @@ bool FrontCtrlStructural::writeBodyAcceleration(unsigned id, bool transient, CAE
       for (unsigned later = s + 1; later < n; ++later) {
         const BCEntry* next = bc->getBCEntry(later);
         if (!next || next->values.size() < 3 || !finite(next->values, 3)) continue;
-        const double a = given(next->values[0]), b = given(next->values[1]), c = given(next->values[2]);
-        const double cx = b * z - c * y, cy = c * x - a * z, cz = a * y - b * x;
-        if (std::sqrt((cx * cx + cy * cy) + cz * cz) > 1e-9 * m * std::sqrt((a * a + b * b) + c * c)) {
+        // The two directions as unit vectors, whose cross product stays within the doubles at
+        // any size.
+        const double n = std::hypot(given(next->values[0]), given(next->values[1]), given(next->values[2]));
+        if (!(n > 0.0) || !std::isfinite(n)) continue;
+        const double a = given(next->values[0]) / n, b = given(next->values[1]) / n, c = given(next->values[2]) / n;
+        const double ux = x / m, uy = y / m, uz = z / m;
+        if (std::hypot(b * uz - c * uy, c * ux - a * uz, a * uy - b * ux) > 1e-9) {
           ctx->warn("the acceleration \"" + comment(bc->name) + "\" turns in load step " + std::to_string(later) +
                     "; FrontISTR's dynamic card keeps the direction of load step " + std::to_string(s));
           break;

@@ -90,13 +90,19 @@ std::string conditionFault(const CAESet& set) {
     }
   }
   // LAMMPS stops at the run of the load step where the gravity of a pouring changes ("Gravity
-  // changed since fix pour was created", or that it must point down).
+  // changed since fix pour was created", or that it must point down), and at the first run of a
+  // pouring under no gravity.
   unsigned step = 0;
   if (const CAEBodyC* g = set.dcSet->pouringGravityChange(static_cast<unsigned>(set.solvePart->endTimes.size()),
-                                                          set.systemPart->dimensionType == DIM_CARTESIAN_2D, step))
+                                                          set.systemPart->dimensionType == DIM_CARTESIAN_2D, step)) {
+    if (step == 1)
+      return named("the body condition", g->name) +
+             " pours particles under no gravity in the first load step, and LAMMPS pours only under a gravity: give "
+             "the case an earth gravity or a body acceleration that pulls from the first load step";
     return named("the body condition", g->name) + " pulls otherwise from load step " + std::to_string(step) +
            ", and LAMMPS pours particles only under the gravity the pouring was made with: keep the pull of the "
            "first load step in every step";
+  }
   for (const auto& [id, ic] : set.icSet->getICs()) {
     if (!ic || ic->type == BC_UNDEFINED) continue;
     if (ic->type != BC_INITIAL_DISPLACEMENT)

@@ -521,16 +521,21 @@ void CAEDCS::writeToLammps_Step(std::ofstream& deck, unsigned step, bool planar)
 
 const CAEBodyC* CAEDCS::pouringGravityChange(unsigned steps, bool planar, unsigned& step) const {
   step = 0;
-  const bool pours = std::any_of(bodyConditions.begin(), bodyConditions.end(),
-                                 [](const auto& entry) { return entry.second && entry.second->type == BC_MD_POUR_PARTICLES; });
-  if (!pours) return nullptr;
+  const auto pouring = std::find_if(bodyConditions.begin(), bodyConditions.end(), [](const auto& entry) {
+    return entry.second && entry.second->type == BC_MD_POUR_PARTICLES;
+  });
+  if (pouring == bodyConditions.end()) return nullptr;
   // The first gravity fix of the input, which the pouring takes: the earth's gravity before the
   // body accelerations, as writeToLammps_BodyCondition writes them.
   const CAEBodyC* first = nullptr;
   for (BCType kind : {BC_EARTH_GRAVITY, BC_BODY_ACCELERATION})
     for (const auto& [id, b] : bodyConditions)
       if (!first && b && b->type == kind && !gravityFix(*b, stepOne(b->getSteps()), planar).empty()) first = b;
-  if (!first) return nullptr;
+  // Without one LAMMPS stops at the first run ("No fix gravity defined for fix pour").
+  if (!first) {
+    step = 1;
+    return pouring->second;
+  }
   for (unsigned s = 2; s <= steps; ++s)
     if (!laterGravityFix(*first, s, planar).empty()) {
       step = s;

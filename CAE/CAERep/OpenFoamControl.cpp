@@ -321,7 +321,12 @@ double OpenFoamControl::velocity(double v) const {
 double OpenFoamControl::pressure(double v) {
   const double pa = caseUnits > 0 ? toSI(kvUnit::kvqPressure, v, caseUnits) : v;
   siOverflow = siOverflow || overflowed(v, pa);
-  if (density > 0.0) return pa / density;
+  if (density > 0.0) {
+    // The kinematic pressure can leave the doubles too, over a density below 1 (a thin gas).
+    const double kinematic = pa / density;
+    siOverflow = siOverflow || overflowed(pa, kinematic);
+    return kinematic;
+  }
   if (pa != 0.0) rawPressure = true;
   return pa;
 }

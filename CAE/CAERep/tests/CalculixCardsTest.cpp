@@ -168,6 +168,19 @@ TEST(CalculixCards, BodiesAndInitialConditionsInDeckUnits) {
             I + "*Dload\n" + I + "Eall, Grav, 5e-170, 0.6, 0, -0.8\n");
   EXPECT_EQ(cards([&](std::ofstream& o) { return s.writeBodyAcceleration(6, 2, &extreme, o); }),
             I + "*Dload\n" + I + "Eall, Grav, 0, 0.6, 0, -0.8\n" + I + "Eall, Grav, 5e+200, 0.6, 0, 0.8\n");
+  // Components each within the doubles whose size is not: "Grav, inf, 0, 0, 0" went out as
+  // written; the deck is refused naming the condition.
+  extreme.addStep(3, 3.0, {1.5e308, 1.5e308, 0.0}, kvGph::ConditionStepValue);
+  {
+    CcxDeckContext own = context(3);
+    s.setContext(&own);
+    bool written = true;
+    cards([&](std::ofstream& o) { return s.writeBodyAcceleration(6, 3, &extreme, o); }, &written);
+    EXPECT_FALSE(written);
+    EXPECT_NE(own.error.find("the acceleration \"gx\" has a size beyond the range of a double"), std::string::npos)
+        << own.error;
+    s.setContext(&ctx);
+  }
   force.setCombo(6, "b", BC_BODY_FORCE, 0);
   force.allBodies = true;
   force.addStep(2, 2.0, {0.0, 0.0, -9.81}, kvGph::ConditionStepValue);

@@ -153,14 +153,16 @@ TEST(FrontIstrDeck, NodalMomentsOnSolidsAreRefused) {
 }
 
 // Accelerations whose squares leave the doubles keep their size and direction: one of 5e-170
-// went out as no load, one of 5e+200 as "inf" along no direction.
+// went out as no load, one of 5e+200 as "inf" along no direction. One whose size itself leaves
+// them (no card here) refuses the file naming it, where "inf" went out as written.
 TEST(FrontIstrDeck, GravityAtTheLimitsOfTheDoubles) {
   struct Pull {
     std::vector<double> values;
     std::string card;
   };
   for (const Pull& p : {Pull{{3e-170, 0.0, -4e-170}, " ALL, GRAV, 5e-170, 0.6, 0, -0.8\n"},
-                        Pull{{3e200, 0.0, 4e200}, " ALL, GRAV, 5e+200, 0.6, 0, 0.8\n"}}) {
+                        Pull{{3e200, 0.0, 4e200}, " ALL, GRAV, 5e+200, 0.6, 0, 0.8\n"},
+                        Pull{{1.5e308, 1.5e308, 0.0}, ""}}) {
     Fstr d("gravity-limits", 3, PHYSICS_STRUCTURAL, ANALYSIS_STATIC);
     d.add(Base, BC_FIXED_SUPPORT, {{0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}}, {true, true, true, false, false, false});
     auto* gravity = new CAEBodyC(30);
@@ -169,6 +171,13 @@ TEST(FrontIstrDeck, GravityAtTheLimitsOfTheDoubles) {
     gravity->addStep(0, 0.0, {0.0, 0.0, 0.0}, kvGph::ConditionStepValue);
     gravity->addStep(1, 1.0, p.values, kvGph::ConditionStepValue);
     d.set->dcSet->add(30, gravity);
+    if (p.card.empty()) {
+      EXPECT_FALSE(d.write());
+      EXPECT_NE(d.writer.error().find("the acceleration \"g\" has a size beyond the range of a double"),
+                std::string::npos)
+          << d.writer.error();
+      continue;
+    }
     ASSERT_TRUE(d.write()) << d.writer.error();
     const std::string t = d.cnt();
     EXPECT_NE(t.find("!DLOAD, GRPID=30001\n" + p.card), std::string::npos) << t;
@@ -1927,13 +1936,18 @@ TEST(FrontIstrDeck, ARotationsCardNamesItsAxisAsAUnitVector) {
 // A dynamic body acceleration's card carries the magnitude and direction of the first step that
 // accelerates, and its amplitude scales it: one that keeps its line (or reverses along it) is
 // written without a word, one that turns is written with a warning that says what FrontISTR keeps.
+// So too at sizes whose products leave the doubles, where the turn went unsaid.
 TEST(FrontIstrDeck, ADynamicAccelerationThatTurnsIsReported) {
   struct Case {
     const char* what;
     std::vector<double> step2;
     bool warned;
+    double size = 1.0;  // of both steps' rows
+    const char* card = " ALL, GRAV, 4, 0, 0, -1\n";
   };
-  for (const Case& c : {Case{"along the line", {0.0, 0.0, 9.81}, false}, Case{"turned", {9.81, 0.0, 0.0}, true}}) {
+  for (const Case& c : {Case{"along the line", {0.0, 0.0, 9.81}, false}, Case{"turned", {9.81, 0.0, 0.0}, true},
+                        Case{"along the line at 1e200", {0.0, 0.0, 9.81e200}, false, 1e200, " ALL, GRAV, 4e+200, 0, 0, -1\n"},
+                        Case{"turned at 1e200", {9.81e200, 0.0, 1e200}, true, 1e200, " ALL, GRAV, 4e+200, 0, 0, -1\n"}}) {
     Fstr d("dynamic-turn", 1, PHYSICS_STRUCTURAL, ANALYSIS_TRANSIENT, 2);
     ASSERT_TRUE(d.set->solvePart->setStepEndTimes(2, {1.0, 2.0}));
     d.add(Base, BC_FIXED_SUPPORT, {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}, {true, true, true});
@@ -1941,11 +1955,11 @@ TEST(FrontIstrDeck, ADynamicAccelerationThatTurnsIsReported) {
     shake->setCombo(30, "Shake", BC_BODY_ACCELERATION, 0);
     shake->allBodies = true;
     shake->addStep(0, 0.0, {true, true, true}, {0.0, 0.0, 0.0}, kvGph::ConditionStepValue);
-    shake->addStep(1, 1.0, {true, true, true}, {0.0, 0.0, -4.0}, kvGph::ConditionStepValue);
+    shake->addStep(1, 1.0, {true, true, true}, {0.0, 0.0, -4.0 * c.size}, kvGph::ConditionStepValue);
     shake->addStep(2, 2.0, {true, true, true}, c.step2, kvGph::ConditionStepValue);
     d.set->dcSet->add(30, shake);
     ASSERT_TRUE(d.write()) << c.what << ": " << d.writer.error();
-    EXPECT_NE(d.cnt().find("!DLOAD, GRPID=30, AMP=AMP_30_0\n ALL, GRAV, 4, 0, 0, -1\n"), std::string::npos)
+    EXPECT_NE(d.cnt().find(std::string("!DLOAD, GRPID=30, AMP=AMP_30_0\n") + c.card), std::string::npos)
         << c.what << "\n" << d.cnt();
     bool turned = false;
     for (const std::string& w : d.writer.warnings())

@@ -894,7 +894,10 @@ TEST(LammpsDeck, APouringsGravityThatChangesAtALaterLoadStepIsRefused) {
         Case{"a row of step 1 only", down, {}, true, 0},
         Case{"an acceleration beside it changes", down, {{1, {1, 0, 0}}, {2, {3, 0, 0}}}, true, 0},
         Case{"the acceleration it falls under changes", {}, {{1, {0, 0, -1}}, {3, {0, 0, -4}}}, true, 3},
-        Case{"no pouring", {{1, {0, 0, -1}}, {2, {0, 0, -2}}}, {}, false, 0}}) {
+        Case{"no pouring", {{1, {0, 0, -1}}, {2, {0, 0, -2}}}, {}, false, 0},
+        // lmp stops at the first run: "No fix gravity defined for fix pour".
+        Case{"no gravity", {}, {}, true, 1},
+        Case{"a gravity from step 2 only", {{2, {0, 0, -1}}}, {}, true, 1}}) {
     SCOPED_TRACE(c.what);
     const fs::path dir = withEarlierInput("lammps-pour-steps", c.what);
     LammpsControl writer;
@@ -920,10 +923,10 @@ TEST(LammpsDeck, APouringsGravityThatChangesAtALaterLoadStepIsRefused) {
     }, writer);
     EXPECT_EQ(written, c.refusedAt == 0) << writer.error();
     if (c.refusedAt == 0) continue;
-    EXPECT_NE(writer.error().find(std::string("\"") + (c.gravity.empty() ? "Push" : "Gravity") +
-                                  "\" pulls otherwise from load step " + std::to_string(c.refusedAt)),
-              std::string::npos)
-        << writer.error();
+    const std::string refusal = c.refusedAt == 1 ? std::string("\"Pour\" pours particles under no gravity in the first load step")
+                                                 : std::string("\"") + (c.gravity.empty() ? "Push" : "Gravity") +
+                                                       "\" pulls otherwise from load step " + std::to_string(c.refusedAt);
+    EXPECT_NE(writer.error().find(refusal), std::string::npos) << writer.error();
     EXPECT_EQ(readFile(dir / "lammps_korvan.in"), "earlier\n");
   }
 }

@@ -717,7 +717,9 @@ TEST(OpenFoamOpenings, AFluidValueThatOverflowsInSIUnitsRefusesTheCase) {
 
 // A condition's pressure that overflows in SI units (1e305 MPa is no number of pascals) came back
 // from the conversion as the unset marker and went into 0/p as the pressure (7.9e-31 Pa), the
-// case reported written. The case is refused naming the condition; no field is written.
+// case reported written. The case is refused naming the condition; no field is written. So too
+// a pressure in pascals whose kinematic pressure (over a thin gas's density) leaves the doubles,
+// which went into 0/p as "inf".
 TEST(OpenFoamOpenings, AConditionPressureThatOverflowsInSIUnitsRefusesTheCase) {
   const struct {
     const char* what;
@@ -725,11 +727,16 @@ TEST(OpenFoamOpenings, AConditionPressureThatOverflowsInSIUnitsRefusesTheCase) {
     std::vector<double> inlet;
     double outletPressure;
     const char* named;
+    int unitSystem = 3;  // mm-t-s: pressures in MPa
+    double density = 0.0;  // kg/m^3 of the fluid; none when 0
   } cases[] = {
       {"pressure outlet", kVelocity, {293.0, 0.0, 1000.0, 1.0, 0.0, 0.0}, 1e305, "the condition \"Outflow\""},
       {"pressure inlet", kPressure, {293.0, 1e305, 1000.0, 1.0, 0.0, 0.0}, 0.0, "the condition \"Inflow\""},
       {"total-pressure inlet", kTotal, {293.0, -1e305, 1000.0, 1.0, 0.0, 0.0}, 0.0, "the condition \"Inflow\""},
+      {"pressure outlet over a thin gas", kVelocity, {293.0, 0.0, 0.1, 1.0, 0.0, 0.0}, 1e308,
+       "the condition \"Outflow\"", 1, 0.1},
   };
+  kvMat::MaterialHub::initialize(0);
   int index = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -738,13 +745,21 @@ TEST(OpenFoamOpenings, AConditionPressureThatOverflowsInSIUnitsRefusesTheCase) {
     fs::create_directories(dir / "constant/polyMesh");
     writeFile(dir / "constant/polyMesh/boundary", kTwoWalls);
     CAESet* set = openingsCase(c.inletKind, c.inlet, kPressureOutlet, c.outletPressure);
-    set->systemPart->unitSystem = 3;  // mm-t-s: pressures in MPa
+    set->systemPart->unitSystem = c.unitSystem;
+    kvMat::MyMaterial gas(7, "Thin gas");
+    if (c.density > 0.0) {
+      gas.addMatProperty(kvMat::MatPropertyType::Density, new kvMat::Density(c.density, kvUnit::UnitType(10)));
+      gas.addMatProperty(kvMat::MatPropertyType::DynamicViscosity,
+                         new kvMat::DynamicViscosity(kvMat::Float, 1.8e-5, kvUnit::UnitType(1302)));
+      set->dcSet->add(1, new CAEDC("Fluid", &gas));
+    }
     Study study(set);
     const std::string message = refusalOf([&] { OpenFoamControl().writeScripts(dir.string(), &study.repository); });
     for (const char* word : {c.named, "overflows in SI units"})
       EXPECT_NE(message.find(word), std::string::npos) << word << ": " << message << "\n" << readFile(dir / "0/p");
     EXPECT_FALSE(fs::exists(dir / "0/p"));
   }
+  kvMat::MaterialHub::destruct();
 }
 
 // A flow driven by a small pressure difference over an absolute level: 1 Pa between a pressure
