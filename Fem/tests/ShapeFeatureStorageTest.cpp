@@ -33,6 +33,7 @@
 #include <unistd.h>
 
 #include "../../Base/tests/FullDisk.h"
+#include "../../Base/tests/TestScratch.h"
 #include "../../Base/tests/WaitingChild.h"
 #include "EditorCoreData.h"
 #include "FemProjectSupport.h"
@@ -503,6 +504,76 @@ TEST_F(ShapeStorageTest, AFileThatCouldNotBeReadAtTheOpeningIsKeptBySaves) {
       EXPECT_TRUE(c.whole(reopened()->get_object(id)));
       EXPECT_TRUE(console.errors.empty()) << console.transcript();
     }
+  }
+}
+
+// The same file when the opening could not even look at it (its folder may not be searched for
+// the moment): it was taken as missing, and the next save stored the part as one without a
+// shape, or removed or overwrote the stored mesh, so the shape or the mesh was gone once the
+// folder opened again. It is kept as one that could not be read; a save while it still cannot
+// be looked at is refused, naming it, and leaves it where it is.
+TEST_F(ShapeStorageTest, AFileThatCouldNotBeLookedAtTheOpeningIsKeptBySaves) {
+  const struct {
+    const char* kind;
+    std::function<unsigned int()> add;
+    std::function<bool(Obj::ProjectObject*)> whole;
+  } cases[] = {
+      {"shape", [&] { return addImportedPart()->getObjectId(); },
+       [](Obj::ProjectObject* o) {
+         auto* part = dynamic_cast<Geom::ShapeFeature*>(o);
+         return part && std::abs(femtest::volumeOf(part->Shape.get_value()) - 6000.0) < 1e-6;
+       }},
+      {"mesh", [&] { return addMesh()->getObjectId(); },
+       [](Obj::ProjectObject* o) {
+         auto* mesh = dynamic_cast<Mesh::MeshFeature*>(o);
+         return mesh && mesh->Mesh.get_value().countFacets() == 12;
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    Obj::Application::_pcSingleton->close_all_projects();
+    fem = newProject<shapetest::TestFemProject>("Fem");
+    const unsigned int id = c.add();
+    // The project lies in a folder of the temporary folder, which the child can reach whatever
+    // folders the checkout lies in.
+    std::string base = (std::filesystem::temp_directory_path() / "korvan-shape-not-looked-at-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(base.data()), nullptr) << base;
+    const struct Gone {
+      std::string folder;
+      ~Gone() { std::filesystem::remove_all(folder); }
+    } gone{base};
+    const std::string model = base + "/model.kvdb", closed = base + "/model/SHAPE";
+    ASSERT_TRUE(saveAs(model));
+    if (::geteuid() == 0) {
+      ASSERT_EQ(::chown(base.c_str(), 65534, 65534), 0);
+      for (const auto& entry : std::filesystem::recursive_directory_iterator(base))
+        ASSERT_EQ(::lchown(entry.path().c_str(), 65534, 65534), 0) << entry.path();
+    }
+    const int code = runUnprivileged([&] {
+      if (::access(model.c_str(), R_OK | W_OK) != 0) return 50;  // a temporary folder closed to the child
+      if (::chmod(closed.c_str(), 0) != 0) return 1;
+      {
+        femtest::ConsoleCapture console;
+        if (!reopen(model)) return 2;
+        if (console.errors.empty()) return 3;
+        // Saved while the file still cannot be looked at: refused, naming it.
+        bool saved = true;
+        try {
+          saved = saveAs(model);
+        } catch (...) {
+          saved = false;
+        }
+        if (saved || !console.anyErrorContains("cannot be looked at")) return 4;
+      }
+      if (::chmod(closed.c_str(), 0755) != 0) return 5;
+      if (!saveAs(model)) return 6;
+      femtest::ConsoleCapture console;
+      if (!reopen(model)) return 7;
+      if (!console.errors.empty()) return 8;
+      return c.whole(reopened()->get_object(id)) ? 0 : 9;
+    });
+    if (code == 50) GTEST_SKIP() << "the child cannot reach " << base;
+    EXPECT_EQ(code, 0) << "1, 5: chmod; 2: open; 3: not told; 4: saved while closed; 6: save; 7, 8: reopen; 9: lost";
   }
 }
 
