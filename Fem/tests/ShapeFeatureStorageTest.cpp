@@ -30,6 +30,7 @@
 #include <csignal>
 #include <functional>
 #include <set>
+#include <vector>
 #include <unistd.h>
 
 #include "../../Base/tests/FullDisk.h"
@@ -142,6 +143,27 @@ class ShapeStorageTest : public ShapeTest {
     auto* mesh = static_cast<Mesh::MeshFeature*>(fem->add_object("Mesh::MeshFeature", "Scan"));
     mesh->Mesh.set_value(*femtest::unitCube());
     return mesh;
+  }
+
+  // A part with its shape file and a mesh feature with its stored mesh: what each adds, the
+  // extension of its file and whether the object read back holds it whole.
+  struct StoredFileCase {
+    const char* kind;
+    const char* extension;
+    std::function<unsigned int()> add;
+    std::function<bool(Obj::ProjectObject*)> whole;
+  };
+  std::vector<StoredFileCase> storedFileCases() {
+    return {{"shape", ".brep", [this] { return addImportedPart()->getObjectId(); },
+             [](Obj::ProjectObject* o) {
+               auto* part = dynamic_cast<Geom::ShapeFeature*>(o);
+               return part && std::abs(femtest::volumeOf(part->Shape.get_value()) - 6000.0) < 1e-6;
+             }},
+            {"mesh", ".stl", [this] { return addMesh()->getObjectId(); },
+             [](Obj::ProjectObject* o) {
+               auto* mesh = dynamic_cast<Mesh::MeshFeature*>(o);
+               return mesh && mesh->Mesh.get_value().countFacets() == 12;
+             }}};
   }
 
   // A material library with the material `label`.
@@ -450,24 +472,7 @@ TEST_F(ShapeStorageTest, MissingOrDamagedShapeFilesAreReportedAndMembersStay) {
 // once the trouble had passed. Saves keep such a file as it is, in place and under another
 // name, and the next opening reads it again.
 TEST_F(ShapeStorageTest, AFileThatCouldNotBeReadAtTheOpeningIsKeptBySaves) {
-  const struct {
-    const char* kind;
-    const char* extension;
-    std::function<unsigned int()> add;
-    std::function<bool(Obj::ProjectObject*)> whole;
-  } cases[] = {
-      {"shape", ".brep", [&] { return addImportedPart()->getObjectId(); },
-       [](Obj::ProjectObject* o) {
-         auto* part = dynamic_cast<Geom::ShapeFeature*>(o);
-         return part && std::abs(femtest::volumeOf(part->Shape.get_value()) - 6000.0) < 1e-6;
-       }},
-      {"mesh", ".stl", [&] { return addMesh()->getObjectId(); },
-       [](Obj::ProjectObject* o) {
-         auto* mesh = dynamic_cast<Mesh::MeshFeature*>(o);
-         return mesh && mesh->Mesh.get_value().countFacets() == 12;
-       }},
-  };
-  for (const auto& c : cases) {
+  for (const StoredFileCase& c : storedFileCases()) {
     SCOPED_TRACE(c.kind);
     Obj::Application::_pcSingleton->close_all_projects();
     fem = newProject<shapetest::TestFemProject>("Fem");
@@ -513,42 +518,18 @@ TEST_F(ShapeStorageTest, AFileThatCouldNotBeReadAtTheOpeningIsKeptBySaves) {
 // folder opened again. It is kept as one that could not be read; a save while it still cannot
 // be looked at is refused, naming it, and leaves it where it is.
 TEST_F(ShapeStorageTest, AFileThatCouldNotBeLookedAtTheOpeningIsKeptBySaves) {
-  const struct {
-    const char* kind;
-    std::function<unsigned int()> add;
-    std::function<bool(Obj::ProjectObject*)> whole;
-  } cases[] = {
-      {"shape", [&] { return addImportedPart()->getObjectId(); },
-       [](Obj::ProjectObject* o) {
-         auto* part = dynamic_cast<Geom::ShapeFeature*>(o);
-         return part && std::abs(femtest::volumeOf(part->Shape.get_value()) - 6000.0) < 1e-6;
-       }},
-      {"mesh", [&] { return addMesh()->getObjectId(); },
-       [](Obj::ProjectObject* o) {
-         auto* mesh = dynamic_cast<Mesh::MeshFeature*>(o);
-         return mesh && mesh->Mesh.get_value().countFacets() == 12;
-       }},
-  };
-  for (const auto& c : cases) {
+  for (const StoredFileCase& c : storedFileCases()) {
     SCOPED_TRACE(c.kind);
     Obj::Application::_pcSingleton->close_all_projects();
     fem = newProject<shapetest::TestFemProject>("Fem");
     const unsigned int id = c.add();
-    // The project lies in a folder of the temporary folder, which the child can reach whatever
-    // folders the checkout lies in.
-    std::string base = (std::filesystem::temp_directory_path() / "korvan-shape-not-looked-at-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(base.data()), nullptr) << base;
-    const struct Gone {
-      std::string folder;
-      ~Gone() { std::filesystem::remove_all(folder); }
-    } gone{base};
+    // The project lies where the child can reach it.
+    const femtest::ChildReachableFolder reachable("korvan-shape-not-looked-at");
+    const std::string& base = reachable.path;
+    ASSERT_FALSE(base.empty());
     const std::string model = base + "/model.kvdb", closed = base + "/model/SHAPE";
     ASSERT_TRUE(saveAs(model));
-    if (::geteuid() == 0) {
-      ASSERT_EQ(::chown(base.c_str(), 65534, 65534), 0);
-      for (const auto& entry : std::filesystem::recursive_directory_iterator(base))
-        ASSERT_EQ(::lchown(entry.path().c_str(), 65534, 65534), 0) << entry.path();
-    }
+    ASSERT_TRUE(reachable.giveToChild());
     const int code = runUnprivileged([&] {
       if (::access(model.c_str(), R_OK | W_OK) != 0) return 50;  // a temporary folder closed to the child
       if (::chmod(closed.c_str(), 0) != 0) return 1;
