@@ -21,6 +21,7 @@
 #include "Hdf5FileWriter.h"
 #include "Hdf5Group.h"
 #include "HostServices.h"
+#include "PathKind.h"
 #include "PersistenceHelpers.h"
 #include "PreferenceManager.h"
 #include "Project.h"
@@ -120,6 +121,14 @@ void ShapeFeature::saveShapeFile(Hdf5FileWriter& writer, hid_t group) {
   // Once that file is gone (its project moved or removed), the copy an earlier save made holds it.
   const std::string source =
       QFileInfo(QString::fromStdString(mUnreadShapeFile)).isFile() ? mUnreadShapeFile : mUnreadShapeCopy;
+  // One that still cannot be looked at may hold the shape: a save now would store the part
+  // without it.
+  if (!hasShape && !QFileInfo(QString::fromStdString(source)).isFile())
+    for (const std::string& unseen : {mUnreadShapeFile, mUnreadShapeCopy})
+      if (!unseen.empty() && Viraz::path_kind(unseen) == Viraz::PathKind::Unexaminable)
+        throw Viraz::ExceptionHandler("Error: Cannot save " + std::string(Label.get_value()) + ": its shape file " +
+                                      unseen + " cannot be looked at, and saving now would store the part without "
+                                      "the shape it may hold.");
   const QFileInfo unread(QString::fromStdString(source));
   const bool keepsUnread = !hasShape && !source.empty() && unread.isFile();
   writeAttribute(group, "ShapeFile", static_cast<char>(hasShape || keepsUnread ? 1 : 0),
@@ -230,9 +239,20 @@ void ShapeFeature::resumeShapeFile(Hdf5FileReader& reader) {
   const std::string candidates[] = {stem + ".brep", stem + ".step"};
   mUnreadShapeFile.clear();
   mUnreadShapeCopy.clear();
-  std::string found;
-  for (const std::string& candidate : candidates)
-    if (found.empty() && QFileInfo(QString::fromStdString(candidate)).isFile()) found = candidate;
+  std::string found, unexaminable;
+  for (const std::string& candidate : candidates) {
+    const Viraz::PathKind kind = Viraz::path_kind(candidate);
+    if (found.empty() && kind == Viraz::PathKind::Regular) found = candidate;
+    if (unexaminable.empty() && kind == Viraz::PathKind::Unexaminable) unexaminable = candidate;
+  }
+  // A file that cannot even be looked at for the moment (a folder on the way that may not be
+  // searched) may be there still: it is kept as one that could not be read, not taken as missing.
+  if (found.empty() && !unexaminable.empty()) {
+    Viraz::MsgConsoleSingleton::Instance().Error("Error: The shape file of %s (%s) cannot be looked at.\n",
+                                                 Label.get_value(), unexaminable.c_str());
+    mUnreadShapeFile = unexaminable;
+    return;
+  }
   if (found.empty()) {
     Viraz::MsgConsoleSingleton::Instance().Error(
         "Error: The shape file of %s (%s.brep or .step) is missing.\n", Label.get_value(),

@@ -16,6 +16,7 @@
 #include "Hdf5FileReader.h"
 #include "Hdf5FileWriter.h"
 #include "Hdf5Group.h"
+#include "PathKind.h"
 #include "MeshCore/MeshBuilder.h"
 #include "MeshCore/MeshCurvature.h"
 #include "MeshCore/MeshOutput.h"
@@ -95,6 +96,14 @@ void MeshFeature::save(Hdf5FileWriter& writer, const std::string& path) {
   // keeps it as it is, also under a new name, and the next opening reads it again.
   // Once that file is gone (its project moved or removed), the copy an earlier save made holds it.
   const std::string source = std::filesystem::is_regular_file(mUnreadMeshFile, ec) ? mUnreadMeshFile : mUnreadMeshCopy;
+  // One that still cannot be looked at may hold the mesh: a save now would write the empty mesh
+  // over it or remove it.
+  if (Mesh.get_value().countFacets() == 0 && !std::filesystem::is_regular_file(source, ec))
+    for (const std::string& unseen : {mUnreadMeshFile, mUnreadMeshCopy})
+      if (!unseen.empty() && Viraz::path_kind(unseen) == Viraz::PathKind::Unexaminable)
+        throw Viraz::ExceptionHandler(std::string("Error: Cannot save the mesh of ") + getObjectName() + ": its file " +
+                                      unseen + " cannot be looked at, and saving now would write the mesh it may "
+                                      "hold away.");
   if (Mesh.get_value().countFacets() == 0 && !source.empty() && std::filesystem::is_regular_file(source, ec)) {
     if (std::filesystem::equivalent(source, file, ec)) return;
     const std::filesystem::path folder = std::filesystem::path(file).parent_path();
@@ -154,6 +163,14 @@ void MeshFeature::reloadStoredMesh(const std::string& file) {
   if (file.empty()) return;
   std::error_code ec;
   const bool internal = std::string(Source.get_value()) == "Internal";
+  // A file that cannot even be looked at for the moment (a folder on the way that may not be
+  // searched) may be there still: it is kept as one that could not be read, not taken as missing.
+  if (Viraz::path_kind(file) == Viraz::PathKind::Unexaminable) {
+    Viraz::MsgConsoleSingleton::Instance().Error("Error: The mesh of %s cannot be looked at: %s\n", getObjectName(),
+                                                 file.c_str());
+    mUnreadMeshFile = file;
+    return;
+  }
   if (!std::filesystem::exists(file, ec)) {
     // An internal mesh of an older project has no file: it comes back empty.
     if (!internal)

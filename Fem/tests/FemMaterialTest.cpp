@@ -379,22 +379,14 @@ TEST_F(FemMaterialTest, AMaterialFileThatCouldNotBeReadAtTheOpeningIsNotWrittenA
 // such, so that the save once it can be looked at again gives the materials their records back.
 TEST_F(FemMaterialTest, AMaterialFileThatCouldNotBeLookedAtIsNoMissingOne) {
   const unsigned int steelId = addMaterial("Steel", {4, 514})->getObjectId();
-  // The project lies in a folder of the temporary folder, which the child can reach whatever
-  // folders the checkout lies in (the build's scratch may lie below a home folder closed to it).
-  std::string folder = (std::filesystem::temp_directory_path() / "korvan-not-looked-at-XXXXXX").string();
-  ASSERT_NE(::mkdtemp(folder.data()), nullptr) << folder;
-  const struct Gone {
-    std::string folder;
-    ~Gone() { std::filesystem::remove_all(folder); }
-  } gone{folder};
+  // The project lies where the child can reach it.
+  const femtest::ChildReachableFolder reachable("korvan-not-looked-at");
+  const std::string& folder = reachable.path;
+  ASSERT_FALSE(folder.empty());
   const std::string file = folder + "/model.kvdb", closed = folder + "/model/MAT";
   ASSERT_TRUE(saveAs(file));
   // The child runs without root's override of permissions; the project is made its own.
-  if (::geteuid() == 0) {
-    ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
-      ASSERT_EQ(::lchown(entry.path().c_str(), 65534, 65534), 0) << entry.path();
-  }
+  ASSERT_TRUE(reachable.giveToChild());
   const int code = runUnprivileged([&] {
     if (::access(file.c_str(), R_OK | W_OK) != 0) return 50;  // a temporary folder closed to the child
     if (::chmod(closed.c_str(), 0) != 0) return 1;

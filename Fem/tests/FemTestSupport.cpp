@@ -12,10 +12,12 @@
 #include <cerrno>
 #include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <cctype>
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <system_error>
 
 #include <BRepGProp.hxx>
 #include <GProp_GProps.hxx>
@@ -44,6 +46,25 @@ std::string freshFolder(const std::string& name) {
   QDir(path).removeRecursively();
   QDir().mkpath(path);
   return path.toStdString();
+}
+
+ChildReachableFolder::ChildReachableFolder(const std::string& name) {
+  std::string made = (std::filesystem::temp_directory_path() / (name + "-XXXXXX")).string();
+  if (::mkdtemp(made.data())) path = made;
+}
+
+ChildReachableFolder::~ChildReachableFolder() {
+  std::error_code ec;
+  if (!path.empty()) std::filesystem::remove_all(path, ec);
+}
+
+bool ChildReachableFolder::giveToChild() const {
+  if (path.empty()) return false;
+  if (::geteuid() != 0) return true;
+  if (::chown(path.c_str(), 65534, 65534) != 0) return false;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(path))
+    if (::lchown(entry.path().c_str(), 65534, 65534) != 0) return false;
+  return true;
 }
 
 namespace {

@@ -35,6 +35,20 @@ namespace femtest {
 /// The test program's scratch folder followed by `name`, emptied and created.
 std::string freshFolder(const std::string& name);
 
+/// A fresh folder of the temporary folder, which a child running as "nobody" can reach whatever
+/// folders the checkout lies in (the scratch folder may lie below a home folder closed to it),
+/// removed with the object. giveToChild makes it and all it holds the child's when the tests
+/// run as root.
+struct ChildReachableFolder {
+  explicit ChildReachableFolder(const std::string& name);
+  ~ChildReachableFolder();
+  ChildReachableFolder(const ChildReachableFolder&) = delete;
+  ChildReachableFolder& operator=(const ChildReachableFolder&) = delete;
+  /// False where a file could not be given.
+  bool giveToChild() const;
+  std::string path;  ///< empty where none could be made
+};
+
 /// Starts, once per test process, the application core (user folders in the scratch folder,
 /// no preference manager: a host without GUI), the units hub and the geometry and mesh
 /// modules.

@@ -30,9 +30,11 @@
 #include <csignal>
 #include <functional>
 #include <set>
+#include <vector>
 #include <unistd.h>
 
 #include "../../Base/tests/FullDisk.h"
+#include "../../Base/tests/TestScratch.h"
 #include "../../Base/tests/WaitingChild.h"
 #include "EditorCoreData.h"
 #include "FemProjectSupport.h"
@@ -141,6 +143,27 @@ class ShapeStorageTest : public ShapeTest {
     auto* mesh = static_cast<Mesh::MeshFeature*>(fem->add_object("Mesh::MeshFeature", "Scan"));
     mesh->Mesh.set_value(*femtest::unitCube());
     return mesh;
+  }
+
+  // A part with its shape file and a mesh feature with its stored mesh: what each adds, the
+  // extension of its file and whether the object read back holds it whole.
+  struct StoredFileCase {
+    const char* kind;
+    const char* extension;
+    std::function<unsigned int()> add;
+    std::function<bool(Obj::ProjectObject*)> whole;
+  };
+  std::vector<StoredFileCase> storedFileCases() {
+    return {{"shape", ".brep", [this] { return addImportedPart()->getObjectId(); },
+             [](Obj::ProjectObject* o) {
+               auto* part = dynamic_cast<Geom::ShapeFeature*>(o);
+               return part && std::abs(femtest::volumeOf(part->Shape.get_value()) - 6000.0) < 1e-6;
+             }},
+            {"mesh", ".stl", [this] { return addMesh()->getObjectId(); },
+             [](Obj::ProjectObject* o) {
+               auto* mesh = dynamic_cast<Mesh::MeshFeature*>(o);
+               return mesh && mesh->Mesh.get_value().countFacets() == 12;
+             }}};
   }
 
   // A material library with the material `label`.
@@ -449,24 +472,7 @@ TEST_F(ShapeStorageTest, MissingOrDamagedShapeFilesAreReportedAndMembersStay) {
 // once the trouble had passed. Saves keep such a file as it is, in place and under another
 // name, and the next opening reads it again.
 TEST_F(ShapeStorageTest, AFileThatCouldNotBeReadAtTheOpeningIsKeptBySaves) {
-  const struct {
-    const char* kind;
-    const char* extension;
-    std::function<unsigned int()> add;
-    std::function<bool(Obj::ProjectObject*)> whole;
-  } cases[] = {
-      {"shape", ".brep", [&] { return addImportedPart()->getObjectId(); },
-       [](Obj::ProjectObject* o) {
-         auto* part = dynamic_cast<Geom::ShapeFeature*>(o);
-         return part && std::abs(femtest::volumeOf(part->Shape.get_value()) - 6000.0) < 1e-6;
-       }},
-      {"mesh", ".stl", [&] { return addMesh()->getObjectId(); },
-       [](Obj::ProjectObject* o) {
-         auto* mesh = dynamic_cast<Mesh::MeshFeature*>(o);
-         return mesh && mesh->Mesh.get_value().countFacets() == 12;
-       }},
-  };
-  for (const auto& c : cases) {
+  for (const StoredFileCase& c : storedFileCases()) {
     SCOPED_TRACE(c.kind);
     Obj::Application::_pcSingleton->close_all_projects();
     fem = newProject<shapetest::TestFemProject>("Fem");
@@ -503,6 +509,52 @@ TEST_F(ShapeStorageTest, AFileThatCouldNotBeReadAtTheOpeningIsKeptBySaves) {
       EXPECT_TRUE(c.whole(reopened()->get_object(id)));
       EXPECT_TRUE(console.errors.empty()) << console.transcript();
     }
+  }
+}
+
+// The same file when the opening could not even look at it (its folder may not be searched for
+// the moment): it was taken as missing, and the next save stored the part as one without a
+// shape, or removed or overwrote the stored mesh, so the shape or the mesh was gone once the
+// folder opened again. It is kept as one that could not be read; a save while it still cannot
+// be looked at is refused, naming it, and leaves it where it is.
+TEST_F(ShapeStorageTest, AFileThatCouldNotBeLookedAtTheOpeningIsKeptBySaves) {
+  for (const StoredFileCase& c : storedFileCases()) {
+    SCOPED_TRACE(c.kind);
+    Obj::Application::_pcSingleton->close_all_projects();
+    fem = newProject<shapetest::TestFemProject>("Fem");
+    const unsigned int id = c.add();
+    // The project lies where the child can reach it.
+    const femtest::ChildReachableFolder reachable("korvan-shape-not-looked-at");
+    const std::string& base = reachable.path;
+    ASSERT_FALSE(base.empty());
+    const std::string model = base + "/model.kvdb", closed = base + "/model/SHAPE";
+    ASSERT_TRUE(saveAs(model));
+    ASSERT_TRUE(reachable.giveToChild());
+    const int code = runUnprivileged([&] {
+      if (::access(model.c_str(), R_OK | W_OK) != 0) return 50;  // a temporary folder closed to the child
+      if (::chmod(closed.c_str(), 0) != 0) return 1;
+      {
+        femtest::ConsoleCapture console;
+        if (!reopen(model)) return 2;
+        if (console.errors.empty()) return 3;
+        // Saved while the file still cannot be looked at: refused, naming it.
+        bool saved = true;
+        try {
+          saved = saveAs(model);
+        } catch (...) {
+          saved = false;
+        }
+        if (saved || !console.anyErrorContains("cannot be looked at")) return 4;
+      }
+      if (::chmod(closed.c_str(), 0755) != 0) return 5;
+      if (!saveAs(model)) return 6;
+      femtest::ConsoleCapture console;
+      if (!reopen(model)) return 7;
+      if (!console.errors.empty()) return 8;
+      return c.whole(reopened()->get_object(id)) ? 0 : 9;
+    });
+    if (code == 50) GTEST_SKIP() << "the child cannot reach " << base;
+    EXPECT_EQ(code, 0) << "1, 5: chmod; 2: open; 3: not told; 4: saved while closed; 6: save; 7, 8: reopen; 9: lost";
   }
 }
 
