@@ -776,17 +776,22 @@ bool aboveAbsoluteZero(double value, const char* what, const char* label, int st
   return false;
 }
 
-/// Whether every temperature the record of a temperature, convection or radiation condition
-/// prescribes, in each of its load steps, lies at or above absolute zero.
+/// Whether every temperature the record of a temperature, convection, radiation or inlet
+/// condition prescribes, in each of its load steps, lies at or above absolute zero.
 bool temperaturesAboveAbsoluteZero(const kvCAE::CAEBC& record, int kind, const char* label) {
-  if (kind != kvCAE::BC_TEMPERATURE && kind != kvCAE::BC_CONVECTION && kind != kvCAE::BC_RADIATION) return true;
-  const std::size_t column = kind == kvCAE::BC_TEMPERATURE ? 0 : 1;
-  const char* what = kind == kvCAE::BC_TEMPERATURE ? "temperature" : "ambient temperature";
+  if (kind != kvCAE::BC_TEMPERATURE && kind != kvCAE::BC_CONVECTION && kind != kvCAE::BC_RADIATION &&
+      kind != kvCAE::BC_INLET)
+    return true;
+  const bool first = kind == kvCAE::BC_TEMPERATURE || kind == kvCAE::BC_INLET;
+  const std::size_t column = first ? 0 : 1;
+  const char* what = first ? "temperature" : "ambient temperature";
   for (const auto& [step, entry] : record.getSteps()) {
     // The row of the time 0 holds the study's initial temperature, the initial condition's own.
     if (step == 0 || !entry || column >= entry->values.size()) continue;
     // A temperature left free prescribes nothing.
     if (kind == kvCAE::BC_TEMPERATURE && !entry->isImposed(0)) continue;
+    // A mass-flow inlet (sub-kind 2) takes no temperature: its column is hidden and unused.
+    if (kind == kvCAE::BC_INLET && entry->subType == kvCAE::BCSubType(2)) continue;
     if (!aboveAbsoluteZero(entry->values[column], what, label, step)) return false;
   }
   return true;

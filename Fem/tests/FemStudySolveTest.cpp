@@ -2192,6 +2192,37 @@ TEST_F(StudySolveTest, ATemperatureBelowAbsoluteZeroOrAnEmissivityOutsideZeroToO
   EXPECT_FALSE(solveAndRead().empty()) << errors();
 }
 
+// The temperature of a flow's inlet went into the SU2 deck below absolute zero as it was (a
+// total temperature of -27 K): it is refused as a wall's is, in each temperature unit; absolute
+// zero itself is taken.
+TEST_F(StudySolveTest, AnInletBelowAbsoluteZeroIsRefusedByTheSu2Deck) {
+  project->PhysicsType.set_value(3L);  // fluid
+  settings->Solver.set_value(6L);      // SU2
+  Fem::FemPart* box = meshedBox(0.05, 0.05, 0.1, 0.025);
+  ASSERT_TRUE(box && group->isPartMeshed(box->getObjectId()));
+  auto* inlet = addCondition<Fem::FemBCInlet>("Fem::FemBCInlet", "In", box, faceAt(box, 2, 0.0));
+  auto* outlet = addCondition<Fem::FemBCOutlet>("Fem::FemBCOutlet", "Out", box, faceAt(box, 2, 0.1));
+  ASSERT_TRUE(inlet && outlet);
+  inlet->Type.set_value(2L);  // velocity
+  inlet->VelocityZ.set_value(0.001);
+  outlet->Pressure.set_value(10.0);
+  for (const NamedSystem& system : {kEverySystem[0], kEverySystem[1], kEverySystem[2]}) {
+    SCOPED_TRACE(system.what);
+    useSystem(system.system);
+    const fs::path folder = studyFolder() / "inlet-below-zero" / system.what;
+    inlet->Temperature.set_value(celsius(-300.0));
+    markReady();
+    console.errors.clear();
+    EXPECT_FALSE(exportDeck("SU2", folder));
+    EXPECT_NE(errors().find("the temperature of the condition \"In\" is "), std::string::npos) << errors();
+    EXPECT_NE(errors().find("below absolute zero"), std::string::npos) << errors();
+    inlet->Temperature.set_value(celsius(-273.15));
+    markReady();
+    console.errors.clear();
+    EXPECT_TRUE(exportDeck("SU2", folder)) << errors();
+  }
+}
+
 // A soft box pulled hard (a suction of 2.5 E) in one large-deformation increment: ccx cuts the
 // first increment back, converges in smaller ones and ends the step at time 1. The run is
 // solved, its status file's attempts after a cut-back ("1U") are read, the step's time is the
