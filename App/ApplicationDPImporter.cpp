@@ -52,10 +52,28 @@ std::string textOf(const Hdf5Element* element, const std::string& name) {
   return text ? *text : std::string();
 }
 
+/// The value of the unsigned integer attribute `name` of the file's descriptor, read from the
+/// file `file` itself: the tree holds no value of an unsigned 64-bit integer (h5py's numpy.uint64),
+/// entering it empty. None when it is no single unsigned integer or cannot be read.
+std::optional<unsigned long long> storedUnsignedNumber(hid_t file, const char* name) {
+  if (file < 0) return std::nullopt;
+  Hdf5ErrorHandlerResource quiet;
+  Hdf5AttributeResource attribute(H5Aopen_by_name(file, "/KVDBFormatDescriptor", name, H5P_DEFAULT, H5P_DEFAULT));
+  if (*attribute < 0) return std::nullopt;
+  Hdf5TypeResource type(H5Aget_type(*attribute));
+  Hdf5DataSpaceResource space(H5Aget_space(*attribute));
+  if (*type < 0 || *space < 0 || H5Tget_class(*type) != H5T_INTEGER || H5Tget_sign(*type) != H5T_SGN_NONE ||
+      H5Sget_simple_extent_npoints(*space) != 1)
+    return std::nullopt;
+  unsigned long long number = 0;
+  if (H5Aread(*attribute, H5T_NATIVE_ULLONG, &number) < 0) return std::nullopt;
+  return number;
+}
+
 /// The format version number `name` of the file's descriptor stored as an integer of any width
 /// or sign (another writer than ours may store it so); none when it is missing, no integer or
 /// below zero.
-std::optional<unsigned long long> storedVersionNumber(const Hdf5Group* root, const char* name) {
+std::optional<unsigned long long> storedVersionNumber(const Hdf5Group* root, hid_t file, const char* name) {
   const Hdf5Element* header = root ? root->getElement("KVDBFormatDescriptor") : nullptr;
   const Hdf5Attribute* attribute = header ? header->getAttribute(name) : nullptr;
   if (!attribute) return std::nullopt;
@@ -71,6 +89,7 @@ std::optional<unsigned long long> storedVersionNumber(const Hdf5Group* root, con
   };
   take(char{}), take(static_cast<unsigned char>(0)), take(short{}), take(static_cast<unsigned short>(0));
   take(int{}), take(0u), take(0L);
+  if (!number && !value.isValid()) number = storedUnsignedNumber(file, name);
   return number;
 }
 
@@ -418,11 +437,12 @@ bool ApplicationDPImporter::resume_hdf5DB(const std::string& path) {
   // versions are stored as another kind of integer is refused all the same (it was opened
   // without a word, and saving it back wrote what this program did not read).
   const std::optional<unsigned long long> major =
-      descriptor.isValidKVDBFile() ? descriptor.getVersion().mMajor : storedVersionNumber(reader.getRootGroup(), "FormatMajorVersion");
+      descriptor.isValidKVDBFile() ? descriptor.getVersion().mMajor
+                                   : storedVersionNumber(reader.getRootGroup(), handle, "FormatMajorVersion");
   if (major && *major > kFormatMajorVersion) {
-    const std::optional<unsigned long long> minor = descriptor.isValidKVDBFile()
-                                                        ? descriptor.getVersion().mMinor
-                                                        : storedVersionNumber(reader.getRootGroup(), "FormatMinorVersion");
+    const std::optional<unsigned long long> minor =
+        descriptor.isValidKVDBFile() ? descriptor.getVersion().mMinor
+                                     : storedVersionNumber(reader.getRootGroup(), handle, "FormatMinorVersion");
     return fail("The project file " + path + " was written in format " + std::to_string(*major) +
                 (minor ? "." + std::to_string(*minor) : std::string()) +
                 ", which is newer than this program can read.");

@@ -23,6 +23,7 @@
 #include "Fem/FemConditionFamilies.h"
 #include "Fem/FemConnections.h"
 #include "Fem/FemContact.h"
+#include "Fem/FemFieldConditions.h"
 #include "Fem/FemGeometryGroup.h"
 #include "Fem/FemInitialConditions.h"
 #include "Fem/FemMeshGroup.h"
@@ -525,6 +526,28 @@ bool ProjectFemHelper::collect_frontend_solve(kvCAE::CAESet* set) {
 
 // --- domains, contacts, body conditions and sources ------------------------------------------
 
+namespace {
+
+/// Whether the temperature `value` of a condition lies at or above absolute zero in the model's
+/// unit of temperature; false, naming the condition and the value on the console, otherwise. The
+/// decks take every temperature as it comes (ccx radiates towards an ambient of -27 K as towards
+/// +27 K). A value that is blank or no number is left to the deck writers, which refuse it.
+bool aboveAbsoluteZero(double value, const char* what, const char* label, int step = -1) {
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  if (!hub || !std::isfinite(value) || kvUnit::isInvalidValue(value)) return true;
+  const double zero = hub->getZeroRefTemp();
+  // Absolute zero given in another unit may come back a rounding below it.
+  if (value >= zero - 1e-9 * (1.0 + std::fabs(zero))) return true;
+  const std::string inStep = step > 0 ? " in load step " + std::to_string(step) : std::string();
+  Viraz::MsgConsoleSingleton::Instance().Error(
+      "Error: the %s of the condition \"%s\" is %g%s, below absolute zero (%g in the model's unit of "
+      "temperature).\n",
+      what, label, value, inStep.c_str(), zero);
+  return false;
+}
+
+}  // namespace
+
 bool ProjectFemHelper::collect_frontend_dc(kvCAE::CAESet* set) {
   if (!set || !set->dcSet || !mProject) return false;
   std::vector<Obj::Project*> materials;
@@ -747,6 +770,12 @@ bool ProjectFemHelper::collect_frontend_dc(kvCAE::CAESet* set) {
                         object->Label.get_value());
         return false;
       }
+      // A free stream given by its temperature (state 0; by its density the temperature is
+      // hidden and unused) goes to the flow decks in kelvin as it is.
+      if (const auto* stream = dynamic_cast<const FemFieldFreeStream*>(object);
+          stream && stream->ThermodynamicsState.get_value() == 0 &&
+          !aboveAbsoluteZero(stream->Temperature.get_value(), "temperature", object->Label.get_value()))
+        return false;
       record->setPartIds(unsuppressedParts(*mProject, record->getPartIds()));
       domains.add(object->getObjectId(), record.release());
     }
@@ -758,35 +787,22 @@ bool ProjectFemHelper::collect_frontend_dc(kvCAE::CAESet* set) {
 
 namespace {
 
-/// Whether the temperature `value` of a condition lies at or above absolute zero in the model's
-/// unit of temperature; false, naming the condition and the value on the console, otherwise. The
-/// decks take every temperature as it comes (ccx radiates towards an ambient of -27 K as towards
-/// +27 K). A value that is blank or no number is left to the deck writers, which refuse it.
-bool aboveAbsoluteZero(double value, const char* what, const char* label, int step = -1) {
-  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
-  if (!hub || !std::isfinite(value) || kvUnit::isInvalidValue(value)) return true;
-  const double zero = hub->getZeroRefTemp();
-  // Absolute zero given in another unit may come back a rounding below it.
-  if (value >= zero - 1e-9 * (1.0 + std::fabs(zero))) return true;
-  const std::string inStep = step > 0 ? " in load step " + std::to_string(step) : std::string();
-  Viraz::MsgConsoleSingleton::Instance().Error(
-      "Error: the %s of the condition \"%s\" is %g%s, below absolute zero (%g in the model's unit of "
-      "temperature).\n",
-      what, label, value, inStep.c_str(), zero);
-  return false;
-}
-
-/// Whether every temperature the record of a temperature, convection or radiation condition
-/// prescribes, in each of its load steps, lies at or above absolute zero.
+/// Whether every temperature the record of a temperature, convection, radiation or inlet
+/// condition prescribes, in each of its load steps, lies at or above absolute zero.
 bool temperaturesAboveAbsoluteZero(const kvCAE::CAEBC& record, int kind, const char* label) {
-  if (kind != kvCAE::BC_TEMPERATURE && kind != kvCAE::BC_CONVECTION && kind != kvCAE::BC_RADIATION) return true;
-  const std::size_t column = kind == kvCAE::BC_TEMPERATURE ? 0 : 1;
-  const char* what = kind == kvCAE::BC_TEMPERATURE ? "temperature" : "ambient temperature";
+  if (kind != kvCAE::BC_TEMPERATURE && kind != kvCAE::BC_CONVECTION && kind != kvCAE::BC_RADIATION &&
+      kind != kvCAE::BC_INLET)
+    return true;
+  const bool first = kind == kvCAE::BC_TEMPERATURE || kind == kvCAE::BC_INLET;
+  const std::size_t column = first ? 0 : 1;
+  const char* what = first ? "temperature" : "ambient temperature";
   for (const auto& [step, entry] : record.getSteps()) {
     // The row of the time 0 holds the study's initial temperature, the initial condition's own.
     if (step == 0 || !entry || column >= entry->values.size()) continue;
     // A temperature left free prescribes nothing.
     if (kind == kvCAE::BC_TEMPERATURE && !entry->isImposed(0)) continue;
+    // A mass-flow inlet (sub-kind 2) takes no temperature: its column is hidden and unused.
+    if (kind == kvCAE::BC_INLET && entry->subType == kvCAE::BCSubType(2)) continue;
     if (!aboveAbsoluteZero(entry->values[column], what, label, step)) return false;
   }
   return true;

@@ -2192,6 +2192,60 @@ TEST_F(StudySolveTest, ATemperatureBelowAbsoluteZeroOrAnEmissivityOutsideZeroToO
   EXPECT_FALSE(solveAndRead().empty()) << errors();
 }
 
+// The temperature of a flow's inlet or of a compressible flow's free stream went into the SU2
+// deck below absolute zero as it was (-27 K): each is refused as a wall's is, in each temperature
+// unit; absolute zero itself is taken, and so is a free stream given by its density, which takes
+// no temperature.
+TEST_F(StudySolveTest, AnInletOrAFreeStreamBelowAbsoluteZeroIsRefusedByTheSu2Deck) {
+  project->PhysicsType.set_value(3L);  // fluid
+  settings->Solver.set_value(6L);      // SU2
+  Fem::FemPart* box = meshedBox(0.05, 0.05, 0.1, 0.025);
+  ASSERT_TRUE(box && group->isPartMeshed(box->getObjectId()));
+  auto* inlet = addCondition<Fem::FemBCInlet>("Fem::FemBCInlet", "In", box, faceAt(box, 2, 0.0));
+  auto* outlet = addCondition<Fem::FemBCOutlet>("Fem::FemBCOutlet", "Out", box, faceAt(box, 2, 0.1));
+  ASSERT_TRUE(inlet && outlet);
+  inlet->Type.set_value(2L);  // velocity
+  inlet->VelocityZ.set_value(0.001);
+  outlet->Pressure.set_value(10.0);
+  const auto refusedBelowZero = [&](Obj::PropertyDecimal& temperature, const char* condition, const fs::path& folder) {
+    temperature.set_value(celsius(-300.0));
+    markReady();
+    console.errors.clear();
+    EXPECT_FALSE(exportDeck("SU2", folder));
+    EXPECT_NE(errors().find(std::string("the temperature of the condition \"") + condition + "\" is "),
+              std::string::npos)
+        << errors();
+    EXPECT_NE(errors().find("below absolute zero"), std::string::npos) << errors();
+    temperature.set_value(celsius(-273.15));
+    markReady();
+    console.errors.clear();
+    EXPECT_TRUE(exportDeck("SU2", folder)) << errors();
+    temperature.set_value(celsius(20.0));
+  };
+  for (const NamedSystem& system : {kEverySystem[0], kEverySystem[1], kEverySystem[2]}) {
+    SCOPED_TRACE(system.what);
+    useSystem(system.system);
+    refusedBelowZero(inlet->Temperature, "In", studyFolder() / "inlet-below-zero" / system.what);
+  }
+  // A compressible (Euler) flow in at its total conditions, from a free stream.
+  useSystem(1);
+  settings->GoverningEquation.set_value(3L);
+  inlet->Type.set_value(0L);  // total conditions
+  inlet->Pressure.set_value(101325.0);
+  auto* stream = addToStudy<Fem::FemFieldFreeStream>("Fem::FemFieldFreeStream", "Stream");
+  ASSERT_NE(stream, nullptr);
+  for (const NamedSystem& system : {kEverySystem[0], kEverySystem[1], kEverySystem[2]}) {
+    SCOPED_TRACE(system.what);
+    useSystem(system.system);
+    refusedBelowZero(stream->Temperature, "Stream", studyFolder() / "stream-below-zero" / system.what);
+  }
+  stream->ThermodynamicsState.set_value(1L);  // by its density
+  stream->Temperature.set_value(celsius(-300.0));
+  markReady();
+  console.errors.clear();
+  EXPECT_TRUE(exportDeck("SU2", studyFolder() / "stream-by-density")) << errors();
+}
+
 // A soft box pulled hard (a suction of 2.5 E) in one large-deformation increment: ccx cuts the
 // first increment back, converges in smaller ones and ends the step at time 1. The run is
 // solved, its status file's attempts after a cut-back ("1U") are read, the step's time is the

@@ -50,6 +50,20 @@ class HostileFile : public modeltest::ModelTest {
     H5Oclose(location);
   }
 
+  /// Replaces the attribute `name` of the object at path `object` by an unsigned 64-bit one.
+  static void replaceByUnsigned64(hid_t file, const char* object, const char* name, unsigned long long value) {
+    const hid_t location = H5Oopen(file, object, H5P_DEFAULT);
+    ASSERT_GE(location, 0) << object;
+    H5Adelete(location, name);
+    const hid_t space = H5Screate(H5S_SCALAR);
+    const hid_t attribute = H5Acreate2(location, name, H5T_STD_U64LE, space, H5P_DEFAULT, H5P_DEFAULT);
+    EXPECT_GE(attribute, 0) << object << " " << name;
+    EXPECT_GE(H5Awrite(attribute, H5T_NATIVE_ULLONG, &value), 0) << object << " " << name;
+    H5Aclose(attribute);
+    H5Sclose(space);
+    H5Oclose(location);
+  }
+
   /// Where the header of the object at path begins in the file.
   static std::size_t headerOf(const std::string& file, const char* object) {
     const hid_t handle = H5Fopen(file.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT);
@@ -94,6 +108,16 @@ TEST_F(HostileFile, RefusedFilesCreateNothing) {
          modeltest::editHdf5(f, [](hid_t h) {
            modeltest::replaceStored(h, "/KVDBFormatDescriptor", "FormatMajorVersion", 99L);
            modeltest::replaceStored(h, "/KVDBFormatDescriptor", "FormatMinorVersion", 7L);
+         });
+       },
+       "was written in format 99.7, which is newer than this program can read"},
+      // h5py stores a numpy.uint64 as an unsigned 64-bit integer, a type the file's tree holds
+      // no value of: such versions were passed over and the newer file opened without a word.
+      {"newer format stored as 64-bit unsigned integers",
+       [](const std::string& f) {
+         modeltest::editHdf5(f, [](hid_t h) {
+           replaceByUnsigned64(h, "/KVDBFormatDescriptor", "FormatMajorVersion", 99);
+           replaceByUnsigned64(h, "/KVDBFormatDescriptor", "FormatMinorVersion", 7);
          });
        },
        "was written in format 99.7, which is newer than this program can read"},
