@@ -439,7 +439,12 @@ bool ApdlControl::writeStep(unsigned step, CAESet* set, bool transient, std::ofs
       if (count > 1e9) return context.refuse("load step " + std::to_string(step) + " has no valid number of substeps");
       m = unsigned(count);
     }
-    if (m == 0) m = 1;
+    // A static step's rules count no substeps where its time step divides it more often than a
+    // count holds: one substep would step it far more coarsely than asked, unsaid.
+    if (m == 0)
+      return context.refuse("load step " + std::to_string(step) +
+                            " takes more substeps of its time step than the deck can count: give it a longer time "
+                            "step");
     if (!std::isfinite(T)) return context.refuse("load step " + std::to_string(step) + " has no end time");
     // From the case's unit of time (microseconds or nanoseconds in the time-scaled systems) into
     // the deck's seconds.

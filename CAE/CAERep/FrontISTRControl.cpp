@@ -513,6 +513,13 @@ bool FrontISTRControl::writeControlSteps(std::ofstream& out, CAESet* set, bool, 
     set->getConvergSettings(s, substeps, tolerance, iterations);
     if (!FrontCtrlStructural::usableConvergence(context, "load step " + std::to_string(s), tolerance, iterations))
       return false;
+    // The substep rules count none where a step's time step divides it more often than a count
+    // holds: SUBSTEPS=0 would run the step without a single substep (and a viscoelastic step at an
+    // increment of 0).
+    if (substeps == 0)
+      return context.refuse("load step " + std::to_string(s) +
+                            " takes more substeps of its time step than the FrontISTR control file can count: give "
+                            "it a longer time step");
     line(out, std::string("!STEP, ") + (visco ? "TYPE=VISCO, " : "") + "SUBSTEPS=" + std::to_string(substeps) +
                   ", CONVERG=" + number(tolerance) + ", MAXITER=" + std::to_string(iterations));
     if (visco) {

@@ -1000,6 +1000,19 @@ void OpenFoamControl::applyBcToPatch(FoamPatch& patch, const CAEBC* bc, unsigned
                                          velocity(row->values.size() > 1 ? row->values[1] : 0.0),
                                          velocity(row->values.size() > 2 ? row->values[2] : 0.0)});
         patch.isOpening = true;
+        // A component the row leaves free is the flow's own: directionMixed holds the imposed
+        // components at their values and gives the free ones the cells' value (no gradient),
+        // where a fixedValue held them at 0.
+        const auto imposed = [&](std::size_t c) { return c >= row->imposed.size() || row->imposed[c]; };
+        if (!imposed(0) || !imposed(1) || !imposed(2)) {
+          const auto fraction = [&](std::size_t c) { return imposed(c) ? " 1" : " 0"; };
+          patch.uType = "directionMixed";
+          patch.uEntries = {"refValue        uniform " + patch.uValue + ";",
+                            "refGradient     uniform ( 0 0 0 );",
+                            std::string("valueFraction   uniform (") + fraction(0) + " 0 0" + fraction(1) + " 0" +
+                                fraction(2) + " );",
+                            "value           uniform " + patch.uValue + ";"};
+        }
       }
       break;
     case BC_PRESSURE:

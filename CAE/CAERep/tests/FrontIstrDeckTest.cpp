@@ -640,6 +640,24 @@ TEST(FrontIstrDeck, EachStepTakesItsOwnSubsteps) {
 // CGS, consistent inch and foot) has no meaning in the deck's units: the files are refused, where
 // the source went out as the unset marker's 7.9e-31. The transient card, which takes the source
 
+// A step whose time step divides it more often than a count holds (1e-10 over a step of 1) has no
+// number of substeps: the control file is refused naming the step, where it went out with
+// SUBSTEPS=0 (and a viscoelastic increment of 0), a step of no substep told as written.
+TEST(FrontIstrDeck, AStepOfMoreSubstepsThanACountHoldsIsRefused) {
+  for (const bool visco : {false, true}) {
+    SCOPED_TRACE(visco ? "visco" : "elastic");
+    Fstr d(std::string("uncountable-substeps-") + (visco ? "visco" : "elastic"), 1, PHYSICS_STRUCTURAL,
+           ANALYSIS_STATIC, 2, visco ? new ViscousMaterial(7, 210e9, 0.3, 7850.0, 50.0, 460.0, 1.2e-5) : nullptr);
+    CAESolve& solve = *d.set->solvePart;
+    ASSERT_TRUE(solve.setStepEndTimes(2, {1.0, 2.0}));
+    ASSERT_TRUE(solve.setStepSubsteps({SubstepData{2, 0, 10, 10, 10, 0.1, 0.1, 0.1},
+                                       SubstepData{2, 1, 2, 2, 2, 1e-10, 1e-10, 1e-10}}));
+    EXPECT_FALSE(d.writeHeldAndPulled()) << d.cnt();
+    EXPECT_NE(d.writer.error().find("load step 2"), std::string::npos) << d.writer.error();
+    EXPECT_NE(d.writer.error().find("longer time step"), std::string::npos) << d.writer.error();
+  }
+}
+
 // A dynamic and a transient heat study with fixed time steps step the whole analysis at one
 // increment: the smallest that the steps' own rules give, in a whole number of increments up to
 // the last end time (a dynamic study with automatic time stepping too). The one shared rule is that of the step the settings show, so that the

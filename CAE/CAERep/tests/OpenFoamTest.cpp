@@ -745,6 +745,49 @@ TEST(OpenFoamCase, HubWritesTheCase) {
   EXPECT_TRUE(fs::exists(dir / "0/p"));
 }
 
+namespace {
+
+/// The condition on the one patch ID_1 of `onePatchFields`, in mm, t, s (velocities in mm/s,
+/// pressures in MPa): its kind, its inlet or outlet sub-kind (0 for the other conditions) and
+/// its row of load step 1.
+struct OnePatchCondition {
+  BCType type;
+  int kind;
+  std::vector<bool> flags;
+  std::vector<double> values;
+};
+
+/// Writes a steady case of the one wall patch ID_1 that `condition` claims into `dir` and reads
+/// its 0/U and 0/p; false with the writer's error in `p` when the case is refused.
+bool onePatchFields(const fs::path& dir, const OnePatchCondition& condition, std::string& u, std::string& p) {
+  fs::remove_all(dir);
+  fs::create_directories(dir / "constant/polyMesh");
+  writeFile(dir / "constant/polyMesh/boundary",
+            "FoamFile\n{\n    object      boundary;\n}\n1\n(\n    ID_1\n    {\n        type            wall;\n"
+            "        nFaces          10;\n        startFace       100;\n    }\n)\n");
+  auto* set = new CAESet(1, DOC_GENERIC);
+  set->systemPart->physicsType = PHYSICS_FLUID;
+  set->systemPart->analysisType = ANALYSIS_STATIC;
+  set->systemPart->unitSystem = 3;
+  set->meshPart->lengthScale = 0.001;
+  auto* bc = new CAEBC(1, "Opening", condition.type, int(condition.values.size()));
+  bc->addStep(1, new BCEntry(1.0, condition.flags, condition.values, kvGph::ConditionStepValue,
+                             BCSubType(condition.kind)));
+  set->bcSet->addBC(bc);
+  Study study(set);
+  try {
+    OpenFoamControl().writeScripts(dir.string(), &study.repository);
+  } catch (const Viraz::ExceptionHandler& e) {
+    p = e.what();
+    return false;
+  }
+  u = readFile(dir / "0/U");
+  p = readFile(dir / "0/p");
+  return true;
+}
+
+}  // namespace
+
 // A component left blank holds the unset marker (about 7.88861e-31). In the fields it is 0, as a
 // component the row does not hold; neither the marker nor its unit conversion (7.88861e-34 from
 // millimetres per second) may reach 0/U or 0/p.
@@ -772,35 +815,52 @@ TEST(OpenFoamCase, BlankComponentsAreZeroNeverTheMarker) {
       {"pressure outlet, blank", BC_OUTLET, 6, {true}, {unset}, "p", "        value           uniform 0;"},
   };
   for (const Case& c : table) {
-    const fs::path dir = ownFolder("openfoam") / plainName(c.what);
-    fs::remove_all(dir);
-    fs::create_directories(dir / "constant/polyMesh");
-    writeFile(dir / "constant/polyMesh/boundary",
-              "FoamFile\n{\n    object      boundary;\n}\n1\n(\n    ID_1\n    {\n        type            wall;\n"
-              "        nFaces          10;\n        startFace       100;\n    }\n)\n");
-    auto* set = new CAESet(1, DOC_GENERIC);
-    set->systemPart->physicsType = PHYSICS_FLUID;
-    set->systemPart->analysisType = ANALYSIS_STATIC;
-    set->systemPart->unitSystem = 3;  // mm, t, s: velocities in mm/s, pressures in MPa
-    set->meshPart->lengthScale = 0.001;
-    auto* bc = new CAEBC(1, "Opening", c.type, int(c.values.size()));
-    bc->addStep(1, new BCEntry(1.0, c.flags, c.values, kvGph::ConditionStepValue, BCSubType(c.kind)));
-    set->bcSet->addBC(bc);
-    Study study(set);
-    OpenFoamControl writer;
-    try {
-      writer.writeScripts(dir.string(), &study.repository);
-    } catch (const Viraz::ExceptionHandler& e) {
-      ADD_FAILURE() << c.what << ": " << e.what();
+    std::string u, p;
+    if (!onePatchFields(ownFolder("openfoam") / plainName(c.what),
+                        {c.type, c.kind, c.flags, c.values}, u, p)) {
+      ADD_FAILURE() << c.what << ": " << p;
       continue;
     }
-    const std::string u = readFile(dir / "0/U"), p = readFile(dir / "0/p");
     for (const std::string* text : {&u, &p})
       for (const char* digits : {"7.8886", "788861"})
         EXPECT_EQ(text->find(digits), std::string::npos) << c.what << ":\n" << *text;
     const std::string& field = std::string(c.field) == "U" ? u : p;
     EXPECT_NE(field.find("    ID_1\n    {\n"), std::string::npos) << c.what;
     EXPECT_NE(field.find(c.expected), std::string::npos) << c.what << ":\n" << field;
+  }
+}
+
+// A velocity component left free is the flow's own: the patch holds the imposed components at
+// their values and lets the free ones take the cells' (directionMixed), where a fixedValue held
+// them at 0; a velocity that imposes all three stays a fixedValue.
+TEST(OpenFoamCase, AFreeVelocityComponentIsLeftToTheFlow) {
+  const double unset = kvUnit::dInvalidValue;
+  struct Case {
+    const char* what;
+    std::vector<bool> flags;
+    std::vector<double> values;
+    std::vector<std::string> expected;  // entry lines of the patch ID_1 in 0/U
+  };
+  const std::vector<Case> table = {
+      {"y free", {true, false, true}, {2000.0, unset, 0.0},
+       {"        type            directionMixed;", "        refValue        uniform ( 2 0 0 );",
+        "        refGradient     uniform ( 0 0 0 );", "        valueFraction   uniform ( 1 0 0 0 0 1 );",
+        "        value           uniform ( 2 0 0 );"}},
+      {"only z imposed", {false, false, true}, {unset, unset, -500.0},
+       {"        type            directionMixed;", "        refValue        uniform ( 0 0 -0.5 );",
+        "        valueFraction   uniform ( 0 0 0 0 0 1 );"}},
+      {"all free", {false, false, false}, {unset, unset, unset},
+       {"        type            directionMixed;", "        valueFraction   uniform ( 0 0 0 0 0 0 );"}},
+      {"all imposed", {true, true, true, false, false, false}, {1000.0, 0.0, 0.0, unset, unset, unset},
+       {"        type            fixedValue;\n        value           uniform ( 1 0 0 );\n    }"}},
+  };
+  for (const Case& c : table) {
+    std::string u, p;
+    if (!onePatchFields(ownFolder("openfoam-free") / plainName(c.what), {BC_VELOCITY, 0, c.flags, c.values}, u, p)) {
+      ADD_FAILURE() << c.what << ": " << p;
+      continue;
+    }
+    for (const std::string& line : c.expected) EXPECT_NE(u.find(line + "\n"), std::string::npos) << c.what << ":\n" << u;
   }
 }
 
@@ -921,6 +981,50 @@ TEST(OpenFoamRun, ChannelCaseParsesAndSolves) {
   const double expected = 0.001 * 0.01 * 0.001;  // velocity times inlet area
   EXPECT_NEAR(-in, expected, 1e-6 * expected);
   EXPECT_NEAR(out, -in, 0.01 * std::abs(in)) << in << " " << out;
+}
+
+// An inlet whose velocity imposes x (and z, across the one cell) and leaves y free: OpenFOAM's
+// tools read the patch, simpleFoam runs it, the inflow is the imposed velocity over the inlet
+// and the flow turns at the inlet towards the middle of the channel, where a fixedValue held
+// the y component at 0 on every face.
+TEST(OpenFoamRun, AnInletWithAFreeComponentHoldsOnlyTheImposedOnes) {
+  if (!haveFoam()) GTEST_SKIP() << "OpenFOAM is not installed";
+  const fs::path dir = ownFolder("openfoam-run") / "free-y-inlet";
+  fs::remove_all(dir);
+  writeChannelMesh(dir);
+  ASSERT_EQ(foam(dir, "blockMesh").exitCode, 0);
+  Study study(channelCase(ANALYSIS_STATIC, true));
+  study.set()->solvePart->cfdControls.iterationCount = 50;
+  study.set()->bcSet->getBCs().at(1)->addStep(1, 1.0, {true, false, true}, {0.001, kvUnit::dInvalidValue, 0.0},
+                                               kvGph::ConditionStepValue);
+  OpenFoamControl().writeScripts(dir.string(), &study.repository);
+  ProcessResult type = foam(dir, "foamDictionary -entry boundaryField/ID_1/type -value 0/U");
+  EXPECT_EQ(type.exitCode, 0) << type.output;
+  EXPECT_NE(type.output.find("directionMixed"), std::string::npos) << type.output;
+  ProcessResult solve = foam(dir, "simpleFoam", 300000);
+  ASSERT_EQ(solve.exitCode, 0) << solve.output.substr(solve.output.size() > 4000 ? solve.output.size() - 4000 : 0);
+  const fs::path last = lastTime(dir);
+  ASSERT_EQ(last.filename(), "50");
+  const double in = patchSum(readFile(last / "phi"), "ID_1");
+  const double expected = 0.001 * 0.01 * 0.001;  // velocity times inlet area
+  EXPECT_NEAR(-in, expected, 1e-6 * expected);
+  // The inlet's face velocities: x as imposed on every face, y the cells' own.
+  const std::string u = readFile(last / "U");
+  const std::size_t at = u.find("\n    ID_1\n", u.find("boundaryField"));
+  ASSERT_NE(at, std::string::npos) << u;
+  const std::size_t value = u.find("\n        value ", at);
+  ASSERT_LT(value, u.find("\n    }", at)) << u;
+  const std::string block = u.substr(value, u.find(';', value) - value);
+  const std::regex vector("\\(\\s*([-+0-9.eE]+)\\s+([-+0-9.eE]+)\\s+([-+0-9.eE]+)\\s*\\)");
+  double largestY = 0.0;
+  int faces = 0;
+  for (auto m = std::sregex_iterator(block.begin(), block.end(), vector); m != std::sregex_iterator(); ++m) {
+    EXPECT_NEAR(std::stod((*m)[1]), 0.001, 1e-12) << block;
+    largestY = std::max(largestY, std::abs(std::stod((*m)[2])));
+    ++faces;
+  }
+  EXPECT_EQ(faces, 10) << block;
+  EXPECT_GT(largestY, 1e-9) << block;
 }
 
 // OpenFOAM tells patches apart by case: on a channel whose inlet patch is "Inlet" and whose
