@@ -812,6 +812,22 @@ TEST(Hdf5ProjectFile, AFileBeingSavedAgainIsOpenToItsOwnerAlone)
   }
 }
 
+namespace
+{
+// Starts the save `save` with a project header and stages the file `beside` in it: the staged
+// name, or an empty text when the save could not start (its error in the save).
+std::string startSaveBeside(Hdf5FileSave& save, const std::string& beside)
+{
+  if (!save.create())
+  {
+    return std::string();
+  }
+  Hdf5FileWriter writer(save.getFileHandle(), kvHdf5Utils::FILE_TYPE_PROJECT);
+  writer.writeKVDBHeader();
+  return Hdf5FileSave::stageFile(save.getTemporaryName(), beside);
+}
+} // namespace
+
 // A file saved beside a project grants nobody more than the project file does while it is
 // written under its staged name, whichever way its writer writes: into the staged name, or into
 // a private file of its own given the rights of the file it replaces and renamed to the staged
@@ -841,11 +857,8 @@ TEST(Hdf5ProjectFile, FilesSavedBesideAProjectAreNeverWiderThanIt)
       ASSERT_EQ(chmod(beside.c_str(), static_cast<mode_t>(c.besideMode)), 0);
     }
     Hdf5FileSave save(target);
-    ASSERT_TRUE(save.create()) << save.getError();
-    Hdf5FileWriter writer(save.getFileHandle(), kvHdf5Utils::FILE_TYPE_PROJECT);
-    writer.writeKVDBHeader();
-    const std::string staged = Hdf5FileSave::stageFile(save.getTemporaryName(), beside);
-    ASSERT_NE(staged, "");
+    const std::string staged = startSaveBeside(save, beside);
+    ASSERT_NE(staged, "") << save.getError();
     const auto rightsOf = [](const std::string& file) {
       struct stat info;
       return ::stat(file.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
@@ -908,11 +921,8 @@ TEST(Hdf5ProjectFile, AFileSavedAgainKeepsItsGroup)
     ASSERT_EQ(chmod(file.c_str(), 0660), 0);
   }
   Hdf5FileSave save(target);
-  ASSERT_TRUE(save.create()) << save.getError();
-  Hdf5FileWriter writer(save.getFileHandle(), kvHdf5Utils::FILE_TYPE_PROJECT);
-  writer.writeKVDBHeader();
-  const std::string staged = Hdf5FileSave::stageFile(save.getTemporaryName(), beside);
-  ASSERT_NE(staged, "");
+  const std::string staged = startSaveBeside(save, beside);
+  ASSERT_NE(staged, "") << save.getError();
   std::ofstream(staged) << "this save";
   ASSERT_TRUE(save.commit()) << save.getError();
   for (const std::string& file : {target, beside})
