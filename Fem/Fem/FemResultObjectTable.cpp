@@ -46,6 +46,28 @@ std::vector<bool> markMissingSets(unsigned int id, std::vector<double>& minima, 
   return present;
 }
 
+/// The range of the nodal values of `name` that the hub holds of set `set`; false when it
+/// holds none (the set's file not read yet, or no such values in it).
+bool nodalRangeOf(unsigned int id, unsigned int set, const std::string& name, double& low, double& high) {
+  double* values = nullptr;
+  std::size_t count = 0;
+  short c = 0;
+  std::pair<double, double> range;
+  if (!kvRst::GetResultHub().get_nodal_solution(id, set, name, &values, count, c, range)) return false;
+  low = range.first;
+  high = range.second;
+  return true;
+}
+
+/// Fills the entries of held sets that have no extremes (the unset markers stored back while
+/// their files were not read) from the nodal values the hub now holds of them.
+void fillUnsetFromNodalValues(unsigned int id, const std::string& name, const std::vector<bool>& held,
+                              std::vector<double>& minima, std::vector<double>& maxima) {
+  for (std::size_t s = 0; s < held.size() && s < minima.size() && s < maxima.size(); ++s)
+    if (held[s] && (isResultUnset(minima[s]) || isResultUnset(maxima[s])))
+      nodalRangeOf(id, static_cast<unsigned int>(s), name, minima[s], maxima[s]);
+}
+
 }  // namespace
 
 void FemResultObject::loadGphEditorDataIfNeed() {
@@ -115,16 +137,7 @@ bool FemResultObject::stepExtremesFromResult(unsigned int id, const std::string&
     minima.assign(n, resultUnsetValue());
     maxima.assign(n, resultUnsetValue());
     bool any = false;
-    for (unsigned s : held) {
-      double* values = nullptr;
-      std::size_t count = 0;
-      short c = 0;
-      std::pair<double, double> range;
-      if (!hub.get_nodal_solution(id, s, name, &values, count, c, range)) continue;
-      minima[s] = range.first;
-      maxima[s] = range.second;
-      any = true;
-    }
+    for (unsigned s : held) any = nodalRangeOf(id, s, name, minima[s], maxima[s]) || any;
     if (!any) return false;
     mPartialTable = true;
   }
@@ -197,6 +210,8 @@ void FemResultObject::updateTableDataAndAnimationScene() {
     std::vector<double> derivedTimes, derivedMinima, derivedMaxima;
     if (hub.getStepMinMax(id, name, sets, times, minima, maxima)) {
       _heldRows = markMissingSets(id, minima, maxima);
+      // The markers stored back below give way to the values of the sets read since.
+      if (radioss || palace) fillUnsetFromNodalValues(id, name, _heldRows, minima, maxima);
     } else if ((radioss || palace) &&
                stepExtremesFromResult(id, name, derivedSets, derivedTimes, derivedMinima, derivedMaxima)) {
       // A total that the run's files give as its components only (an SU2 velocity or momentum)

@@ -304,6 +304,16 @@ TEST_F(ResultObjectTest, LogNamesOfTheFrontIstrRunsAndFilledInMarkersOfTheOthers
   EXPECT_TRUE(hub.getStepMinMax(id, "EPS00", sets, times, minima, maxima));
   ASSERT_EQ(minima.size(), 4u);
   EXPECT_TRUE(Fem::isResultUnset(minima[1]));
+  // A set whose values are read later shows its extremes in the table made anew.
+  hub.set_nodal_solution(id, 2, "EPS00", {0.25, 0.75}, 1);
+  strain->setResultTableDirty();
+  strain->loadGphEditorDataIfNeed();
+  table = strain->getCoreTableData();
+  ASSERT_EQ(table->rowCount(), 4);
+  EXPECT_TRUE(defined(table, 2, 2) && defined(table, 2, 3));
+  EXPECT_DOUBLE_EQ(cell(table, 2, 2), 0.25);
+  EXPECT_DOUBLE_EQ(cell(table, 2, 3), 0.75);
+  EXPECT_FALSE(defined(table, 1, 2));
 }
 
 // A FrontISTR heat log numbers its steps from 1: the initial temperature goes into row 0, the

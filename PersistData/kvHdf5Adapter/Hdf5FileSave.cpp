@@ -895,6 +895,20 @@ std::string Hdf5FileSave::stageFile(const std::string& name, const std::string& 
         replaced, ".", ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(sCounter.fetch_add(1)) + extension);
     }
   }
+  // The staged name is made here, open to this user alone, so that what the writer puts there
+  // grants nobody else anything until the commit gives it its rights: a writer that writes into
+  // the name keeps the file's rights, and one that puts its own new file there gives it those of
+  // the file it replaces. A folder that is yet to be made leaves the writer to make the file.
+  const int made = ::open(staged.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (made >= 0)
+  {
+    struct stat info;
+    if (::fstat(made, &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & 07777) != 0600)
+    {
+      ::fchmod(made, 0600); // a file of that name left by a killed save of another process
+    }
+    ::close(made);
+  }
   beside.staged.push_back(Beside::Staged{staged, file, replaced});
   first = beside.cleared.insert(folderOf(staged)).second;
   return staged;
@@ -1141,13 +1155,20 @@ bool Hdf5FileSave::putStagedInPlace()
   }
   std::string failure;
   std::set<std::string> folders;
+  struct stat project;
+  const bool projectKnown = ::stat(mReplaced.c_str(), &project) == 0 && S_ISREG(project.st_mode);
   for (const Beside::Staged& staged : mBeside->staged)
   {
-    // The file keeps the permissions of the one it replaces.
+    // The file keeps the permissions of the one it replaces; a new one gets those of the project
+    // file (it was staged open to this user alone).
     struct stat old;
     if (::stat(staged.replaced.c_str(), &old) == 0 && S_ISREG(old.st_mode))
     {
       takeGroupAndRights(staged.name, old);
+    }
+    else if (projectKnown)
+    {
+      takeGroupAndRights(staged.name, project);
     }
     passRenameForTests();
     if (std::rename(staged.name.c_str(), staged.replaced.c_str()) != 0)

@@ -1,6 +1,7 @@
 // The project file: the header, units and tree groups that the writer produces (checked with
 // h5dump), the descriptor and reader over loaded files, and saves that never lose the old file.
 
+#include "DocumentInfo.h"
 #include "Hdf5Attribute.h"
 #include "Hdf5File.h"
 #include "Hdf5FileReader.h"
@@ -811,6 +812,76 @@ TEST(Hdf5ProjectFile, AFileBeingSavedAgainIsOpenToItsOwnerAlone)
   }
 }
 
+namespace
+{
+// Starts the save `save` with a project header and stages the file `beside` in it: the staged
+// name, or an empty text when the save could not start (its error in the save).
+std::string startSaveBeside(Hdf5FileSave& save, const std::string& beside)
+{
+  if (!save.create())
+  {
+    return std::string();
+  }
+  Hdf5FileWriter writer(save.getFileHandle(), kvHdf5Utils::FILE_TYPE_PROJECT);
+  writer.writeKVDBHeader();
+  return Hdf5FileSave::stageFile(save.getTemporaryName(), beside);
+}
+} // namespace
+
+// A file saved beside a project grants nobody more than the project file does while it is
+// written under its staged name, whichever way its writer writes: into the staged name, or into
+// a private file of its own given the rights of the file it replaces and renamed to the staged
+// name (the shape and mesh writers). Once committed, a file that was there keeps its rights and a
+// new one takes the project file's.
+TEST(Hdf5ProjectFile, FilesSavedBesideAProjectAreNeverWiderThanIt)
+{
+  const std::string folder = freshFolder("private beside");
+  const struct
+  {
+    const char* name;
+    mode_t project;
+    int besideMode; // -1: no file there yet
+    bool renamedIn; // the writer renames its own file to the staged name
+  } cases[] = {{"private", 0600, 0600, false},     {"private new", 0600, -1, false},
+               {"private renamed", 0600, -1, true}, {"private old renamed", 0600, 0600, true},
+               {"group new", 0640, -1, true},       {"everyone kept", 0644, 0640, false}};
+  for (const auto& c : cases)
+  {
+    const std::string target = folder + "/" + c.name + ".kvdb";
+    const std::string beside = folder + "/" + c.name + ".brep";
+    writeSkeleton(target, kvHdf5Utils::FILE_TYPE_PROJECT, true);
+    ASSERT_EQ(chmod(target.c_str(), c.project), 0);
+    if (c.besideMode >= 0)
+    {
+      std::ofstream(beside) << "saved before";
+      ASSERT_EQ(chmod(beside.c_str(), static_cast<mode_t>(c.besideMode)), 0);
+    }
+    Hdf5FileSave save(target);
+    const std::string staged = startSaveBeside(save, beside);
+    ASSERT_NE(staged, "") << save.getError();
+    const auto rightsOf = [](const std::string& file) {
+      struct stat info;
+      return ::stat(file.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+    };
+    if (c.renamedIn)
+    {
+      const std::string own = folder + "/.writer-" + c.name;
+      std::ofstream(own) << "this save";
+      ASSERT_EQ(chmod(own.c_str(), Viraz::DocumentInfo::save_mode(staged) & 07777), 0);
+      ASSERT_EQ(std::rename(own.c_str(), staged.c_str()), 0);
+    }
+    else
+    {
+      std::ofstream(staged) << "this save";
+    }
+    EXPECT_EQ(rightsOf(staged) & ~c.project, 0u) << c.name << " " << std::oct << rightsOf(staged);
+    ASSERT_TRUE(save.commit()) << save.getError();
+    const mode_t expected = c.besideMode >= 0 ? static_cast<mode_t>(c.besideMode) : c.project;
+    EXPECT_EQ(rightsOf(beside), expected) << c.name << " " << std::oct << rightsOf(beside);
+    EXPECT_EQ(Hdf5Test::fileBytes(beside), "this save") << c.name;
+  }
+}
+
 // A project shared in a group (0660, the team's group) stays the team's when one of them saves
 // it: the replacing file takes the old file's group with its rights, where it took the saving
 // user's own group, and the others could no longer open it.
@@ -850,11 +921,8 @@ TEST(Hdf5ProjectFile, AFileSavedAgainKeepsItsGroup)
     ASSERT_EQ(chmod(file.c_str(), 0660), 0);
   }
   Hdf5FileSave save(target);
-  ASSERT_TRUE(save.create()) << save.getError();
-  Hdf5FileWriter writer(save.getFileHandle(), kvHdf5Utils::FILE_TYPE_PROJECT);
-  writer.writeKVDBHeader();
-  const std::string staged = Hdf5FileSave::stageFile(save.getTemporaryName(), beside);
-  ASSERT_NE(staged, "");
+  const std::string staged = startSaveBeside(save, beside);
+  ASSERT_NE(staged, "") << save.getError();
   std::ofstream(staged) << "this save";
   ASSERT_TRUE(save.commit()) << save.getError();
   for (const std::string& file : {target, beside})

@@ -444,7 +444,7 @@ bool CalculiXDatReader::read(const QString& path, unsigned step, ResultObject* r
       modal = true;
     }
   }
-  if (!chosen || chosen->x.empty()) {
+  if (!chosen) {
     std::cout << "CalculiX dat reader: no displacements for set " << step << " in "
               << path.toStdString() << std::endl;
     return false;
@@ -488,6 +488,18 @@ bool CalculiXDatReader::read(const QString& path, unsigned step, ResultObject* r
       }
     }
     chosen = &all;
+  }
+  // The blocks of the set printed no line that could be read: the lines they hold say why.
+  if (all.x.empty()) {
+    std::cout << "CalculiX dat reader: no displacements for set " << step << " in " << path.toStdString();
+    if (shortLines || longLines)
+      std::cout << ": its " << shortLines + longLines << " line" << (shortLines + longLines > 1 ? "s" : "")
+                << " hold " << (!longLines ? "fewer" : shortLines ? "more or fewer" : "more")
+                << " than a node and its three values";
+    else if (cutBlock)
+      std::cout << ": the file ends before their first node";
+    std::cout << std::endl;
+    return false;
   }
   {
     std::unordered_map<unsigned, std::size_t> first;  // node to its first line

@@ -287,20 +287,27 @@ bool FrontLogThermal::read_thermal_log(std::istream& is, ResultObject* object) {
 void FrontLogThermal::thermal_minmax_in(std::istream& is, unsigned step, ResultObject* object) {
   double time = 0.0, maxT = 0.0, minT = 0.0;
   unsigned maxN = 0, minN = 0;
+  bool maxRead = false, minRead = false;
   std::string line;
   while (ReaderTools::logLine(is, line)) {
     if (has(line, _end_label)) {
       if (!object) return;
+      // A block without its largest or smallest temperature (a damaged log) gives the step and
+      // its time, and no extremes: none is shown as 0 at node 0.
       std::map<std::string, ResultLogMaxMin*> rows;
-      rows["TEMP"] = new ResultLogMaxMin(step, "TEMP", time, maxT, maxN, minT, minN);
+      if (maxRead && minRead) rows["TEMP"] = new ResultLogMaxMin(step, "TEMP", time, maxT, maxN, minT, minN);
       object->set_log_maxmin(step, time, rows);
       return;
     }
     if (has(line, _th_time_label)) time = realAfter(line, _th_time_label);
-    else if (has(line, _th_max_t_label)) maxT = realAfter(line, _th_max_t_label);
-    else if (has(line, _th_max_node_labl)) maxN = nodeAfter(line, _th_max_node_labl);
-    else if (has(line, _th_min_t_label)) minT = realAfter(line, _th_min_t_label);
-    else if (has(line, _th_min_node_labl)) minN = nodeAfter(line, _th_min_node_labl);
+    else if (has(line, _th_max_t_label)) {
+      maxT = realAfter(line, _th_max_t_label);
+      maxRead = true;
+    } else if (has(line, _th_max_node_labl)) maxN = nodeAfter(line, _th_max_node_labl);
+    else if (has(line, _th_min_t_label)) {
+      minT = realAfter(line, _th_min_t_label);
+      minRead = true;
+    } else if (has(line, _th_min_node_labl)) minN = nodeAfter(line, _th_min_node_labl);
   }
 }
 

@@ -3083,6 +3083,46 @@ TEST(CalculiX, DataFileLinesOfMoreThanANodeAreLeftOutAndReported) {
   }
 }
 
+// A solution printed for several node sets is read from all of them: a first set whose lines
+// were all too long (two run together) refused the whole set as "no displacements". A set of
+// which no line can be read is refused with the reason its lines give.
+TEST(CalculiX, DataFileSetsOfNoReadableLineSayWhy) {
+  const auto dir = kvRstTest::scratch("datunreadablesets");
+  const std::string heading = " displacements (vx,vy,vz) for set ";
+  const std::string timed = " and time  0.1000000E+01\n\n";
+  const std::string joined = "         2  2.0E+00  0.0E+00  0.0E+00         3  3.0E+00  0.0E+00  0.0E+00\n";
+  const std::string good = "         4  4.0E+00  0.0E+00  0.0E+00\n";
+  const struct {
+    std::string file;
+    bool read;
+    std::string says;
+  } cases[] = {
+      {"\n" + heading + "A" + timed + joined + joined + "\n" + heading + "B" + timed + good + "\n", true,
+       "hold 2 lines of more than a node and its three values, left out"},
+      {"\n" + heading + "A" + timed + joined + "\n", false,
+       "no displacements for set 1 in " + (dir / "a.dat").string() + ": its 1 line hold more than"},
+      {"\n" + heading + "A" + timed + joined + "         5  5.0E+00\n\n", false,
+       ": its 2 lines hold more or fewer than a node and its three values"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    kvRstTest::writeFile(dir / "a.dat", c.file);
+    CalculiXDatReader reader;
+    ResultObject o;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(reader.read(q(dir / "a.dat"), 1, &o), c.read);
+    const std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_NE(said.find(c.says), std::string::npos) << said;
+    if (!c.read) continue;
+    std::uint64_t n = 0;
+    const double* u = values(o, 1, "U", n);
+    ASSERT_TRUE(u);
+    ASSERT_EQ(n, 4u);
+    EXPECT_EQ(u[3], 4.0);
+    EXPECT_TRUE(std::isnan(u[1]));
+  }
+}
+
 TEST(CalculiX, StatusFileLayout) {
   const auto dir = kvRstTest::scratch("sta");
   const std::string head =

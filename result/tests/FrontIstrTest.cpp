@@ -167,7 +167,8 @@ const char* kThermalLog =
     "\n ISTEP =     1\n Time  =     0.500\n Maximum Temperature :  1.0E+02\n"
     " Maximum Node No.    :        12\n Minimum Temperature :  2.0E+01\n"
     " Minimum Node No.    :         3\n Maximum Temperature(global) :  1.0E+02\n"
-    " ISTEP_END\n\n ISTEP =     2\n ISTEP_END\n";
+    " ISTEP_END\n\n ISTEP =     2\n ISTEP_END\n\n ISTEP =     3\n Time  =     1.500\n"
+    " Maximum Temperature :  5.0E+01\n Maximum Node No.    :         4\n ISTEP_END\n";
 
 const char* kModalLog =
     "  EIGENVALUE ANALYSIS\n"
@@ -204,8 +205,13 @@ TEST(FrontLog, StructuralThermalAndModalLogs) {
   EXPECT_EQ(rows.at("TEMP")->maxNode, 12u);
   EXPECT_EQ(rows.at("TEMP")->minNode, 3u);
   EXPECT_EQ(rows.at("TEMP")->minValue, 20.0);
+  // A block without its largest or smallest temperature (a damaged log) gives its step and time
+  // and no extremes: they were shown as 0 at node 0.
   ASSERT_TRUE(o.get_log_maxmin(2, t, rows));
-  EXPECT_EQ(rows.at("TEMP")->maxValue, 0.0);
+  EXPECT_EQ(rows.count("TEMP"), 0u);
+  ASSERT_TRUE(o.get_log_maxmin(3, t, rows));
+  EXPECT_EQ(t, 1.5);
+  EXPECT_EQ(rows.count("TEMP"), 0u);
   EXPECT_EQ(o.getDataSetBySetNum(1), o.getDataSetBySetNum(1));
 
   ASSERT_TRUE(io.read(q(dir / "m.log"), kvCAE::PHYSICS_STRUCTURAL, kvCAE::ANALYSIS_MODAL, &o));
