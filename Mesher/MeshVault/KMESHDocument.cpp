@@ -57,6 +57,10 @@ bool KMESHDocument::open() {
   return myPosition != nullptr;
 }
 
+std::string KMESHDocument::cannotWrite(int error) const {
+  return "-=*Error: cannot write file " + myName + (error ? std::string(": ") + std::strerror(error) : std::string());
+}
+
 void KMESHDocument::close() {
   if (myStart) {
     ::munmap(const_cast<char*>(myStart), std::size_t(mySize));
@@ -64,11 +68,12 @@ void KMESHDocument::close() {
     mySize = -1;
   }
   if (myFd >= 0) {
-    const bool closed = ::close(myFd) == 0;
+    const int closeError = ::close(myFd) == 0 ? 0 : errno;
     myFd = -1;
     if (myWritten) {
-      if (!closed || myWriteFailed || !myWritten->commit()) {
-        myError = myWritten->reason().empty() ? "-=*Error: cannot write file " + myName : myWritten->reason();
+      const int error = myWriteError ? myWriteError : closeError;
+      if (error || !myWritten->commit()) {
+        myError = myWritten->reason().empty() ? cannotWrite(error) : myWritten->reason();
         myWritten->discard();
       }
       myWritten.reset();
@@ -101,13 +106,14 @@ bool KMESHDocument::is_directory() {
 bool KMESHDocument::open_to_write() {
   close();
   auto written = std::make_unique<MeshVaultUtils::SafeFile>(myName);
+  errno = 0;
   if (written->valid()) myFd = ::open(written->path().c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
   if (myFd < 0) {
-    myError = written->reason().empty() ? "-=*Error: cannot write file " + myName : written->reason();
+    myError = written->reason().empty() ? cannotWrite(errno) : written->reason();
     return false;
   }
   myWritten = std::move(written);
-  myWriteFailed = false;
+  myWriteError = 0;
   return true;
 }
 
@@ -118,7 +124,7 @@ bool KMESHDocument::_write(const void* data, std::size_t n) {
     const ssize_t w = ::write(myFd, p, n);
     if (w < 0) {
       if (errno == EINTR) continue;
-      myWriteFailed = true;
+      myWriteError = errno ? errno : EIO;
       return false;
     }
     p += w;

@@ -62,12 +62,15 @@ class KMESHDocument {
   const std::string& get_error() const { return myError; }
 
  private:
+  /// "-=*Error: cannot write file <name>" and the system's reason for the errno value `error` (none for 0).
+  std::string cannotWrite(int error) const;
+
   std::string myName;
   std::int64_t mySize = -1;
   std::string myError;
   int myFd = -1;
   std::unique_ptr<MeshVaultUtils::SafeFile> myWritten;  ///< the temporary file being written
-  bool myWriteFailed = false;
+  int myWriteError = 0;  // errno of the write that failed, 0 while every write went through
   const char* myStart = nullptr;
   const char* myPosition = nullptr;
   const char* myEnd = nullptr;

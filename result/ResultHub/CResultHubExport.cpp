@@ -24,10 +24,10 @@ namespace {
 
 QString padded(unsigned v) { return QStringLiteral("%1").arg(v, 5, 10, QLatin1Char('0')); }
 
-bool writeIndex(const QString& path, const QStringList& lines) {
+bool writeIndex(const QString& path, const QStringList& lines, std::string& reason) {
   QString text;
   for (const QString& l : lines) text += l + "\n";
-  return ResultTools::saveText(path, text.toLocal8Bit().toStdString());
+  return ResultTools::saveText(path, text.toLocal8Bit().toStdString(), &reason);
 }
 
 /// The name of the files of one set exported to `info`: the whole file name before its suffix
@@ -163,7 +163,7 @@ bool CResultHub::write_nodal_data(unsigned id, unsigned set, ResultFormat format
         }
         const QString vtu = info.absolutePath() + "/" + setFilesName(info) + ".vtu";
         ResultWriter::write_nodal_vtu(vtu, names, mesh, data, ids);
-        if (!writeIndex(path, {setFilesName(info) + ".vtu"})) throw std::runtime_error("cannot write " + path8);
+        if (!writeIndex(path, {setFilesName(info) + ".vtu"}, reason)) throw cannotWrite();
         return true;
       }
       default:
@@ -237,8 +237,8 @@ bool CResultHub::exportEntireResults(unsigned id, ResultFormat format, ResultFor
     return false;
   }
   bool ok = true;
-  auto failed = [&](const QString& file) {
-    *mOut << "Error: failed to export " << file.toStdString() << std::endl;
+  auto failed = [&](const QString& file, const std::string& reason = std::string()) {
+    *mOut << "Error: failed to export " << file.toStdString() << (reason.empty() ? "" : " (" + reason + ")") << std::endl;
     ok = false;
   };
   switch (format) {
@@ -321,7 +321,8 @@ bool CResultHub::exportEntireResults(unsigned id, ResultFormat format, ResultFor
         if (read) release(i);
       }
       // The index lists the files that were written.
-      if (!writeIndex(outputFolder + "/" + baseName + ".visit", written)) failed(outputFolder + "/" + baseName + ".visit");
+      std::string why;
+      if (!writeIndex(outputFolder + "/" + baseName + ".visit", written, why)) failed(outputFolder + "/" + baseName + ".visit", why);
       if (!heldFirst) release(1);
       return ok;
     }

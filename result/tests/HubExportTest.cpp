@@ -742,6 +742,22 @@ TEST(HubExport, WritesTheDiskRefusesNameTheReason) {
     ASSERT_TRUE(o.ok()) << o.describe();
     EXPECT_NE(o.data.find("proc000000.vtu (" + std::string(std::strerror(EFBIG)) + ")"), std::string::npos) << o.data;
   }
+  // A VisIt index that cannot take its place (a folder stands there) names the reason, its
+  // files written, for one set and for a series alike.
+  {
+    const std::string index = (dir / "index.visit").string();
+    std::filesystem::create_directories(dir / "index.visit" / "inside");
+    Fixture f;
+    const std::string one = said([&] { return f.hub.write_nodal_data(1, 1, RST_MFEM_ROOT, QString::fromStdString(index), names); });
+    EXPECT_EQ(one.rfind("Error: cannot write " + index + " (", 0), 0u) << one;
+    EXPECT_TRUE(std::filesystem::exists(dir / "index.vtu"));
+    const std::string series = printedBy([&] {
+      return f.hub.exportEntireResults(1, RST_MFEM_ROOT, kvCAE::ANALYSIS_STATIC, q(dir), q(dir), "index");
+    });
+    EXPECT_NE(series.find("Error: failed to export " + index + " ("), std::string::npos) << series;
+    EXPECT_TRUE(std::filesystem::exists(dir / "index_00003.vtu"));
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "index.visit" / "inside"));
+  }
   // A text larger than the file's buffer goes to the disk in writes of its own, of which the
   // disk takes part: the reason comes all the same.
   const std::string target = (dir / "large").string();

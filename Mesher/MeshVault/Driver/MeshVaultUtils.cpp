@@ -162,6 +162,14 @@ std::string write_failure(const SafeFile& file, const std::string& name, int err
   return file.failure("cannot write " + name + (error ? std::string(": ") + std::strerror(error) : std::string()));
 }
 
+void rethrow_write_error(SafeFile& file, const std::string& name, bool streamFailed, int error) {
+  trace_exception(std::current_exception());
+  const bool refused = streamFailed || !file.valid();
+  file.discard();
+  if (refused) MESHVAULT_THROW("Error: " + write_failure(file, name, error) + ".");
+  throw;
+}
+
 std::string save_whole(const std::string& target, const std::string& bytes) {
   errno = 0;
   SafeFile file(target);

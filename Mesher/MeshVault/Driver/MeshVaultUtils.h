@@ -87,6 +87,13 @@ private:
 /// `error` (an errno value; none for 0).
 std::string write_failure(const SafeFile& file, const std::string& name, int error);
 
+/// For the handler of what a writer through `file` threw (`error` being errno as the handler
+/// found it): traces the exception and removes the temporary file; then, where no temporary
+/// could be made or `streamFailed` (the stream to it failed), throws "Error: " and
+/// write_failure(file, name, error) in its place, so that the message names the system's reason
+/// rather than the record that met the failed stream; else rethrows it as it is.
+[[noreturn]] void rethrow_write_error(SafeFile& file, const std::string& name, bool streamFailed, int error);
+
 /// Writes `bytes` whole in place of the file `target` (through a SafeFile, so that a failed write
 /// leaves the target as it was): empty when done, else why not, as write_failure gives it.
 std::string save_whole(const std::string& target, const std::string& bytes);

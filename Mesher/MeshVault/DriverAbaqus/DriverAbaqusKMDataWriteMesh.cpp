@@ -17,6 +17,7 @@
 #include "SolverMeshTools.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <iterator>
 #include <set>
@@ -321,7 +322,9 @@ TransferFemMesh::Status DriverAbaqusKMDataWriteMesh::Execute(bool) {
                                 true);
     }
   }
+  errno = 0;
   MeshVaultUtils::SafeFile file(myFile);
+  std::ofstream out;
   std::map<std::string, long long> unwritten;
   // Loads on the sides of shells that face opposite ways within one surface: the group's name,
   // the shells that face against their neighbours and the group's shells.
@@ -329,7 +332,6 @@ TransferFemMesh::Status DriverAbaqusKMDataWriteMesh::Execute(bool) {
   SolverMesh::KindCounter reduced;  // written as the element of fewer nodes that CalculiX has
   long long unmappedFaces = 0;
   try {
-    std::ofstream out;
     if (file.valid()) out.open(file.path(), std::ios::out | std::ios::trunc);
     if (!out.is_open()) out.setstate(std::ios::failbit);
 
@@ -584,10 +586,9 @@ TransferFemMesh::Status DriverAbaqusKMDataWriteMesh::Execute(bool) {
     if (out.fail()) MESHVAULT_THROW("Error: bad Abaqus output file for node data.");
     if (!file.commit()) MESHVAULT_THROW("Error: " + file.failure("cannot replace " + myFile) + ".");
   } catch (...) {
-    MeshVaultUtils::trace_exception(std::current_exception());
-    file.discard();
+    const int error = errno;
     add_mesh_message("Abaqus export: the file could not be written", true);
-    throw;
+    MeshVaultUtils::rethrow_write_error(file, myFile, out.fail(), error);
   }
   for (const auto& [what, count] : unwritten)
     add_mesh_message("Abaqus export: " + std::to_string(count) + " element(s) of type " + what +

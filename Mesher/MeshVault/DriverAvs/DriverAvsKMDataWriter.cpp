@@ -14,6 +14,7 @@
 #include "istrMeshRecords.h"
 
 #include <algorithm>
+#include <cerrno>
 
 using namespace KMDataNodeOrder;
 
@@ -54,10 +55,11 @@ TransferFemMesh::Status DriverAvsKMDataWriter::Execute(bool) {
   const bool volumes = topo == kvMsh::MeshTopoSolid;
   const bool faces = topo == kvMsh::MeshTopoShell || topo == kvMsh::MeshTopoMlShell;
   const bool edges = topo == kvMsh::MeshTopoBeam || topo == kvMsh::MeshTopoTruss;
+  errno = 0;
   MeshVaultUtils::SafeFile file(myFile);
   long long unwritten = 0, reduced = 0;
+  std::ofstream out;
   try {
-    std::ofstream out;
     if (file.valid()) out.open(file.path(), std::ios::out | std::ios::trunc);
     if (!out.is_open()) out.setstate(std::ios::failbit);
     std::vector<istrMesh2411::ISTRRecordData> nodes;
@@ -108,9 +110,7 @@ TransferFemMesh::Status DriverAvsKMDataWriter::Execute(bool) {
     if (out.fail()) MESHVAULT_THROW("Error: bad AVS output file for header data.");
     if (!file.commit()) MESHVAULT_THROW("Error: " + file.failure("cannot replace " + myFile) + ".");
   } catch (...) {
-    MeshVaultUtils::trace_exception(std::current_exception());
-    file.discard();
-    throw;
+    MeshVaultUtils::rethrow_write_error(file, myFile, out.fail(), errno);
   }
   Status status = TRANSFER_OK;
   if (unwritten > 0)

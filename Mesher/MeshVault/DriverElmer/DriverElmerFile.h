@@ -7,7 +7,7 @@
 
 /// The output stream of one file of an Elmer mesh folder, in the C locale: opened on
 /// folder + name (throwing `error` when that fails) and closed by close(), which throws `error`
-/// when a write or the close failed.
+/// when a write or the close failed; either time the system's reason follows in brackets.
 class DriverElmerFile {
 public:
   DriverElmerFile(const QString& folder, const char* name, const std::string& error);
@@ -15,6 +15,8 @@ public:
   void close();
 
 private:
+  [[noreturn]] void fail() const;
+
   std::ofstream myOut;
   std::string myError;
 };

@@ -10,9 +10,11 @@
 #include "SolverMeshTools.h"
 #include "TemporaryFiles.h"
 
-#include <QDir>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <memory>
 #include <unistd.h>
 
@@ -93,16 +95,22 @@ void DriverElmerKMDataWriteMesh::setRecordFaces(const KMESHDataGroupBase* group,
 TransferFemMesh::Status DriverElmerKMDataWriteMesh::Execute(bool) {
   Kernel_Utils::CLocalizer locale;
   if (!myMesh) return add_mesh_message("Elmer export: no mesh", true);
-  if (!QDir(myFolder).exists() && !QDir().mkpath(myFolder)) {
-    add_mesh_message("Elmer export: the folder " + myFolder.toStdString() + " cannot be made", true);
-    return TRANSFER_NO_FILE;
-  }
   std::vector<std::string> warnings;
   const std::string folder = myFolder.toUtf8().toStdString();
+  std::error_code made;
+  if (!folder.empty()) std::filesystem::create_directories(folder, made);
+  if (made || (!folder.empty() && !std::filesystem::is_directory(folder))) {
+    add_mesh_message("Elmer export: the folder " + folder + " cannot be made" + (made ? ": " + made.message() : std::string()),
+                     true);
+    return TRANSFER_NO_FILE;
+  }
+  errno = 0;
   Stage stage(folder);
+  const int unstaged = errno;
   try {
     if (stage.path().empty())
-      throw std::runtime_error(location() + "Error: Elmer export: no file can be written in the folder " + folder + ".");
+      throw std::runtime_error(location() + "Error: Elmer export: no file can be written in the folder " + folder +
+                               (unstaged ? std::string(": ") + std::strerror(unstaged) : std::string()) + ".");
     const QString staged = QString::fromUtf8(stage.path().c_str());
     std::map<unsigned, std::uint64_t> types;
 

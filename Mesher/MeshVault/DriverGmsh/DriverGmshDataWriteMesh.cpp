@@ -17,6 +17,7 @@
 #include "gmshMeshRecords.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <list>
 #include <map>
@@ -117,9 +118,10 @@ TransferFemMesh::Status DriverGmshDataWriteMesh::executeAscii() {
     const auto f = freshTags.find(g->get_id());
     return f == freshTags.end() ? g->get_id() : f->second;
   };
+  errno = 0;
   MeshVaultUtils::SafeFile file(myFile);
+  std::ofstream out;
   try {
-    std::ofstream out;
     if (file.valid()) out.open(file.path(), std::ios::out | std::ios::trunc);
     if (!out.is_open()) out.setstate(std::ios::failbit);
 
@@ -405,9 +407,6 @@ TransferFemMesh::Status DriverGmshDataWriteMesh::executeAscii() {
                                 false);
     return status;
   } catch (...) {
-    MeshVaultUtils::trace_exception(std::current_exception());
-    file.discard();
-    throw;
+    MeshVaultUtils::rethrow_write_error(file, myFile, out.fail(), errno);
   }
-  return TRANSFER_OK;
 }

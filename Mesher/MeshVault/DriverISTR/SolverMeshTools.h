@@ -38,6 +38,10 @@ public:
   void commit(const std::string& location, const std::string& message);
   /// Closes and removes the temporary file.
   void discard();
+  /// The stream to the temporary file failed, or no temporary could be made.
+  bool failed() const { return myOut.fail(); }
+  /// Why the target is not written: MeshVaultUtils::write_failure for the errno value `error`.
+  std::string failure(int error) const { return MeshVaultUtils::write_failure(myFile, myTarget, error); }
 
   /// Commits files that only work together (the files of one mesh folder): all are flushed,
   /// closed and checked before any replaces its target, then they take their places as one
@@ -57,7 +61,8 @@ private:
 };
 
 /// In a catch block: traces the exception being handled, removes the file's temporary (when
-/// given) and throws the exception on.
+/// given) and throws the exception on; where the file's stream failed, "Error: " and the file's
+/// failure() for errno as the handler found it in its place.
 [[noreturn]] void rethrow_traced(OutputFile* file);
 
 /// Ends a run that wrote its file: the warnings become the driver's messages; OK without

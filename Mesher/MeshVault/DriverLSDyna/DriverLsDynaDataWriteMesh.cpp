@@ -9,6 +9,7 @@
 #include "SolverMeshTools.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <map>
 #include <set>
 
@@ -103,7 +104,8 @@ TransferFemMesh::Status DriverLsDynaDataWriteMesh::executeAscii() {
   if (!myMesh) return add_mesh_message("LS-DYNA export: no mesh", true);
   SolverMesh::OutputFile file(myFile);
   if (!file.stream().good())
-    throw std::runtime_error("Error: cannot output file \"" + myFile + "\". Korvan only supports ASCII file path and name.");
+    throw std::runtime_error("Error: cannot output file \"" + myFile + "\". Korvan only supports ASCII file path and name. (" +
+                             file.failure(errno) + ")");
   std::vector<std::string> warnings;
   try {
     std::ofstream& out = file.stream();

@@ -9,10 +9,11 @@
 #include "MeshVaultUtils.h"
 #include "SolverMeshTools.h"
 
-#include <QDir>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
+#include <filesystem>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -88,8 +89,11 @@ TransferFemMesh::Status DriverOpenFoamDataWriteMesh::executeAscii() {
   const std::string folder = myFile + "/constant/polyMesh";
   std::vector<std::unique_ptr<SolverMesh::OutputFile>> files;
   try {
-    if (myFile.empty() || !QDir().mkpath(QString::fromUtf8(folder.c_str())))
-      throw std::runtime_error(location() + "Error: OpenFOAM export: the case folder " + folder + " cannot be made.");
+    std::error_code made;
+    if (!myFile.empty()) std::filesystem::create_directories(folder, made);
+    if (myFile.empty() || made || !std::filesystem::is_directory(folder))
+      throw std::runtime_error(location() + "Error: OpenFOAM export: the case folder " + folder + " cannot be made" +
+                               (made ? ": " + made.message() : std::string()) + ".");
     const SolverMesh::ElementsByDimension all = SolverMesh::collect_elements(*myMesh);
     const std::vector<const KMDataMeshElem*>& cells = all.of[3];
     if (cells.empty()) throw std::runtime_error(location() + "Error: OpenFOAM export: the mesh has no volumes.");
@@ -344,8 +348,15 @@ TransferFemMesh::Status DriverOpenFoamDataWriteMesh::executeAscii() {
     SolverMesh::OutputFile::commit_together(written, obsolete, location(),
                                             "Error: OpenFOAM export: the mesh files in " + folder + " could not be written.");
   } catch (...) {
+    const int error = errno;
     MeshVaultUtils::trace_exception(std::current_exception());
-    for (auto& f : files) f->discard();
+    // A file whose stream failed names the system's reason, which the record that met it lacks.
+    std::string why;
+    for (auto& f : files) {
+      if (why.empty() && f->failed()) why = f->failure(error);
+      f->discard();
+    }
+    if (!why.empty()) throw std::runtime_error(location() + "Error: OpenFOAM export: " + why + ".");
     throw;
   }
   clearBCGroups();

@@ -356,8 +356,12 @@ int DriverVTKUnstructuredGrid_Write::write_nodal_data(const std::string& path, u
   const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
   if (base.empty()) return 0;
   int hold = -1;
+  errno = 0;
   const std::string temp = tempDirBeside(path, hold);
-  if (temp.empty()) return 0;
+  if (temp.empty()) {
+    myWriteError = errno ? std::strerror(errno) : "no folder can be made beside it";
+    return 0;
+  }
   // The folder and whatever is still in it go however the write ends (a thrown error too).
   struct Removal {
     const std::string& dir;
@@ -481,13 +485,19 @@ int DriverVTKUnstructuredGrid_Write::write_legacy(const std::string& path) {
   for (char& c : title)
     if (static_cast<unsigned char>(c) < 0x20) c = ' ';
 
+  errno = 0;
   MeshVaultUtils::SafeFile file(path);
   if (!file.valid()) {
     myWriteError = file.reason();
     return 0;
   }
+  // A write that fails leaves the system's reason in errno.
+  const auto failed = [this] {
+    if (errno) myWriteError = std::strerror(errno);
+    return 0;
+  };
   std::ofstream out(file.path(), std::ios::out | std::ios::trunc | std::ios::binary);
-  if (!out.good()) return 0;
+  if (!out.good()) return failed();
   out << "# vtk DataFile Version 5.1\n" << title << '\n' << (binary ? "BINARY" : "ASCII") << "\nDATASET UNSTRUCTURED_GRID\n";
   out << "POINTS " << g.points.size() / 3 << " double\n";
   writeLegacyValues<double>(out, g.points, binary, 3);
@@ -505,7 +515,7 @@ int DriverVTKUnstructuredGrid_Write::write_legacy(const std::string& path) {
     }
   }
   out.close();
-  if (out.fail()) return 0;
+  if (out.fail()) return failed();
   if (!file.commit()) {
     myWriteError = file.reason();
     return 0;

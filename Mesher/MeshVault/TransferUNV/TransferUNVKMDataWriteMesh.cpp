@@ -18,6 +18,7 @@
 #include "UNV2417_Structure.h"
 #include "UNV2420_Structure.h"
 
+#include <cerrno>
 #include <fstream>
 #include <memory>
 
@@ -90,11 +91,12 @@ TransferFemMesh::Status TransferUNVKMDataWriteMesh::Execute(bool binary) { retur
 TransferFemMesh::Status TransferUNVKMDataWriteMesh::write(bool gzip) {
   Kernel_Utils::CLocalizer locale;
   if (!myMesh) return add_mesh_message("UNV export: no mesh", true);
+  errno = 0;
   MeshVaultUtils::SafeFile file(myFile);
   long long skipped = 0, reduced = 0;
+  std::unique_ptr<std::ostream> out;
   try {
     if (!file.valid()) MESHVAULT_THROW("Error: bad UNV output file for header data.");
-    std::unique_ptr<std::ostream> out;
     if (gzip)
       out.reset(new kvMsh::ogzstream(file.path().c_str()));
     else
@@ -174,9 +176,7 @@ TransferFemMesh::Status TransferUNVKMDataWriteMesh::write(bool gzip) {
     if (!gzip && !endsWithDelimiter(file.path())) MESHVAULT_THROW("Error: bad UNV output file at the final check.");
     if (!file.commit()) MESHVAULT_THROW("Error: " + file.failure("cannot replace " + myFile) + ".");
   } catch (...) {
-    MeshVaultUtils::trace_exception(std::current_exception());
-    file.discard();
-    throw;
+    MeshVaultUtils::rethrow_write_error(file, myFile, out && out->fail(), errno);
   }
   Status status = TRANSFER_OK;
   if (skipped > 0)

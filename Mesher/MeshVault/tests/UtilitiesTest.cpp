@@ -217,7 +217,7 @@ TEST(MeshVaultDocument, AFailedWriteKeepsThePreviousFile) {
       },
       limits);
   ASSERT_TRUE(o.ok()) << o.describe();
-  EXPECT_EQ(o.data, "failed; -=*Error: cannot write file " + target);
+  EXPECT_EQ(o.data, "failed; -=*Error: cannot write file " + target + ": " + std::strerror(EFBIG));
   EXPECT_EQ(readFile(target), "previous content");
   EXPECT_EQ(entries(), std::vector<std::string>{"mesh.stl"});
 }

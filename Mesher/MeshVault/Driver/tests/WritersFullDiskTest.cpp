@@ -139,14 +139,13 @@ TEST(DriverBase, EveryWriterKilledPartWayKeepsTheEarlierFilesAndTheNextWriteClea
   }
 }
 
-// The writers of one text file that the system refuses say why: the system's reason after the
-// file's name, on a full disk (no byte, or a few, taken) and where a file stands in the place of
-// its folder. The Code_Aster, DAT and STL writers said "cannot write" and the name, or nothing.
+// Every writer the system refuses says why: the system's reason after the file's name, on a
+// full disk (no byte, or a few, taken) and where a file stands in the place of its folder. The
+// Code_Aster, DAT and STL writers said "cannot write" and the name, or nothing; the UNV, Abaqus,
+// gmsh, AVS and VTK writers "bad output file" or "cannot write" and the name.
 TEST(DriverBase, WritersTheSystemRefusesSayTheSystemsReason) {
   WriterTable table;
-  const std::set<std::string> writers = {"apdl", "aster", "dat", "stl-ascii", "stl-binary"};
-  for (const WriterTable::Writer& w : table.writers(false)) {
-    if (!writers.count(w.name)) continue;
+  for (const WriterTable::Writer& w : table.writers(true)) {
     SCOPED_TRACE(w.name);
     const std::string dir = scratch("writers-reasons", w.name);
     fs::remove_all(dir);

@@ -228,12 +228,16 @@ TEST(SolverMeshWriters, FirstGroupOfAnIdWinsNumbersIgnoreTheLocaleFailuresKeepTh
     fs::remove_all(dir);
     fs::create_directories(dir);
     const std::string target = dir + "/" + row.target;
+    std::string said;  // the messages of the last export
     auto exportTo = [&](const std::string& to, const std::vector<KMESHDataGroupBase*>& boundary) {
       std::unique_ptr<TransferKMDataMesh> w = row.make(to);
       w->set_mesh(&mesh);
       row.addPart(*w, &part);
       for (KMESHDataGroupBase* g : boundary) row.addBoundary(*w, g);
-      return w->Execute(false);
+      said.clear();
+      const TransferStatus status = w->Execute(false);
+      for (const std::string& m : w->get_messages()) said += m + "\n";
+      return status;
     };
 
     // Of two groups with one id the first registered is written.
@@ -276,12 +280,15 @@ TEST(SolverMeshWriters, FirstGroupOfAnIdWinsNumbersIgnoreTheLocaleFailuresKeepTh
         result = outcome([&] { return exportTo(target, {&fixed}); });
       }
       EXPECT_NE(result, "ok") << bytes;
+      EXPECT_NE(result.find(std::strerror(EFBIG)), std::string::npos) << bytes << ": " << result;
       EXPECT_EQ(differences(written, snapshot(dir)), "") << "after the full device at " << bytes << " bytes";
     }
 
     // A target below a plain file cannot be made.
     writeFile(dir + "/plain", "x");
-    EXPECT_NE(outcome([&] { return exportTo(dir + "/plain/" + row.target, {&fixed}); }), "ok");
+    const std::string belowAFile = outcome([&] { return exportTo(dir + "/plain/" + row.target, {&fixed}); });
+    EXPECT_NE(belowAFile, "ok");
+    EXPECT_NE((belowAFile + said).find(std::strerror(ENOTDIR)), std::string::npos) << belowAFile << " " << said;
     fs::remove(dir + "/plain");
     EXPECT_EQ(differences(written, snapshot(dir)), "") << "after the target that cannot be made";
   }

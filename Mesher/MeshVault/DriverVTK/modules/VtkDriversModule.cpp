@@ -396,7 +396,7 @@ vtkSmartPointer<vtkUnstructuredGrid> buildGrid(const kvMsh::VtkGridToWrite& g) {
   return grid;
 }
 
-bool writeFiles(const kvMsh::VtkWriteRequest& request, vtkUnstructuredGrid* grid);
+unsigned long writeFiles(const kvMsh::VtkWriteRequest& request, vtkUnstructuredGrid* grid);
 
 // VTK's XML writers do not survive every failed write: one stopped by a full disk or a file size
 // limit deletes position arrays it never set, which crashes or corrupts the heap of the process
@@ -418,16 +418,33 @@ bool writeGrid(const kvMsh::VtkWriteRequest& request, std::shared_ptr<vtkUnstruc
     // takes the C locale for its C library and its C++ streams alike.
     std::setlocale(LC_ALL, "C");
     std::locale::global(std::locale::classic());
-    ::_exit(writeFiles(request, grid) ? 0 : 1);
+    // A file the system refused (a full disk, a file size limit) hands the system's reason back as
+    // the exit status: the error code VTK took from the system, or errno where VTK's own code says
+    // the disk or the file refused it. Any other failure ends with 1.
+    errno = 0;
+    const unsigned long code = writeFiles(request, grid);
+    const bool refused = code == vtkErrorCode::OutOfDiskSpaceError || code == vtkErrorCode::CannotOpenFileError;
+    const unsigned long reason = code < vtkErrorCode::FirstVTKErrorCode ? code : refused ? (unsigned long)errno : 0;
+    ::_exit(code == vtkErrorCode::NoError ? 0 : reason > 1 && reason < 256 ? int(reason) : 1);
   }
   int status = 0;
   pid_t waited;
   do waited = ::waitpid(child, &status, 0);
   while (waited < 0 && errno == EINTR);
-  return waited == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  if (waited != child || !WIFEXITED(status)) return false;
+  if (WEXITSTATUS(status) > 1) error = std::strerror(WEXITSTATUS(status));
+  return WEXITSTATUS(status) == 0;
 }
 
-bool writeFiles(const kvMsh::VtkWriteRequest& request, vtkUnstructuredGrid* grid) {
+// What the writer's Write() came to: vtkErrorCode::NoError when every file was written.
+unsigned long outcome(vtkXMLWriter* w) {
+  const bool done = w->Write() == 1;
+  const unsigned long code = w->GetErrorCode();
+  if (code != vtkErrorCode::NoError) return code;
+  return done ? code : (unsigned long)vtkErrorCode::UnknownError;
+}
+
+unsigned long writeFiles(const kvMsh::VtkWriteRequest& request, vtkUnstructuredGrid* grid) {
   const bool compress = request.compress;
   if (!request.parallel) {
     vtkNew<vtkXMLUnstructuredGridWriter> w;
@@ -447,7 +464,7 @@ bool writeFiles(const kvMsh::VtkWriteRequest& request, vtkUnstructuredGrid* grid
         w->SetCompressor(ahead);
       }
     }
-    return w->Write() == 1 && w->GetErrorCode() == vtkErrorCode::NoError;
+    return outcome(w);
   }
   vtkNew<vtkXMLPUnstructuredGridWriter> w;
   w->SetNumberOfPieces(int(request.pieces));
@@ -473,7 +490,7 @@ bool writeFiles(const kvMsh::VtkWriteRequest& request, vtkUnstructuredGrid* grid
   w->SetInputConnection(restore->GetOutputPort());
   w->SetDataMode(compress ? vtkXMLWriter::Binary : vtkXMLWriter::Ascii);
   if (compress) w->SetCompressorTypeToZLib();
-  return w->Write() == 1 && w->GetErrorCode() == vtkErrorCode::NoError;
+  return outcome(w);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -10,7 +10,9 @@
 #include <QFile>
 #include <QString>
 #include <array>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -341,7 +343,8 @@ TEST_F(TransferFixture, FrontIstrWithoutConditionListsAndFailedWrites) {
   EXPECT_EQ(text.find("!INITIAL"), std::string::npos);
 
   // A file that cannot be made: the writers raise "Export failed", or pass on the driver's
-  // own exception (the UNV, Abaqus and FrontISTR writers raise std::runtime_error).
+  // own exception naming the file and the system's reason (the UNV, Abaqus and FrontISTR
+  // writers raise std::runtime_error).
   const QString nowhere = file("no/such/folder/mesh.x");
   for (auto write : std::initializer_list<std::function<void()>>{
            [&] { mesh->write_vtu_mesh(nowhere); }, [&] { mesh->write_unv_file(nowhere); },
@@ -352,7 +355,7 @@ TEST_F(TransferFixture, FrontIstrWithoutConditionListsAndFailedWrites) {
     } catch (const std::exception& e) {
       const std::string text = e.what();
       EXPECT_TRUE(text.find("Export failed") != std::string::npos ||
-                  text.find("output file") != std::string::npos)
+                  text.find(nowhere.toStdString() + " cannot be written: " + std::strerror(ENOENT)) != std::string::npos)
           << text;
     }
   }
