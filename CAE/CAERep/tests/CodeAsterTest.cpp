@@ -49,6 +49,19 @@ class ElasticMaterial : public kvMat::MyMaterialBase {
   double e, poisson, density;
 };
 
+/// Gives a material an isotropic and an orthotropic elasticity and a density, the isotropic one
+/// suppressed or not.
+void addTwoElasticities(kvMat::MyMaterial& wood, bool suppressIsotropic) {
+  const kvUnit::UnitType pa = kvUnit::UnitType(51);
+  auto* iso = new kvMat::IsotropicElasticity(210e9, pa, 0.3);
+  wood.addMatProperty(kvMat::MatPropertyType::IsotropicElasticity, iso);
+  wood.addMatProperty(kvMat::MatPropertyType::OrthotropicElasticity,
+                      new kvMat::OrthotropicElasticity(12e9, 1e9, 0.5e9, 0.4, 0.3, 0.35, 0.7e9, 0.1e9, 0.6e9, pa, pa,
+                                                       pa, pa, pa, pa));
+  wood.addMatProperty(kvMat::MatPropertyType::Density, new kvMat::Density(500.0, kvUnit::UnitType(10)));
+  iso->getSuppressProperty()->setValueNoEvent(suppressIsotropic);
+}
+
 /// The keywords of the commands as the Code_Aster reference documents them, with the words a
 /// few of them take; every call is checked and logged, and FIN must come once, last.
 const char* const stubCommands = R"PY(
@@ -1123,15 +1136,8 @@ TEST(CodeAster, APoissonRatioJustBelowOneHalfStaysBelowIt) {
 TEST(CodeAster, ASuppressedIsotropicElasticityIsNotTheMaterials) {
   kvMat::MaterialHub::initialize(0);
   {
-    const kvUnit::UnitType pa = kvUnit::UnitType(51);
     kvMat::MyMaterial wood(7, "Wood");
-    auto* iso = new kvMat::IsotropicElasticity(210e9, pa, 0.3);
-    wood.addMatProperty(kvMat::MatPropertyType::IsotropicElasticity, iso);
-    wood.addMatProperty(kvMat::MatPropertyType::OrthotropicElasticity,
-                        new kvMat::OrthotropicElasticity(12e9, 1e9, 0.5e9, 0.4, 0.3, 0.35, 0.7e9, 0.1e9, 0.6e9, pa, pa,
-                                                         pa, pa, pa, pa));
-    wood.addMatProperty(kvMat::MatPropertyType::Density, new kvMat::Density(500.0, kvUnit::UnitType(10)));
-    iso->getSuppressProperty()->setValueNoEvent(true);
+    addTwoElasticities(wood, true);
     const fs::path dir = ownFolder("aster-suppressed-isotropic");
     Study study(ANALYSIS_MODAL);
     study.clampedSolid(&wood);
@@ -1144,6 +1150,25 @@ TEST(CodeAster, ASuppressedIsotropicElasticityIsNotTheMaterials) {
     bool told = false;
     for (const std::string& note : writer.warnings()) told = told || note.find("orthotropic") != std::string::npos;
     EXPECT_TRUE(told);
+  }
+  kvMat::MaterialHub::destruct();
+}
+
+// ELAS takes the isotropic constants: an orthotropic elasticity active beside them went out of the
+// command file without a word. The pair is refused naming the material, as the CalculiX, FrontISTR
+// and Elmer blocks refuse the same material.
+TEST(CodeAster, AnOrthotropicElasticityActiveBesideTheIsotropicOneIsRefused) {
+  kvMat::MaterialHub::initialize(0);
+  {
+    kvMat::MyMaterial wood(7, "Wood");
+    addTwoElasticities(wood, false);
+    const fs::path dir = ownFolder("aster-two-elasticities");
+    Study study(ANALYSIS_MODAL);
+    study.clampedSolid(&wood);
+    CodeAsterControl writer;
+    EXPECT_FALSE(writer.writeScripts(dir.string(), &study.repository)) << readFile(dir / "korvan.comm");
+    EXPECT_NE(writer.error().find("material 7 (\"Wood\")"), std::string::npos) << writer.error();
+    EXPECT_NE(writer.error().find("an isotropic and an orthotropic elasticity"), std::string::npos) << writer.error();
   }
   kvMat::MaterialHub::destruct();
 }
