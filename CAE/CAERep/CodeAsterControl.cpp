@@ -533,6 +533,13 @@ bool CodeAsterControl::writeMaterials(std::ostream& out, CAESet* set, bool& dens
     if (known == materials.end()) {
       double e = 0.0, nu = 0.0;
       if (dc->hasMatPropertyValue(514)) {
+        // ELAS takes the isotropic constants: an orthotropic elasticity active beside them would
+        // be left out without a word.
+        if (dc->hasMatPropertyValue(549))
+          return refuse("material " + std::to_string(matId) + " (\"" +
+                        CAETools::cleanName(dc->getMatObjName().toUtf8().toStdString()) + "\") of part " +
+                        std::to_string(partId) + " has an isotropic and an orthotropic elasticity both active, of "
+                        "which Code_Aster's ELAS would carry only the isotropic one; suppress one of them");
         if (!dc->getMatPropertyValue(514, "Young's Modulus", e) || !dc->getMatPropertyValue(514, "Poisson's Ratio", nu))
           return refuse("the elasticity of material " + std::to_string(matId) + " is not a single value for Code_Aster");
       } else if (dc->hasMatPropertyValue(549)) {

@@ -654,6 +654,11 @@ bool FemNastranControl::WriteControlFile(const std::string& path, CAERep* reposi
           return context.refuse("the material of " + part +
                                 " has no isotropic thermal conductivity of a single value for the Nastran MAT4 card");
         if (overflowed()) return false;
+        // MAT4 takes the isotropic conductivity alone: an orthotropic one active beside it would
+        // be left out without a word.
+        if (dc->hasMatPropertyValue(571))
+          return context.refuse(material + " has an isotropic and an orthotropic thermal conductivity both active, of "
+                                "which the Nastran MAT4 card would carry only the isotropic one; suppress one of them");
         if (blank(k))
           return context.refuse(material + " has its isotropic thermal conductivity left blank, which the Nastran MAT4 "
                                 "card needs");
@@ -669,6 +674,11 @@ bool FemNastranControl::WriteControlFile(const std::string& path, CAERep* reposi
           return context.refuse("the material of " + part +
                                 " has no isotropic elasticity of single values for the Nastran MAT1 card");
         if (overflowed()) return false;
+        // MAT1 takes the isotropic elasticity alone: an orthotropic one active beside it would be
+        // left out without a word.
+        if (dc->hasMatPropertyValue(549))
+          return context.refuse(material + " has an isotropic and an orthotropic elasticity both active, of which the "
+                                "Nastran MAT1 card would carry only the isotropic one; suppress one of them");
         if (blank(e) || blank(nu))
           return context.refuse(material + " has its Young's modulus or Poisson's ratio left blank, which the Nastran "
                                 "MAT1 card needs");

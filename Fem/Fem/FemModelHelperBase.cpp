@@ -586,10 +586,11 @@ bool FemModelHelperBase::genFrontISTRScripts(const QString& folder) {
     std::map<int, kvMsh::materialItem*> items;
     if (physics == 2) {
       // The mesh's conductivity item is one value per temperature: an orthotropic conductivity
-      // (or an isotropic one suppressed in its favour) would give the part none, or the wrong one.
-      if (!dc->hasMatPropertyValue(570) && dc->hasMatPropertyValue(571)) {
-        console.Error("Error: cannot write the FrontISTR input in %s: the thermal conductivity of material \"%s\" (part "
-                      "\"%s\") is orthotropic, which the FrontISTR mesh cannot carry.\n",
+      // would give the part none, the wrong one (an isotropic one suppressed in its favour), or
+      // leave it out without a word beside an active isotropic one.
+      if (dc->hasMatPropertyValue(571)) {
+        console.Error("Error: cannot write the FrontISTR input in %s: the material \"%s\" (part \"%s\") has an active "
+                      "orthotropic thermal conductivity, which the FrontISTR mesh cannot carry.\n",
                       folder.toUtf8().constData(), dc->getMatObjName().toUtf8().constData(), object->Label.get_value());
         return false;
       }

@@ -2470,8 +2470,9 @@ TEST_F(StudySolveTest, AFrontIstrHeatMeshKeepsTheThermalItemsOfAMaterialWithAnEl
 }
 
 // The FrontISTR mesh's conductivity item is one value per temperature: a material whose
-// conductivity is orthotropic (beside a suppressed isotropic one, or alone) is refused by name,
-// where its part went out with the suppressed conductivity, or with none.
+// conductivity is orthotropic (beside an active or a suppressed isotropic one, or alone) is refused
+// by name, where its part went out with the isotropic conductivity alone, the suppressed one, or
+// none.
 TEST_F(StudySolveTest, AFrontIstrHeatMeshRefusesAnOrthotropicConductivity) {
   project->PhysicsType.set_value(1L);  // thermal
   useSystem(1);
@@ -2483,10 +2484,11 @@ TEST_F(StudySolveTest, AFrontIstrHeatMeshRefusesAnOrthotropicConductivity) {
   m->addMatProperty(kvMat::MatPropertyType::OrthotropicThermalConductivity,
                     new kvMat::OrthotropicThermalConductivity(10.0, kvUnit::UnitType(170), 20.0, kvUnit::UnitType(170),
                                                               30.0, kvUnit::UnitType(170)));
-  m->getMatProperty(kvMat::MatPropertyType::IsotropicThermalConductivity)->getSuppressProperty()->setValueNoEvent(true);
-  for (bool isotropicKept : {true, false}) {
-    SCOPED_TRACE(isotropicKept ? "suppressed isotropic beside it" : "alone");
-    if (!isotropicKept) m->removeMatProperty(kvMat::MatPropertyType::IsotropicThermalConductivity);
+  for (const std::string beside : {"active isotropic beside it", "suppressed isotropic beside it", "alone"}) {
+    SCOPED_TRACE(beside);
+    if (beside == "suppressed isotropic beside it")
+      m->getMatProperty(kvMat::MatPropertyType::IsotropicThermalConductivity)->getSuppressProperty()->setValueNoEvent(true);
+    if (beside == "alone") m->removeMatProperty(kvMat::MatPropertyType::IsotropicThermalConductivity);
     markReady();
     console.errors.clear();
     EXPECT_FALSE(solution->exportFrontISTRScripts(QString()));

@@ -1117,10 +1117,18 @@ TEST(CodeAster, APoissonRatioJustBelowOneHalfStaysBelowIt) {
   kvMat::MaterialHub::destruct();
 }
 
-// A suppressed isotropic elasticity takes no part in the solve: with an active orthotropic one
-// beside it, the command file takes the orthotropic constants (its X direction, with the note
-// that says so), never the suppressed modulus and ratio.
-TEST(CodeAster, ASuppressedIsotropicElasticityIsNotTheMaterials) {
+namespace {
+
+// What the writer makes of a modal study of a clamped solid whose material holds an isotropic
+// and an orthotropic elasticity and a density, the isotropic one suppressed or not.
+struct TwoElasticities {
+  bool written = false;
+  std::string comm, error;
+  std::vector<std::string> warnings;
+};
+
+TwoElasticities writeTwoElasticities(bool suppressIsotropic) {
+  TwoElasticities out;
   kvMat::MaterialHub::initialize(0);
   {
     const kvUnit::UnitType pa = kvUnit::UnitType(51);
@@ -1131,21 +1139,45 @@ TEST(CodeAster, ASuppressedIsotropicElasticityIsNotTheMaterials) {
                         new kvMat::OrthotropicElasticity(12e9, 1e9, 0.5e9, 0.4, 0.3, 0.35, 0.7e9, 0.1e9, 0.6e9, pa, pa,
                                                          pa, pa, pa, pa));
     wood.addMatProperty(kvMat::MatPropertyType::Density, new kvMat::Density(500.0, kvUnit::UnitType(10)));
-    iso->getSuppressProperty()->setValueNoEvent(true);
-    const fs::path dir = ownFolder("aster-suppressed-isotropic");
+    iso->getSuppressProperty()->setValueNoEvent(suppressIsotropic);
+    const fs::path dir = ownFolder("aster-two-elasticities");
+    fs::remove(dir / "korvan.comm");
     Study study(ANALYSIS_MODAL);
     study.clampedSolid(&wood);
     CodeAsterControl writer;
-    ASSERT_TRUE(writer.writeScripts(dir.string(), &study.repository)) << writer.error();
-    const std::string comm = readFile(dir / "korvan.comm");
-    const std::size_t at = comm.find("ELAS=_F(E=");
-    ASSERT_NE(at, std::string::npos) << comm;
-    EXPECT_NEAR(std::stod(comm.substr(at + 10)), 12e9, 1e-3) << comm;
-    bool told = false;
-    for (const std::string& note : writer.warnings()) told = told || note.find("orthotropic") != std::string::npos;
-    EXPECT_TRUE(told);
+    out.written = writer.writeScripts(dir.string(), &study.repository);
+    if (fs::exists(dir / "korvan.comm")) out.comm = readFile(dir / "korvan.comm");
+    out.error = writer.error();
+    out.warnings = writer.warnings();
   }
   kvMat::MaterialHub::destruct();
+  return out;
+}
+
+}  // namespace
+
+// A suppressed isotropic elasticity takes no part in the solve: with an active orthotropic one
+// beside it, the command file takes the orthotropic constants (its X direction, with the note
+// that says so), never the suppressed modulus and ratio.
+TEST(CodeAster, ASuppressedIsotropicElasticityIsNotTheMaterials) {
+  const TwoElasticities w = writeTwoElasticities(true);
+  ASSERT_TRUE(w.written) << w.error;
+  const std::size_t at = w.comm.find("ELAS=_F(E=");
+  ASSERT_NE(at, std::string::npos) << w.comm;
+  EXPECT_NEAR(std::stod(w.comm.substr(at + 10)), 12e9, 1e-3) << w.comm;
+  bool told = false;
+  for (const std::string& note : w.warnings) told = told || note.find("orthotropic") != std::string::npos;
+  EXPECT_TRUE(told);
+}
+
+// ELAS takes the isotropic constants: an orthotropic elasticity active beside them went out of the
+// command file without a word. The pair is refused naming the material, as the CalculiX, FrontISTR
+// and Elmer blocks refuse the same material.
+TEST(CodeAster, AnOrthotropicElasticityActiveBesideTheIsotropicOneIsRefused) {
+  const TwoElasticities w = writeTwoElasticities(false);
+  EXPECT_FALSE(w.written) << w.comm;
+  EXPECT_NE(w.error.find("material 7 (\"Wood\")"), std::string::npos) << w.error;
+  EXPECT_NE(w.error.find("an isotropic and an orthotropic elasticity"), std::string::npos) << w.error;
 }
 
 // ELAS takes one isotropic ratio, which Code_Aster refuses outside (-1, 0.5): an orthotropic

@@ -1217,10 +1217,10 @@ TEST(NastranDeck, AModalDeckNeedsADensity) {
   }
 }
 
-// A suppressed property takes no part in the solve: a material whose isotropic elasticity (or
-// conductivity) is suppressed in favour of an orthotropic one has no MAT1 (or MAT4) card, and the
-// deck is refused naming the part, where the suppressed constants went out as the material's.
-TEST(NastranDeck, ASuppressedIsotropicPropertyIsNoCardOfTheMaterial) {
+// A material of an isotropic and an orthotropic elasticity and conductivity, the isotropic ones
+// suppressed or active, on the only part of a Nastran deck, whose write is refused naming the part,
+// the card and the given text, and keeps the previous deck.
+static void expectTheOrthotropicMaterialRefused(bool suppressIsotropic, const std::string& named) {
   kvMat::MaterialHub::initialize(0);
   const kvUnit::UnitType pa = kvUnit::UnitType(51), wMK = kvUnit::UnitType(161);
   const struct {
@@ -1239,8 +1239,8 @@ TEST(NastranDeck, ASuppressedIsotropicPropertyIsNoCardOfTheMaterial) {
     wood.addMatProperty(kvMat::MatPropertyType::IsotropicThermalConductivity, k);
     wood.addMatProperty(kvMat::MatPropertyType::OrthotropicThermalConductivity,
                         new kvMat::OrthotropicThermalConductivity(0.3, wMK, 0.1, wMK, 0.1, wMK));
-    iso->getSuppressProperty()->setValueNoEvent(true);
-    k->getSuppressProperty()->setValueNoEvent(true);
+    iso->getSuppressProperty()->setValueNoEvent(suppressIsotropic);
+    k->getSuppressProperty()->setValueNoEvent(suppressIsotropic);
     Nastran d(c.physics, ANALYSIS_STATIC);
     d.set->dcSet->clear();
     auto* dc = new CAEDC("Beam", &wood);
@@ -1250,9 +1250,24 @@ TEST(NastranDeck, ASuppressedIsotropicPropertyIsNoCardOfTheMaterial) {
     EXPECT_FALSE(d.write()) << d.deck();
     EXPECT_NE(d.writer.error().find("\"Beam\""), std::string::npos) << d.writer.error();
     EXPECT_NE(d.writer.error().find(c.card), std::string::npos) << d.writer.error();
+    EXPECT_NE(d.writer.error().find(named), std::string::npos) << d.writer.error();
     EXPECT_EQ(d.deck(), "old\n");
   }
   kvMat::MaterialHub::destruct();
+}
+
+// A suppressed property takes no part in the solve: a material whose isotropic elasticity (or
+// conductivity) is suppressed in favour of an orthotropic one has no MAT1 (or MAT4) card, and the
+// deck is refused naming the part, where the suppressed constants went out as the material's.
+TEST(NastranDeck, ASuppressedIsotropicPropertyIsNoCardOfTheMaterial) {
+  expectTheOrthotropicMaterialRefused(true, "has no isotropic");
+}
+
+// MAT1 and MAT4 take the isotropic constants alone: an orthotropic elasticity or conductivity
+// active beside the isotropic one went out of the deck without a word. The deck is refused naming
+// the material, as the CalculiX, FrontISTR and Elmer blocks refuse the same material.
+TEST(NastranDeck, AnOrthotropicPropertyActiveBesideTheIsotropicOneRefusesTheDeck) {
+  expectTheOrthotropicMaterialRefused(false, "\"Wood\" of the part \"Beam\" has an isotropic and an orthotropic");
 }
 
 // A Young's modulus, Poisson's ratio or conductivity left blank holds the unset marker, a tiny
