@@ -29,7 +29,14 @@ std::int64_t KMESHDocument::size() {
 bool KMESHDocument::open() {
   // A document open for writing is finished first: reading it maps what was written, and the
   // descriptor of the write is not lost under the one of the mapping.
-  if (!myStart && myFd >= 0) close();
+  if (!myStart && myFd >= 0) {
+    const bool writing = myWritten != nullptr;
+    myError.clear();
+    close();
+    // A write that did not reach the file left the file as it was: what it holds is not what
+    // was written, and the reason stays.
+    if (writing && !myError.empty()) return false;
+  }
   const std::int64_t s = myStart ? mySize : size();
   if (!myStart && s > 0) {
     // The size query that succeeded left "Success" in the error text: a file that then does

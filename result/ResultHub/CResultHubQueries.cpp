@@ -72,7 +72,8 @@ bool CResultHub::getStepMinMax(unsigned id, const std::string& name, std::vector
     if (name == "UT" && o->get_result_set(i, "UVW", &values, n, c, range)) {
       minima[i] = range.first;
       maxima[i] = range.second;
-      set->add("UT", new ResultLogMaxMin(i, "UT", time, range.second, 0, range.first, 0));
+      // Worked out from the displacements, it goes when a reader stores them again.
+      set->add_derived_row("UT", new ResultLogMaxMin(i, "UT", time, range.second, 0, range.first, 0), "UVW");
       continue;
     }
     std::vector<unsigned> numbers;

@@ -206,7 +206,15 @@ void ResultDataSet::add(const std::string& name, double* values, std::uint64_t c
   add(name, new ResultDataEntry(name, values, count, c, range));
 }
 
+void ResultDataSet::add_derived_row(const std::string& name, ResultLogMaxMin* row, const std::string& from) {
+  if (!row) return;
+  add(name, row);
+  derived[name] = {from, from, from};
+}
+
 void ResultDataSet::dropDerivedFrom(const std::string& component) {
+  // What was derived from a derived entry (the "UT" row of a total) goes with it.
+  std::vector<std::string> gone;
   for (auto d = derived.begin(); d != derived.end();) {
     const auto& parts = d->second;
     if (std::find(parts.begin(), parts.end(), component) == parts.end()) {
@@ -221,8 +229,10 @@ void ResultDataSet::dropDerivedFrom(const std::string& component) {
       delete it->second;
       logMaxMin.erase(it);
     }
+    gone.push_back(d->first);
     d = derived.erase(d);
   }
+  for (const std::string& name : gone) dropDerivedFrom(name);
 }
 
 void ResultDataSet::remove(const std::string& name) {
@@ -419,8 +429,12 @@ void ResultDataSet::set_log_maxmin(double t, const std::map<std::string, ResultL
   // The rows given may be the set's own (as get_log_maxmin hands them out): those stay, and only
   // the rows that are not given again go.
   std::set<const ResultLogMaxMin*> kept;
-  for (const auto& kv : rows)
+  for (const auto& kv : rows) {
     if (kv.second) kept.insert(kv.second);
+    // A row given anew under a name that holds no entry is the log's own, no derived one.
+    const auto it = logMaxMin.find(kv.first);
+    if ((it == logMaxMin.end() || it->second != kv.second) && !entries.count(kv.first)) derived.erase(kv.first);
+  }
   for (auto& kv : logMaxMin)
     if (!kept.count(kv.second)) delete kv.second;
   logMaxMin.clear();
@@ -441,6 +455,8 @@ void ResultDataSet::set_log_maxmin(const std::string& name, double minimum, doub
 void ResultDataSet::add(const std::string& name, ResultLogMaxMin* row) {
   if (!row) return;
   auto it = logMaxMin.find(name);
+  // A row stored under a name that holds no entry is no derived one.
+  if ((it == logMaxMin.end() || it->second != row) && !entries.count(name)) derived.erase(name);
   if (it != logMaxMin.end()) {
     if (it->second == row) return;
     delete it->second;

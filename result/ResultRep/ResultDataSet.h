@@ -117,6 +117,9 @@ class ResultDataSet {
   void set_log_maxmin(double time, const std::map<std::string, ResultLogMaxMin*>& rows);
   void set_log_maxmin(const std::string& name, double minimum, double maximum);
   void add(const std::string& name, ResultLogMaxMin* row);
+  /// Stores `row` as one worked out from the entry `from` (the "UT" row of the total "UVW"): it
+  /// goes once `from`, or what `from` was derived from, is stored again.
+  void add_derived_row(const std::string& name, ResultLogMaxMin* row, const std::string& from);
   const std::map<std::string, ResultLogMaxMin*>& get_log_maxmin() const { return logMaxMin; }
   void get_names_from_log_minmax(std::vector<std::string>& names) const;
   void updateLogFromRst();
@@ -133,7 +136,8 @@ class ResultDataSet {
   std::map<std::string, ResultDataEntry*> entries;
   std::map<std::string, ResultLogMaxMin*> logMaxMin;
   std::map<std::string, double> logValues;
-  /// The entries derived from components (totals and magnitudes), with those components.
+  /// The entries derived from components (totals and magnitudes), with those components, and
+  /// the rows worked out from one entry (the entry's name three times).
   std::map<std::string, std::array<std::string, 3>> derived;
   kvMsh::FEDisplayMesh* resultMesh = nullptr;
   bool useFullMesh = false;

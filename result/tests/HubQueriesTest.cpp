@@ -53,6 +53,46 @@ TEST(HubQueries, StepSeriesKeepSetsAfterGaps) {
   EXPECT_EQ(o->getDataSetBySetNum(4)->get_log_maxmin().at("S")->maxValue, 12.0);
 }
 
+// The "UT" row worked out from the displacement magnitude stands for the displacements it was
+// worked out from: once a reader stores one of them again (another result file read into the
+// set), the next query works it out from the new values. A "UT" row that a log read afterwards
+// gives is the log's own, and stays.
+TEST(HubQueries, AUtRowFollowsTheDisplacementsStoredAgain) {
+  struct Case {
+    const char* label;
+    bool storedTotal;  // a reader stored "UVW" itself (as the VTU readers do)
+    bool logRow;       // a log read after the first query gives its own "UT" row
+    const char* again;  // the entry stored again
+    double expected;    // the row's maximum after that
+  };
+  const Case cases[] = {
+      {"a component of the total", false, false, "V", 13.0},
+      {"the total a reader stored", true, false, "UVW", 9.0},
+      {"a component beside the log's row", false, true, "V", 1.5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    CResultHub hub;
+    hub.createResultObjectIfNeed(1, RESULT_OBJECT_SOLUTION);
+    ResultObject* o = hub.getResultObject(1);
+    o->set_nodal_solution(1, "U", std::vector<double>{3.0}, 1);
+    o->set_nodal_solution(1, "V", std::vector<double>{0.0}, 1);
+    o->set_nodal_solution(1, "W", std::vector<double>{4.0}, 1);
+    if (c.storedTotal) o->set_nodal_solution(1, "UVW", std::vector<double>{5.0}, 1);
+    std::vector<unsigned> steps;
+    std::vector<double> times, mn, mx;
+    ASSERT_TRUE(hub.getStepMinMax(1, "UT", steps, times, mn, mx));
+    ASSERT_EQ(mx.size(), 2u);
+    EXPECT_EQ(mx[1], 5.0);
+    if (c.logRow) addRow(o, 1, 0.5, "UT", 0.0, 1.5);
+    o->set_nodal_solution(1, c.again, std::vector<double>{c.storedTotal ? 9.0 : 12.0}, 1);
+    ASSERT_TRUE(hub.getStepMinMax(1, "UT", steps, times, mn, mx));
+    ASSERT_EQ(mx.size(), 2u);
+    EXPECT_EQ(mx[1], c.expected);
+    EXPECT_EQ(o->getDataSetBySetNum(1)->get_log_maxmin().at("UT")->maxValue, c.expected);
+  }
+}
+
 // Row i is set i: a set number far beyond the number of sets (a damaged log) is refused with a
 // message instead of sizing the series by it; sets after a wide gap that fits are still indexed.
 TEST(HubQueries, FarSetNumbersAreRefused) {

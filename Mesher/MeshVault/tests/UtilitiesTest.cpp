@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <regex>
@@ -173,6 +174,25 @@ TEST(MeshVaultDocument, AFileThatCannotBeMappedSaysWhy) {
   EXPECT_NE(doc.get_error().find(path), std::string::npos) << doc.get_error();
 }
 
+namespace {
+
+/// Runs `work` in a child process whose files may grow to 8 bytes at most, a write beyond that
+/// failing as on a full disk; the outcome's data is what `work` hands back.
+Viraz::IsolatedOutcome underSmallFileLimit(const std::function<bool(std::string&)>& work) {
+  Viraz::IsolatedLimits limits;
+  limits.seconds = 30;
+  return Viraz::runIsolated(
+      [&](std::string& out) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit small{8, 8};
+        if (::setrlimit(RLIMIT_FSIZE, &small) != 0) return false;
+        return work(out);
+      },
+      limits);
+}
+
+}  // namespace
+
 // A file opened for writing keeps its previous content until the document is closed, and for
 // good when a write fails (here the file-size limit of a child process stops it): no failed
 // export destroys what was there, and no temporary file is left behind.
@@ -201,21 +221,14 @@ TEST(MeshVaultDocument, AFailedWriteKeepsThePreviousFile) {
   EXPECT_EQ(entries(), std::vector<std::string>{"mesh.stl"});
 
   writeFile(target, "previous content");
-  Viraz::IsolatedLimits limits;
-  limits.seconds = 30;
-  const Viraz::IsolatedOutcome o = Viraz::runIsolated(
-      [&](std::string& out) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit small{8, 8};
-        if (::setrlimit(RLIMIT_FSIZE, &small) != 0) return false;
-        KMESHDocument w(target);
-        if (!w.open_to_write()) return false;
-        const bool written = w._write("0123456789abcdef", 16);
-        w.close();
-        out = (written ? "written; " : "failed; ") + w.get_error();
-        return true;
-      },
-      limits);
+  const Viraz::IsolatedOutcome o = underSmallFileLimit([&](std::string& out) {
+    KMESHDocument w(target);
+    if (!w.open_to_write()) return false;
+    const bool written = w._write("0123456789abcdef", 16);
+    w.close();
+    out = (written ? "written; " : "failed; ") + w.get_error();
+    return true;
+  });
   ASSERT_TRUE(o.ok()) << o.describe();
   EXPECT_EQ(o.data, "failed; -=*Error: cannot write file " + target + ": " + std::strerror(EFBIG));
   EXPECT_EQ(readFile(target), "previous content");
@@ -244,6 +257,19 @@ TEST(MeshVaultDocument, OpeningForReadingFinishesTheWrite) {
     EXPECT_EQ(openDescriptors(), before);
   }
   EXPECT_EQ(readFile(target), "new");
+
+  // A write that failed (the file-size limit of a child stops it) is no file to read: the
+  // opening says so, where it showed the previous content as if it had been written.
+  writeFile(target, "previous content");
+  const Viraz::IsolatedOutcome o = underSmallFileLimit([&](std::string& out) {
+    KMESHDocument doc(target);
+    if (!doc.open_to_write() || doc._write("0123456789abcdef", 16)) return false;
+    out = (doc.open() ? "opened: " + std::string(doc.get_start(), doc.get_end()) : "refused") + "; " + doc.get_error();
+    return true;
+  });
+  ASSERT_TRUE(o.ok()) << o.describe();
+  EXPECT_EQ(o.data, "refused; -=*Error: cannot write file " + target);
+  EXPECT_EQ(readFile(target), "previous content");
 }
 
 // A mesh file written to a symbolic link replaces the file the link leads to (in another
