@@ -268,7 +268,7 @@ TEST(MeshVaultDocument, OpeningForReadingFinishesTheWrite) {
     return true;
   });
   ASSERT_TRUE(o.ok()) << o.describe();
-  EXPECT_EQ(o.data, "refused; -=*Error: cannot write file " + target);
+  EXPECT_EQ(o.data, "refused; -=*Error: cannot write file " + target + ": " + std::strerror(EFBIG));
   EXPECT_EQ(readFile(target), "previous content");
 }
 
