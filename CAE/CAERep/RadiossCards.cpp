@@ -274,19 +274,22 @@ std::string Radioss::unwritable(const CAEBC& bc) {
                        : bc.type == BC_ACCELERATION          ? "acceleration"
                        : bc.type == BC_REMOTE_DISPLACEMENT   ? "remote displacement"
                                                              : nullptr;
-  const unsigned components = bc.type == BC_ACCELERATION ? 3 : 6;
-  for (unsigned c = 0; motion && c < components; ++c) {
+  // /IMPTEMP/ acts over the whole run as well: a temperature freed in a step would be held there.
+  const bool temperature = bc.type == BC_TEMPERATURE;
+  const unsigned components = temperature ? 1 : bc.type == BC_ACCELERATION ? 3 : 6;
+  for (unsigned c = 0; (motion || temperature) && c < components; ++c) {
     int imposedIn = -1, freeIn = -1;
     for (const auto& [step, row] : bc.getSteps())
       if (step > 0 && row && c < row->values.size()) {  // a row without the column is refused on its own
         int& first = row->isImposed(c) ? imposedIn : freeIn;
         if (first < 0) first = step;
       }
-    if (imposedIn > 0 && freeIn > 0)
-      return std::string("the ") + motion + " " + which + " imposes component " + std::to_string(c + 1) +
-             " in load step " + std::to_string(imposedIn) + " and leaves it free in load step " +
-             std::to_string(freeIn) + ", and its OpenRadioss card acts over the whole run: impose it in every load "
-             "step or in none";
+    if (imposedIn < 0 || freeIn < 0) continue;
+    const std::string steps = " in load step " + std::to_string(imposedIn) + " and " +
+                              (temperature ? "left" : "leaves it") + " free in load step " + std::to_string(freeIn);
+    return (temperature ? "the temperature " + which + " is imposed" + steps
+                        : std::string("the ") + motion + " " + which + " imposes component " + std::to_string(c + 1) + steps) +
+           ", and its OpenRadioss card acts over the whole run: impose it in every load step or in none";
   }
   return {};
 }

@@ -1928,13 +1928,14 @@ TEST(RadiossDecks, APrescribedMotionMovesOnlyTheComponentsItImposes) {
 // The motion cards act over the whole run (Tstart = Tstop = 0) with a curve over every load step:
 // a component imposed in load step 1 and freed in load step 2 went on being driven in step 2 by
 // the value shown there. Such a condition refuses the starter by name and the earlier one stays;
-// one that imposes or frees a component alike in every load step is written.
+// one that imposes or frees a component alike in every load step is written. /IMPTEMP/ acts
+// over the whole run alike: a temperature freed in a load step was held there at the value shown.
 TEST(RadiossDecks, AMotionComponentFreedInSomeLoadStepsRefusesTheStarter) {
   struct Case {
     const char* what;
     BCType type;
     unsigned columns;
-    bool step1, step2;  // whether each step imposes component 2 (Y); the others are free
+    bool step1, step2;  // whether each step imposes component 2 (Y), or the temperature; the others are free
     const char* refusal;             // nullptr: written
   };
   const std::vector<Case> cases = {
@@ -1946,6 +1947,11 @@ TEST(RadiossDecks, AMotionComponentFreedInSomeLoadStepsRefusesTheStarter) {
        "the acceleration 4 (\"Move\") imposes component 2 in load step 1 and leaves it free in load step 2"},
       {"displacement throughout", BC_DISPLACEMENT, 6, true, true, nullptr},
       {"velocity throughout", BC_VELOCITY, 6, true, true, nullptr},
+      {"temperature freed", BC_TEMPERATURE, 1, true, false,
+       "the temperature 4 (\"Move\") is imposed in load step 1 and left free in load step 2"},
+      {"temperature imposed later", BC_TEMPERATURE, 1, false, true,
+       "the temperature 4 (\"Move\") is imposed in load step 2 and left free in load step 1"},
+      {"temperature throughout", BC_TEMPERATURE, 1, true, true, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -1953,22 +1959,23 @@ TEST(RadiossDecks, AMotionComponentFreedInSomeLoadStepsRefusesTheStarter) {
     CAESet* set = radiossCase(7, true);
     ASSERT_TRUE(set->solvePart->setStepEndTimes(2, {1.0, 2.0}));
     auto* bc = new CAEBC(4, "Move", c.type, int(c.columns));
+    const unsigned k = c.columns > 1 ? 1 : 0;
     auto flags = [&](bool y) {
       std::vector<bool> f(c.columns, false);
-      f[1] = y;
+      f[k] = y;
       return f;
     };
     std::vector<double> values(c.columns, 0.0);
     bc->addStep(0, 0.0, flags(c.step1), values, kvGph::ConditionStepValue);
-    values[1] = 2.0;
+    values[k] = 2.0;
     bc->addStep(1, 1.0, flags(c.step1), values, kvGph::ConditionStepValue);
-    values[1] = 5.0;
+    values[k] = 5.0;
     bc->addStep(2, 2.0, flags(c.step2), values, kvGph::ConditionStepValue);
     bc->onShellBody = true;
     set->bcSet->addBC(bc);
     RadiossDecks d = writeDecks(set, dir);
     if (!writtenUnlessRefused(d, c.refusal)) continue;
-    EXPECT_EQ(count(d.starterText, "/FUNCT/41\n"), 1u) << d.starterText;
+    EXPECT_EQ(count(d.starterText, "/FUNCT/4" + std::to_string(k) + "\n"), 1u) << d.starterText;
   }
 }
 
