@@ -2636,6 +2636,52 @@ TEST(ElmerInputFile, ABodyForceOrInitialPressureThatOverflowsInTheDecksUnitsRefu
   }
 }
 
+// The turbulent kinetic energy (a squared velocity) and its dissipation (a squared velocity per
+// time) go into the input in the deck's units, as the other initial values do: a case in
+// centimetres or inches wrote its own numbers into the SI input, 10^4 or 1550 times the energy.
+TEST(ElmerInputFile, TurbulentStartValuesAreInTheDecksUnits) {
+  const struct {
+    unsigned units;
+    double energy, dissipation;          // in the case's units
+    double deckEnergy, deckDissipation;  // in the input's; 0 where refused
+  } table[] = {
+      {1, 2.0, 3.0, 2.0, 3.0},                      // SI
+      {6, 2.0, 3.0, 2e-4, 3e-4},                    // cm, s into SI
+      {5, 2.0, 3.0, 2 * 6.4516e-4, 3 * 6.4516e-4},  // in, s into SI
+      {16, 2.0, 3.0, 2e8, 3e14},                    // cm, us into SI
+      {7, 2.0, 3.0, 2.0, 3.0},                      // mm, s into the millimetre input
+      {17, 2.0, 3.0, 2e18, 3e27},                   // mm, ns into the millimetre input
+      {16, 2.0, 1e300, 0.0, 0.0},                   // beyond the doubles in SI
+  };
+  for (const auto& c : table) {
+    SCOPED_TRACE(testing::Message() << "system " << c.units << ", dissipation " << c.dissipation);
+    Elmer e(PHYSICS_STRUCTURAL, ANALYSIS_TRANSIENT, c.units);
+    e.set->icSet->addIC(new CAEIC(5, BC_KINETIC_ENERGY, "k0", true, {}, {c.energy}));
+    e.set->icSet->addIC(
+        new CAEIC(6, BC_KINETIC_ENERGY_DISSIPATION, "eps0", true, {}, {c.dissipation}));
+    writeFile(e.folder / "elmer_korvan.sif", "old\n");
+    if (c.deckEnergy == 0.0) {
+      EXPECT_FALSE(e.write()) << e.sif();
+      for (const char* named : {"\"eps0\"", "overflows"})
+        EXPECT_NE(e.writer.error().find(named), std::string::npos)
+            << named << ": " << e.writer.error();
+      EXPECT_EQ(e.sif(), "old\n");
+      continue;
+    }
+    ASSERT_TRUE(e.write()) << e.writer.error();
+    const std::vector<SifSection> s = parsed(e.sif());
+    const SifSection* initial = find(s, "Initial Condition 1");
+    ASSERT_NE(initial, nullptr) << e.sif();
+    ASSERT_TRUE(initial->has("Kinetic Energy") && initial->has("Kinetic Energy Dissipation"))
+        << e.sif();
+    EXPECT_NEAR(std::stod(initial->value("Kinetic Energy")), c.deckEnergy, 1e-11 * c.deckEnergy)
+        << e.sif();
+    EXPECT_NEAR(std::stod(initial->value("Kinetic Energy Dissipation")), c.deckDissipation,
+                1e-11 * c.deckDissipation)
+        << e.sif();
+  }
+}
+
 // Loads of one body add up in its Body Force section: two that each fit could add up beyond the
 // numbers a double holds, and a heat source grows when divided by the density, so that the
 // section read "inf". Such a file is refused, naming the conditions.
