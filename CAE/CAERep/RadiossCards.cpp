@@ -256,13 +256,16 @@ std::string Radioss::unwritable(const CAEBC& bc) {
       if (step > 1 && row && !row->values.empty() && !(row->values[0] == first->values[0]))
         return "the convection " + which + " changes its film coefficient in load step " + std::to_string(step) +
                ", and /CONVEC/ holds the film coefficient of load step 1 throughout";
-  // /PLOAD/ names a surface of element faces under the condition's id; the mesh file holds the
-  // group of an edge, a vertex or a whole body by its nodes, so the card would name a surface
-  // there is not.
-  if (bc.type == BC_PRESSURE && (bc.entityKind == 1 || bc.entityKind == 2 || bc.entityKind == 4))
-    return std::string("the pressure ") + which + " acts on " +
+  // /PLOAD/ and /CONVEC/ name a surface of element faces under the condition's id; the mesh file
+  // holds the group of an edge, a vertex or a whole body by its nodes, so the card would name a
+  // surface there is not.
+  if ((bc.type == BC_PRESSURE || bc.type == BC_CONVECTION) &&
+      (bc.entityKind == 1 || bc.entityKind == 2 || bc.entityKind == 4))
+    return std::string(bc.type == BC_PRESSURE ? "the pressure " : "the convection ") + which + " acts on " +
            (bc.entityKind == 2 ? "an edge" : bc.entityKind == 1 ? "a vertex" : "the whole body") +
-           ", and OpenRadioss' /PLOAD/ loads the faces of a surface alone: scope it to faces";
+           (bc.type == BC_PRESSURE ? ", and OpenRadioss' /PLOAD/ loads the faces of a surface alone"
+                                   : ", and OpenRadioss' /CONVEC/ takes the faces of a surface alone") +
+           ": scope it to faces";
   if (bc.type == BC_REMOTE_DISPLACEMENT && bc.rigidBodyIndex <= 0)
     return "the remote displacement " + which +
            " has no reference node of its own, and its rigid body would act on node 1 of the mesh";

@@ -1555,32 +1555,59 @@ TEST(RadiossDecks, AConditionWithoutAnOpenRadiossCardRefusesTheStarterByName) {
   }
 }
 
-// A pressure scoped to an edge, a vertex or a whole body has its group in the mesh file as nodes,
-// where /PLOAD/ names a surface of that id: the starter was written naming a surface that the mesh
-// lacked. It is refused by name and the earlier deck stays; on faces (or of no known entity kind)
-// it is written.
+// A pressure or a convection scoped to an edge, a vertex or a whole body has its group in the mesh
+// file as nodes, where /PLOAD/ and /CONVEC/ name a surface of that id: the starter was written
+// naming a surface that the mesh lacked. It is refused by name and the earlier deck stays; on faces
+// (or of no known entity kind) it is written.
 TEST(RadiossDecks, APressureOffFacesRefusesTheStarter) {
   const struct {
+    BCType type;
     int entityKind;
     const char* refusal;  // nullptr: written
   } cases[] = {
-      {2, "the pressure 6 (\"Load\") acts on an edge, and OpenRadioss' /PLOAD/ loads the faces of a surface alone"},
-      {1, "the pressure 6 (\"Load\") acts on a vertex, and OpenRadioss' /PLOAD/ loads the faces of a surface alone"},
-      {4, "the pressure 6 (\"Load\") acts on the whole body, and OpenRadioss' /PLOAD/ loads the faces of a surface"},
-      {3, nullptr},
-      {0, nullptr},
+      {BC_PRESSURE, 2,
+       "the pressure 6 (\"Load\") acts on an edge, and OpenRadioss' /PLOAD/ loads the faces of a "
+       "surface alone"},
+      {BC_PRESSURE, 1,
+       "the pressure 6 (\"Load\") acts on a vertex, and OpenRadioss' /PLOAD/ loads the faces of a "
+       "surface alone"},
+      {BC_PRESSURE, 4,
+       "the pressure 6 (\"Load\") acts on the whole body, and OpenRadioss' /PLOAD/ loads the faces "
+       "of a surface"},
+      {BC_PRESSURE, 3, nullptr},
+      {BC_PRESSURE, 0, nullptr},
+      {BC_CONVECTION, 2,
+       "the convection 6 (\"Load\") acts on an edge, and OpenRadioss' /CONVEC/ takes the faces of "
+       "a surface"},
+      {BC_CONVECTION, 1,
+       "the convection 6 (\"Load\") acts on a vertex, and OpenRadioss' /CONVEC/ takes the faces of "
+       "a surface"},
+      {BC_CONVECTION, 4,
+       "the convection 6 (\"Load\") acts on the whole body, and OpenRadioss' /CONVEC/ takes the "
+       "faces"},
+      {BC_CONVECTION, 3, nullptr},
+      {BC_CONVECTION, 0, nullptr},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.entityKind);
-    const fs::path dir = folderWithOldStarter("radioss-pressure-scope", std::to_string(c.entityKind));
+    const bool pressure = c.type == BC_PRESSURE;
+    SCOPED_TRACE(std::string(pressure ? "pressure " : "convection ") +
+                 std::to_string(c.entityKind));
+    const fs::path dir = folderWithOldStarter(
+        "radioss-pressure-scope", std::to_string(int(c.type)) + "-" + std::to_string(c.entityKind));
     CAESet* set = radiossCase(1, true);
-    auto* bc = new CAEBC(6, "Load", BC_PRESSURE, 1);
-    bc->addStep(1, 1.0, {true}, {2.5}, kvGph::ConditionStepValue);
+    auto* bc = new CAEBC(6, "Load", c.type, pressure ? 1 : 2);
+    if (pressure) {
+      bc->addStep(1, 1.0, {true}, {2.5}, kvGph::ConditionStepValue);
+    } else {
+      bc->addStep(0, 0.0, {true, true}, {0, 293}, kvGph::ConditionStepValue);
+      bc->addStep(1, 1.0, {true, true}, {10, 293}, kvGph::ConditionStepValue);
+    }
     bc->entityKind = c.entityKind;
     set->bcSet->addBC(bc);
     RadiossDecks d = writeDecks(set, dir);
     if (!writtenUnlessRefused(d, c.refusal)) continue;
-    EXPECT_FALSE(cardLines(d.starterText, "/PLOAD/6").empty()) << d.starterText;
+    EXPECT_FALSE(cardLines(d.starterText, pressure ? "/PLOAD/6" : "/CONVEC/6").empty())
+        << d.starterText;
   }
 }
 
