@@ -18021,21 +18021,26 @@ int pointsWithoutAValueOthersAt120C(const QJsonArray& t) {
 // reader finds 120 degC at every node each solver solved, mid-edge nodes among them. Both decks
 // write the 27-node hexahedron as a 20-node one: ccx gives its 7 face and volume centres the
 // temperature they are held at, our solver program, solving nothing there, writes 0 for them,
-// which went out as 0 K at those nodes; they now have no value (NaN).
+// which went out as 0 K at those nodes; they now have no value (NaN). So has a point that no cell
+// holds at all, left over beside a cell: ccx gives it the temperature it is held at, our program
+// wrote 0 for it, which went out as 0 K.
 TEST_F(StudySolveTest, ExportedTemperaturesOfEachKindShowNoValueAtNodesNoSolvedElementHolds) {
   const std::string meshFile = boxHeldAt120C();
   ASSERT_FALSE(meshFile.empty());
   struct Kind {
     const char* name;
     int nodes, unsolved;  // unsolved: the nodes our FrontISTR program's mesh holds in no element
+    bool stray = false;   // a point beside the cell that no cell holds
   };
   const Kind kinds[] = {{"tetra", 4, 0},  {"tetra10", 10, 0},    {"wedge", 6, 0},        {"wedge15", 15, 0},
-                        {"hexahedron", 8, 0}, {"hexahedron20", 20, 0}, {"hexahedron27", 27, 7}};
+                        {"hexahedron", 8, 0}, {"hexahedron20", 20, 0}, {"hexahedron27", 27, 7},
+                        {"hexahedron", 9, 1, true}, {"hexahedron27", 28, 8, true}};
   for (const Kind& k : kinds) {
-    const QJsonObject written = femtest::runPythonJson("one_cell.py", {QString::fromStdString(meshFile), k.name, "forward"});
+    const QJsonObject written = femtest::runPythonJson(
+        "one_cell.py", {QString::fromStdString(meshFile), k.name, "forward", k.stray ? "stray" : ""});
     ASSERT_EQ(written[k.name].toInt(), 1) << k.name;
     for (const bool front : {false, true}) {
-      SCOPED_TRACE(std::string(k.name) + (front ? " FrontISTR" : " ccx"));
+      SCOPED_TRACE(std::string(k.name) + (k.stray ? " and a stray point" : "") + (front ? " FrontISTR" : " ccx"));
       console.errors.clear();
       group->importFEMesh(folder());
       ASSERT_TRUE(console.errors.empty()) << errors();
