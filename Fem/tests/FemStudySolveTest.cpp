@@ -18014,6 +18014,21 @@ int pointsWithoutAValueOthersAt120C(const QJsonArray& t) {
   return none;
 }
 
+// Set 1's temperatures as the hub gives them to a view of the solution `id`: its values (by the
+// place get_node_position gives a node), their count and the range shown; read false without them.
+struct HubTemperatures {
+  double* values = nullptr;
+  std::size_t count = 0;
+  std::pair<double, double> range;
+  bool read = false;
+};
+HubTemperatures hubTemperaturesOfSet1(unsigned id) {
+  HubTemperatures t;
+  short components = 0;
+  t.read = kvRst::GetResultHub().get_nodal_solution(id, 1, "TEMP", &t.values, t.count, components, t.range);
+  return t;
+}
+
 }  // namespace
 
 // One cell of each volume kind (written by meshio, imported as the box's mesh) held at 120 degC
@@ -18049,6 +18064,11 @@ TEST_F(StudySolveTest, ExportedTemperaturesOfEachKindShowNoValueAtNodesNoSolvedE
       solveByCcxOrFrontIstr(front, 21);
       if (HasFatalFailure()) return;
       ASSERT_TRUE(readStudyResults(front)) << errors();
+      // The range a view shows is the held temperature alone.
+      const HubTemperatures shown = hubTemperaturesOfSet1(solution->getObjectId());
+      ASSERT_TRUE(shown.read);
+      EXPECT_NEAR(shown.range.first, 393.15, 1e-6);
+      EXPECT_NEAR(shown.range.second, 393.15, 1e-6);
       const fs::path out = femtest::freshFolder(std::string("kinds heated ") + k.name + (front ? " front" : " ccx"));
       ASSERT_FALSE(exportedFirstSet(out, "heated").empty());
       const QJsonObject points =
@@ -18079,14 +18099,13 @@ TEST_F(StudySolveTest, FrontIstrValuesAtNodesNoSolvedElementHoldsAreNoneForEvery
     ASSERT_TRUE(readStudyResults(true)) << errors();
     kvRst::CResultHub& hub = kvRst::GetResultHub();
     const unsigned id = solution->getObjectId();
-    double* values = nullptr;
-    std::size_t count = 0;
-    short components = 0;
-    std::pair<double, double> range;
-    ASSERT_TRUE(hub.get_nodal_solution(id, 1, "TEMP", &values, count, components, range));
+    const HubTemperatures shown = hubTemperaturesOfSet1(id);
+    ASSERT_TRUE(shown.read);
+    const double* values = shown.values;
+    const std::size_t count = shown.count;
     ASSERT_EQ(count, 27u);
-    EXPECT_NEAR(range.first, 393.15, 1e-6);
-    EXPECT_NEAR(range.second, 393.15, 1e-6);
+    EXPECT_NEAR(shown.range.first, 393.15, 1e-6);
+    EXPECT_NEAR(shown.range.second, 393.15, 1e-6);
     std::vector<unsigned> sets;
     std::vector<double> times, minima, maxima;
     ASSERT_TRUE(hub.getStepMinMaxFromResult(id, "TEMP", sets, times, minima, maxima));
