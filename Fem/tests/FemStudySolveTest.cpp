@@ -18016,6 +18016,21 @@ int pointsWithoutAValueOthersAt120C(const QJsonArray& t) {
   return none;
 }
 
+// Set 1's temperatures as the hub gives them to a view of the solution `id`: its values (by the
+// place get_node_position gives a node), their count and the range shown; read false without them.
+struct HubTemperatures {
+  double* values = nullptr;
+  std::size_t count = 0;
+  std::pair<double, double> range;
+  bool read = false;
+};
+HubTemperatures hubTemperaturesOfSet1(unsigned id) {
+  HubTemperatures t;
+  short components = 0;
+  t.read = kvRst::GetResultHub().get_nodal_solution(id, 1, "TEMP", &t.values, t.count, components, t.range);
+  return t;
+}
+
 }  // namespace
 
 // One cell of each volume kind (written by meshio, imported as the box's mesh) held at 120 degC
@@ -18023,21 +18038,26 @@ int pointsWithoutAValueOthersAt120C(const QJsonArray& t) {
 // reader finds 120 degC at every node each solver solved, mid-edge nodes among them. Both decks
 // write the 27-node hexahedron as a 20-node one: ccx gives its 7 face and volume centres the
 // temperature they are held at, our solver program, solving nothing there, writes 0 for them,
-// which went out as 0 K at those nodes; they now have no value (NaN).
+// which went out as 0 K at those nodes; they now have no value (NaN). So has a point that no cell
+// holds at all, left over beside a cell: ccx gives it the temperature it is held at, our program
+// wrote 0 for it, which went out as 0 K.
 TEST_F(StudySolveTest, ExportedTemperaturesOfEachKindShowNoValueAtNodesNoSolvedElementHolds) {
   const std::string meshFile = boxHeldAt120C();
   ASSERT_FALSE(meshFile.empty());
   struct Kind {
     const char* name;
     int nodes, unsolved;  // unsolved: the nodes our FrontISTR program's mesh holds in no element
+    bool stray = false;   // a point beside the cell that no cell holds
   };
   const Kind kinds[] = {{"tetra", 4, 0},  {"tetra10", 10, 0},    {"wedge", 6, 0},        {"wedge15", 15, 0},
-                        {"hexahedron", 8, 0}, {"hexahedron20", 20, 0}, {"hexahedron27", 27, 7}};
+                        {"hexahedron", 8, 0}, {"hexahedron20", 20, 0}, {"hexahedron27", 27, 7},
+                        {"hexahedron", 9, 1, true}, {"hexahedron27", 28, 8, true}};
   for (const Kind& k : kinds) {
-    const QJsonObject written = femtest::runPythonJson("one_cell.py", {QString::fromStdString(meshFile), k.name, "forward"});
+    const QJsonObject written = femtest::runPythonJson(
+        "one_cell.py", {QString::fromStdString(meshFile), k.name, "forward", k.stray ? "stray" : ""});
     ASSERT_EQ(written[k.name].toInt(), 1) << k.name;
     for (const bool front : {false, true}) {
-      SCOPED_TRACE(std::string(k.name) + (front ? " FrontISTR" : " ccx"));
+      SCOPED_TRACE(std::string(k.name) + (k.stray ? " and a stray point" : "") + (front ? " FrontISTR" : " ccx"));
       console.errors.clear();
       group->importFEMesh(folder());
       ASSERT_TRUE(console.errors.empty()) << errors();
@@ -18046,6 +18066,11 @@ TEST_F(StudySolveTest, ExportedTemperaturesOfEachKindShowNoValueAtNodesNoSolvedE
       solveByCcxOrFrontIstr(front, 21);
       if (HasFatalFailure()) return;
       ASSERT_TRUE(readStudyResults(front)) << errors();
+      // The range a view shows is the held temperature alone.
+      const HubTemperatures shown = hubTemperaturesOfSet1(solution->getObjectId());
+      ASSERT_TRUE(shown.read);
+      EXPECT_NEAR(shown.range.first, 393.15, 1e-6);
+      EXPECT_NEAR(shown.range.second, 393.15, 1e-6);
       const fs::path out = femtest::freshFolder(std::string("kinds heated ") + k.name + (front ? " front" : " ccx"));
       ASSERT_FALSE(exportedFirstSet(out, "heated").empty());
       const QJsonObject points =
@@ -18076,14 +18101,13 @@ TEST_F(StudySolveTest, FrontIstrValuesAtNodesNoSolvedElementHoldsAreNoneForEvery
     ASSERT_TRUE(readStudyResults(true)) << errors();
     kvRst::CResultHub& hub = kvRst::GetResultHub();
     const unsigned id = solution->getObjectId();
-    double* values = nullptr;
-    std::size_t count = 0;
-    short components = 0;
-    std::pair<double, double> range;
-    ASSERT_TRUE(hub.get_nodal_solution(id, 1, "TEMP", &values, count, components, range));
+    const HubTemperatures shown = hubTemperaturesOfSet1(id);
+    ASSERT_TRUE(shown.read);
+    const double* values = shown.values;
+    const std::size_t count = shown.count;
     ASSERT_EQ(count, 27u);
-    EXPECT_NEAR(range.first, 393.15, 1e-6);
-    EXPECT_NEAR(range.second, 393.15, 1e-6);
+    EXPECT_NEAR(shown.range.first, 393.15, 1e-6);
+    EXPECT_NEAR(shown.range.second, 393.15, 1e-6);
     std::vector<unsigned> sets;
     std::vector<double> times, minima, maxima;
     ASSERT_TRUE(hub.getStepMinMaxFromResult(id, "TEMP", sets, times, minima, maxima));
