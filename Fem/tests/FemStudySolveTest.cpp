@@ -11266,6 +11266,21 @@ TEST_F(StudySolveTest, ResultsOfAReopenedRunExportedAfterADeckOfAnotherSolverSta
   EXPECT_TRUE(exported("after") == before) << "the export after the LS-DYNA deck differs from the one before it";
 }
 
+// The saved run names the solver that solved it: a reopened FrontISTR run whose study was then
+// given another solver (OpenRadioss, whose mesh leaves surface-mesh parts out) keeps its values
+// on the nodes FrontISTR numbered.
+TEST_F(StudySolveTest, ResultsOfAReopenedRunStayOnTheirNodesOnceTheStudyNamesAnotherSolver) {
+  const fs::path out = studyFolder().parent_path() / "exports after another solver";
+  const std::string before = freeStlBarResultsExportedTo(out);
+  ASSERT_FALSE(before.empty()) << solution->getSolvedState() << errors();
+  const std::string file = application + "/bar of another solver.kvdb";
+  ASSERT_TRUE(saveAs(file));
+  kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+  ASSERT_TRUE(reopenedTheStudy(file)) << errors();
+  settings->Solver.set_value(4L);  // OpenRadioss
+  EXPECT_TRUE(exportedFirstSet(out, "after") == before) << "the export differs once the study names OpenRadioss";
+}
+
 // A probe reads the results of a run of the study's solver, whose mesh numbers the nodes: after a
 // deck of another solver that leaves parts out of its mesh (LS-DYNA's, without the STL bar made
 // first), a probe on the box still names the box's nodes of the FrontISTR mesh, after the bar's.
@@ -16800,6 +16815,11 @@ TEST_F(StudySolveTest, AProbeOnARunAfterADeckOfAnotherSolverSumsTheRunsOwnNodes)
   EXPECT_NEAR(reaction(count), -F, 1e-5 * F) << "reopened";
   lsDynaDeck();
   EXPECT_NEAR(reaction(count), -F, 1e-5 * F) << "reopened, after the LS-DYNA deck";
+  EXPECT_EQ(count, solved);
+  // The study given another solver after the run, whose mesh keeps the beam: the saved run still
+  // names FrontISTR's nodes.
+  settings->Solver.set_value(1L);  // CalculiX
+  EXPECT_NEAR(reaction(count), -F, 1e-5 * F) << "reopened, the study naming CalculiX";
   EXPECT_EQ(count, solved);
   kvRst::GetResultHub().removeByObjId(solution->getObjectId());
 }
