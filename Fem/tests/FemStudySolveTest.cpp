@@ -11409,6 +11409,48 @@ TEST_F(StudySolveTest, AForceScopedPartlyToAnStlPartTheLsDynaMeshLeavesOutIsRefu
       << errors();
 }
 
+// The part meshes get no condition group of a surface-mesh part: a support on the face of an STL
+// bar went into the FrontISTR and Abaqus decks on a group their mesh files do not define (alone),
+// or held the box alone (beside it), told as written. Such a condition is refused, naming it and
+// the bar, and nothing is written; a force on both goes by nodal shares and is still written.
+TEST_F(StudySolveTest, AConditionOnAnStlPartThatWouldNameAGroupItsMeshLacksIsRefused) {
+  Fem::FemSurfaceMesh* bar = nullptr;
+  Fem::FemPart* box = boxBesideStlBracket(bar);
+  ASSERT_TRUE(box && !HasFailure());
+  auto* hold = addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "HoldBar", box, faceAt(box, 2, 2.0));
+  ASSERT_NE(hold, nullptr);
+  useFrontIstr();
+  const struct {
+    std::vector<Obj::ProjectObject*> parts;
+    std::vector<std::string> names;
+  } scopes[] = {{{bar}, {"Face1"}}, {{box, bar}, {faceAt(box, 2, 2.0), "Face1"}}};
+  for (const auto& scope : scopes)
+    for (const bool front : {true, false}) {
+      const std::string what = std::to_string(scope.parts.size()) + (front ? " part(s), FrontISTR" : " part(s), Abaqus");
+      hold->Geometry.set_values_no_event(scope.parts, scope.names);
+      const fs::path folder = femtest::freshFolder(front ? "stl-hold-front" : "stl-hold-abaqus");
+      markReady();
+      console.errors.clear();
+      EXPECT_FALSE(front ? solution->exportFrontISTRScripts(QString::fromStdString(folder.string()))
+                         : solution->exportAbaqusScripts(folder.string().c_str(), "abaqus_korvan.inp"))
+          << what;
+      EXPECT_NE(errors().find("the condition \"HoldBar\" is scoped to the surface-mesh part \"Bracket\""),
+                std::string::npos)
+          << what << ": " << errors();
+      EXPECT_TRUE(femtest::folderContents(folder).empty()) << what;
+    }
+  hold->suppress();
+  auto* pull = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Pull", box, faceAt(box, 2, 2.0));
+  ASSERT_NE(pull, nullptr);
+  pull->Geometry.set_values_no_event({box, bar}, {faceAt(box, 2, 2.0), "Face1"});
+  pull->ForceZ.setLoadValueType_NoEvent(kvGph::Constant);
+  pull->ForceZ.set_value(100.0);
+  markReady();
+  console.errors.clear();
+  EXPECT_TRUE(solution->exportFrontISTRScripts(QString::fromStdString(femtest::freshFolder("stl-pull-front"))))
+      << errors();
+}
+
 // The Nastran deck writes no time steps (TSTEP) and no dynamic loads (TLOAD, DLOAD): a transient
 // structural or heat study is refused, naming its kind, before its deck or its mesh file is
 // written; the same box as a static study gets both.
