@@ -429,6 +429,21 @@ bool studySolverOf(const Obj::Project* project, kvCAE::eSolverType& solver) {
   return study && study->getSolverType(solver);
 }
 
+/// The solver of the run whose results the solution holds, as its solved state (saved with the
+/// project) names it, else the study's: the study may have been given another solver since the
+/// run, whose mesh numbers the nodes otherwise. False where neither names one.
+bool runSolverOf(const FemSolution& solution, kvCAE::eSolverType& solver) {
+  const int state = solution.getRunSolvedState();
+  if (frontIstrRun(state)) solver = kvCAE::SOLVER_FRONTISTR;
+  else if (state == kvCAE::SOLVED_CALCULIX) solver = kvCAE::SOLVER_CALCULIX;
+  else if (state == kvCAE::SOLVED_OPENRADIOSS) solver = kvCAE::SOLVER_OPENRADIOSS;
+  else if (state == kvCAE::SOLVED_SU2) solver = kvCAE::SOLVER_SU2;
+  else if (state == kvCAE::SOLVED_ELMER) solver = kvCAE::SOLVER_ELMER;
+  else if (state >= kvCAE::SOLVED_PALACE && state <= kvCAE::SOLVED_PALACE_DRIVEN) solver = kvCAE::SOLVER_PALACE;
+  else return studySolverOf(solution.get_project(), solver);
+  return true;
+}
+
 }  // namespace
 
 std::vector<unsigned> shownMeshSolverNodeIds(const Obj::Project* project) {
@@ -499,7 +514,9 @@ std::map<unsigned int, unsigned int> solvedNodeOffsets(const FemSolution& soluti
     at += count;
   }
   if (whole && at == ids.size()) return offsets;
-  return studySolverNodeOffsets(*project, *group);
+  kvCAE::eSolverType solver = kvCAE::SOLVER_UNDEFINED;
+  return runSolverOf(solution, solver) ? FemBoundaryCondition::getAssemblyNodeOffsets(*project, *group, solver)
+                                       : FemBoundaryCondition::getAssemblyNodeOffsets(*project, *group);
 }
 
 std::map<unsigned int, unsigned int> studySolverNodeOffsets(const Obj::Project& project, const FemMeshGroup& group) {
@@ -557,15 +574,15 @@ ResultMeshLoan::ResultMeshLoan(FemSolution* solution) {
   }
   hub.setResultInitialMesh(mId, mesh);
   // Those of the run's deck where known: a deck of another solver written since numbers them
-  // by its own mesh. Else (a run before this session) those of the study's solver, not of the
-  // last deck written.
+  // by its own mesh. Else (a run before this session) those of the solver its saved state names,
+  // or of the study's, not of the last deck written.
   std::vector<unsigned> ids;
   bool front = frontIstrRun(solution->getRunSolvedState());
   if (!solution->solvedNodeIds().empty()) {
     ids = solution->solvedNodeIds();
   } else {
     kvCAE::eSolverType solver = kvCAE::SOLVER_UNDEFINED;
-    const bool known = studySolverOf(solution->get_project(), solver);
+    const bool known = runSolverOf(*solution, solver);
     ids = solverNodeIdsOfShownMesh(solution->get_project(), known ? &solver : nullptr);
     if (known && solution->getRunSolvedState() == 0) front = solver == kvCAE::SOLVER_FRONTISTR;
   }

@@ -29,6 +29,7 @@
 #include "KMESHDataMesh.h"
 #include "KMESHGroup.h"
 #include "KMESHMesh.h"
+#include "Mesh/MeshFeature.h"
 #include "MeshHub.h"
 #include "MeshTools.h"
 #include "UnitsHub.h"
@@ -322,6 +323,16 @@ bool namesNoEntity(const Obj::ProjectObject& condition, const Geom::ShapeFeature
   return false;
 }
 
+/// A condition other than a force (whose nodal shares name no group) scoped to a face, edge,
+/// vertex or the body of a surface-mesh part: the part meshes get no group of it there, and the
+/// deck would name a group its mesh file does not define. False with the reason on the console.
+bool scopedToASurfaceMesh(const FemBoundaryCondition& condition, const Obj::ProjectObject& part) {
+  console().Error("Error: the condition \"%s\" is scoped to the surface-mesh part \"%s\", whose mesh gets no group "
+                  "for it, so the deck would name a group its mesh file does not define: scope it to shape parts.\n",
+                  condition.Label.get_value(), part.Label.get_value());
+  return false;
+}
+
 std::string labelOf(const Obj::ProjectObject& object) {
   return FemConnections::groupName(object.Label.get_value());
 }
@@ -435,6 +446,11 @@ bool setupBoundaryGroups(FemStudy& study, FemStudyHelper& helper, const Context&
     const bool heatSurface = condition >= kvCAE::BC_CONVECTION && condition <= kvCAE::BC_HEAT_FLUX;
     for (std::size_t j = 0; j < objects.size() && j < names.size(); ++j) {
       auto* part = dynamic_cast<Geom::ShapeFeature*>(objects[j]);
+      kvMsh::kvShapeType entity;
+      unsigned entityIndex = 0;
+      if (!part && condition != kvCAE::BC_FORCE && dynamic_cast<const Mesh::MeshFeature*>(objects[j]) &&
+          !objects[j]->isSuppressed() && FemUtilities::splitEntityName(names[j], entity, entityIndex) && entityIndex != 0)
+        return scopedToASurfaceMesh(*bc, *objects[j]);
       if (!part || part->isSuppressed()) continue;
       const unsigned partId = part->getObjectId();
       const int structure = part->getStructureType();

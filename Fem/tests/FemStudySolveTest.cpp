@@ -11268,6 +11268,21 @@ TEST_F(StudySolveTest, ResultsOfAReopenedRunExportedAfterADeckOfAnotherSolverSta
   EXPECT_TRUE(exported("after") == before) << "the export after the LS-DYNA deck differs from the one before it";
 }
 
+// The saved run names the solver that solved it: a reopened FrontISTR run whose study was then
+// given another solver (OpenRadioss, whose mesh leaves surface-mesh parts out) keeps its values
+// on the nodes FrontISTR numbered.
+TEST_F(StudySolveTest, ResultsOfAReopenedRunStayOnTheirNodesOnceTheStudyNamesAnotherSolver) {
+  const fs::path out = studyFolder().parent_path() / "exports after another solver";
+  const std::string before = freeStlBarResultsExportedTo(out);
+  ASSERT_FALSE(before.empty()) << solution->getSolvedState() << errors();
+  const std::string file = application + "/bar of another solver.kvdb";
+  ASSERT_TRUE(saveAs(file));
+  kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+  ASSERT_TRUE(reopenedTheStudy(file)) << errors();
+  settings->Solver.set_value(4L);  // OpenRadioss
+  EXPECT_TRUE(exportedFirstSet(out, "after") == before) << "the export differs once the study names OpenRadioss";
+}
+
 // A probe reads the results of a run of the study's solver, whose mesh numbers the nodes: after a
 // deck of another solver that leaves parts out of its mesh (LS-DYNA's, without the STL bar made
 // first), a probe on the box still names the box's nodes of the FrontISTR mesh, after the bar's.
@@ -11393,6 +11408,48 @@ TEST_F(StudySolveTest, AForceScopedPartlyToAnStlPartTheLsDynaMeshLeavesOutIsRefu
   EXPECT_NE(errors().find("the force \"Pull (ID=" + std::to_string(pull->getObjectId()) +
                           ")\" is scoped partly to the part \"Bracket\""),
             std::string::npos)
+      << errors();
+}
+
+// The part meshes get no condition group of a surface-mesh part: a support on the face of an STL
+// bar went into the FrontISTR and Abaqus decks on a group their mesh files do not define (alone),
+// or held the box alone (beside it), told as written. Such a condition is refused, naming it and
+// the bar, and nothing is written; a force on both goes by nodal shares and is still written.
+TEST_F(StudySolveTest, AConditionOnAnStlPartThatWouldNameAGroupItsMeshLacksIsRefused) {
+  Fem::FemSurfaceMesh* bar = nullptr;
+  Fem::FemPart* box = boxBesideStlBracket(bar);
+  ASSERT_TRUE(box && !HasFailure());
+  auto* hold = addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "HoldBar", box, faceAt(box, 2, 2.0));
+  ASSERT_NE(hold, nullptr);
+  useFrontIstr();
+  const struct {
+    std::vector<Obj::ProjectObject*> parts;
+    std::vector<std::string> names;
+  } scopes[] = {{{bar}, {"Face1"}}, {{box, bar}, {faceAt(box, 2, 2.0), "Face1"}}};
+  for (const auto& scope : scopes)
+    for (const bool front : {true, false}) {
+      const std::string what = std::to_string(scope.parts.size()) + (front ? " part(s), FrontISTR" : " part(s), Abaqus");
+      hold->Geometry.set_values_no_event(scope.parts, scope.names);
+      const fs::path folder = femtest::freshFolder(front ? "stl-hold-front" : "stl-hold-abaqus");
+      markReady();
+      console.errors.clear();
+      EXPECT_FALSE(front ? solution->exportFrontISTRScripts(QString::fromStdString(folder.string()))
+                         : solution->exportAbaqusScripts(folder.string().c_str(), "abaqus_korvan.inp"))
+          << what;
+      EXPECT_NE(errors().find("the condition \"HoldBar\" is scoped to the surface-mesh part \"Bracket\""),
+                std::string::npos)
+          << what << ": " << errors();
+      EXPECT_TRUE(femtest::folderContents(folder).empty()) << what;
+    }
+  hold->suppress();
+  auto* pull = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Pull", box, faceAt(box, 2, 2.0));
+  ASSERT_NE(pull, nullptr);
+  pull->Geometry.set_values_no_event({box, bar}, {faceAt(box, 2, 2.0), "Face1"});
+  pull->ForceZ.setLoadValueType_NoEvent(kvGph::Constant);
+  pull->ForceZ.set_value(100.0);
+  markReady();
+  console.errors.clear();
+  EXPECT_TRUE(solution->exportFrontISTRScripts(QString::fromStdString(femtest::freshFolder("stl-pull-front"))))
       << errors();
 }
 
@@ -16802,6 +16859,11 @@ TEST_F(StudySolveTest, AProbeOnARunAfterADeckOfAnotherSolverSumsTheRunsOwnNodes)
   EXPECT_NEAR(reaction(count), -F, 1e-5 * F) << "reopened";
   lsDynaDeck();
   EXPECT_NEAR(reaction(count), -F, 1e-5 * F) << "reopened, after the LS-DYNA deck";
+  EXPECT_EQ(count, solved);
+  // The study given another solver after the run, whose mesh keeps the beam: the saved run still
+  // names FrontISTR's nodes.
+  settings->Solver.set_value(1L);  // CalculiX
+  EXPECT_NEAR(reaction(count), -F, 1e-5 * F) << "reopened, the study naming CalculiX";
   EXPECT_EQ(count, solved);
   kvRst::GetResultHub().removeByObjId(solution->getObjectId());
 }
