@@ -13373,6 +13373,28 @@ TEST_F(StudySolveTest, TheOpenRadiossRigidBodyBehindAParticlePartNamesItsReferen
   EXPECT_NEAR(nodes[node][2], 0.25, 1e-9);
 }
 
+// A part set to make particles, exported for a solver whose mesh holds no particles: its mesh
+// went in as elements without a word, and the study was solved as another model than the one set
+// up. The export says so, naming the part; the OpenRadioss export, which takes its particles,
+// does not.
+TEST_F(StudySolveTest, ADeckWithoutParticlesSaysThatAParticlePartGoesInAsElements) {
+  const auto [grains, block] = meshedGrainsBeforeABlock();
+  addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Hold", block, faceAt(block, 2, 0.0));
+  useSystem(1);
+  markReady();
+  const std::string said = "the part \"Grains\" makes particles";
+  for (const char* solver : {"CalculiX", "FrontISTR", "Abaqus", "Nastran", "OpenRadioss"}) {
+    SCOPED_TRACE(solver);
+    console.warnings.clear();
+    console.errors.clear();
+    ASSERT_TRUE(exportDeck(solver, studyFolder() / (std::string("particles-") + solver))) << errors();
+    const bool warned = std::any_of(console.warnings.begin(), console.warnings.end(), [&](const std::string& w) {
+      return w.find(said) != std::string::npos && w.find("goes in as the elements of its mesh") != std::string::npos;
+    });
+    EXPECT_EQ(warned, std::string(solver) != "OpenRadioss") << console.transcript();
+  }
+}
+
 // A part of particles before a block, exported for OpenRadioss: the starter gives the particle
 // part /PROP/SPH, and the mesh include held it as the TETRA4 elements of its mesh, which no SPH
 // property takes. The include holds the part as its particles, one /SPHCEL/ row each on the
