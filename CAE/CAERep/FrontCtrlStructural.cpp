@@ -411,6 +411,11 @@ bool FrontCtrlStructural::writeBodyForce(unsigned id, bool transient, CAEBodyC* 
   }
   const unsigned n = bc->getNumEntries();
   if (transient) {
+    // The amplitudes carry the rows' forces per volume, which overflow where a large force
+    // meets a small volume: "inf" went into the mesh file's tables.
+    for (unsigned s = 1; s < n; ++s)
+      if (const BCEntry* row = bc->getBCEntry(s); row && row->values.size() >= 3 && !finite(row->values, 3))
+        return ctx->refuse("the body force of condition " + std::to_string(id) + " is not a number");
     for (unsigned k = 0; k < 3; ++k)
       for (unsigned s = 1; s < n; ++s) {
         BCEntry* row = bc->getBCEntry(s);

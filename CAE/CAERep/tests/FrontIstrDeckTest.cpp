@@ -2000,6 +2000,21 @@ TEST(FrontIstrDeck, ADynamicAccelerationThatTurnsIsReported) {
   }
 }
 
+// A body force per volume that is no number (a large force over a small volume overflows) is
+// refused in static and dynamic studies alike: the dynamic card went out, its amplitude "inf".
+TEST(FrontIstrDeck, ABodyForceOfNoNumberIsRefusedInEveryStudy) {
+  for (eAnalysisType analysis : {ANALYSIS_STATIC, ANALYSIS_TRANSIENT})
+    for (double v : {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()}) {
+      SCOPED_TRACE(std::to_string(int(analysis)) + " " + std::to_string(v));
+      Fstr d("body-force-nan", 1, PHYSICS_STRUCTURAL, analysis);
+      d.add(Base, BC_FIXED_SUPPORT, {{0, 0, 0}, {0, 0, 0}}, {true, true, true});
+      d.set->dcSet->add(30, twoStepBodyLoad(BC_BODY_FORCE, {}, {0, 0, v}));
+      EXPECT_FALSE(d.write());
+      EXPECT_NE(d.writer.error().find("the body force of condition 30 is not a number"), std::string::npos)
+          << d.writer.error();
+    }
+}
+
 // A spring's constant is a force per length: 2000 N/m as the case of each unit system holds it
 // reaches the SI deck as 2000 and the millimetre deck as 2 N/mm. Taken as a pressure per length
 // (Pa/m), the inch, foot and centimetre systems went out off by the square of their length unit
