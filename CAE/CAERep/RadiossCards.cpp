@@ -23,6 +23,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 
 namespace kvCAE {
 
@@ -679,8 +680,12 @@ bool CAEBCS::writeToRadioss(std::ofstream& deck, const Radioss::CurveNumbers* cu
   deck << "#-  BOUNDARY CONDITIONS: " << conditions.size();
   end(deck);
   ruler(deck);
-  for (const auto& [id, bc] : conditions)
+  for (const auto& [id, bc] : conditions) {
+    // A value that overflows in the deck's units is noted under the condition's name.
+    std::optional<DeckUnitSystem::About> naming;
+    if (units) naming.emplace(*units, "the condition \"" + Radioss::title(bc->name) + "\"");
     if (!bc->writeToRadioss(deck, curves, units)) return false;
+  }
   ruler(deck);
   return true;
 }
@@ -702,6 +707,8 @@ bool CAEDC::writePropToRadioss(std::ofstream& deck, unsigned P, unsigned U, cons
   if (createParticles) {
     head("/PROP/SPH/");
     line(deck, "#                 mp                  qa                  qb            alpha_cs   skew_ID      h_1D");
+    std::optional<DeckUnitSystem::About> naming;
+    if (units) naming.emplace(*units, "the particle mass of part " + std::to_string(P) + " (\"" + label + "\")");
     const double mass = units ? units->value(kvUnit::kvqMass, particleMass) : particleMass;
     deck << w(mass, 20) << w(0, 20) << w(0, 20) << w(0, 20) << w(0, 10) << w(0, 10);
     end(deck);

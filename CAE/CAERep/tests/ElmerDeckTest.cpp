@@ -259,15 +259,32 @@ TEST(ElmerBoundaryConditions, NumbersKeysAndMissingRows) {
 
 // A gravity of a case in mm and ns goes into the deck in mm/s^2, 1e18 times its value: 1e300
 // mm/ns^2 overflows there, and was refused as a constant without a unit in the case's system.
+// The Faraday constant goes into the millimetre deck in mC/mol, 1000 times its value in C/mol:
+// 1e306 C/mol overflowed there and went out as "inf" with the input told written.
 TEST(ElmerInputFile, AConstantThatOverflowsInTheDecksUnitsIsNamed) {
-  Elmer e(PHYSICS_STRUCTURAL, ANALYSIS_STATIC, 17);
-  e.set->meshPart->lengthScale = 0.001;
-  e.set->setPhysicsConstant(kvUnit::PhysicalConstantType(3), {0, 0, -1, 1e300});
-  writeFile(e.folder / "elmer_korvan.sif", "old\n");
-  EXPECT_FALSE(e.write());
-  for (const char* word : {"the physical constant Gravity", "overflows in the deck's units"})
-    EXPECT_NE(e.writer.error().find(word), std::string::npos) << word << ": " << e.writer.error();
-  EXPECT_EQ(e.sif(), "old\n");
+  struct Case {
+    const char* what;
+    unsigned units;
+    kvUnit::PhysicalConstantType constant;
+    std::vector<double> values;
+    const char* named;
+  };
+  const std::vector<Case> cases = {
+      {"gravity in mm/ns^2", 17, kvUnit::PhysicalConstantType(3), {0, 0, -1, 1e300}, "the physical constant Gravity"},
+      {"Faraday constant into mC/mol", 3, kvUnit::FaradayConstant, {1e306},
+       "the physical constant Faraday Constant has a value (1e+306 in the case's units)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Elmer e(PHYSICS_STRUCTURAL, ANALYSIS_STATIC, c.units);
+    e.set->meshPart->lengthScale = 0.001;
+    e.set->setPhysicsConstant(c.constant, c.values);
+    writeFile(e.folder / "elmer_korvan.sif", "old\n");
+    EXPECT_FALSE(e.write());
+    for (const char* word : {c.named, "overflows in the deck's units"})
+      EXPECT_NE(e.writer.error().find(word), std::string::npos) << word << ": " << e.writer.error();
+    EXPECT_EQ(e.sif(), "old\n");
+  }
 }
 
 TEST(ElmerInputFile, SectionsInOrderWithBodiesAndMaterials) {

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -499,6 +500,70 @@ TEST(RadiossDecks, AMaterialValueThatOverflowsInTheDecksUnitsRefusesTheStarter) 
                                   "property's unit) of the property \"Isotropic Elasticity\" overflows");
   }
   kvMat::MaterialHub::destruct();
+}
+
+// A condition's value or a particle mass that fits a double in the case's units can overflow in
+// the deck's: a film coefficient of a centimetre-gram case in W/(cm^2 K) goes out in erg/(s cm^2
+// K), ten million times larger, and a mass of the decatonne system in tonnes. The conversion gave
+// the unset marker, which went into the curve or the card as a tiny number with the starter told
+// written; it is refused, naming the condition or the part, and the earlier starter stays.
+TEST(RadiossDecks, AValueThatOverflowsInTheDecksUnitsRefusesTheStarter) {
+  ccxTest::DeckMaterial steel(7, 210e9, 0.3, 7850.0, 50.0, 460.0, 1.2e-5);
+  struct Case {
+    const char* what;
+    int system;
+    std::function<void(CAESet&)> load;
+    const char* refusal;  // nullptr: written
+  };
+  const auto convection = [](double film) {
+    return [film](CAESet& set) {
+      auto* air = new CAEBC(9, "Air", BC_CONVECTION, 2);
+      air->addStep(0, 0.0, {true, true}, {film, 293.0}, kvGph::ConditionStepValue);
+      air->addStep(1, 2.0, {true, true}, {film, 293.0}, kvGph::ConditionStepValue);
+      set.bcSet->addBC(air);
+    };
+  };
+  const auto rigidBody = [](double mass) {
+    return [mass](CAESet& set) {
+      auto* bc = new CAEBC(3, "Lid", BC_REMOTE_DISPLACEMENT, 6);
+      bc->addStep(1, 2.0, {true, true, true, false, false, false}, {0.0, 0.0, 0.1, 0.0, 0.0, 0.0},
+                  kvGph::ConditionStepValue);
+      bc->doubleList = {mass};
+      bc->rigidBodyIndex = 20;
+      set.bcSet->addBC(bc);
+    };
+  };
+  const auto particles = [&steel](double mass) {
+    return [&steel, mass](CAESet& set) {
+      auto* dc = new CAEDC("Sand", &steel);
+      dc->setTopoType(kvMsh::MeshTopoSolid, false, true, mass);
+      set.dcSet->add(1, dc);
+    };
+  };
+  const std::vector<Case> cases = {
+      {"film coefficient of a centimetre-gram case", 6, convection(10.0), nullptr},
+      {"film coefficient beyond the deck's range", 6, convection(1e305),
+       "the condition \"Air\" has a value (1e+305 in the case's units) that overflows in the deck's units"},
+      {"rigid-body mass of the decatonne system", 9, rigidBody(2.0), nullptr},
+      {"rigid-body mass beyond the deck's range", 9, rigidBody(1e308),
+       "the condition \"Lid\" has a value (1e+308 in the case's units) that overflows in the deck's units"},
+      {"particle mass of the decatonne system", 9, particles(2.0), nullptr},
+      {"particle mass beyond the deck's range", 9, particles(1e308),
+       "the particle mass of part 1 (\"Sand\") has a value (1e+308 in the case's units) that overflows in the "
+       "deck's units"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path dir = folderWithOldStarter("radioss-overflow-values", c.what);
+    CAESet* set = radiossCase(c.system, true);
+    c.load(*set);
+    const RadiossDecks d = writeDecks(set, dir);
+    if (!writtenUnlessRefused(d, c.refusal)) continue;
+    // The unset marker is about 7.9e-31.
+    std::string lower = d.starterText;
+    for (char& ch : lower) ch = char(std::tolower(static_cast<unsigned char>(ch)));
+    EXPECT_EQ(lower.find("e-31"), std::string::npos) << d.starterText;
+  }
 }
 
 // /CONVEC/ takes the ambient temperature as a curve over the steps but one film coefficient, that
