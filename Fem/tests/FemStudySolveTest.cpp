@@ -11453,6 +11453,46 @@ TEST_F(StudySolveTest, AConditionOnAnStlPartThatWouldNameAGroupItsMeshLacksIsRef
       << errors();
 }
 
+// Nor do the part meshes get a body-condition group or an initial condition's part of a
+// surface-mesh part: a body force (FrontISTR, Abaqus) or an initial temperature (those and the
+// APDL and Code_Aster decks) on the STL bar alone named a group the mesh files do not define or
+// went nowhere, or left the bar out beside the box, told as written. Each is refused, naming it
+// and the bar, and nothing is written.
+TEST_F(StudySolveTest, ABodyOrInitialConditionOnAnStlPartIsRefused) {
+  Fem::FemSurfaceMesh* bar = nullptr;
+  Fem::FemPart* box = boxBesideStlBracket(bar);
+  ASSERT_TRUE(box && !HasFailure());
+  auto* push = addCondition<Fem::FemBodyForce>("Fem::FemBodyForce", "Push", box, "Body1");
+  auto* start = addCondition<Fem::FemInitialTemperature>("Fem::FemInitialTemperature", "Start", box, "Body1");
+  ASSERT_TRUE(push && start);
+  push->ForceZ.setLoadValueType_NoEvent(kvGph::Constant);
+  push->ForceZ.set_value(100.0);
+  start->InitialTemperature.set_value(300.0);
+  const std::vector<std::vector<Obj::ProjectObject*>> scopes = {{bar}, {box, bar}};
+  for (Fem::FemConditionBase* condition : std::initializer_list<Fem::FemConditionBase*>{push, start}) {
+    (condition == push ? static_cast<Fem::FemConditionBase*>(start) : push)->suppress();
+    condition->unsuppress();
+    for (const auto& scope : scopes)
+      for (const char* solver : {"FrontISTR", "Abaqus", "APDL", "Code_Aster"}) {
+        // The APDL and Code_Aster decks take no body force at all, and say so.
+        if (condition == push && (solver == std::string_view("APDL") || solver == std::string_view("Code_Aster")))
+          continue;
+        SCOPED_TRACE(std::string(condition->Label.get_value()) + ", " + std::to_string(scope.size()) + " part(s), " +
+                     solver);
+        condition->Geometry.set_values_no_event(scope, std::vector<std::string>(scope.size(), "Body1"));
+        const fs::path folder = femtest::freshFolder("stl-body");
+        markReady();
+        console.errors.clear();
+        EXPECT_FALSE(exportDeck(solver, folder));
+        EXPECT_NE(errors().find("the condition \"" + std::string(condition->Label.get_value()) +
+                                "\" is scoped to the surface-mesh part \"Bracket\""),
+                  std::string::npos)
+            << errors();
+        EXPECT_TRUE(femtest::folderContents(folder).empty());
+      }
+  }
+}
+
 // The Nastran deck writes no time steps (TSTEP) and no dynamic loads (TLOAD, DLOAD): a transient
 // structural or heat study is refused, naming its kind, before its deck or its mesh file is
 // written; the same box as a static study gets both.
