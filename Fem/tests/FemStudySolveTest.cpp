@@ -11170,7 +11170,9 @@ TEST_F(StudySolveTest, AnStlBarGoesIntoTheApdlMeshWithItsTetrahedraAndMaterial) 
 // An STL part of the "Shell STL" kind is a surface of triangles without any thickness: the
 // Abaqus and APDL meshes gave it a shell section of thickness 1, whatever the model, and the
 // Code_Aster command file modelled it as a 3D solid, whose triangles carry no stiffness; each
-// export reported success. Each is refused, naming the part, before a file is written.
+// export reported success. The FrontISTR mesh writer stopped on it, naming the part by an id of
+// its own and "shell kind 0 with 0 thickness value(s)". Each is refused, naming the part, before
+// a file is written.
 TEST_F(StudySolveTest, AnStlShellPartIsRefusedByTheDecksThatWouldGiveItAThickness) {
   Fem::FemSurfaceMesh* skin = importStlBar(0.5, 2.0, true);
   ASSERT_NE(skin, nullptr);
@@ -11184,7 +11186,7 @@ TEST_F(StudySolveTest, AnStlShellPartIsRefusedByTheDecksThatWouldGiveItAThicknes
     const char* solver;
     const char* deck;
   } decks[] = {{"Abaqus", "Abaqus deck"}, {"APDL", "APDL input"}, {"Code_Aster", "Code_Aster deck"},
-               {"CalculiX", "CalculiX deck"}};
+               {"CalculiX", "CalculiX deck"}, {"FrontISTR", "FrontISTR deck"}};
   for (const auto& d : decks) {
     SCOPED_TRACE(d.solver);
     const fs::path folder = studyFolder() / "stl-shell" / d.solver;
