@@ -11170,7 +11170,9 @@ TEST_F(StudySolveTest, AnStlBarGoesIntoTheApdlMeshWithItsTetrahedraAndMaterial) 
 // An STL part of the "Shell STL" kind is a surface of triangles without any thickness: the
 // Abaqus and APDL meshes gave it a shell section of thickness 1, whatever the model, and the
 // Code_Aster command file modelled it as a 3D solid, whose triangles carry no stiffness; each
-// export reported success. Each is refused, naming the part, before a file is written.
+// export reported success. The FrontISTR mesh writer stopped on it, naming the part by an id of
+// its own and "shell kind 0 with 0 thickness value(s)". Each is refused, naming the part, before
+// a file is written.
 TEST_F(StudySolveTest, AnStlShellPartIsRefusedByTheDecksThatWouldGiveItAThickness) {
   Fem::FemSurfaceMesh* skin = importStlBar(0.5, 2.0, true);
   ASSERT_NE(skin, nullptr);
@@ -11184,7 +11186,7 @@ TEST_F(StudySolveTest, AnStlShellPartIsRefusedByTheDecksThatWouldGiveItAThicknes
     const char* solver;
     const char* deck;
   } decks[] = {{"Abaqus", "Abaqus deck"}, {"APDL", "APDL input"}, {"Code_Aster", "Code_Aster deck"},
-               {"CalculiX", "CalculiX deck"}};
+               {"CalculiX", "CalculiX deck"}, {"FrontISTR", "FrontISTR deck"}};
   for (const auto& d : decks) {
     SCOPED_TRACE(d.solver);
     const fs::path folder = studyFolder() / "stl-shell" / d.solver;
@@ -11451,6 +11453,46 @@ TEST_F(StudySolveTest, AConditionOnAnStlPartThatWouldNameAGroupItsMeshLacksIsRef
   console.errors.clear();
   EXPECT_TRUE(solution->exportFrontISTRScripts(QString::fromStdString(femtest::freshFolder("stl-pull-front"))))
       << errors();
+}
+
+// Nor do the part meshes get a body-condition group or an initial condition's part of a
+// surface-mesh part: a body force (FrontISTR, Abaqus) or an initial temperature (those and the
+// APDL and Code_Aster decks) on the STL bar alone named a group the mesh files do not define or
+// went nowhere, or left the bar out beside the box, told as written. Each is refused, naming it
+// and the bar, and nothing is written.
+TEST_F(StudySolveTest, ABodyOrInitialConditionOnAnStlPartIsRefused) {
+  Fem::FemSurfaceMesh* bar = nullptr;
+  Fem::FemPart* box = boxBesideStlBracket(bar);
+  ASSERT_TRUE(box && !HasFailure());
+  auto* push = addCondition<Fem::FemBodyForce>("Fem::FemBodyForce", "Push", box, "Body1");
+  auto* start = addCondition<Fem::FemInitialTemperature>("Fem::FemInitialTemperature", "Start", box, "Body1");
+  ASSERT_TRUE(push && start);
+  push->ForceZ.setLoadValueType_NoEvent(kvGph::Constant);
+  push->ForceZ.set_value(100.0);
+  start->InitialTemperature.set_value(300.0);
+  const std::vector<std::vector<Obj::ProjectObject*>> scopes = {{bar}, {box, bar}};
+  for (Fem::FemConditionBase* condition : std::initializer_list<Fem::FemConditionBase*>{push, start}) {
+    (condition == push ? static_cast<Fem::FemConditionBase*>(start) : push)->suppress();
+    condition->unsuppress();
+    for (const auto& scope : scopes)
+      for (const char* solver : {"FrontISTR", "Abaqus", "APDL", "Code_Aster"}) {
+        // The APDL and Code_Aster decks take no body force at all, and say so.
+        if (condition == push && (solver == std::string_view("APDL") || solver == std::string_view("Code_Aster")))
+          continue;
+        SCOPED_TRACE(std::string(condition->Label.get_value()) + ", " + std::to_string(scope.size()) + " part(s), " +
+                     solver);
+        condition->Geometry.set_values_no_event(scope, std::vector<std::string>(scope.size(), "Body1"));
+        const fs::path folder = femtest::freshFolder("stl-body");
+        markReady();
+        console.errors.clear();
+        EXPECT_FALSE(exportDeck(solver, folder));
+        EXPECT_NE(errors().find("the condition \"" + std::string(condition->Label.get_value()) +
+                                "\" is scoped to the surface-mesh part \"Bracket\""),
+                  std::string::npos)
+            << errors();
+        EXPECT_TRUE(femtest::folderContents(folder).empty());
+      }
+  }
 }
 
 // The Nastran deck writes no time steps (TSTEP) and no dynamic loads (TLOAD, DLOAD): a transient
