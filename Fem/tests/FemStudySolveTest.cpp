@@ -18286,7 +18286,10 @@ std::string wholeDumpOf(const std::string& file) {
 /// Where two texts differ, as diff shows it (empty where they are the same).
 std::string differenceOf(const std::string& first, const std::string& second) {
   if (first == second) return {};
-  const fs::path folder = femtest::freshFolder("difference");
+  // The running test's own folder: the round trips of other tests may compare beside it.
+  const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  const fs::path folder =
+      femtest::freshFolder(std::string("difference ") + info->test_suite_name() + "." + info->name());
   femtest::writeText((folder / "first").string(), first);
   femtest::writeText((folder / "second").string(), second);
   const femtest::ToolResult diff = femtest::runTool(
