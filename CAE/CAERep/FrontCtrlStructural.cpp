@@ -411,6 +411,11 @@ bool FrontCtrlStructural::writeBodyForce(unsigned id, bool transient, CAEBodyC* 
   }
   const unsigned n = bc->getNumEntries();
   if (transient) {
+    // The amplitudes carry the rows' forces per volume, which overflow where a large force
+    // meets a small volume: "inf" went into the mesh file's tables.
+    for (unsigned s = 1; s < n; ++s)
+      if (const BCEntry* row = bc->getBCEntry(s); row && row->values.size() >= 3 && !finite(row->values, 3))
+        return ctx->refuse("the body force of condition " + std::to_string(id) + " is not a number");
     for (unsigned k = 0; k < 3; ++k)
       for (unsigned s = 1; s < n; ++s) {
         BCEntry* row = bc->getBCEntry(s);
@@ -462,17 +467,25 @@ bool FrontCtrlStructural::writeBodyAcceleration(unsigned id, bool transient, CAE
       // two directions are compared as unit vectors, whose cross product stays within the doubles
       // at any size.
       const double ux = x / m, uy = y / m, uz = z / m;
+      bool turned = false;
       for (unsigned later = s + 1; later < n; ++later) {
         const BCEntry* next = bc->getBCEntry(later);
-        if (!next || next->values.size() < 3 || !finite(next->values, 3)) continue;
+        if (!next || next->values.size() < 3) continue;
+        if (!finite(next->values, 3))
+          return ctx->refuse("the acceleration of condition " + std::to_string(id) + " is not a number");
         const double size = std::hypot(given(next->values[0]), given(next->values[1]), given(next->values[2]));
-        if (!(size > 0.0) || !std::isfinite(size)) continue;
+        // The amplitude is this size over the card's: beyond the doubles it went out as "inf".
+        if (!std::isfinite(size) || !std::isfinite(size / m))
+          return ctx->refuse("the acceleration \"" + comment(bc->name) + "\" has a size in load step " +
+                             std::to_string(later) + " beyond the range of a double, or over its size in load step " +
+                             std::to_string(s) + ", which FrontISTR's dynamic card carries: give it a finite size");
+        if (!(size > 0.0) || turned) continue;
         const double a = given(next->values[0]) / size, b = given(next->values[1]) / size,
                      c = given(next->values[2]) / size;
         if (std::hypot(b * uz - c * uy, c * ux - a * uz, a * uy - b * ux) > 1e-9) {
           ctx->warn("the acceleration \"" + comment(bc->name) + "\" turns in load step " + std::to_string(later) +
                     "; FrontISTR's dynamic card keeps the direction of load step " + std::to_string(s));
-          break;
+          turned = true;
         }
       }
       return true;

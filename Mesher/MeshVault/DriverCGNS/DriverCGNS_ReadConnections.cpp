@@ -131,6 +131,9 @@ std::vector<int> pointIds(const Zone& zone, CGNS_ENUMT(PointSetType_t) type, con
 
 }  // namespace
 
+// A donor node that its own zone gave up for a node of a zone read before it (zones meeting at a
+// line or a corner) is shared as the node the donor's cells use: the donor's own would stay with
+// this zone's cells alone, a doubled node apart from the others there.
 std::string readInterfaces(const Run& run, int z, Zone& zone, ZoneTable& table) {
   std::string error;
   int n = 0;
@@ -186,7 +189,7 @@ std::string readInterfaces(const Run& run, int z, Zone& zone, ZoneTable& table) 
       }
       if (!geometricCheck(run.mesh, own, don, own.size())) continue;
       for (std::size_t k = 0; k < own.size(); ++k)
-        if (own[k] > 0 && don[k] > 0) zone.replace.emplace(own[k], don[k]);
+        if (own[k] > 0 && don[k] > 0) zone.replace.emplace(own[k], donor.fix(don[k]));
     }
   }
   if (run.src->nconns(run.base, z, &n) != 0) return run.src->get_error();
@@ -233,7 +236,7 @@ std::string readInterfaces(const Run& run, int z, Zone& zone, ZoneTable& table) 
     const std::size_t m = own.size() < don.size() ? own.size() : don.size();
     if (m == 0 || !geometricCheck(run.mesh, own, don, m)) continue;
     for (std::size_t k = 0; k < m; ++k)
-      if (own[k] > 0 && don[k] > 0) zone.replace.emplace(own[k], don[k]);
+      if (own[k] > 0 && don[k] > 0) zone.replace.emplace(own[k], donor.fix(don[k]));
   }
   return error;
 }

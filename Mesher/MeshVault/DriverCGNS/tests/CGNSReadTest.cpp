@@ -29,6 +29,7 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <set>
 #include <sstream>
 
 using namespace DriverTest;
@@ -314,6 +315,92 @@ TEST(CGNSReader, GradedSinglePrecisionInterfacesShareTheirNodes) {
     OwnedGroups groups(mesh);
     EXPECT_EQ(readInto(mesh, file), TRANSFER_OK);
     EXPECT_EQ(mesh.get_number_of_nodes(), nodes) << "far points " << offset << " apart";
+  }
+}
+
+// Four structured zones of 3 x 3 x 2 vertices in two rows and two columns, each with an
+// interface to every zone beside it (1-to-1, or a general connectivity listing the donor's
+// vertices), meet along the line x = y = 2. A zone read after its neighbours took the nodes of
+// that line from a neighbour whose own nodes there had already given way to those of the first
+// zone, so the last zone kept a line of doubled nodes of its own: 52 nodes where 50 belong, the
+// last zone apart from the first along that line.
+TEST(CGNSReader, ZonesMeetingAtALineShareOneNodeThere) {
+  for (const bool general : {false, true}) {
+    SCOPED_TRACE(general ? "general connectivity" : "1-to-1");
+    const std::string file = path("four.cgns");
+    ::unlink(file.c_str());
+    int fn = 0, B = 0;
+    ASSERT_EQ(cg_open(file.c_str(), CG_MODE_WRITE, &fn), 0);
+    ASSERT_EQ(cg_base_write(fn, "Blocks", 3, 3, &B), 0);
+    const char* names[4] = {"A", "B", "C", "D"};  // A (0, 0), B (1, 0), C (0, 1), D (1, 1)
+    for (int z = 0; z < 4; ++z) {
+      const int col = z % 2, row = z / 2;
+      int Z = 0, C = 0, I = 0;
+      cgsize_t size[9] = {3, 3, 2, 2, 2, 1, 0, 0, 0};
+      ASSERT_EQ(cg_zone_write(fn, B, names[z], size, CGNS_ENUMV(Structured), &Z), 0);
+      std::vector<double> x, y, zz;
+      for (int k = 0; k < 2; ++k)
+        for (int j = 0; j < 3; ++j)
+          for (int i = 0; i < 3; ++i) {
+            x.push_back(2.0 * col + i);
+            y.push_back(2.0 * row + j);
+            zz.push_back(k);
+          }
+      cg_coord_write(fn, B, Z, CGNS_ENUMV(RealDouble), "CoordinateX", x.data(), &C);
+      cg_coord_write(fn, B, Z, CGNS_ENUMV(RealDouble), "CoordinateY", y.data(), &C);
+      cg_coord_write(fn, B, Z, CGNS_ENUMV(RealDouble), "CoordinateZ", zz.data(), &C);
+      // The neighbour across i (the other column), then across j (the other row): the own face
+      // at the index 3 or 1, the donor's at the other end.
+      for (const int axis : {0, 1}) {
+        const int at = (axis == 0 ? col : row) == 0 ? 3 : 1;
+        cgsize_t own[6] = {1, 1, 1, 3, 3, 2}, donor[6] = {1, 1, 1, 3, 3, 2};
+        own[axis] = own[3 + axis] = at;
+        donor[axis] = donor[3 + axis] = 4 - at;
+        const char* name = axis == 0 ? "across i" : "across j";
+        const char* donorName = names[z ^ (axis == 0 ? 1 : 2)];
+        if (!general) {
+          const int t[3] = {1, 2, 3};
+          ASSERT_EQ(cg_1to1_write(fn, B, Z, name, donorName, own, donor, t, &I), 0) << cg_get_error();
+          continue;
+        }
+        std::vector<cgsize_t> listed;  // the donor's vertices in the order of the own range
+        for (cgsize_t k = own[2]; k <= own[5]; ++k)
+          for (cgsize_t j = own[1]; j <= own[4]; ++j)
+            for (cgsize_t i = own[0]; i <= own[3]; ++i)
+              for (const cgsize_t v : {axis == 0 ? 4 - at : i, axis == 1 ? 4 - at : j, k}) listed.push_back(v);
+        ASSERT_EQ(cg_conn_write(fn, B, Z, name, CGNS_ENUMV(Vertex), CGNS_ENUMV(Abutting1to1), CGNS_ENUMV(PointRange), 2,
+                                own, donorName, CGNS_ENUMV(Structured), CGNS_ENUMV(PointListDonor),
+                                CGNS_ENUMV(Integer), cgsize_t(listed.size() / 3), listed.data(), &I),
+                  0)
+            << cg_get_error();
+      }
+    }
+    cg_close(fn);
+
+    KMESHDataMesh mesh(1, true);
+    OwnedGroups groups(mesh);
+    EXPECT_EQ(readInto(mesh, file), TRANSFER_OK);
+    EXPECT_EQ(mesh.get_number_of_nodes(), 50);
+    EXPECT_EQ(mesh.get_volumes_count(), 16);
+    // Every place holds one node, and each node on the line x = y = 2 is used by a cell of every
+    // zone.
+    std::set<std::array<double, 3>> places;
+    for (KMDataNodeIteratorPtr it = mesh.get_nodes_iterator(false); it->more();) {
+      const KMDataMeshNode* n = it->next();
+      EXPECT_TRUE(places.insert({n->X(), n->Y(), n->Z()}).second) << n->X() << ", " << n->Y() << ", " << n->Z();
+      if (n->X() != 2.0 || n->Y() != 2.0) continue;
+      std::set<std::pair<bool, bool>> quadrants;
+      for (KMDataElemIteratorPtr v = n->get_inverse_elem_iter(KMDataElem_Volume); v->more();) {
+        const KMDataMeshElem* e = v->next();
+        double cx = 0.0, cy = 0.0;
+        for (int k = 0; k < e->get_number_of_nodes(); ++k) {
+          cx += e->get_mesh_node(k)->X() / e->get_number_of_nodes();
+          cy += e->get_mesh_node(k)->Y() / e->get_number_of_nodes();
+        }
+        quadrants.insert({cx > 2.0, cy > 2.0});
+      }
+      EXPECT_EQ(quadrants.size(), 4u) << "node " << n->get_id() << " at z = " << n->Z();
+    }
   }
 }
 
