@@ -553,7 +553,13 @@ void finishRecordedCommit(int fd, const std::string& lock)
       {
         continue; // renamed before the commit was killed
       }
-      if (::stat(rename.second.c_str(), &old) == 0 && S_ISREG(old.st_mode))
+      // A new file beside the project file gets the rights of the project file (the record's first
+      // rename, in place by now), as the commit gives them: it was staged open to the saving user
+      // alone.
+      const auto& project = record.renames.front();
+      if ((::stat(rename.second.c_str(), &old) == 0 && S_ISREG(old.st_mode)) ||
+          (&rename != &project && isSaveRename(project.first, project.second) &&
+           ::stat(project.second.c_str(), &old) == 0 && S_ISREG(old.st_mode)))
       {
         takeGroupAndRights(rename.first, old);
       }

@@ -1922,6 +1922,47 @@ TEST(Hdf5ProjectFile, ASaveKilledAtAnyRenameOfItsCommitOpensAsThatSaveWhole)
   }
 }
 
+// A save killed part way through its commit, whose files beside the project file are new, is
+// carried out by the next reader: those files take the project file's rights as the commit
+// gives them, where they stayed open to the saving user alone, as they were staged, and the
+// others sharing the project could no longer read them.
+TEST(Hdf5ProjectFile, NewFilesOfAKilledCommitTakeTheProjectFilesRights)
+{
+  const std::string folder = freshFolder("killed-commit, new files");
+  const SetFiles set(folder);
+  GTEST_FLAG_SET(death_test_style, "fast");
+  const auto rightsOf = [](const std::string& file) {
+    struct stat info;
+    return ::stat(file.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+  };
+  // Killed at each rename of the commit: the project file's and the two staged files'.
+  for (int kill = 1; kill <= 3; ++kill)
+  {
+    SCOPED_TRACE("killed before step " + std::to_string(kill));
+    std::filesystem::remove_all(set.beside);
+    ASSERT_EQ(mkdir(set.beside.c_str(), 0755), 0);
+    writeSkeleton(set.target, kvHdf5Utils::FILE_TYPE_PROJECT, true);
+    ASSERT_EQ(chmod(set.target.c_str(), 0640), 0);
+    const std::string tag = "New" + std::to_string(kill);
+    EXPECT_EXIT(
+      {
+        Hdf5FileSave::killBeforeRenameForTests(kill);
+        saveSet(set, tag);
+        _exit(2);
+      },
+      ::testing::KilledBySignal(SIGKILL), "");
+    {
+      const Hdf5FileSave::ReadHold hold(set.target);
+      EXPECT_EQ(setTag(set), tag);
+    }
+    EXPECT_EQ(rightsOf(set.target), 0640u);
+    for (const std::string& file : {set.first, set.second})
+    {
+      EXPECT_EQ(rightsOf(file), 0640u) << file << " " << std::oct << rightsOf(file);
+    }
+  }
+}
+
 namespace
 {
 // Holds the set of `reader` for reading while another process saves the set `saver` with the
