@@ -210,7 +210,8 @@ bool MdMeshGroup::importFEMesh(const QString& folder) {
     console().Error("Failed to load mesh data from: %s\n", folder.toUtf8().constData());
     return false;
   }
-  // From here on the meshes read are the group's.
+  // From here on the meshes read are the group's, made in the session's length unit.
+  mMeshLengthUnit = mLengthUnit;
   std::vector<unsigned int> nodes, volumes, faces, edges;
   mHelper->getMeshStatistics(ids, nodes, volumes, faces, edges);
   if (nodes.size() != ids.size() || volumes.size() != ids.size() || faces.size() != ids.size() ||
@@ -379,7 +380,17 @@ void MdMeshGroup::getRigidBodyNode(unsigned int id, unsigned int& nodeId, double
   mHelper->getRigidBodyNode(id, nodeId, x, y, z);
 }
 
-void MdMeshGroup::exportMesh(const QString& file, const QString& format) { mHelper->exportMesh(file, format); }
+void MdMeshGroup::exportMesh(const QString& file, const QString& format) {
+  // The meshes hold the numbers of the length unit they were made in, the parts' boxes and the
+  // file's readers those of the session's: after a switch the file would stand at another size.
+  if (mMeshLengthUnit != kvUnit::UNIT_NONE && mMeshLengthUnit != mLengthUnit && !getMeshedPartIds().empty()) {
+    console().Error("Error: The mesh is not exported to %s: the mesh of \"%s\" was made in another length unit and "
+                    "would be written at another size: mesh the parts again.\n",
+                    file.toUtf8().constData(), Label.get_value());
+    return;
+  }
+  mHelper->exportMesh(file, format);
+}
 
 // --- settings --------------------------------------------------------------------------------
 
@@ -502,6 +513,8 @@ void MdMeshGroup::ExecuteAfterResume() {
     mOutOfDate = false;
     return;
   }
+  // A mesh of another length unit than the file's is not read back (onUnitsChanged).
+  mMeshLengthUnit = mLengthUnit;
   const std::vector<unsigned int> ids = getUnsuppressedParts();
   if (ids.empty()) {
     console().Log("No qualified mesh generated.\n");

@@ -134,6 +134,8 @@ class MdMeshGroup : public Obj::ProjectObject {
   bool mOutOfDate = false;
   /// The session's length unit, followed across unit changes.
   kvUnit::UnitType mLengthUnit = kvUnit::UNIT_NONE;
+  /// The length unit the meshes held were made in (their numbers are of it).
+  kvUnit::UnitType mMeshLengthUnit = kvUnit::UNIT_NONE;
 };
 
 }  // namespace Md

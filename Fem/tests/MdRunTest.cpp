@@ -3376,6 +3376,24 @@ TEST_F(MdRunTest, AChangeOfLengthUnitPutsTheMeshOutOfDate) {
   EXPECT_NE(group->check_input(), Interface::Valid);
   EXPECT_NE(lineOf(console.warnings, "The mesh of \"Mesh\" was made in another length unit"), "")
       << console.transcript();
+  // Nor is it exported: its numbers are millimetres, the file's boxes and readers metres, so the
+  // 2 mm block would come out 2 m long.
+  const QString unv = QString::fromStdString(root + "/stale mesh.unv");
+  console.errors.clear();
+  group->exportMesh(unv, "ALL");
+  EXPECT_FALSE(QFileInfo::exists(unv));
+  EXPECT_TRUE(console.anyErrorContains("Error: The mesh is not exported to " + unv.toStdString() +
+                                       ": the mesh of \"Mesh\" was made in another length unit"))
+      << console.transcript();
+
+  // Switched back to millimetres, the mesh stands at its size again and is exported.
+  ASSERT_NO_FATAL_FAILURE(useUnitSystem("MMKS"));
+  console.errors.clear();
+  group->exportMesh(unv, "ALL");
+  EXPECT_TRUE(QFileInfo(unv).isFile()) << console.transcript();
+  EXPECT_GT(gmshNodeCount(unv), 0);
+  QFile::remove(unv);
+  ASSERT_NO_FATAL_FAILURE(useUnitSystem("MKS"));
 
   // Saved and reopened before a new run, the old mesh files are not taken as the parts' mesh.
   const std::string file = root + "/md run/case.kvz";
