@@ -874,7 +874,7 @@ TEST(LammpsDeck, ABodyAccelerationOfATableTakesEachLoadStepsRow) {
 // pour was created", or that it must point down), and pours once at most under a gravity of
 // size 0, leaving the other particles out: such a case was written as complete. The
 // gravity of a pouring keeps its pull over the load steps; other accelerations, and a gravity
-// without a pouring, may change.
+// without a pouring, may change: such an input runs in lmp over all its load steps.
 TEST(LammpsDeck, APouringsGravityThatChangesAtALaterLoadStepIsRefused) {
   SubstepData substeps;
   substeps.autoTimeStepping = 2;
@@ -919,6 +919,7 @@ TEST(LammpsDeck, APouringsGravityThatChangesAtALaterLoadStepIsRefused) {
       add(40, "Gravity", BC_EARTH_GRAVITY, c.gravity);
       add(41, "Push", BC_BODY_ACCELERATION, c.push);
       if (c.pour) {
+        set.systemPart->atomStyle = 21;  // sphere: LAMMPS pours particles with a radius and a mass
         auto* pour = new CAEBodyC(42);
         pour->setCombo(42, "Pour", BC_MD_POUR_PARTICLES, 3);
         pour->setPartIds({12});
@@ -927,6 +928,8 @@ TEST(LammpsDeck, APouringsGravityThatChangesAtALaterLoadStepIsRefused) {
       }
     }, writer);
     EXPECT_EQ(written, c.refusedAt == 0) << writer.error();
+    // An input written whole runs in lmp over all its load steps.
+    if (written) lmpLog(dir);
     if (c.refusedAt == 0) continue;
     const std::string refusal = c.refusedAt == 1 ? std::string("\"Pour\" pours particles under no gravity in the first load step")
                                                  : std::string("\"") + (c.gravity.empty() ? "Push" : "Gravity") +
