@@ -75,3 +75,42 @@ TEST(SolverMeshExport, AShellPartTakesTheThicknessOfTheExport) {
     }
   }
 }
+
+// A shell thickness or beam section that the deck's length factor takes beyond the range of a
+// double (a plate of 1e306 m, a second moment of 1e300 m^4 into a millimetre deck) went onto its
+// section card as "inf" and the file was told as written: the structural writers refuse the
+// mesh by the part's name, write no file, and the part keeps its thickness.
+TEST(SolverMeshExport, ASectionThatOverflowsInTheDeckLengthUnitRefusesTheMesh) {
+  const std::string dir = freshScratch();
+  MeshComponents components;
+  components.add_smesh(1, mm_test::tetBar(2, 1, 1, 2, 1, 1, false, 1));
+  components.add_smesh(4, mm_test::quadraticPlate(3.0, 2, 2, false, 4));
+  components.add_smesh(6, mm_test::quadraticBeam(4, 6));
+  FrontMeshInputData plate = barAndPlate(1e306, 5);
+  FrontMeshInputData beam(3, {6}, {1}, {"Rod"}, {"ID_1"}, {}, {MeshTopoBeam}, {{}}, {}, {});
+  beam.setBeamCrossSectionInfo(0, {0, 0, 1, 0.02, 1e300, 1e-6, 1e-5});
+  const std::pair<FrontMeshInputData*, const char*> cases[] = {
+      {&plate, "the shell thickness of the part Plate overflows"}, {&beam, "the beam section of the part Rod overflows"}};
+  MeshHub hub;
+  using Write = bool (MeshHub::*)(const MeshComponents*, const QString&, const FrontMeshInputData&);
+  const std::pair<const char*, Write> writers[] = {{"front.msh", &MeshHub::writeFrontMesh},
+                                                   {"front.inp", &MeshHub::writeFrontMesh},
+                                                   {"mesh.bdf", &MeshHub::writeNasMesh},
+                                                   {"mesh.inp", &MeshHub::writeAbaMesh},
+                                                   {"mesh.cdb", &MeshHub::writeApdlMesh}};
+  for (const auto& [input, expected] : cases) {
+    input->lengthFactor = 1000.0;
+    for (const auto& [name, write] : writers) {
+      SCOPED_TRACE(std::string(expected) + ", " + name);
+      const std::string path = dir + "/" + name;
+      mm_test::ErrorCatcher console;
+      EXPECT_FALSE((hub.*write)(&components, QString::fromStdString(path), *input));
+      EXPECT_FALSE(std::filesystem::exists(path));
+      EXPECT_NE(console.errors.find(expected), std::string::npos) << console.errors;
+    }
+  }
+  // The part keeps the model's thickness, and a factor that keeps it in range writes it.
+  plate.lengthFactor = 1e-3;
+  ASSERT_TRUE(hub.writeAbaMesh(&components, QString::fromStdString(dir + "/metres.inp"), plate));
+  EXPECT_DOUBLE_EQ(thicknessIn(readFile(dir + "/metres.inp"), int(MeshFileAbaqus)), 1e303);
+}
