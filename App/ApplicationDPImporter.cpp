@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <optional>
 #include <set>
@@ -128,14 +129,36 @@ struct StoredProject {
   std::vector<unsigned int> ids;
 };
 
-/// Collects the ids of the object groups below a group, at every depth.
-void collectObjectIds(const Hdf5Group* group, std::vector<unsigned int>& ids) {
+/// Why the id of the group at `path` cannot be taken as it is stored, empty when it can: one
+/// that is missing, of no integer type that is read (text, a float, an unsigned 64-bit integer),
+/// or a 64-bit one outside the 32 bits of an id, which the reading would cut to another id.
+std::string idFault(const Hdf5Group* group, const std::string& path) {
+  const Hdf5Attribute* attribute = group->getAttribute("ID");
+  if (!attribute) return "its group " + path + " stores no id";
+  const Hdf5Value& value = attribute->getVariant();
+  if (const long* wide = value.getPointerToValue<long>()) {
+    if (*wide < 0 || *wide > static_cast<long>(std::numeric_limits<unsigned int>::max()))
+      return "its group " + path + " stores the id " + std::to_string(*wide) + ", which is no object id";
+    return {};
+  }
+  if (value.getPointerToValue<unsigned int>() || value.getPointerToValue<int>()) return {};
+  return "its group " + path + " stores an id that is no integer of the kinds it reads (32-bit, or 64-bit with a sign)";
+}
+
+/// Collects the ids of the object groups below a group, at every depth; false, with the reason,
+/// for an id that cannot be read.
+bool collectObjectIds(const Hdf5Group* group, const std::string& path, std::vector<unsigned int>& ids,
+                      std::string& reason) {
   for (const Hdf5Element* element : group->getElements()) {
     const auto* child = dynamic_cast<const Hdf5Group*>(element);
     if (!child || !isObjectGroupName(child->getName())) continue;
+    const std::string where = path + "/" + child->getName();
+    reason = idFault(child, where);
+    if (!reason.empty()) return false;
     ids.push_back(ApplicationDPImporter::resumeUInt(child, "ID"));
-    collectObjectIds(child, ids);
+    if (!collectObjectIds(child, where, ids, reason)) return false;
   }
+  return true;
 }
 
 /// The project groups of a file's tree that a read creates projects from, with their ids.
@@ -178,8 +201,11 @@ bool indexTree(const Hdf5Group* tree, std::vector<StoredProject>& projects, std:
       reason = "it stores the project name '" + project.name + "' twice";
       return false;
     }
+    const std::string path = "/Tree/" + project.member;
+    reason = idFault(group, path);
+    if (!reason.empty()) return false;
     project.ids.push_back(project.id);
-    collectObjectIds(group, project.ids);
+    if (!collectObjectIds(group, path, project.ids, reason)) return false;
     for (unsigned int id : project.ids) {
       if (id == 0) {
         reason = "it stores an id 0";

@@ -1,5 +1,6 @@
 // The project's group in the project file, its folders and the change of unit system.
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -113,6 +114,25 @@ bool copyTree(const QString& source, const QString& target) {
     Viraz::MsgConsoleSingleton::Instance().Warning("Warning: The folder %s cannot be read: %s.\n", name.constData(),
                                                    std::strerror(errno));
     return false;
+  }
+  // A name that is no UTF-8 (a Latin-1 "\xe4" of an older system) is not listed by the folder's
+  // entries below and would be left out of the copy unsaid.
+  if (DIR* dir = ::opendir(name.constData())) {
+    std::string unnamed;
+    while (const dirent* entry = ::readdir(dir)) {
+      const QByteArray raw(entry->d_name);
+      if (raw != "." && raw != ".." && QFile::encodeName(QFile::decodeName(raw)) != raw) {
+        unnamed = QFile::decodeName(raw).toStdString();
+        break;
+      }
+    }
+    ::closedir(dir);
+    if (!unnamed.empty()) {
+      Viraz::MsgConsoleSingleton::Instance().Warning(
+          "Warning: The folder %s holds \"%s\", whose name is no UTF-8 and cannot be copied; rename it.\n",
+          name.constData(), unnamed.c_str());
+      return false;
+    }
   }
   if (!QDir().mkpath(target)) return false;
   bool complete = true;

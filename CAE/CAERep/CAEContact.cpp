@@ -129,7 +129,7 @@ bool CAEContact::writeToRadioss(std::ofstream& deck, double lengthUnit, double m
   return true;
 }
 
-bool CAEContact::writeToAbaqus(std::ofstream& deck, double lengthScale, double modulus) {
+bool CAEContact::writeToAbaqus(std::ofstream& deck, double lengthScale, double modulus, std::string* why) {
   if (!(lengthScale > 0.0) || !std::isfinite(lengthScale)) return false;
   // ccx's own stiffness (50 E) and stick slope (E / 2) are per unit length of the deck: those of
   // a millimetre deck, stated in the deck's length.
@@ -138,15 +138,28 @@ bool CAEContact::writeToAbaqus(std::ofstream& deck, double lengthScale, double m
   // A friction coefficient that is no number would reach the solver as the text "nan"; one
   // below zero means nothing.
   if (contactType == CONTACT_FRICTIONAL && !(std::isfinite(friction) && friction >= 0.0)) return false;
+  // A reach in metres or a stiffness per millimetre that fits a double can overflow in the
+  // deck's length unit: the card would read "inf".
+  const double reach = std::isfinite(tieReach) && tieReach > 1e-5 ? tieReach : 1e-5;
+  const bool sliding = contactType == CONTACT_FRICTIONLESS || contactType == CONTACT_FRICTIONAL;
+  const char* overflows = contactType == CONTACT_BONDED && !std::isfinite(reach / lengthScale) ? "tie reach"
+                          : sliding && stateStiffness && !std::isfinite(50.0 * modulus / perMillimetre)
+                              ? "stiffness"
+                              : nullptr;
+  if (overflows) {
+    if (why)
+      *why = "the " + std::string(overflows) + " of the contact \"" + CAETools::cleanName(name) +
+             "\" overflows in the deck's units";
+    return false;
+  }
   const std::string ids = std::to_string(id);
   const std::string surfaces = "Target_Surface_" + ids + ", Master_Surface_" + ids;
   line(deck, kvMat::DeckText::commentLine("** ", name));
   if (contactType == CONTACT_BONDED) {
-    const double reach = std::isfinite(tieReach) && tieReach > 1e-5 ? tieReach : 1e-5;
     line(deck, "*Tie, Name=ID_" + ids + ", Position tolerance=" + kvMat::DeckText::number(reach / lengthScale) +
                    ", Adjust=No");
     line(deck, surfaces);
-  } else if (contactType == CONTACT_FRICTIONLESS || contactType == CONTACT_FRICTIONAL) {
+  } else if (sliding) {
     line(deck, "*Surface interaction, Name=SurfaceInteraction_" + ids);
     line(deck, "*Surface behavior, Pressure-overclosure=Hard");
     if (stateStiffness) line(deck, kvMat::DeckText::number(50.0 * modulus / perMillimetre));

@@ -44,7 +44,10 @@ class CAEContact {
   /// ccx takes the contact's stiffness and stick slope when the cards give none: 50 and 0.5 times
   /// it per unit length of the deck. A deck that is not in millimetres states them as ccx takes
   /// them in one, so that the contact does not turn 1000 times softer in a deck in metres.
-  bool writeToAbaqus(std::ofstream& deck, double lengthScale, double modulus = 0.0);
+  ///
+  /// A tie's reach or a stated stiffness that overflows in the deck's units is false too, with
+  /// nothing written and the reason in `why` where given.
+  bool writeToAbaqus(std::ofstream& deck, double lengthScale, double modulus = 0.0, std::string* why = nullptr);
 
   void write(Json::Value& object);
   void read(Json::Value& object);

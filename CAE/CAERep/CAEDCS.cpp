@@ -216,10 +216,10 @@ bool CAEDCS::writeContactToRadioss(std::ofstream& deck, double lengthUnit, doubl
   return true;
 }
 
-bool CAEDCS::writeToAbaqus(std::ofstream& deck, double lengthScale, double modulus) {
+bool CAEDCS::writeToAbaqus(std::ofstream& deck, double lengthScale, double modulus, std::string* why) {
   if (!(lengthScale > 0.0)) return false;
   for (const auto& [id, c] : contacts)
-    if (c && !c->writeToAbaqus(deck, lengthScale, modulus)) return false;
+    if (c && !c->writeToAbaqus(deck, lengthScale, modulus, why)) return false;
   return true;
 }
 

@@ -134,8 +134,8 @@ class CAEDCS : public CAEBase {
   bool writeContactToRadioss(std::ofstream& deck, double lengthUnit = 0.001, double massUnit = 1000.0);
   /// The contact cards of an Abaqus or CalculiX deck whose lengths are in units of
   /// `lengthScale` metres; false for a scale that is not positive. `modulus` as for
-  /// CAEContact::writeToAbaqus.
-  bool writeToAbaqus(std::ofstream& deck, double lengthScale, double modulus = 0.0);
+  /// CAEContact::writeToAbaqus, as is `why`.
+  bool writeToAbaqus(std::ofstream& deck, double lengthScale, double modulus = 0.0, std::string* why = nullptr);
 
  private:
   /// A condition that may reach a body: its kind, and the parts it is scoped to.

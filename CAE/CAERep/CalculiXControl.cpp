@@ -961,8 +961,9 @@ bool CalculiXControl::writeControlContacts(std::ofstream& out, CAESet* set) {
                      "than in millimetres; solve the study in millimetres or give the first part a material with a "
                      "Young's modulus");
   }
-  if (set->dcSet && !set->dcSet->writeToAbaqus(out, context.units.lengthUnit(), modulus))
-    return context.refuse("the contacts of the case cannot be written for CalculiX");
+  std::string why;
+  if (set->dcSet && !set->dcSet->writeToAbaqus(out, context.units.lengthUnit(), modulus, &why))
+    return context.refuse("the contacts of the case cannot be written for CalculiX" + (why.empty() ? "" : ": " + why));
   return true;
 }
 

@@ -9,8 +9,10 @@
 #include "CalculiXCtrlBase.h"
 #include "CaseMaterialAccess.h"
 #include "DeckUnitSystem.h"
+#include "kvUnitSentinel.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -228,14 +230,27 @@ bool CAEIC::elmerLines(std::vector<std::string>& lines, const DeckUnitSystem* un
     lines.push_back(std::string("  ") + word + " = " + CcxText::number(v));
     return true;
   };
+  // The turbulent kinetic energy is a squared velocity, its dissipation a squared velocity per
+  // time: the units library has no quantity of either, so the velocity's and the time's factors
+  // make them.
+  auto turbulent = [&](double v, bool perTime) {
+    if (!units || !std::isfinite(v) || kvUnit::isInvalidValue(v)) return v;
+    const double speed = deck(kvUnit::kvqVelocity, 1.0);
+    double converted = v * speed * speed;
+    if (perTime) converted /= deck(kvUnit::kvqTime, 1.0);
+    return units->checked(
+        converted, "the initial condition \"" + CAETools::cleanName(name) + "\" has a value (" +
+                       CcxText::number(v) +
+                       " in the case's units) that overflows in the deck's units");
+  };
   bool ok = false;
   switch (type) {
     case BC_INITIAL_TEMPERATURE: ok = one("Temperature", units ? units->temperature(values[0]) : values[0]); break;
     case BC_INITIAL_VELOCITY: ok = three("Velocity", kvUnit::kvqVelocity); break;
     case BC_INITIAL_ACCELERATION: return false;  // Elmer has no initial acceleration
     case BC_INITIAL_PRESSURE: ok = one("Pressure", deck(kvUnit::kvqPressure, values[0])); break;
-    case BC_KINETIC_ENERGY: ok = one("Kinetic Energy", values[0]); break;
-    case BC_KINETIC_ENERGY_DISSIPATION: ok = one("Kinetic Energy Dissipation", values[0]); break;
+    case BC_KINETIC_ENERGY: ok = one("Kinetic Energy", turbulent(values[0], false)); break;
+    case BC_KINETIC_ENERGY_DISSIPATION: ok = one("Kinetic Energy Dissipation", turbulent(values[0], true)); break;
     case BC_INITIAL_DISPLACEMENT: ok = three("Displacement", kvUnit::kvqLength); break;
     default: return false;
   }

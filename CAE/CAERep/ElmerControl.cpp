@@ -324,7 +324,10 @@ bool ElmerControl::write_constants(CAESet* set, std::ofstream& out) {
                   (perSI(kvUnit::kvqVoltage) * perSI(kvUnit::kvqLength));
     } else if (values.size() == 1 && name == "Faraday Constant") {
       // The hub holds it in C/mol whatever the unit choice; the deck's charges may be mC.
-      values[0] *= perSI(kvUnit::kvqElectricCharge);
+      const double given = values[0];
+      values[0] = context.units.checked(given * perSI(kvUnit::kvqElectricCharge),
+                                        "the physical constant " + name + " has a value (" + kvMat::DeckText::number(given) +
+                                            " in the case's units) that overflows in the deck's units");
     } else if (values.size() == 1) {
       const int quantity = name == "Permeability of Vacuum" ? kvUnit::kvqMagneticPermeability
                            : name == "Unit Charge"          ? kvUnit::kvqElectricCharge

@@ -243,8 +243,9 @@ bool FemAbaqusControl::writeControlContacts(std::ofstream& out, CAESet* set, boo
   for (const auto& [id, contact] : set->dcSet->getContacts())
     if (contact && contact->contactType == CONTACT_SELF)
       context.warn("the self contact \"" + comment(contact->name) + "\" has no Abaqus card and is left out");
-  if (!set->dcSet->writeToAbaqus(out, context.units.lengthUnit()))
-    return context.refuse("the contacts of the case cannot be written for Abaqus");
+  std::string why;
+  if (!set->dcSet->writeToAbaqus(out, context.units.lengthUnit(), 0.0, &why))
+    return context.refuse("the contacts of the case cannot be written for Abaqus" + (why.empty() ? "" : ": " + why));
   return true;
 }
 

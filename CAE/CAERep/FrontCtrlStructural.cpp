@@ -411,6 +411,11 @@ bool FrontCtrlStructural::writeBodyForce(unsigned id, bool transient, CAEBodyC* 
   }
   const unsigned n = bc->getNumEntries();
   if (transient) {
+    // The amplitudes carry the rows' forces per volume, which overflow where a large force
+    // meets a small volume: "inf" went into the mesh file's tables.
+    for (unsigned s = 1; s < n; ++s)
+      if (const BCEntry* row = bc->getBCEntry(s); row && row->values.size() >= 3 && !finite(row->values, 3))
+        return ctx->refuse("the body force of condition " + std::to_string(id) + " is not a number");
     for (unsigned k = 0; k < 3; ++k)
       for (unsigned s = 1; s < n; ++s) {
         BCEntry* row = bc->getBCEntry(s);
@@ -459,19 +464,27 @@ bool FrontCtrlStructural::writeBodyAcceleration(unsigned id, bool transient, CAE
       line(out, "!DLOAD, GRPID=" + std::to_string(id) + ", AMP=" + amp(id, 0));
       line(out, data);
       // The card keeps this step's direction; the amplitude scales it, and cannot turn it.
+      bool turned = false;
       for (unsigned later = s + 1; later < n; ++later) {
         const BCEntry* next = bc->getBCEntry(later);
-        if (!next || next->values.size() < 3 || !finite(next->values, 3)) continue;
+        if (!next || next->values.size() < 3) continue;
+        if (!finite(next->values, 3))
+          return ctx->refuse("the acceleration of condition " + std::to_string(id) + " is not a number");
         // The two directions as unit vectors, whose cross product stays within the doubles at
         // any size.
         const double n = std::hypot(given(next->values[0]), given(next->values[1]), given(next->values[2]));
-        if (!(n > 0.0) || !std::isfinite(n)) continue;
+        // The amplitude is this size over the card's: beyond the doubles it went out as "inf".
+        if (!std::isfinite(n) || !std::isfinite(n / m))
+          return ctx->refuse("the acceleration \"" + comment(bc->name) + "\" has a size in load step " +
+                             std::to_string(later) + " beyond the range of a double, or over its size in load step " +
+                             std::to_string(s) + ", which FrontISTR's dynamic card carries: give it a finite size");
+        if (!(n > 0.0) || turned) continue;
         const double a = given(next->values[0]) / n, b = given(next->values[1]) / n, c = given(next->values[2]) / n;
         const double ux = x / m, uy = y / m, uz = z / m;
         if (std::hypot(b * uz - c * uy, c * ux - a * uz, a * uy - b * ux) > 1e-9) {
           ctx->warn("the acceleration \"" + comment(bc->name) + "\" turns in load step " + std::to_string(later) +
                     "; FrontISTR's dynamic card keeps the direction of load step " + std::to_string(s));
-          break;
+          turned = true;
         }
       }
       return true;

@@ -91,7 +91,7 @@ std::string conditionFault(const CAESet& set) {
   }
   // LAMMPS stops at the run of the load step where the gravity of a pouring changes ("Gravity
   // changed since fix pour was created", or that it must point down), and at the first run of a
-  // pouring under no gravity.
+  // pouring under no gravity; under a gravity of size 0 it pours once at most.
   unsigned step = 0;
   if (const CAEBodyC* g = set.dcSet->pouringGravityChange(static_cast<unsigned>(set.solvePart->endTimes.size()),
                                                           set.systemPart->dimensionType == DIM_CARTESIAN_2D, step)) {

@@ -101,16 +101,22 @@ const BCEntry* stepOne(const std::map<int, BCEntry*>& steps) { return stepRow(st
 /// The gravity fix of a body acceleration or gravity from its row of a load step; empty when
 /// the row cannot be written (not three values, a magnitude that is no number, not on all
 /// bodies).
-std::string gravityFix(const CAEBodyC& body, const BCEntry* row, bool planar) {
-  if (!row || row->imposed.size() != 3 || row->values.size() != 3 || !body.allBodies) return {};
-  const std::string fix = "fix          " + std::to_string(body.id);
+/// The pull of that row as LAMMPS takes it; false where the row cannot be written.
+bool gravityPull(const CAEBodyC& body, const BCEntry* row, bool planar, double& x, double& y, double& z) {
+  if (!row || row->imposed.size() != 3 || row->values.size() != 3 || !body.allBodies) return false;
   // A component left blank carries no load. LAMMPS pulls the atoms of a 2D model in the
   // plane only, with the whole magnitude along the in-plane part of the direction: the z
   // part is left out, as of every 2D motion.
   auto load = [](double v) { return kvUnit::isInvalidValue(v) ? 0.0 : v; };
-  double x = load(row->values[0]), y = load(row->values[1]), z = planar ? 0.0 : load(row->values[2]);
+  x = load(row->values[0]), y = load(row->values[1]), z = planar ? 0.0 : load(row->values[2]);
+  return std::isfinite(std::hypot(x, y, z));
+}
+
+std::string gravityFix(const CAEBodyC& body, const BCEntry* row, bool planar) {
+  double x = 0.0, y = 0.0, z = 0.0;
+  if (!gravityPull(body, row, planar, x, y, z)) return {};
+  const std::string fix = "fix          " + std::to_string(body.id);
   const double g = std::hypot(x, y, z);
-  if (!std::isfinite(g)) return {};
   if (g != 0.0)
     return fix + " all gravity " + number(g) + " vector " + number(x / g) + " " + number(y / g) + " " + number(z / g);
   // LAMMPS divides by the direction's length: a zero one made every velocity NaN
@@ -531,8 +537,11 @@ const CAEBodyC* CAEDCS::pouringGravityChange(unsigned steps, bool planar, unsign
   for (BCType kind : {BC_EARTH_GRAVITY, BC_BODY_ACCELERATION})
     for (const auto& [id, b] : bodyConditions)
       if (!first && b && b->type == kind && !gravityFix(*b, stepOne(b->getSteps()), planar).empty()) first = b;
-  // Without one LAMMPS stops at the first run ("No fix gravity defined for fix pour").
-  if (!first) {
+  // Without one LAMMPS stops at the first run ("No fix gravity defined for fix pour"); under
+  // one of size 0 it divides the fall through the region by that size and pours once at most
+  // ("every -2147483648 steps"), leaving the other particles out unsaid.
+  double x = 0.0, y = 0.0, z = 0.0;
+  if (!first || !gravityPull(*first, stepOne(first->getSteps()), planar, x, y, z) || std::hypot(x, y, z) == 0.0) {
     step = 1;
     return pouring->second;
   }

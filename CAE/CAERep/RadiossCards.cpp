@@ -23,6 +23,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 
 namespace kvCAE {
 
@@ -256,13 +257,16 @@ std::string Radioss::unwritable(const CAEBC& bc) {
       if (step > 1 && row && !row->values.empty() && !(row->values[0] == first->values[0]))
         return "the convection " + which + " changes its film coefficient in load step " + std::to_string(step) +
                ", and /CONVEC/ holds the film coefficient of load step 1 throughout";
-  // /PLOAD/ names a surface of element faces under the condition's id; the mesh file holds the
-  // group of an edge, a vertex or a whole body by its nodes, so the card would name a surface
-  // there is not.
-  if (bc.type == BC_PRESSURE && (bc.entityKind == 1 || bc.entityKind == 2 || bc.entityKind == 4))
-    return std::string("the pressure ") + which + " acts on " +
+  // /PLOAD/ and /CONVEC/ name a surface of element faces under the condition's id; the mesh file
+  // holds the group of an edge, a vertex or a whole body by its nodes, so the card would name a
+  // surface there is not.
+  if ((bc.type == BC_PRESSURE || bc.type == BC_CONVECTION) &&
+      (bc.entityKind == 1 || bc.entityKind == 2 || bc.entityKind == 4))
+    return std::string(bc.type == BC_PRESSURE ? "the pressure " : "the convection ") + which + " acts on " +
            (bc.entityKind == 2 ? "an edge" : bc.entityKind == 1 ? "a vertex" : "the whole body") +
-           ", and OpenRadioss' /PLOAD/ loads the faces of a surface alone: scope it to faces";
+           (bc.type == BC_PRESSURE ? ", and OpenRadioss' /PLOAD/ loads the faces of a surface alone"
+                                   : ", and OpenRadioss' /CONVEC/ takes the faces of a surface alone") +
+           ": scope it to faces";
   if (bc.type == BC_REMOTE_DISPLACEMENT && bc.rigidBodyIndex <= 0)
     return "the remote displacement " + which +
            " has no reference node of its own, and its rigid body would act on node 1 of the mesh";
@@ -676,8 +680,12 @@ bool CAEBCS::writeToRadioss(std::ofstream& deck, const Radioss::CurveNumbers* cu
   deck << "#-  BOUNDARY CONDITIONS: " << conditions.size();
   end(deck);
   ruler(deck);
-  for (const auto& [id, bc] : conditions)
+  for (const auto& [id, bc] : conditions) {
+    // A value that overflows in the deck's units is noted under the condition's name.
+    std::optional<DeckUnitSystem::About> naming;
+    if (units) naming.emplace(*units, "the condition \"" + Radioss::title(bc->name) + "\"");
     if (!bc->writeToRadioss(deck, curves, units)) return false;
+  }
   ruler(deck);
   return true;
 }
@@ -699,6 +707,8 @@ bool CAEDC::writePropToRadioss(std::ofstream& deck, unsigned P, unsigned U, cons
   if (createParticles) {
     head("/PROP/SPH/");
     line(deck, "#                 mp                  qa                  qb            alpha_cs   skew_ID      h_1D");
+    std::optional<DeckUnitSystem::About> naming;
+    if (units) naming.emplace(*units, "the particle mass of part " + std::to_string(P) + " (\"" + label + "\")");
     const double mass = units ? units->value(kvUnit::kvqMass, particleMass) : particleMass;
     deck << w(mass, 20) << w(0, 20) << w(0, 20) << w(0, 20) << w(0, 10) << w(0, 10);
     end(deck);

@@ -234,6 +234,9 @@ bool RadiossControl::writeStarterFile(const std::string& dir, CAERep* repository
     return refuse("a boundary condition of the case cannot be written for OpenRadioss");
   if (!set->dcSet->writePropToRadioss(out, unitId, &units) && !dcs.empty())
     return refuse("a part's properties cannot be written for OpenRadioss");
+  // A condition's value or a particle mass that overflowed on its way into the deck's units went
+  // out as the unset marker, a tiny number: the deck is refused naming it.
+  if (!units.overflow().empty()) return refuse(units.overflow());
   if (!set->dcSet->writeBodyCToRadioss(out, &curves) && !set->dcSet->getBodyConditions().empty())
     return refuse("a body condition of the case cannot be written for OpenRadioss");
   // The deck's lengths are the case's: metres, millimetres, centimetres or micrometres.

@@ -100,7 +100,7 @@ bool FemBodyAcceleration::getAmplitudes(std::vector<kvMsh::KMESHBodyCondition*>&
   // magnitude.
   double m = 0.0, d[3] = {0.0, 0.0, 0.0};
   for (std::size_t i = 1; i < n && !(m > 0.0); ++i) {
-    m = std::sqrt(at(i, 0) * at(i, 0) + at(i, 1) * at(i, 1) + at(i, 2) * at(i, 2));
+    m = std::hypot(at(i, 0), at(i, 1), at(i, 2));
     if (m > 0.0)
       for (int k = 0; k < 3; ++k) d[k] = at(i, k) / m;
   }

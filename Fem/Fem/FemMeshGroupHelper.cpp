@@ -916,6 +916,22 @@ bool FemMeshGroupHelper::writeSolverMesh(const QString& path, int format, const 
                     where.constData(), unmeshed.c_str());
     return false;
   }
+  // A part that makes particles goes into this mesh as the elements of its mesh, or not at all
+  // where it has none, unless the mesh takes its particles (OpenRadioss): the run would solve
+  // another model than the one set up. The LS-DYNA deck says so of its own.
+  if (format != kvMsh::MeshFileLsDyna)
+    for (std::size_t i = 0; i < data.partIds.size(); ++i) {
+      const kvMsh::KorvanMesh* part = mComponents->get_kmesh(data.partIds[i]);
+      if (!part || !part->isCreateParticles() || (i < data.createParticles.size() && data.createParticles[i])) continue;
+      const Obj::Project* owner = project();
+      const Obj::ProjectObject* object = owner ? owner->get_object(data.partIds[i]) : nullptr;
+      const std::string name = object ? std::string(object->Label.get_value()) : "ID " + std::to_string(data.partIds[i]);
+      const bool elements = i < data.topoTypes.size() && kvMsh::takesPartIn(*part, data.topoTypes[i]);
+      console().Warning("Warning: the part \"%s\" makes particles, which the solver mesh %s holds none of: %s. Set its "
+                        "\"Create Particles\" off, or write an OpenRadioss deck to solve it as particles.\n",
+                        name.c_str(), where.constData(),
+                        elements ? "it goes in as the elements of its mesh" : "it is left out, having no elements");
+    }
   // The folder the file goes to (Elmer's files go into `path` itself), made when missing.
   const QString folder = format == kvMsh::MeshFileElmer ? path : QFileInfo(path).absolutePath();
   if (!QDir().mkpath(folder)) {

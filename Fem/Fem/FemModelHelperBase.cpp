@@ -290,6 +290,15 @@ bool FemModelHelperBase::shellHasThickness(Obj::ProjectObject* object, const cha
   return false;
 }
 
+bool FemModelHelperBase::surfaceShellHasThickness(Obj::ProjectObject* object, const std::string& deck) {
+  const auto* surface = dynamic_cast<Mesh::MeshFeature*>(object);
+  if (!surface || surface->getStructureType() != kvMsh::MeshTopoStlShell) return true;
+  Viraz::MsgConsoleSingleton::Instance().Error(
+      "Error: cannot write %s: the surface-mesh shell part \"%s\" has no thickness in its mesh.\n", deck.c_str(),
+      surface->Label.get_value());
+  return false;
+}
+
 void FemModelHelperBase::setShellSection(kvMsh::FrontMeshInputData& input, unsigned position,
                                          const Geom::ShapeFeature& part) {
   input.setShellInfo(position, 0, part.Thickness.get_value(),
@@ -562,8 +571,10 @@ bool FemModelHelperBase::genFrontISTRScripts(const QString& folder) {
       leftOut += (leftOut.empty() ? "\"" : ", \"") + std::string(object->Label.get_value()) + "\"";
       continue;
     }
-    // The element check looks at the elements alone; an analysis solves the section.
+    // The element check looks at the elements alone; an analysis solves the section. The mesh
+    // gives the shells of a surface-mesh part no section at all, whichever is written.
     if (scriptType == kvCAE::FRONTISTR_SCRIPT_ANALYSIS && !shellHasThickness(part, "FrontISTR")) return false;
+    if (!surfaceShellHasThickness(surface, "the FrontISTR deck")) return false;
     const unsigned materialId = part ? part->Material.get_valueId() : surface->Material.get_valueId();
     const unsigned position = static_cast<unsigned>(partIds.size());
     partIds.push_back(id);
@@ -732,14 +743,7 @@ bool FemModelHelperBase::genApdlScripts(const QString& folder) {
       continue;
     }
     const int structure = part ? part->getStructureType() : surface->getStructureType();
-    // The triangles of a surface-mesh shell carry no thickness: the mesh would give them a
-    // section thickness the model never had.
-    if (surface && structure == kvMsh::MeshTopoStlShell) {
-      console.Error("Error: cannot write the APDL input: the surface-mesh shell part \"%s\" has no thickness in its "
-                    "mesh.\n",
-                    object->Label.get_value());
-      return false;
-    }
+    if (!surfaceShellHasThickness(surface, "the APDL input")) return false;
     // The APDL mesh has no beam or truss section: such a part is left out, and said so. The
     // conditions number their nodes as this mesh does (FemBoundaryCondition::leftOutOfSolverMesh).
     if (memberlessMeshLeavesOut(structure)) {

@@ -171,6 +171,10 @@ class FemModelHelperBase {
   /// of their own (1, or the 0 a solver divides by), and the `solver` deck would be solved as a
   /// plate the model never had.
   static bool shellHasThickness(Obj::ProjectObject* object, const char* solver);
+  /// False, with the error naming it, when `object` is a surface-mesh part of the shell kind:
+  /// its triangles carry no thickness, and the mesh of `deck` ("the APDL input", ...) would give
+  /// them a section thickness the model never had, or none.
+  static bool surfaceShellHasThickness(Obj::ProjectObject* object, const std::string& deck);
   /// Gives the part at `position` of `input` the shell section of `part`: its "Thickness" (in
   /// the model's length, as its mesh) and its "IntegrationPoints" (0 for a stored count below 0).
   static void setShellSection(kvMsh::FrontMeshInputData& input, unsigned position, const Geom::ShapeFeature& part);

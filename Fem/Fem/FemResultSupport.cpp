@@ -346,9 +346,11 @@ struct LeftOutNode {
 /// The nodes that the FrontISTR mesh holds in no element, in solverNodeIdsOfShownMesh's order:
 /// the nodes that the elements it writes without some of theirs (SolverMesh::frontistr_element:
 /// the face and volume centres of 27-node hexahedra, the centres of 9- and 7-node faces) leave
-/// to no other element. Our solver program writes 0 for such nodes, no value it solved, so they
-/// take none. A mesh without such elements is told by one pass over its elements.
-std::vector<LeftOutNode> nodesLeftOutOfTheFrontIstrMesh(const Obj::Project* project) {
+/// to no other element, and for a heat run (`heat`) the nodes no element holds at all (points
+/// left over beside the cells), which in a structural run a spring may hold. Our solver program
+/// writes 0 for such nodes, no value it solved, so they take none. A mesh without such elements
+/// is told by one pass over its elements.
+std::vector<LeftOutNode> nodesLeftOutOfTheFrontIstrMesh(const Obj::Project* project, bool heat) {
   FemMeshGroup* group = nullptr;
   const kvMsh::MeshComponents* components = shownComponents(project, group);
   std::vector<LeftOutNode> left;
@@ -360,8 +362,8 @@ std::vector<LeftOutNode> nodesLeftOutOfTheFrontIstrMesh(const Obj::Project* proj
     if (!data) return left;
     const std::size_t count = static_cast<std::size_t>(data->get_number_of_nodes());
     // The nodes the elements written without them leave out, then those of them that an
-    // element writes after all.
-    std::unordered_set<const KMDataMeshNode*> centres;
+    // element writes after all; for a heat run, the nodes some element holds besides.
+    std::unordered_set<const KMDataMeshNode*> centres, held;
     const auto each = [&](const auto& take) {
       if (data->get_number_of_edges() != 0)
         for (KMDataEdgeIteratorPtr it = data->get_edges_iterator(false); it->more();) take(it->next());
@@ -376,8 +378,9 @@ std::vector<LeftOutNode> nodesLeftOutOfTheFrontIstrMesh(const Obj::Project* proj
     };
     each([&](const KMDataMeshElem* e) {
       if (!e) return;
-      for (int k = written(e); k < e->get_number_of_nodes(); ++k)
-        if (const KMDataMeshNode* node = e->get_mesh_node(k)) centres.insert(node);
+      const int n = written(e);
+      for (int k = heat ? 0 : n; k < e->get_number_of_nodes(); ++k)
+        if (const KMDataMeshNode* node = e->get_mesh_node(k)) (k < n ? held : centres).insert(node);
     });
     if (!centres.empty())
       each([&](const KMDataMeshElem* e) {
@@ -385,10 +388,11 @@ std::vector<LeftOutNode> nodesLeftOutOfTheFrontIstrMesh(const Obj::Project* proj
         for (int k = 0, n = written(e); k < n; ++k)
           if (const KMDataMeshNode* node = e->get_mesh_node(k)) centres.erase(node);
       });
-    if (!centres.empty()) {
+    if (!centres.empty() || heat) {
       std::size_t k = at;
       for (KMDataNodeIteratorPtr it = data->get_nodes_iterator(false); it->more(); ++k)
-        if (centres.count(it->next())) left.push_back({k, at + count});
+        if (const KMDataMeshNode* node = it->next(); centres.count(node) || (heat && !held.count(node)))
+          left.push_back({k, at + count});
     }
     at += count;
   }
@@ -397,8 +401,8 @@ std::vector<LeftOutNode> nodesLeftOutOfTheFrontIstrMesh(const Obj::Project* proj
 
 /// Clears, in `ids` (solverNodeIdsOfShownMesh's order), the ids of the nodes that the FrontISTR
 /// mesh holds in no element (nodesLeftOutOfTheFrontIstrMesh).
-void clearCentresLeftOutOfTheFrontIstrMesh(const Obj::Project* project, std::vector<unsigned>& ids) {
-  for (const LeftOutNode& node : nodesLeftOutOfTheFrontIstrMesh(project))
+void clearCentresLeftOutOfTheFrontIstrMesh(const Obj::Project* project, bool heat, std::vector<unsigned>& ids) {
+  for (const LeftOutNode& node : nodesLeftOutOfTheFrontIstrMesh(project, heat))
     if (node.partEnd <= ids.size()) ids[node.at] = 0;
 }
 
@@ -408,11 +412,36 @@ bool frontIstrRun(int state) {
          state == kvCAE::SOLVED_FRONTISTR_THERMAL_STATIC || state == kvCAE::SOLVED_FRONTISTR_THERMAL_TRANSIENT;
 }
 
+/// Whether the run is a heat run of our FrontISTR program; where its state is not known (a run
+/// before this session), whether the project is a heat study.
+bool frontIstrHeatRun(const FemSolution& solution) {
+  const int state = solution.getRunSolvedState();
+  if (state != 0)
+    return state == kvCAE::SOLVED_FRONTISTR_THERMAL_STATIC || state == kvCAE::SOLVED_FRONTISTR_THERMAL_TRANSIENT;
+  const auto* fem = dynamic_cast<const ProjectFem*>(solution.get_project());
+  return fem && fem->isThermalAnalysis();
+}
+
 /// The solver type of the project's FEM study; false where it names none.
 bool studySolverOf(const Obj::Project* project, kvCAE::eSolverType& solver) {
   const auto* fem = dynamic_cast<const ProjectFem*>(project);
   const auto* study = fem ? dynamic_cast<const FemStudy*>(fem->getStudy()) : nullptr;
   return study && study->getSolverType(solver);
+}
+
+/// The solver of the run whose results the solution holds, as its solved state (saved with the
+/// project) names it, else the study's: the study may have been given another solver since the
+/// run, whose mesh numbers the nodes otherwise. False where neither names one.
+bool runSolverOf(const FemSolution& solution, kvCAE::eSolverType& solver) {
+  const int state = solution.getRunSolvedState();
+  if (frontIstrRun(state)) solver = kvCAE::SOLVER_FRONTISTR;
+  else if (state == kvCAE::SOLVED_CALCULIX) solver = kvCAE::SOLVER_CALCULIX;
+  else if (state == kvCAE::SOLVED_OPENRADIOSS) solver = kvCAE::SOLVER_OPENRADIOSS;
+  else if (state == kvCAE::SOLVED_SU2) solver = kvCAE::SOLVER_SU2;
+  else if (state == kvCAE::SOLVED_ELMER) solver = kvCAE::SOLVER_ELMER;
+  else if (state >= kvCAE::SOLVED_PALACE && state <= kvCAE::SOLVED_PALACE_DRIVEN) solver = kvCAE::SOLVER_PALACE;
+  else return studySolverOf(solution.get_project(), solver);
+  return true;
 }
 
 }  // namespace
@@ -425,7 +454,7 @@ std::vector<unsigned> frontIstrUnsolvedNodeIds(const FemSolution& solution) {
   const Obj::Project* project = solution.get_project();
   // Asked at every set read: most meshes leave no node out, told before the mesh's print and
   // its numbering are worked out.
-  const std::vector<LeftOutNode> left = nodesLeftOutOfTheFrontIstrMesh(project);
+  const std::vector<LeftOutNode> left = nodesLeftOutOfTheFrontIstrMesh(project, frontIstrHeatRun(solution));
   if (left.empty() || solution.solvedOnAnotherMesh()) return {};
   // The run's own numbering where known, else that of the FrontISTR mesh of the model now.
   std::vector<unsigned> shown;
@@ -485,7 +514,9 @@ std::map<unsigned int, unsigned int> solvedNodeOffsets(const FemSolution& soluti
     at += count;
   }
   if (whole && at == ids.size()) return offsets;
-  return studySolverNodeOffsets(*project, *group);
+  kvCAE::eSolverType solver = kvCAE::SOLVER_UNDEFINED;
+  return runSolverOf(solution, solver) ? FemBoundaryCondition::getAssemblyNodeOffsets(*project, *group, solver)
+                                       : FemBoundaryCondition::getAssemblyNodeOffsets(*project, *group);
 }
 
 std::map<unsigned int, unsigned int> studySolverNodeOffsets(const Obj::Project& project, const FemMeshGroup& group) {
@@ -543,19 +574,19 @@ ResultMeshLoan::ResultMeshLoan(FemSolution* solution) {
   }
   hub.setResultInitialMesh(mId, mesh);
   // Those of the run's deck where known: a deck of another solver written since numbers them
-  // by its own mesh. Else (a run before this session) those of the study's solver, not of the
-  // last deck written.
+  // by its own mesh. Else (a run before this session) those of the solver its saved state names,
+  // or of the study's, not of the last deck written.
   std::vector<unsigned> ids;
   bool front = frontIstrRun(solution->getRunSolvedState());
   if (!solution->solvedNodeIds().empty()) {
     ids = solution->solvedNodeIds();
   } else {
     kvCAE::eSolverType solver = kvCAE::SOLVER_UNDEFINED;
-    const bool known = studySolverOf(solution->get_project(), solver);
+    const bool known = runSolverOf(*solution, solver);
     ids = solverNodeIdsOfShownMesh(solution->get_project(), known ? &solver : nullptr);
     if (known && solution->getRunSolvedState() == 0) front = solver == kvCAE::SOLVER_FRONTISTR;
   }
-  if (front) clearCentresLeftOutOfTheFrontIstrMesh(solution->get_project(), ids);
+  if (front) clearCentresLeftOutOfTheFrontIstrMesh(solution->get_project(), frontIstrHeatRun(*solution), ids);
   hub.setResultInitialMeshNodeIds(mId, std::move(ids));
   mLent = true;
 }

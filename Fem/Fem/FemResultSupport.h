@@ -97,7 +97,8 @@ std::vector<unsigned> shownMeshSolverNodeIds(const Obj::Project* project);
 
 /// The offset of each part's node ids in the solver mesh that the solution's results were solved
 /// on (a part's node is its data mesh id moved by it; a part that mesh leaves out has none): those
-/// of the run's deck where the solution knows them, else those of the study's own solver mesh. A
+/// of the run's deck where the solution knows them, else those of the mesh of the solver its
+/// solved state names (the study may name another since), else of the study's own solver mesh. A
 /// deck of another solver written since numbers by its own mesh, not by the run's.
 std::map<unsigned int, unsigned int> solvedNodeOffsets(const FemSolution& solution);
 /// The same for the study's own solver mesh (the last deck's where the study names no solver):

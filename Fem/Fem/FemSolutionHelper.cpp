@@ -277,15 +277,7 @@ bool FemSolutionHelper::partsHaveCcxSections(ProjectFem* project, const std::vec
                                              const char* solver, bool memberSections) {
   if (!project) return false;
   for (unsigned id : partIds) {
-    // The triangles of a surface-mesh shell carry no thickness: the mesh would give them a shell
-    // section of a thickness the model never had.
-    if (auto* surface = dynamic_cast<Mesh::MeshFeature*>(project->get_object(id));
-        surface && surface->getStructureType() == kvMsh::MeshTopoStlShell) {
-      Viraz::MsgConsoleSingleton::Instance().Error(
-          "Error: cannot write the %s deck: the surface-mesh shell part \"%s\" has no thickness in its mesh.\n", solver,
-          surface->Label.get_value());
-      return false;
-    }
+    if (!surfaceShellHasThickness(project->get_object(id), std::string("the ") + solver + " deck")) return false;
     auto* part = dynamic_cast<Geom::ShapeFeature*>(project->get_object(id));
     if (!part) continue;
     const int structure = part->getStructureType();

@@ -29,6 +29,7 @@
 #include "KMESHDataMesh.h"
 #include "KMESHGroup.h"
 #include "KMESHMesh.h"
+#include "Mesh/MeshFeature.h"
 #include "MeshHub.h"
 #include "MeshTools.h"
 #include "UnitsHub.h"
@@ -322,6 +323,21 @@ bool namesNoEntity(const Obj::ProjectObject& condition, const Geom::ShapeFeature
   return false;
 }
 
+/// A condition other than a force (whose nodal shares name no group) scoped to a face, edge,
+/// vertex or the body of a surface-mesh part: the part meshes get no group of it there, and the
+/// deck would name a group its mesh file does not define. False with the reason on the console.
+bool scopedToASurfaceMesh(const Obj::ProjectObject& condition, const Obj::ProjectObject& part) {
+  console().Error("Error: the condition \"%s\" is scoped to the surface-mesh part \"%s\", whose mesh gets no group "
+                  "for it, so the deck would name a group its mesh file does not define: scope it to shape parts.\n",
+                  condition.Label.get_value(), part.Label.get_value());
+  return false;
+}
+
+/// The object when it is an unsuppressed surface-mesh part, else null.
+const Obj::ProjectObject* surfaceMeshIn(const Obj::ProjectObject* object) {
+  return dynamic_cast<const Mesh::MeshFeature*>(object) && !object->isSuppressed() ? object : nullptr;
+}
+
 std::string labelOf(const Obj::ProjectObject& object) {
   return FemConnections::groupName(object.Label.get_value());
 }
@@ -435,6 +451,11 @@ bool setupBoundaryGroups(FemStudy& study, FemStudyHelper& helper, const Context&
     const bool heatSurface = condition >= kvCAE::BC_CONVECTION && condition <= kvCAE::BC_HEAT_FLUX;
     for (std::size_t j = 0; j < objects.size() && j < names.size(); ++j) {
       auto* part = dynamic_cast<Geom::ShapeFeature*>(objects[j]);
+      kvMsh::kvShapeType entity;
+      unsigned entityIndex = 0;
+      if (!part && condition != kvCAE::BC_FORCE && dynamic_cast<const Mesh::MeshFeature*>(objects[j]) &&
+          !objects[j]->isSuppressed() && FemUtilities::splitEntityName(names[j], entity, entityIndex) && entityIndex != 0)
+        return scopedToASurfaceMesh(*bc, *objects[j]);
       if (!part || part->isSuppressed()) continue;
       const unsigned partId = part->getObjectId();
       const int structure = part->getStructureType();
@@ -643,6 +664,12 @@ bool setupBodyGroups(FemStudyHelper& helper, const Context& c, kvCAE::eSolverTyp
       if (part && !part->isSuppressed()) partIds.push_back(part->getObjectId());
     const std::string label = labelOf(*dc);
     for (Obj::ProjectObject* entry : parts) {
+      // The body groups are made of the shape parts' meshes: a surface-mesh part the condition
+      // names would be left out of it, or the deck would name a group it has none of.
+      if (scoping == 1) {
+        const Obj::ProjectObject* surface = surfaceMeshIn(entry);
+        if (surface) return scopedToASurfaceMesh(*dc, *surface);
+      }
       auto* part = dynamic_cast<Geom::ShapeFeature*>(entry);
       if (!part || part->isSuppressed()) continue;
       KMESHMesh* mesh = partMesh(*c.meshGroup, part->getObjectId());
@@ -693,6 +720,9 @@ bool setupInitialConditions(FemStudyHelper& helper, const Context& c) {
       const auto& objects = ic->Geometry.objects;
       const auto& names = ic->Geometry.names;
       for (std::size_t j = 0; j < objects.size() && j < names.size(); ++j) {
+        // The decks give an initial condition the nodes of the shape parts it names: a
+        // surface-mesh part would be left out of it unsaid.
+        if (const Obj::ProjectObject* surface = surfaceMeshIn(objects[j])) return scopedToASurfaceMesh(*ic, *surface);
         auto* part = dynamic_cast<Geom::ShapeFeature*>(objects[j]);
         if (part && !part->isSuppressed() && names[j] == "Body1")
           partIds.push_back(part->getObjectId());

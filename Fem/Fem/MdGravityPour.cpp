@@ -131,9 +131,11 @@ bool MdDCGravity::getDCValues(kvCAE::CAEBodyC* record) {
     return false;
   }
   if (!MdDC::getDCValues(record)) return false;
+  // A component left blank carries no load, and stays blank in LAMMPS's units.
   for (unsigned step = 0; step < static_cast<unsigned>(mTableData ? mTableData->rowCount() : 0); ++step)
     if (kvCAE::BCEntry* row = record->getBCEntry(step))
-      for (double& v : row->values) v *= factor;
+      for (double& v : row->values)
+        if (!isBlank(v)) v *= factor;
   return true;
 }
 

@@ -39,6 +39,20 @@ bool stepPreferred() {
                             QStringLiteral("step");
 }
 
+/// The file that holds a shape the opening could not read: the one it remembered, else, for a
+/// BREP file it could not look at, the STEP file beside it that a project saved before BREP
+/// files were written holds alone, else the copy an earlier save made; empty when none is there.
+std::string unreadShapeSource(const std::string& file, const std::string& copy) {
+  auto there = [](const std::string& path) { return !path.empty() && QFileInfo(QString::fromStdString(path)).isFile(); };
+  if (there(file)) return file;
+  const std::string brep = ".brep";
+  if (file.size() > brep.size() && file.compare(file.size() - brep.size(), brep.size(), brep) == 0) {
+    const std::string step = file.substr(0, file.size() - brep.size()) + ".step";
+    if (there(step)) return step;
+  }
+  return there(copy) ? copy : std::string();
+}
+
 }  // namespace
 
 void ShapeFeature::save(Hdf5FileWriter& writer, const std::string& path) {
@@ -101,9 +115,7 @@ void ShapeFeature::save(Hdf5FileWriter& writer, const std::string& path) {
 bool ShapeFeature::keepsShapeFile() const { return std::string(Source.get_value()) != "Internal"; }
 
 bool ShapeFeature::holdsUnreadShapeFile() const {
-  for (const std::string& file : {mUnreadShapeFile, mUnreadShapeCopy})
-    if (!file.empty() && QFileInfo(QString::fromStdString(file)).isFile()) return true;
-  return false;
+  return !unreadShapeSource(mUnreadShapeFile, mUnreadShapeCopy).empty();
 }
 
 void ShapeFeature::saveShapeFile(Hdf5FileWriter& writer, hid_t group) {
@@ -119,8 +131,7 @@ void ShapeFeature::saveShapeFile(Hdf5FileWriter& writer, hid_t group) {
   // descriptors or memory, the file unreadable for the moment) still holds the shape: the save
   // keeps it as it is, also under a new name, and the next opening reads it again.
   // Once that file is gone (its project moved or removed), the copy an earlier save made holds it.
-  const std::string source =
-      QFileInfo(QString::fromStdString(mUnreadShapeFile)).isFile() ? mUnreadShapeFile : mUnreadShapeCopy;
+  const std::string source = unreadShapeSource(mUnreadShapeFile, mUnreadShapeCopy);
   // One that still cannot be looked at may hold the shape: a save now would store the part
   // without it.
   if (!hasShape && !QFileInfo(QString::fromStdString(source)).isFile())

@@ -948,6 +948,11 @@ TEST_F(ConditionGroupsTest, BodyAccelerationAndRotationAmplitudesAreMade) {
   shake->setBCValuesByColumn(1, {true, true}, {0.0, 3.0});
   shake->setBCValuesByColumn(2, {true, true}, {0.0, 0.0});
   shake->setBCValuesByColumn(3, {true, true}, {-2.0, 4.0});
+  // The same at a size whose squares leave the doubles: its amplitude was 0 in every row.
+  auto* far = add<Fem::FemBodyAcceleration>("Fem::FemBodyAcceleration", "Far");
+  far->setBCValuesByColumn(1, {true, true}, {0.0, 3e200});
+  far->setBCValuesByColumn(2, {true, true}, {0.0, 0.0});
+  far->setBCValuesByColumn(3, {true, true}, {-2e200, 4e200});
   auto* spin = add<Fem::FemRotationalVelocity>("Fem::FemRotationalVelocity", "Spin");
   spin->AngularVelocity.set_value(60.0);
   project->PhysicsType.set_value_no_event(0L);
@@ -957,7 +962,7 @@ TEST_F(ConditionGroupsTest, BodyAccelerationAndRotationAmplitudesAreMade) {
   kvMsh::MeshHub* hub = kvMsh::GetMeshHub();
   const double pi = std::acos(-1.0);
   for (const auto& [condition, expected] :
-       {std::pair<Fem::FemDC*, std::vector<double>>{shake, {-0.32, 1.0}}, {spin, {0.0, 2.0 * pi}}}) {
+       {std::pair<Fem::FemDC*, std::vector<double>>{shake, {-0.32, 1.0}}, {far, {-0.32, 1.0}}, {spin, {0.0, 2.0 * pi}}}) {
     SCOPED_TRACE(condition->Label.get_value());
     const kvMsh::KMESHBodyCondition* record = hub->getMeshBodyCs()->getBodyCondition(condition->getObjectId(), 0);
     ASSERT_NE(record, nullptr);

@@ -11170,7 +11170,9 @@ TEST_F(StudySolveTest, AnStlBarGoesIntoTheApdlMeshWithItsTetrahedraAndMaterial) 
 // An STL part of the "Shell STL" kind is a surface of triangles without any thickness: the
 // Abaqus and APDL meshes gave it a shell section of thickness 1, whatever the model, and the
 // Code_Aster command file modelled it as a 3D solid, whose triangles carry no stiffness; each
-// export reported success. Each is refused, naming the part, before a file is written.
+// export reported success. The FrontISTR mesh writer stopped on it, naming the part by an id of
+// its own and "shell kind 0 with 0 thickness value(s)". Each is refused, naming the part, before
+// a file is written.
 TEST_F(StudySolveTest, AnStlShellPartIsRefusedByTheDecksThatWouldGiveItAThickness) {
   Fem::FemSurfaceMesh* skin = importStlBar(0.5, 2.0, true);
   ASSERT_NE(skin, nullptr);
@@ -11184,7 +11186,7 @@ TEST_F(StudySolveTest, AnStlShellPartIsRefusedByTheDecksThatWouldGiveItAThicknes
     const char* solver;
     const char* deck;
   } decks[] = {{"Abaqus", "Abaqus deck"}, {"APDL", "APDL input"}, {"Code_Aster", "Code_Aster deck"},
-               {"CalculiX", "CalculiX deck"}};
+               {"CalculiX", "CalculiX deck"}, {"FrontISTR", "FrontISTR deck"}};
   for (const auto& d : decks) {
     SCOPED_TRACE(d.solver);
     const fs::path folder = studyFolder() / "stl-shell" / d.solver;
@@ -11266,6 +11268,21 @@ TEST_F(StudySolveTest, ResultsOfAReopenedRunExportedAfterADeckOfAnotherSolverSta
   EXPECT_TRUE(exported("reopened") == before) << "the export of the reopened run differs from the one before";
   writeLsDynaDeck();
   EXPECT_TRUE(exported("after") == before) << "the export after the LS-DYNA deck differs from the one before it";
+}
+
+// The saved run names the solver that solved it: a reopened FrontISTR run whose study was then
+// given another solver (OpenRadioss, whose mesh leaves surface-mesh parts out) keeps its values
+// on the nodes FrontISTR numbered.
+TEST_F(StudySolveTest, ResultsOfAReopenedRunStayOnTheirNodesOnceTheStudyNamesAnotherSolver) {
+  const fs::path out = studyFolder().parent_path() / "exports after another solver";
+  const std::string before = freeStlBarResultsExportedTo(out);
+  ASSERT_FALSE(before.empty()) << solution->getSolvedState() << errors();
+  const std::string file = application + "/bar of another solver.kvdb";
+  ASSERT_TRUE(saveAs(file));
+  kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+  ASSERT_TRUE(reopenedTheStudy(file)) << errors();
+  settings->Solver.set_value(4L);  // OpenRadioss
+  EXPECT_TRUE(exportedFirstSet(out, "after") == before) << "the export differs once the study names OpenRadioss";
 }
 
 // A probe reads the results of a run of the study's solver, whose mesh numbers the nodes: after a
@@ -11394,6 +11411,88 @@ TEST_F(StudySolveTest, AForceScopedPartlyToAnStlPartTheLsDynaMeshLeavesOutIsRefu
                           ")\" is scoped partly to the part \"Bracket\""),
             std::string::npos)
       << errors();
+}
+
+// The part meshes get no condition group of a surface-mesh part: a support on the face of an STL
+// bar went into the FrontISTR and Abaqus decks on a group their mesh files do not define (alone),
+// or held the box alone (beside it), told as written. Such a condition is refused, naming it and
+// the bar, and nothing is written; a force on both goes by nodal shares and is still written.
+TEST_F(StudySolveTest, AConditionOnAnStlPartThatWouldNameAGroupItsMeshLacksIsRefused) {
+  Fem::FemSurfaceMesh* bar = nullptr;
+  Fem::FemPart* box = boxBesideStlBracket(bar);
+  ASSERT_TRUE(box && !HasFailure());
+  auto* hold = addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "HoldBar", box, faceAt(box, 2, 2.0));
+  ASSERT_NE(hold, nullptr);
+  useFrontIstr();
+  const struct {
+    std::vector<Obj::ProjectObject*> parts;
+    std::vector<std::string> names;
+  } scopes[] = {{{bar}, {"Face1"}}, {{box, bar}, {faceAt(box, 2, 2.0), "Face1"}}};
+  for (const auto& scope : scopes)
+    for (const bool front : {true, false}) {
+      const std::string what = std::to_string(scope.parts.size()) + (front ? " part(s), FrontISTR" : " part(s), Abaqus");
+      hold->Geometry.set_values_no_event(scope.parts, scope.names);
+      const fs::path folder = femtest::freshFolder(front ? "stl-hold-front" : "stl-hold-abaqus");
+      markReady();
+      console.errors.clear();
+      EXPECT_FALSE(front ? solution->exportFrontISTRScripts(QString::fromStdString(folder.string()))
+                         : solution->exportAbaqusScripts(folder.string().c_str(), "abaqus_korvan.inp"))
+          << what;
+      EXPECT_NE(errors().find("the condition \"HoldBar\" is scoped to the surface-mesh part \"Bracket\""),
+                std::string::npos)
+          << what << ": " << errors();
+      EXPECT_TRUE(femtest::folderContents(folder).empty()) << what;
+    }
+  hold->suppress();
+  auto* pull = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Pull", box, faceAt(box, 2, 2.0));
+  ASSERT_NE(pull, nullptr);
+  pull->Geometry.set_values_no_event({box, bar}, {faceAt(box, 2, 2.0), "Face1"});
+  pull->ForceZ.setLoadValueType_NoEvent(kvGph::Constant);
+  pull->ForceZ.set_value(100.0);
+  markReady();
+  console.errors.clear();
+  EXPECT_TRUE(solution->exportFrontISTRScripts(QString::fromStdString(femtest::freshFolder("stl-pull-front"))))
+      << errors();
+}
+
+// Nor do the part meshes get a body-condition group or an initial condition's part of a
+// surface-mesh part: a body force (FrontISTR, Abaqus) or an initial temperature (those and the
+// APDL and Code_Aster decks) on the STL bar alone named a group the mesh files do not define or
+// went nowhere, or left the bar out beside the box, told as written. Each is refused, naming it
+// and the bar, and nothing is written.
+TEST_F(StudySolveTest, ABodyOrInitialConditionOnAnStlPartIsRefused) {
+  Fem::FemSurfaceMesh* bar = nullptr;
+  Fem::FemPart* box = boxBesideStlBracket(bar);
+  ASSERT_TRUE(box && !HasFailure());
+  auto* push = addCondition<Fem::FemBodyForce>("Fem::FemBodyForce", "Push", box, "Body1");
+  auto* start = addCondition<Fem::FemInitialTemperature>("Fem::FemInitialTemperature", "Start", box, "Body1");
+  ASSERT_TRUE(push && start);
+  push->ForceZ.setLoadValueType_NoEvent(kvGph::Constant);
+  push->ForceZ.set_value(100.0);
+  start->InitialTemperature.set_value(300.0);
+  const std::vector<std::vector<Obj::ProjectObject*>> scopes = {{bar}, {box, bar}};
+  for (Fem::FemConditionBase* condition : std::initializer_list<Fem::FemConditionBase*>{push, start}) {
+    (condition == push ? static_cast<Fem::FemConditionBase*>(start) : push)->suppress();
+    condition->unsuppress();
+    for (const auto& scope : scopes)
+      for (const char* solver : {"FrontISTR", "Abaqus", "APDL", "Code_Aster"}) {
+        // The APDL and Code_Aster decks take no body force at all, and say so.
+        if (condition == push && (solver == std::string_view("APDL") || solver == std::string_view("Code_Aster")))
+          continue;
+        SCOPED_TRACE(std::string(condition->Label.get_value()) + ", " + std::to_string(scope.size()) + " part(s), " +
+                     solver);
+        condition->Geometry.set_values_no_event(scope, std::vector<std::string>(scope.size(), "Body1"));
+        const fs::path folder = femtest::freshFolder("stl-body");
+        markReady();
+        console.errors.clear();
+        EXPECT_FALSE(exportDeck(solver, folder));
+        EXPECT_NE(errors().find("the condition \"" + std::string(condition->Label.get_value()) +
+                                "\" is scoped to the surface-mesh part \"Bracket\""),
+                  std::string::npos)
+            << errors();
+        EXPECT_TRUE(femtest::folderContents(folder).empty());
+      }
+  }
 }
 
 // The Nastran deck writes no time steps (TSTEP) and no dynamic loads (TLOAD, DLOAD): a transient
@@ -13314,6 +13413,28 @@ TEST_F(StudySolveTest, TheOpenRadiossRigidBodyBehindAParticlePartNamesItsReferen
   EXPECT_NEAR(nodes[node][0], 0.5, 1e-9);
   EXPECT_NEAR(nodes[node][1], 0.5, 1e-9);
   EXPECT_NEAR(nodes[node][2], 0.25, 1e-9);
+}
+
+// A part set to make particles, exported for a solver whose mesh holds no particles: its mesh
+// went in as elements without a word, and the study was solved as another model than the one set
+// up. The export says so, naming the part; the OpenRadioss export, which takes its particles,
+// does not.
+TEST_F(StudySolveTest, ADeckWithoutParticlesSaysThatAParticlePartGoesInAsElements) {
+  const auto [grains, block] = meshedGrainsBeforeABlock();
+  addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Hold", block, faceAt(block, 2, 0.0));
+  useSystem(1);
+  markReady();
+  const std::string said = "the part \"Grains\" makes particles";
+  for (const char* solver : {"CalculiX", "FrontISTR", "Abaqus", "Nastran", "OpenRadioss"}) {
+    SCOPED_TRACE(solver);
+    console.warnings.clear();
+    console.errors.clear();
+    ASSERT_TRUE(exportDeck(solver, studyFolder() / (std::string("particles-") + solver))) << errors();
+    const bool warned = std::any_of(console.warnings.begin(), console.warnings.end(), [&](const std::string& w) {
+      return w.find(said) != std::string::npos && w.find("goes in as the elements of its mesh") != std::string::npos;
+    });
+    EXPECT_EQ(warned, std::string(solver) != "OpenRadioss") << console.transcript();
+  }
 }
 
 // A part of particles before a block, exported for OpenRadioss: the starter gives the particle
@@ -16803,6 +16924,11 @@ TEST_F(StudySolveTest, AProbeOnARunAfterADeckOfAnotherSolverSumsTheRunsOwnNodes)
   lsDynaDeck();
   EXPECT_NEAR(reaction(count), -F, 1e-5 * F) << "reopened, after the LS-DYNA deck";
   EXPECT_EQ(count, solved);
+  // The study given another solver after the run, whose mesh keeps the beam: the saved run still
+  // names FrontISTR's nodes.
+  settings->Solver.set_value(1L);  // CalculiX
+  EXPECT_NEAR(reaction(count), -F, 1e-5 * F) << "reopened, the study naming CalculiX";
+  EXPECT_EQ(count, solved);
   kvRst::GetResultHub().removeByObjId(solution->getObjectId());
 }
 
@@ -18016,6 +18142,21 @@ int pointsWithoutAValueOthersAt120C(const QJsonArray& t) {
   return none;
 }
 
+// Set 1's temperatures as the hub gives them to a view of the solution `id`: its values (by the
+// place get_node_position gives a node), their count and the range shown; read false without them.
+struct HubTemperatures {
+  double* values = nullptr;
+  std::size_t count = 0;
+  std::pair<double, double> range;
+  bool read = false;
+};
+HubTemperatures hubTemperaturesOfSet1(unsigned id) {
+  HubTemperatures t;
+  short components = 0;
+  t.read = kvRst::GetResultHub().get_nodal_solution(id, 1, "TEMP", &t.values, t.count, components, t.range);
+  return t;
+}
+
 }  // namespace
 
 // One cell of each volume kind (written by meshio, imported as the box's mesh) held at 120 degC
@@ -18023,21 +18164,26 @@ int pointsWithoutAValueOthersAt120C(const QJsonArray& t) {
 // reader finds 120 degC at every node each solver solved, mid-edge nodes among them. Both decks
 // write the 27-node hexahedron as a 20-node one: ccx gives its 7 face and volume centres the
 // temperature they are held at, our solver program, solving nothing there, writes 0 for them,
-// which went out as 0 K at those nodes; they now have no value (NaN).
+// which went out as 0 K at those nodes; they now have no value (NaN). So has a point that no cell
+// holds at all, left over beside a cell: ccx gives it the temperature it is held at, our program
+// wrote 0 for it, which went out as 0 K.
 TEST_F(StudySolveTest, ExportedTemperaturesOfEachKindShowNoValueAtNodesNoSolvedElementHolds) {
   const std::string meshFile = boxHeldAt120C();
   ASSERT_FALSE(meshFile.empty());
   struct Kind {
     const char* name;
     int nodes, unsolved;  // unsolved: the nodes our FrontISTR program's mesh holds in no element
+    bool stray = false;   // a point beside the cell that no cell holds
   };
   const Kind kinds[] = {{"tetra", 4, 0},  {"tetra10", 10, 0},    {"wedge", 6, 0},        {"wedge15", 15, 0},
-                        {"hexahedron", 8, 0}, {"hexahedron20", 20, 0}, {"hexahedron27", 27, 7}};
+                        {"hexahedron", 8, 0}, {"hexahedron20", 20, 0}, {"hexahedron27", 27, 7},
+                        {"hexahedron", 9, 1, true}, {"hexahedron27", 28, 8, true}};
   for (const Kind& k : kinds) {
-    const QJsonObject written = femtest::runPythonJson("one_cell.py", {QString::fromStdString(meshFile), k.name, "forward"});
+    const QJsonObject written = femtest::runPythonJson(
+        "one_cell.py", {QString::fromStdString(meshFile), k.name, "forward", k.stray ? "stray" : ""});
     ASSERT_EQ(written[k.name].toInt(), 1) << k.name;
     for (const bool front : {false, true}) {
-      SCOPED_TRACE(std::string(k.name) + (front ? " FrontISTR" : " ccx"));
+      SCOPED_TRACE(std::string(k.name) + (k.stray ? " and a stray point" : "") + (front ? " FrontISTR" : " ccx"));
       console.errors.clear();
       group->importFEMesh(folder());
       ASSERT_TRUE(console.errors.empty()) << errors();
@@ -18046,6 +18192,11 @@ TEST_F(StudySolveTest, ExportedTemperaturesOfEachKindShowNoValueAtNodesNoSolvedE
       solveByCcxOrFrontIstr(front, 21);
       if (HasFatalFailure()) return;
       ASSERT_TRUE(readStudyResults(front)) << errors();
+      // The range a view shows is the held temperature alone.
+      const HubTemperatures shown = hubTemperaturesOfSet1(solution->getObjectId());
+      ASSERT_TRUE(shown.read);
+      EXPECT_NEAR(shown.range.first, 393.15, 1e-6);
+      EXPECT_NEAR(shown.range.second, 393.15, 1e-6);
       const fs::path out = femtest::freshFolder(std::string("kinds heated ") + k.name + (front ? " front" : " ccx"));
       ASSERT_FALSE(exportedFirstSet(out, "heated").empty());
       const QJsonObject points =
@@ -18076,14 +18227,13 @@ TEST_F(StudySolveTest, FrontIstrValuesAtNodesNoSolvedElementHoldsAreNoneForEvery
     ASSERT_TRUE(readStudyResults(true)) << errors();
     kvRst::CResultHub& hub = kvRst::GetResultHub();
     const unsigned id = solution->getObjectId();
-    double* values = nullptr;
-    std::size_t count = 0;
-    short components = 0;
-    std::pair<double, double> range;
-    ASSERT_TRUE(hub.get_nodal_solution(id, 1, "TEMP", &values, count, components, range));
+    const HubTemperatures shown = hubTemperaturesOfSet1(id);
+    ASSERT_TRUE(shown.read);
+    const double* values = shown.values;
+    const std::size_t count = shown.count;
     ASSERT_EQ(count, 27u);
-    EXPECT_NEAR(range.first, 393.15, 1e-6);
-    EXPECT_NEAR(range.second, 393.15, 1e-6);
+    EXPECT_NEAR(shown.range.first, 393.15, 1e-6);
+    EXPECT_NEAR(shown.range.second, 393.15, 1e-6);
     std::vector<unsigned> sets;
     std::vector<double> times, minima, maxima;
     ASSERT_TRUE(hub.getStepMinMaxFromResult(id, "TEMP", sets, times, minima, maxima));
@@ -18136,7 +18286,10 @@ std::string wholeDumpOf(const std::string& file) {
 /// Where two texts differ, as diff shows it (empty where they are the same).
 std::string differenceOf(const std::string& first, const std::string& second) {
   if (first == second) return {};
-  const fs::path folder = femtest::freshFolder("difference");
+  // The running test's own folder: the round trips of other tests may compare beside it.
+  const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  const fs::path folder =
+      femtest::freshFolder(std::string("difference ") + info->test_suite_name() + "." + info->name());
   femtest::writeText((folder / "first").string(), first);
   femtest::writeText((folder / "second").string(), second);
   const femtest::ToolResult diff = femtest::runTool(

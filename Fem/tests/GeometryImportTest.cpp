@@ -636,7 +636,7 @@ TEST_F(GeometryImport, IgesFilesImportInTheSessionsLengthUnit) {
 // and 6000 / 25.4^3 in3 in an inch project, whatever the exchange readers were set to before.
 TEST_F(GeometryImport, AStepFileImportsInTheUnitsOfTheProject) {
   REQUIRE_STAND_INS();
-  const std::string folder = femtest::freshFolder("step-units");
+  const std::string folder = femtest::freshFolder("step-units-import");
   const KeptUnitSystem keep;
   kvUnit::UnitsHub& units = *kvUnit::UnitsHub::_pcSingleton;
   units.setSystemUnits(QStringLiteral("NMMTON"));

@@ -341,7 +341,7 @@ TEST(GeometryShapeFiles, PlacedPartsShellsFacesAndWiresOpenInGmshAsWritten) {
 }
 
 TEST(GeometryShapeFiles, AStepWrittenInMillimetresReadsInMetres) {
-  const std::string folder = femtest::freshFolder("step-units");
+  const std::string folder = femtest::freshFolder("step-units-shape-files");
   stepReady();
   const KeptStepUnits keep;
   // A box of a millimetre model, written in millimetres.

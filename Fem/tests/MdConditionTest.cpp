@@ -1397,6 +1397,14 @@ TEST_F(MdConditionTest, GravityFollowsItsDirectionAndTheStudysSteps) {
     EXPECT_EQ(record.getBCEntry(step)->values, (std::vector<double>{0.0, g, 0.0})) << step;
     EXPECT_EQ(record.getBCEntry(step)->time, study->getEndTimes()[step - 1]);
   }
+  // A component left blank stays blank in LAMMPS's units, where it carries no load: its unset
+  // marker, scaled as a value, reached the deck as a pull of its own.
+  md->Units.set_value(2L);
+  for (int k = 0; k < 3; ++k) table->setDataByRowColumn(2, table->getYAxisColumn(k), Fem::FemConditionBase::blankValue());
+  kvCAE::CAEBodyC blanked(gravity->getObjectId());
+  ASSERT_TRUE(gravity->getDCValues(&blanked));
+  for (double v : blanked.getBCEntry(2)->values) EXPECT_TRUE(Fem::FemConditionBase::isBlank(v)) << v;
+  EXPECT_NEAR(blanked.getBCEntry(1)->values[1], g / 9.648533212331e17, g / 9.648533212331e17 * 1e-9);
 }
 
 // The study tells its conditions nothing of a change of its steps: a gravity made while the study

@@ -558,6 +558,41 @@ TEST_F(ShapeStorageTest, AFileThatCouldNotBeLookedAtTheOpeningIsKeptBySaves) {
   }
 }
 
+// The same for a project saved before BREP files were written, which holds only the STEP file:
+// the opening that could look at neither name remembered the BREP one, the next save, once the
+// folder opened again, found no such file and stored the part as one without a shape, so the
+// STEP file was read no more. The save takes the STEP file beside it, as the opening would.
+TEST_F(ShapeStorageTest, AStepFileAloneThatCouldNotBeLookedAtTheOpeningIsKeptBySaves) {
+  const unsigned int id = addImportedPart()->getObjectId();
+  const femtest::ChildReachableFolder reachable("korvan-step-not-looked-at");
+  const std::string& base = reachable.path;
+  ASSERT_FALSE(base.empty());
+  const std::string model = base + "/model.kvdb", closed = base + "/model/SHAPE";
+  const std::string before = shapeFormat();
+  setShapeFormat("step");  // both files
+  const bool saved = saveAs(model);
+  setShapeFormat(before.c_str());
+  ASSERT_TRUE(saved);
+  const std::string stem = closed + "/Geom" + std::to_string(id);
+  ASSERT_TRUE(exists(stem + ".step"));
+  ASSERT_TRUE(QFile::remove(QString::fromStdString(stem + ".brep")));
+  ASSERT_TRUE(reachable.giveToChild());
+  const int code = runUnprivileged([&] {
+    if (::access(model.c_str(), R_OK | W_OK) != 0) return 50;  // a temporary folder closed to the child
+    if (::chmod(closed.c_str(), 0) != 0) return 1;
+    if (!reopen(model)) return 2;
+    if (::chmod(closed.c_str(), 0755) != 0) return 5;
+    if (!saveAs(model)) return 6;
+    femtest::ConsoleCapture console;
+    if (!reopen(model)) return 7;
+    if (!console.errors.empty()) return 8;
+    auto* part = dynamic_cast<Geom::ShapeFeature*>(reopened()->get_object(id));
+    return part && std::abs(femtest::volumeOf(part->Shape.get_value()) - 6000.0) < 1e-6 ? 0 : 9;
+  });
+  if (code == 50) GTEST_SKIP() << "the child cannot reach " << base;
+  EXPECT_EQ(code, 0) << "1, 5: chmod; 2: open; 6: save; 7, 8: reopen; 9: lost";
+}
+
 TEST_F(ShapeStorageTest, UnequalLayerColumnsLoseOnlyTheTable) {
   Geom::ShapeFeature* part = addImportedPart();
   part->Thickness.set_value(2.5);

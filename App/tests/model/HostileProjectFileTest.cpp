@@ -133,11 +133,22 @@ TEST_F(HostileFile, RefusedFilesCreateNothing) {
       {"zero project id",
        [](const std::string& f) { modeltest::editHdf5(f, [](hid_t h) { modeltest::replaceStored(h, "/Tree/Proj1", "ID", 0u); }); },
        "stores an id 0"},
+      // An id of a type that is not read, or of 64 bits beyond the 32 of an id, was refused as an
+      // id 0, or cut to another id and refused as that one stored twice.
       {"id as text",
        [](const std::string& f) {
          modeltest::editHdf5(f, [](hid_t h) { modeltest::replaceStored(h, "/Tree/Proj1/Obj2", "ID", std::string("2")); });
        },
-       "stores an id 0"},
+       "its group /Tree/Proj1/Obj2 stores an id that is no integer of the kinds it reads"},
+      {"id as an unsigned 64-bit integer",
+       [](const std::string& f) { modeltest::editHdf5(f, [](hid_t h) { replaceByUnsigned64(h, "/Tree/Proj1/Obj2", "ID", 2); }); },
+       "its group /Tree/Proj1/Obj2 stores an id that is no integer of the kinds it reads"},
+      {"project id beyond 32 bits",
+       [](const std::string& f) { modeltest::editHdf5(f, [](hid_t h) { modeltest::replaceStored(h, "/Tree/Proj1", "ID", 4294967298L); }); },
+       "its group /Tree/Proj1 stores the id 4294967298, which is no object id"},
+      {"no object id",
+       [](const std::string& f) { modeltest::editHdf5(f, [](hid_t h) { removeAttribute(h, "/Tree/Proj1/Obj3", "ID"); }); },
+       "its group /Tree/Proj1/Obj3 stores no id"},
       {"duplicate ids",
        [](const std::string& f) { modeltest::editHdf5(f, [](hid_t h) { modeltest::replaceStored(h, "/Tree/Proj1/Obj3", "ID", 2u); }); },
        "stores the id 2 twice"},

@@ -1452,34 +1452,52 @@ TEST_F(ProjectFile, AFolderThatACopyReplacesGoesWholeWithAReadOnlyFolderInIt) {
 }
 
 // A folder in the project's folder that its user cannot read (mode 0300, or one a solver run as
-// another user made) lists nothing: the copy of a save under a new name made it an empty folder
-// and the save went through, so that the project's new folder lacked its results unsaid, and a
-// save back onto the first file then replaced the folder that still held them, the run's
-// result.txt gone. The save is refused, naming the folder, and nothing is lost. Run as the
-// test's own user, made nobody when it is the superuser, who reads every folder.
+// another user made) lists nothing, and a file or folder whose name is no UTF-8 (a Latin-1 name
+// of an older system) is not among the names a folder lists: the copy of a save under a new name
+// left them out and the save went through, so that the project's new folder lacked them unsaid,
+// and a save back onto the first file then replaced the folder that still held them. The save is
+// refused, naming the folder, and nothing is lost. Run as the test's own user, made nobody when
+// it is the superuser, who reads every folder.
 TEST_F(ProjectFile, ASaveElsewhereOfAFolderThatCannotBeReadIsRefused) {
-  folder = modeltest::freshFolder("project-file-copy-unreadable");
-  const std::string proj = addFemProject();
-  const std::string first = folder + "/a/run.kvdb";
-  ASSERT_TRUE(app().save_as_file(Obj::AppDPHdf5DB, first.c_str()));
-  const std::string run = folder + "/a/run" + proj + "/solve";
-  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(run)));
-  writeResult(run, "solved");
-  ASSERT_EQ(::chmod(run.c_str(), 0300), 0);
-  const std::string second = folder + "/b/run.kvdb";
-  const Viraz::IsolatedOutcome o = asNobody([&] {
-    modeltest::ConsoleCapture console;
-    std::string out = app().save_as_file(Obj::AppDPHdf5DB, second.c_str()) ? "saved" : "refused";
-    out += app().save_as_file(Obj::AppDPHdf5DB, first.c_str()) ? " saved" : " refused";
-    for (const std::string& line : console.errors) out += "\n" + line;
-    return out;
-  });
-  ::chmod(run.c_str(), 0700);
-  ASSERT_TRUE(o.ok()) << o.describe() << " " << o.data;
-  EXPECT_EQ(o.data.rfind("refused saved\n", 0), 0u) << o.data;
-  EXPECT_NE(o.data.find("Cannot copy the folder " + folder + "/a/run" + proj), std::string::npos) << o.data;
-  EXPECT_EQ(entriesOf(folder), "a");
-  EXPECT_EQ(fileBytes(run + "/result.txt"), "solved");
+  const std::string latin1 = "\xe4nderung.txt";
+  const struct {
+    const char* what;
+    std::function<void(const std::string& run)> damage;
+    bool kept;  // the file of the Latin-1 name is there after
+  } cases[] = {
+      {"a folder of mode 0300", [](const std::string& run) { ASSERT_EQ(::chmod(run.c_str(), 0300), 0); }, false},
+      {"a file of a Latin-1 name", [&](const std::string& run) { modeltest::writeFile(run + "/" + latin1, "kept"); },
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    app().close_all_projects();
+    folder = modeltest::freshFolder("project-file-copy-unreadable-" + std::to_string(&c - cases));
+    const std::string proj = addFemProject();
+    const std::string first = folder + "/a/run.kvdb";
+    ASSERT_TRUE(app().save_as_file(Obj::AppDPHdf5DB, first.c_str()));
+    const std::string run = folder + "/a/run" + proj + "/solve";
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(run)));
+    writeResult(run, "solved");
+    c.damage(run);
+    const std::string second = folder + "/b/run.kvdb";
+    const Viraz::IsolatedOutcome o = asNobody([&] {
+      modeltest::ConsoleCapture console;
+      std::string out = app().save_as_file(Obj::AppDPHdf5DB, second.c_str()) ? "saved" : "refused";
+      out += app().save_as_file(Obj::AppDPHdf5DB, first.c_str()) ? " saved" : " refused";
+      for (const std::string& line : console.errors) out += "\n" + line;
+      return out;
+    });
+    ::chmod(run.c_str(), 0700);
+    ASSERT_TRUE(o.ok()) << o.describe() << " " << o.data;
+    EXPECT_EQ(o.data.rfind("refused saved\n", 0), 0u) << o.data;
+    EXPECT_NE(o.data.find("Cannot copy the folder " + folder + "/a/run" + proj), std::string::npos) << o.data;
+    EXPECT_EQ(entriesOf(folder), "a");
+    EXPECT_EQ(fileBytes(run + "/result.txt"), "solved");
+    if (c.kept) {
+      EXPECT_EQ(fileBytes(run + "/" + latin1), "kept");
+    }
+  }
 }
 
 TEST_F(ProjectFile, TheAnnotationsGroupIsSavedOnceAndComesBack) {

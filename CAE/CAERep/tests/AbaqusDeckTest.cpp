@@ -741,6 +741,15 @@ TEST(AbaqusDeck, RefusedCasesKeepThePreviousDeck) {
          d.add(Top, BC_ACCELERATION, {{0, 0, 0}, {0, 0, 9.81}});
        },
        "the acceleration \"C\" has no card in the Abaqus deck"},
+      // A tie reaching 1e306 m is no number of millimetres: its tolerance went out as "inf".
+      {"tie reach beyond the deck's length unit",
+       [](Aba& d) {
+         d.set->systemPart->unitSystem = 3;
+         auto* glue = new CAEContact(5, "Glue", CONTACT_BONDED);
+         glue->tieReach = 1e306;
+         d.set->dcSet->add(5, glue);
+       },
+       "the tie reach of the contact \"Glue\" overflows in the deck's units"},
   };
   for (const Case& c : table) {
     Aba d("refused", 1, ANALYSIS_STATIC);

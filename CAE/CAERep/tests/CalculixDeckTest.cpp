@@ -1752,6 +1752,16 @@ TEST(CalculixDeck, RefusedCasesKeepThePreviousDeck) {
       // blank would hold with the unset marker.
       {"spring without nodes", [](Deck& d) { d.add(23, BC_SPRING, {1e3}); }, "spring \"C\" has no nodes in the mesh file"},
       {"blank spring", [](Deck& d) { d.add(23, BC_SPRING, {kvUnit::invalidValue()}); }, "spring \"C\" has no spring constant"},
+      // A tie reaching 1e306 m is no number of millimetres: its tolerance went out as "inf".
+      {"tie reach beyond the deck's length unit",
+       [](Deck& d) {
+         d.set->systemPart->unitSystem = 3;
+         d.set->meshPart->lengthScale = 0.001;
+         auto* glue = new CAEContact(5, "Glue", CONTACT_BONDED);
+         glue->tieReach = 1e306;
+         d.set->dcSet->add(5, glue);
+       },
+       "the tie reach of the contact \"Glue\" overflows in the deck's units"},
   };
   for (const Case& c : table) {
     Deck d("refused", {CCX_STATIC});

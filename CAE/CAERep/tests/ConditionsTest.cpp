@@ -472,6 +472,38 @@ TEST(Contacts, OpenRadiossAndAbaqusCards) {
               std::string::npos)
         << c.reach << " in " << c.lengthScale << ": " << text;
   }
+  // A reach or a stated stiffness that overflows in the deck's length unit (1e306 m in
+  // millimetres, 50 times 1e305 Pa per millimetre in metres) went out as "inf": nothing is
+  // written, and the reason names the contact.
+  const struct {
+    const char* what;
+    eContactType kind;
+    double reach, lengthScale, modulus;
+    const char* why;  // nullptr: written
+  } overflows[] = {
+      {"a tie reaching 1e306 m in millimetres", CONTACT_BONDED, 1e306, 0.001, 0.0, "the tie reach of the contact \"Glue\""},
+      {"a tie reaching 1e306 m in metres", CONTACT_BONDED, 1e306, 1.0, 0.0, nullptr},
+      {"a frictionless stiffness from 1e305 Pa in metres", CONTACT_FRICTIONLESS, 0.0, 1.0, 1e305,
+       "the stiffness of the contact \"Glue\""},
+      {"a frictional stiffness from 1e305 Pa in metres", CONTACT_FRICTIONAL, 0.0, 1.0, 1e305,
+       "the stiffness of the contact \"Glue\""},
+      {"a stiffness from 1e305 MPa in millimetres, not stated", CONTACT_FRICTIONAL, 0.0, 0.001, 1e305, nullptr},
+  };
+  for (const auto& c : overflows) {
+    SCOPED_TRACE(c.what);
+    CAEContact contact(7, "Glue", c.kind, 0.3, FORMULATION_PENALTY, false);
+    contact.tieReach = c.reach;
+    std::string why;
+    bool ok = false;
+    text = written([&](std::ofstream& out) { ok = contact.writeToAbaqus(out, c.lengthScale, c.modulus, &why); });
+    EXPECT_EQ(ok, c.why == nullptr) << why;
+    if (c.why) {
+      EXPECT_EQ(text, "");
+      EXPECT_EQ(why, std::string(c.why) + " overflows in the deck's units");
+    } else {
+      EXPECT_EQ(text.find("inf"), std::string::npos) << text;
+    }
+  }
   CAEContact friction(4, "Contact 4", CONTACT_FRICTIONAL, 0.3, FORMULATION_PENALTY, false);
   text = written([&](std::ofstream& out) { friction.writeToAbaqus(out, 1.0); });
   EXPECT_EQ(text,

@@ -259,15 +259,32 @@ TEST(ElmerBoundaryConditions, NumbersKeysAndMissingRows) {
 
 // A gravity of a case in mm and ns goes into the deck in mm/s^2, 1e18 times its value: 1e300
 // mm/ns^2 overflows there, and was refused as a constant without a unit in the case's system.
+// The Faraday constant goes into the millimetre deck in mC/mol, 1000 times its value in C/mol:
+// 1e306 C/mol overflowed there and went out as "inf" with the input told written.
 TEST(ElmerInputFile, AConstantThatOverflowsInTheDecksUnitsIsNamed) {
-  Elmer e(PHYSICS_STRUCTURAL, ANALYSIS_STATIC, 17);
-  e.set->meshPart->lengthScale = 0.001;
-  e.set->setPhysicsConstant(kvUnit::PhysicalConstantType(3), {0, 0, -1, 1e300});
-  writeFile(e.folder / "elmer_korvan.sif", "old\n");
-  EXPECT_FALSE(e.write());
-  for (const char* word : {"the physical constant Gravity", "overflows in the deck's units"})
-    EXPECT_NE(e.writer.error().find(word), std::string::npos) << word << ": " << e.writer.error();
-  EXPECT_EQ(e.sif(), "old\n");
+  struct Case {
+    const char* what;
+    unsigned units;
+    kvUnit::PhysicalConstantType constant;
+    std::vector<double> values;
+    const char* named;
+  };
+  const std::vector<Case> cases = {
+      {"gravity in mm/ns^2", 17, kvUnit::PhysicalConstantType(3), {0, 0, -1, 1e300}, "the physical constant Gravity"},
+      {"Faraday constant into mC/mol", 3, kvUnit::FaradayConstant, {1e306},
+       "the physical constant Faraday Constant has a value (1e+306 in the case's units)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Elmer e(PHYSICS_STRUCTURAL, ANALYSIS_STATIC, c.units);
+    e.set->meshPart->lengthScale = 0.001;
+    e.set->setPhysicsConstant(c.constant, c.values);
+    writeFile(e.folder / "elmer_korvan.sif", "old\n");
+    EXPECT_FALSE(e.write());
+    for (const char* word : {c.named, "overflows in the deck's units"})
+      EXPECT_NE(e.writer.error().find(word), std::string::npos) << word << ": " << e.writer.error();
+    EXPECT_EQ(e.sif(), "old\n");
+  }
 }
 
 TEST(ElmerInputFile, SectionsInOrderWithBodiesAndMaterials) {
@@ -2633,6 +2650,52 @@ TEST(ElmerInputFile, ABodyForceOrInitialPressureThatOverflowsInTheDecksUnitsRefu
     for (const char* named : {c.name, "overflows"})
       EXPECT_NE(e.writer.error().find(named), std::string::npos) << named << ": " << e.writer.error();
     EXPECT_EQ(e.sif(), "old\n");
+  }
+}
+
+// The turbulent kinetic energy (a squared velocity) and its dissipation (a squared velocity per
+// time) go into the input in the deck's units, as the other initial values do: a case in
+// centimetres or inches wrote its own numbers into the SI input, 10^4 or 1550 times the energy.
+TEST(ElmerInputFile, TurbulentStartValuesAreInTheDecksUnits) {
+  const struct {
+    unsigned units;
+    double energy, dissipation;          // in the case's units
+    double deckEnergy, deckDissipation;  // in the input's; 0 where refused
+  } table[] = {
+      {1, 2.0, 3.0, 2.0, 3.0},                      // SI
+      {6, 2.0, 3.0, 2e-4, 3e-4},                    // cm, s into SI
+      {5, 2.0, 3.0, 2 * 6.4516e-4, 3 * 6.4516e-4},  // in, s into SI
+      {16, 2.0, 3.0, 2e8, 3e14},                    // cm, us into SI
+      {7, 2.0, 3.0, 2.0, 3.0},                      // mm, s into the millimetre input
+      {17, 2.0, 3.0, 2e18, 3e27},                   // mm, ns into the millimetre input
+      {16, 2.0, 1e300, 0.0, 0.0},                   // beyond the doubles in SI
+  };
+  for (const auto& c : table) {
+    SCOPED_TRACE(testing::Message() << "system " << c.units << ", dissipation " << c.dissipation);
+    Elmer e(PHYSICS_STRUCTURAL, ANALYSIS_TRANSIENT, c.units);
+    e.set->icSet->addIC(new CAEIC(5, BC_KINETIC_ENERGY, "k0", true, {}, {c.energy}));
+    e.set->icSet->addIC(
+        new CAEIC(6, BC_KINETIC_ENERGY_DISSIPATION, "eps0", true, {}, {c.dissipation}));
+    writeFile(e.folder / "elmer_korvan.sif", "old\n");
+    if (c.deckEnergy == 0.0) {
+      EXPECT_FALSE(e.write()) << e.sif();
+      for (const char* named : {"\"eps0\"", "overflows"})
+        EXPECT_NE(e.writer.error().find(named), std::string::npos)
+            << named << ": " << e.writer.error();
+      EXPECT_EQ(e.sif(), "old\n");
+      continue;
+    }
+    ASSERT_TRUE(e.write()) << e.writer.error();
+    const std::vector<SifSection> s = parsed(e.sif());
+    const SifSection* initial = find(s, "Initial Condition 1");
+    ASSERT_NE(initial, nullptr) << e.sif();
+    ASSERT_TRUE(initial->has("Kinetic Energy") && initial->has("Kinetic Energy Dissipation"))
+        << e.sif();
+    EXPECT_NEAR(std::stod(initial->value("Kinetic Energy")), c.deckEnergy, 1e-11 * c.deckEnergy)
+        << e.sif();
+    EXPECT_NEAR(std::stod(initial->value("Kinetic Energy Dissipation")), c.deckDissipation,
+                1e-11 * c.deckDissipation)
+        << e.sif();
   }
 }
 

@@ -1954,18 +1954,23 @@ TEST(FrontIstrDeck, ARotationsCardNamesItsAxisAsAUnitVector) {
 // A dynamic body acceleration's card carries the magnitude and direction of the first step that
 // accelerates, and its amplitude scales it: one that keeps its line (or reverses along it) is
 // written without a word, one that turns is written with a warning that says what FrontISTR keeps.
-// So too at sizes whose products leave the doubles, where the turn went unsaid.
+// So too at sizes whose products leave the doubles, where the turn went unsaid. A later size
+// beyond the doubles, or beyond them over the card's size, makes an amplitude of no number: it
+// went out as "inf" in the mesh file's table, and is refused naming the step.
 TEST(FrontIstrDeck, ADynamicAccelerationThatTurnsIsReported) {
   struct Case {
     const char* what;
     std::vector<double> step2;
     bool warned;
     double size = 1.0;  // of both steps' rows
-    const char* card = " ALL, GRAV, 4, 0, 0, -1\n";
+    const char* card = " ALL, GRAV, 4, 0, 0, -1\n";  // none: refused
   };
   for (const Case& c : {Case{"along the line", {0.0, 0.0, 9.81}, false}, Case{"turned", {9.81, 0.0, 0.0}, true},
                         Case{"along the line at 1e200", {0.0, 0.0, 9.81e200}, false, 1e200, " ALL, GRAV, 4e+200, 0, 0, -1\n"},
-                        Case{"turned at 1e200", {9.81e200, 0.0, 1e200}, true, 1e200, " ALL, GRAV, 4e+200, 0, 0, -1\n"}}) {
+                        Case{"turned at 1e200", {9.81e200, 0.0, 1e200}, true, 1e200, " ALL, GRAV, 4e+200, 0, 0, -1\n"},
+                        Case{"1e308 after 4", {0.0, 0.0, 1e308}, false},
+                        Case{"beyond the doubles in step 2", {1.5e308, 1.5e308, 0.0}, false, 1.0, nullptr},
+                        Case{"beyond them over a size of 4e-300", {0.0, 0.0, 9.81e10}, false, 1e-300, nullptr}}) {
     Fstr d("dynamic-turn", 1, PHYSICS_STRUCTURAL, ANALYSIS_TRANSIENT, 2);
     ASSERT_TRUE(d.set->solvePart->setStepEndTimes(2, {1.0, 2.0}));
     d.add(Base, BC_FIXED_SUPPORT, {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}, {true, true, true});
@@ -1976,6 +1981,14 @@ TEST(FrontIstrDeck, ADynamicAccelerationThatTurnsIsReported) {
     shake->addStep(1, 1.0, {true, true, true}, {0.0, 0.0, -4.0 * c.size}, kvGph::ConditionStepValue);
     shake->addStep(2, 2.0, {true, true, true}, c.step2, kvGph::ConditionStepValue);
     d.set->dcSet->add(30, shake);
+    if (!c.card) {
+      EXPECT_FALSE(d.write()) << c.what;
+      EXPECT_NE(d.writer.error().find("the acceleration \"Shake\" has a size in load step 2 beyond the range of a "
+                                      "double, or over its size in load step 1"),
+                std::string::npos)
+          << c.what << ": " << d.writer.error();
+      continue;
+    }
     ASSERT_TRUE(d.write()) << c.what << ": " << d.writer.error();
     EXPECT_NE(d.cnt().find(std::string("!DLOAD, GRPID=30, AMP=AMP_30_0\n") + c.card), std::string::npos)
         << c.what << "\n" << d.cnt();
@@ -1985,6 +1998,21 @@ TEST(FrontIstrDeck, ADynamicAccelerationThatTurnsIsReported) {
                           w.find("direction of load step 1") != std::string::npos);
     EXPECT_EQ(turned, c.warned) << c.what;
   }
+}
+
+// A body force per volume that is no number (a large force over a small volume overflows) is
+// refused in static and dynamic studies alike: the dynamic card went out, its amplitude "inf".
+TEST(FrontIstrDeck, ABodyForceOfNoNumberIsRefusedInEveryStudy) {
+  for (eAnalysisType analysis : {ANALYSIS_STATIC, ANALYSIS_TRANSIENT})
+    for (double v : {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()}) {
+      SCOPED_TRACE(std::to_string(int(analysis)) + " " + std::to_string(v));
+      Fstr d("body-force-nan", 1, PHYSICS_STRUCTURAL, analysis);
+      d.add(Base, BC_FIXED_SUPPORT, {{0, 0, 0}, {0, 0, 0}}, {true, true, true});
+      d.set->dcSet->add(30, twoStepBodyLoad(BC_BODY_FORCE, {}, {0, 0, v}));
+      EXPECT_FALSE(d.write());
+      EXPECT_NE(d.writer.error().find("the body force of condition 30 is not a number"), std::string::npos)
+          << d.writer.error();
+    }
 }
 
 // A spring's constant is a force per length: 2000 N/m as the case of each unit system holds it

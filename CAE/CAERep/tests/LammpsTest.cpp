@@ -871,7 +871,8 @@ TEST(LammpsDeck, ABodyAccelerationOfATableTakesEachLoadStepsRow) {
 
 // LAMMPS pours particles under the first gravity fix of the input as the pouring found it, and
 // stops at the run of a load step where that gravity pulls otherwise ("Gravity changed since fix
-// pour was created", or that it must point down): such a case was written as complete. The
+// pour was created", or that it must point down), and pours once at most under a gravity of
+// size 0, leaving the other particles out: such a case was written as complete. The
 // gravity of a pouring keeps its pull over the load steps; other accelerations, and a gravity
 // without a pouring, may change.
 TEST(LammpsDeck, APouringsGravityThatChangesAtALaterLoadStepIsRefused) {
@@ -897,7 +898,11 @@ TEST(LammpsDeck, APouringsGravityThatChangesAtALaterLoadStepIsRefused) {
         Case{"no pouring", {{1, {0, 0, -1}}, {2, {0, 0, -2}}}, {}, false, 0},
         // lmp stops at the first run: "No fix gravity defined for fix pour".
         Case{"no gravity", {}, {}, true, 1},
-        Case{"a gravity from step 2 only", {{2, {0, 0, -1}}}, {}, true, 1}}) {
+        Case{"a gravity from step 2 only", {{2, {0, 0, -1}}}, {}, true, 1},
+        // lmp pours once at most under a gravity of size 0 ("every -2147483648 steps"), and
+        // takes the earth's gravity before an acceleration that pulls.
+        Case{"a gravity of size 0", {{1, {0, 0, 0}}}, {}, true, 1},
+        Case{"an earth gravity of size 0 before a pull", {{1, {0, 0, 0}}}, {{1, {0, 0, -1}}}, true, 1}}) {
     SCOPED_TRACE(c.what);
     const fs::path dir = withEarlierInput("lammps-pour-steps", c.what);
     LammpsControl writer;

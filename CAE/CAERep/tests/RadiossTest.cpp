@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -499,6 +500,70 @@ TEST(RadiossDecks, AMaterialValueThatOverflowsInTheDecksUnitsRefusesTheStarter) 
                                   "property's unit) of the property \"Isotropic Elasticity\" overflows");
   }
   kvMat::MaterialHub::destruct();
+}
+
+// A condition's value or a particle mass that fits a double in the case's units can overflow in
+// the deck's: a film coefficient of a centimetre-gram case in W/(cm^2 K) goes out in erg/(s cm^2
+// K), ten million times larger, and a mass of the decatonne system in tonnes. The conversion gave
+// the unset marker, which went into the curve or the card as a tiny number with the starter told
+// written; it is refused, naming the condition or the part, and the earlier starter stays.
+TEST(RadiossDecks, AValueThatOverflowsInTheDecksUnitsRefusesTheStarter) {
+  ccxTest::DeckMaterial steel(7, 210e9, 0.3, 7850.0, 50.0, 460.0, 1.2e-5);
+  struct Case {
+    const char* what;
+    int system;
+    std::function<void(CAESet&)> load;
+    const char* refusal;  // nullptr: written
+  };
+  const auto convection = [](double film) {
+    return [film](CAESet& set) {
+      auto* air = new CAEBC(9, "Air", BC_CONVECTION, 2);
+      air->addStep(0, 0.0, {true, true}, {film, 293.0}, kvGph::ConditionStepValue);
+      air->addStep(1, 2.0, {true, true}, {film, 293.0}, kvGph::ConditionStepValue);
+      set.bcSet->addBC(air);
+    };
+  };
+  const auto rigidBody = [](double mass) {
+    return [mass](CAESet& set) {
+      auto* bc = new CAEBC(3, "Lid", BC_REMOTE_DISPLACEMENT, 6);
+      bc->addStep(1, 2.0, {true, true, true, false, false, false}, {0.0, 0.0, 0.1, 0.0, 0.0, 0.0},
+                  kvGph::ConditionStepValue);
+      bc->doubleList = {mass};
+      bc->rigidBodyIndex = 20;
+      set.bcSet->addBC(bc);
+    };
+  };
+  const auto particles = [&steel](double mass) {
+    return [&steel, mass](CAESet& set) {
+      auto* dc = new CAEDC("Sand", &steel);
+      dc->setTopoType(kvMsh::MeshTopoSolid, false, true, mass);
+      set.dcSet->add(1, dc);
+    };
+  };
+  const std::vector<Case> cases = {
+      {"film coefficient of a centimetre-gram case", 6, convection(10.0), nullptr},
+      {"film coefficient beyond the deck's range", 6, convection(1e305),
+       "the condition \"Air\" has a value (1e+305 in the case's units) that overflows in the deck's units"},
+      {"rigid-body mass of the decatonne system", 9, rigidBody(2.0), nullptr},
+      {"rigid-body mass beyond the deck's range", 9, rigidBody(1e308),
+       "the condition \"Lid\" has a value (1e+308 in the case's units) that overflows in the deck's units"},
+      {"particle mass of the decatonne system", 9, particles(2.0), nullptr},
+      {"particle mass beyond the deck's range", 9, particles(1e308),
+       "the particle mass of part 1 (\"Sand\") has a value (1e+308 in the case's units) that overflows in the "
+       "deck's units"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path dir = folderWithOldStarter("radioss-overflow-values", c.what);
+    CAESet* set = radiossCase(c.system, true);
+    c.load(*set);
+    const RadiossDecks d = writeDecks(set, dir);
+    if (!writtenUnlessRefused(d, c.refusal)) continue;
+    // The unset marker is about 7.9e-31.
+    std::string lower = d.starterText;
+    for (char& ch : lower) ch = char(std::tolower(static_cast<unsigned char>(ch)));
+    EXPECT_EQ(lower.find("e-31"), std::string::npos) << d.starterText;
+  }
 }
 
 // /CONVEC/ takes the ambient temperature as a curve over the steps but one film coefficient, that
@@ -1555,32 +1620,59 @@ TEST(RadiossDecks, AConditionWithoutAnOpenRadiossCardRefusesTheStarterByName) {
   }
 }
 
-// A pressure scoped to an edge, a vertex or a whole body has its group in the mesh file as nodes,
-// where /PLOAD/ names a surface of that id: the starter was written naming a surface that the mesh
-// lacked. It is refused by name and the earlier deck stays; on faces (or of no known entity kind)
-// it is written.
+// A pressure or a convection scoped to an edge, a vertex or a whole body has its group in the mesh
+// file as nodes, where /PLOAD/ and /CONVEC/ name a surface of that id: the starter was written
+// naming a surface that the mesh lacked. It is refused by name and the earlier deck stays; on faces
+// (or of no known entity kind) it is written.
 TEST(RadiossDecks, APressureOffFacesRefusesTheStarter) {
   const struct {
+    BCType type;
     int entityKind;
     const char* refusal;  // nullptr: written
   } cases[] = {
-      {2, "the pressure 6 (\"Load\") acts on an edge, and OpenRadioss' /PLOAD/ loads the faces of a surface alone"},
-      {1, "the pressure 6 (\"Load\") acts on a vertex, and OpenRadioss' /PLOAD/ loads the faces of a surface alone"},
-      {4, "the pressure 6 (\"Load\") acts on the whole body, and OpenRadioss' /PLOAD/ loads the faces of a surface"},
-      {3, nullptr},
-      {0, nullptr},
+      {BC_PRESSURE, 2,
+       "the pressure 6 (\"Load\") acts on an edge, and OpenRadioss' /PLOAD/ loads the faces of a "
+       "surface alone"},
+      {BC_PRESSURE, 1,
+       "the pressure 6 (\"Load\") acts on a vertex, and OpenRadioss' /PLOAD/ loads the faces of a "
+       "surface alone"},
+      {BC_PRESSURE, 4,
+       "the pressure 6 (\"Load\") acts on the whole body, and OpenRadioss' /PLOAD/ loads the faces "
+       "of a surface"},
+      {BC_PRESSURE, 3, nullptr},
+      {BC_PRESSURE, 0, nullptr},
+      {BC_CONVECTION, 2,
+       "the convection 6 (\"Load\") acts on an edge, and OpenRadioss' /CONVEC/ takes the faces of "
+       "a surface"},
+      {BC_CONVECTION, 1,
+       "the convection 6 (\"Load\") acts on a vertex, and OpenRadioss' /CONVEC/ takes the faces of "
+       "a surface"},
+      {BC_CONVECTION, 4,
+       "the convection 6 (\"Load\") acts on the whole body, and OpenRadioss' /CONVEC/ takes the "
+       "faces"},
+      {BC_CONVECTION, 3, nullptr},
+      {BC_CONVECTION, 0, nullptr},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.entityKind);
-    const fs::path dir = folderWithOldStarter("radioss-pressure-scope", std::to_string(c.entityKind));
+    const bool pressure = c.type == BC_PRESSURE;
+    SCOPED_TRACE(std::string(pressure ? "pressure " : "convection ") +
+                 std::to_string(c.entityKind));
+    const fs::path dir = folderWithOldStarter(
+        "radioss-pressure-scope", std::to_string(int(c.type)) + "-" + std::to_string(c.entityKind));
     CAESet* set = radiossCase(1, true);
-    auto* bc = new CAEBC(6, "Load", BC_PRESSURE, 1);
-    bc->addStep(1, 1.0, {true}, {2.5}, kvGph::ConditionStepValue);
+    auto* bc = new CAEBC(6, "Load", c.type, pressure ? 1 : 2);
+    if (pressure) {
+      bc->addStep(1, 1.0, {true}, {2.5}, kvGph::ConditionStepValue);
+    } else {
+      bc->addStep(0, 0.0, {true, true}, {0, 293}, kvGph::ConditionStepValue);
+      bc->addStep(1, 1.0, {true, true}, {10, 293}, kvGph::ConditionStepValue);
+    }
     bc->entityKind = c.entityKind;
     set->bcSet->addBC(bc);
     RadiossDecks d = writeDecks(set, dir);
     if (!writtenUnlessRefused(d, c.refusal)) continue;
-    EXPECT_FALSE(cardLines(d.starterText, "/PLOAD/6").empty()) << d.starterText;
+    EXPECT_FALSE(cardLines(d.starterText, pressure ? "/PLOAD/6" : "/CONVEC/6").empty())
+        << d.starterText;
   }
 }
 

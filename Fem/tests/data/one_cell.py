@@ -4,7 +4,8 @@ their edges' middles), and prints, as JSON, the cell counts read back by type an
 Arguments: the file (.vtu) and meshio's cell type (tetra, tetra10, pyramid, pyramid13, wedge,
 wedge15, hexahedron, hexahedron20, hexahedron27); a third argument "forward" writes the 15-node wedge
 with its face 0-1-2 pointing away from 3-4-5, as VTK's wedges have it (a positive volume by VTK's
-measure), as this meshio writes the 6-node one already (it turns that one on its way into VTK's order)."""
+measure), as this meshio writes the 6-node one already (it turns that one on its way into VTK's order);
+a further argument "stray" adds a point beyond the cell that no cell holds, as a mesher may leave over."""
 import json
 import sys
 
@@ -19,7 +20,7 @@ for kind in ("pyramid13", "wedge15"):
 tet = [[0, 0, 0], [1, 0, 0], [0, 1, 0], [0, 0, 1]]
 pyramid = [[0, 0, 0], [1, 0, 0], [1, 1, 0], [0, 1, 0], [0.5, 0.5, 1]]
 wedge = [[0, 0, 0], [1, 0, 0], [0, 1, 0], [0, 0, 1], [1, 0, 1], [0, 1, 1]]
-if sys.argv[3:] == ["forward"] and sys.argv[2] == "wedge15":
+if "forward" in sys.argv[3:] and sys.argv[2] == "wedge15":
     wedge = [wedge[k] for k in (0, 2, 1, 3, 5, 4)]
 hexa = [[0, 0, 0], [1, 0, 0], [1, 1, 0], [0, 1, 0], [0, 0, 1], [1, 0, 1], [1, 1, 1], [0, 1, 1]]
 # VTK's node orders: the corners, then the middles of these edges (and of these faces).
@@ -43,8 +44,11 @@ p = [np.array(c, dtype=float) for c in corners]
 p += [(p[a] + p[b]) / 2 for a, b in edges]
 p += [sum(p[i] for i in f) / len(f) for f in faces]
 a = np.array([[2.0, 0.5, 0.3], [0.2, 3.0, 0.4], [0.1, 0.6, 4.0]])
+cell = list(range(len(p)))
+if "stray" in sys.argv[3:]:
+    p.append(np.array([2.0, 2.0, 2.0]))
 points = np.array([a @ x + np.array([1.0, -2.0, 0.5]) for x in p])
-meshio.write(sys.argv[1], meshio.Mesh(points, [(sys.argv[2], np.array([list(range(len(points)))]))]))
+meshio.write(sys.argv[1], meshio.Mesh(points, [(sys.argv[2], np.array([cell]))]))
 back = meshio.read(sys.argv[1])
 counts = {c.type: int(len(c.data)) for c in back.cells}
 counts["volume"] = abs(np.linalg.det(a)) * reference

@@ -2,6 +2,7 @@
 
 #include "MeshTextBuffer.h"
 #include "MeshVaultUtils.h"
+#include "UtilityBox.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -12,8 +13,11 @@ namespace {
 void line(std::ofstream& out, const std::string& text) { out << text << '\n'; }
 
 // A group name in a comment line: a line break would end the comment and let the rest of the
-// name be read as cards, so line breaks become underscores, as blanks do in group names.
-std::string commentName(std::string name) {
+// name be read as cards, so line breaks become underscores, as blanks do in group names. So does
+// a byte that starts no character (a Latin-1 name read from a file of another encoding), for
+// which meshio, reading the file as UTF-8 text, refuses it whole.
+std::string commentName(const std::string& given) {
+  std::string name = Viraz::UtilityBox::xml_text(given);
   for (char& c : name)
     if (c == '\n' || c == '\r') c = '_';
   return name;

@@ -10,6 +10,7 @@
 #include "KMDataMeshNode.h"
 #include "KMESHDataGroupBase.h"
 #include "KorvanConfig.h"
+#include "UtilityBox.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -181,7 +182,7 @@ void append_real_fit(std::string& out, double value, int width) {
 }
 
 std::string one_line(const std::string& text) {
-  std::string s = text;
+  std::string s = Viraz::UtilityBox::xml_text(text);
   for (char& c : s)
     if (c == '\n' || c == '\r') c = ' ';
   return s;

@@ -92,7 +92,9 @@ std::string real_fit(double value, int width);
 /// real_fit right-aligned in `width` columns.
 void append_real_fit(std::string& out, double value, int width);
 /// `text` on one line: every carriage return and line feed becomes a blank, so that a name
-/// written into a comment or a title line cannot end it and start a card of its own.
+/// written into a comment or a title line cannot end it and start a card of its own. A byte
+/// that starts no character (a Latin-1 name read from a file of another encoding) becomes "_":
+/// readers that take the file for UTF-8 text (meshio) refuse it whole for one such byte.
 std::string one_line(const std::string& text);
 /// Left-aligned in `width` columns.
 void append_left(std::string& out, const std::string& text, int width);

@@ -284,6 +284,8 @@ TransferFemMesh::Status TransferSTLKMDataReadMesh::Execute(bool) {
     auto readText = [&]() -> std::string {
       std::istringstream text(data);
       text.imbue(std::locale::classic());
+      // The byte order mark that editors put before a UTF-8 text comes before the keyword.
+      if (data.rfind("\xEF\xBB\xBF", 0) == 0) text.seekg(3);
       std::string w;
       // The keywords in any case, as VTK's reader takes them: some writers give them in capitals.
       auto is = [&](const char* word) {

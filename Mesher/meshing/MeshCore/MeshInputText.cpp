@@ -198,14 +198,19 @@ bool MeshInput::LoadOBJ(std::istream& in) {
   bool lastWasVertex = false;
   std::vector<unsigned long> corners;
   std::string more;
+  // A backslash at the end of a line continues the statement on the next line, but for one
+  // that ends a comment behind the statement ("v 0 0 0 # from C:\models\"), which is the
+  // comment's, as VTK's reader takes it.
+  const auto continued = [](const std::string& text) {
+    return !text.empty() && text.back() == '\\' && text.find('#') == std::string::npos;
+  };
   while (lines.next(line)) {
     // A comment ends at its line, also where it ends in a backslash (a folder's path, as in
     // "# made in C:\models\"), as VTK's and meshio's readers take it: continued, it would take
     // the next statement with it, a vertex, and move every face onto other vertices.
     const size_t start = line.find_first_not_of(" \t");
     if (start != std::string::npos && line[start] == '#') continue;
-    // A backslash at the end of a line continues the statement on the next line.
-    while (!line.empty() && line.back() == '\\' && lines.next(more)) {
+    while (continued(line) && lines.next(more)) {
       line.back() = ' ';
       line += more;
     }

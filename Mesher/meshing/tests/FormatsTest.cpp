@@ -625,6 +625,8 @@ TEST(MeshFormats, ReadersFollowTheFileLayouts) {
       // OBJ: comments end at their line, one that ends in a backslash (a folder's path) too,
       // as VTK's and meshio's readers take them.
       {"f.obj", "# made in C:\\models\\\nv 0 0 0\nv 1 0 0\n  # x \\\nv 0 1 0\nv 0 0 1\nf 1 2 3\nf 1 2 4\n", 2, 4},
+      // OBJ: so do comments behind a statement, a continued one too (VTK's reader reads 4 points).
+      {"g.obj", "v 0 0 0 # from C:\\models\\\nv 1 0 \\\n0 # C:\\x\\\nv 0 1 0\nv 0 0 1\nf 1 2 3\nf 1 2 4\n", 2, 4},
       // OFF: comments, blank lines, counts beside the keyword, a face colour, a pentagon.
       {"b.off", "OFF 5 2 0\n# a comment\n\n0 0 0\n1 0 0\n1 1 0\n0 1 0\n0.5 2 0\n3 0 1 2 255 0 0\n5 0 1 2 4 3\n", 4, 5},
       // PLY: properties in another order, normals, an extra element, a face list named

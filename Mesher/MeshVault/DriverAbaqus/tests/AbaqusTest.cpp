@@ -592,6 +592,35 @@ TEST(AbaqusDriver, GroupNamesWithLineBreaksStayInTheirCommentLines) {
   EXPECT_NEAR(f[2], 2.5, 1e-9) << dat;
 }
 
+// A group name read from a file of another encoding (a Latin-1 "caf\xe9" of a UNV file) holds
+// bytes that are no UTF-8: in a comment line they made meshio refuse the whole file ("'utf-8'
+// codec can't decode"). Each such byte goes into the comment as an underscore, the characters
+// of the name as they are.
+TEST(AbaqusDriver, GroupNamesOfNoUtf8LeaveTheFileReadableByMeshio) {
+  KMESHDataMesh mesh(1, true);
+  twoTetrahedra(mesh);
+  KMESHDataGroup part(1, &mesh, KMDataElem_Volume), fixed(3, &mesh, KMDataElem_Node);
+  part.add_id(1);
+  part.add_id(2);
+  part.setPartTopoMatInfo(GUIGroupMaterial, 1, KMDataElem_Volume, kvMsh::MeshTopoSolid, 2);
+  part.set_internal_name("caf\xe9 \xc3\xa9t\xc3\xa9");
+  for (int n = 1; n <= 3; ++n) fixed.add_id(n);
+  fixed.set_group_type(GUIGroupBoundary);
+  fixed.set_internal_name("\x80" "fixed");
+  DriverAbaqusKMDataWriteMesh writer;
+  writer.set_file_name(path("latin1.inp"));
+  writer.set_mesh(&mesh);
+  writer.add_mesh_mat_group(&part);
+  writer.add_mesh_bc_group(&fixed);
+  ASSERT_EQ(writer.Execute(false), TRANSFER_OK);
+  const std::string text = readFile(path("latin1.inp"));
+  EXPECT_NE(text.find("** Section Group - caf__\xc3\xa9t\xc3\xa9\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\n** _fixed\n"), std::string::npos) << text;
+  const DriverTest::Run r = peer({"meshio", path("latin1.inp"), "abaqus"});
+  ASSERT_TRUE(r.ok) << r.err;
+  EXPECT_NE(r.out.find("points|5\n"), std::string::npos) << r.out;
+}
+
 // A deck that left out the elements it has no element for would solve a structure with holes:
 // it is refused, naming the part and the kinds, and the file written before stays as it was.
 // Primary particles (balls) are no structure: they are left out without a refusal, and named

@@ -581,6 +581,28 @@ for g, x in zip(m.points_id, m.points):
   }
 }
 
+// A part name read from a file of another encoding (a Latin-1 "caf\xe9" of a UNV file) holds
+// bytes that are no UTF-8: in the deck's comment lines they made meshio refuse the whole file
+// ("'utf-8' codec can't decode"). Each such byte goes into the comments as an underscore, the
+// characters of the name as they are.
+TEST(NastranDriver, PartNamesOfNoUtf8LeaveTheFileReadableByMeshio) {
+  KMESHDataMesh mesh(1, true);
+  addUnitTetrahedron(mesh);
+  auto solid = partOf(mesh, KMDataElem_Volume, 1, 4);
+  solid->set_internal_name("caf\xe9 \xc3\xa9t\xc3\xa9");
+  DriverNastranKMDataWriteMesh writer;
+  writer.set_file_name(path("latin1.bdf"));
+  writer.set_mesh(&mesh);
+  writer.add_mesh_mat_group(solid.get());
+  ASSERT_EQ(writer.Execute(false), TRANSFER_OK);
+  const std::string text = readFile(path("latin1.bdf"));
+  EXPECT_NE(text.find("region : caf__\xc3\xa9t\xc3\xa9\n"), std::string::npos) << text;
+  writeFile(path("latin1-bulk.bdf"), "BEGIN BULK\n" + text);
+  const DriverTest::Run r = peer({"meshio", path("latin1-bulk.bdf"), "nastran"});
+  ASSERT_TRUE(r.ok) << r.err;
+  EXPECT_NE(r.out.find("points|4\n"), std::string::npos) << r.out;
+}
+
 // A real takes as many significant digits as its field holds: a point is always written, and
 // where the plain text is too long the "0" before the point, the "+" and the zeros of the
 // exponent go, then the "E" of a negative exponent (Nastran reads "1.2345-5" as 1.2345E-5).

@@ -357,6 +357,36 @@ for k in range(o.GetNumberOfCells()):
   EXPECT_EQ(ours.size(), 3u);
 }
 
+// An editor puts a byte order mark before a UTF-8 text: such an ASCII file was refused as
+// neither form, where meshio reads it. It reads, the mark passed over, as the file without it.
+TEST(STLDriver, AnAsciiFileBehindAByteOrderMarkIsRead) {
+  const std::string text =
+      "solid marked\n  facet normal 0 0 1\n    outer loop\n      vertex 0 0 0\n      vertex 1 0 0\n"
+      "      vertex 0 1 2.5\n    endloop\n  endfacet\nendsolid marked\n";
+  writeFile(path("marked.stl"), "\xEF\xBB\xBF" + text);
+  const char* script = R"PY(
+import sys, meshio
+m = meshio.read(sys.argv[1])
+print(len(m.points), sum(len(c.data) for c in m.cells), m.points[:, 2].max())
+)PY";
+  const DriverTest::Run r = run({KORVAN_PYTHON3, "-c", script, path("marked.stl")});
+  ASSERT_TRUE(r.ok) << r.err;
+  EXPECT_EQ(r.out, "3 1 2.5\n");
+  KMESHDataMesh mesh(1, true);
+  TransferSTLKMDataReadMesh reader;
+  ASSERT_EQ(readInto(reader, path("marked.stl"), &mesh), "");
+  EXPECT_TRUE(reader.is_ascii());
+  EXPECT_EQ(mesh.get_number_of_faces(), 1);
+  ASSERT_EQ(mesh.get_number_of_nodes(), 3);
+  double top = 0;
+  for (KMDataNodeIteratorPtr it = mesh.get_nodes_iterator(false); it->more();) top = std::max(top, it->next()->Z());
+  EXPECT_EQ(top, 2.5);
+  // The mark only stands before the first keyword: one inside the text still refuses the file.
+  const std::size_t facet = text.find("facet");
+  writeFile(path("marked.stl"), text.substr(0, facet) + "\xEF\xBB\xBF" + text.substr(facet));
+  EXPECT_EQ(readStlOutcome(path("marked.stl")), "refused");
+}
+
 // Zero bytes behind the last endsolid pad the file (a writer that fills its last block): the
 // file reads, as VTK's reader reads it, where it was refused as text after endsolid.
 TEST(STLDriver, ZeroBytesBehindTheEndPadTheFile) {
