@@ -576,6 +576,27 @@ TEST(ResultMutants, CalculiXResultDataAndStatusFiles) {
     const bool ok = quietly([&] { return reader.read(q(f), 2, o.get()); });
     return judged(ok, *o, 2);
   });
+  // The same solutions printed for two node sets each, the second naming node 4 again: a set's
+  // blocks are read together, and a set of no readable line is refused saying why.
+  std::string sets = kvRstTest::readFile(kData + "calculix_korvan.dat");
+  for (const char* time : {"0.1000000E+01", "0.2000000E+01"}) {
+    const std::size_t fifth = sets.find("\n         5 ", sets.find(time));
+    ASSERT_NE(fifth, std::string::npos) << time;
+    const std::size_t fourth = sets.rfind("\n         4 ", fifth);
+    sets.insert(fifth + 1, "\n displacements (vx,vy,vz) for set NB and time  " + std::string(time) + "\n\n" +
+                               sets.substr(fourth + 1, fifth - fourth));
+  }
+  expectNoFailures(sets, (dir / "sets.dat").string(), 36360, 300, [](const std::string& f) {
+    std::unique_ptr<ResultObject> o(withOldSet(2));
+    o->set_log_timefreq(2, 2.0);
+    CalculiXDatReader reader;
+    std::ostringstream said;
+    std::streambuf* old = std::cout.rdbuf(said.rdbuf());
+    const bool ok = reader.read(q(f), 2, o.get());
+    std::cout.rdbuf(old);
+    if (!ok && said.str().empty()) return std::string("refused without a word");
+    return judged(ok, *o, 2);
+  });
   expectNoFailures(kvRstTest::readFile(kData + "calculix_korvan.sta"), (dir / "r.sta").string(), 36400, 300,
                    [](const std::string& f) {
                      CalculiXStaIO reader;
@@ -1029,6 +1050,12 @@ TEST(ResultMutants, HostileSamplesAreRefusedByTheResultReaders) {
          FrontLogIO io;
          std::unique_ptr<ResultObject> o(withOldSet(1));
          return judged(quietly([&] { return io.read(q(f), kvCAE::PHYSICS_STRUCTURAL, kvCAE::ANALYSIS_STATIC, o.get()); }),
+                       *o, 1);
+       }},
+      {"FrontISTR heat log", [](const std::string& f) {
+         FrontLogIO io;
+         std::unique_ptr<ResultObject> o(withOldSet(1));
+         return judged(quietly([&] { return io.read(q(f), kvCAE::PHYSICS_THERMAL, kvCAE::ANALYSIS_STATIC, o.get()); }),
                        *o, 1);
        }},
       {"AVS", [](const std::string& f) {

@@ -1,6 +1,7 @@
 // Project files that are damaged, foreign or hostile are refused without a crash and leave the
 // open projects as they were; parts of a file that cannot be used are skipped with a warning.
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include "Application.h"
 #include "Hdf5Utilities.h"
 #include "IsolatedRead.h"
+#include "Hdf5MutationSupport.h"
 #include "MutationSupport.h"
 #include "ModelTestSupport.h"
 #include "Project.h"
@@ -419,34 +421,87 @@ TEST_F(HostileFile, CopiesCutShortAreRefused) {
 
 // Damaged copies of a saved project, each opened in a child process beside a project that stays:
 // opened with all of its objects (or one left out with a warning), or refused with the open
-// project as it was and no HDF5 object left open; never a crash, a hang or an exit.
+// project as it was and no HDF5 object left open; never a crash, a hang or an exit. The project is
+// damaged in bytes, and so is one whose format versions are stored as unsigned 64-bit integers
+// (read from the file itself, as the file's tree holds no such value), which is also damaged
+// through HDF5.
 TEST_F(HostileFile, MutantsAreOpenedOrRefused) {
   const std::string valid = goodFile("mutants");
-  const std::string bytes = modeltest::fileBytes(valid);
+  const std::string unsignedVersions = goodFile("mutants-unsigned-versions");
+  modeltest::editHdf5(unsignedVersions, [](hid_t h) {
+    replaceByUnsigned64(h, "/KVDBFormatDescriptor", "FormatMajorVersion", 3);
+    replaceByUnsigned64(h, "/KVDBFormatDescriptor", "FormatMinorVersion", 4);
+  });
   const std::string dir = modeltest::freshFolder("hostile-mutant");
-  const MutationTest::Summary s = MutationTest::runMutants(
-      bytes, dir + "/m.kvdb", 9100, 150, [&](const std::string& file) -> std::string {
-        Project* open = app().create_project("Obj::Project", "Open", "Open", 50);
-        if (!open || !open->add_object("modeltest::TestTypedObject", "Kept")) return "no project to keep";
-        modeltest::ConsoleCapture console;
-        if (app().resume_from_file(Obj::AppDPHdf5DB, file.c_str())) {
-          const std::vector<Project*> projects = app().get_projects();
-          if (projects.size() != 2u) return "opened with " + std::to_string(projects.size() - 1) + " projects";
-          const Project* read = projects.front() == open ? projects.back() : projects.front();
-          const std::size_t objects = read->get_num_objects();
-          if (objects != 2u && console.warnings.empty())
-            return "opened with " + std::to_string(objects) + " objects and no warning";
-          if (open->get_num_objects() != 1u) return "opened and changed the open project";
-          return "read";
-        }
-        if (app().get_projects() != std::vector<Project*>{open} || open->get_num_objects() != 1u)
-          return "refused but changed the open projects";
-        if (console.errors.empty()) return "refused without an error";
-        if (H5Fget_obj_count(H5F_OBJ_ALL, H5F_OBJ_ALL) != 0) return "refused with HDF5 objects left open";
-        return "refused";
-      });
-  EXPECT_TRUE(s.failures.empty()) << MutationTest::joined(s.failures);
-  EXPECT_GT(s.refused, 0);
+  const auto open = [&](const std::string& file) -> std::string {
+    Project* open = app().create_project("Obj::Project", "Open", "Open", 50);
+    if (!open || !open->add_object("modeltest::TestTypedObject", "Kept")) return "no project to keep";
+    // A copy damaged through HDF5 may have lost the group of the project or of an object
+    // whole: it holds that much less. One whose links cannot be gone through holds them all.
+    std::size_t storedProjects = 0, storedObjects = 0;
+    {
+      Hdf5ErrorHandlerResource quiet;
+      Hdf5FileResource h(H5Fopen(file.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT));
+      std::vector<std::string> links;  // the paths of the file's links (its objects)
+      const auto collectLinks = [](hid_t, const char* name, const H5L_info_t*, void* data) -> herr_t {
+        static_cast<std::vector<std::string>*>(data)->push_back(name);
+        return 0;
+      };
+      if (*h < 0 || H5Lvisit(*h, H5_INDEX_NAME, H5_ITER_NATIVE, collectLinks, &links) < 0)
+        links = {"Tree/Proj1", "Tree/Proj1/Obj2", "Tree/Proj1/Obj3"};
+      for (const std::string& name : links) {
+        const auto depth = std::count(name.begin(), name.end(), '/');
+        storedProjects += name.rfind("Tree/", 0) == 0 && depth == 1;
+        storedObjects += name.rfind("Tree/", 0) == 0 && depth == 2;
+      }
+    }
+    modeltest::ConsoleCapture console;
+    if (app().resume_from_file(Obj::AppDPHdf5DB, file.c_str())) {
+      const std::vector<Project*> projects = app().get_projects();
+      if (projects.size() != 1u + storedProjects)
+        return "opened with " + std::to_string(projects.size() - 1) + " projects";
+      if (!storedProjects) return "read";
+      const Project* read = projects.front() == open ? projects.back() : projects.front();
+      const std::size_t objects = read->get_num_objects();
+      if (objects != storedObjects && console.warnings.empty())
+        return "opened with " + std::to_string(objects) + " objects and no warning";
+      if (open->get_num_objects() != 1u) return "opened and changed the open project";
+      return "read";
+    }
+    if (app().get_projects() != std::vector<Project*>{open} || open->get_num_objects() != 1u)
+      return "refused but changed the open projects";
+    if (console.errors.empty()) return "refused without an error";
+    if (H5Fget_obj_count(H5F_OBJ_ALL, H5F_OBJ_ALL) != 0) return "refused with HDF5 objects left open";
+    return "refused";
+  };
+  const std::string bytes = modeltest::fileBytes(unsignedVersions);
+  const struct {
+    const char* name;
+    MutationTest::Summary summary;
+  } runs[] = {
+      {"bytes", MutationTest::runMutants(modeltest::fileBytes(valid), dir + "/m.kvdb", 9100, 150, open)},
+      {"unsigned versions, bytes", MutationTest::runMutants(bytes, dir + "/u.kvdb", 9300, 150, open)},
+      {"unsigned versions, HDF5",
+       MutationTest::runMade(
+           dir + "/h.kvdb", 9500, 150,
+           [&](const std::string& file, std::mt19937_64& rng) {
+             MutationTest::writeBytes(file, bytes);
+             for (int k = 0, n = 1 + int(rng() % 3); k < n; ++k) MutationTest::mutateHdf5(file, rng);
+           },
+           open)},
+  };
+  for (const auto& run : runs) {
+    EXPECT_TRUE(run.summary.failures.empty()) << run.name << ": " << MutationTest::joined(run.summary.failures);
+    EXPECT_GT(run.summary.refused, 0) << run.name;
+  }
+  // The file of unsigned versions itself opens.
+  const Viraz::IsolatedOutcome o = Viraz::runIsolated(
+      [&](std::string& out) {
+        out = open(unsignedVersions);
+        return true;
+      },
+      Viraz::IsolatedLimits());
+  EXPECT_TRUE(o.ok() && o.data == "read") << o.describe() << " " << o.data;
 }
 
 // An object id stored as a signed integer (as a peer tool may write it) passes the check of the

@@ -201,6 +201,11 @@ std::string sampleBytes(const Sample& s, const std::string& dir) {
   if (name == "obj-continued")
     return "\xEF\xBB\xBF" "# made in C:\\models\\\nv 0 0 0\nv 2 1 0\nv 0 2 0\nv 0.5 1 0\nv 1 1 1\n"
            "f 1 2 \\\n3 4\nf 1 2 5\n";
+  // Comments ending in a backslash behind vertex statements, one of them continued: no
+  // statement continues past its comment.
+  if (name == "obj-comment-behind")
+    return "v 0 0 0 # from C:\\models\\\nv 2 1 \\\n0 # C:\\x\\\nv 0 2 0\nv 0.5 1 0\nv 1 1 1\n"
+           "f 1 2 3 4\nf 1 2 5\n";
   if (name == "ply-be") return bigEndianPly();
   if (name == "ply-le") return written(meshtest::box(), MeshIO::BinaryPLY, dir + "/base.ply");
   if (name == "iv") return written(meshtest::box(), MeshIO::Inventor, dir + "/base.iv");
@@ -221,6 +226,7 @@ const Sample samples[] = {
     {"stcoff", "off", 43000, 2},
     {"stl-bom", "stl", 44000, 12},
     {"off-repeated", "off", 45000, 6},
+    {"obj-comment-behind", "obj", 46000, 3},
 };
 
 void PrintTo(const Sample& s, std::ostream* os) { *os << s.name; }

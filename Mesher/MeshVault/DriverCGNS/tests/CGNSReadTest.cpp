@@ -108,6 +108,60 @@ void writeStructured(const std::string& file, double gap, bool bc = false, bool 
   cg_close(fn);
 }
 
+// Four structured blocks of 2 x 2 x 1 cells in two rows and two columns, meeting at the line
+// x = y = 2: each names its neighbours across i and across j by 1-to-1 interfaces, or by general
+// connectivities listing the donor's vertices (`general`).
+void writeFourBlocks(const std::string& file, bool general) {
+  ::unlink(file.c_str());
+  int fn = 0, B = 0;
+  ASSERT_EQ(cg_open(file.c_str(), CG_MODE_WRITE, &fn), 0);
+  ASSERT_EQ(cg_base_write(fn, "Blocks", 3, 3, &B), 0);
+  const char* names[4] = {"A", "B", "C", "D"};  // A (0, 0), B (1, 0), C (0, 1), D (1, 1)
+  for (int z = 0; z < 4; ++z) {
+    const int col = z % 2, row = z / 2;
+    int Z = 0, C = 0, I = 0;
+    cgsize_t size[9] = {3, 3, 2, 2, 2, 1, 0, 0, 0};
+    ASSERT_EQ(cg_zone_write(fn, B, names[z], size, CGNS_ENUMV(Structured), &Z), 0);
+    std::vector<double> x, y, zz;
+    for (int k = 0; k < 2; ++k)
+      for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i) {
+          x.push_back(2.0 * col + i);
+          y.push_back(2.0 * row + j);
+          zz.push_back(k);
+        }
+    cg_coord_write(fn, B, Z, CGNS_ENUMV(RealDouble), "CoordinateX", x.data(), &C);
+    cg_coord_write(fn, B, Z, CGNS_ENUMV(RealDouble), "CoordinateY", y.data(), &C);
+    cg_coord_write(fn, B, Z, CGNS_ENUMV(RealDouble), "CoordinateZ", zz.data(), &C);
+    // The neighbour across i (the other column), then across j (the other row): the own face
+    // at the index 3 or 1, the donor's at the other end.
+    for (const int axis : {0, 1}) {
+      const int at = (axis == 0 ? col : row) == 0 ? 3 : 1;
+      cgsize_t own[6] = {1, 1, 1, 3, 3, 2}, donor[6] = {1, 1, 1, 3, 3, 2};
+      own[axis] = own[3 + axis] = at;
+      donor[axis] = donor[3 + axis] = 4 - at;
+      const char* name = axis == 0 ? "across i" : "across j";
+      const char* donorName = names[z ^ (axis == 0 ? 1 : 2)];
+      if (!general) {
+        const int t[3] = {1, 2, 3};
+        ASSERT_EQ(cg_1to1_write(fn, B, Z, name, donorName, own, donor, t, &I), 0) << cg_get_error();
+        continue;
+      }
+      std::vector<cgsize_t> listed;  // the donor's vertices in the order of the own range
+      for (cgsize_t k = own[2]; k <= own[5]; ++k)
+        for (cgsize_t j = own[1]; j <= own[4]; ++j)
+          for (cgsize_t i = own[0]; i <= own[3]; ++i)
+            for (const cgsize_t v : {axis == 0 ? 4 - at : i, axis == 1 ? 4 - at : j, k}) listed.push_back(v);
+      ASSERT_EQ(cg_conn_write(fn, B, Z, name, CGNS_ENUMV(Vertex), CGNS_ENUMV(Abutting1to1), CGNS_ENUMV(PointRange), 2,
+                              own, donorName, CGNS_ENUMV(Structured), CGNS_ENUMV(PointListDonor),
+                              CGNS_ENUMV(Integer), cgsize_t(listed.size() / 3), listed.data(), &I),
+                0)
+          << cg_get_error();
+    }
+  }
+  cg_close(fn);
+}
+
 /// Writes zone `z` (0 or 1, named "first" or "second") of `cells` cells, holding the corners of
 /// the unit tetrahedron moved by 10 z along x; its index in `Z`. Sections and conditions are
 /// the caller's.
@@ -328,54 +382,7 @@ TEST(CGNSReader, ZonesMeetingAtALineShareOneNodeThere) {
   for (const bool general : {false, true}) {
     SCOPED_TRACE(general ? "general connectivity" : "1-to-1");
     const std::string file = path("four.cgns");
-    ::unlink(file.c_str());
-    int fn = 0, B = 0;
-    ASSERT_EQ(cg_open(file.c_str(), CG_MODE_WRITE, &fn), 0);
-    ASSERT_EQ(cg_base_write(fn, "Blocks", 3, 3, &B), 0);
-    const char* names[4] = {"A", "B", "C", "D"};  // A (0, 0), B (1, 0), C (0, 1), D (1, 1)
-    for (int z = 0; z < 4; ++z) {
-      const int col = z % 2, row = z / 2;
-      int Z = 0, C = 0, I = 0;
-      cgsize_t size[9] = {3, 3, 2, 2, 2, 1, 0, 0, 0};
-      ASSERT_EQ(cg_zone_write(fn, B, names[z], size, CGNS_ENUMV(Structured), &Z), 0);
-      std::vector<double> x, y, zz;
-      for (int k = 0; k < 2; ++k)
-        for (int j = 0; j < 3; ++j)
-          for (int i = 0; i < 3; ++i) {
-            x.push_back(2.0 * col + i);
-            y.push_back(2.0 * row + j);
-            zz.push_back(k);
-          }
-      cg_coord_write(fn, B, Z, CGNS_ENUMV(RealDouble), "CoordinateX", x.data(), &C);
-      cg_coord_write(fn, B, Z, CGNS_ENUMV(RealDouble), "CoordinateY", y.data(), &C);
-      cg_coord_write(fn, B, Z, CGNS_ENUMV(RealDouble), "CoordinateZ", zz.data(), &C);
-      // The neighbour across i (the other column), then across j (the other row): the own face
-      // at the index 3 or 1, the donor's at the other end.
-      for (const int axis : {0, 1}) {
-        const int at = (axis == 0 ? col : row) == 0 ? 3 : 1;
-        cgsize_t own[6] = {1, 1, 1, 3, 3, 2}, donor[6] = {1, 1, 1, 3, 3, 2};
-        own[axis] = own[3 + axis] = at;
-        donor[axis] = donor[3 + axis] = 4 - at;
-        const char* name = axis == 0 ? "across i" : "across j";
-        const char* donorName = names[z ^ (axis == 0 ? 1 : 2)];
-        if (!general) {
-          const int t[3] = {1, 2, 3};
-          ASSERT_EQ(cg_1to1_write(fn, B, Z, name, donorName, own, donor, t, &I), 0) << cg_get_error();
-          continue;
-        }
-        std::vector<cgsize_t> listed;  // the donor's vertices in the order of the own range
-        for (cgsize_t k = own[2]; k <= own[5]; ++k)
-          for (cgsize_t j = own[1]; j <= own[4]; ++j)
-            for (cgsize_t i = own[0]; i <= own[3]; ++i)
-              for (const cgsize_t v : {axis == 0 ? 4 - at : i, axis == 1 ? 4 - at : j, k}) listed.push_back(v);
-        ASSERT_EQ(cg_conn_write(fn, B, Z, name, CGNS_ENUMV(Vertex), CGNS_ENUMV(Abutting1to1), CGNS_ENUMV(PointRange), 2,
-                                own, donorName, CGNS_ENUMV(Structured), CGNS_ENUMV(PointListDonor),
-                                CGNS_ENUMV(Integer), cgsize_t(listed.size() / 3), listed.data(), &I),
-                  0)
-            << cg_get_error();
-      }
-    }
-    cg_close(fn);
+    ASSERT_NO_FATAL_FAILURE(writeFourBlocks(file, general));
 
     KMESHDataMesh mesh(1, true);
     OwnedGroups groups(mesh);
@@ -1967,6 +1974,27 @@ TEST_P(CGNSCollapsedInterfaceMutants, ShareOnlyCoincidentNodesOrAreRefused) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, CGNSCollapsedInterfaceMutants, ::testing::Range(0, 2));
+
+// The four blocks meeting at a line, joined by 1-to-1 interfaces (shards 0 and 1) and by general
+// connectivities (2 and 3), damaged in bytes (even shards) and through HDF5 (odd), each read in a
+// child process: a zone read after its neighbours takes their nodes through the replacements of
+// the donor zone, and is refused, or read with nodes shared only where the sides coincide.
+class CGNSFourBlockMutants : public ::testing::TestWithParam<int> {};
+
+TEST_P(CGNSFourBlockMutants, ShareOnlyCoincidentNodesOrAreRefused) {
+  const int shard = GetParam();
+  const std::string valid = path("four-mutant-base-" + std::to_string(shard) + ".cgns");
+  ASSERT_NO_FATAL_FAILURE(writeFourBlocks(valid, shard >= 2));
+  ASSERT_EQ(readSharingOnlyCoincidentNodes(valid), "read");
+  const std::string mutant = path("four-mutant-" + std::to_string(shard) + ".cgns");
+  const MutationTest::Summary s = bytesOrHdf5Mutants(shard % 2, readFile(valid), mutant, 8200 + 200 * (shard / 2),
+                                                     8600 + 200 * (shard / 2), 200, readSharingOnlyCoincidentNodes);
+  EXPECT_TRUE(s.failures.empty()) << MutationTest::joined(s.failures);
+  EXPECT_GT(s.read, 0);
+  EXPECT_GT(s.refused, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shards, CGNSFourBlockMutants, ::testing::Range(0, 4));
 
 // The text of a fixed-length string attribute of a node, up to its first NUL.
 std::string storedText(const std::string& file, const std::string& object, const char* attribute) {

@@ -655,8 +655,9 @@ TEST(STLDriver, HostileSamplesAreRefusedInAChildWithinTheLimits) {
   EXPECT_TRUE(samples.failures.empty()) << MutationTest::joined(samples.failures);
 }
 
-// Damaged copies of the surface of a tetrahedron and a pyramid, binary and ASCII (two solids),
-// each read in a child process: read or refused, never a crash, hang, exit or exception.
+// Damaged copies of the surface of a tetrahedron and a pyramid, binary and ASCII (two solids;
+// also behind a byte order mark), each read in a child process: read or refused, never a crash,
+// hang, exit or exception.
 TEST(STLDriver, MutantsAreReadOrRefused) {
   KMESHDataMesh source(1, true);
   const double p[9][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {3, 0, 0}, {4, 0, 0}, {4, 1, 0}, {3, 1, 0}, {3.5, 0.5, 1}};
@@ -679,11 +680,18 @@ TEST(STLDriver, MutantsAreReadOrRefused) {
       bytes += "solid second\n" + bytes.substr(facet, end - facet) + "endsolid second\n";
       writeFile(base, bytes);
     }
-    ASSERT_EQ(readStlOutcome(base), "read");
-    const MutationTest::Summary s = MutationTest::runMutants(bytes, path("mutant.stl"), ascii ? 5200 : 5100, 300, readStlOutcome);
-    EXPECT_TRUE(s.failures.empty()) << (ascii ? "ascii\n" : "binary\n") << MutationTest::joined(s.failures);
-    EXPECT_GT(s.refused, 0);
-    EXPECT_GT(s.read, 0);
+    for (const bool marked : {false, true}) {
+      if (marked && !ascii) continue;
+      const std::string file = marked ? "\xEF\xBB\xBF" + bytes : bytes;
+      writeFile(base, file);
+      ASSERT_EQ(readStlOutcome(base), "read");
+      const MutationTest::Summary s =
+          MutationTest::runMutants(file, path("mutant.stl"), marked ? 5700 : ascii ? 5200 : 5100, 300, readStlOutcome);
+      EXPECT_TRUE(s.failures.empty()) << (marked ? "marked " : "") << (ascii ? "ascii\n" : "binary\n")
+                                      << MutationTest::joined(s.failures);
+      EXPECT_GT(s.refused, 0);
+      EXPECT_GT(s.read, 0);
+    }
   }
 }
 
