@@ -262,36 +262,13 @@ const char* const kPlainStem = "korvan-set";
 // The summary `base` and its pieces "<stem>_<k>.vtu" in `folder` from the plain names VTK wrote
 // them under, the summary naming the pieces with XML's entities where the name needs them (the
 // readers turn them back into the name); false with the reason otherwise. A byte of the stem
-// that starts no character (a Latin-1 name) cannot stand in XML: the pieces take "%" and the
-// byte's two hex digits there, and the summary names them so. A "%" of the name before two such
-// digits is "%25" in theirs (any other stays, as VTK names the pieces), so that no two names give
+// that starts no character (a Latin-1 name) cannot stand in XML: the pieces take the stem's
+// file name form (UtilityBox::xml_file_name), which the summary names, so that no two names give
 // the same pieces (a "_" in the place of the byte made the sets "Br\xfccke" and "Br_cke" in one
-// folder write each other's pieces).
-std::string pieceStem(const std::string& given) {
-  static const char* const hex = "0123456789ABCDEF";
-  const auto isHex = [&](std::size_t at) {
-    return at < given.size() && given[at] != '\0' && std::strchr(hex, given[at]) != nullptr;
-  };
-  std::string stem;
-  for (std::size_t i = 0; i < given.size();) {
-    const std::size_t length = Viraz::UtilityBox::xml_character_length(given, i);
-    const unsigned char c = static_cast<unsigned char>(given[i]);
-    if (length == 0 || (c == '%' && isHex(i + 1) && isHex(i + 2))) {
-      stem += '%';
-      stem += hex[c >> 4];
-      stem += hex[c & 15];
-      ++i;
-    } else {
-      stem.append(given, i, length);
-      i += length;
-    }
-  }
-  return stem;
-}
-
+// folder write each other's pieces); other names keep VTK's piece names.
 bool namePieces(const std::string& folder, const std::string& base, const std::string& given, unsigned pieces,
                 std::string& why) {
-  const std::string stem = pieceStem(given);
+  const std::string stem = Viraz::UtilityBox::xml_file_name(given);
   std::string escaped;
   for (char c : stem) {
     switch (c) {
