@@ -1,6 +1,7 @@
 #include "UtilityBox.h"
 
 #include <boost/date_time/posix_time/posix_time.hpp>
+#include <cstring>
 #include <locale>
 
 namespace Viraz {
@@ -131,6 +132,29 @@ std::string UtilityBox::xml_text(const std::string& text) {
     const std::size_t length = xml_character_length(text, i);
     out.append(length ? text.substr(i, length) : std::string("_"));
     i += length ? length : 1;
+  }
+  return out;
+}
+
+std::string UtilityBox::xml_file_name(const std::string& text) {
+  static const char* const hex = "0123456789ABCDEF";
+  const auto isHex = [&](std::size_t at) {
+    return at < text.size() && text[at] != '\0' && std::strchr(hex, text[at]) != nullptr;
+  };
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t length = xml_character_length(text, i);
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (length == 0 || (c == '%' && isHex(i + 1) && isHex(i + 2))) {
+      out += '%';
+      out += hex[c >> 4];
+      out += hex[c & 15];
+      ++i;
+    } else {
+      out.append(text, i, length);
+      i += length;
+    }
   }
   return out;
 }

@@ -28,6 +28,10 @@ class UtilityBox {
   /// The text with each byte that starts no character XML may carry (see xml_character_length)
   /// as "_": a Latin-1 name, say, in a form XML holds.
   static std::string xml_text(const std::string& text);
+  /// The text in a form XML holds that tells any two texts apart, for file names that a file
+  /// names in XML: each byte that starts no character as "%" and its two hex digits, and a "%"
+  /// before two hex digits as "%25"; a text of UTF-8 with no such "%" stays as it is.
+  static std::string xml_file_name(const std::string& text);
   static std::wstring widen(const std::string& text);
   static std::string narrow(const std::wstring& text);
   /// "[2024-May-01 12:00:00] ": the local date and time.

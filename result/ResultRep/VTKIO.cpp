@@ -1,6 +1,7 @@
 #include "VTKIO.h"
 
 #include "ResultTools.h"
+#include "UtilityBox.h"
 
 #include <algorithm>
 #include <cctype>
@@ -446,8 +447,9 @@ void VTKIO::write_nodal_pvtu(const std::string& path, const std::vector<std::str
   // carries no control character but tabs and line breaks, not even as a reference.
   const std::filesystem::path target(path);
   const std::string file = target.filename().string();
-  // A name that is no UTF-8 gives the piece a name the summary can hold.
-  const std::string pieceName = ResultTools::xmlText(file.substr(0, file.size() - 5)) + "_0.vtu";
+  // A name that is no UTF-8 gives the piece a name the summary can hold, and one no other name
+  // gives ("_" for the byte made "Br\xfccke.pvtu" and "Br_cke.pvtu" write one piece).
+  const std::string pieceName = Viraz::UtilityBox::xml_file_name(file.substr(0, file.size() - 5)) + "_0.vtu";
   for (unsigned char c : file)
     if (c < 0x20 && c != '\t' && c != '\n' && c != '\r')
       throw std::runtime_error("The PVTU file name of " + path +

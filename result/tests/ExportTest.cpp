@@ -614,6 +614,32 @@ TEST(ResultExport, XmlFilesOfANameThatIsNoUtf8StayReadable) {
   }
 }
 
+// Partitioned files whose names differ only where one holds bytes of no UTF-8 keep pieces of
+// their own in one folder: each summary still reads its own values after the others were written.
+TEST(ResultExport, PvtuFilesWhoseNamesDifferInBytesOfNoUtf8KeepTheirOwnPieces) {
+  const auto dir = kvRstTest::scratch("exportpvtuapart");
+  std::unique_ptr<kvMsh::FEDisplayMesh> mesh(mixedMesh());
+  const std::vector<std::string> stems = {"Br\xfc" "cke", "Br_cke", "Br%FCcke", "Br%25FCcke"};
+  VTKIO io;
+  for (std::size_t k = 0; k < stems.size(); ++k) {
+    ResultDataSet set(1);
+    set.add("U", std::vector<double>(25, 0.5 + double(k)), 1);
+    io.write_nodal_pvtu((dir / (stems[k] + ".pvtu")).string(), {"U"}, mesh.get(), &set);
+  }
+  std::vector<std::filesystem::path> copies;
+  for (std::size_t k = 0; k < stems.size(); ++k) {
+    copies.push_back(dir / ("copy-" + std::to_string(k) + ".pvtu"));
+    std::filesystem::copy_file(dir / (stems[k] + ".pvtu"), copies.back(), std::filesystem::copy_options::overwrite_existing);
+  }
+  const QJsonObject all = readBack(copies);
+  for (std::size_t k = 0; k < stems.size(); ++k) {
+    SCOPED_TRACE(k);
+    const QJsonArray u = all[q(copies[k])].toObject()["arrays"].toObject()["U"].toArray();
+    ASSERT_EQ(u.size(), 25);
+    EXPECT_EQ(u[24].toDouble(), 0.5 + double(k));
+  }
+}
+
 // A 9-node quadrangle (gmsh's order) is a biquadratic quad of its true area in every VTK file,
 // and a quadrilateral of its corners in Tecplot's.
 TEST(ResultExport, NineNodeQuadrangles) {

@@ -262,11 +262,13 @@ const char* const kPlainStem = "korvan-set";
 // The summary `base` and its pieces "<stem>_<k>.vtu" in `folder` from the plain names VTK wrote
 // them under, the summary naming the pieces with XML's entities where the name needs them (the
 // readers turn them back into the name); false with the reason otherwise. A byte of the stem
-// that starts no character (a Latin-1 name) cannot stand in XML: the pieces take "_" there, and
-// the summary names them so.
+// that starts no character (a Latin-1 name) cannot stand in XML: the pieces take the stem's
+// file name form (UtilityBox::xml_file_name), which the summary names, so that no two names give
+// the same pieces (a "_" in the place of the byte made the sets "Br\xfccke" and "Br_cke" in one
+// folder write each other's pieces); other names keep VTK's piece names.
 bool namePieces(const std::string& folder, const std::string& base, const std::string& given, unsigned pieces,
                 std::string& why) {
-  const std::string stem = Viraz::UtilityBox::xml_text(given);
+  const std::string stem = Viraz::UtilityBox::xml_file_name(given);
   std::string escaped;
   for (char c : stem) {
     switch (c) {

@@ -122,8 +122,12 @@ TransferFemMesh::Status TransferUNVKMDataReadMesh::read(bool gzip) {
       if (number == unvMesh164::dataset_number && !hasUnits) {
         unvMesh164::read_records(reader, units);
         hasUnits = true;
-      } else if (number == unvMesh2420::dataset_number && !hasPart) {
-        unvMesh2420::read_records(reader, partTitle, systems);
+      } else if (number == unvMesh2420::dataset_number) {
+        // A file of several parts gives each its systems: all of them place the nodes, the
+        // first part names the mesh.
+        std::string title;
+        unvMesh2420::read_records(reader, title, systems);
+        if (!hasPart) partTitle = title;
         hasPart = true;
       } else if (number == unvMesh2411::dataset_number) {
         // A file may give its nodes and elements in several datasets: each adds its records.
@@ -151,8 +155,11 @@ TransferFemMesh::Status TransferUNVKMDataReadMesh::read(bool gzip) {
   }
 
   // The file is read: the data mesh is replaced by its content.
-  for (const unvMesh2420::UNVRecordData& s : systems)
-    apply_coord_system(nodes.data(), nodes.data() + nodes.size(), s);
+  // A label given again keeps its first system: a node is placed by one system, once.
+  for (std::size_t k = 0; k < systems.size(); ++k)
+    if (std::none_of(systems.begin(), systems.begin() + std::ptrdiff_t(k),
+                     [&](const unvMesh2420::UNVRecordData& s) { return s.system_id == systems[k].system_id; }))
+      apply_coord_system(nodes.data(), nodes.data() + nodes.size(), systems[k]);
   // Dataset 164 gives the factors that convert the file's units to SI by division: a file in
   // millimetres has the length factor 1000, its 1000 is one metre.
   if (!(units.length_scale == 1.0))

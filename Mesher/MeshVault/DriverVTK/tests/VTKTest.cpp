@@ -31,6 +31,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <tuple>
@@ -394,8 +395,8 @@ TEST(VTKDriver, ParallelSetsOfNamesWithXmlCharactersRead) {
 }
 
 // A parallel set whose file name is no UTF-8 (Latin-1's "\xfc") names its pieces in the summary
-// by a name XML can hold, each byte that starts no character as "_", and the pieces take that
-// name: VTK reads the summary (handed to it under a plain name) whole.
+// by a name XML can hold, each byte that starts no character as "%" and its hex digits, and the
+// pieces take that name: VTK reads the summary (handed to it under a plain name) whole.
 TEST(VTKDriver, AParallelSetOfANameThatIsNoUtf8Reads) {
   KMESHDataMesh mesh(3, true);
   const std::vector<FixtureElement> all = buildAllKinds(mesh, false);
@@ -404,12 +405,46 @@ TEST(VTKDriver, AParallelSetOfANameThatIsNoUtf8Reads) {
   writer.set_mesh(&mesh);
   writer.number_of_pieces = 2;
   ASSERT_EQ(writer.Execute(false), TRANSFER_OK) << writer.get_mesh_error()->comment;
-  EXPECT_TRUE(fileExists(path("Br_cke_0.vtu")));
-  EXPECT_TRUE(fileExists(path("Br_cke_1.vtu")));
+  EXPECT_TRUE(fileExists(path("Br%FCcke_0.vtu")));
+  EXPECT_TRUE(fileExists(path("Br%FCcke_1.vtu")));
   std::filesystem::copy_file(path("Br\xfc" "cke.pvtu"), path("bruecke-copy.pvtu"), std::filesystem::copy_options::overwrite_existing);
   const DriverTest::Run r = peer({"vtk", path("bruecke-copy.pvtu")});
   ASSERT_TRUE(r.ok) << r.err;
   EXPECT_EQ(comparePeer(all, parsePeerElements(r.out), false), "") << readFile(path("bruecke-copy.pvtu"));
+}
+
+// Sets whose names differ only where one holds bytes of no UTF-8 keep pieces of their own in one
+// folder: each summary still reads its own mesh after the other set was written beside it.
+TEST(VTKDriver, ParallelSetsWhoseNamesDifferInBytesOfNoUtf8KeepTheirOwnPieces) {
+  const std::vector<std::string> names = {"Br\xfc" "cke", "Br_cke",   "Br%FCcke", "Br%25FCcke", "Br\xfc\xfc" "cke",
+                                          "Br%\xfc" "cke", "Br%%FCcke", "50%",      "50%25"};
+  std::vector<std::unique_ptr<KMESHDataMesh>> meshes;
+  std::vector<std::vector<FixtureElement>> elements;
+  for (std::size_t k = 0; k < names.size(); ++k) {
+    // Each set a mesh of its own: the fixture's kinds, as many times over as the set's place.
+    meshes.push_back(std::make_unique<KMESHDataMesh>(int(40 + k), true));
+    for (std::size_t copy = 0; copy <= k; ++copy) {
+      const std::vector<FixtureElement> more = buildAllKinds(*meshes.back(), false);
+      if (copy == 0) elements.push_back(more);
+      else elements.back().insert(elements.back().end(), more.begin(), more.end());
+    }
+    DriverVTKUnstructuredGrid_Write writer;
+    writer.set_file_name(path("same/" + names[k] + ".pvtu"));
+    writer.set_mesh(meshes.back().get());
+    writer.number_of_pieces = 2;
+    std::filesystem::create_directories(path("same"));
+    ASSERT_EQ(writer.Execute(false), TRANSFER_OK) << writer.get_mesh_error()->comment;
+  }
+  // A name of UTF-8 with no "%" before two hex digits names its pieces as VTK does.
+  EXPECT_TRUE(fileExists(path("same/50%_1.vtu")));
+  for (std::size_t k = 0; k < names.size(); ++k) {
+    SCOPED_TRACE(k);
+    const std::string copy = path("same/copy-" + std::to_string(k) + ".pvtu");
+    std::filesystem::copy_file(path("same/" + names[k] + ".pvtu"), copy, std::filesystem::copy_options::overwrite_existing);
+    const DriverTest::Run r = peer({"vtk", copy});
+    ASSERT_TRUE(r.ok) << r.err;
+    EXPECT_EQ(comparePeer(elements[k], parsePeerElements(r.out), false), "") << readFile(copy);
+  }
 }
 
 TEST(VTKDriver, HostileFilesLeaveTheMeshAsItWas) {

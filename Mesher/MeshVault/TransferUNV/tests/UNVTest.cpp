@@ -1155,6 +1155,45 @@ TEST(UNVDriver, UnitsAndCoordinateSystemsPlaceTheNodes) {
   EXPECT_NEAR(b->Z(), 0.006, 1e-15);
 }
 
+TEST(UNVDriver, CoordinateSystemsOfEveryDatasetPlaceTheNodesOnceEach) {
+  // A file of two parts gives a dataset 2420 for each: the nodes of a system of the second are
+  // placed by it too. A label given again (in the same dataset or a later one) keeps its first
+  // system, which alone places the nodes that name it.
+  const auto system = [](int label, const char* title, const char* shift) {
+    return "         " + std::to_string(label) + "         0         0\n" + title +
+           "\n    1.0000E+0    0.0000E+0    0.0000E+0\n    0.0000E+0    1.0000E+0    0.0000E+0\n"
+           "    0.0000E+0    0.0000E+0    1.0000E+0\n" + shift + "\n";
+  };
+  const auto node = [](int label, int cs) {
+    return "         " + std::to_string(label) + "         " + std::to_string(cs) + "         " + std::to_string(cs) +
+           "        11\n   1.0000000000000000E+00   2.0000000000000000E+00   3.0000000000000000E+00\n";
+  };
+  const std::string text =
+      "    -1\n  2420\n         1\nPart\n" + system(5, "X by 10", "    1.0000E+1    0.0000E+0    0.0000E+0") +
+      system(7, "Z by 1", "    0.0000E+0    0.0000E+0    1.0000E+0") +
+      system(7, "Z by 2", "    0.0000E+0    0.0000E+0    2.0000E+0") + "    -1\n" +
+      "    -1\n  2420\n         2\nSecond part\n" + system(6, "Y by 20", "    0.0000E+0    2.0000E+1    0.0000E+0") +
+      system(5, "X by 100", "    1.0000E+2    0.0000E+0    0.0000E+0") + "    -1\n" +
+      "    -1\n  2411\n" + node(1, 5) + node(2, 6) + node(3, 1) + node(4, 7) + "    -1\n";
+  writeFile(path("two-parts.unv"), text);
+  KMESHDataMesh mesh(1, true);
+  TransferUNVKMDataReadMesh reader;
+  ASSERT_EQ(readInto(reader, path("two-parts.unv"), &mesh), "");
+  EXPECT_EQ(reader.get_mesh_name(), "Part");
+  struct Expected {
+    int node;
+    double x, y, z;
+  };
+  for (const Expected& e : {Expected{1, 11, 2, 3}, Expected{2, 1, 22, 3}, Expected{3, 1, 2, 3}, Expected{4, 1, 2, 4}}) {
+    SCOPED_TRACE(e.node);
+    const KMDataMeshNode* n = mesh.look_for_node(e.node);
+    ASSERT_NE(n, nullptr);
+    EXPECT_DOUBLE_EQ(n->X(), e.x);
+    EXPECT_DOUBLE_EQ(n->Y(), e.y);
+    EXPECT_DOUBLE_EQ(n->Z(), e.z);
+  }
+}
+
 TEST(UNVDriver, LengthFactorsDivideTheFileIntoMetres) {
   // Dataset 164 as files in other units carry it: lengths in the file divided by the factor
   // are metres. A factor of 0 or below, or not a number, is refused with the mesh as it was.
