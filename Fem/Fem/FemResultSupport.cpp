@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <typeinfo>
@@ -15,6 +16,7 @@
 #include "CResultHub.h"
 #include "Console.h"
 #include "DeckUnits.h"
+#include "Fem/FemBCRemote.h"
 #include "Fem/FemBoundaryCondition.h"
 #include "Fem/FemMeshGroup.h"
 #include "Fem/FemMeshGroupHelper.h"
@@ -343,26 +345,55 @@ struct LeftOutNode {
   std::size_t partEnd;
 };
 
+/// The nodes, by part (part-local ids), that a spring of the project's study names in its own
+/// node set, which our FrontISTR program gives equations in a structural run whether or not an
+/// element holds them: those of the vertices it is scoped to (a body's, a face's or an edge's
+/// group is written as the elements' and holds only their nodes). Null where a spring's nodes
+/// are not told here (one scoped to a named selection), any node may then be held.
+std::unique_ptr<std::map<unsigned, std::set<unsigned>>> nodesSpringsHold(const Obj::Project* project) {
+  auto held = std::make_unique<std::map<unsigned, std::set<unsigned>>>();
+  const auto* fem = dynamic_cast<const ProjectFem*>(project);
+  const auto* study = fem ? dynamic_cast<const FemStudy*>(fem->getStudy()) : nullptr;
+  if (!study) return held;
+  for (Obj::ProjectObject* member : study->Member.get_values()) {
+    const auto* spring = dynamic_cast<const FemBCSpring*>(member);
+    if (!spring || spring->isSuppressed()) continue;
+    std::map<unsigned, std::set<unsigned>> nodes;
+    if (spring->ScopingMethod.get_value() != 0 || !spring->getScopedNodesByPart(nodes)) return nullptr;
+    for (const auto& [part, ids] : nodes) (*held)[part].insert(ids.begin(), ids.end());
+  }
+  return held;
+}
+
 /// The nodes that the FrontISTR mesh holds in no element, in solverNodeIdsOfShownMesh's order:
 /// the nodes that the elements it writes without some of theirs (SolverMesh::frontistr_element:
 /// the face and volume centres of 27-node hexahedra, the centres of 9- and 7-node faces) leave
-/// to no other element, and for a heat run (`heat`) the nodes no element holds at all (points
-/// left over beside the cells), which in a structural run a spring may hold. Our solver program
-/// writes 0 for such nodes, no value it solved, so they take none. A mesh without such elements
-/// is told by one pass over its elements.
+/// to no other element, and the nodes no element holds at all (points left over beside the
+/// cells), but in a structural run (not `heat`) those a spring holds (nodesSpringsHold). Our
+/// solver program writes 0 for such nodes, no value it solved, so they take none. A mesh without
+/// such elements is told by one pass over its elements.
 std::vector<LeftOutNode> nodesLeftOutOfTheFrontIstrMesh(const Obj::Project* project, bool heat) {
   FemMeshGroup* group = nullptr;
   const kvMsh::MeshComponents* components = shownComponents(project, group);
   std::vector<LeftOutNode> left;
   if (!components || !group) return left;
+  const std::unique_ptr<std::map<unsigned, std::set<unsigned>>> springs =
+      heat ? nullptr : nodesSpringsHold(project);
+  // Whether the nodes no element holds are left out: always in a heat run, else where the
+  // springs' nodes are known.
+  const bool strays = heat || springs;
+  static const std::set<unsigned> none;
   std::size_t at = 0;
   for (const kvMsh::FEDisplayMesh* part : components->consolidatedMeshParts) {
     const kvMsh::KorvanMesh* mesh = part ? group->getKorvanMesh(part->getId()) : nullptr;
     const KMESHDataMesh* data = mesh && mesh->kmesh ? mesh->kmesh->get_data_mesh() : nullptr;
     if (!data) return left;
     const std::size_t count = static_cast<std::size_t>(data->get_number_of_nodes());
+    const std::set<unsigned>* springHeld = &none;
+    if (springs)
+      if (const auto sprung = springs->find(part->getId()); sprung != springs->end()) springHeld = &sprung->second;
     // The nodes the elements written without them leave out, then those of them that an
-    // element writes after all; for a heat run, the nodes some element holds besides.
+    // element writes after all; besides, the nodes some element holds.
     std::unordered_set<const KMDataMeshNode*> centres, held;
     const auto each = [&](const auto& take) {
       if (data->get_number_of_edges() != 0)
@@ -379,7 +410,7 @@ std::vector<LeftOutNode> nodesLeftOutOfTheFrontIstrMesh(const Obj::Project* proj
     each([&](const KMDataMeshElem* e) {
       if (!e) return;
       const int n = written(e);
-      for (int k = heat ? 0 : n; k < e->get_number_of_nodes(); ++k)
+      for (int k = strays ? 0 : n; k < e->get_number_of_nodes(); ++k)
         if (const KMDataMeshNode* node = e->get_mesh_node(k)) (k < n ? held : centres).insert(node);
     });
     if (!centres.empty())
@@ -388,10 +419,12 @@ std::vector<LeftOutNode> nodesLeftOutOfTheFrontIstrMesh(const Obj::Project* proj
         for (int k = 0, n = written(e); k < n; ++k)
           if (const KMDataMeshNode* node = e->get_mesh_node(k)) centres.erase(node);
       });
-    if (!centres.empty() || heat) {
+    if (!centres.empty() || strays) {
       std::size_t k = at;
       for (KMDataNodeIteratorPtr it = data->get_nodes_iterator(false); it->more(); ++k)
-        if (const KMDataMeshNode* node = it->next(); centres.count(node) || (heat && !held.count(node)))
+        if (const KMDataMeshNode* node = it->next();
+            node && (centres.count(node) ||
+                     (strays && !held.count(node) && !springHeld->count(static_cast<unsigned>(node->get_id())))))
           left.push_back({k, at + count});
     }
     at += count;

@@ -18209,6 +18209,60 @@ TEST_F(StudySolveTest, ExportedTemperaturesOfEachKindShowNoValueAtNodesNoSolvedE
   }
 }
 
+// One hexahedron beside a point that no cell holds (written by meshio, imported as the box's
+// mesh), moved by 1 mm along x over its whole body in a static study solved by our FrontISTR
+// program. The point takes no equations unless a spring's own node set names it, and our program
+// writes 0 there, which showed as a displacement of 0 beside cells that all moved 1 mm (the VTU
+// export's 0, the range shown from 0); it now has no value. A spring over the whole body does
+// not hold it: the deck writes the body's group as its elements.
+TEST_F(StudySolveTest, AStructuralRunShowsNoDisplacementAtAPointNoElementHolds) {
+  const double d = 0.001;
+  useSystem(1);
+  Fem::FemPart* box = meshedBox(2.0, 2.0, 2.0, 1.0);
+  ASSERT_FALSE(HasFailure());
+  Fem::FemBCDisplacement* move = hold("Move", box, "Body1", {0, 1, 2});
+  ASSERT_NE(move, nullptr);
+  move->DisplacementX.set_value(d);
+  auto* spring = addCondition<Fem::FemBCSpring>("Fem::FemBCSpring", "Spring", box, "Body1");
+  ASSERT_NE(spring, nullptr);
+  spring->SpringConstant.set_value(60.0);
+  const std::string meshFile = file("Mesh" + std::to_string(box->getObjectId()) + ".vtu");
+  ASSERT_EQ(femtest::runPythonJson("one_cell.py", {QString::fromStdString(meshFile), "hexahedron", "stray"})["hexahedron"].toInt(), 1);
+  for (const bool springHeld : {false, true}) {
+    SCOPED_TRACE(springHeld ? "a spring over the body" : "no spring");
+    if (springHeld) spring->unsuppress();
+    else spring->suppress();
+    console.errors.clear();
+    group->importFEMesh(folder());
+    ASSERT_TRUE(console.errors.empty()) << errors();
+    ASSERT_EQ(group->Nodes.get_value(), 9);
+    ASSERT_EQ(group->check_input(), Interface::Valid) << errors();
+    ASSERT_NO_FATAL_FAILURE(solveByCcxOrFrontIstr(true));
+    ASSERT_TRUE(readStudyResults(true)) << errors();
+    const fs::path out = femtest::freshFolder(std::string("stray point moved") + (springHeld ? " spring" : ""));
+    ASSERT_FALSE(exportedFirstSet(out, "moved").empty());
+    const QJsonObject points =
+        femtest::runPythonJson("vtu_points.py", {QString::fromStdString((out / "moved_00001.vtu").string())});
+    const QJsonArray u = points["U"].toArray();
+    ASSERT_EQ(u.size(), 9) << QJsonDocument(points).toJson().toStdString();
+    int none = 0;
+    for (int i = 0; i < u.size(); ++i) {
+      if (u[i].isNull()) ++none;
+      else EXPECT_NEAR(u[i].toDouble(), d, 1e-9) << "point " << i;
+    }
+    EXPECT_EQ(none, 1);
+    // The range a view shows is the cells' displacement alone.
+    double* values = nullptr;
+    std::size_t count = 0;
+    short components = 0;
+    std::pair<double, double> range;
+    ASSERT_TRUE(kvRst::GetResultHub().get_nodal_solution(solution->getObjectId(), 1, "U", &values, count, components, range));
+    EXPECT_NEAR(range.first, d, 1e-9);
+    EXPECT_NEAR(range.second, d, 1e-9);
+    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+  }
+}
+
 // Our FrontISTR program writes 0 at the 7 centres of a 27-node hexahedron, which its mesh holds as
 // a 20-node one: the hub holds no value there for any of its readers (the shown range and the
 // per-set extremes, a probe summing its nodes' values by id), the held 393.15 K at every other
