@@ -280,11 +280,19 @@ bool CalculiXCtrlStructural::writeRotationalVelocity(unsigned id, unsigned step,
   // value left blank is 0; ccx solves a turn about an axis of no direction to NaN.
   const double omega = given(row->values[0]);
   const double ax = given(row->values[4]), ay = given(row->values[5]), az = given(row->values[6]);
-  if (omega != 0.0 && !(std::sqrt((ax * ax + ay * ay) + az * az) > 0.0))
+  // The axis's length without squaring its components, which leave the doubles at sizes near
+  // 1e-162 and 1e154; the card names the axis as its unit vector, which ccx's own squares keep.
+  const double length = std::hypot(ax, ay, az);
+  const bool direction = length > 0.0 && std::isfinite(length);
+  if (omega != 0.0 && !direction)
     return ctx->refuse("the rotational velocity " + named("of body condition", id) + " has an axis of no direction");
+  if (!std::isfinite(omega * omega))
+    return ctx->refuse("the rotational velocity \"" + comment(bc->name) +
+                       "\" turns so fast that the square of its speed is beyond the range of a double: give it a "
+                       "finite square");
   std::string text = _AbaSpaces + target + ", CENTRIF, " + number(omega * omega);
   for (unsigned i = 1; i < 4; ++i) text += ", " + number(ctx->units.value(kvUnit::kvqLength, given(row->values[i])));
-  for (unsigned i = 4; i < 7; ++i) text += ", " + number(given(row->values[i]));
+  for (unsigned i = 4; i < 7; ++i) text += ", " + number(direction ? given(row->values[i]) / length : given(row->values[i]));
   line(out, loadKeyword(*ctx, "*Dload"));
   line(out, text);
   return true;

@@ -511,7 +511,8 @@ bool FrontCtrlStructural::writeRotationalVelocity(unsigned id, bool transient, C
     // The card names the axis as a unit vector, as GRAV names its direction, so that the load
     // does not hang on whether the solver scales it. A component left blank is 0.
     const double ax = given(row->values[4]), ay = given(row->values[5]), az = given(row->values[6]);
-    const double length = std::sqrt((ax * ax + ay * ay) + az * az);
+    // Its length without squaring the components, which leave the doubles near 1e-162 and 1e154.
+    const double length = std::hypot(ax, ay, az);
     if (!(length > 0.0) || !std::isfinite(length))
       return ctx->refuse("the rotational velocity of condition " + std::to_string(id) + " has an axis of no direction");
     std::string axis;

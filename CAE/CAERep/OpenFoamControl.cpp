@@ -635,15 +635,17 @@ void OpenFoamControl::writeScripts(const std::string& folder, CAERep* repository
     notes.push_back(note);
     Viraz::MsgConsoleSingleton::Instance().Warning("%s\n", note.c_str());
   };
+  // Nor do they solve a temperature: an initial temperature or a heat generation is named when it
+  // loads, a wall temperature whatever its value, a heat load when it loads (a film or a radiation
+  // by its coefficient or emissivity, the first value).
+  const char* const noTemperature = "the case solves no temperature (simpleFoam and pisoFoam hold the fluid at one "
+                                    "temperature)";
   if (set->icSet)
     for (const auto& [id, ic] : set->icSet->getICs())
       if (ic && DeckRules::loads(ic->values))
-        leftOut("initial condition", ic->name, "the fields of the case start at rest and at the pressure level 0");
-  // Nor do they solve a temperature: a heat generation is named when it loads, a wall
-  // temperature whatever its value, a heat load when it loads (a film or a radiation by its
-  // coefficient or emissivity, the first value).
-  const char* const noTemperature = "the case solves no temperature (simpleFoam and pisoFoam hold the fluid at one "
-                                    "temperature)";
+        leftOut("initial condition", ic->name,
+                ic->type == BC_INITIAL_TEMPERATURE ? noTemperature
+                                                   : "the fields of the case start at rest and at the pressure level 0");
   if (set->dcSet)
     for (const auto& [id, body] : set->dcSet->getBodyConditions())
       if (body && DeckRules::loads(body->getSteps()))

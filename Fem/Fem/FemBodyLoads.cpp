@@ -740,9 +740,10 @@ int FemRotationalVelocity::check_input() {
   if (isSuppressed()) return 5;
   const int physics = physicsOf(*this);
   if (physics >= 0 && physics != 1) return reportUnsupported(*this);
-  // A zero axis has no direction: the solvers would divide by its length.
+  // A zero axis has no direction: the solvers would divide by its length, taken here without
+  // squaring the components, whose squares leave the doubles near 1e-162 and 1e154.
   const Viraz::Vector3<double> axis = RotatingAxis.get_value();
-  const double length = std::sqrt(axis.x * axis.x + axis.y * axis.y + axis.z * axis.z);
+  const double length = std::hypot(axis.x, axis.y, axis.z);
   if (!std::isfinite(length) || length == 0.0) {
     Viraz::MsgConsoleSingleton::Instance().Error("\"%s\": the rotating axis (%g, %g, %g) has no direction.\n",
                                                  Label.get_value(), axis.x, axis.y, axis.z);

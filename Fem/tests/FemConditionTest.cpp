@@ -1353,8 +1353,11 @@ TEST_F(ConditionTest, RotationalVelocityRefusesAnAxisWithoutDirection) {
     int state;
   };
   // ccx divides by the axis length: a zero axis gives NaN displacements and a run that ends well.
+  // Axes whose components' squares leave the doubles have a direction all the same (they were
+  // refused as having none).
   for (const Case& c : {Case{{0, 0, 0}, Interface::Error}, {{nan, 0, 1}, Interface::Error},
-                        {{0, 0, 5}, Interface::Valid}, {{1, -1, 0}, Interface::Valid}}) {
+                        {{0, 0, 5}, Interface::Valid}, {{1, -1, 0}, Interface::Valid},
+                        {{3e-170, 0, -4e-170}, Interface::Valid}, {{3e200, 0, 4e200}, Interface::Valid}}) {
     spin->RotatingAxis.set_value_no_event(c.axis.x, c.axis.y, c.axis.z);
     femtest::ConsoleCapture console;
     EXPECT_EQ(spin->check_input(), c.state) << c.axis.x << " " << c.axis.y << " " << c.axis.z;

@@ -1928,6 +1928,11 @@ TEST(FrontIstrDeck, ARotationsCardNamesItsAxisAsAUnitVector) {
        "!DLOAD, GRPID=31001\n ID_31, CENT, 50, 10, 20, 0, 0.6, 0, -0.8\n"},
       {"dynamic", ANALYSIS_TRANSIENT, {0.0, 0.5, 0.0}, "!DLOAD, GRPID=31, AMP=AMP_31_0\n ID_31, CENT, 1.0, 10, 20, 0, 0, 1, 0\n"},
       {"no axis", ANALYSIS_STATIC, {0.0, 0.0, 0.0}, nullptr},
+      // Axes whose squares leave the doubles: refused as having no direction before.
+      {"axis of tiny components", ANALYSIS_STATIC, {3e-170, 0.0, -4e-170},
+       "!DLOAD, GRPID=31001\n ID_31, CENT, 50, 10, 20, 0, 0.6, 0, -0.8\n"},
+      {"axis of huge components", ANALYSIS_STATIC, {3e200, 0.0, 4e200},
+       "!DLOAD, GRPID=31001\n ID_31, CENT, 50, 10, 20, 0, 0.6, 0, 0.8\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

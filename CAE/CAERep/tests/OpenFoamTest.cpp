@@ -635,9 +635,9 @@ TEST(OpenFoamCase, InitialConditionsAndBodyForcesTheCaseLeavesOutAreNamed) {
 }
 
 // simpleFoam and pisoFoam solve no temperature: a heat condition of the flow (a wall temperature,
-// even one of 0, a heat flux, a film, a heat generation) is named as left out for that reason,
-// where its walls were written as if it were not there. An insulated wall, or a flux of 0, is
-// what the case holds and goes unnamed.
+// even one of 0, a heat flux, a film, a heat generation, an initial temperature) is named as left
+// out for that reason, where its walls were written as if it were not there. An insulated wall,
+// or a flux of 0, is what the case holds and goes unnamed.
 TEST(OpenFoamCase, HeatConditionsTheCaseLeavesOutAreNamed) {
   const double blank = kvUnit::invalidValue();
   const fs::path dir = ownFolder("openfoam-heat-left-out");
@@ -661,8 +661,12 @@ TEST(OpenFoamCase, HeatConditionsTheCaseLeavesOutAreNamed) {
   source->setCombo(30, "Heat source", BC_INTERNAL_HEAT_GENERATION, 1);
   source->addStep(1, 1.0, {5.0e6}, kvGph::ConditionStepValue);
   set->dcSet->add(30, source);
+  // Nor is an initial temperature a start at rest: it was named for "the fields of the case start
+  // at rest and at the pressure level 0".
+  set->icSet->addIC(new CAEIC(31, BC_INITIAL_TEMPERATURE, "Warm start", true, {}, {293.15}));
   const std::string all = warningsOf(dir, set);
-  for (const char* name : {"\"Hot wall\"", "\"Frozen wall\"", "\"Heated wall\"", "\"Film\"", "\"Heat source\""})
+  for (const char* name :
+       {"\"Hot wall\"", "\"Frozen wall\"", "\"Heated wall\"", "\"Film\"", "\"Heat source\"", "\"Warm start\""})
     EXPECT_NE(all.find(std::string(name) + " is left out: the case solves no temperature"), std::string::npos)
         << name << "\n" << all;
   for (const char* name : {"\"Insulated\"", "\"No flux\"", "\"Blank wall\""})
