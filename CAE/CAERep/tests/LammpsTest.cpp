@@ -888,6 +888,7 @@ TEST(LammpsDeck, APouringsGravityThatChangesAtALaterLoadStepIsRefused) {
     bool pour;
     unsigned refusedAt;  // the load step named, 0: written
     const char* says = nullptr;  // the refusal, where not of a gravity missing or changed
+    bool planar = false;         // a 2D model, whose particles LAMMPS pours down the y axis
   };
   const Rows down{{1, {0, 0, -1}}};
   for (const Case& c :
@@ -910,7 +911,10 @@ TEST(LammpsDeck, APouringsGravityThatChangesAtALaterLoadStepIsRefused) {
         Case{"an acceleration that pulls sideways", {}, {{1, {-1, 0, 0}}}, true, 1,
              "\"Push\" pulls along another direction than -z in the first load step"},
         Case{"a slanted gravity", {{1, {0, 0.01, -1}}}, {}, true, 1, "\"Gravity\" pulls along another direction"},
-        Case{"a gravity down within LAMMPS's tolerance", {{1, {0, 0.0005, -1}}}, {}, true, 0}}) {
+        Case{"a gravity down within LAMMPS's tolerance", {{1, {0, 0.0005, -1}}}, {}, true, 0},
+        Case{"a gravity down the z axis of a 2D model", down, {}, true, 1, "\"Pour\" pours particles under no gravity", true},
+        Case{"a gravity along x in a 2D model", {{1, {-1, 0, 0}}}, {}, true, 1,
+             "\"Gravity\" pulls along another direction than -y in this 2D model", true}}) {
     SCOPED_TRACE(c.what);
     const fs::path dir = withEarlierInput("lammps-pour-steps", c.what);
     LammpsControl writer;
@@ -924,6 +928,7 @@ TEST(LammpsDeck, APouringsGravityThatChangesAtALaterLoadStepIsRefused) {
           b->addStep(step, 0.1 * step, std::vector<bool>(3, true), row, kvGph::LoadStepValueType(1));
         set.dcSet->add(id, b);
       };
+      if (c.planar) set.systemPart->dimensionType = DIM_CARTESIAN_2D;
       add(40, "Gravity", BC_EARTH_GRAVITY, c.gravity);
       add(41, "Push", BC_BODY_ACCELERATION, c.push);
       if (c.pour) {
