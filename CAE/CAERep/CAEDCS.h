@@ -96,7 +96,9 @@ class CAEDCS : public CAEBase {
   /// With a pouring of particles, the gravity it falls under where that pulls otherwise at a
   /// later load step of the first `steps`, `step` that step; LAMMPS pours only under the pull
   /// the pouring was made with. The pouring itself, `step` 1, where no gravity pulls in load
-  /// step 1, LAMMPS pouring under none. Null (and `step` 0) otherwise.
+  /// step 1, LAMMPS pouring under none; that gravity, `step` 1, where it pulls along another
+  /// direction than -z (-y with `planar`), LAMMPS pouring down that axis only. Null (and `step`
+  /// 0) otherwise.
   const CAEBodyC* pouringGravityChange(unsigned steps, bool planar, unsigned& step) const;
   void writeToLammps(std::ofstream& deck, double lengthFactor);
   /// The bodies and their Body Force sections (elmerBodyForceSections); the bodies name the

@@ -91,14 +91,20 @@ std::string conditionFault(const CAESet& set) {
   }
   // LAMMPS stops at the run of the load step where the gravity of a pouring changes ("Gravity
   // changed since fix pour was created", or that it must point down), and at the first run of a
-  // pouring under no gravity; under a gravity of size 0 it pours once at most.
+  // pouring under no gravity or under one along another direction than down its axis; under a
+  // gravity of size 0 it pours once at most.
   unsigned step = 0;
   if (const CAEBodyC* g = set.dcSet->pouringGravityChange(static_cast<unsigned>(set.solvePart->endTimes.size()),
                                                           set.systemPart->dimensionType == DIM_CARTESIAN_2D, step)) {
-    if (step == 1)
+    if (step == 1 && g->type == BC_MD_POUR_PARTICLES)
       return named("the body condition", g->name) +
              " pours particles under no gravity in the first load step, and LAMMPS pours only under a gravity: give "
              "the case an earth gravity or a body acceleration that pulls from the first load step";
+    if (step == 1)
+      return named("the body condition", g->name) + " pulls along another direction than " +
+             (set.systemPart->dimensionType == DIM_CARTESIAN_2D ? "-y in this 2D model" : "-z") +
+             " in the first load step, and LAMMPS pours particles only down that axis: let the gravity of a "
+             "pouring pull along it";
     return named("the body condition", g->name) + " pulls otherwise from load step " + std::to_string(step) +
            ", and LAMMPS pours particles only under the gravity the pouring was made with: keep the pull of the "
            "first load step in every step";

@@ -98,10 +98,9 @@ const BCEntry* stepRow(const std::map<int, BCEntry*>& steps, int step) {
 
 const BCEntry* stepOne(const std::map<int, BCEntry*>& steps) { return stepRow(steps, 1); }
 
-/// The gravity fix of a body acceleration or gravity from its row of a load step; empty when
-/// the row cannot be written (not three values, a magnitude that is no number, not on all
-/// bodies).
-/// The pull of that row as LAMMPS takes it; false where the row cannot be written.
+/// The pull of a body acceleration or gravity from its row of a load step, as LAMMPS takes it;
+/// false where the row cannot be written (not three values, a magnitude that is no number, not
+/// on all bodies).
 bool gravityPull(const CAEBodyC& body, const BCEntry* row, bool planar, double& x, double& y, double& z) {
   if (!row || row->imposed.size() != 3 || row->values.size() != 3 || !body.allBodies) return false;
   // A component left blank carries no load. LAMMPS pulls the atoms of a 2D model in the
@@ -112,6 +111,7 @@ bool gravityPull(const CAEBodyC& body, const BCEntry* row, bool planar, double& 
   return std::isfinite(std::hypot(x, y, z));
 }
 
+/// The gravity fix of that row; empty where it cannot be written.
 std::string gravityFix(const CAEBodyC& body, const BCEntry* row, bool planar) {
   double x = 0.0, y = 0.0, z = 0.0;
   if (!gravityPull(body, row, planar, x, y, z)) return {};
@@ -544,6 +544,15 @@ const CAEBodyC* CAEDCS::pouringGravityChange(unsigned steps, bool planar, unsign
   if (!first || !gravityPull(*first, stepOne(first->getSteps()), planar, x, y, z) || std::hypot(x, y, z) == 0.0) {
     step = 1;
     return pouring->second;
+  }
+  // LAMMPS pours down the z axis (the y axis of a 2D model) and stops at the first run under a
+  // gravity along another direction ("Gravity must point in -z to use with fix pour in 3d"),
+  // within 0.001 on each component of the direction.
+  const double g = std::hypot(x, y, z);
+  if (std::abs(x / g) > 1e-3 || std::abs(y / g + (planar ? 1.0 : 0.0)) > 1e-3 ||
+      std::abs(z / g + (planar ? 0.0 : 1.0)) > 1e-3) {
+    step = 1;
+    return first;
   }
   for (unsigned s = 2; s <= steps; ++s)
     if (!laterGravityFix(*first, s, planar).empty()) {

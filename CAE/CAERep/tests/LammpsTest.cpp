@@ -871,8 +871,9 @@ TEST(LammpsDeck, ABodyAccelerationOfATableTakesEachLoadStepsRow) {
 
 // LAMMPS pours particles under the first gravity fix of the input as the pouring found it, and
 // stops at the run of a load step where that gravity pulls otherwise ("Gravity changed since fix
-// pour was created", or that it must point down), and pours once at most under a gravity of
-// size 0, leaving the other particles out: such a case was written as complete. The
+// pour was created", or that it must point down), stops at the first run under no gravity or
+// one that does not pull down the z axis, and pours once at most under a gravity of size 0,
+// leaving the other particles out: such a case was written as complete. The
 // gravity of a pouring keeps its pull over the load steps; other accelerations, and a gravity
 // without a pouring, may change: such an input runs in lmp over all its load steps.
 TEST(LammpsDeck, APouringsGravityThatChangesAtALaterLoadStepIsRefused) {
@@ -886,6 +887,8 @@ TEST(LammpsDeck, APouringsGravityThatChangesAtALaterLoadStepIsRefused) {
     Rows gravity, push;  // the earth's gravity (id 40), a body acceleration (id 41)
     bool pour;
     unsigned refusedAt;  // the load step named, 0: written
+    const char* says = nullptr;  // the refusal, where not of a gravity missing or changed
+    bool planar = false;         // a 2D model, whose particles LAMMPS pours down the y axis
   };
   const Rows down{{1, {0, 0, -1}}};
   for (const Case& c :
@@ -902,7 +905,16 @@ TEST(LammpsDeck, APouringsGravityThatChangesAtALaterLoadStepIsRefused) {
         // lmp pours once at most under a gravity of size 0 ("every -2147483648 steps"), and
         // takes the earth's gravity before an acceleration that pulls.
         Case{"a gravity of size 0", {{1, {0, 0, 0}}}, {}, true, 1},
-        Case{"an earth gravity of size 0 before a pull", {{1, {0, 0, 0}}}, {{1, {0, 0, -1}}}, true, 1}}) {
+        Case{"an earth gravity of size 0 before a pull", {{1, {0, 0, 0}}}, {{1, {0, 0, -1}}}, true, 1},
+        // lmp stops at the first run: "Gravity must point in -z to use with fix pour in 3d".
+        Case{"a gravity that pulls up", {{1, {0, 0, 1}}}, {}, true, 1, "\"Gravity\" pulls along another direction"},
+        Case{"an acceleration that pulls sideways", {}, {{1, {-1, 0, 0}}}, true, 1,
+             "\"Push\" pulls along another direction than -z in the first load step"},
+        Case{"a slanted gravity", {{1, {0, 0.01, -1}}}, {}, true, 1, "\"Gravity\" pulls along another direction"},
+        Case{"a gravity down within LAMMPS's tolerance", {{1, {0, 0.0005, -1}}}, {}, true, 0},
+        Case{"a gravity down the z axis of a 2D model", down, {}, true, 1, "\"Pour\" pours particles under no gravity", true},
+        Case{"a gravity along x in a 2D model", {{1, {-1, 0, 0}}}, {}, true, 1,
+             "\"Gravity\" pulls along another direction than -y in this 2D model", true}}) {
     SCOPED_TRACE(c.what);
     const fs::path dir = withEarlierInput("lammps-pour-steps", c.what);
     LammpsControl writer;
@@ -916,6 +928,7 @@ TEST(LammpsDeck, APouringsGravityThatChangesAtALaterLoadStepIsRefused) {
           b->addStep(step, 0.1 * step, std::vector<bool>(3, true), row, kvGph::LoadStepValueType(1));
         set.dcSet->add(id, b);
       };
+      if (c.planar) set.systemPart->dimensionType = DIM_CARTESIAN_2D;
       add(40, "Gravity", BC_EARTH_GRAVITY, c.gravity);
       add(41, "Push", BC_BODY_ACCELERATION, c.push);
       if (c.pour) {
@@ -931,7 +944,8 @@ TEST(LammpsDeck, APouringsGravityThatChangesAtALaterLoadStepIsRefused) {
     // An input written whole runs in lmp over all its load steps.
     if (written) lmpLog(dir);
     if (c.refusedAt == 0) continue;
-    const std::string refusal = c.refusedAt == 1 ? std::string("\"Pour\" pours particles under no gravity in the first load step")
+    const std::string refusal = c.says ? std::string(c.says)
+                                : c.refusedAt == 1 ? std::string("\"Pour\" pours particles under no gravity in the first load step")
                                                  : std::string("\"") + (c.gravity.empty() ? "Push" : "Gravity") +
                                                        "\" pulls otherwise from load step " + std::to_string(c.refusedAt);
     EXPECT_NE(writer.error().find(refusal), std::string::npos) << writer.error();
