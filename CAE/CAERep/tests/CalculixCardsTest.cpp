@@ -203,11 +203,14 @@ TEST(CalculixCards, BodiesAndInitialConditionsInDeckUnits) {
   unset.addStep(2, 2.0, {10.0, 0, 0, 0, blank, blank, blank}, kvGph::ConditionStepValue);
   unset.addStep(3, 3.0, {10.0, 0, 0, 0, 0, 0, 0}, kvGph::ConditionStepValue);
   unset.addStep(4, 4.0, {0, 0, 0, 0, 0, 0, 0}, kvGph::ConditionStepValue);
+  // A speed whose square, the card's value, leaves the doubles went out as "CENTRIF, inf".
+  unset.addStep(5, 5.0, {1e155, 0, 0, 0, 0, 0, 1}, kvGph::ConditionStepValue);
   EXPECT_EQ(cards([&](std::ofstream& o) { return s.writeRotationalVelocity(3, 1, false, &unset, o); }),
             I + "*Dload\n" + I + "ID_3, CENTRIF, 0, 0, 0, 0, 0, 0, 1\n");
   EXPECT_EQ(cards([&](std::ofstream& o) { return s.writeRotationalVelocity(3, 4, false, &unset, o); }),
             I + "*Dload\n" + I + "ID_3, CENTRIF, 0, 0, 0, 0, 0, 0, 0\n");
-  for (unsigned step : {2u, 3u}) {
+  for (const auto& [step, why] : {std::pair{2u, "axis of no direction"}, std::pair{3u, "axis of no direction"},
+                                  std::pair{5u, "whose square, which CalculiX takes, is beyond the range of a double"}}) {
     SCOPED_TRACE(step);
     CcxDeckContext own = context(3);
     s.setContext(&own);
@@ -215,7 +218,7 @@ TEST(CalculixCards, BodiesAndInitialConditionsInDeckUnits) {
     EXPECT_EQ(cards([&](std::ofstream& o) { return s.writeRotationalVelocity(3, step, false, &unset, o); }, &written), "");
     EXPECT_FALSE(written);
     EXPECT_NE(own.error.find("rotational velocity of body condition 3"), std::string::npos) << own.error;
-    EXPECT_NE(own.error.find("axis of no direction"), std::string::npos) << own.error;
+    EXPECT_NE(own.error.find(why), std::string::npos) << own.error;
   }
   s.setContext(&ctx);
 
