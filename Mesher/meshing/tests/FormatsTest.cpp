@@ -30,6 +30,7 @@
 #include "MeshCore/MeshInput.h"
 #include "MeshCore/MeshKernel.h"
 #include "MeshCore/MeshOutput.h"
+#include "../../../Base/tests/OtherGroup.h"
 #include "MeshCore/MeshTextParsing.h"
 #include "MeshTestSupport.h"
 #include "MutationSupport.h"
@@ -1287,11 +1288,15 @@ TEST(MeshFormats, SaveAnyThroughLinksWithPermissionsAndNoSpecialTargets) {
   meshtest::writeFile(dir + "/real/stored.stl", "old content");
   fs::permissions(dir + "/real/stored.stl", fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
   fs::create_symlink("real/stored.stl", dir + "/link.stl");
+  // Shared in another group of this user where there is one: it stays in that group.
+  const std::optional<gid_t> group = othergroup::besides(othergroup::of(dir + "/real/stored.stl"));
+  if (group) ASSERT_TRUE(othergroup::share(dir + "/real/stored.stl", *group, 0604));
   ASSERT_TRUE(MeshOutput(cube).SaveAny((dir + "/link.stl").c_str()));
   EXPECT_TRUE(fs::is_symlink(dir + "/link.stl"));
   EXPECT_EQ(fs::file_size(dir + "/real/stored.stl"), 84u + 50u * 12);
   EXPECT_EQ(fs::status(dir + "/real/stored.stl").permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
+  if (group) EXPECT_EQ(othergroup::of(dir + "/real/stored.stl"), *group);
   EXPECT_EQ(std::distance(fs::directory_iterator(dir + "/real"), fs::directory_iterator()), 1);
 
   const mode_t old = ::umask(027);
