@@ -537,15 +537,12 @@ TEST_F(ShapeStorageTest, AFileThatCouldNotBeLookedAtTheOpeningIsKeptBySaves) {
         femtest::ConsoleCapture console;
         if (!reopen(model)) return 2;
         if (console.errors.empty()) return 3;
-        // Saved while the file still cannot be looked at: refused, naming it.
-        bool saved = true;
-        try {
-          saved = saveAs(model);
-        } catch (...) {
-          saved = false;
-        }
-        if (saved || !console.anyErrorContains("cannot be looked at")) return 4;
       }
+      // Saved while the file still cannot be looked at: refused, naming it.
+      bool saved = false;
+      const std::string refusal = femtest::errorOf([&] { saved = saveAs(model); });
+      if (saved || refusal.find(closed) == std::string::npos || refusal.find("cannot be looked at") == std::string::npos)
+        return 4;
       if (::chmod(closed.c_str(), 0755) != 0) return 5;
       if (!saveAs(model)) return 6;
       femtest::ConsoleCapture console;
