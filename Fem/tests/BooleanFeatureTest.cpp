@@ -16,7 +16,6 @@
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 
-#include "../../Base/tests/TestScratch.h"
 #include "ExceptionHandler.h"
 #include "Geom/Boolean.h"
 #include "Geom/MultiBoolean.h"
@@ -745,15 +744,8 @@ TEST_F(BooleanTest, AKeptShapeFileThatCouldNotBeReadAtTheOpeningIsKeptBySaves) {
 // naming it; once the folder opens, the save keeps the file and the shape comes back.
 TEST_F(BooleanTest, AKeptShapeFileThatCouldNotBeLookedAtTheOpeningIsKeptBySaves) {
   const std::vector<KeptShape> kept = featuresThatCannotBeMadeAgain();
-  // The project lies where the child can reach it.
-  const femtest::ChildReachableFolder reachable("korvan-boolean-not-looked-at");
-  const std::string& base = reachable.path;
-  ASSERT_FALSE(base.empty());
-  const std::string model = base + "/model.kvdb", closed = base + "/model/SHAPE";
-  ASSERT_TRUE(saveAs(model));
-  ASSERT_TRUE(reachable.giveToChild());
-  const int code = runUnprivileged([&] {
-    if (::access(model.c_str(), R_OK | W_OK) != 0) return 50;  // a temporary folder closed to the child
+  const int code = runOnASavedProjectUnprivileged("korvan-boolean-not-looked-at", [&](const std::string& model,
+                                                                                     const std::string& closed) {
     // Opened, and saved, while the folder is closed; opened again once it is open.
     const auto shapesBack = [&]() -> int {
       femtest::ConsoleCapture console;
@@ -783,7 +775,7 @@ TEST_F(BooleanTest, AKeptShapeFileThatCouldNotBeLookedAtTheOpeningIsKeptBySaves)
     if (const int lost = shapesBack()) return lost;
     return refused ? 0 : 4;
   });
-  if (code == 50) GTEST_SKIP() << "the child cannot reach " << base;
+  if (code == 50) GTEST_SKIP() << "the child cannot reach the project's folder";
   EXPECT_EQ(code, 0) << "1, 5: chmod; 2: open; 3: not told; 4: saved while closed; 6: save; 7, 8: reopen; "
                         "9: the boolean's shape lost; 10: the surface's";
 }
