@@ -16330,6 +16330,23 @@ TEST_F(StudySolveTest, ABeamSectionInALengthUnitOtherThanTheModelsBendsByItsOwnS
             std::string::npos)
       << errors();
   EXPECT_FALSE(fs::exists(folder / "mesh_korvan.inp"));
+  // Second moments beyond a double, in the model's unit or another, went onto the section card
+  // as "inf": the deck is refused, naming the part and the section.
+  for (const char* unit : {"m", "in"}) {
+    SCOPED_TRACE(unit);
+    section->initMyCrossSection(kvNum::BEAM_RECTANGLE, unit);
+    const double s = 1e80;
+    section->getMyCrossSection()->setDimensionData({s / 2, s, s / 2, s, s, s / 2, s / 4});
+    const fs::path huge = studyFolder() / (std::string("huge-") + unit);
+    markReady();
+    console.errors.clear();
+    EXPECT_FALSE(exportDeck("CalculiX", huge));
+    EXPECT_NE(errors().find("the beam part \"" + std::string(member->Label.get_value()) +
+                            "\" has the cross section \"Bar\", whose area or second moments overflow"),
+              std::string::npos)
+        << errors();
+    EXPECT_FALSE(fs::exists(huge / "mesh_korvan.inp"));
+  }
 }
 
 // An SU2 study of a compressible flow (Euler, Navier-Stokes, RANS) needs a free-stream field for
