@@ -16319,33 +16319,31 @@ TEST_F(StudySolveTest, ABeamSectionInALengthUnitOtherThanTheModelsBendsByItsOwnS
     EXPECT_NEAR(*std::max_element(w.begin(), w.end()), expected, 0.025 * expected);
     kvRst::GetResultHub().removeByObjId(solution->getObjectId());
   }
-  section->initMyCrossSection(kvNum::BEAM_RECTANGLE, "furlong");
-  section->getMyCrossSection()->setDimensionData({B / 2, B, H / 2, H, B, B / 2, B / 4});
-  const fs::path folder = studyFolder() / "unknown-unit";
-  markReady();
-  console.errors.clear();
-  EXPECT_FALSE(exportDeck("CalculiX", folder));
-  EXPECT_NE(errors().find("cannot write the CalculiX deck: the beam part \"" + std::string(member->Label.get_value()) +
-                          "\" has the cross section \"Bar\" in furlong, which cannot be converted to the model's length (m)"),
-            std::string::npos)
-      << errors();
-  EXPECT_FALSE(fs::exists(folder / "mesh_korvan.inp"));
-  // Second moments beyond a double, in the model's unit or another, went onto the section card
-  // as "inf": the deck is refused, naming the part and the section.
-  for (const char* unit : {"m", "in"}) {
-    SCOPED_TRACE(unit);
-    section->initMyCrossSection(kvNum::BEAM_RECTANGLE, unit);
-    const double s = 1e80;
-    section->getMyCrossSection()->setDimensionData({s / 2, s, s / 2, s, s, s / 2, s / 4});
-    const fs::path huge = studyFolder() / (std::string("huge-") + unit);
+  // Sizes in a unit the hub cannot convert, and second moments beyond a double in the model's
+  // unit or another (which left the part out of the mesh, the deck refused as if it had no section
+  // CalculiX takes), refuse the deck, naming the part and the section.
+  const std::string named = "cannot write the CalculiX deck: the beam part \"" + std::string(member->Label.get_value()) +
+                            "\" has the cross section \"Bar\"";
+  const struct {
+    const char* unit;
+    double scale;        // of the sizes
+    const char* reason;  // after the part and the section
+  } refused[] = {
+      {"furlong", 1.0, " in furlong, which cannot be converted to the model's length (m)"},
+      {"m", 1e80 / B, ", whose area or second moments overflow in the model's length (m)"},
+      {"in", 1e80 / B, ", whose area or second moments overflow in the model's length (m)"},
+  };
+  for (const auto& r : refused) {
+    SCOPED_TRACE(r.unit);
+    section->initMyCrossSection(kvNum::BEAM_RECTANGLE, r.unit);
+    const double b = B * r.scale, h = H * r.scale;
+    section->getMyCrossSection()->setDimensionData({b / 2, b, h / 2, h, b, b / 2, b / 4});
+    const fs::path folder = studyFolder() / (std::string("refused-") + r.unit);
     markReady();
     console.errors.clear();
-    EXPECT_FALSE(exportDeck("CalculiX", huge));
-    EXPECT_NE(errors().find("the beam part \"" + std::string(member->Label.get_value()) +
-                            "\" has the cross section \"Bar\", whose area or second moments overflow"),
-              std::string::npos)
-        << errors();
-    EXPECT_FALSE(fs::exists(huge / "mesh_korvan.inp"));
+    EXPECT_FALSE(exportDeck("CalculiX", folder));
+    EXPECT_NE(errors().find(named + r.reason), std::string::npos) << errors();
+    EXPECT_FALSE(fs::exists(folder / "mesh_korvan.inp"));
   }
 }
 
