@@ -854,6 +854,28 @@ TEST(Su2Config, BlankValuesNeverReachTheConfiguration) {
   }
 }
 
+// An inlet's velocity in tiny or huge numbers has a length and a direction like any other: its
+// squares leave the doubles, and the direction was refused as "no flow direction" or divided by
+// an infinite length.
+TEST(Su2Config, AnInletVelocityOfTinyOrHugeComponentsKeepsItsDirection) {
+  const fs::path dir = ownFolder("su2");
+  const struct {
+    double x, z;
+    const char* speed;
+  } cases[] = {{3e-170, -4e-170, "5e-170"}, {3e200, -4e200, "5e+200"}, {3.0, -4.0, "5"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.x));
+    CAESet* set = flowCase(2);
+    set->bcSet->addBC(condition(1, BC_INLET, {300, 10, 0, c.x, 0, c.z}, 3));
+    set->bcSet->addBC(condition(2, BC_OUTLET, {0.0}, 6));
+    Written w = write(set, dir);
+    ASSERT_TRUE(w.ok) << w.error;
+    EXPECT_EQ(Su2Config(w.text).values("MARKER_INLET"),
+              (std::vector<std::string>{"ID_1", "300", c.speed, "0.6", "0", "-0.8"}))
+        << w.text;
+  }
+}
+
 // The study folder is made under the very bytes the file is then written under: a folder name
 // in UTF-8 outside ASCII gets its file, and no second folder under a misread name.
 TEST(Su2Config, AFolderOutsideAsciiIsMadeUnderItsOwnName) {
