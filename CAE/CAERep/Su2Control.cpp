@@ -455,7 +455,7 @@ bool Su2Control::composeAndWrite(const std::string& dir, CAERep* repository) {
       return refuse(without ? "load step " + std::to_string(without) + " of the transient study has no time step for SU2"
                             : std::string("the transient study has no time steps for SU2"));
     line("TIME_STEP= " + num(step));
-    line("TIME_ITER= " + std::to_string(static_cast<std::uint32_t>(count + 1u)));
+    line("TIME_ITER= " + std::to_string(std::uint64_t(count) + 1u));
     line("INNER_ITER= " + std::to_string(solve.getNLMaxIterationsAtStep(1)));
     line("WINDOW_CAUCHY_CRIT= YES");
     line("WINDOW_START_ITER= 500");

@@ -724,6 +724,22 @@ TEST(FrontIstrDeck, OneIncrementForTheWholeAnalysisFromEveryStepsOwnRules) {
   }
 }
 
+// The one increment of a dynamic study can step it past 2147483647 times where no load step takes
+// as many (a time step of 8e-10 over two steps of 1, 1.25e9 substeps each), and the "!DYNAMIC"
+// line, which FrontISTR reads as a 32-bit integer, has no count for it: the control file is
+// refused, where it went out with 2500000000 increments.
+TEST(FrontIstrDeck, ADynamicStudyOfMoreIncrementsThanFrontIstrCountsIsRefused) {
+  Fstr d("uncountable-increments-dynamic", 1, PHYSICS_STRUCTURAL, ANALYSIS_TRANSIENT, 2);
+  CAESolve& solve = *d.set->solvePart;
+  ASSERT_TRUE(solve.setStepEndTimes(2, {1.0, 2.0}));
+  const SubstepData tiny{2, 1, 1, 1, 1, 8e-10, 8e-10, 8e-10};
+  ASSERT_TRUE(solve.setSubstepSettings(tiny));
+  ASSERT_TRUE(solve.setStepSubsteps({tiny, tiny}));
+  EXPECT_FALSE(d.writeHeldAndPulled()) << d.cnt();
+  EXPECT_NE(d.writer.error().find("2500000000 increments"), std::string::npos) << d.writer.error();
+  EXPECT_NE(d.writer.error().find("longer time steps"), std::string::npos) << d.writer.error();
+}
+
 // The "!HEAT" card of a transient heat study holds one stepping rule for the whole analysis: fixed
 // increments where every load step asks for them, else automatic ones within the bounds of every
 // step, the smallest initial, minimum and maximum increments of their own rules. Its kind came

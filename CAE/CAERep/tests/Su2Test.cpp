@@ -1651,6 +1651,9 @@ TEST(Su2Config, ATransientRunStepsAtTheStudysTimeStep) {
       {"fixed time step", 2, 1, 1, 0.01, {1.0}, "0.01", "101"},
       {"program controlled", 0, 0, 1, 1.0, {2.0}, "0.2", "11"},
       {"four substeps a step", 1, 0, 4, 1.0, {1.0, 3.0}, "0.25", "13"},
+      // SU2 counts its time iterations in an unsigned long: the one past 4294967295 time steps
+      // went out as "TIME_ITER= 0", a 32-bit count wrapped.
+      {"as many time steps as 32 bits hold", 2, 1, 1, 1.0, {4294967295.0}, "1", "4294967296"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
