@@ -1265,12 +1265,8 @@ TEST(UNVDriver, EachUnitsDatasetScalesTheNodesThatFollowIt) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
-    writeFile(path("parts.unv"), c.file);
     KMESHDataMesh mesh(1, true);
-    TransferUNVKMDataReadMesh reader;
-    reader.set_file_name(path("parts.unv"));
-    reader.set_mesh(&mesh);
-    ASSERT_EQ(reader.Execute(false), TRANSFER_OK);
+    ASSERT_EQ(readText("parts.unv", c.file, mesh), "");
     const KMDataMeshNode* n1 = mesh.look_for_node(1);
     const KMDataMeshNode* n2 = mesh.look_for_node(2);
     ASSERT_NE(n1, nullptr);
