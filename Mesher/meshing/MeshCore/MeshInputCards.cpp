@@ -294,6 +294,22 @@ bool MeshInput::LoadInventor(std::istream& in) {
   if (!bracketList(text, "Coordinate3 {", "point", pointList) ||
       !bracketList(text, "IndexedFaceSet {", "coordIndex", indexList))
     return refuse("no coordinates and face set found");
+  // A scene of several shapes gives each its coordinates and face set; only the first shape is
+  // read, and the others are named as left out.
+  {
+    const std::string haystack = upper(text);
+    unsigned long shapes = 0;
+    for (const std::string node : {"COORDINATE3 {", "INDEXEDFACESET {"}) {
+      unsigned long count = 0;
+      for (size_t at = haystack.find(node); at != std::string::npos; at = haystack.find(node, at + 1)) ++count;
+      shapes = std::max(shapes, count);
+    }
+    if (shapes > 1)
+      Viraz::MsgConsoleSingleton::Instance().Warning(
+          "The Inventor scene holds %lu shapes (Coordinate3 and IndexedFaceSet nodes): only the first is read, "
+          "the other %lu are left out\n",
+          shapes, shapes - 1);
+  }
   std::vector<Vector3f> points, normals;
   if (!readTriples(pointList, points)) return refuse("the point list holds something that is not a finite number");
   if (bracketList(text, "Normal {", "vector", normalList) && !readTriples(normalList, normals))
