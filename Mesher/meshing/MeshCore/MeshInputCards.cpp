@@ -112,9 +112,14 @@ bool MeshInput::LoadNastran(std::istream& in) {
       "CBUSH",  "CBUSH1D", "CGAP",   "CVISC",  "CONM1",  "CONM2",  "CMASS1", "CMASS2",  "CMASS3",  "CMASS4",
       "CTRIAX", "CTRIAX6", "CTRAX3", "CTRAX6", "CQUADX", "CQUADX4", "CQUADX8", "CQUADX9"};
   std::map<std::string, unsigned long> skipped, others;
-  unsigned long firstSkipped = 0, degenerate = 0;
+  unsigned long firstSkipped = 0, degenerate = 0, includes = 0, firstInclude = 0;
   for (const Card& c : cards) {
     const std::string& name = c.fields.front();
+    // The files that INCLUDE statements name are not read: what they hold is named as left out.
+    if (name == "INCLUDE") {
+      if (includes++ == 0) firstInclude = c.line;
+      continue;
+    }
     if (std::find(std::begin(unread), std::end(unread), name) != std::end(unread)) {
       if (skipped.empty()) firstSkipped = c.line;
       ++skipped[name];
@@ -155,6 +160,11 @@ bool MeshInput::LoadNastran(std::istream& in) {
       else collapsed.push_back(distinct);
     }
   }
+  if (includes > 0)
+    Viraz::MsgConsoleSingleton::Instance().Warning(
+        "Nastran deck: %lu INCLUDE statement(s), the first at line %lu, are not followed; the cards of the files "
+        "they name are left out\n",
+        includes, firstInclude);
   if (degenerate > 0)
     Viraz::MsgConsoleSingleton::Instance().Warning(
         "Nastran deck: %lu CTRIA3 or CQUAD4 element(s) name a grid point more than once and bound no area; left out\n",

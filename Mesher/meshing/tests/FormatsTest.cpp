@@ -980,6 +980,37 @@ TEST(MeshFormats, InventorScenesOfSeveralShapesSayWhatIsLeftOut) {
   }
 }
 
+// A Nastran deck that includes other files is read without them: their cards were left out
+// without a word, and are now named in a warning.
+TEST(MeshFormats, NastranIncludeStatementsSayTheirCardsAreLeftOut) {
+  const std::string dir = meshtest::scratch();
+  meshtest::writeFile(dir + "/more.bdf", "GRID,4,,0.,0.,1.\nCTRIA3,2,1,1,2,4\n");
+  const std::string deck = "BEGIN BULK\nGRID,1,,0.,0.,0.\nGRID,2,,1.,0.,0.\nGRID,3,,0.,1.,0.\nCTRIA3,1,1,1,2,3\n";
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* warning;  // empty: none
+  };
+  const Case cases[] = {
+      {"plain.bdf", deck + "ENDDATA\n", ""},
+      {"include.bdf", deck + "INCLUDE 'more.bdf'\nENDDATA\n", "1 INCLUDE statement(s), the first at line 6"},
+      {"includes.bdf", "INCLUDE 'more.bdf'\n" + deck + "include 'more.bdf'\nENDDATA\n",
+       "2 INCLUDE statement(s), the first at line 1"},
+  };
+  for (const Case& c : cases) {
+    meshtest::writeFile(dir + "/" + c.name, c.text);
+    meshtest::ConsoleCapture console;
+    bool ok = false;
+    const MeshKernel k = load(dir + "/" + c.name, ok);
+    EXPECT_TRUE(ok) << c.name << ": " << console.errors;
+    EXPECT_EQ(k.CountFacets(), 1ul) << c.name;
+    if (*c.warning)
+      EXPECT_NE(console.warnings.find(c.warning), std::string::npos) << c.name << ": " << console.warnings;
+    else
+      EXPECT_EQ(console.warnings.find("INCLUDE"), std::string::npos) << c.name << ": " << console.warnings;
+  }
+}
+
 // A stream over bytes that cannot tell its size.
 class UnsizedBuffer : public std::streambuf {
  public:
