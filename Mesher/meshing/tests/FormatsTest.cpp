@@ -951,6 +951,66 @@ TEST(MeshFormats, InventorNormalsTurnFacetsOnlyWhenBoundPerFace) {
   }
 }
 
+// A scene of several shapes, each with its coordinates and face set, is read by its first shape;
+// the others were left out without a word, and are now named in a warning.
+TEST(MeshFormats, InventorScenesOfSeveralShapesSayWhatIsLeftOut) {
+  const std::string shape =
+      "Separator {\n  Coordinate3 {\n    point [ 0 0 0, 1 0 0, 0 1 0, 0 0 1 ]\n  }\n  IndexedFaceSet {\n"
+      "    coordIndex [ 0, 2, 1, -1, 0, 1, 3, -1, 0, 3, 2, -1, 1, 2, 3, -1 ]\n  }\n}\n";
+  struct Case {
+    const char* name;
+    int shapes;
+    const char* warning;  // empty: none
+  };
+  const Case cases[] = {{"one.iv", 1, ""}, {"two.iv", 2, "holds 2 shapes"}, {"three.iv", 3, "the other 2 are left out"}};
+  const std::string dir = meshtest::scratch();
+  for (const Case& c : cases) {
+    std::string text = "#Inventor V2.1 ascii\n\nSeparator {\n";
+    for (int k = 0; k < c.shapes; ++k) text += shape;
+    meshtest::writeFile(dir + "/" + c.name, text + "}\n");
+    meshtest::ConsoleCapture console;
+    bool ok = false;
+    const MeshKernel k = load(dir + "/" + c.name, ok);
+    EXPECT_TRUE(ok) << c.name;
+    EXPECT_EQ(k.CountFacets(), 4ul) << c.name;
+    if (*c.warning)
+      EXPECT_NE(console.warnings.find(c.warning), std::string::npos) << c.name << ": " << console.warnings;
+    else
+      EXPECT_EQ(console.warnings.find("Inventor"), std::string::npos) << c.name << ": " << console.warnings;
+  }
+}
+
+// A Nastran deck that includes other files is read without them: their cards were left out
+// without a word, and are now named in a warning.
+TEST(MeshFormats, NastranIncludeStatementsSayTheirCardsAreLeftOut) {
+  const std::string dir = meshtest::scratch();
+  meshtest::writeFile(dir + "/more.bdf", "GRID,4,,0.,0.,1.\nCTRIA3,2,1,1,2,4\n");
+  const std::string deck = "BEGIN BULK\nGRID,1,,0.,0.,0.\nGRID,2,,1.,0.,0.\nGRID,3,,0.,1.,0.\nCTRIA3,1,1,1,2,3\n";
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* warning;  // empty: none
+  };
+  const Case cases[] = {
+      {"plain.bdf", deck + "ENDDATA\n", ""},
+      {"include.bdf", deck + "INCLUDE 'more.bdf'\nENDDATA\n", "1 INCLUDE statement(s), the first at line 6"},
+      {"includes.bdf", "INCLUDE 'more.bdf'\n" + deck + "include 'more.bdf'\nENDDATA\n",
+       "2 INCLUDE statement(s), the first at line 1"},
+  };
+  for (const Case& c : cases) {
+    meshtest::writeFile(dir + "/" + c.name, c.text);
+    meshtest::ConsoleCapture console;
+    bool ok = false;
+    const MeshKernel k = load(dir + "/" + c.name, ok);
+    EXPECT_TRUE(ok) << c.name << ": " << console.errors;
+    EXPECT_EQ(k.CountFacets(), 1ul) << c.name;
+    if (*c.warning)
+      EXPECT_NE(console.warnings.find(c.warning), std::string::npos) << c.name << ": " << console.warnings;
+    else
+      EXPECT_EQ(console.warnings.find("INCLUDE"), std::string::npos) << c.name << ": " << console.warnings;
+  }
+}
+
 // A stream over bytes that cannot tell its size.
 class UnsizedBuffer : public std::streambuf {
  public:
