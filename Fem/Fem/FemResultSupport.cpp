@@ -368,33 +368,27 @@ std::unique_ptr<std::map<unsigned, std::set<unsigned>>> nodesSpringsHold(const O
 /// The nodes that the FrontISTR mesh holds in no element, in solverNodeIdsOfShownMesh's order:
 /// the nodes that the elements it writes without some of theirs (SolverMesh::frontistr_element:
 /// the face and volume centres of 27-node hexahedra, the centres of 9- and 7-node faces) leave
-/// to no other element, and the nodes no element holds at all (points left over beside the
-/// cells), but in a structural run (not `heat`) those a spring holds (nodesSpringsHold). Our
-/// solver program writes 0 for such nodes, no value it solved, so they take none. A mesh without
-/// such elements is told by one pass over its elements.
+/// to no other element, and the nodes no edge, face or volume holds at all (points left over
+/// beside the cells), but in a structural run (not `heat`) those a spring holds (nodesSpringsHold,
+/// asked only once such a node is found). Our solver program writes 0 for such nodes, no value it
+/// solved, so they take none. A mesh without such elements is told by one pass over its elements
+/// and one over its nodes.
 std::vector<LeftOutNode> nodesLeftOutOfTheFrontIstrMesh(const Obj::Project* project, bool heat) {
   FemMeshGroup* group = nullptr;
   const kvMsh::MeshComponents* components = shownComponents(project, group);
   std::vector<LeftOutNode> left;
   if (!components || !group) return left;
-  const std::unique_ptr<std::map<unsigned, std::set<unsigned>>> springs =
-      heat ? nullptr : nodesSpringsHold(project);
-  // Whether the nodes no element holds are left out: always in a heat run, else where the
-  // springs' nodes are known.
-  const bool strays = heat || springs;
-  static const std::set<unsigned> none;
+  std::unique_ptr<std::map<unsigned, std::set<unsigned>>> springs;
+  bool springsAsked = false;
   std::size_t at = 0;
   for (const kvMsh::FEDisplayMesh* part : components->consolidatedMeshParts) {
     const kvMsh::KorvanMesh* mesh = part ? group->getKorvanMesh(part->getId()) : nullptr;
     const KMESHDataMesh* data = mesh && mesh->kmesh ? mesh->kmesh->get_data_mesh() : nullptr;
     if (!data) return left;
     const std::size_t count = static_cast<std::size_t>(data->get_number_of_nodes());
-    const std::set<unsigned>* springHeld = &none;
-    if (springs)
-      if (const auto sprung = springs->find(part->getId()); sprung != springs->end()) springHeld = &sprung->second;
     // The nodes the elements written without them leave out, then those of them that an
-    // element writes after all; besides, the nodes some element holds.
-    std::unordered_set<const KMDataMeshNode*> centres, held;
+    // element writes after all.
+    std::unordered_set<const KMDataMeshNode*> centres;
     const auto each = [&](const auto& take) {
       if (data->get_number_of_edges() != 0)
         for (KMDataEdgeIteratorPtr it = data->get_edges_iterator(false); it->more();) take(it->next());
@@ -409,9 +403,8 @@ std::vector<LeftOutNode> nodesLeftOutOfTheFrontIstrMesh(const Obj::Project* proj
     };
     each([&](const KMDataMeshElem* e) {
       if (!e) return;
-      const int n = written(e);
-      for (int k = strays ? 0 : n; k < e->get_number_of_nodes(); ++k)
-        if (const KMDataMeshNode* node = e->get_mesh_node(k)) (k < n ? held : centres).insert(node);
+      for (int k = written(e); k < e->get_number_of_nodes(); ++k)
+        if (const KMDataMeshNode* node = e->get_mesh_node(k)) centres.insert(node);
     });
     if (!centres.empty())
       each([&](const KMDataMeshElem* e) {
@@ -419,14 +412,26 @@ std::vector<LeftOutNode> nodesLeftOutOfTheFrontIstrMesh(const Obj::Project* proj
         for (int k = 0, n = written(e); k < n; ++k)
           if (const KMDataMeshNode* node = e->get_mesh_node(k)) centres.erase(node);
       });
-    if (!centres.empty() || strays) {
-      std::size_t k = at;
-      for (KMDataNodeIteratorPtr it = data->get_nodes_iterator(false); it->more(); ++k)
-        if (const KMDataMeshNode* node = it->next();
-            node && (centres.count(node) ||
-                     (strays && !held.count(node) && !springHeld->count(static_cast<unsigned>(node->get_id())))))
-          left.push_back({k, at + count});
-    }
+    // A node no edge, face or volume holds, where no spring holds it in a structural run; where
+    // a spring's nodes are not told, any node may be held.
+    const auto stray = [&](const KMDataMeshNode* node) {
+      for (const KMDataMeshElem* e : node->get_inverse_elements())
+        if (e && (e->get_element_type() == KMDataElem_Edge || e->get_element_type() == KMDataElem_Face ||
+                  e->get_element_type() == KMDataElem_Volume))
+          return false;
+      if (heat) return true;
+      if (!springsAsked) {
+        springs = nodesSpringsHold(project);
+        springsAsked = true;
+      }
+      if (!springs) return false;
+      const auto sprung = springs->find(part->getId());
+      return sprung == springs->end() || !sprung->second.count(static_cast<unsigned>(node->get_id()));
+    };
+    std::size_t k = at;
+    for (KMDataNodeIteratorPtr it = data->get_nodes_iterator(false); it->more(); ++k)
+      if (const KMDataMeshNode* node = it->next(); node && (centres.count(node) || stray(node)))
+        left.push_back({k, at + count});
     at += count;
   }
   return left;
