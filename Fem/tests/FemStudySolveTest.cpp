@@ -14582,7 +14582,9 @@ TEST_F(RoundPartStudyTest, AThickCylinderUnderInnerPressureGrowsAsLameSays) {
 // (3 + nu) rho omega^2 (R^2 - r^2) / 8 and the hoop stress ((3 + nu) R^2 - (1 + 3 nu) r^2) rho
 // omega^2 / 8. In SI, in mm-t-s and in centimetres (an SI deck), the disk the same size in each,
 // the angular velocity in rad/s or in revolutions per minute (the two units a system offers):
-// ccx's CENTRIF takes the square of rad/s.
+// ccx's CENTRIF takes the square of rad/s. An axis whose length squared leaves the doubles
+// (3e-170 or 3e200 along z) turns the disk as any other: ccx divides the card's axis by its
+// length.
 TEST_F(RoundPartStudyTest, ASpinningSolidDiskAboutAnAxisAwayFromTheOriginGrowsAsThePlaneStressDisk) {
   const double Rm = 0.5, tm = 0.02, cm = 0.3, omega = 100.0;  // m, rad/s
   const struct {
@@ -14594,13 +14596,16 @@ TEST_F(RoundPartStudyTest, ASpinningSolidDiskAboutAnAxisAwayFromTheOriginGrowsAs
     int angular;       // the unit of angular velocity: 441 rad/s, 448 rpm
     double spin;       // omega in that unit
     bool front;        // solved by our FrontISTR program, else by ccx
+    double axis = 3.0; // the z component of the rotation's axis
   } cases[] = {{"SI", 1, 1.0, 1.0, 1.0, 441, omega, false},
                {"mm-t-s", 3, 1000.0, 1000.0, 1e-6, 441, omega, false},
                {"centimetres", 6, 100.0, 1.0, 1.0, 441, omega, false},
                {"mm-t-s, revolutions per minute", 3, 1000.0, 1000.0, 1e-6, 448, omega * 30 / M_PI, false},
                {"SI by our FrontISTR program", 1, 1.0, 1.0, 1.0, 441, omega, true},
                {"mm-t-s, revolutions per minute, by our FrontISTR program", 3, 1000.0, 1000.0, 1e-6, 448,
-                omega * 30 / M_PI, true}};
+                omega * 30 / M_PI, true},
+               {"SI, an axis of a tiny length", 1, 1.0, 1.0, 1.0, 441, omega, false, -3e-170},
+               {"SI, an axis of a huge length", 1, 1.0, 1.0, 1.0, 441, omega, false, 3e200}};
   for (const auto& k : cases) {
     SCOPED_TRACE(k.what);
     useSystem(k.system);
@@ -14616,17 +14621,18 @@ TEST_F(RoundPartStudyTest, ASpinningSolidDiskAboutAnAxisAwayFromTheOriginGrowsAs
     auto* spin = addCondition<Fem::FemRotationalVelocity>("Fem::FemRotationalVelocity", "Spin", disk, "Body1");
     ASSERT_FALSE(HasFailure());
     spin->RotatingOrigin.set_value(c, c, 0.0);
-    spin->RotatingAxis.set_value(0.0, 0.0, 3.0);
+    spin->RotatingAxis.set_value(0.0, 0.0, k.axis);
     spin->AngularVelocity.set_value(k.spin);
     solveByCcxOrFrontIstr(k.front);
     ASSERT_EQ(solution->getSolvedState(), k.front ? 11 : 28);
     ASSERT_TRUE(readStudyResults(k.front));
     const std::map<unsigned, std::vector<double>> nodes =
         meshNodes(studyFolder() / (k.front ? "fstr_korvan.avs" : "mesh_korvan.inp"));
-    const std::vector<double> u = nodal(1, "U"), v = nodal(1, "V");
+    const std::vector<double> u = nodal(1, "U"), v = nodal(1, "V"), w = nodal(1, "W");
     const std::vector<double> sxx = nodal(1, "SIG00"), syy = nodal(1, "SIG11"), sxy = nodal(1, "SIG01");
     ASSERT_EQ(u.size(), nodes.size());
     ASSERT_EQ(v.size(), nodes.size());
+    ASSERT_EQ(w.size(), nodes.size());
     ASSERT_EQ(sxx.size(), nodes.size());
     ASSERT_EQ(syy.size(), nodes.size());
     ASSERT_EQ(sxy.size(), nodes.size());
@@ -14636,11 +14642,19 @@ TEST_F(RoundPartStudyTest, ASpinningSolidDiskAboutAnAxisAwayFromTheOriginGrowsAs
     const double load = kRho * omega * omega / 8;  // Pa per square metre
     const double peak = (3 + kNu) * load * Rm * Rm;  // both stresses at the centre
     const double rim = grown(Rm), centre = cm * k.deckMetre;
+    // The disk thins from its base as the plane stresses' sum, -nu (sr + st) z / E: the spin pulls
+    // across the axis alone.
+    const auto thinned = [&](double r, double z) {  // metres
+      return -kNu * load * (2 * (3 + kNu) * Rm * Rm - 4 * (1 + kNu) * r * r) * z / kE;
+    };
+    const double top = std::abs(thinned(0.0, tm));
     std::size_t i = 0;
     for (const auto& [id, xyz] : nodes) {
       const double x = xyz[0] - centre, y = xyz[1] - centre, r = std::hypot(x, y);
       const double radial = r > 0.0 ? (u[i] * x + v[i] * y) / r : 0.0;
       EXPECT_NEAR(radial / k.deckMetre, grown(r / k.deckMetre), 0.02 * rim) << "node " << id << " at r " << r;
+      EXPECT_NEAR(w[i] / k.deckMetre, thinned(r / k.deckMetre, xyz[2] / k.deckMetre), 0.05 * top)
+          << "node " << id << " at r " << r << ", z " << xyz[2];
       // The stresses in the cylinder's axes, in pascals; away from the axis, where they turn.
       const double rm = r / k.deckMetre;
       if (rm > 0.1 * Rm) {

@@ -869,6 +869,45 @@ TEST(LammpsDeck, ABodyAccelerationOfATableTakesEachLoadStepsRow) {
   }
 }
 
+namespace {
+
+using PullRows = std::map<int, std::vector<double>>;  // of the load steps
+
+/// The edit of the lattice case that adds the earth's gravity "Gravity" (id 40) and the body
+/// acceleration "Push" (id 41) of the rows given, with `pour` the pouring "Pour" (id 42) of
+/// spheres into the lattice's region, in a 2D model of a hexagonal lattice with `planar`.
+std::function<void(CAESet&)> pouringUnder(const PullRows& gravity, const PullRows& push, bool pour, bool planar) {
+  return [=](CAESet& set) {
+    auto add = [&](unsigned id, const char* name, BCType type, const PullRows& rows) {
+      if (rows.empty()) return;
+      auto* b = new CAEBodyC(id);
+      b->setCombo(id, name, type, 3);
+      b->allBodies = true;
+      for (const auto& [step, row] : rows)
+        b->addStep(step, 0.1 * step, std::vector<bool>(3, true), row, kvGph::LoadStepValueType(1));
+      set.dcSet->add(id, b);
+    };
+    if (planar) {
+      // LAMMPS builds a 2D model of a plane lattice only.
+      set.systemPart->dimensionType = DIM_CARTESIAN_2D;
+      set.dcSet->getDCs().at(12)->latticeStyle = 8;
+      set.dcSet->getDCs().at(12)->latticeScale = 0.8;
+    }
+    add(40, "Gravity", BC_EARTH_GRAVITY, gravity);
+    add(41, "Push", BC_BODY_ACCELERATION, push);
+    if (pour) {
+      set.systemPart->atomStyle = 21;  // sphere: LAMMPS pours particles with a radius and a mass
+      auto* p = new CAEBodyC(42);
+      p->setCombo(42, "Pour", BC_MD_POUR_PARTICLES, 3);
+      p->setPartIds({12});
+      p->addStep(1, 0.1, std::vector<bool>(3, true), {10, 0.1, 10}, kvGph::LoadStepValueType(1));
+      set.dcSet->add(42, p);
+    }
+  };
+}
+
+}  // namespace
+
 // LAMMPS pours particles under the first gravity fix of the input as the pouring found it, and
 // stops at the run of a load step where that gravity pulls otherwise ("Gravity changed since fix
 // pour was created", or that it must point down), stops at the first run under no gravity or
@@ -881,7 +920,7 @@ TEST(LammpsDeck, APouringsGravityThatChangesAtALaterLoadStepIsRefused) {
   substeps.autoTimeStepping = 2;
   substeps.defineBy = 0;
   substeps.initialSubsteps = 20;
-  using Rows = std::map<int, std::vector<double>>;  // of the load steps
+  using Rows = PullRows;
   struct Case {
     const char* what;
     Rows gravity, push;  // the earth's gravity (id 40), a body acceleration (id 41)
@@ -918,28 +957,8 @@ TEST(LammpsDeck, APouringsGravityThatChangesAtALaterLoadStepIsRefused) {
     SCOPED_TRACE(c.what);
     const fs::path dir = withEarlierInput("lammps-pour-steps", c.what);
     LammpsControl writer;
-    const bool written = writeOverSteps(dir, substeps, {0.1, 0.3, 0.4}, [&](CAESet& set) {
-      auto add = [&](unsigned id, const char* name, BCType type, const Rows& rows) {
-        if (rows.empty()) return;
-        auto* b = new CAEBodyC(id);
-        b->setCombo(id, name, type, 3);
-        b->allBodies = true;
-        for (const auto& [step, row] : rows)
-          b->addStep(step, 0.1 * step, std::vector<bool>(3, true), row, kvGph::LoadStepValueType(1));
-        set.dcSet->add(id, b);
-      };
-      if (c.planar) set.systemPart->dimensionType = DIM_CARTESIAN_2D;
-      add(40, "Gravity", BC_EARTH_GRAVITY, c.gravity);
-      add(41, "Push", BC_BODY_ACCELERATION, c.push);
-      if (c.pour) {
-        set.systemPart->atomStyle = 21;  // sphere: LAMMPS pours particles with a radius and a mass
-        auto* pour = new CAEBodyC(42);
-        pour->setCombo(42, "Pour", BC_MD_POUR_PARTICLES, 3);
-        pour->setPartIds({12});
-        pour->addStep(1, 0.1, std::vector<bool>(3, true), {10, 0.1, 10}, kvGph::LoadStepValueType(1));
-        set.dcSet->add(42, pour);
-      }
-    }, writer);
+    const bool written =
+        writeOverSteps(dir, substeps, {0.1, 0.3, 0.4}, pouringUnder(c.gravity, c.push, c.pour, c.planar), writer);
     EXPECT_EQ(written, c.refusedAt == 0) << writer.error();
     // An input written whole runs in lmp over all its load steps.
     if (written) lmpLog(dir);
@@ -951,6 +970,58 @@ TEST(LammpsDeck, APouringsGravityThatChangesAtALaterLoadStepIsRefused) {
     EXPECT_NE(writer.error().find(refusal), std::string::npos) << writer.error();
     EXPECT_EQ(readFile(dir / "lammps_korvan.in"), "earlier\n");
   }
+}
+
+// The direction a pouring's gravity may take is lmp's own: a pull up to 0.001 off the pouring
+// axis (of its unit vector) is written and pours in lmp, in a 3D model down z and in a 2D one
+// down y; one a little further off is refused, and lmp itself stops on the input that pulls so
+// ("Gravity must point in -z to use with fix pour in 3d"), the earth's gravity of 9.81 as of 1.
+TEST(LammpsDeck, APouringsGravityOffItsAxisIsRefusedWhereLammpsStops) {
+  SubstepData substeps;
+  substeps.autoTimeStepping = 2;
+  substeps.defineBy = 0;
+  substeps.initialSubsteps = 20;
+  for (const bool planar : {false, true})
+    for (const double size : {1.0, 9.81})
+      for (const double off : {0.00099, 0.00101}) {
+        const bool within = off < 1e-3;
+        const std::string what = std::string(planar ? "2D" : "3D") + ", " + std::to_string(size) + ", off by " +
+                                 std::to_string(off);
+        SCOPED_TRACE(what);
+        // The pull `off` of the axis's unit vector sideways, across the axis the pouring falls down.
+        const std::vector<double> pull = planar ? std::vector<double>{off * size, -size, 0.0}
+                                                : std::vector<double>{0.0, off * size, -size};
+        const fs::path dir = withEarlierInput("lammps-pour-tolerance", what);
+        LammpsControl writer;
+        const bool written = writeOverSteps(dir, substeps, {0.1}, pouringUnder({{1, pull}}, {}, true, planar), writer);
+        EXPECT_EQ(written, within) << writer.error();
+        if (written) {
+          EXPECT_NE(lmpLog(dir).find("Particle insertion"), std::string::npos);
+          continue;
+        }
+        EXPECT_NE(writer.error().find("\"Gravity\" pulls along another direction"), std::string::npos) << writer.error();
+        // The input of the case pulling straight down, its gravity then turned as the case pulls.
+        const std::vector<double> down = planar ? std::vector<double>{0.0, -size, 0.0} : std::vector<double>{0.0, 0.0, -size};
+        LammpsControl straight;
+        ASSERT_TRUE(writeOverSteps(dir, substeps, {0.1}, pouringUnder({{1, down}}, {}, true, planar), straight))
+            << straight.error();
+        const std::string input = readFile(dir / "lammps_korvan.in");
+        const double g = std::hypot(pull[0], pull[1], pull[2]);
+        std::ostringstream turned;
+        turned.precision(17);
+        turned << "fix          40 all gravity " << g << " vector " << pull[0] / g << " " << pull[1] / g << " "
+               << pull[2] / g << "\n";
+        const std::regex gravityLine("fix          40 all gravity [^\n]*\n");
+        ASSERT_TRUE(std::regex_search(input, gravityLine)) << input;
+        writeFile(dir / "lammps_korvan.in", std::regex_replace(input, gravityLine, turned.str()));
+        const ProcessResult r = run("lmp", {"-in", "lammps_korvan.in", "-log", "log.lammps", "-echo", "none", "-screen", "none"},
+                                    dir, 120000);
+        ASSERT_TRUE(r.started) << "lmp is not installed";
+        EXPECT_NE(r.exitCode, 0);
+        EXPECT_NE(readFile(dir / "log.lammps").find(std::string("Gravity must point in ") + (planar ? "-y" : "-z")),
+                  std::string::npos)
+            << readFile(dir / "log.lammps");
+      }
 }
 
 // A pull whose size is no number or leaves the range of a double (an acceleration that

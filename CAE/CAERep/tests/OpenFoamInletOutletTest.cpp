@@ -798,6 +798,15 @@ TEST(OpenFoamOpenings, ASmallPressureDifferenceOverAnAbsoluteLevelKeepsItsSize) 
 // A pressure inlet's direction in tiny or huge numbers is a direction like any other: its
 // squares leave the doubles, and the inflow went normal to the patch without a word.
 TEST(OpenFoamOpenings, APressureInletDirectionOfTinyOrHugeComponentsIsKept) {
+  // The direction (0.6, 0, -0.8) as the text `entry` names it, "uniform ( x y z )".
+  const auto expectDirection = [](const std::string& entry) {
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(entry, m, std::regex("inletDirection\\s+uniform\\s+\\(\\s*(\\S+)\\s+(\\S+)\\s+(\\S+)\\s*\\)")))
+        << entry;
+    EXPECT_NEAR(std::stod(m[1]), 0.6, 1e-12) << entry;
+    EXPECT_NEAR(std::stod(m[2]), 0.0, 1e-12) << entry;
+    EXPECT_NEAR(std::stod(m[3]), -0.8, 1e-12) << entry;
+  };
   for (const double scale : {1e-170, 1e200, 1.0}) {
     SCOPED_TRACE(scale);
     const fs::path dir = ownFolder("openfoam-inlet-direction");
@@ -806,13 +815,15 @@ TEST(OpenFoamOpenings, APressureInletDirectionOfTinyOrHugeComponentsIsKept) {
     writeFile(dir / "constant/polyMesh/boundary", kTwoWalls);
     Study study(openingsCase(kPressure, {293.0, 1e-4, 1000.0, 3.0 * scale, 0.0, -4.0 * scale}, kPressureOutlet, 0.0));
     OpenFoamControl().writeScripts(dir.string(), &study.repository);
-    const std::string inlet = patchEntry(readFile(dir / "0/U"), "ID_1");
-    std::smatch m;
-    ASSERT_TRUE(std::regex_search(inlet, m, std::regex("inletDirection\\s+uniform\\s+\\(\\s*(\\S+)\\s+(\\S+)\\s+(\\S+)\\s*\\)")))
-        << inlet;
-    EXPECT_NEAR(std::stod(m[1]), 0.6, 1e-12) << inlet;
-    EXPECT_NEAR(std::stod(m[2]), 0.0, 1e-12) << inlet;
-    EXPECT_NEAR(std::stod(m[3]), -0.8, 1e-12) << inlet;
+    expectDirection(patchEntry(readFile(dir / "0/U"), "ID_1"));
+    if (!fs::exists(kFoamBashrc)) continue;
+    // OpenFOAM's own reader finds the inlet's type and the unit direction it flows along.
+    const ProcessResult type = foam(dir, "foamDictionary -entry boundaryField/ID_1/type -value 0/U");
+    ASSERT_EQ(type.exitCode, 0) << type.output;
+    EXPECT_NE(type.output.find("pressureDirectedInletVelocity"), std::string::npos) << type.output;
+    const ProcessResult read = foam(dir, "foamDictionary -precision 17 -entry boundaryField/ID_1/inletDirection 0/U");
+    ASSERT_EQ(read.exitCode, 0) << read.output;
+    expectDirection(read.output);
   }
 }
 
