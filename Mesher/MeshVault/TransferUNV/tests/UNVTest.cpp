@@ -983,8 +983,9 @@ std::string readOutcome(const std::string& file, bool compressed) {
 std::string readUnvOutcome(const std::string& file) { return readOutcome(file, false); }
 std::string readUnvGzOutcome(const std::string& file) { return readOutcome(file, true); }
 
-// A file of two parts, each with its dataset 2420: systems 5 and 7 of the first (7 given twice),
-// 6 and 5 again of the second, and four nodes at (1, 2, 3) in systems 5, 6, 1 and 7.
+// A file of two parts, each with its dataset 2420: systems 1 (the global one), 5 and 7 of the
+// first (7 given twice), 6, 5 and 1 (shifted) again of the second, and four nodes at (1, 2, 3) in
+// systems 5, 6, 1 and 7.
 std::string twoPartsWithSystems() {
   const auto system = [](int label, const char* title, const char* shift) {
     return "         " + std::to_string(label) + "         0         0\n" + title +
@@ -995,11 +996,13 @@ std::string twoPartsWithSystems() {
     return "         " + std::to_string(label) + "         " + std::to_string(cs) + "         " + std::to_string(cs) +
            "        11\n   1.0000000000000000E+00   2.0000000000000000E+00   3.0000000000000000E+00\n";
   };
-  return "    -1\n  2420\n         1\nPart\n" + system(5, "X by 10", "    1.0000E+1    0.0000E+0    0.0000E+0") +
+  return "    -1\n  2420\n         1\nPart\n" + system(1, "Global", "    0.0000E+0    0.0000E+0    0.0000E+0") +
+      system(5, "X by 10", "    1.0000E+1    0.0000E+0    0.0000E+0") +
       system(7, "Z by 1", "    0.0000E+0    0.0000E+0    1.0000E+0") +
       system(7, "Z by 2", "    0.0000E+0    0.0000E+0    2.0000E+0") + "    -1\n" +
       "    -1\n  2420\n         2\nSecond part\n" + system(6, "Y by 20", "    0.0000E+0    2.0000E+1    0.0000E+0") +
-      system(5, "X by 100", "    1.0000E+2    0.0000E+0    0.0000E+0") + "    -1\n" +
+      system(5, "X by 100", "    1.0000E+2    0.0000E+0    0.0000E+0") +
+      system(1, "Z by 3", "    0.0000E+0    0.0000E+0    3.0000E+0") + "    -1\n" +
       "    -1\n  2411\n" + node(1, 5) + node(2, 6) + node(3, 1) + node(4, 7) + "    -1\n";
 }
 
@@ -1180,7 +1183,8 @@ TEST(UNVDriver, UnitsAndCoordinateSystemsPlaceTheNodes) {
 TEST(UNVDriver, CoordinateSystemsOfEveryDatasetPlaceTheNodesOnceEach) {
   // A file of two parts gives a dataset 2420 for each: the nodes of a system of the second are
   // placed by it too. A label given again (in the same dataset or a later one) keeps its first
-  // system, which alone places the nodes that name it.
+  // system, which alone places the nodes that name it, the global one too: a second part's
+  // system 1 moved the nodes of the first part's global system.
   writeFile(path("two-parts.unv"), twoPartsWithSystems());
   KMESHDataMesh mesh(1, true);
   TransferUNVKMDataReadMesh reader;
