@@ -392,6 +392,15 @@ unsigned DocumentInfo::save_mode(const std::string& path) {
   return 0666u & ~static_cast<unsigned>(mask);
 }
 
+void DocumentInfo::take_save_rights(const std::string& fresh, const std::string& path) {
+  struct stat st{};
+  if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+    // A group the saving user is not in is refused by the system: the user's own stays.
+    [[maybe_unused]] const int grouped = ::chown(fresh.c_str(), static_cast<uid_t>(-1), st.st_gid);
+  }
+  ::chmod(fresh.c_str(), save_mode(path));
+}
+
 bool DocumentInfo::commit_save(QSaveFile& file, std::string* reason) {
   if (!file.isOpen()) {
     if (reason) *reason = file.errorString().toStdString();
@@ -415,6 +424,13 @@ bool DocumentInfo::commit_save(QSaveFile& file, std::string* reason) {
     file.commit();  // discards the new file
     if (reason) *reason = why;
     return false;
+  }
+  // Qt gives its new file the mode of the file it replaces, not its group.
+  struct stat replaced{};
+  if (::stat(QFile::encodeName(file.fileName()).constData(), &replaced) == 0 && S_ISREG(replaced.st_mode) &&
+      file.handle() >= 0) {
+    [[maybe_unused]] const int grouped = ::fchown(file.handle(), static_cast<uid_t>(-1), replaced.st_gid);
+    ::fchmod(file.handle(), replaced.st_mode & 07777);
   }
   if (file.commit()) return true;
   if (reason) *reason = file.errorString().toStdString();

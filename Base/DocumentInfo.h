@@ -88,6 +88,11 @@ class DocumentInfo {
   /// (links followed), which it replaces; otherwise what the process's umask leaves of 0666, as
   /// a file created by an ordinary open gets.
   static unsigned save_mode(const std::string& path);
+  /// Gives `fresh`, the new file of a save of `path`, the group of the regular file there (where
+  /// the saving user is in that group; else the user's own stays) and then save_mode's bits (a
+  /// change of group may clear the set-group-ID bit): a file shared in a team's group, with
+  /// rights for that group, stays open to the team once one of them saves it again.
+  static void take_save_rights(const std::string& fresh, const std::string& path);
 
   /// Commits a save through a QSaveFile: false, with the new file discarded and the target as
   /// it was, when any of it failed to reach the file. Qt's own commit() answers success and

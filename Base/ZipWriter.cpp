@@ -551,8 +551,8 @@ bool ZipWriter::finish() {
     releaseHold();
     return false;
   }
-  // The archive keeps the permissions of the file it replaces.
-  ::chmod(from.constData(), DocumentInfo::save_mode(to.toStdString()));
+  // The archive keeps the group and permissions of the file it replaces.
+  DocumentInfo::take_save_rights(from.toStdString(), to.toStdString());
   if (std::rename(from.constData(), to.constData()) != 0) {
     setError(QStringLiteral("Writing %1 failed (%2)")
                  .arg(archivePath, QString::fromLocal8Bit(std::strerror(errno))));

@@ -198,10 +198,15 @@ TEST(DateTimeImp, SecondsSince1970)
   EXPECT_DOUBLE_EQ(value.getSecondsSince(epoch), 1709211909.0);
   EXPECT_DOUBLE_EQ(epoch.getSecondsSince(value), -1709211909.0);
 
+  // The current time lies between the clock's readings just before and just after, however
+  // long a busy machine holds the test back in between.
   DateTimeImp now;
+  const long earliest = static_cast<long>(time(nullptr));
   now.setToCurrentTime();
+  const long latest = static_cast<long>(time(nullptr));
   EXPECT_TRUE(now.isTimeValid());
-  EXPECT_LE(std::labs(now.getStructured() - static_cast<long>(time(nullptr))), 2L);
+  EXPECT_GE(now.getStructured(), earliest);
+  EXPECT_LE(now.getStructured(), latest);
 }
 
 TEST(DateTimeImp, LocalTimeFollowsTheZone)

@@ -108,8 +108,14 @@ TEST_F(PlugInModuleLinks, ARepointedLinkNeverOpensAnUncheckedFile)
 
   int opened = 0;
   int unchecked = 0;
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(1000);
-  for (int next = 1; std::chrono::steady_clock::now() < end && unchecked == 0; ++next)
+  // Rounds for a second, and on until one has opened the module (a busy machine may give the
+  // first second few rounds, all of them falling on the outside file), within a minute.
+  const auto start = std::chrono::steady_clock::now();
+  const auto enough = [&] {
+    const auto spent = std::chrono::steady_clock::now() - start;
+    return spent > std::chrono::seconds(60) || (spent > std::chrono::seconds(1) && opened > 0);
+  };
+  for (int next = 1; !enough() && unchecked == 0; ++next)
   {
     repoint(linkName(next), good);
     round = next;

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <QSaveFile>
 #include <sys/resource.h>
 #include <fcntl.h>
 #include <pthread.h>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "DocumentInfo.h"
+#include "OtherGroup.h"
 #include "SpecialFiles.h"
 #include "TestScratch.h"
 #include "kvfstream.h"
@@ -673,4 +675,23 @@ TEST(DocumentInfo, SaveModeKeepsTheReplacedFilesOrFollowsTheUmask) {
   EXPECT_EQ(DocumentInfo::save_mode(dir + "/kept"), 0604u);
   EXPECT_EQ(DocumentInfo::save_mode(dir + "/link"), 0604u);
   EXPECT_EQ(DocumentInfo::save_mode(dir), 0666u & ~unsigned(previous));  // a folder is not kept
+}
+
+// A file shared in a team's group (0660) and saved again by one of the team stays the team's:
+// the new file takes the old one's group with its rights, where the saving user is in it.
+TEST(DocumentInfo, ASaveOverAFileOfAnotherGroupKeepsItsGroup) {
+  const std::string dir = freshScratch();
+  const std::string target = dir + "/shared.txt";
+  writeFile(target, "old");
+  const gid_t own = othergroup::of(target);
+  const std::optional<gid_t> other = othergroup::besides(own);
+  if (!other) GTEST_SKIP() << "this user is in no second group";
+  ASSERT_TRUE(othergroup::share(target, *other, 0660));
+  QSaveFile file(QString::fromStdString(target));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  ASSERT_EQ(file.write("new", 3), 3);
+  ASSERT_TRUE(DocumentInfo::commit_save(file));
+  EXPECT_EQ(readFile(target), "new");
+  EXPECT_EQ(othergroup::of(target), *other);
+  EXPECT_EQ(othergroup::mode(target), 0660u);
 }

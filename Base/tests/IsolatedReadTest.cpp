@@ -132,10 +132,14 @@ TEST(IsolatedRead, ExitInTheChildRunsNoExitHandlersOfTheProgram) {
 
 // A process that the reading leaves behind (a helper a library starts, or the child of a read
 // that another thread starts at the same moment) may hold the pipe open after the child has
-// ended: what the child handed back is the outcome all the same, as soon as it has ended.
+// ended: what the child handed back is the outcome all the same, as soon as it has ended. A
+// wait for the pipe to close would last the whole time allowed (the helper stays until then);
+// the time allowed is long, so that a machine busy with other work does not make it run out.
 TEST(IsolatedRead, AProcessLeftBehindDoesNotHoldBackTheOutcome) {
   int hold[2];
   ASSERT_EQ(::pipe(hold), 0);
+  IsolatedLimits limits = quick();
+  limits.seconds = 30.0;
   const auto start = std::chrono::steady_clock::now();
   const IsolatedOutcome o = runIsolated(
       [&](std::string& out) {
@@ -149,13 +153,13 @@ TEST(IsolatedRead, AProcessLeftBehindDoesNotHoldBackTheOutcome) {
         out = "handed back";
         return true;
       },
-      quick());
+      limits);
   const auto took = std::chrono::steady_clock::now() - start;
   ::close(hold[1]);  // the helper leaves now
   ::close(hold[0]);
   EXPECT_EQ(o.kind, IsolatedOutcome::Done) << o.describe();
   EXPECT_EQ(o.data, "handed back");
-  EXPECT_LT(took, std::chrono::seconds(1));
+  EXPECT_LT(took, std::chrono::seconds(15)) << "the outcome waited for the pipe to close";
 }
 
 TEST(IsolatedRead, ByteReaderChecksEverySizeAgainstTheBytes) {

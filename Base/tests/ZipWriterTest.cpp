@@ -1,4 +1,5 @@
 #include "ArchiveTestSupport.h"
+#include "OtherGroup.h"
 
 #include "ZipReader.h"
 #include "ZipWriter.h"
@@ -543,21 +544,25 @@ TEST(ZipWriter, LongNamesAndTheReplacedFilesMode) {
   KV_SKIP_WITHOUT(kUnzip);
   const QString dir = freshDir(QStringLiteral("ZipWriterLongName"));
   const QString path = dir + QLatin1Char('/') + QString(246, QLatin1Char('z')) + QStringLiteral(".zip");
+  const std::string name = QFile::encodeName(path).toStdString();
+  // The archive replaced is shared in another group of this user where there is one: it stays so.
+  std::optional<gid_t> group;
   for (const char* member : {"first", "second"}) {
     ZipWriter writer;
     ASSERT_TRUE(writer.open(path)) << writer.errorText.toStdString();
     ASSERT_TRUE(writer.addData(QString::fromLatin1(member), "x", kStamp, 1));
     ASSERT_TRUE(writer.finish()) << writer.errorText.toStdString();
     if (std::string(member) == "first") {
-      ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0640), 0);
+      ASSERT_EQ(::chmod(name.c_str(), 0640), 0);
+      group = othergroup::besides(othergroup::of(name));
+      if (group) ASSERT_TRUE(othergroup::share(name, *group, 0640));
     }
   }
   QByteArray listing;
   EXPECT_EQ(runProgram({QStringLiteral("/usr/bin/unzip"), QStringLiteral("-Z1"), path}, QString(), &listing), 0);
   EXPECT_EQ(listing, QByteArray("second\n"));
-  struct stat st {};
-  ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
-  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(othergroup::mode(name), 0640u);
+  if (group) EXPECT_EQ(othergroup::of(name), *group);
   EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }
 

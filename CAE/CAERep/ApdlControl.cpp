@@ -440,8 +440,9 @@ bool ApdlControl::writeStep(unsigned step, CAESet* set, bool transient, std::ofs
       m = unsigned(count);
     }
     // A static step's rules count no substeps where its time step divides it more often than a
-    // count holds: one substep would step it far more coarsely than asked, unsaid.
-    if (m == 0)
+    // count holds: one substep would step it far more coarsely than asked, unsaid. Past 1e9, the
+    // most a transient step here takes, NSUBST would ask for more than the deck can count too.
+    if (m == 0 || m > 1000000000u)
       return context.refuse("load step " + std::to_string(step) +
                             " takes more substeps of its time step than the deck can count: give it a longer time "
                             "step");

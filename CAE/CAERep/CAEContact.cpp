@@ -137,7 +137,11 @@ bool CAEContact::writeToAbaqus(std::ofstream& deck, double lengthScale, double m
   const bool stateStiffness = std::isfinite(modulus) && modulus > 0.0 && std::abs(perMillimetre - 1.0) > 1e-9;
   // A friction coefficient that is no number would reach the solver as the text "nan"; one
   // below zero means nothing.
-  if (contactType == CONTACT_FRICTIONAL && !(std::isfinite(friction) && friction >= 0.0)) return false;
+  if (contactType == CONTACT_FRICTIONAL && !(std::isfinite(friction) && friction >= 0.0)) {
+    if (why)
+      *why = "the friction coefficient of the contact \"" + CAETools::cleanName(name) + "\" is no number of 0 or more";
+    return false;
+  }
   // A reach in metres or a stiffness per millimetre that fits a double can overflow in the
   // deck's length unit: the card would read "inf".
   const double reach = std::isfinite(tieReach) && tieReach > 1e-5 ? tieReach : 1e-5;

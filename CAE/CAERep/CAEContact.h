@@ -45,8 +45,9 @@ class CAEContact {
   /// it per unit length of the deck. A deck that is not in millimetres states them as ccx takes
   /// them in one, so that the contact does not turn 1000 times softer in a deck in metres.
   ///
-  /// A tie's reach or a stated stiffness that overflows in the deck's units is false too, with
-  /// nothing written and the reason in `why` where given.
+  /// A tie's reach or a stated stiffness that overflows in the deck's units is false too, as is a
+  /// friction coefficient that is no number of 0 or more, with nothing written and the reason in
+  /// `why` where given.
   bool writeToAbaqus(std::ofstream& deck, double lengthScale, double modulus = 0.0, std::string* why = nullptr);
 
   void write(Json::Value& object);

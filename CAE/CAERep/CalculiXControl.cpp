@@ -1186,6 +1186,10 @@ bool CalculiXControl::writeStep(unsigned s, CAESet* set, bool transient, std::of
   // Each eigenvalue step asks for its own number of eigenvalues.
   modes = solve->getModeCount(s);
   const unsigned long long increments = times.increments;
+  auto uncountable = [&] {
+    return context.refuse("load step " + std::to_string(s) + " takes " + std::to_string(increments) +
+                          " increments, more than CalculiX can count: give it a longer time step");
+  };
 
   if (physics == PHYSICS_FLUID) {
     // Every step of a fluid study is a CFD step: without the procedure card ccx takes a static
@@ -1194,6 +1198,7 @@ bool CalculiXControl::writeStep(unsigned s, CAESet* set, bool transient, std::of
     if (analysis != ANALYSIS_STATIC && analysis != ANALYSIS_TRANSIENT)
       return context.refuse("load step " + std::to_string(s) +
                             " of the fluid study is neither steady nor transient, and CalculiX has no other CFD step");
+    if (!times.countable()) return uncountable();
     line(out, stepLine + ", INCF=" + std::to_string(increments));
     if (analysis == ANALYSIS_STATIC) {
       line(out, "*CFD, STEADY STATE");
@@ -1202,6 +1207,7 @@ bool CalculiXControl::writeStep(unsigned s, CAESet* set, bool transient, std::of
       line(out, timeLine);
     }
   } else if (t == CCX_HEAT_TRANSFER) {
+    if (!times.countable()) return uncountable();
     line(out, stepLine + ", INC=" + std::to_string(increments));
     std::string procedure = _AbaSpaces + "*Heat transfer";
     if (!transient) procedure += ", Steady state";
@@ -1212,8 +1218,10 @@ bool CalculiXControl::writeStep(unsigned s, CAESet* set, bool transient, std::of
   } else {
     // ccx gives up a step after 100 increments unless told otherwise: a static step with a
     // time line, and a modal dynamic step, allow the increments their table asks for.
-    if (((t == CCX_STATIC && g) || t == CCX_MODAL_DYNAMIC) && increments > 100)
+    if (((t == CCX_STATIC && g) || t == CCX_MODAL_DYNAMIC) && increments > 100) {
+      if (!times.countable()) return uncountable();
       stepLine += ", INC=" + std::to_string(increments);
+    }
     line(out, stepLine);
     switch (t) {
       case CCX_STATIC: {

@@ -87,6 +87,9 @@ struct StepTimeLine {
   /// How many increments the step may take: CalculiX and Abaqus stop a step after 100 unless its
   /// step card allows more (INC=).
   unsigned long long increments = 1;
+  /// Whether INC= can carry them: CalculiX and Abaqus read it as a 32-bit integer, and ccx stops
+  /// on the card of a count past 2147483647.
+  bool countable() const { return increments <= 2147483647ull; }
 };
 /// The time line of load step `s` (from 1) of the solve part, with times from the case's unit
 /// (microseconds or nanoseconds in the time-scaled systems) in seconds.

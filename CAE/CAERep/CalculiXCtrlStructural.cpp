@@ -286,10 +286,10 @@ bool CalculiXCtrlStructural::writeRotationalVelocity(unsigned id, unsigned step,
   const bool direction = length > 0.0 && std::isfinite(length);
   if (omega != 0.0 && !direction)
     return ctx->refuse("the rotational velocity " + named("of body condition", id) + " has an axis of no direction");
+  // The square of a speed past about 1.3e154 rad/s leaves the doubles: "CENTRIF, inf".
   if (!std::isfinite(omega * omega))
-    return ctx->refuse("the rotational velocity \"" + comment(bc->name) +
-                       "\" turns so fast that the square of its speed is beyond the range of a double: give it a "
-                       "finite square");
+    return ctx->refuse("the rotational velocity " + named("of body condition", id) +
+                       " has an angular velocity whose square, which CalculiX takes, is beyond the range of a double");
   std::string text = _AbaSpaces + target + ", CENTRIF, " + number(omega * omega);
   for (unsigned i = 1; i < 4; ++i) text += ", " + number(ctx->units.value(kvUnit::kvqLength, given(row->values[i])));
   for (unsigned i = 4; i < 7; ++i) text += ", " + number(direction ? given(row->values[i]) / length : given(row->values[i]));

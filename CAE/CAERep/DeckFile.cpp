@@ -212,7 +212,8 @@ bool DeckFile::replace() {
     reason = what;
     return false;
   }
-  ::chmod(temporary.c_str(), Viraz::DocumentInfo::save_mode(replaced));
+  // The deck keeps the group and permissions of the file it replaces.
+  Viraz::DocumentInfo::take_save_rights(temporary, replaced);
   if (std::rename(temporary.c_str(), replaced.c_str()) != 0) {
     reason = std::strerror(errno);
     return false;

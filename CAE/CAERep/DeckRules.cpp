@@ -220,7 +220,7 @@ std::string unwrittenTemperatureLoad(const CAESet& set, const std::string& deck)
   for (const auto& [id, bc] : set.bcSet->getBCs()) {
     if (!bc || bc->type != BC_TEMPERATURE) continue;
     for (const auto& [step, row] : bc->getSteps())
-      if (row && row->isImposed(0) && !row->values.empty())
+      if (row && step >= 1 && row->isImposed(0) && !row->values.empty())  // row 0 is the state at time 0
         return "the temperature load \"" + CAETools::cleanName(bc->name) + "\" has no card in " + deck +
                ", and the study solved without it would take no thermal expansion or thermal stress: "
                "remove the load or write the study for a solver that takes it";

@@ -229,8 +229,12 @@ bool ElmerControl::write_simulation(CAESet* set, std::ofstream& out) {
   // ElmerSolver saves every so many steps, an interval it reads as a 32-bit integer: 0 saves
   // nothing, and the run would end without results.
   const unsigned frequency = set->resultPart->outputFrequency;
+  // The study takes a larger frequency than the case holds as the largest it holds, which is
+  // then no number the user gave: it is named as the bound it stands for.
   if (frequency == 0 || frequency > 2147483647u)
-    return context.refuse("the result output frequency " + std::to_string(frequency) +
+    return context.refuse("the result output frequency " +
+                          (frequency == std::numeric_limits<unsigned>::max() ? "of " + std::to_string(frequency) + " or more"
+                                                                             : std::to_string(frequency)) +
                           " is no output interval of the Elmer input file, which takes 1 to 2147483647 steps");
   // ElmerSolver reads its iterations of the coupled system as a 32-bit integer of at least 1 and
   // stops on 0, which the substep rules give where they count no substeps (by a time step over

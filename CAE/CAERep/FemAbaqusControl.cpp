@@ -282,6 +282,9 @@ bool FemAbaqusControl::writeStep(unsigned s, CAESet* set, bool nlgeom, std::ofst
   if (solve) times = stepTimeLine(*solve, s, context.units);
   else times.text = "0.1, 1";
   const std::string inc = times.increments > 100 ? ", INC=" + std::to_string(times.increments) : std::string();
+  if (!times.countable() && (analysis == ANALYSIS_TRANSIENT || (analysis == ANALYSIS_STATIC && nlgeom)))
+    return context.refuse("load step " + std::to_string(s) + " takes " + std::to_string(times.increments) +
+                          " increments, more than Abaqus can count: give it a longer time step");
   const std::string name = ", NAME=STEP-" + std::to_string(s - 1);
   switch (analysis) {
     case ANALYSIS_STATIC:

@@ -161,6 +161,12 @@ bool FrontCtrlStructural::SolnCtrlStructuralTransient(CAESet* set, std::ofstream
   if (!solve->getTimeLine(start, end, count, increment, &without))
     return ctx->refuse(without ? "load step " + std::to_string(without) + " of the transient study has no time steps"
                                : std::string("the transient study has no valid number of time steps"));
+  // FrontISTR reads the number of increments as a 32-bit integer, which one increment stepping
+  // the whole analysis can pass (a time step of 4e-10 over an end time of 1).
+  if (count > 2147483647u)
+    return ctx->refuse("the transient study takes " + std::to_string(count) +
+                       " increments, more than the FrontISTR control file can count: give its load steps longer "
+                       "time steps");
   line(out, " " + std::to_string(set->getTimeIntegration()) + ", 1");
   // Times from the case's unit (microseconds or nanoseconds in the time-scaled systems) into the
   // deck's seconds.

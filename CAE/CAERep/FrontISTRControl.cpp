@@ -515,8 +515,9 @@ bool FrontISTRControl::writeControlSteps(std::ofstream& out, CAESet* set, bool, 
       return false;
     // The substep rules count none where a step's time step divides it more often than a count
     // holds: SUBSTEPS=0 would run the step without a single substep (and a viscoelastic step at an
-    // increment of 0).
-    if (substeps == 0)
+    // increment of 0). FrontISTR reads the count as a 32-bit integer, which a count past
+    // 2147483647 leaves.
+    if (substeps == 0 || substeps > 2147483647u)
       return context.refuse("load step " + std::to_string(s) +
                             " takes more substeps of its time step than the FrontISTR control file can count: give "
                             "it a longer time step");

@@ -48,9 +48,10 @@ std::string conditionFault(const CAESet& set) {
                  " acts on some parts only; LAMMPS pulls all atoms with its gravity: make it act on all bodies";
         // A pull that is no number, or whose size leaves the range of a double (an acceleration
         // that overflowed on its way into LAMMPS's units among them), has no gravity fix: the
-        // input would go out without that load step's gravity.
+        // input would go out without that load step's gravity. The row of time zero, which the
+        // case holds before the first load step, pulls in no run.
         for (const auto& [step, row] : b->getSteps()) {
-          if (!row || row->values.size() != 3) continue;
+          if (step < 1 || !row || row->values.size() != 3) continue;
           auto load = [](double v) { return kvUnit::isInvalidValue(v) ? 0.0 : v; };
           const bool planar = set.systemPart && set.systemPart->dimensionType == DIM_CARTESIAN_2D;
           const double x = load(row->values[0]), y = load(row->values[1]), z = planar ? 0.0 : load(row->values[2]);

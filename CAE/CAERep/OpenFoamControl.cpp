@@ -277,7 +277,8 @@ std::string conditionName(const CAEBC& bc) {
 /// into that flux, and SIMPLE diverged on it in a duct at a Reynolds number of 150 (a total
 /// pressure takes the dynamic pressure out of the inflow and is stable with the face velocities).
 void pressureDrivenVelocity(OpenFoamControl::FoamPatch& patch, double x, double y, double z, bool staticPressure) {
-  const double length = std::sqrt(x * x + y * y + z * z);
+  // Taken without squaring: a direction in tiny or huge numbers (3e-170 or 3e200) keeps its length.
+  const double length = std::hypot(x, y, z);
   patch.uValue = "( 0 0 0 )";
   if (length > 0.0 && std::isfinite(length)) {
     patch.uType = "pressureDirectedInletVelocity";

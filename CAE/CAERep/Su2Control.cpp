@@ -455,7 +455,7 @@ bool Su2Control::composeAndWrite(const std::string& dir, CAERep* repository) {
       return refuse(without ? "load step " + std::to_string(without) + " of the transient study has no time step for SU2"
                             : std::string("the transient study has no time steps for SU2"));
     line("TIME_STEP= " + num(step));
-    line("TIME_ITER= " + std::to_string(static_cast<std::uint32_t>(count + 1u)));
+    line("TIME_ITER= " + std::to_string(std::uint64_t(count) + 1u));
     line("INNER_ITER= " + std::to_string(solve.getNLMaxIterationsAtStep(1)));
     line("WINDOW_CAUCHY_CRIT= YES");
     line("WINDOW_START_ITER= 500");
@@ -654,7 +654,8 @@ bool Su2Control::writeControlBCs(CAESet* set, std::ostream& out) {
           // A velocity component left blank is 0.
           double u[3];
           for (std::size_t i = 0; i < 3; ++i) u[i] = kvUnit::isInvalidValue(row->values[i + 3]) ? 0.0 : row->values[i + 3];
-          const double m = std::sqrt(u[0] * u[0] + u[1] * u[1] + u[2] * u[2]);
+          // Taken without squaring: components of 3e-170 or 3e200 keep their length and direction.
+          const double m = std::hypot(u[0], u[1], u[2]);
           const int sub = row->subType;
           // A supersonic opening bounds a compressible flow: the incompressible solver has none,
           // and would pass its marker by without a flux.

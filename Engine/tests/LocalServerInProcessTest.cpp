@@ -2,12 +2,14 @@
 // registered method hands back reaches the client as one well-formed line.
 
 #include <fcntl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <thread>
@@ -575,6 +577,15 @@ struct StartedChild {
   bool portFileLeft = true;
 };
 
+/// 1 when the process waits in a write to its standard output, 0 when it does not, -1 when the
+/// system does not tell.
+int waitsToWriteItsOutput(pid_t pid) {
+  std::ifstream call("/proc/" + std::to_string(pid) + "/syscall");
+  std::string number, descriptor;
+  if (!(call >> number)) return -1;
+  return number == std::to_string(SYS_write) && call >> descriptor && descriptor == "0x1" ? 1 : 0;
+}
+
 /// With `stormy`, a handler without SA_RESTART interrupts the server's thread every 50 us while
 /// the test takes the output a little at a time, and the server is told to stop once its last
 /// start line came; else the server is told to stop while its first write waits.
@@ -608,8 +619,18 @@ StartedChild serveOnAFullOutput(const std::string& portFile, bool stormy) {
     std::_Exit(served);
   }
   ::close(out[1]);
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  if (!stormy) ::kill(child, SIGTERM);
+  if (stormy) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  } else {
+    // Stopped once its first start line waits for room: a busy machine may take the child
+    // longer than a fixed pause to get there, and a stop signal before the server's handler is
+    // in place ends the child unasked.
+    int waits = 0;
+    for (int i = 0; i < 3000 && (waits = waitsToWriteItsOutput(child)) == 0; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (waits < 0) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ::kill(child, SIGTERM);
+  }
   std::string text;
   const std::string last = "portfile: " + portFile + "\n";
   char piece[64];

@@ -204,16 +204,21 @@ void FemResultObject::updateTableDataAndAnimationScene() {
     _heldRows.clear();
     const bool radioss = inList(s, {24, 26});
     const bool palace = inList(s, {30, 31, 32});
+    const std::string entry = kvCAE::CAEResultTables::getSolverResultType(_eRstGrpType, _eRstType, 0);
     const std::string name = radioss ? kvCAE::CAEResultTables::convertToRadiossResultType(_eRstGrpType, _eRstType)
-                                     : kvCAE::CAEResultTables::getSolverResultType(_eRstGrpType, _eRstType, 0);
+                                     : entry;
+    // The nodal values go by the entry's name, which the rows' name of a total need not be (the
+    // total deformation's rows are "UT", its values "UVW").
+    const std::string undefined = kvCAE::CAEResultTables::Undefined;
+    const std::string nodal = name == undefined || entry == undefined ? name : entry;
     std::vector<unsigned int> derivedSets;
     std::vector<double> derivedTimes, derivedMinima, derivedMaxima;
     if (hub.getStepMinMax(id, name, sets, times, minima, maxima)) {
       _heldRows = markMissingSets(id, minima, maxima);
       // The markers stored back below give way to the values of the sets read since.
-      if (radioss || palace) fillUnsetFromNodalValues(id, name, _heldRows, minima, maxima);
+      if (radioss || palace) fillUnsetFromNodalValues(id, nodal, _heldRows, minima, maxima);
     } else if ((radioss || palace) &&
-               stepExtremesFromResult(id, name, derivedSets, derivedTimes, derivedMinima, derivedMaxima)) {
+               stepExtremesFromResult(id, nodal, derivedSets, derivedTimes, derivedMinima, derivedMaxima)) {
       // A total that the run's files give as its components only (an SU2 velocity or momentum)
       // has no logged extremes: they come from the magnitudes of the nodal values.
       sets.swap(derivedSets);

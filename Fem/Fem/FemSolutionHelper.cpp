@@ -246,6 +246,16 @@ bool FemSolutionHelper::ccxMemberSection(const Geom::ShapeFeature& part, bool qu
     }
     for (std::size_t k = 3; k < values.size() && k < 7; ++k) values[k] *= k == 3 ? f * f : f * f * f * f;
   }
+  // The mesh checks what its own length factor takes beyond a double; a value already beyond one
+  // here would go onto the section card as "inf".
+  for (std::size_t k = 3; k < values.size() && k < 7; ++k)
+    if (!std::isfinite(values[k])) {
+      values.clear();
+      console.Error("Error: cannot write the %s deck: the %s part \"%s\" has the cross section \"%s\", whose area or "
+                    "second moments overflow in the model's length (%s).\n",
+                    solver, kind, part.Label.get_value(), section->Label.get_value(), model.toUtf8().constData());
+      return false;
+    }
   const kvNum::BeamType shape = section->getMyCrossSection()->getBeamType();
   if (beam && shape != kvNum::BEAM_RECTANGLE && shape != kvNum::BEAM_ROUND_BAR) {
     values.clear();

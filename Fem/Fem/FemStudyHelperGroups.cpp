@@ -4,12 +4,14 @@
 // mesh writers.
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "Console.h"
 #include "DeckUnitSystem.h"
+#include "DeckUnits.h"
 #include "ExceptionHandler.h"
 #include "Fem/FemBoundaryCondition.h"
 #include "Fem/FemConditionFamilies.h"
@@ -39,20 +41,37 @@ namespace Fem {
 
 namespace {
 
+// The amplitude value `v` in the deck's units through `convert`. A value given that comes back
+// as no number of the deck gives `why` its reason, the first one only: its quantity has no unit
+// in the case's unit system (a radiation coefficient in the US engineering system, whose
+// conversion gives the unset marker, which is no amplitude), or it leaves the range of a double
+// on its way (1e305 psi in pascals), which went into the table as "inf".
+void toDeckUnits(double& v, const std::function<double(double)>& convert, std::string& why) {
+  const double given = v;
+  v = convert(v);
+  if (!std::isfinite(given) || kvUnit::isInvalidValue(given) || !why.empty() ||
+      (std::isfinite(v) && !kvUnit::isInvalidValue(v)))
+    return;
+  const double unit = convert(1.0);
+  why = std::isfinite(unit) && !kvUnit::isInvalidValue(unit)
+            ? "has a value (" + kvMat::DeckText::number(given) + " in the case's units) that overflows in the deck's units"
+            : std::string("holds a value whose quantity has no unit in the case's unit system");
+}
+
 // FrontISTR's transient load cards take 1.0 times their amplitude, so the amplitude tables carry
 // the loads: their values go out in the deck's units, as the cards of a static study give them
 // (temperatures in kelvin). The times are the study's step end times, in the project's time unit:
 // they go out in seconds, which differs in the time-scaled systems (microseconds, nanoseconds).
 // Rotations are in radians already. (A gravity's amplitude is a factor of the card's own value.)
-// False when a value's quantity has no unit in the case's unit system (a radiation coefficient in
-// the US engineering system): its conversion gives the unset marker, which is no amplitude.
-bool amplitudesInDeckUnits(int type, std::vector<kvMsh::KMESHBoundaryCondition*>& records) {
+// The reason a value given has no number in the deck's units, empty when all have one (see
+// toDeckUnits).
+std::string amplitudesInDeckUnits(int type, std::vector<kvMsh::KMESHBoundaryCondition*>& records) {
   kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
-  if (!hub) return true;
+  if (!hub) return {};
   kvCAE::DeckUnitSystem units;
   std::string error;
-  if (!kvCAE::DeckUnitSystem::forSystem(int(hub->systems.system), 1.0, units, error)) return true;
-  bool convertible = true;
+  if (!kvCAE::DeckUnitSystem::forSystem(int(hub->systems.system), 1.0, units, error)) return {};
+  std::string why;
   FemTableDataHelper::Quantities quantities;
   FemTableDataHelper::Units columnUnits;
   FemTableDataHelper::Deps deps;
@@ -67,42 +86,35 @@ bool amplitudesInDeckUnits(int type, std::vector<kvMsh::KMESHBoundaryCondition*>
     const kvUnit::kvQuantity quantity =
         type == 24 ? kvUnit::kvqHeatFlux : quantities[std::size_t(record->index) + 1];
     const int q = int(quantity);
-    for (double& v : record->amplitudes) {
-      const bool given = !kvUnit::isInvalidValue(v);
-      if (q == 8 || q == 176 || q == 177 || q == 178) v = units.temperature(v);
-      else v = units.value(quantity, v);
-      if (given && kvUnit::isInvalidValue(v)) convertible = false;
-    }
+    const bool temperature = q == 8 || q == 176 || q == 177 || q == 178;
+    for (double& v : record->amplitudes)
+      toDeckUnits(v, [&](double x) { return temperature ? units.temperature(x) : units.value(quantity, x); }, why);
   }
   for (kvMsh::KMESHBoundaryCondition* record : records)
     if (record)
       for (double& t : record->times) t = units.value(kvUnit::kvqTime, t);
-  return convertible;
+  return why;
 }
 
 // FrontISTR's body amplitudes in the deck's units: their times from the project's time unit into
 // seconds and, where `convert` is given, each value by it (a body force's carries the force per
-// volume, a heat generation's the heat generation: their cards give 1.0). False when a value's
-// quantity has no unit in the case's unit system (a heat generation in the US engineering
-// system): its conversion gives the unset marker, which is no amplitude.
-bool bodyAmplitudesInDeckUnits(std::vector<kvMsh::KMESHBodyCondition*>& records,
-                               const std::function<double(const kvCAE::DeckUnitSystem&, double)>& convert) {
+// volume, a heat generation's the heat generation: their cards give 1.0). The reason a value
+// given has no number in the deck's units (a heat generation in the US engineering system, whose
+// quantity has no unit there), empty when all have one (see toDeckUnits).
+std::string bodyAmplitudesInDeckUnits(std::vector<kvMsh::KMESHBodyCondition*>& records,
+                                      const std::function<double(const kvCAE::DeckUnitSystem&, double)>& convert) {
   kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
   kvCAE::DeckUnitSystem units;
   std::string error;
-  if (!hub || !kvCAE::DeckUnitSystem::forSystem(int(hub->systems.system), 1.0, units, error)) return true;
-  bool convertible = true;
+  if (!hub || !kvCAE::DeckUnitSystem::forSystem(int(hub->systems.system), 1.0, units, error)) return {};
+  std::string why;
   for (kvMsh::KMESHBodyCondition* record : records) {
     if (!record) continue;
     if (convert)
-      for (double& v : record->amplitudes) {
-        const bool given = !kvUnit::isInvalidValue(v);
-        v = convert(units, v);
-        if (given && kvUnit::isInvalidValue(v)) convertible = false;
-      }
+      for (double& v : record->amplitudes) toDeckUnits(v, [&](double x) { return convert(units, x); }, why);
     for (double& t : record->times) t = units.value(kvUnit::kvqTime, t);
   }
-  return convertible;
+  return why;
 }
 
 /// True when the project's transient study goes to an explicit solver that takes its load
@@ -113,6 +125,13 @@ bool explicitWithoutAmplitudes(const ProjectFem& project, kvCAE::eSolverType sol
 }
 
 Viraz::MsgConsoleSingleton& console() { return Viraz::MsgConsoleSingleton::Instance(); }
+
+// Stops the conditions' setup for the condition `label`, whose amplitude holds a value that has
+// no number in FrontISTR's deck units, for the reason `why`.
+bool amplitudeRefused(const char* label, const std::string& why) {
+  console().Error("Error: the condition \"%s\" %s, which FrontISTR's amplitude cannot be given.\n", label, why.c_str());
+  return false;
+}
 
 constexpr const char* kUnknownShape =
     "Warning: unrecognized shape type for this boundary condition.\n";
@@ -428,12 +447,10 @@ bool setupBoundaryGroups(FemStudy& study, FemStudyHelper& helper, const Context&
       // are still made, or the support would vanish from a transient deck.
       std::vector<kvMsh::KMESHBoundaryCondition*> records;
       if (bc->getAmplitudes(records) && !records.empty()) {
-        if (solver == kvCAE::SOLVER_FRONTISTR && !amplitudesInDeckUnits(condition, records)) {
+        if (const std::string why = solver == kvCAE::SOLVER_FRONTISTR ? amplitudesInDeckUnits(condition, records) : "";
+            !why.empty()) {
           for (kvMsh::KMESHBoundaryCondition* record : records) delete record;
-          console().Error("Error: the condition \"%s\" holds a value whose quantity has no unit in the case's unit "
-                          "system, which FrontISTR's amplitude cannot be given.\n",
-                          bc->Label.get_value());
-          return false;
+          return amplitudeRefused(bc->Label.get_value(), why);
         }
         hub->addMeshBCs(id, records);
       } else {
@@ -628,12 +645,9 @@ bool setupBodyGroups(FemStudyHelper& helper, const Context& c, kvCAE::eSolverTyp
             convert = [](const kvCAE::DeckUnitSystem& u, double v) { return u.forcePerVolume(v); };
           else if (dc->getConditionType() == kvCAE::BC_INTERNAL_HEAT_GENERATION)
             convert = [](const kvCAE::DeckUnitSystem& u, double v) { return u.value(kvUnit::kvqHeatGeneration, v); };
-          if (!bodyAmplitudesInDeckUnits(records, convert)) {
+          if (const std::string why = bodyAmplitudesInDeckUnits(records, convert); !why.empty()) {
             for (kvMsh::KMESHBodyCondition* record : records) delete record;
-            console().Error("Error: the condition \"%s\" holds a value whose quantity has no unit in the case's unit "
-                            "system, which FrontISTR's amplitude cannot be given.\n",
-                            dc->Label.get_value());
-            return false;
+            return amplitudeRefused(dc->Label.get_value(), why);
           }
         }
         hub->addMeshBodyCs(id, records);

@@ -219,7 +219,8 @@ MdGeometryGroup::StlWrite MdGeometryGroup::writeStl(const QString& path, unsigne
     return StlWrite::Failed;
   }
   if (stl) return QFile::exists(path) ? StlWrite::Written : StlWrite::NoSurface;
-  ::chmod(target.c_str(), Viraz::DocumentInfo::save_mode(replaced));
+  // The file keeps the group and permissions of the one it replaces.
+  Viraz::DocumentInfo::take_save_rights(target, replaced);
   if (!Viraz::DocumentInfo::may_replace_by_save(given) || std::rename(target.c_str(), replaced.c_str()) != 0) {
     const int why = errno;
     ::unlink(target.c_str());

@@ -54,9 +54,9 @@ bool writeBeside(const std::string& target, const std::function<bool(const std::
     throw;
   }
   if (written) {
-    // mkstemp makes the file private: the saved file gets the permissions of the one it
-    // replaces, or those a file created by an ordinary open gets.
-    std::filesystem::permissions(temporary, std::filesystem::perms(Viraz::DocumentInfo::save_mode(name)), ec);
+    // mkstemp makes the file private: the saved file gets the group and permissions of the one
+    // it replaces, or the permissions a file created by an ordinary open gets.
+    Viraz::DocumentInfo::take_save_rights(temporary, name);
     // The contents are on the disk before the file takes the target's name, and the new name
     // is after the rename: a crash of the system then leaves the old file or the whole new
     // one, never an empty or partial file in its place.

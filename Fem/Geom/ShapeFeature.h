@@ -189,6 +189,7 @@ class ShapeFeature : public Obj::TopologyFeature {
  protected:
   /// Whether a shape file that was there at the opening but could not be read then (or the
   /// copy a later save made of it) is still there: it holds the shape the feature came without.
+  /// One that cannot be looked at for the moment counts too: it may hold the shape still.
   bool holdsUnreadShapeFile() const;
   /// When `property` is "Integration Points" and its count is below 0 or beyond an int (which
   /// the decks take it as, and the reader of a project takes no other): the count held before

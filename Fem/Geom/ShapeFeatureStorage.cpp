@@ -53,6 +53,15 @@ std::string unreadShapeSource(const std::string& file, const std::string& copy) 
   return there(copy) ? copy : std::string();
 }
 
+/// Of the file the opening remembered and the copy of an earlier save, the first that cannot be
+/// looked at for the moment (a folder on the way that may not be searched), which may hold the
+/// shape still; empty when none.
+std::string unseenShapeFile(const std::string& file, const std::string& copy) {
+  for (const std::string& path : {file, copy})
+    if (!path.empty() && Viraz::path_kind(path) == Viraz::PathKind::Unexaminable) return path;
+  return std::string();
+}
+
 }  // namespace
 
 void ShapeFeature::save(Hdf5FileWriter& writer, const std::string& path) {
@@ -115,7 +124,8 @@ void ShapeFeature::save(Hdf5FileWriter& writer, const std::string& path) {
 bool ShapeFeature::keepsShapeFile() const { return std::string(Source.get_value()) != "Internal"; }
 
 bool ShapeFeature::holdsUnreadShapeFile() const {
-  return !unreadShapeSource(mUnreadShapeFile, mUnreadShapeCopy).empty();
+  return !unreadShapeSource(mUnreadShapeFile, mUnreadShapeCopy).empty() ||
+         !unseenShapeFile(mUnreadShapeFile, mUnreadShapeCopy).empty();
 }
 
 void ShapeFeature::saveShapeFile(Hdf5FileWriter& writer, hid_t group) {
@@ -134,12 +144,11 @@ void ShapeFeature::saveShapeFile(Hdf5FileWriter& writer, hid_t group) {
   const std::string source = unreadShapeSource(mUnreadShapeFile, mUnreadShapeCopy);
   // One that still cannot be looked at may hold the shape: a save now would store the part
   // without it.
-  if (!hasShape && !QFileInfo(QString::fromStdString(source)).isFile())
-    for (const std::string& unseen : {mUnreadShapeFile, mUnreadShapeCopy})
-      if (!unseen.empty() && Viraz::path_kind(unseen) == Viraz::PathKind::Unexaminable)
-        throw Viraz::ExceptionHandler("Error: Cannot save " + std::string(Label.get_value()) + ": its shape file " +
-                                      unseen + " cannot be looked at, and saving now would store the part without "
-                                      "the shape it may hold.");
+  if (const std::string unseen = unseenShapeFile(mUnreadShapeFile, mUnreadShapeCopy);
+      !hasShape && !QFileInfo(QString::fromStdString(source)).isFile() && !unseen.empty())
+    throw Viraz::ExceptionHandler("Error: Cannot save " + std::string(Label.get_value()) + ": its shape file " + unseen +
+                                  " cannot be looked at, and saving now would store the part without the shape it "
+                                  "may hold.");
   const QFileInfo unread(QString::fromStdString(source));
   const bool keepsUnread = !hasShape && !source.empty() && unread.isFile();
   writeAttribute(group, "ShapeFile", static_cast<char>(hasShape || keepsUnread ? 1 : 0),

@@ -62,6 +62,36 @@ class BooleanTest : public ShapeTest {
     return feature->Shape.get_value();
   }
 
+  /// A feature that keeps its shape in a shape file, with whether its shape is measured by its
+  /// volume (else by its area) and that measure.
+  struct KeptShape {
+    unsigned int id;
+    bool solid;
+    double size;
+  };
+  /// Features that cannot be made again: a cut of the two boxes whose tool is gone and a surface
+  /// whose only source, a wire, is gone.
+  std::vector<KeptShape> featuresThatCannotBeMadeAgain() {
+    auto* orphan = add<Geom::Boolean>("Geom::Diff");
+    orphan->Base.set_value(first);
+    orphan->Tool.set_value(second);
+    delete orphan->refresh();
+    auto* wire = dynamic_cast<Geom::ShapeFeature*>(fem->add_object("Geom::ShapeFeatureExtern", "Wire"));
+    wire->Source.set_value("STEP");
+    wire->Shape.set_value(BRepBuilderAPI_MakePolygon(gp_Pnt(0, 0, 30), gp_Pnt(8, 0, 30), gp_Pnt(8, 8, 30),
+                                                     gp_Pnt(0, 8, 30), Standard_True)
+                              .Wire());
+    auto* surface = dynamic_cast<Geom::ShapeSurface*>(fem->add_object("Geom::ShapeSurface", "Surface"));
+    surface->Sources.set_values({wire});
+    fem->refresh();
+    fem->removeObject(second->getObjectId());
+    fem->removeObject(wire->getObjectId());
+    return {{orphan->getObjectId(), true, 875.0}, {surface->getObjectId(), false, 64.0}};
+  }
+  static double sizeOf(const TopoDS_Shape& shape, bool solid) {
+    return solid ? femtest::volumeOf(shape) : femtest::areaOf(shape);
+  }
+
   Obj::Project* fem = nullptr;
   Geom::ShapeBox* first = nullptr;
   Geom::ShapeBox* second = nullptr;
@@ -673,28 +703,7 @@ TEST_F(BooleanTest, FoldFeaturesStoreTheirScale) {
 // under another name, so that the next opening reads the shape again: the save stored such a
 // feature as one without a shape file, and the shape was gone for good.
 TEST_F(BooleanTest, AKeptShapeFileThatCouldNotBeReadAtTheOpeningIsKeptBySaves) {
-  auto* orphan = add<Geom::Boolean>("Geom::Diff");
-  orphan->Base.set_value(first);
-  orphan->Tool.set_value(second);
-  delete orphan->refresh();
-  auto* wire = dynamic_cast<Geom::ShapeFeature*>(fem->add_object("Geom::ShapeFeatureExtern", "Wire"));
-  wire->Source.set_value("STEP");
-  wire->Shape.set_value(BRepBuilderAPI_MakePolygon(gp_Pnt(0, 0, 30), gp_Pnt(8, 0, 30), gp_Pnt(8, 8, 30),
-                                                   gp_Pnt(0, 8, 30), Standard_True)
-                            .Wire());
-  auto* surface = dynamic_cast<Geom::ShapeSurface*>(fem->add_object("Geom::ShapeSurface", "Surface"));
-  surface->Sources.set_values({wire});
-  fem->refresh();
-  fem->removeObject(second->getObjectId());
-  fem->removeObject(wire->getObjectId());
-  const struct {
-    unsigned int id;
-    bool solid;  // measured by its volume, else by its area
-    double size;
-  } kept[] = {{orphan->getObjectId(), true, 875.0}, {surface->getObjectId(), false, 64.0}};
-  const auto sizeOf = [](const TopoDS_Shape& shape, bool solid) {
-    return solid ? femtest::volumeOf(shape) : femtest::areaOf(shape);
-  };
+  const std::vector<KeptShape> kept = featuresThatCannotBeMadeAgain();
   const std::string folder = femtest::freshFolder("boolean-unread");
   const std::string file = folder + "/a.kvdb", elsewhere = folder + "/b.kvdb";
   ASSERT_TRUE(saveAs(file));
@@ -726,4 +735,47 @@ TEST_F(BooleanTest, AKeptShapeFileThatCouldNotBeReadAtTheOpeningIsKeptBySaves) {
     }
     EXPECT_TRUE(console.errors.empty()) << console.transcript();
   }
+}
+
+// The same when the opening could not even look at the file (its folder may not be searched for
+// the moment): such a feature came without its shape and remembered no file that holds it, so
+// the next save stored it as one without a shape file, and once the folder opened again the
+// reopened feature had no shape. A save while the file still cannot be looked at is refused,
+// naming it; once the folder opens, the save keeps the file and the shape comes back.
+TEST_F(BooleanTest, AKeptShapeFileThatCouldNotBeLookedAtTheOpeningIsKeptBySaves) {
+  const std::vector<KeptShape> kept = featuresThatCannotBeMadeAgain();
+  const int code = runOnASavedProjectUnprivileged("korvan-boolean-not-looked-at", [&](const std::string& model,
+                                                                                     const std::string& closed) {
+    // Opened, and saved, while the folder is closed; opened again once it is open.
+    const auto shapesBack = [&]() -> int {
+      femtest::ConsoleCapture console;
+      if (!reopen(model)) return 7;
+      if (!console.errors.empty()) return 8;
+      for (const KeptShape& k : kept) {
+        const auto* again =
+            dynamic_cast<Geom::ShapeFeature*>(Obj::Application::_pcSingleton->get_project("Fem")->get_object(k.id));
+        if (!again || again->Shape.get_value().IsNull() ||
+            std::abs(sizeOf(again->Shape.get_value(), k.solid) - k.size) > 1e-6)
+          return k.solid ? 9 : 10;
+      }
+      return 0;
+    };
+    if (::chmod(closed.c_str(), 0) != 0) return 1;
+    {
+      femtest::ConsoleCapture console;
+      if (!reopen(model)) return 2;
+      if (!console.anyErrorContains("cannot be looked at")) return 3;
+    }
+    bool saved = false;
+    const std::string refusal = femtest::errorOf([&] { saved = saveAs(model); });
+    const bool refused = !saved && refusal.find("cannot be looked at") != std::string::npos;
+    if (::chmod(closed.c_str(), 0755) != 0) return 5;
+    if (const int lost = shapesBack()) return lost;
+    if (!saveAs(model)) return 6;
+    if (const int lost = shapesBack()) return lost;
+    return refused ? 0 : 4;
+  });
+  if (code == 50) GTEST_SKIP() << "the child cannot reach the project's folder";
+  EXPECT_EQ(code, 0) << "1, 5: chmod; 2: open; 3: not told; 4: saved while closed; 6: save; 7, 8: reopen; "
+                        "9: the boolean's shape lost; 10: the surface's";
 }

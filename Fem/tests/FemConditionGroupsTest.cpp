@@ -933,6 +933,49 @@ TEST_F(ConditionGroupsTest, FrontIstrHeatGenerationAmplitudesWithoutAUnitAreRefu
   units->systems = saved;
 }
 
+// A value that fits the case's units and leaves the range of a double in the deck's (1e308 lbf in
+// newtons, a force per volume of 2.5e307 dyn/cm^3 in N/m^3) has no FrontISTR amplitude: the setup
+// stops naming the condition and the overflow, where the force was refused as one whose quantity
+// has no unit and the force per volume went into the amplitude table as "inf".
+TEST_F(ConditionGroupsTest, FrontIstrAmplitudesThatOverflowInTheDeckUnitsAreRefused) {
+  kvUnit::UnitsHub* units = kvUnit::UnitsHub::_pcSingleton;
+  ASSERT_NE(units, nullptr);
+  const kvUnit::UnitSystemsDS saved = units->systems;
+  groupstest::Condition* pull = condition(3, "Pull", {a}, {"Face2"});
+  pull->column = 2;
+  auto* force = add<Fem::FemBodyForce>("Fem::FemBodyForce", "Weight");
+  force->ScopingMethod.set_value(1L);  // all bodies: the two boxes of 2 each
+  project->PhysicsType.set_value_no_event(0L);
+  project->AnalysisType.set_value_no_event(1L);
+  project->Explicit.set_value_no_event(false);
+  struct Case {
+    const char* what;
+    kvUnit::UnitSystemType system;
+    double pull, weight;  // the force and the total body force, in the case's units
+    const char* refused;  // the condition named
+  };
+  for (const Case& c : {Case{"a force in pounds", kvUnit::BIN_STANDARD, 1e308, -2.0, "Pull"},
+                        Case{"a body force per volume in CGS", kvUnit::CGS_STANDARD, 1.0, -1e308, "Weight"},
+                        Case{"both within the range", kvUnit::CGS_STANDARD, 1.0, -2.0, nullptr}}) {
+    SCOPED_TRACE(c.what);
+    units->systems.system = c.system;
+    pull->values = {0.0, c.pull};
+    force->ForceZ.set_value(c.weight);
+    femtest::ConsoleCapture console;
+    EXPECT_EQ(setup(kvCAE::SOLVER_FRONTISTR), c.refused == nullptr) << console.transcript();
+    if (c.refused) {
+      EXPECT_TRUE(console.anyErrorContains("the condition \"" + std::string(c.refused) + "\" has a value ("))
+          << console.transcript();
+      EXPECT_TRUE(console.anyErrorContains("in the case's units) that overflows in the deck's units"))
+          << console.transcript();
+      continue;
+    }
+    for (const auto& [key, record] : kvMsh::GetMeshHub()->getMeshBodyCs()->get_conditions())
+      for (double v : record->amplitudes) EXPECT_TRUE(std::isfinite(v)) << record->name;
+  }
+  units->systems = saved;
+}
+
 // A transient body acceleration and a rotational velocity name the amplitude AMP_<id>_0 in
 // FrontISTR's deck, whose card carries the first accelerated step's magnitude and direction (the
 // acceleration) or 1.0 (the angular velocity): the records are made, the acceleration's as each

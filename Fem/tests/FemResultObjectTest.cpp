@@ -316,6 +316,43 @@ TEST_F(ResultObjectTest, LogNamesOfTheFrontIstrRunsAndFilledInMarkersOfTheOthers
   EXPECT_FALSE(defined(table, 1, 2));
 }
 
+// The total deformation of an OpenRadioss run: its rows go by the name "UT", its nodal values by
+// "UVW". A set read before the first table, or after it, showed no extremes in any table made
+// since, the values looked up under the rows' name.
+TEST_F(ResultObjectTest, TheTotalDeformationOfAnOpenRadiossRunShowsTheSetsReadSince) {
+  kvRst::CResultHub& hub = kvRst::GetResultHub();
+  for (const bool firstReadBefore : {true, false}) {
+    SCOPED_TRACE(firstReadBefore ? "set 1 read before the first table" : "no set read before it");
+    const unsigned int id = solution->getObjectId();
+    hub.removeByObjId(id);
+    fillHub();
+    solution->SetSolvedState(26);
+    if (firstReadBefore) hub.set_nodal_solution(id, 1, "UVW", {1.0, 5.0}, 1);
+    auto* total = add<Fem::FemRstDeformation>("Fem::FemRstDeformation");
+    total->Type.set_value(3L);  // "Total Deformation"
+    total->loadGphEditorDataIfNeed();
+    kvGph::EditorCoreData* table = total->getCoreTableData();
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->rowCount(), 4);
+    EXPECT_EQ(defined(table, 1, 2), firstReadBefore);
+    EXPECT_FALSE(defined(table, 2, 2));
+    hub.set_nodal_solution(id, 2, "UVW", {3.0, 13.0}, 1);
+    total->setResultTableDirty();
+    total->loadGphEditorDataIfNeed();
+    table = total->getCoreTableData();
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->rowCount(), 4);
+    ASSERT_TRUE(defined(table, 2, 2) && defined(table, 2, 3));
+    EXPECT_DOUBLE_EQ(cell(table, 2, 2), 3.0);
+    EXPECT_DOUBLE_EQ(cell(table, 2, 3), 13.0);
+    if (firstReadBefore) {
+      ASSERT_TRUE(defined(table, 1, 2) && defined(table, 1, 3));
+      EXPECT_DOUBLE_EQ(cell(table, 1, 3), 5.0);
+    }
+    EXPECT_FALSE(defined(table, 3, 2));
+  }
+}
+
 // A FrontISTR heat log numbers its steps from 1: the initial temperature goes into row 0, the
 // initial state, and the first solved step keeps the extremes the log gives it.
 TEST_F(ResultObjectTest, TheInitialTemperatureOfAHeatLogFillsRowZeroAndNoSolvedStep) {
@@ -2649,3 +2686,4 @@ TEST_F(ResultObjectTest, ALegendByTimeOrFrequencyNamesTheSetShown) {
   fem->AnalysisType.set_value_no_event(0);
   solution->SetSolvedState(kvCAE::SOLVED_NONE);
 }
+

@@ -132,10 +132,11 @@ Record readRecord(const fs::path& file) {
 }
 
 /// Whether a live (not yet reaped: zombies do not count) process of the group is left, asked
-/// for up to two seconds.
+/// for up to 30 s: a killed process may take a busy machine some seconds to end, and only a
+/// group that outlives its kill uses the whole time.
 bool groupAlive(int pgid) {
   if (pgid <= 0) return false;
-  for (int attempt = 0; attempt < 40; ++attempt) {
+  for (int attempt = 0; attempt < 600; ++attempt) {
     bool alive = false;
     for (const fs::directory_entry& entry : fs::directory_iterator("/proc")) {
       const std::string name = entry.path().filename().string();

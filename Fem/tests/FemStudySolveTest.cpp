@@ -16319,17 +16319,32 @@ TEST_F(StudySolveTest, ABeamSectionInALengthUnitOtherThanTheModelsBendsByItsOwnS
     EXPECT_NEAR(*std::max_element(w.begin(), w.end()), expected, 0.025 * expected);
     kvRst::GetResultHub().removeByObjId(solution->getObjectId());
   }
-  section->initMyCrossSection(kvNum::BEAM_RECTANGLE, "furlong");
-  section->getMyCrossSection()->setDimensionData({B / 2, B, H / 2, H, B, B / 2, B / 4});
-  const fs::path folder = studyFolder() / "unknown-unit";
-  markReady();
-  console.errors.clear();
-  EXPECT_FALSE(exportDeck("CalculiX", folder));
-  EXPECT_NE(errors().find("cannot write the CalculiX deck: the beam part \"" + std::string(member->Label.get_value()) +
-                          "\" has the cross section \"Bar\" in furlong, which cannot be converted to the model's length (m)"),
-            std::string::npos)
-      << errors();
-  EXPECT_FALSE(fs::exists(folder / "mesh_korvan.inp"));
+  // Sizes in a unit the hub cannot convert, and second moments beyond a double in the model's
+  // unit or another (which left the part out of the mesh, the deck refused as if it had no section
+  // CalculiX takes), refuse the deck, naming the part and the section.
+  const std::string named = "cannot write the CalculiX deck: the beam part \"" + std::string(member->Label.get_value()) +
+                            "\" has the cross section \"Bar\"";
+  const struct {
+    const char* unit;
+    double scale;        // of the sizes
+    const char* reason;  // after the part and the section
+  } refused[] = {
+      {"furlong", 1.0, " in furlong, which cannot be converted to the model's length (m)"},
+      {"m", 1e80 / B, ", whose area or second moments overflow in the model's length (m)"},
+      {"in", 1e80 / B, ", whose area or second moments overflow in the model's length (m)"},
+  };
+  for (const auto& r : refused) {
+    SCOPED_TRACE(r.unit);
+    section->initMyCrossSection(kvNum::BEAM_RECTANGLE, r.unit);
+    const double b = B * r.scale, h = H * r.scale;
+    section->getMyCrossSection()->setDimensionData({b / 2, b, h / 2, h, b, b / 2, b / 4});
+    const fs::path folder = studyFolder() / (std::string("refused-") + r.unit);
+    markReady();
+    console.errors.clear();
+    EXPECT_FALSE(exportDeck("CalculiX", folder));
+    EXPECT_NE(errors().find(named + r.reason), std::string::npos) << errors();
+    EXPECT_FALSE(fs::exists(folder / "mesh_korvan.inp"));
+  }
 }
 
 // An SU2 study of a compressible flow (Euler, Navier-Stokes, RANS) needs a free-stream field for

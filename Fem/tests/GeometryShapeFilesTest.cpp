@@ -44,6 +44,7 @@
 #include <TopoDS_Compound.hxx>
 
 #include "../../Base/tests/FullDisk.h"
+#include "../../Base/tests/OtherGroup.h"
 #include "ExceptionHandler.h"
 #include "FemTestSupport.h"
 #include "MutationSupport.h"
@@ -855,8 +856,9 @@ TEST(GeometryShapeFiles, AWriteThroughALinkReplacesWhatItLeadsTo) {
   EXPECT_EQ(QDir(QString::fromStdString(folder + "/real")).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }
 
-// A written shape file keeps the permissions of the file it replaces; a new one gets what the
-// umask leaves; a named pipe or a folder at the target is never replaced.
+// A written shape file keeps the permissions of the file it replaces and, shared in another
+// group of this user, that group; a new one gets what the umask leaves; a named pipe or a folder
+// at the target is never replaced.
 TEST(GeometryShapeFiles, WritesKeepPermissionsAndLeaveSpecialFiles) {
   const std::string folder = femtest::freshFolder("write-mode");
   const TopoDS_Shape box = BRepPrimAPI_MakeBox(1.0, 2.0, 3.0).Shape();
@@ -872,8 +874,11 @@ TEST(GeometryShapeFiles, WritesKeepPermissionsAndLeaveSpecialFiles) {
     ::umask(old);
     EXPECT_EQ(mode(path), 0600u);
     ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+    const std::optional<gid_t> group = othergroup::besides(othergroup::of(path));
+    if (group) ASSERT_TRUE(othergroup::share(path, *group, 0640));
     Geom::GeometryShape(box).write(path.c_str());
     EXPECT_EQ(mode(path), 0640u);
+    if (group) EXPECT_EQ(othergroup::of(path), *group);
   }
   const std::string pipe = folder + "/pipe.brep";
   ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);

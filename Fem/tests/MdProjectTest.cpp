@@ -29,6 +29,7 @@
 #include "Mesh/MeshFeature.h"
 #include "MeshTestSupport.h"
 #include "../../Base/tests/FullDisk.h"
+#include "../../Base/tests/OtherGroup.h"
 
 namespace {
 
@@ -688,7 +689,8 @@ TEST_F(MdTest, PartsAreExportedAsStlThatAdmeshReads) {
     EXPECT_EQ(match[1], "1") << e.file;
   }
   // A name without the ".stl" suffix: through a symbolic link the file it leads to gets the
-  // part and keeps its permissions, the link stays; a 250-byte name is written too.
+  // part and keeps its permissions and, shared in another group of this user, that group; the
+  // link stays; a 250-byte name is written too.
   {
     namespace fs = std::filesystem;
     const std::string links = scratch("stl-links");
@@ -696,6 +698,8 @@ TEST_F(MdTest, PartsAreExportedAsStlThatAdmeshReads) {
     fs::create_directories(links + "/real");
     femtest::writeText(links + "/real/stored.dat", "earlier");
     fs::permissions(links + "/real/stored.dat", fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
+    const std::optional<gid_t> group = othergroup::besides(othergroup::of(links + "/real/stored.dat"));
+    if (group) ASSERT_TRUE(othergroup::share(links + "/real/stored.dat", *group, 0604));
     fs::create_symlink("real/stored.dat", links + "/part.dat");
     const std::string longName = std::string(250, 'g');
     geometry->exportSTLFile(QString::fromStdString(links), {a->getObjectId()}, "part.dat");
@@ -703,6 +707,7 @@ TEST_F(MdTest, PartsAreExportedAsStlThatAdmeshReads) {
     EXPECT_TRUE(fs::is_symlink(links + "/part.dat"));
     EXPECT_EQ(fs::status(links + "/real/stored.dat").permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
+    if (group) EXPECT_EQ(othergroup::of(links + "/real/stored.dat"), *group);
     for (const auto& [file, volume] : {std::pair<std::string, double>{links + "/real/stored.dat", 8.0},
                                        std::pair<std::string, double>{links + "/" + longName, 27.0}}) {
       const femtest::ToolResult admesh = femtest::runTool("/usr/bin/admesh", {QString::fromStdString(file)});

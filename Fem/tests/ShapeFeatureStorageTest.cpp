@@ -523,29 +523,19 @@ TEST_F(ShapeStorageTest, AFileThatCouldNotBeLookedAtTheOpeningIsKeptBySaves) {
     Obj::Application::_pcSingleton->close_all_projects();
     fem = newProject<shapetest::TestFemProject>("Fem");
     const unsigned int id = c.add();
-    // The project lies where the child can reach it.
-    const femtest::ChildReachableFolder reachable("korvan-shape-not-looked-at");
-    const std::string& base = reachable.path;
-    ASSERT_FALSE(base.empty());
-    const std::string model = base + "/model.kvdb", closed = base + "/model/SHAPE";
-    ASSERT_TRUE(saveAs(model));
-    ASSERT_TRUE(reachable.giveToChild());
-    const int code = runUnprivileged([&] {
-      if (::access(model.c_str(), R_OK | W_OK) != 0) return 50;  // a temporary folder closed to the child
+    const int code = runOnASavedProjectUnprivileged("korvan-shape-not-looked-at", [&](const std::string& model,
+                                                                                     const std::string& closed) {
       if (::chmod(closed.c_str(), 0) != 0) return 1;
       {
         femtest::ConsoleCapture console;
         if (!reopen(model)) return 2;
         if (console.errors.empty()) return 3;
-        // Saved while the file still cannot be looked at: refused, naming it.
-        bool saved = true;
-        try {
-          saved = saveAs(model);
-        } catch (...) {
-          saved = false;
-        }
-        if (saved || !console.anyErrorContains("cannot be looked at")) return 4;
       }
+      // Saved while the file still cannot be looked at: refused, naming it.
+      bool saved = false;
+      const std::string refusal = femtest::errorOf([&] { saved = saveAs(model); });
+      if (saved || refusal.find(closed) == std::string::npos || refusal.find("cannot be looked at") == std::string::npos)
+        return 4;
       if (::chmod(closed.c_str(), 0755) != 0) return 5;
       if (!saveAs(model)) return 6;
       femtest::ConsoleCapture console;
@@ -553,7 +543,7 @@ TEST_F(ShapeStorageTest, AFileThatCouldNotBeLookedAtTheOpeningIsKeptBySaves) {
       if (!console.errors.empty()) return 8;
       return c.whole(reopened()->get_object(id)) ? 0 : 9;
     });
-    if (code == 50) GTEST_SKIP() << "the child cannot reach " << base;
+    if (code == 50) GTEST_SKIP() << "the child cannot reach the project's folder";
     EXPECT_EQ(code, 0) << "1, 5: chmod; 2: open; 3: not told; 4: saved while closed; 6: save; 7, 8: reopen; 9: lost";
   }
 }

@@ -1,8 +1,11 @@
 #include "ShapeFeatureSupport.h"
 
+#include <unistd.h>
+
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <gp_Pln.hxx>
 
+#include "../../Base/tests/TestScratch.h"
 #include "Application.h"
 
 KV_PROPERTY_SOURCE(shapetest::TestFemProject, Obj::Project)
@@ -105,6 +108,20 @@ void ShapeTest::TearDown() {
 
 bool ShapeTest::saveAs(const std::string& file) {
   return Obj::Application::_pcSingleton->save_as_file(Obj::AppDPHdf5DB, file.c_str());
+}
+
+int ShapeTest::runOnASavedProjectUnprivileged(
+    const std::string& name, const std::function<int(const std::string& model, const std::string& shapes)>& body) {
+  const femtest::ChildReachableFolder reachable(name);
+  const std::string model = reachable.path + "/model.kvdb", shapes = reachable.path + "/model/SHAPE";
+  if (reachable.path.empty() || !saveAs(model) || !reachable.giveToChild()) {
+    ADD_FAILURE() << "the project cannot be saved where the child can reach it: " << model;
+    return -1;
+  }
+  return runUnprivileged([&] {
+    if (::access(model.c_str(), R_OK | W_OK) != 0) return 50;  // a temporary folder closed to the child
+    return body(model, shapes);
+  });
 }
 
 bool ShapeTest::reopen(const std::string& file) {

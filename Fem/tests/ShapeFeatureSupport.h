@@ -114,6 +114,12 @@ class ShapeTest : public femtest::ModelTest {
   bool saveAs(const std::string& file);
   /// Closes every project and opens `file`.
   bool reopen(const std::string& file);
+  /// Saves every open project as "model.kvdb" in a new folder of `name` that a child process
+  /// running without root's override of permissions can reach, and runs `body` in such a child
+  /// with that project file and its shape folder: the body's code, 50 where the child cannot
+  /// reach the folder after all, -1 (a failure added) where the project could not be saved there.
+  int runOnASavedProjectUnprivileged(const std::string& name,
+                                     const std::function<int(const std::string& model, const std::string& shapes)>& body);
 };
 
 /// The text of the model's exception that `call` raises, or "no error".

@@ -55,9 +55,9 @@ bool SafeFile::commit(std::string& reason) {
     reason = "it is not replaced: " + what;
     return false;
   }
-  // The temporary file is private: the saved file takes the mode of the one it replaces, or
-  // the one the umask leaves for a file created anew.
-  ::chmod(_temp.c_str(), Viraz::DocumentInfo::save_mode(_replaced));
+  // The temporary file is private: the saved file takes the group and mode of the one it
+  // replaces, or the mode the umask leaves for a file created anew.
+  Viraz::DocumentInfo::take_save_rights(_temp, _replaced);
   if (std::rename(_temp.c_str(), _replaced.c_str()) != 0) {
     reason = std::strerror(errno);
     return false;

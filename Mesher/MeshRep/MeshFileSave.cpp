@@ -72,8 +72,9 @@ bool MeshFileSave::commit() {
     discard();
     return false;
   }
-  // The file keeps the permissions of the one it replaces; a new one gets what the umask leaves.
-  ::chmod(_temporary.c_str(), Viraz::DocumentInfo::save_mode(_destination));
+  // The file keeps the group and permissions of the one it replaces; a new one gets what the
+  // umask leaves.
+  Viraz::DocumentInfo::take_save_rights(_temporary, _destination);
   if (std::rename(_temporary.c_str(), _destination.c_str()) != 0) {
     _error = "Cannot replace " + _target + ": " + std::strerror(errno) + ".";
     discard();

@@ -153,7 +153,8 @@ bool SafeFileWriter::open(std::string& error) {
         ::close(fd);
         continue;
       }
-      ::fchmod(fd, mode);  // the umask does not cut what a replaced file had
+      // The umask does not cut what a replaced file had, nor does the file lose its group.
+      Viraz::DocumentInfo::take_save_rights(name, replacesLink ? std::string() : replaced_);
       fd_ = fd;
       temp_ = name;
       const std::size_t slash = name.rfind('/');

@@ -177,8 +177,10 @@ TEST(Launch, TimeOutEndsTheWholeProcessGroupAndOutputIsBounded) {
   auto rec = record(dir);
   ASSERT_FALSE(rec["arg"].empty());
   ASSERT_TRUE(groupHasLiveMember(::getpgrp()));  // the check sees a group that runs: this one
+  // A killed process may take a busy machine some seconds to end: the wait is long, as only a
+  // process that outlives its group's kill uses it all.
   bool left = true;
-  for (int i = 0; i < 100 && left; ++i) {
+  for (int i = 0; i < 1500 && left; ++i) {
     left = false;
     // The stand-in's group is its own process id.
     for (const std::string& e : rec["pid"]) left = left || groupHasLiveMember(std::stoi(e));
@@ -320,7 +322,7 @@ TEST(Launch, ACallbackThatThrowsEndsTheProgramAndItsGroup) {
     int status = 0;
     const bool reaped = ::waitpid(pid, &status, WNOHANG) < 0 && errno == ECHILD;
     bool left = true;
-    for (int i = 0; i < 100 && left; ++i) {
+    for (int i = 0; i < 1500 && left; ++i) {
       left = groupHasLiveMember(pid);
       if (left) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
@@ -357,7 +359,7 @@ TEST(Launch, AProgramEndsWithTheProcessThatStartedIt) {
   ::waitpid(starter, &status, 0);
   ASSERT_NE(program, 0) << "the program did not start";
   bool ended = false;
-  for (int i = 0; i < 500 && !ended; ++i) {
+  for (int i = 0; i < 3000 && !ended; ++i) {
     ended = programEnded(program);
     if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }

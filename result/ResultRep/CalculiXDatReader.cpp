@@ -493,8 +493,9 @@ bool CalculiXDatReader::read(const QString& path, unsigned step, ResultObject* r
   if (all.x.empty()) {
     std::cout << "CalculiX dat reader: no displacements for set " << step << " in " << path.toStdString();
     if (shortLines || longLines)
-      std::cout << ": its " << shortLines + longLines << " line" << (shortLines + longLines > 1 ? "s" : "")
-                << " hold " << (!longLines ? "fewer" : shortLines ? "more or fewer" : "more")
+      std::cout << ": its " << shortLines + longLines
+                << (shortLines + longLines > 1 ? " lines hold " : " line holds ")
+                << (!longLines ? "fewer" : shortLines ? "more or fewer" : "more")
                 << " than a node and its three values";
     else if (cutBlock)
       std::cout << ": the file ends before their first node";

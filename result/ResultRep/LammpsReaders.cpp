@@ -488,7 +488,13 @@ bool LammpsDumpReader::read_TimeStepBlock(std::istream& is, ResultObject* result
 }
 
 bool LammpsDumpReader::print_to_file(const QString& outPath, ResultObject* result) {
-  if (!result || pathExists(outPath)) return false;
+  if (!result) return false;
+  // A listing never replaces a file: what is there may be anything the user keeps.
+  if (pathExists(outPath)) {
+    std::cout << "Error: the listing " << outPath.toStdString()
+              << " is not written: a file of that name exists, and a listing does not replace it" << std::endl;
+    return false;
+  }
   std::ostringstream os;
   std::vector<unsigned> numbers;
   result->getSetNumbers(numbers);
@@ -508,7 +514,10 @@ bool LammpsDumpReader::print_to_file(const QString& outPath, ResultObject* resul
       os << "\n";
     }
   }
-  return ResultTools::saveText(outPath, os.str());
+  std::string reason;
+  if (ResultTools::saveText(outPath, os.str(), &reason)) return true;
+  std::cout << "Error: cannot write the listing " << outPath.toStdString() << " (" << reason << ")" << std::endl;
+  return false;
 }
 
 bool LammpsDumpReader::read_to_file(const QString& path, ResultObject* result, const QString& outPath) {

@@ -596,14 +596,17 @@ vtkSmartPointer<vtkDataSet> load_collection_step(const QString& path, long long 
   // whose part that step already has is a step of its own (steps closer than the digits their
   // writer kept share a written time), so that none is dropped and later sets keep their place.
   std::vector<QString> files;
+  std::vector<QStringList> otherParts;  // of each step, the files of its parts after the first
   double last = 0.0;
   QSet<QString> parts;
   for (const auto& [t, listed] : steps) {
     if (!files.empty() && t == last && !parts.contains(listed.part)) {
       parts.insert(listed.part);
+      otherParts.back().push_back(listed.file);
       continue;
     }
     files.push_back(listed.file);
+    otherParts.emplace_back();
     last = t;
     parts = {listed.part};
   }
@@ -612,6 +615,11 @@ vtkSmartPointer<vtkDataSet> load_collection_step(const QString& path, long long 
     return nullptr;
   }
   const QString name = files[static_cast<std::size_t>(index)];
+  // Only the first part of a step is read: the others' values are not shown, which is said.
+  if (const QStringList& others = otherParts[static_cast<std::size_t>(index)]; !others.isEmpty())
+    std::cout << "Warning: " << path.toStdString() << " lists " << others.size() + 1 << " parts of time step "
+              << index << "; only the first, " << name.toStdString()
+              << ", is read, not " << others.join(", ").toStdString() << std::endl;
   const QString clean = QDir::cleanPath(name);
   if (QDir::isAbsolutePath(name) || clean == ".." || clean.startsWith("../") ||
       name.split('/').contains("..")) {

@@ -72,10 +72,10 @@ void requireReplaceable(const std::string& path, const char* kind) {
     throw std::runtime_error(std::string("Cannot write the ") + kind + " file " + path + ": " + what + ".");
 }
 
-/// Gives the written file the permissions of the one it replaces (those the umask leaves for a
-/// new one) and renames it over that file.
+/// Gives the written file the group and permissions of the one it replaces (those the umask
+/// leaves for a new one) and renames it over that file.
 bool putInPlace(const std::string& tmp, const std::string& replaced) {
-  ::chmod(tmp.c_str(), Viraz::DocumentInfo::save_mode(replaced));
+  Viraz::DocumentInfo::take_save_rights(tmp, replaced);
   return std::rename(tmp.c_str(), replaced.c_str()) == 0;
 }
 

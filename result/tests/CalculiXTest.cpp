@@ -3100,7 +3100,7 @@ TEST(CalculiX, DataFileSetsOfNoReadableLineSayWhy) {
       {"\n" + heading + "A" + timed + joined + joined + "\n" + heading + "B" + timed + good + "\n", true,
        "hold 2 lines of more than a node and its three values, left out"},
       {"\n" + heading + "A" + timed + joined + "\n", false,
-       "no displacements for set 1 in " + (dir / "a.dat").string() + ": its 1 line hold more than"},
+       "no displacements for set 1 in " + (dir / "a.dat").string() + ": its 1 line holds more than"},
       {"\n" + heading + "A" + timed + joined + "         5  5.0E+00\n\n", false,
        ": its 2 lines hold more or fewer than a node and its three values"},
   };

@@ -14,6 +14,7 @@
 #include <limits>
 
 #include "../../Base/tests/FullDisk.h"
+#include "../../Base/tests/OtherGroup.h"
 #include "CResultHub.h"
 #include "DataCollection.h"
 #include "FEDisplayMesh.h"
@@ -656,24 +657,23 @@ TEST(HubExport, CollectionExportReadsEachSetOnce) {
   }
 }
 
-// An export or a log table that the disk refuses fails naming the system's reason after the
-// hub's words: a full disk (a write beyond the child's file-size limit here), whether it takes
-// part of the file or none of it, and a folder that is a regular file. The earlier file stays.
-TEST(HubExport, WritesTheDiskRefusesNameTheReason) {
-  const auto dir = kvRstTest::scratch("export reasons");
-  struct Case {
-    const char* name;
-    std::function<bool(Fixture&, const std::string&)> write;
-    std::string words;  // the message before the path
-    std::string extension = "";  // of the file written, where the writer asks for one
-  };
-  std::vector<std::string> names{"U"};
-  const std::vector<Case> cases = {
+namespace {
+
+// The exports of one set's results, each into one file.
+struct ExportCase {
+  const char* name;
+  std::function<bool(Fixture&, const std::string&)> write;
+  std::string words;  // the message before the path of a failed write
+  std::string extension = "";  // of the file written, where the writer asks for one
+};
+
+std::vector<ExportCase> exportsOfOneSet(std::vector<std::string> names) {
+  return {
       {"Tecplot export",
-       [&](Fixture& f, const std::string& path) { return f.hub.exportResult(1, 1, names, "", RST_TECPLOT, QString::fromStdString(path)); },
+       [names](Fixture& f, const std::string& path) mutable { return f.hub.exportResult(1, 1, names, "", RST_TECPLOT, QString::fromStdString(path)); },
        "Error: cannot write "},
       {"plain text of a set",
-       [&](Fixture& f, const std::string& path) {
+       [names](Fixture& f, const std::string& path) mutable {
          return f.hub.write_nodal_data(1, 1, RST_PLAIN_TEXT, QString::fromStdString(path), names);
        },
        "Error: cannot write "},
@@ -684,16 +684,28 @@ TEST(HubExport, WritesTheDiskRefusesNameTheReason) {
        [](Fixture& f, const std::string& path) { return f.hub.write_log_file(path, 1, LOG_LAMMPS); },
        "Error: cannot write the log file "},
       {"VTU export",
-       [&](Fixture& f, const std::string& path) {
+       [names](Fixture& f, const std::string& path) mutable {
          return f.hub.write_nodal_data(1, 1, RST_SU2_VTU, QString::fromStdString(path), names);
        },
        "Error: Cannot write the VTU file ", ".vtu"},
       {"legacy VTK export",
-       [&](Fixture& f, const std::string& path) {
+       [names](Fixture& f, const std::string& path) mutable {
          return f.hub.write_nodal_data(1, 1, RST_VTK_LEGACY, QString::fromStdString(path), names);
        },
        "Error: Cannot write the VTK file ", ".vtk"},
   };
+}
+
+}  // namespace
+
+// An export or a log table that the disk refuses fails naming the system's reason after the
+// hub's words: a full disk (a write beyond the child's file-size limit here), whether it takes
+// part of the file or none of it, and a folder that is a regular file. The earlier file stays.
+TEST(HubExport, WritesTheDiskRefusesNameTheReason) {
+  const auto dir = kvRstTest::scratch("export reasons");
+  using Case = ExportCase;
+  std::vector<std::string> names{"U"};
+  const std::vector<Case> cases = exportsOfOneSet(names);
   // What the write printed, where it failed, and its last line.
   const auto printedBy = [](const std::function<bool()>& write) {
     std::ostringstream printed;
@@ -768,4 +780,23 @@ TEST(HubExport, WritesTheDiskRefusesNameTheReason) {
   ASSERT_TRUE(o.ok()) << o.describe();
   EXPECT_EQ(o.data, std::strerror(EFBIG));
   EXPECT_EQ(kvRstTest::readFile(target), "previous");
+}
+
+// A result file shared in a team's group (0660) and exported again by one of the team stays the
+// team's: the new file takes the old one's group with its rights.
+TEST(HubExport, AFileExportedAgainKeepsItsGroup) {
+  const auto dir = kvRstTest::scratch("export group");
+  for (const ExportCase& c : exportsOfOneSet({"U"})) {
+    SCOPED_TRACE(c.name);
+    const std::string target = (dir / ("target" + c.extension)).string();
+    kvRstTest::writeFile(target, "previous");
+    const std::optional<gid_t> other = othergroup::besides(othergroup::of(target));
+    if (!other) GTEST_SKIP() << "this user is in no second group";
+    ASSERT_TRUE(othergroup::share(target, *other, 0660));
+    Fixture f;
+    ASSERT_TRUE(c.write(f, target));
+    EXPECT_NE(kvRstTest::readFile(target), "previous");
+    EXPECT_EQ(othergroup::of(target), *other);
+    EXPECT_EQ(othergroup::mode(target), 0660u);
+  }
 }

@@ -305,7 +305,23 @@ TEST(Lammps, DumpBlocksPerAtomId) {
   EXPECT_EQ(all.getNumSteps(), 5);
   EXPECT_NE(kvRstTest::readFile(dir / "listing.txt").find("Set Number: 4\nResult name: lmp_id\n"),
             std::string::npos);
-  EXPECT_FALSE(reader.print_to_file(q(dir / "listing.txt"), &all));  // an existing file stays
+  // An existing file stays, and a listing that is not written says why, naming the file.
+  const struct {
+    std::filesystem::path to;
+    std::string says;
+  } refused[] = {
+      {dir / "listing.txt", "a file of that name exists, and a listing does not replace it"},
+      {dir / "no folder" / "listing.txt", "cannot write the listing "},
+  };
+  for (const auto& r : refused) {
+    SCOPED_TRACE(r.to.string());
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(reader.print_to_file(q(r.to), &all));
+    const std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_NE(said.find(r.says), std::string::npos) << said;
+    EXPECT_NE(said.find(r.to.string()), std::string::npos) << said;
+  }
+  EXPECT_NE(kvRstTest::readFile(dir / "listing.txt").find("Set Number: 4\n"), std::string::npos);
   // A dump of no frame that reads (one without blocks, one whose only block is cut) lists
   // nothing: the listing is refused and no file is written.
   const auto bad = kvRstTest::scratch("lammpsunreadlisting");

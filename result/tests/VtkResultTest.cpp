@@ -342,7 +342,8 @@ TEST(VtkResults, CollectionsWithAnUnreadableTimeAreRefused) {
 }
 
 // Data sets listed at one time (steps closer than the digits their writer kept) are steps of
-// their own, in the order listed; the parts of one step (one time, different parts) stay one step.
+// their own, in the order listed; the parts of one step (one time, different parts) stay one step,
+// of which the first is read and the others are named as left out.
 TEST(VtkResults, CollectionStepsAtOneWrittenTimeAreEachKept) {
   const auto& dir = vtkFiles();
   const auto pvd = dir / "onetime.pvd";
@@ -350,12 +351,13 @@ TEST(VtkResults, CollectionStepsAtOneWrittenTimeAreEachKept) {
     const char* what;
     std::vector<std::pair<const char*, const char*>> sets;  // timestep and part of s0, s1, s2
     std::vector<int> steps;                                   // the file each index reads
+    std::vector<const char*> leftOut;                         // of each index, a part not read
   };
   const std::vector<Case> cases = {
-      {"one time, one part", {{"1000", "0"}, {"1000", "0"}, {"1000", "0"}}, {0, 1, 2}},
-      {"one time, no part", {{"1000", nullptr}, {"1000", nullptr}, {"2000", nullptr}}, {0, 1, 2}},
-      {"listed after a later time", {{"1000", "0"}, {"3000", "0"}, {"1000", "0"}}, {0, 2, 1}},
-      {"two parts of one step", {{"1000", "0"}, {"1000", "1"}, {"2000", "0"}}, {0, 2}},
+      {"one time, one part", {{"1000", "0"}, {"1000", "0"}, {"1000", "0"}}, {0, 1, 2}, {}},
+      {"one time, no part", {{"1000", nullptr}, {"1000", nullptr}, {"2000", nullptr}}, {0, 1, 2}, {}},
+      {"listed after a later time", {{"1000", "0"}, {"3000", "0"}, {"1000", "0"}}, {0, 2, 1}, {}},
+      {"two parts of one step", {{"1000", "0"}, {"1000", "1"}, {"2000", "0"}}, {0, 2}, {"steps/s1.vtu", nullptr}},
   };
   ResultReader reader;
   for (const Case& c : cases) {
@@ -368,8 +370,16 @@ TEST(VtkResults, CollectionStepsAtOneWrittenTimeAreEachKept) {
     for (std::size_t set = 0; set < c.steps.size(); ++set) {
       SCOPED_TRACE(std::string(c.what) + ", set " + std::to_string(set));
       ResultObject o;
-      ASSERT_TRUE(reader.read_VTKCollection_result(q(pvd), unsigned(set), kvCAE::ANALYSIS_STATIC, &o));
+      testing::internal::CaptureStdout();
+      const bool read = reader.read_VTKCollection_result(q(pvd), unsigned(set), kvCAE::ANALYSIS_STATIC, &o);
+      const std::string said = testing::internal::GetCapturedStdout();
+      ASSERT_TRUE(read) << said;
       expectGridValues(o.getDataSetBySetNum(unsigned(set)), "EM_", c.steps[set]);
+      const char* leftOut = set < c.leftOut.size() ? c.leftOut[set] : nullptr;
+      if (leftOut)
+        EXPECT_NE(said.find(std::string("is read, not ") + leftOut), std::string::npos) << said;
+      else
+        EXPECT_EQ(said.find("parts of time step"), std::string::npos) << said;
     }
     ResultObject o;
     testing::internal::CaptureStdout();

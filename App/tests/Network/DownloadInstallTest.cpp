@@ -170,7 +170,9 @@ TEST_F(DownloadTest, FetchTimesOutWithTheAbortText) {
   QElapsedTimer clock;
   clock.start();
   EXPECT_TRUE(DI::fetchUrl(QUrl(server.url("/hang")), false, &error, 300, "A").isEmpty());
-  EXPECT_LT(clock.elapsed(), 5000);
+  // Ended by the time-out, not before it; the upper bound is far above it, so that a machine
+  // busy with other work does not reach it, and a time-out taken in seconds still does.
+  EXPECT_LT(clock.elapsed(), 30000);
   EXPECT_GE(clock.elapsed(), 250);
   EXPECT_EQ(error, QStringLiteral("Operation canceled"));
 }
@@ -400,10 +402,11 @@ TEST_F(DownloadTest, FailedDownloadsLeaveNothingAndKeepAnOldFile) {
   EXPECT_TRUE(S_ISFIFO(after.st_mode));
 }
 
+// The whole body would take 40 s; the cancel comes at the first progress.
 TEST_F(DownloadTest, CancelEndsTheDownloadQuickly) {
   Route slow;
   slow.body = pattern(200000);
-  slow.trickleBytes = 1000;
+  slow.trickleBytes = 100;
   slow.trickleMs = 20;
   server.route("/slow", slow);
   const QString folder = scratch("cancel");
@@ -416,7 +419,7 @@ TEST_F(DownloadTest, CancelEndsTheDownloadQuickly) {
   QElapsedTimer clock;
   clock.start();
   EXPECT_FALSE(DI::downloadFile(QUrl(server.url("/slow")), folder + "/slow.bin", sink, &error));
-  EXPECT_LT(clock.elapsed(), 2000);
+  EXPECT_LT(clock.elapsed(), 20000);
   EXPECT_EQ(asked, 1);
   EXPECT_EQ(error, "the download was canceled");
   EXPECT_TRUE(listTree(folder).isEmpty());

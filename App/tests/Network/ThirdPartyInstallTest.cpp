@@ -81,6 +81,8 @@ protected:
   bool agree = true;
 };
 
+// Waits for a file another process writes: as long as a machine busy with other work may
+// take, since only a file that never comes uses the whole time.
 bool waitForFile(const QString& path, int ms) {
   QElapsedTimer clock;
   clock.start();
@@ -480,7 +482,7 @@ TEST_F(InstallTest, AnInstallerStartsOnlyWhenNamedAndAgreed) {
   EXPECT_EQ(outcome.message, "Elmer FEM: the official installer was saved to\n" + saved +
                                  "\nand started; when it finishes, press Check to record where it installed.");
   EXPECT_TRUE(logged.contains("Elmer FEM: starting the official installer ..."));
-  ASSERT_TRUE(waitForFile(marker, 5000));
+  ASSERT_TRUE(waitForFile(marker, 60000));
   EXPECT_EQ(readFile(marker), "from-the-start");
 
   // Named and agreed, but no program the system can start: kept, and not said to be started.
@@ -520,7 +522,7 @@ TEST_F(InstallTest, AStartedInstallerGetsTheEnvironmentTheProcessStartedWith) {
   source.linuxInstaller = true;
   const TPI::Outcome outcome = TPI::installOne(nullptr, "Setup", source, root, {}, "", {}, defaults);
   ASSERT_TRUE(outcome.message.contains("and started")) << outcome.message.toStdString();
-  ASSERT_TRUE(waitForFile(root + "/setup/setup.run.ran", 5000));
+  ASSERT_TRUE(waitForFile(root + "/setup/setup.run.ran", 60000));
   EXPECT_EQ(QString::fromUtf8(readFile(root + "/setup/setup.run.ran")), "env:" + original);
 }
 

@@ -38,6 +38,8 @@ QString iso(qint64 seconds) {
   return QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC).toString(Qt::ISODate);
 }
 
+// Waits for what happens in another process: as long as a machine busy with other work may
+// take, since only a condition that never comes uses the whole time.
 bool waitFor(const std::function<bool()>& condition, int ms) {
   QElapsedTimer clock;
   clock.start();
@@ -497,8 +499,8 @@ TEST_F(UpdateTest, AVerifiedInstallerRunsOnlyAfterTheApplicationHasEnded) {
 
   application.kill();
   application.waitForFinished();
-  EXPECT_TRUE(waitFor([&] { return QFileInfo::exists(marker); }, 8000));
-  EXPECT_TRUE(waitFor([&] { return !readFile(UC::stampFilePath()).isEmpty(); }, 5000));
+  EXPECT_TRUE(waitFor([&] { return QFileInfo::exists(marker); }, 60000));
+  EXPECT_TRUE(waitFor([&] { return !readFile(UC::stampFilePath()).isEmpty(); }, 60000));
   bool ok = false;
   readFile(UC::stampFilePath()).toLongLong(&ok);
   EXPECT_TRUE(ok);
@@ -567,7 +569,7 @@ TEST_F(UpdateTest, OnlyOlderVersionsArePurged) {
     const QByteArray text = stat.readAll();
     return !text.mid(text.lastIndexOf(')') + 2, 1).startsWith('Z');
   };
-  EXPECT_TRUE(waitFor([&] { return !alive(); }, 5000)) << "the tool's helper still runs";
+  EXPECT_TRUE(waitFor([&] { return !alive(); }, 60000)) << "the tool's helper still runs";
   if (alive()) ::kill(pid_t(helper), SIGKILL);
 
   // Outside a version folder, the running version is this build's.

@@ -875,6 +875,30 @@ TEST(AbaqusDeck, StepsTakeTheIncrementsOfTheirSubstepRules) {
   }
 }
 
+// Abaqus reads INC= as a 32-bit integer: a dynamic or nonlinear static step whose time step
+// divides it more often (4e-10 over a step of 1, 2.5e9 increments) is refused naming the step,
+// where it went out as INC=2500000000. A linear static step writes no INC= and still goes out.
+TEST(AbaqusDeck, AStepOfMoreIncrementsThanAbaqusCountsIsRefused) {
+  const SubstepData uncountable{2, 1, 2500000000u, 2500000000u, 2500000000u, 4e-10, 4e-10, 4e-10};
+  for (const auto& [analysis, nlgeom] : {std::pair{ANALYSIS_TRANSIENT, false}, std::pair{ANALYSIS_STATIC, true},
+                                         std::pair{ANALYSIS_STATIC, false}}) {
+    SCOPED_TRACE(std::to_string(int(analysis)) + (nlgeom ? ", nonlinear" : ", linear"));
+    Aba d("uncountable-increments", 1, analysis, 1);
+    d.set->solvePart->largeDeflection = nlgeom;
+    ASSERT_TRUE(d.set->solvePart->setSubstepSettings(uncountable));
+    d.add(Base, BC_FIXED_SUPPORT, {{0, 0, 0}}, {true, true, true});
+    const bool written = d.write();
+    if (analysis == ANALYSIS_STATIC && !nlgeom) {
+      EXPECT_TRUE(written) << d.writer.error();
+      EXPECT_EQ(d.deck().find("INC="), std::string::npos) << d.deck();
+    } else {
+      EXPECT_FALSE(written) << d.deck();
+      EXPECT_NE(d.writer.error().find("load step 1"), std::string::npos) << d.writer.error();
+      EXPECT_NE(d.writer.error().find("longer time step"), std::string::npos) << d.writer.error();
+    }
+  }
+}
+
 // A load the case holds in its own units may overflow in the deck's (1e306 psi is no number of
 // pascals): the deck is refused naming the condition and the earlier deck stays, where the
 // conversion's unset marker went out as the load; a value the deck's units hold goes out.

@@ -298,17 +298,22 @@ TEST(ApdlDeck, EachStepTakesTheSubstepsOfItsOwnRow) {
 
 // A static step whose time step divides it more often than a count holds (1e-10 over a step of 1)
 // has no number of substeps: the deck is refused naming the step, where it went out as NSUBST,1,
-// a step far coarser than asked told as written.
+// a step far coarser than asked told as written. So is one of 2.5e9 substeps (4e-10 over 1), past
+// the 1e9 a transient step is refused beyond, which went out as NSUBST,2500000000.
 TEST(ApdlDeck, AStaticStepOfMoreSubstepsThanACountHoldsIsRefused) {
-  Apdl a(ANALYSIS_STATIC);
-  CAESolve& solve = *a.set->solvePart;
-  ASSERT_TRUE(solve.setStepEndTimes(2, {1.0, 2.0}));
-  const SubstepData tenSubsteps{2, 0, 10, 10, 10, 0.1, 0.1, 0.1}, uncountable{2, 1, 2, 2, 2, 1e-10, 1e-10, 1e-10};
-  ASSERT_TRUE(solve.setSubstepSettings(tenSubsteps));
-  ASSERT_TRUE(solve.setStepSubsteps({tenSubsteps, uncountable}));
-  EXPECT_FALSE(a.write()) << a.deck();
-  EXPECT_NE(a.writer.error().find("load step 2"), std::string::npos) << a.writer.error();
-  EXPECT_NE(a.writer.error().find("longer time step"), std::string::npos) << a.writer.error();
+  for (const double timeStep : {1e-10, 4e-10}) {
+    SCOPED_TRACE(timeStep);
+    Apdl a(ANALYSIS_STATIC);
+    CAESolve& solve = *a.set->solvePart;
+    ASSERT_TRUE(solve.setStepEndTimes(2, {1.0, 2.0}));
+    const SubstepData tenSubsteps{2, 0, 10, 10, 10, 0.1, 0.1, 0.1},
+        uncountable{2, 1, 2, 2, 2, timeStep, timeStep, timeStep};
+    ASSERT_TRUE(solve.setSubstepSettings(tenSubsteps));
+    ASSERT_TRUE(solve.setStepSubsteps({tenSubsteps, uncountable}));
+    EXPECT_FALSE(a.write()) << a.deck();
+    EXPECT_NE(a.writer.error().find("load step 2"), std::string::npos) << a.writer.error();
+    EXPECT_NE(a.writer.error().find("longer time step"), std::string::npos) << a.writer.error();
+  }
 }
 
 // A transient step is cut into substeps no longer than the time step asked, as the CalculiX,

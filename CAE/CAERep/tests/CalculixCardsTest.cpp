@@ -203,11 +203,14 @@ TEST(CalculixCards, BodiesAndInitialConditionsInDeckUnits) {
   unset.addStep(2, 2.0, {10.0, 0, 0, 0, blank, blank, blank}, kvGph::ConditionStepValue);
   unset.addStep(3, 3.0, {10.0, 0, 0, 0, 0, 0, 0}, kvGph::ConditionStepValue);
   unset.addStep(4, 4.0, {0, 0, 0, 0, 0, 0, 0}, kvGph::ConditionStepValue);
+  // A speed whose square, the card's value, leaves the doubles went out as "CENTRIF, inf".
+  unset.addStep(5, 5.0, {1e155, 0, 0, 0, 0, 0, 1}, kvGph::ConditionStepValue);
   EXPECT_EQ(cards([&](std::ofstream& o) { return s.writeRotationalVelocity(3, 1, false, &unset, o); }),
             I + "*Dload\n" + I + "ID_3, CENTRIF, 0, 0, 0, 0, 0, 0, 1\n");
   EXPECT_EQ(cards([&](std::ofstream& o) { return s.writeRotationalVelocity(3, 4, false, &unset, o); }),
             I + "*Dload\n" + I + "ID_3, CENTRIF, 0, 0, 0, 0, 0, 0, 0\n");
-  for (unsigned step : {2u, 3u}) {
+  for (const auto& [step, why] : {std::pair{2u, "axis of no direction"}, std::pair{3u, "axis of no direction"},
+                                  std::pair{5u, "whose square, which CalculiX takes, is beyond the range of a double"}}) {
     SCOPED_TRACE(step);
     CcxDeckContext own = context(3);
     s.setContext(&own);
@@ -215,33 +218,20 @@ TEST(CalculixCards, BodiesAndInitialConditionsInDeckUnits) {
     EXPECT_EQ(cards([&](std::ofstream& o) { return s.writeRotationalVelocity(3, step, false, &unset, o); }, &written), "");
     EXPECT_FALSE(written);
     EXPECT_NE(own.error.find("rotational velocity of body condition 3"), std::string::npos) << own.error;
-    EXPECT_NE(own.error.find("axis of no direction"), std::string::npos) << own.error;
+    EXPECT_NE(own.error.find(why), std::string::npos) << own.error;
   }
   s.setContext(&ctx);
   // An axis whose squares leave the doubles goes out as its unit vector, where one of 5e-170
   // was refused as having no direction and one of 5e+200 went out as it was, which ccx divides
-  // by its infinite length; a speed whose square is beyond the doubles, which went out as
-  // "CENTRIF, inf", refuses the deck naming the condition.
+  // by its infinite length.
   CAEBodyC far(4);
   far.setCombo(4, "far", BC_ROTATIONAL_VELOCITY, 0);
   far.addStep(1, 1.0, {10.0, 0, 0, 0, 3e-170, 0, -4e-170}, kvGph::ConditionStepValue);
   far.addStep(2, 2.0, {10.0, 0, 0, 0, 3e200, 0, 4e200}, kvGph::ConditionStepValue);
-  far.addStep(3, 3.0, {2e154, 0, 0, 0, 0, 0, 1}, kvGph::ConditionStepValue);
   EXPECT_EQ(cards([&](std::ofstream& o) { return s.writeRotationalVelocity(4, 1, false, &far, o); }),
             I + "*Dload\n" + I + "ID_4, CENTRIF, 100, 0, 0, 0, 0.6, 0, -0.8\n");
   EXPECT_EQ(cards([&](std::ofstream& o) { return s.writeRotationalVelocity(4, 2, false, &far, o); }),
             I + "*Dload\n" + I + "ID_4, CENTRIF, 100, 0, 0, 0, 0.6, 0, 0.8\n");
-  {
-    CcxDeckContext own = context(3);
-    s.setContext(&own);
-    bool written = true;
-    EXPECT_EQ(cards([&](std::ofstream& o) { return s.writeRotationalVelocity(4, 3, false, &far, o); }, &written), "");
-    EXPECT_FALSE(written);
-    EXPECT_NE(own.error.find("the rotational velocity \"far\" turns so fast that the square of its speed is beyond"),
-              std::string::npos)
-        << own.error;
-    s.setContext(&ctx);
-  }
 
   CAEIC velocity(9, BC_INITIAL_VELOCITY, "v", true, {}, {1.0, 0.0, 0.0});
   EXPECT_EQ(cards([&](std::ofstream& o) { return s.writeICVelocity(PHYSICS_STRUCTURAL, &velocity, o); }),

@@ -554,6 +554,32 @@ TEST(CalculixDeck, StaticStepsAfterALargeDeformationStepAreWrittenAsTheNonlinear
   }
 }
 
+// ccx reads INC= as a 32-bit integer and stops on the step card of a count past 2147483647
+// ("*ERROR reading *STEP"): a step whose time step divides it more often (4e-10 over a step of
+// 1, 2.5e9 substeps) is refused naming the step, where it went out as INC=2500000000. A step of
+// 2147483647 substeps still goes out.
+TEST(CalculixDeck, AStepOfMoreIncrementsThanCcxCountsIsRefused) {
+  for (const int procedure : {CCX_STATIC, CCX_HEAT_TRANSFER})
+    for (const unsigned count : {2147483647u, 2500000000u}) {
+      SCOPED_TRACE(std::to_string(procedure) + ": " + std::to_string(count) + " substeps");
+      Deck d("uncountable-increments", {procedure});
+      d.set->solvePart->setStepOption({CCX_OPTION_LARGE_DEFORMATION});
+      const double timeStep = 1.0 / count;
+      ASSERT_TRUE(d.set->solvePart->setSubstepSettings(
+          SubstepData{2, 1, count, count, count, timeStep, timeStep, timeStep}));
+      d.add(20, BC_NODAL_FORCE, {0, 0, 1});
+      const bool written = d.write();
+      if (count == 2147483647u) {
+        ASSERT_TRUE(written) << d.writer.error();
+        EXPECT_NE(d.steps().find("INC=2147483647\n"), std::string::npos) << d.steps();
+      } else {
+        EXPECT_FALSE(written) << d.steps();
+        EXPECT_NE(d.writer.error().find("load step 1"), std::string::npos) << d.writer.error();
+        EXPECT_NE(d.writer.error().find("longer time step"), std::string::npos) << d.writer.error();
+      }
+    }
+}
+
 TEST(CalculixDeck, NonlinearStaticStepsAllowTheIncrementsOfTheirTable) {
   // 200 increments of 0.005 at the least: more than ccx's default of 100 increments a step,
   // after which it gives up the step.

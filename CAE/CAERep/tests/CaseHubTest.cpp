@@ -4,6 +4,7 @@
 #include "ExceptionHandler.h"
 #include "TemporaryFiles.h"
 #include "../../../Base/tests/FullDisk.h"
+#include "../../../Base/tests/OtherGroup.h"
 
 #include <json/value.h>
 
@@ -315,6 +316,26 @@ TEST(DeckFile, WritesThroughASymbolicLink) {
 
 // A named pipe, a folder or another entry that is no regular file is never replaced by a deck:
 // the deck is refused with the reason, and the entry stays as it was.
+// A deck shared in a team's group (0660) and written again by one of the team stays the team's:
+// the new file takes the old one's group with its rights.
+TEST(DeckFile, AReplacedDeckKeepsItsGroupAndRights) {
+  const fs::path dir = scratch("deck-group");
+  const std::string path = (dir / "deck.inp").string();
+  writeFile(dir / "deck.inp", "earlier deck");
+  const std::optional<gid_t> other = othergroup::besides(othergroup::of(path));
+  if (!other) GTEST_SKIP() << "this user is in no second group";
+  ASSERT_TRUE(othergroup::share(path, *other, 0660));
+  {
+    DeckFile file(path);
+    ASSERT_TRUE(file.isOpen());
+    file.out() << "new deck";
+    ASSERT_TRUE(file.commit()) << file.error();
+  }
+  EXPECT_EQ(readFile(dir / "deck.inp"), "new deck");
+  EXPECT_EQ(othergroup::of(path), *other);
+  EXPECT_EQ(othergroup::mode(path), 0660u);
+}
+
 TEST(DeckFile, RefusesTargetsThatAreNoRegularFiles) {
   const fs::path dir = scratch("deck-special");
   const fs::path pipe = dir / "pipe.inp";

@@ -504,6 +504,17 @@ TEST(Contacts, OpenRadiossAndAbaqusCards) {
       EXPECT_EQ(text.find("inf"), std::string::npos) << text;
     }
   }
+  // A friction coefficient below 0 or of no number (from a case file) was refused with no reason.
+  for (const double f : {-0.3, std::nan("")}) {
+    SCOPED_TRACE(f);
+    CAEContact slide(7, "Glue", CONTACT_FRICTIONAL, f, FORMULATION_PENALTY, false);
+    std::string why;
+    bool ok = true;
+    text = written([&](std::ofstream& out) { ok = slide.writeToAbaqus(out, 1.0, 0.0, &why); });
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(text, "");
+    EXPECT_EQ(why, "the friction coefficient of the contact \"Glue\" is no number of 0 or more");
+  }
   CAEContact friction(4, "Contact 4", CONTACT_FRICTIONAL, 0.3, FORMULATION_PENALTY, false);
   text = written([&](std::ofstream& out) { friction.writeToAbaqus(out, 1.0); });
   EXPECT_EQ(text,

@@ -2769,6 +2769,8 @@ TEST(ElmerInputFile, AnOutputFrequencyThatSavesNothingIsRefused) {
       {ANALYSIS_STATIC, 0, nullptr},
       {ANALYSIS_TRANSIENT, 0, nullptr},
       {ANALYSIS_STATIC, 2147483648u, nullptr},
+      // The study's stand-in for any larger frequency, which the user may not have typed.
+      {ANALYSIS_STATIC, 4294967295u, nullptr},
       {ANALYSIS_STATIC, 1, "1"},
       {ANALYSIS_TRANSIENT, 2147483647u, "2147483647"},
   };
@@ -2778,7 +2780,8 @@ TEST(ElmerInputFile, AnOutputFrequencyThatSavesNothingIsRefused) {
     e.set->icSet->addIC(new CAEIC(90, BC_INITIAL_TEMPERATURE, "T0", true, {}, {300.0}));
     ASSERT_TRUE(e.set->solvePart->setStepEndTimes(1, {1.0}));
     e.set->resultPart->outputFrequency = c.frequency;
-    expectSimulationValue(e, "Output Intervals", c.written, "output frequency " + std::to_string(c.frequency));
+    const std::string named = c.frequency == 4294967295u ? "of 4294967295 or more" : std::to_string(c.frequency);
+    expectSimulationValue(e, "Output Intervals", c.written, "output frequency " + named);
   }
 }
 

@@ -642,20 +642,24 @@ TEST(FrontIstrDeck, EachStepTakesItsOwnSubsteps) {
 
 // A step whose time step divides it more often than a count holds (1e-10 over a step of 1) has no
 // number of substeps: the control file is refused naming the step, where it went out with
-// SUBSTEPS=0 (and a viscoelastic increment of 0), a step of no substep told as written.
+// SUBSTEPS=0 (and a viscoelastic increment of 0), a step of no substep told as written. So is one
+// of 2.5e9 substeps (4e-10 over 1), past the 32-bit integer FrontISTR reads the count as, which
+// went out as SUBSTEPS=2500000000.
 TEST(FrontIstrDeck, AStepOfMoreSubstepsThanACountHoldsIsRefused) {
-  for (const bool visco : {false, true}) {
-    SCOPED_TRACE(visco ? "visco" : "elastic");
-    Fstr d(std::string("uncountable-substeps-") + (visco ? "visco" : "elastic"), 1, PHYSICS_STRUCTURAL,
-           ANALYSIS_STATIC, 2, visco ? new ViscousMaterial(7, 210e9, 0.3, 7850.0, 50.0, 460.0, 1.2e-5) : nullptr);
-    CAESolve& solve = *d.set->solvePart;
-    ASSERT_TRUE(solve.setStepEndTimes(2, {1.0, 2.0}));
-    ASSERT_TRUE(solve.setStepSubsteps({SubstepData{2, 0, 10, 10, 10, 0.1, 0.1, 0.1},
-                                       SubstepData{2, 1, 2, 2, 2, 1e-10, 1e-10, 1e-10}}));
-    EXPECT_FALSE(d.writeHeldAndPulled()) << d.cnt();
-    EXPECT_NE(d.writer.error().find("load step 2"), std::string::npos) << d.writer.error();
-    EXPECT_NE(d.writer.error().find("longer time step"), std::string::npos) << d.writer.error();
-  }
+  for (const double timeStep : {1e-10, 4e-10})
+    for (const bool visco : {false, true}) {
+      SCOPED_TRACE(std::string(visco ? "visco" : "elastic") + " at " + CcxText::number(timeStep));
+      Fstr d(std::string("uncountable-substeps-") + (visco ? "visco-" : "elastic-") + CcxText::number(timeStep), 1,
+             PHYSICS_STRUCTURAL, ANALYSIS_STATIC, 2,
+             visco ? new ViscousMaterial(7, 210e9, 0.3, 7850.0, 50.0, 460.0, 1.2e-5) : nullptr);
+      CAESolve& solve = *d.set->solvePart;
+      ASSERT_TRUE(solve.setStepEndTimes(2, {1.0, 2.0}));
+      ASSERT_TRUE(solve.setStepSubsteps({SubstepData{2, 0, 10, 10, 10, 0.1, 0.1, 0.1},
+                                         SubstepData{2, 1, 2, 2, 2, timeStep, timeStep, timeStep}}));
+      EXPECT_FALSE(d.writeHeldAndPulled()) << d.cnt();
+      EXPECT_NE(d.writer.error().find("load step 2"), std::string::npos) << d.writer.error();
+      EXPECT_NE(d.writer.error().find("longer time step"), std::string::npos) << d.writer.error();
+    }
 }
 
 // A dynamic and a transient heat study with fixed time steps step the whole analysis at one
@@ -718,6 +722,22 @@ TEST(FrontIstrDeck, OneIncrementForTheWholeAnalysisFromEveryStepsOwnRules) {
       EXPECT_EQ(heat[2], "") << h.cnt();  // no smallest increment: fixed steps
     }
   }
+}
+
+// The one increment of a dynamic study can step it past 2147483647 times where no load step takes
+// as many (a time step of 8e-10 over two steps of 1, 1.25e9 substeps each), and the "!DYNAMIC"
+// line, which FrontISTR reads as a 32-bit integer, has no count for it: the control file is
+// refused, where it went out with 2500000000 increments.
+TEST(FrontIstrDeck, ADynamicStudyOfMoreIncrementsThanFrontIstrCountsIsRefused) {
+  Fstr d("uncountable-increments-dynamic", 1, PHYSICS_STRUCTURAL, ANALYSIS_TRANSIENT, 2);
+  CAESolve& solve = *d.set->solvePart;
+  ASSERT_TRUE(solve.setStepEndTimes(2, {1.0, 2.0}));
+  const SubstepData tiny{2, 1, 1, 1, 1, 8e-10, 8e-10, 8e-10};
+  ASSERT_TRUE(solve.setSubstepSettings(tiny));
+  ASSERT_TRUE(solve.setStepSubsteps({tiny, tiny}));
+  EXPECT_FALSE(d.writeHeldAndPulled()) << d.cnt();
+  EXPECT_NE(d.writer.error().find("2500000000 increments"), std::string::npos) << d.writer.error();
+  EXPECT_NE(d.writer.error().find("longer time steps"), std::string::npos) << d.writer.error();
 }
 
 // The "!HEAT" card of a transient heat study holds one stepping rule for the whole analysis: fixed

@@ -971,6 +971,10 @@ TEST(LammpsDeck, AGravityOfNoNumberOrBeyondTheRangeOfADoubleIsRefused) {
   for (const Case& c : {Case{"a size beyond a double's range", {{1, {1.5e308, 1.5e308, 0}}}, 1},
                         Case{"overflowed in step 2", {{1, {0, 0, -1}}, {2, {inf, 0, 0}}}, 2},
                         Case{"no number", {{1, {0, nan, -1}}}, 1},
+                        // The case holds a row of time zero before the first load step; it was
+                        // named "load step 0", a step the study does not have.
+                        Case{"overflowed from time zero", {{0, {inf, 0, 0}}, {1, {inf, 0, 0}}}, 1},
+                        Case{"overflowed at time zero alone", {{0, {inf, 0, 0}}, {1, {0, 0, -1e308}}}, 0},
                         Case{"large and finite", {{1, {0, 0, -1e308}}}, 0}}) {
     SCOPED_TRACE(c.what);
     const fs::path dir = withEarlierInput("lammps-gravity-range", c.what);

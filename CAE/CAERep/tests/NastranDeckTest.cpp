@@ -398,8 +398,14 @@ TEST(NastranDeck, AStructuralTemperatureLoadRefusesTheDeck) {
     writeNastranBar(d.folder, 3);
     d.set->bcSet->addBC(condition(Base, BC_FIXED_SUPPORT, "Base", std::vector<bool>(6, true), std::vector<double>(6, 0)));
     d.set->bcSet->addBC(condition(Corner, BC_TEMPERATURE, "Left free", {false}, {500.0}));
+    // A temperature left free in its load step keeps its row of time 0 held at the study's
+    // initial temperature, a row no step writes: the deck was refused for it.
+    CAEBC* freed = condition(Bottom, BC_TEMPERATURE, "Freed in step 1", {false}, {500.0});
+    freed->addStep(0, 0.0, {true}, {293.15}, kvGph::ConditionStepValue);
+    d.set->bcSet->addBC(freed);
     ASSERT_TRUE(d.write()) << d.writer.error();
-    for (const std::string& w : d.writer.warnings()) EXPECT_EQ(w.find("Left free"), std::string::npos) << w;
+    for (const std::string& w : d.writer.warnings())
+      for (const char* name : {"Left free", "Freed in step 1"}) EXPECT_EQ(w.find(name), std::string::npos) << w;
     const std::string before = d.deck();
     d.set->bcSet->addBC(condition(Top, BC_TEMPERATURE, "Heat", {true}, {393.15}));
     // Asked before the export writes the mesh file as well.

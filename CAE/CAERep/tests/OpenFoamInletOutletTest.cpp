@@ -795,6 +795,27 @@ TEST(OpenFoamOpenings, ASmallPressureDifferenceOverAnAbsoluteLevelKeepsItsSize) 
   kvMat::MaterialHub::destruct();
 }
 
+// A pressure inlet's direction in tiny or huge numbers is a direction like any other: its
+// squares leave the doubles, and the inflow went normal to the patch without a word.
+TEST(OpenFoamOpenings, APressureInletDirectionOfTinyOrHugeComponentsIsKept) {
+  for (const double scale : {1e-170, 1e200, 1.0}) {
+    SCOPED_TRACE(scale);
+    const fs::path dir = ownFolder("openfoam-inlet-direction");
+    fs::remove_all(dir);
+    fs::create_directories(dir / "constant/polyMesh");
+    writeFile(dir / "constant/polyMesh/boundary", kTwoWalls);
+    Study study(openingsCase(kPressure, {293.0, 1e-4, 1000.0, 3.0 * scale, 0.0, -4.0 * scale}, kPressureOutlet, 0.0));
+    OpenFoamControl().writeScripts(dir.string(), &study.repository);
+    const std::string inlet = patchEntry(readFile(dir / "0/U"), "ID_1");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(inlet, m, std::regex("inletDirection\\s+uniform\\s+\\(\\s*(\\S+)\\s+(\\S+)\\s+(\\S+)\\s*\\)")))
+        << inlet;
+    EXPECT_NEAR(std::stod(m[1]), 0.6, 1e-12) << inlet;
+    EXPECT_NEAR(std::stod(m[2]), 0.0, 1e-12) << inlet;
+    EXPECT_NEAR(std::stod(m[3]), -0.8, 1e-12) << inlet;
+  }
+}
+
 // Without a viscosity of the fluid the case holds water's nu, and says why: the case has no
 // fluid material, its material gives no viscosity, or a dynamic viscosity has no density to
 // divide by. An oil of 900 kg/m^3 without its viscosity went to OpenFOAM as water without a word.

@@ -854,6 +854,28 @@ TEST(Su2Config, BlankValuesNeverReachTheConfiguration) {
   }
 }
 
+// An inlet's velocity in tiny or huge numbers has a length and a direction like any other: its
+// squares leave the doubles, and the direction was refused as "no flow direction" or divided by
+// an infinite length.
+TEST(Su2Config, AnInletVelocityOfTinyOrHugeComponentsKeepsItsDirection) {
+  const fs::path dir = ownFolder("su2");
+  const struct {
+    double x, z;
+    const char* speed;
+  } cases[] = {{3e-170, -4e-170, "5e-170"}, {3e200, -4e200, "5e+200"}, {3.0, -4.0, "5"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.x));
+    CAESet* set = flowCase(2);
+    set->bcSet->addBC(condition(1, BC_INLET, {300, 10, 0, c.x, 0, c.z}, 3));
+    set->bcSet->addBC(condition(2, BC_OUTLET, {0.0}, 6));
+    Written w = write(set, dir);
+    ASSERT_TRUE(w.ok) << w.error;
+    EXPECT_EQ(Su2Config(w.text).values("MARKER_INLET"),
+              (std::vector<std::string>{"ID_1", "300", c.speed, "0.6", "0", "-0.8"}))
+        << w.text;
+  }
+}
+
 // The study folder is made under the very bytes the file is then written under: a folder name
 // in UTF-8 outside ASCII gets its file, and no second folder under a misread name.
 TEST(Su2Config, AFolderOutsideAsciiIsMadeUnderItsOwnName) {
@@ -1629,6 +1651,9 @@ TEST(Su2Config, ATransientRunStepsAtTheStudysTimeStep) {
       {"fixed time step", 2, 1, 1, 0.01, {1.0}, "0.01", "101"},
       {"program controlled", 0, 0, 1, 1.0, {2.0}, "0.2", "11"},
       {"four substeps a step", 1, 0, 4, 1.0, {1.0, 3.0}, "0.25", "13"},
+      // SU2 counts its time iterations in an unsigned long: the one past 4294967295 time steps
+      // went out as "TIME_ITER= 0", a 32-bit count wrapped.
+      {"as many time steps as 32 bits hold", 2, 1, 1, 1.0, {4294967295.0}, "1", "4294967296"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

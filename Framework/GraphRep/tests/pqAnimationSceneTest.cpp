@@ -30,7 +30,8 @@ class AnimationSceneTest : public ::testing::Test {
     return out;
   }
 
-  // Runs the event loop until `done` holds or a second has passed.
+  // Runs the event loop until `done` holds or 30 s have passed: ticks of a millisecond may come
+  // slowly on a busy machine, and only ticks that never come use the whole time.
   void runUntil(const std::function<bool()>& done) {
     QEventLoop loop;
     QTimer poll;
@@ -38,7 +39,7 @@ class AnimationSceneTest : public ::testing::Test {
       if (done()) loop.quit();
     });
     poll.start(1);
-    QTimer::singleShot(1000, &loop, &QEventLoop::quit);
+    QTimer::singleShot(30000, &loop, &QEventLoop::quit);
     loop.exec();
   }
 

@@ -3,6 +3,7 @@
 #include "MatXmlManager.h"
 #include "TemporaryFiles.h"
 #include "../../../Base/tests/FullDisk.h"
+#include "../../../Base/tests/OtherGroup.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -210,7 +211,8 @@ TEST_F(HubTest, MaterialFilesRefuseAModelTheyHaveNoCardFor) {
   }
 }
 
-// A saved file is readable as any file saved anew, and a replaced one keeps its mode.
+// A saved file is readable as any file saved anew, and a replaced one keeps its mode and, shared
+// in another group of this user, that group.
 TEST_F(HubTest, MaterialFilesTakeTheModeOfASavedFile) {
   std::unique_ptr<MyMaterial> a(kvMatTest::steel(7, "A"));
   auto mode = [](const std::string& path) {
@@ -233,8 +235,11 @@ TEST_F(HubTest, MaterialFilesTakeTheModeOfASavedFile) {
   const std::string kept = scratch("kept.inp");
   writeFile(kept, "old contents\n");
   ASSERT_EQ(::chmod(kept.c_str(), 0640), 0);
+  const std::optional<gid_t> group = othergroup::besides(othergroup::of(kept));
+  if (group) ASSERT_TRUE(othergroup::share(kept, *group, 0640));
   ASSERT_TRUE(exportTo(kvCAE::SOLVER_ABAQUS, kept, {a.get()}));
   EXPECT_EQ(mode(kept), 0640);
+  if (group) EXPECT_EQ(othergroup::of(kept), *group);
 }
 
 // A material file saved to a symbolic link replaces the file the link leads to (the link stays);

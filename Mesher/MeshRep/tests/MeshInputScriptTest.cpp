@@ -25,6 +25,7 @@
 #include "MutationSupport.h"
 #include "TemporaryFiles.h"
 #include "../../../Base/tests/FullDisk.h"
+#include "../../../Base/tests/OtherGroup.h"
 
 using namespace kvMsh;
 using meshrep_test::MessageCatcher;
@@ -708,10 +709,14 @@ TEST(MeshFileSave, LongNamesPermissionsAndSpecialTargets) {
   EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
+  // Shared in another group of this user where there is one: it stays in that group.
+  const std::optional<gid_t> group = othergroup::besides(othergroup::of(path));
+  if (group) ASSERT_TRUE(othergroup::share(path, *group, 0604));
   ASSERT_EQ(save(path, "second"), "saved");
   EXPECT_EQ(readFile(path), "second");
   EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
+  if (group) EXPECT_EQ(othergroup::of(path), *group);
 
   ASSERT_EQ(::mkfifo((dir + "/pipe.json").c_str(), 0600), 0);
   EXPECT_EQ(save(dir + "/pipe.json", "x"), "Cannot write " + dir + "/pipe.json: it is a named pipe.");

@@ -204,7 +204,7 @@ bool SafeFile::commit() {
     discard();
     return false;
   }
-  ::chmod(myTemp.c_str(), Viraz::DocumentInfo::save_mode(myReplaced));
+  Viraz::DocumentInfo::take_save_rights(myTemp, myReplaced);
   if (std::rename(myTemp.c_str(), myReplaced.c_str()) != 0) {
     myReason = myReplaced + " is not replaced: " + std::strerror(errno);
     discard();
@@ -382,10 +382,11 @@ bool replace_together(const std::vector<Replacement>& given, const std::vector<s
   }
   const int fault = replacementFault;
   for (std::size_t k = 0; k < files.size(); ++k) {
-    // A file keeps the permissions of the one it replaces; a new one gets what the umask leaves.
+    // A file keeps the group and permissions of the one it replaces; a new one gets what the
+    // umask leaves.
     if (!isFolder(files[k].written))
-      ::chmod(files[k].written.c_str(), Viraz::DocumentInfo::save_mode(previous[k].kept.empty() ? files[k].target
-                                                                                                  : previous[k].kept));
+      Viraz::DocumentInfo::take_save_rights(files[k].written,
+                                            previous[k].kept.empty() ? files[k].target : previous[k].kept);
     const bool failed = int(k) == fault || std::rename(files[k].written.c_str(), files[k].target.c_str()) != 0;
     if (failed) {
       why = files[k].target + " cannot be replaced: " + (int(k) == fault ? std::string("refused") : std::strerror(errno));

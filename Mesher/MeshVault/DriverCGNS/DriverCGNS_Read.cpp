@@ -335,6 +335,7 @@ TransferFemMesh::Status DriverCGNS_Read::executeRead() {
     }
     if (src.nsubregs(B, z, &n) != 0) run.message(src.get_error());
   }
+  joinNodesReadApart(run, table);
   int families = 0;
   if (src.nfamilies(B, &families) != 0) run.message(src.get_error());
 

@@ -1,6 +1,7 @@
 #include "DriverCGNS_ReadZone.h"
 
 #include "KMDataMeshNode.h"
+#include "KMESHDataGroup.h"
 #include "KMESHDataMesh.h"
 
 #include <algorithm>
@@ -129,6 +130,15 @@ std::vector<int> pointIds(const Zone& zone, CGNS_ENUMT(PointSetType_t) type, con
   return ids;
 }
 
+// Takes the donor node `to` for the own node `own` of the zone. An own node that an earlier
+// interface gave another node shows the two to be one: zones read apart from each other (the
+// library hands zones out in the order of their names, "Zone 10" before "Zone 2"), which this
+// zone joins. The pair is noted and joined once every zone is read.
+void take(Zone& zone, int own, int to) {
+  const auto [at, fresh] = zone.replace.emplace(own, to);
+  if (!fresh && at->second != to) zone.joins.emplace_back(at->second, to);
+}
+
 }  // namespace
 
 // A donor node that its own zone gave up for a node of a zone read before it (zones meeting at a
@@ -189,7 +199,7 @@ std::string readInterfaces(const Run& run, int z, Zone& zone, ZoneTable& table) 
       }
       if (!geometricCheck(run.mesh, own, don, own.size())) continue;
       for (std::size_t k = 0; k < own.size(); ++k)
-        if (own[k] > 0 && don[k] > 0) zone.replace.emplace(own[k], donor.fix(don[k]));
+        if (own[k] > 0 && don[k] > 0) take(zone, own[k], donor.fix(don[k]));
     }
   }
   if (run.src->nconns(run.base, z, &n) != 0) return run.src->get_error();
@@ -236,9 +246,61 @@ std::string readInterfaces(const Run& run, int z, Zone& zone, ZoneTable& table) 
     const std::size_t m = own.size() < don.size() ? own.size() : don.size();
     if (m == 0 || !geometricCheck(run.mesh, own, don, m)) continue;
     for (std::size_t k = 0; k < m; ++k)
-      if (own[k] > 0 && don[k] > 0) zone.replace.emplace(own[k], donor.fix(don[k]));
+      if (own[k] > 0 && don[k] > 0) take(zone, own[k], donor.fix(don[k]));
   }
   return error;
+}
+
+void joinNodesReadApart(const Run& run, const ZoneTable& table) {
+  // Each node to the node of the lowest id it is one with.
+  std::map<int, int> earlier;
+  const auto first = [&](int id) {
+    for (auto at = earlier.find(id); at != earlier.end(); at = earlier.find(id)) id = at->second;
+    return id;
+  };
+  for (const auto& [name, zone] : table)
+    for (const auto& [a, b] : zone.joins) {
+      const int x = first(a), y = first(b);
+      if (x != y) earlier[std::max(x, y)] = std::min(x, y);
+    }
+  KMESHDataMesh* mesh = run.mesh;
+  for (const auto& [id, next] : earlier) {
+    (void)next;
+    const KMDataMeshNode* gone = mesh->look_for_node(id);
+    const KMDataMeshNode* kept = mesh->look_for_node(first(id));
+    if (!gone || !kept || gone == kept) continue;
+    std::vector<const KMDataMeshElem*> users;
+    for (KMDataElemIteratorPtr it = gone->get_inverse_elem_iter(KMDataElem_All); it->more();) users.push_back(it->next());
+    // Only edges, faces and volumes of fixed nodes change their nodes, and none that holds both
+    // nodes (it would fold): where one cannot, the two stay apart, as before.
+    const auto changeable = [&](const KMDataMeshElem* e) {
+      if (!e || e->is_polyhedron()) return false;
+      const KMDataElemType kind = e->get_element_type();
+      if (kind != KMDataElem_Edge && kind != KMDataElem_Face && kind != KMDataElem_Volume) return false;
+      for (int k = 0; k < e->get_number_of_nodes(); ++k)
+        if (e->get_mesh_node(k) == kept) return false;
+      return true;
+    };
+    if (!std::all_of(users.begin(), users.end(), changeable)) continue;
+    // The elements take the kept node all or none.
+    std::vector<std::pair<const KMDataMeshElem*, std::vector<const KMDataMeshNode*>>> changed;
+    bool all = true;
+    for (const KMDataMeshElem* e : users) {
+      std::vector<const KMDataMeshNode*> before(std::size_t(e->get_number_of_nodes())), after;
+      for (std::size_t k = 0; k < before.size(); ++k) before[k] = e->get_mesh_node(int(k));
+      for (const KMDataMeshNode* n : before) after.push_back(n == gone ? kept : n);
+      if (!(all = mesh->modify_elem_nodes(e, after.data(), int(after.size())))) break;
+      changed.emplace_back(e, std::move(before));
+    }
+    if (!all) {
+      for (auto& [e, before] : changed) mesh->modify_elem_nodes(e, before.data(), int(before.size()));
+      continue;
+    }
+    for (KMESHDataGroupBase* g : mesh->get_groups())
+      if (auto* group = dynamic_cast<KMESHDataGroup*>(g); group && group->get_element_group().has_elem(gone))
+        group->get_element_group().add_elem(kept);
+    mesh->RemoveFreeNode(gone, nullptr, true);
+  }
 }
 
 }  // namespace DriverCGNS

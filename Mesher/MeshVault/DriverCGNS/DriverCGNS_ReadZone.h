@@ -29,6 +29,9 @@ struct Zone {
   cgsize_t sizes[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0};
   CGNS_ENUMT(ZoneType_t) type = CGNS_ENUMV(ZoneTypeNull);
   std::map<int, int> replace;  ///< node id of this zone -> the node that stands in for it
+  /// Pairs of nodes of zones read before this one that its interfaces show to be one: an own
+  /// node that one interface gave the first donor node and another the second.
+  std::vector<std::pair<int, int>> joins;
   /// A 3-D structured zone whose indices i, j, k run left-handed in space: its cells and
   /// boundary faces take the mirrored node order, so that they turn as the data mesh's do.
   bool leftHanded = false;
@@ -67,6 +70,10 @@ bool readSections(const Run& run, int z, Zone& zone);
 void readStructuredCells(const Run& run, Zone& zone);
 /// Zone interfaces: entries of the zone's replacement map; the last library error, if any.
 std::string readInterfaces(const Run& run, int z, Zone& zone, ZoneTable& table);
+/// Joins the nodes that zones read apart from each other hold at one place, as the zones read
+/// later show them (Zone::joins): the elements and groups of the later node take the earlier one,
+/// and the later node goes.
+void joinNodesReadApart(const Run& run, const ZoneTable& table);
 /// Boundary conditions as groups.
 void readBoundaryConditions(Run& run, int z, Zone& zone);
 /// Removes the faces of an NGON_n section that only describe the zone's polyhedra: those of a

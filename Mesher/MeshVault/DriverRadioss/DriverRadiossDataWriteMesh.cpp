@@ -246,6 +246,11 @@ TransferFemMesh::Status DriverRadiossDataWriteMesh::executeAscii() {
       if (!missing.empty())
         throw std::runtime_error(location() + "Error: OpenRadioss export: OpenRadioss has no element for " + missing.text() + ".");
       if (!cornered.empty()) warnings.push_back("OpenRadioss export: " + cornered.text() + " written by their corners");
+      // A ball that a part holds is a particle of its /SPHCEL/ block; one that no part holds (every
+      // one of a mesh without parts) is left out, as is a 0D element of no part: said, not silent.
+      const auto inPart = [&](const KMDataMeshElem* e) { return written.count(int(e->get_id())) > 0; };
+      if (const std::string points = SolverMesh::points_left_out(*myMesh, true, inPart); !points.empty())
+        warnings.push_back("OpenRadioss export: the mesh holds " + points + " that no part holds, which were not written");
       radiossMeshPart::write_stream(out, parts);
     }
 

@@ -337,14 +337,14 @@ void KMESHMeshEditor::combine_nodes(TListOfListOfNodes& groups) {
       // A node that an earlier group keeps stays, also where a later group lists it among
       // the nodes to merge: the nodes merged into it take its place.
       if (n != keep && entry.keep != n) {
-        // A node listed by several groups is noted once.
+        // A node listed by several groups is noted once, and merges into the kept node of the
+        // first: its groups go there too, to the node that stays in the end (that kept node
+        // may itself have been merged into another by an earlier group, and leave with them).
         if (!entry.noted) {
           entry.noted = true;
           nodesToRemove.push_back(int(n->get_id()));
+          if (haveGroups) add_elem_to_identical_groups(image(entry.keep), n, dm);
         }
-        // The groups of the node go to the node that stays in the end: the group's kept node
-        // may itself have been merged into another by an earlier group, and leave with them.
-        if (haveGroups) add_elem_to_identical_groups(image(keep), n, dm);
       }
       for (const KMDataMeshElem* inv : n->get_inverse_elements())
         affected.emplace_back(inv->get_id(), inv);

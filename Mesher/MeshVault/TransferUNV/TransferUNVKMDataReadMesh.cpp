@@ -81,7 +81,9 @@ TransferFemMesh::Status TransferUNVKMDataReadMesh::read(bool gzip) {
   if (!myMesh) return add_mesh_message("UNV import: no mesh to fill", true);
   Kernel_Utils::CLocalizer locale;
 
-  unvMesh164::UNVRecordData units;
+  // The length factor of each units dataset and the first node read after it: a file of
+  // several parts may give each part its units, which hold for the datasets that follow.
+  std::vector<std::pair<std::size_t, double>> lengthScales;
   std::string partTitle;
   bool hasPart = false;
   std::vector<unvMesh2420::UNVRecordData> systems;
@@ -91,7 +93,7 @@ TransferFemMesh::Status TransferUNVKMDataReadMesh::read(bool gzip) {
   std::vector<unvMesh2411::UNVRecordData> nodes;
   std::vector<unvMesh2412::UNVRecordData> elements;
   unvMesh2417::UNVGroupList groups;
-  bool hasNodes = false, hasUnits = false;
+  bool hasNodes = false;
   if (const std::string what = Viraz::not_a_regular_file(myFile); !what.empty())
     return add_mesh_message("UNV import: " + myFile + " is " + what + ", not a mesh file", true);
   try {
@@ -122,9 +124,10 @@ TransferFemMesh::Status TransferUNVKMDataReadMesh::read(bool gzip) {
         continue;
       }
       const std::string number(unvMesh::first_token(head));
-      if (number == unvMesh164::dataset_number && !hasUnits) {
+      if (number == unvMesh164::dataset_number) {
+        unvMesh164::UNVRecordData units;
         unvMesh164::read_records(reader, units);
-        hasUnits = true;
+        lengthScales.emplace_back(nodes.size(), units.length_scale);
       } else if (number == unvMesh2420::dataset_number) {
         // A file of several parts gives each its systems: all of them place the nodes, the
         // first part names the mesh.
@@ -149,9 +152,10 @@ TransferFemMesh::Status TransferUNVKMDataReadMesh::read(bool gzip) {
     if (!hasNodes) MESHVAULT_THROW("Error: cannot find " + unvMesh2411::dataset_number + " dataset!");
     // The length factor divides the file's lengths into metres: nothing divides by 0, a
     // negative factor would mirror the mesh.
-    if (!(units.length_scale > 0.0) || !std::isfinite(units.length_scale))
-      MESHVAULT_THROW("Error: the length factor of dataset " + unvMesh164::dataset_number +
-                      " is not a positive number.");
+    for (const auto& units : lengthScales)
+      if (!(units.second > 0.0) || !std::isfinite(units.second))
+        MESHVAULT_THROW("Error: the length factor of dataset " + unvMesh164::dataset_number +
+                        " is not a positive number.");
   } catch (const std::exception& e) {
     MeshVaultUtils::trace_exception(std::current_exception());
     return add_mesh_message(std::string("UNV import of ") + myFile + ": " + e.what(), true);
@@ -160,10 +164,16 @@ TransferFemMesh::Status TransferUNVKMDataReadMesh::read(bool gzip) {
   // The file is read: the data mesh is replaced by its content.
   for (const unvMesh2420::UNVRecordData& s : systems) apply_coord_system(nodes.data(), nodes.data() + nodes.size(), s);
   // Dataset 164 gives the factors that convert the file's units to SI by division: a file in
-  // millimetres has the length factor 1000, its 1000 is one metre.
-  if (!(units.length_scale == 1.0))
-    for (unvMesh2411::UNVRecordData& n : nodes)
-      for (double& c : n.xyz) c /= units.length_scale;
+  // millimetres has the length factor 1000, its 1000 is one metre. Each holds for the nodes
+  // after it, up to the next; nodes before the first are in the first's units.
+  for (std::size_t k = 0; k < lengthScales.size(); ++k) {
+    const double scale = lengthScales[k].second;
+    const std::size_t first = k == 0 ? 0 : lengthScales[k].first;
+    const std::size_t end = k + 1 < lengthScales.size() ? lengthScales[k + 1].first : nodes.size();
+    if (!(scale == 1.0))
+      for (std::size_t i = first; i < end; ++i)
+        for (double& c : nodes[i].xyz) c /= scale;
+  }
   // The file's numbers are finite, but a system or the length factor can take a node beyond the
   // doubles: a node at no finite point makes no element of any size, and no file can hold it.
   for (const unvMesh2411::UNVRecordData& n : nodes)

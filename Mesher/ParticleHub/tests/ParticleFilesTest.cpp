@@ -17,6 +17,7 @@
 #include "ParticleHub.h"
 #include "ParticleTestSupport.h"
 #include "ParticleTools.h"
+#include "../../../Base/tests/OtherGroup.h"
 
 using namespace pt_test;
 
@@ -138,11 +139,13 @@ TEST(ParticleFiles, ExistingFileReplacedAndWrittenThroughALink) {
   EXPECT_EQ(readFile(path), kTwoParticles);
 
   // A link at the target stays a link: the file it leads to (in another folder) gets the new
-  // contents and keeps its permissions.
+  // contents and keeps its permissions and, shared in another group of this user, that group.
   std::filesystem::create_directories(dir + "/real");
   const std::string real = dir + "/real/stored.vtp";
   writeFile(real, "previous");
   ASSERT_EQ(::chmod(real.c_str(), 0604), 0);
+  const std::optional<gid_t> group = othergroup::besides(othergroup::of(real));
+  if (group) ASSERT_TRUE(othergroup::share(real, *group, 0604));
   const std::string linked = dir + "/linked.vtp";
   ASSERT_EQ(::symlink("real/stored.vtp", linked.c_str()), 0);
   ASSERT_TRUE(writer.writeParticles(&mesh, QString::fromStdString(linked)));
@@ -152,6 +155,7 @@ TEST(ParticleFiles, ExistingFileReplacedAndWrittenThroughALink) {
   EXPECT_EQ(std::filesystem::status(real).permissions() & std::filesystem::perms::all,
             std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
                 std::filesystem::perms::others_read);
+  if (group) EXPECT_EQ(othergroup::of(real), *group);
   // No temporary file is left behind.
   std::size_t entries = 0;
   for (const auto& e : std::filesystem::directory_iterator(dir)) (void)e, ++entries;

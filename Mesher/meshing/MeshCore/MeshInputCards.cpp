@@ -112,9 +112,14 @@ bool MeshInput::LoadNastran(std::istream& in) {
       "CBUSH",  "CBUSH1D", "CGAP",   "CVISC",  "CONM1",  "CONM2",  "CMASS1", "CMASS2",  "CMASS3",  "CMASS4",
       "CTRIAX", "CTRIAX6", "CTRAX3", "CTRAX6", "CQUADX", "CQUADX4", "CQUADX8", "CQUADX9"};
   std::map<std::string, unsigned long> skipped, others;
-  unsigned long firstSkipped = 0, degenerate = 0;
+  unsigned long firstSkipped = 0, degenerate = 0, includes = 0, firstInclude = 0;
   for (const Card& c : cards) {
     const std::string& name = c.fields.front();
+    // The files that INCLUDE statements name are not read: what they hold is named as left out.
+    if (name == "INCLUDE") {
+      if (includes++ == 0) firstInclude = c.line;
+      continue;
+    }
     if (std::find(std::begin(unread), std::end(unread), name) != std::end(unread)) {
       if (skipped.empty()) firstSkipped = c.line;
       ++skipped[name];
@@ -155,6 +160,11 @@ bool MeshInput::LoadNastran(std::istream& in) {
       else collapsed.push_back(distinct);
     }
   }
+  if (includes > 0)
+    Viraz::MsgConsoleSingleton::Instance().Warning(
+        "Nastran deck: %lu INCLUDE statement(s), the first at line %lu, are not followed; the cards of the files "
+        "they name are left out\n",
+        includes, firstInclude);
   if (degenerate > 0)
     Viraz::MsgConsoleSingleton::Instance().Warning(
         "Nastran deck: %lu CTRIA3 or CQUAD4 element(s) name a grid point more than once and bound no area; left out\n",
@@ -294,6 +304,22 @@ bool MeshInput::LoadInventor(std::istream& in) {
   if (!bracketList(text, "Coordinate3 {", "point", pointList) ||
       !bracketList(text, "IndexedFaceSet {", "coordIndex", indexList))
     return refuse("no coordinates and face set found");
+  // A scene of several shapes gives each its coordinates and face set; only the first shape is
+  // read, and the others are named as left out.
+  {
+    const std::string haystack = upper(text);
+    unsigned long shapes = 0;
+    for (const std::string node : {"COORDINATE3 {", "INDEXEDFACESET {"}) {
+      unsigned long count = 0;
+      for (size_t at = haystack.find(node); at != std::string::npos; at = haystack.find(node, at + 1)) ++count;
+      shapes = std::max(shapes, count);
+    }
+    if (shapes > 1)
+      Viraz::MsgConsoleSingleton::Instance().Warning(
+          "The Inventor scene holds %lu shapes (Coordinate3 and IndexedFaceSet nodes): only the first is read, "
+          "the other %lu are left out\n",
+          shapes, shapes - 1);
+  }
   std::vector<Vector3f> points, normals;
   if (!readTriples(pointList, points)) return refuse("the point list holds something that is not a finite number");
   if (bracketList(text, "Normal {", "vector", normalList) && !readTriples(normalList, normals))

@@ -250,9 +250,9 @@ bool MeshOutput::SaveAny(const char* fileName, MeshIO::Format format) const {
     std::filesystem::remove(temporary, ec);
     throw Viraz::ExceptionFiles(failure, fileName);
   }
-  // The file keeps the permissions of the one it replaces; a new one gets what the umask leaves.
-  std::filesystem::permissions(temporary, std::filesystem::perms(Viraz::DocumentInfo::save_mode(name)), ec);
-  ec.clear();
+  // The file keeps the group and permissions of the one it replaces; a new one gets what the
+  // umask leaves.
+  Viraz::DocumentInfo::take_save_rights(temporary, name);
   if (Viraz::DocumentInfo::may_replace_by_save(fileName)) std::filesystem::rename(temporary, name, ec);
   else ec = std::make_error_code(std::errc::file_exists);
   if (ec) {

@@ -1350,8 +1350,9 @@ bool MesherStandard::CreateOutputFile2(const std::string& fileName, int format, 
     error = refusal;
   }
   if (ok) {
-    // The file keeps the permissions of the one it replaces; a new one gets what the umask leaves.
-    fs::permissions(staged, fs::perms(Viraz::DocumentInfo::save_mode(replaced.string())), ec);
+    // The file keeps the group and permissions of the one it replaces; a new one gets what the
+    // umask leaves.
+    Viraz::DocumentInfo::take_save_rights(staged.string(), replaced.string());
     fs::rename(staged, replaced, ec = {});
     if (ec) {
       ok = false;

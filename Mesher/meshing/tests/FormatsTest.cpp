@@ -30,6 +30,7 @@
 #include "MeshCore/MeshInput.h"
 #include "MeshCore/MeshKernel.h"
 #include "MeshCore/MeshOutput.h"
+#include "../../../Base/tests/OtherGroup.h"
 #include "MeshCore/MeshTextParsing.h"
 #include "MeshTestSupport.h"
 #include "MutationSupport.h"
@@ -950,6 +951,66 @@ TEST(MeshFormats, InventorNormalsTurnFacetsOnlyWhenBoundPerFace) {
   }
 }
 
+// A scene of several shapes, each with its coordinates and face set, is read by its first shape;
+// the others were left out without a word, and are now named in a warning.
+TEST(MeshFormats, InventorScenesOfSeveralShapesSayWhatIsLeftOut) {
+  const std::string shape =
+      "Separator {\n  Coordinate3 {\n    point [ 0 0 0, 1 0 0, 0 1 0, 0 0 1 ]\n  }\n  IndexedFaceSet {\n"
+      "    coordIndex [ 0, 2, 1, -1, 0, 1, 3, -1, 0, 3, 2, -1, 1, 2, 3, -1 ]\n  }\n}\n";
+  struct Case {
+    const char* name;
+    int shapes;
+    const char* warning;  // empty: none
+  };
+  const Case cases[] = {{"one.iv", 1, ""}, {"two.iv", 2, "holds 2 shapes"}, {"three.iv", 3, "the other 2 are left out"}};
+  const std::string dir = meshtest::scratch();
+  for (const Case& c : cases) {
+    std::string text = "#Inventor V2.1 ascii\n\nSeparator {\n";
+    for (int k = 0; k < c.shapes; ++k) text += shape;
+    meshtest::writeFile(dir + "/" + c.name, text + "}\n");
+    meshtest::ConsoleCapture console;
+    bool ok = false;
+    const MeshKernel k = load(dir + "/" + c.name, ok);
+    EXPECT_TRUE(ok) << c.name;
+    EXPECT_EQ(k.CountFacets(), 4ul) << c.name;
+    if (*c.warning)
+      EXPECT_NE(console.warnings.find(c.warning), std::string::npos) << c.name << ": " << console.warnings;
+    else
+      EXPECT_EQ(console.warnings.find("Inventor"), std::string::npos) << c.name << ": " << console.warnings;
+  }
+}
+
+// A Nastran deck that includes other files is read without them: their cards were left out
+// without a word, and are now named in a warning.
+TEST(MeshFormats, NastranIncludeStatementsSayTheirCardsAreLeftOut) {
+  const std::string dir = meshtest::scratch();
+  meshtest::writeFile(dir + "/more.bdf", "GRID,4,,0.,0.,1.\nCTRIA3,2,1,1,2,4\n");
+  const std::string deck = "BEGIN BULK\nGRID,1,,0.,0.,0.\nGRID,2,,1.,0.,0.\nGRID,3,,0.,1.,0.\nCTRIA3,1,1,1,2,3\n";
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* warning;  // empty: none
+  };
+  const Case cases[] = {
+      {"plain.bdf", deck + "ENDDATA\n", ""},
+      {"include.bdf", deck + "INCLUDE 'more.bdf'\nENDDATA\n", "1 INCLUDE statement(s), the first at line 6"},
+      {"includes.bdf", "INCLUDE 'more.bdf'\n" + deck + "include 'more.bdf'\nENDDATA\n",
+       "2 INCLUDE statement(s), the first at line 1"},
+  };
+  for (const Case& c : cases) {
+    meshtest::writeFile(dir + "/" + c.name, c.text);
+    meshtest::ConsoleCapture console;
+    bool ok = false;
+    const MeshKernel k = load(dir + "/" + c.name, ok);
+    EXPECT_TRUE(ok) << c.name << ": " << console.errors;
+    EXPECT_EQ(k.CountFacets(), 1ul) << c.name;
+    if (*c.warning)
+      EXPECT_NE(console.warnings.find(c.warning), std::string::npos) << c.name << ": " << console.warnings;
+    else
+      EXPECT_EQ(console.warnings.find("INCLUDE"), std::string::npos) << c.name << ": " << console.warnings;
+  }
+}
+
 // A stream over bytes that cannot tell its size.
 class UnsizedBuffer : public std::streambuf {
  public:
@@ -1287,11 +1348,15 @@ TEST(MeshFormats, SaveAnyThroughLinksWithPermissionsAndNoSpecialTargets) {
   meshtest::writeFile(dir + "/real/stored.stl", "old content");
   fs::permissions(dir + "/real/stored.stl", fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
   fs::create_symlink("real/stored.stl", dir + "/link.stl");
+  // Shared in another group of this user where there is one: it stays in that group.
+  const std::optional<gid_t> group = othergroup::besides(othergroup::of(dir + "/real/stored.stl"));
+  if (group) ASSERT_TRUE(othergroup::share(dir + "/real/stored.stl", *group, 0604));
   ASSERT_TRUE(MeshOutput(cube).SaveAny((dir + "/link.stl").c_str()));
   EXPECT_TRUE(fs::is_symlink(dir + "/link.stl"));
   EXPECT_EQ(fs::file_size(dir + "/real/stored.stl"), 84u + 50u * 12);
   EXPECT_EQ(fs::status(dir + "/real/stored.stl").permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
+  if (group) EXPECT_EQ(othergroup::of(dir + "/real/stored.stl"), *group);
   EXPECT_EQ(std::distance(fs::directory_iterator(dir + "/real"), fs::directory_iterator()), 1);
 
   const mode_t old = ::umask(027);

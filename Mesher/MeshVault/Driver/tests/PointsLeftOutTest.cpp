@@ -13,7 +13,9 @@
 #include "DriverMFEMDataWriteMesh.h"
 #include "DriverNastranKMDataWriteMesh.h"
 #include "DriverOpenFoamDataWriteMesh.h"
+#include "DriverRadiossDataWriteMesh.h"
 #include "DriverSu2DataWriteMesh.h"
+#include "KMESHDataGroup.h"
 #include "KMESHDataMesh.h"
 #include "MeshEnums.h"
 #include "TransferDATKMDataMesh.h"
@@ -123,6 +125,18 @@ TEST(PointsLeftOut, ExportsWithoutAPointElementSayWhatTheyLeaveOut) {
        [](KMESHDataMesh& m, const std::string& tag) { return byFile<DriverApdlKMDataWriteMesh>(m, path(tag + ".dat")); }},
       {"lsdyna", "LS-DYNA export: the mesh holds 1 ball(s), which have no element", true,
        [](KMESHDataMesh& m, const std::string& tag) { return byFile<DriverLsDynaDataWriteMesh>(m, path(tag + ".k")); }},
+      // A ball in a part is a particle of the OpenRadioss file; one that no part holds is not.
+      {"radioss", "OpenRadioss export: the mesh holds 1 ball(s) that no part holds, which were not written", true,
+       [](KMESHDataMesh& m, const std::string& tag) {
+         KMESHDataGroup part(3, &m, KMDataElem_Volume);
+         part.add_id(21);
+         part.setPartTopoMatInfo(GUIGroupMaterial, 3, KMDataElem_Volume, kvMsh::MeshTopoSolid, 12);
+         DriverRadiossDataWriteMesh w;
+         w.set_file_name(path(tag + ".inc"));
+         w.set_mesh(&m);
+         w.add_mesh_body_group(&part);
+         return finish(w, {path(tag + ".inc")});
+       }},
       {"avs", "AVS export: the mesh holds 1 ball(s), which have no HEC-MW type", false,
        [](KMESHDataMesh& m, const std::string& tag) {
          DriverAvsKMDataWriter w(1, &m, kvMsh::MeshTopoSolid, path(tag + ".avs"));

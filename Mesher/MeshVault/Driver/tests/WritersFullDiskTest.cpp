@@ -18,6 +18,7 @@
 #include "WriterTable.h"
 #include "TemporaryFiles.h"
 #include "../../../../Base/tests/FullDisk.h"
+#include "../../../../Base/tests/OtherGroup.h"
 
 using namespace DriverTest;
 namespace fs = std::filesystem;
@@ -75,6 +76,30 @@ TEST(DriverBase, EveryWriterOnAFullDiskFailsAndKeepsTheFileItReplaces) {
     EXPECT_EQ(onFolders.data, "refused") << w.name << ": a folder in the place of its file";
     for (const auto& [name, bytes] : written)
       EXPECT_TRUE(fs::is_directory(dir + "/" + name + "/inside")) << w.name << ": " << name;
+  }
+}
+
+// A mesh file shared in a team's group (0660) and written again by one of the team stays the
+// team's: every writer gives the new file the old one's group with its rights.
+TEST(DriverBase, EveryWriterKeepsTheGroupOfTheFileItReplaces) {
+  WriterTable table;
+  for (const WriterTable::Writer& w : table.writers(true)) {
+    SCOPED_TRACE(w.name);
+    const std::string dir = scratch("writers-group", w.name);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    ASSERT_EQ(w.write(dir), TRANSFER_OK);
+    const std::map<std::string, std::string> written = filesIn(dir);
+    ASSERT_FALSE(written.empty());
+    const std::optional<gid_t> other = othergroup::besides(othergroup::of(dir + "/" + written.begin()->first));
+    if (!other) GTEST_SKIP() << "this user is in no second group";
+    for (const auto& [name, bytes] : written) ASSERT_TRUE(othergroup::share(dir + "/" + name, *other, 0660)) << name;
+    ASSERT_EQ(w.write(dir), TRANSFER_OK);
+    for (const auto& [name, bytes] : filesIn(dir)) {
+      if (!written.count(name)) continue;
+      EXPECT_EQ(othergroup::of(dir + "/" + name), *other) << name;
+      EXPECT_EQ(othergroup::mode(dir + "/" + name), 0660u) << name;
+    }
   }
 }
 

@@ -110,13 +110,15 @@ void writeStructured(const std::string& file, double gap, bool bc = false, bool 
 
 // Four structured blocks of 2 x 2 x 1 cells in two rows and two columns, meeting at the line
 // x = y = 2: each names its neighbours across i and across j by 1-to-1 interfaces, or by general
-// connectivities listing the donor's vertices (`general`).
-void writeFourBlocks(const std::string& file, bool general) {
+// connectivities listing the donor's vertices (`general`). The blocks at (0, 0), (1, 0), (0, 1)
+// and (1, 1) take the `names` in this order; the library hands zones out in the order of their
+// names.
+using BlockNames = std::array<const char*, 4>;
+void writeFourBlocks(const std::string& file, bool general, const BlockNames& names = {"A", "B", "C", "D"}) {
   ::unlink(file.c_str());
   int fn = 0, B = 0;
   ASSERT_EQ(cg_open(file.c_str(), CG_MODE_WRITE, &fn), 0);
   ASSERT_EQ(cg_base_write(fn, "Blocks", 3, 3, &B), 0);
-  const char* names[4] = {"A", "B", "C", "D"};  // A (0, 0), B (1, 0), C (0, 1), D (1, 1)
   for (int z = 0; z < 4; ++z) {
     const int col = z % 2, row = z / 2;
     int Z = 0, C = 0, I = 0;
@@ -377,38 +379,42 @@ TEST(CGNSReader, GradedSinglePrecisionInterfacesShareTheirNodes) {
 // vertices), meet along the line x = y = 2. A zone read after its neighbours took the nodes of
 // that line from a neighbour whose own nodes there had already given way to those of the first
 // zone, so the last zone kept a line of doubled nodes of its own: 52 nodes where 50 belong, the
-// last zone apart from the first along that line.
+// last zone apart from the first along that line. Read in another order (the zones named so that
+// the one across the line from the first comes second, as "Zone 10" comes before "Zone 2"), two
+// pairs of zones each joined apart from the other kept two nodes at each place of the line.
 TEST(CGNSReader, ZonesMeetingAtALineShareOneNodeThere) {
-  for (const bool general : {false, true}) {
-    SCOPED_TRACE(general ? "general connectivity" : "1-to-1");
-    const std::string file = path("four.cgns");
-    ASSERT_NO_FATAL_FAILURE(writeFourBlocks(file, general));
+  for (const bool general : {false, true})
+    for (const BlockNames& names : {BlockNames{"A", "B", "C", "D"}, BlockNames{"A", "C", "D", "B"}}) {
+      SCOPED_TRACE(general ? "general connectivity" : "1-to-1");
+      SCOPED_TRACE(std::string("the block across the line named ") + names[3]);
+      const std::string file = path("four.cgns");
+      ASSERT_NO_FATAL_FAILURE(writeFourBlocks(file, general, names));
 
-    KMESHDataMesh mesh(1, true);
-    OwnedGroups groups(mesh);
-    EXPECT_EQ(readInto(mesh, file), TRANSFER_OK);
-    EXPECT_EQ(mesh.get_number_of_nodes(), 50);
-    EXPECT_EQ(mesh.get_volumes_count(), 16);
-    // Every place holds one node, and each node on the line x = y = 2 is used by a cell of every
-    // zone.
-    std::set<std::array<double, 3>> places;
-    for (KMDataNodeIteratorPtr it = mesh.get_nodes_iterator(false); it->more();) {
-      const KMDataMeshNode* n = it->next();
-      EXPECT_TRUE(places.insert({n->X(), n->Y(), n->Z()}).second) << n->X() << ", " << n->Y() << ", " << n->Z();
-      if (n->X() != 2.0 || n->Y() != 2.0) continue;
-      std::set<std::pair<bool, bool>> quadrants;
-      for (KMDataElemIteratorPtr v = n->get_inverse_elem_iter(KMDataElem_Volume); v->more();) {
-        const KMDataMeshElem* e = v->next();
-        double cx = 0.0, cy = 0.0;
-        for (int k = 0; k < e->get_number_of_nodes(); ++k) {
-          cx += e->get_mesh_node(k)->X() / e->get_number_of_nodes();
-          cy += e->get_mesh_node(k)->Y() / e->get_number_of_nodes();
+      KMESHDataMesh mesh(1, true);
+      OwnedGroups groups(mesh);
+      EXPECT_EQ(readInto(mesh, file), TRANSFER_OK);
+      EXPECT_EQ(mesh.get_number_of_nodes(), 50);
+      EXPECT_EQ(mesh.get_volumes_count(), 16);
+      // Every place holds one node, and each node on the line x = y = 2 is used by a cell of every
+      // zone.
+      std::set<std::array<double, 3>> places;
+      for (KMDataNodeIteratorPtr it = mesh.get_nodes_iterator(false); it->more();) {
+        const KMDataMeshNode* n = it->next();
+        EXPECT_TRUE(places.insert({n->X(), n->Y(), n->Z()}).second) << n->X() << ", " << n->Y() << ", " << n->Z();
+        if (n->X() != 2.0 || n->Y() != 2.0) continue;
+        std::set<std::pair<bool, bool>> quadrants;
+        for (KMDataElemIteratorPtr v = n->get_inverse_elem_iter(KMDataElem_Volume); v->more();) {
+          const KMDataMeshElem* e = v->next();
+          double cx = 0.0, cy = 0.0;
+          for (int k = 0; k < e->get_number_of_nodes(); ++k) {
+            cx += e->get_mesh_node(k)->X() / e->get_number_of_nodes();
+            cy += e->get_mesh_node(k)->Y() / e->get_number_of_nodes();
+          }
+          quadrants.insert({cx > 2.0, cy > 2.0});
         }
-        quadrants.insert({cx > 2.0, cy > 2.0});
+        EXPECT_EQ(quadrants.size(), 4u) << "node " << n->get_id() << " at z = " << n->Z();
       }
-      EXPECT_EQ(quadrants.size(), 4u) << "node " << n->get_id() << " at z = " << n->Z();
     }
-  }
 }
 
 // Unstructured zones name their common vertices in a general connectivity, whose donor side the

@@ -325,14 +325,19 @@ TEST_F(Merge, NegativeToleranceMergesNothing) {
 // Groups that list a node kept by an earlier group among the nodes to merge (a border sewn
 // onto itself backwards, pairs that come round in a cycle) merge into that node and keep it:
 // it was noted for removal with the rest, and every triangle merged onto it went with it
-// (3 triangles became 0).
+// (3 triangles became 0). A node listed by two groups merges into the first one's kept node,
+// and so do its node groups: they went to the second one's kept node as well, which the node
+// never became.
 TEST_F(Merge, NodeKeptByAnEarlierGroupStays) {
   struct Case {
     const char* name;
     std::vector<std::vector<int>> groups;  // positions among the three apexes
+    int nodes;                             // left after the merge
+    std::vector<int> onto;                 // the apex each triangle ends on
   };
-  for (const Case& c : {Case{"pair both ways", {{0, 1}, {1, 0}, {0, 2}}},
-                        Case{"cycle of three", {{0, 1}, {1, 2}, {2, 0}}}}) {
+  for (const Case& c : {Case{"pair both ways", {{0, 1}, {1, 0}, {0, 2}}, 14, {0, 0, 0}},
+                        Case{"cycle of three", {{0, 1}, {1, 2}, {2, 0}}, 14, {0, 0, 0}},
+                        Case{"one node in two groups", {{0, 2}, {1, 2}}, 15, {0, 1, 0}}}) {
     SCOPED_TRACE(c.name);
     freshMesh();
     KMESHMeshEditor ed(mesh.get());
@@ -360,10 +365,14 @@ TEST_F(Merge, NodeKeptByAnEarlierGroupStays) {
       for (int i : g) groups.back().push_back(apex[std::size_t(i)]);
     }
     const int kept = int(apex[0]->get_id());
+    std::vector<int> onto;
+    for (int i : c.onto) onto.push_back(int(apex[std::size_t(i)]->get_id()));
     ed.combine_nodes(groups);
-    EXPECT_EQ(dm->get_number_of_nodes(), 14);
+    EXPECT_EQ(dm->get_number_of_nodes(), c.nodes);
     ASSERT_EQ(dm->get_number_of_faces(), 3);
-    for (const KMDataMeshElem* f : elements(dm, KMDataElem_Face)) EXPECT_EQ(idsOf(f)[0], kept);
+    std::vector<int> apexes;
+    for (const KMDataMeshElem* f : elements(dm, KMDataElem_Face)) apexes.push_back(idsOf(f)[0]);
+    EXPECT_EQ(apexes, onto);
     ASSERT_EQ(dm->get_volumes_count(), 1);
     const std::vector<int> corners = idsOf(cube);
     EXPECT_EQ(std::count(corners.begin(), corners.end(), kept), 3) << "the merged corner is on three faces";

@@ -1250,6 +1250,42 @@ TEST(UNVDriver, LengthFactorsDivideTheFileIntoMetres) {
   }
 }
 
+// A file of several parts may give each part its units: a units dataset holds for the nodes
+// that follow it. Only the first was read, and its factor scaled the nodes of every part.
+TEST(UNVDriver, EachUnitsDatasetScalesTheNodesThatFollowIt) {
+  const auto units = [](const char* factor) {
+    return std::string("    -1\n   164\n         5  MM: mm               2\n  ") + factor +
+           "  1.0D+00  1.0D+00\n  2.73150000000000000D+02\n    -1\n";
+  };
+  const auto node = [](int label) {
+    return "    -1\n  2411\n" + std::string(9, ' ') + std::to_string(label) +
+           "         1         1        11\n"
+           "   2.5400000000000000E+02   0.0000000000000000E+00   0.0000000000000000E+00\n    -1\n";
+  };
+  struct Case {
+    std::string file;
+    double x1, x2;  // where nodes 1 and 2 land
+  };
+  const Case cases[] = {
+      {units("1.0D+03") + node(1) + units("1.0D+00") + node(2), 0.254, 254.0},
+      {units("1.0D+00") + node(1) + units("1.0D+03") + node(2), 254.0, 0.254},
+      {node(1) + units("1.0D+03") + node(2), 0.254, 0.254},
+      {units("1.0D+03") + node(1) + node(2), 0.254, 0.254},
+      {node(1) + units("1.0D+02") + node(2) + units("1.0D+03"), 2.54, 2.54},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    KMESHDataMesh mesh(1, true);
+    ASSERT_EQ(readText("parts.unv", c.file, mesh), "");
+    const KMDataMeshNode* n1 = mesh.look_for_node(1);
+    const KMDataMeshNode* n2 = mesh.look_for_node(2);
+    ASSERT_NE(n1, nullptr);
+    ASSERT_NE(n2, nullptr);
+    EXPECT_NEAR(n1->X(), c.x1, 1e-12 * c.x1);
+    EXPECT_NEAR(n2->X(), c.x2, 1e-12 * c.x2);
+  }
+}
+
 // Finite numbers that the length factor or a coordinate system takes beyond the doubles (a
 // factor of 1e-310, a system entry of 1e308, a shift of 1.7e308 added to a coordinate of 1e308)
 // put a node at infinity, and the file was reported as read with it, where the VTU and CGNS

@@ -38,6 +38,7 @@
 
 #include "../../../MeshVault/tests/ProcessRunner.h"
 #include "../../../../Base/tests/FullDisk.h"
+#include "../../../../Base/tests/OtherGroup.h"
 #include "FemMeshErrorType.h"
 #include "KMESHSubmesh.h"
 #include "KMESHDataSubmesh.h"
@@ -1019,8 +1020,9 @@ TEST(MesherStandardUtilities, CurrentModelIsWrittenThroughTheLibrary) {
   const std::string vtkNamedMsh = (folder / "vtk-data.msh").string();
   EXPECT_TRUE(m.CreateOutputFile2(vtkNamedMsh, 16, false));
   {
-    // Through a symbolic link the file it leads to is replaced and keeps its permissions; the
-    // link stays. A named pipe at the target is refused and stays.
+    // Through a symbolic link the file it leads to is replaced and keeps its permissions and,
+    // shared in another group of this user, that group; the link stays. A named pipe at the
+    // target is refused and stays.
     namespace fs = std::filesystem;
     const fs::path links = scratch() / "links";
     fs::remove_all(links);
@@ -1028,6 +1030,9 @@ TEST(MesherStandardUtilities, CurrentModelIsWrittenThroughTheLibrary) {
     std::ofstream(links / "real" / "stored.msh") << "earlier content\n";
     const fs::perms kept = fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read;
     fs::permissions(links / "real" / "stored.msh", kept);
+    const std::string stored = (links / "real" / "stored.msh").string();
+    const std::optional<gid_t> group = othergroup::besides(othergroup::of(stored));
+    if (group) ASSERT_TRUE(othergroup::share(stored, *group, 0604));
     fs::create_symlink("real/stored.msh", links / "link.msh");
     EXPECT_TRUE(m.CreateOutputFile2((links / "link.msh").string(), 10, false));
     EXPECT_TRUE(fs::is_symlink(links / "link.msh"));
@@ -1036,6 +1041,7 @@ TEST(MesherStandardUtilities, CurrentModelIsWrittenThroughTheLibrary) {
     std::getline(in, line);
     EXPECT_EQ(line, "$MeshFormat");
     EXPECT_EQ(fs::status(links / "real" / "stored.msh").permissions() & fs::perms::all, kept);
+    if (group) EXPECT_EQ(othergroup::of(stored), *group);
     EXPECT_EQ(std::distance(fs::directory_iterator(links / "real"), fs::directory_iterator()), 1);
     ASSERT_EQ(::mkfifo((links / "pipe.msh").c_str(), 0600), 0);
     testing::internal::CaptureStderr();
