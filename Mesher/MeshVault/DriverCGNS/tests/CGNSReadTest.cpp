@@ -1981,16 +1981,19 @@ TEST_P(CGNSCollapsedInterfaceMutants, ShareOnlyCoincidentNodesOrAreRefused) {
 
 INSTANTIATE_TEST_SUITE_P(Shards, CGNSCollapsedInterfaceMutants, ::testing::Range(0, 2));
 
-// The four blocks meeting at a line, joined by 1-to-1 interfaces (shards 0 and 1) and by general
-// connectivities (2 and 3), damaged in bytes (even shards) and through HDF5 (odd), each read in a
-// child process: a zone read after its neighbours takes their nodes through the replacements of
-// the donor zone, and is refused, or read with nodes shared only where the sides coincide.
+// The four blocks meeting at a line, joined by 1-to-1 interfaces (shards 0 and 1, 4 and 5) and by
+// general connectivities (2 and 3, 6 and 7), damaged in bytes (even shards) and through HDF5
+// (odd), each read in a child process: a zone read after its neighbours takes their nodes through
+// the replacements of the donor zone, and is refused, or read with nodes shared only where the
+// sides coincide. From shard 4 the block across the line from the first is read second, and two
+// pairs of zones read apart have their nodes joined once every zone is read.
 class CGNSFourBlockMutants : public ::testing::TestWithParam<int> {};
 
 TEST_P(CGNSFourBlockMutants, ShareOnlyCoincidentNodesOrAreRefused) {
   const int shard = GetParam();
   const std::string valid = path("four-mutant-base-" + std::to_string(shard) + ".cgns");
-  ASSERT_NO_FATAL_FAILURE(writeFourBlocks(valid, shard >= 2));
+  ASSERT_NO_FATAL_FAILURE(writeFourBlocks(valid, shard / 2 % 2 == 1,
+                                          shard >= 4 ? BlockNames{"A", "C", "D", "B"} : BlockNames{"A", "B", "C", "D"}));
   ASSERT_EQ(readSharingOnlyCoincidentNodes(valid), "read");
   const std::string mutant = path("four-mutant-" + std::to_string(shard) + ".cgns");
   const MutationTest::Summary s = bytesOrHdf5Mutants(shard % 2, readFile(valid), mutant, 8200 + 200 * (shard / 2),
@@ -2000,7 +2003,7 @@ TEST_P(CGNSFourBlockMutants, ShareOnlyCoincidentNodesOrAreRefused) {
   EXPECT_GT(s.refused, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Shards, CGNSFourBlockMutants, ::testing::Range(0, 4));
+INSTANTIATE_TEST_SUITE_P(Shards, CGNSFourBlockMutants, ::testing::Range(0, 8));
 
 // The text of a fixed-length string attribute of a node, up to its first NUL.
 std::string storedText(const std::string& file, const std::string& object, const char* attribute) {
