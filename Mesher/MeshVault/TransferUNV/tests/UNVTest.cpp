@@ -1011,7 +1011,8 @@ std::string twoPartsWithSystems() {
 // Damaged copies of a small universal file with every kind of element and groups (read in bulk
 // since the elements come in one dataset), and of a curved pipe beside a tetrahedron, each read
 // in a child process with a time and memory limit: read whole or refused with the mesh as it
-// was, never a crash, hang, exit or exception. A third file gives two parts their systems.
+// was, never a crash, hang, exit or exception. A third file gives two parts their systems, a
+// fourth their units as well.
 TEST(UNVDriver, MutantsAreReadOrRefused) {
   KMESHDataMesh source(1, true);
   buildAllKinds(source, false);
@@ -1021,8 +1022,16 @@ TEST(UNVDriver, MutantsAreReadOrRefused) {
   ASSERT_EQ(writer.Execute(false), TRANSFER_WARN_SKIPPED);  // the 5-node pyramid has no descriptor
   writeFile(path("pipe-mutant-base.unv"), pipeBesideATetrahedron(32, 3, "         2         4         3"));
   writeFile(path("parts-mutant-base.unv"), twoPartsWithSystems());
+  // The parts in millimetres and in metres, each with its units dataset.
+  const auto units = [](const char* factor) {
+    return std::string("    -1\n   164\n         5  MM: mm               2\n  ") + factor +
+           "  1.0D+00  1.0D+00\n  2.73150000000000000D+02\n    -1\n";
+  };
+  writeFile(path("units-mutant-base.unv"), units("1.0D+03") + twoPartsWithSystems() + units("1.0D+00") +
+                                               "    -1\n  2411\n         9         1         1        11\n"
+                                               "   2.5E+02   0.0E+00   0.0E+00\n    -1\n");
   for (const auto& [base, seed] : {std::pair{"mutant-base.unv", 4100}, std::pair{"pipe-mutant-base.unv", 4150},
-                                   std::pair{"parts-mutant-base.unv", 4250}}) {
+                                   std::pair{"parts-mutant-base.unv", 4250}, std::pair{"units-mutant-base.unv", 4300}}) {
     SCOPED_TRACE(base);
     ASSERT_EQ(readUnvOutcome(path(base)), "read");
     const MutationTest::Summary s =
