@@ -858,14 +858,20 @@ TEST(ResultMutants, VtkCollections) {
   for (const char* s : {"steps/s0.vtu", "steps/s1.vtu"})
     std::filesystem::copy_file(files / s, dir / s, std::filesystem::copy_options::overwrite_existing);
   kvRstTest::writeFile(dir / "steps/s2.vtu", kvRstTest::readFile(files / "steps/s2.vtu"));
-  expectNoFailures(kvRstTest::readFile(files / "run.pvd"), (dir / "run.pvd").string(), 37400, 100,
-                   [](const std::string& f) {
-                     std::unique_ptr<ResultObject> o(withOldSet(1));
-                     ResultReader reader;
-                     const bool ok = quietly(
-                         [&] { return reader.read_VTKCollection_result(q(f), 1, kvCAE::ANALYSIS_STATIC, o.get()); });
-                     return judged(ok, *o, 1);
-                   });
+  const auto readSecondStep = [](const std::string& f) {
+    std::unique_ptr<ResultObject> o(withOldSet(1));
+    ResultReader reader;
+    const bool ok =
+        quietly([&] { return reader.read_VTKCollection_result(q(f), 1, kvCAE::ANALYSIS_STATIC, o.get()); });
+    return judged(ok, *o, 1);
+  };
+  expectNoFailures(kvRstTest::readFile(files / "run.pvd"), (dir / "run.pvd").string(), 37400, 100, readSecondStep);
+  // A collection whose second step has two parts, of which the first is read and the other named.
+  expectNoFailures("<?xml version=\"1.0\"?>\n<VTKFile type=\"Collection\" version=\"0.1\">\n<Collection>\n"
+                   "<DataSet timestep=\"0\" part=\"0\" file=\"steps/s0.vtu\"/>\n"
+                   "<DataSet timestep=\"0.5\" part=\"0\" file=\"steps/s1.vtu\"/>\n"
+                   "<DataSet timestep=\"0.5\" part=\"1\" file=\"steps/s2.vtu\"/>\n</Collection>\n</VTKFile>\n",
+                   (dir / "parts.pvd").string(), 37900, 100, readSecondStep);
   kvRstTest::writeFile(dir / "run.pvd", kvRstTest::readFile(files / "run.pvd"));
   expectNoFailures(kvRstTest::readFile(files / "steps/s1.vtu"), (dir / "steps/s1.vtu").string(), 37500, 300,
                    [&](const std::string&) {

@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
+#include <set>
+#include <vector>
 
 namespace DriverCGNS {
 
@@ -255,8 +258,15 @@ void joinNodesReadApart(const Run& run, const ZoneTable& table) {
   // Each node to the node of the lowest id it is one with.
   std::map<int, int> earlier;
   const auto first = [&](int id) {
-    for (auto at = earlier.find(id); at != earlier.end(); at = earlier.find(id)) id = at->second;
-    return id;
+    int root = id;
+    for (auto at = earlier.find(root); at != earlier.end(); at = earlier.find(root)) root = at->second;
+    // The nodes on the way take the first at once: a chain of nodes each one with the next is
+    // walked once, not from each of its nodes.
+    for (auto at = earlier.find(id); at != earlier.end() && id != root; at = earlier.find(id)) {
+      id = at->second;
+      at->second = root;
+    }
+    return root;
   };
   for (const auto& [name, zone] : table)
     for (const auto& [a, b] : zone.joins) {
@@ -264,6 +274,24 @@ void joinNodesReadApart(const Run& run, const ZoneTable& table) {
       if (x != y) earlier[std::max(x, y)] = std::min(x, y);
     }
   KMESHDataMesh* mesh = run.mesh;
+  // The groups that hold each node that may go, found once: a pass over every group for each
+  // such node took minutes for thousands of boundary conditions and a line of many nodes.
+  std::set<const KMDataMeshElem*> going;
+  for (const auto& [id, next] : earlier)
+    if (const KMDataMeshNode* node = mesh->look_for_node(id)) going.insert(node);
+  std::map<const KMDataMeshElem*, std::vector<KMESHDataGroup*>> holding;
+  for (KMESHDataGroupBase* g : mesh->get_groups()) {
+    auto* group = dynamic_cast<KMESHDataGroup*>(g);
+    if (!group || going.empty()) continue;
+    const KMDataMeshElemGroup::Members& members = group->get_element_group().get_elements();
+    if (members.size() < going.size()) {
+      for (const KMDataMeshElem* e : members)
+        if (going.count(e)) holding[e].push_back(group);
+    } else {
+      for (const KMDataMeshElem* e : going)
+        if (members.count(e)) holding[e].push_back(group);
+    }
+  }
   for (const auto& [id, next] : earlier) {
     (void)next;
     const KMDataMeshNode* gone = mesh->look_for_node(id);
@@ -296,10 +324,12 @@ void joinNodesReadApart(const Run& run, const ZoneTable& table) {
       for (auto& [e, before] : changed) mesh->modify_elem_nodes(e, before.data(), int(before.size()));
       continue;
     }
-    for (KMESHDataGroupBase* g : mesh->get_groups())
-      if (auto* group = dynamic_cast<KMESHDataGroup*>(g); group && group->get_element_group().has_elem(gone))
+    if (const auto held = holding.find(gone); held != holding.end())
+      for (KMESHDataGroup* group : held->second) {
         group->get_element_group().add_elem(kept);
-    mesh->RemoveFreeNode(gone, nullptr, true);
+        group->get_element_group().delete_elem(gone);
+      }
+    mesh->RemoveFreeNode(gone, nullptr, false);
   }
 }
 

@@ -87,6 +87,9 @@ TransferFemMesh::Status TransferUNVKMDataReadMesh::read(bool gzip) {
   std::string partTitle;
   bool hasPart = false;
   std::vector<unvMesh2420::UNVRecordData> systems;
+  // The labels of the systems read, the identity ones too: a label given again keeps its first
+  // system, and a node is placed by one system, once.
+  std::set<int> systemLabels;
   std::vector<unvMesh2411::UNVRecordData> nodes;
   std::vector<unvMesh2412::UNVRecordData> elements;
   unvMesh2417::UNVGroupList groups;
@@ -129,7 +132,7 @@ TransferFemMesh::Status TransferUNVKMDataReadMesh::read(bool gzip) {
         // A file of several parts gives each its systems: all of them place the nodes, the
         // first part names the mesh.
         std::string title;
-        unvMesh2420::read_records(reader, title, systems);
+        unvMesh2420::read_records(reader, title, systems, &systemLabels);
         if (!hasPart) partTitle = title;
         hasPart = true;
       } else if (number == unvMesh2411::dataset_number) {
@@ -159,11 +162,7 @@ TransferFemMesh::Status TransferUNVKMDataReadMesh::read(bool gzip) {
   }
 
   // The file is read: the data mesh is replaced by its content.
-  // A label given again keeps its first system: a node is placed by one system, once.
-  for (std::size_t k = 0; k < systems.size(); ++k)
-    if (std::none_of(systems.begin(), systems.begin() + std::ptrdiff_t(k),
-                     [&](const unvMesh2420::UNVRecordData& s) { return s.system_id == systems[k].system_id; }))
-      apply_coord_system(nodes.data(), nodes.data() + nodes.size(), systems[k]);
+  for (const unvMesh2420::UNVRecordData& s : systems) apply_coord_system(nodes.data(), nodes.data() + nodes.size(), s);
   // Dataset 164 gives the factors that convert the file's units to SI by division: a file in
   // millimetres has the length factor 1000, its 1000 is one metre. Each holds for the nodes
   // after it, up to the next; nodes before the first are in the first's units.

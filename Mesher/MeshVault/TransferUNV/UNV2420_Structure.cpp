@@ -37,7 +37,8 @@ namespace {
 }
 }  // namespace
 
-void read_records(unvMesh::UNVLineReader& reader, std::string& part_title, std::vector<UNVRecordData>& systems) {
+void read_records(unvMesh::UNVLineReader& reader, std::string& part_title, std::vector<UNVRecordData>& systems,
+                  std::set<int>* labels) {
   std::string_view line;
   std::vector<long long> ints;
   std::vector<std::string_view> tokens;
@@ -67,7 +68,8 @@ void read_records(unvMesh::UNVLineReader& reader, std::string& part_title, std::
           MESHVAULT_THROW("Error: the coordinate system entry \"" + std::string(t) + "\" at line " +
                           std::to_string(reader.line_number()) + " is not a number.");
     }
-    if (!(s.system_kind == 0 && s.is_identity_tensor())) read.push_back(s);
+    if ((!labels || labels->insert(s.system_id).second) && !(s.system_kind == 0 && s.is_identity_tensor()))
+      read.push_back(s);
   }
   part_title = title;
   systems.insert(systems.end(), read.begin(), read.end());

@@ -2,6 +2,8 @@
 
 #include "UNV2411_Structure.h"
 
+#include <set>
+
 /// Dataset 2420: the part name and the coordinate systems of the nodes.
 namespace unvMesh2420 {
 
@@ -27,7 +29,11 @@ extern const std::string dataset_number;
 /// Finds dataset 2420 from the start of the input: the part name and the systems that are not
 /// the identity Cartesian system. Nothing happens without the dataset.
 void read_stream(std::istream& in, std::string& part_title, std::vector<UNVRecordData>& systems);
-void read_records(unvMesh::UNVLineReader& reader, std::string& part_title, std::vector<UNVRecordData>& systems);
+/// Reads the dataset's records after its number. Where `labels` is given it holds the labels of
+/// the systems read before (the identity ones too) and takes those of this dataset: a label given
+/// again keeps its first system, and a later system of the label is left out.
+void read_records(unvMesh::UNVLineReader& reader, std::string& part_title, std::vector<UNVRecordData>& systems,
+                  std::set<int>* labels = nullptr);
 /// Writes the part name ("Korvan_Mesh" when empty) and the global system.
 void write_stream(std::ostream& out, const std::string& part_title);
 

@@ -40,10 +40,16 @@ TEST(MeshFormats, NastranMutantsAreReadOrRefused) {
   ASSERT_TRUE(MeshInput(k).LoadAny(valid.c_str()));
   ASSERT_EQ(k.CountPoints(), 5u);
   ASSERT_EQ(k.CountFacets(), 4u);  // the quadrangle in two triangles
-  const MutationTest::Summary s = MutationTest::runMutants(deck, dir + "/mutant.nas", 24680, 300, meshtest::readOrRefused);
-  EXPECT_TRUE(s.failures.empty()) << MutationTest::joined(s.failures);
-  EXPECT_GT(s.refused, 0);
-  EXPECT_GT(s.read, 0);
+  // The same deck naming a file to include, which is not followed.
+  const std::string including = deck.substr(0, deck.size() - 8) + "INCLUDE 'more.bdf'\nENDDATA\n";
+  for (const auto& [text, seed] : {std::pair{deck, 24680}, std::pair{including, 24980}}) {
+    MutationTest::writeBytes(valid, text);
+    ASSERT_EQ(meshtest::readOrRefused(valid), "read");
+    const MutationTest::Summary s = MutationTest::runMutants(text, dir + "/mutant.nas", seed, 300, meshtest::readOrRefused);
+    EXPECT_TRUE(s.failures.empty()) << MutationTest::joined(s.failures);
+    EXPECT_GT(s.refused, 0);
+    EXPECT_GT(s.read, 0);
+  }
 }
 
 // Damaged copies of decks of a volume mesh as gmsh and meshio write them: solids, a bar, a rod,

@@ -1762,6 +1762,76 @@ TEST(CGNSReader, FacesOfPolyhedraNumberedUpToTheLargestIdAreDropped) {
   EXPECT_EQ(o.data, "read, status 0, 9 nodes, 1 edges, 0 faces, 1 volumes, group first of 1, group second of 1");
 }
 
+// A zone whose two connections to a zone read before it give each of its vertices two of the
+// donor's, all at one place, so that the donor's vertices are all one: in an order that makes
+// every donor vertex one with the vertex of the next lower number, the chain of 256000 nodes was
+// walked from each of its nodes, many minutes for a file of 16 MB; where the donor has 4000
+// boundary conditions, every group was looked through for each node that went, a minute for a
+// file of 22 MB. Read in a child within the limits of the file's size, each reads.
+TEST(CGNSReader, NodesJoinedApartInBulkReadInBoundedTime) {
+  struct Case {
+    const char* what;
+    bool chain;  // the second connection's vertices in falling order
+    int conditions;
+  };
+  for (const Case& c : {Case{"a chain of joins", true, 0}, Case{"boundary conditions", false, 4000}}) {
+    SCOPED_TRACE(c.what);
+    const cgsize_t n = 256000;
+    const std::string file = path("joined-in-bulk.cgns");
+    ::unlink(file.c_str());
+    int fn = 0, B = 0, S = 0, I = 0;
+    ASSERT_EQ(cg_open(file.c_str(), CG_MODE_WRITE, &fn), 0);
+    ASSERT_EQ(cg_base_write(fn, "b", 3, 3, &B), 0);
+    const std::vector<double> origin(std::size_t(n), 0.0);
+    for (const char* name : {"A", "B"}) {
+      int Z = 0, C = 0;
+      cgsize_t size[3] = {n, 1, 0};
+      ASSERT_EQ(cg_zone_write(fn, B, name, size, CGNS_ENUMV(Unstructured), &Z), 0);
+      for (const char* axis : {"CoordinateX", "CoordinateY", "CoordinateZ"})
+        ASSERT_EQ(cg_coord_write(fn, B, Z, CGNS_ENUMV(RealDouble), axis, origin.data(), &C), 0);
+      const cgsize_t bar[2] = {1, 2};
+      ASSERT_EQ(cg_section_write(fn, B, Z, "bar", CGNS_ENUMV(BAR_2), 1, 1, 0, bar, &S), 0);
+    }
+    for (int k = 0; k < c.conditions; ++k) {
+      int BC = 0;
+      const cgsize_t vertex[1] = {cgsize_t(k + 3)};
+      ASSERT_EQ(cg_boco_write(fn, B, 1, ("wall " + std::to_string(k)).c_str(), CGNS_ENUMV(BCWall),
+                              CGNS_ENUMV(PointList), 1, vertex, &BC),
+                0);
+    }
+    // Zone B's vertex k is A's vertex k, and then A's vertex k + 1.
+    std::vector<cgsize_t> own, donor;
+    for (cgsize_t k = 1; k <= n; ++k) own.push_back(k);
+    ASSERT_EQ(cg_conn_write(fn, B, 2, "same", CGNS_ENUMV(Vertex), CGNS_ENUMV(Abutting1to1), CGNS_ENUMV(PointList), n,
+                            own.data(), "A", CGNS_ENUMV(Unstructured), CGNS_ENUMV(PointListDonor),
+                            CGNS_ENUMV(Integer), n, own.data(), &I),
+              0)
+        << cg_get_error();
+    own.clear();
+    for (cgsize_t k = 1; k < n; ++k) {
+      own.push_back(c.chain ? n - k : k);
+      donor.push_back(own.back() + 1);
+    }
+    ASSERT_EQ(cg_conn_write(fn, B, 2, "next", CGNS_ENUMV(Vertex), CGNS_ENUMV(Abutting1to1), CGNS_ENUMV(PointList),
+                            n - 1, own.data(), "A", CGNS_ENUMV(Unstructured), CGNS_ENUMV(PointListDonor),
+                            CGNS_ENUMV(Integer), n - 1, donor.data(), &I),
+              0)
+        << cg_get_error();
+    cg_close(fn);
+
+    const Viraz::IsolatedOutcome o = Viraz::runIsolated(
+        [&](std::string& out) {
+          out = readCgnsSummary(file);
+          return true;
+        },
+        Viraz::IsolatedLimits::forFile(std::filesystem::file_size(file)));
+    ::unlink(file.c_str());
+    ASSERT_TRUE(o.ok()) << o.describe();
+    // The bars hold two nodes each, which stay apart; the other nodes of the line go.
+    EXPECT_EQ(o.data.rfind("read, status 0, 3 nodes, 2 edges,", 0), 0u) << o.data.substr(0, 200);
+  }
+}
+
 // Damaged copies of an unstructured file with every kind (shards 0 and 1) and of two
 // structured blocks with an interface and boundary conditions (2 and 3), each read in a child
 // process: read or refused, never a crash, hang, exit or exception.
@@ -1981,16 +2051,19 @@ TEST_P(CGNSCollapsedInterfaceMutants, ShareOnlyCoincidentNodesOrAreRefused) {
 
 INSTANTIATE_TEST_SUITE_P(Shards, CGNSCollapsedInterfaceMutants, ::testing::Range(0, 2));
 
-// The four blocks meeting at a line, joined by 1-to-1 interfaces (shards 0 and 1) and by general
-// connectivities (2 and 3), damaged in bytes (even shards) and through HDF5 (odd), each read in a
-// child process: a zone read after its neighbours takes their nodes through the replacements of
-// the donor zone, and is refused, or read with nodes shared only where the sides coincide.
+// The four blocks meeting at a line, joined by 1-to-1 interfaces (shards 0 and 1, 4 and 5) and by
+// general connectivities (2 and 3, 6 and 7), damaged in bytes (even shards) and through HDF5
+// (odd), each read in a child process: a zone read after its neighbours takes their nodes through
+// the replacements of the donor zone, and is refused, or read with nodes shared only where the
+// sides coincide. From shard 4 the block across the line from the first is read second, and two
+// pairs of zones read apart have their nodes joined once every zone is read.
 class CGNSFourBlockMutants : public ::testing::TestWithParam<int> {};
 
 TEST_P(CGNSFourBlockMutants, ShareOnlyCoincidentNodesOrAreRefused) {
   const int shard = GetParam();
   const std::string valid = path("four-mutant-base-" + std::to_string(shard) + ".cgns");
-  ASSERT_NO_FATAL_FAILURE(writeFourBlocks(valid, shard >= 2));
+  ASSERT_NO_FATAL_FAILURE(writeFourBlocks(valid, shard / 2 % 2 == 1,
+                                          shard >= 4 ? BlockNames{"A", "C", "D", "B"} : BlockNames{"A", "B", "C", "D"}));
   ASSERT_EQ(readSharingOnlyCoincidentNodes(valid), "read");
   const std::string mutant = path("four-mutant-" + std::to_string(shard) + ".cgns");
   const MutationTest::Summary s = bytesOrHdf5Mutants(shard % 2, readFile(valid), mutant, 8200 + 200 * (shard / 2),
@@ -2000,7 +2073,7 @@ TEST_P(CGNSFourBlockMutants, ShareOnlyCoincidentNodesOrAreRefused) {
   EXPECT_GT(s.refused, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Shards, CGNSFourBlockMutants, ::testing::Range(0, 4));
+INSTANTIATE_TEST_SUITE_P(Shards, CGNSFourBlockMutants, ::testing::Range(0, 8));
 
 // The text of a fixed-length string attribute of a node, up to its first NUL.
 std::string storedText(const std::string& file, const std::string& object, const char* attribute) {

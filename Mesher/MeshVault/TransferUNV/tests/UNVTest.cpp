@@ -983,12 +983,36 @@ std::string readOutcome(const std::string& file, bool compressed) {
 std::string readUnvOutcome(const std::string& file) { return readOutcome(file, false); }
 std::string readUnvGzOutcome(const std::string& file) { return readOutcome(file, true); }
 
+// A file of two parts, each with its dataset 2420: systems 1 (the global one), 5 and 7 of the
+// first (7 given twice), 6, 5 and 1 (shifted) again of the second, and four nodes at (1, 2, 3) in
+// systems 5, 6, 1 and 7.
+std::string twoPartsWithSystems() {
+  const auto system = [](int label, const char* title, const char* shift) {
+    return "         " + std::to_string(label) + "         0         0\n" + title +
+           "\n    1.0000E+0    0.0000E+0    0.0000E+0\n    0.0000E+0    1.0000E+0    0.0000E+0\n"
+           "    0.0000E+0    0.0000E+0    1.0000E+0\n" + shift + "\n";
+  };
+  const auto node = [](int label, int cs) {
+    return "         " + std::to_string(label) + "         " + std::to_string(cs) + "         " + std::to_string(cs) +
+           "        11\n   1.0000000000000000E+00   2.0000000000000000E+00   3.0000000000000000E+00\n";
+  };
+  return "    -1\n  2420\n         1\nPart\n" + system(1, "Global", "    0.0000E+0    0.0000E+0    0.0000E+0") +
+      system(5, "X by 10", "    1.0000E+1    0.0000E+0    0.0000E+0") +
+      system(7, "Z by 1", "    0.0000E+0    0.0000E+0    1.0000E+0") +
+      system(7, "Z by 2", "    0.0000E+0    0.0000E+0    2.0000E+0") + "    -1\n" +
+      "    -1\n  2420\n         2\nSecond part\n" + system(6, "Y by 20", "    0.0000E+0    2.0000E+1    0.0000E+0") +
+      system(5, "X by 100", "    1.0000E+2    0.0000E+0    0.0000E+0") +
+      system(1, "Z by 3", "    0.0000E+0    0.0000E+0    3.0000E+0") + "    -1\n" +
+      "    -1\n  2411\n" + node(1, 5) + node(2, 6) + node(3, 1) + node(4, 7) + "    -1\n";
+}
+
 }  // namespace
 
 // Damaged copies of a small universal file with every kind of element and groups (read in bulk
 // since the elements come in one dataset), and of a curved pipe beside a tetrahedron, each read
 // in a child process with a time and memory limit: read whole or refused with the mesh as it
-// was, never a crash, hang, exit or exception.
+// was, never a crash, hang, exit or exception. A third file gives two parts their systems, a
+// fourth their units as well.
 TEST(UNVDriver, MutantsAreReadOrRefused) {
   KMESHDataMesh source(1, true);
   buildAllKinds(source, false);
@@ -997,7 +1021,17 @@ TEST(UNVDriver, MutantsAreReadOrRefused) {
   writer.set_mesh(&source);
   ASSERT_EQ(writer.Execute(false), TRANSFER_WARN_SKIPPED);  // the 5-node pyramid has no descriptor
   writeFile(path("pipe-mutant-base.unv"), pipeBesideATetrahedron(32, 3, "         2         4         3"));
-  for (const auto& [base, seed] : {std::pair{"mutant-base.unv", 4100}, std::pair{"pipe-mutant-base.unv", 4150}}) {
+  writeFile(path("parts-mutant-base.unv"), twoPartsWithSystems());
+  // The parts in millimetres and in metres, each with its units dataset.
+  const auto units = [](const char* factor) {
+    return std::string("    -1\n   164\n         5  MM: mm               2\n  ") + factor +
+           "  1.0D+00  1.0D+00\n  2.73150000000000000D+02\n    -1\n";
+  };
+  writeFile(path("units-mutant-base.unv"), units("1.0D+03") + twoPartsWithSystems() + units("1.0D+00") +
+                                               "    -1\n  2411\n         9         1         1        11\n"
+                                               "   2.5E+02   0.0E+00   0.0E+00\n    -1\n");
+  for (const auto& [base, seed] : {std::pair{"mutant-base.unv", 4100}, std::pair{"pipe-mutant-base.unv", 4150},
+                                   std::pair{"parts-mutant-base.unv", 4250}, std::pair{"units-mutant-base.unv", 4300}}) {
     SCOPED_TRACE(base);
     ASSERT_EQ(readUnvOutcome(path(base)), "read");
     const MutationTest::Summary s =
@@ -1158,24 +1192,9 @@ TEST(UNVDriver, UnitsAndCoordinateSystemsPlaceTheNodes) {
 TEST(UNVDriver, CoordinateSystemsOfEveryDatasetPlaceTheNodesOnceEach) {
   // A file of two parts gives a dataset 2420 for each: the nodes of a system of the second are
   // placed by it too. A label given again (in the same dataset or a later one) keeps its first
-  // system, which alone places the nodes that name it.
-  const auto system = [](int label, const char* title, const char* shift) {
-    return "         " + std::to_string(label) + "         0         0\n" + title +
-           "\n    1.0000E+0    0.0000E+0    0.0000E+0\n    0.0000E+0    1.0000E+0    0.0000E+0\n"
-           "    0.0000E+0    0.0000E+0    1.0000E+0\n" + shift + "\n";
-  };
-  const auto node = [](int label, int cs) {
-    return "         " + std::to_string(label) + "         " + std::to_string(cs) + "         " + std::to_string(cs) +
-           "        11\n   1.0000000000000000E+00   2.0000000000000000E+00   3.0000000000000000E+00\n";
-  };
-  const std::string text =
-      "    -1\n  2420\n         1\nPart\n" + system(5, "X by 10", "    1.0000E+1    0.0000E+0    0.0000E+0") +
-      system(7, "Z by 1", "    0.0000E+0    0.0000E+0    1.0000E+0") +
-      system(7, "Z by 2", "    0.0000E+0    0.0000E+0    2.0000E+0") + "    -1\n" +
-      "    -1\n  2420\n         2\nSecond part\n" + system(6, "Y by 20", "    0.0000E+0    2.0000E+1    0.0000E+0") +
-      system(5, "X by 100", "    1.0000E+2    0.0000E+0    0.0000E+0") + "    -1\n" +
-      "    -1\n  2411\n" + node(1, 5) + node(2, 6) + node(3, 1) + node(4, 7) + "    -1\n";
-  writeFile(path("two-parts.unv"), text);
+  // system, which alone places the nodes that name it, the global one too: a second part's
+  // system 1 moved the nodes of the first part's global system.
+  writeFile(path("two-parts.unv"), twoPartsWithSystems());
   KMESHDataMesh mesh(1, true);
   TransferUNVKMDataReadMesh reader;
   ASSERT_EQ(readInto(reader, path("two-parts.unv"), &mesh), "");
