@@ -113,6 +113,15 @@ bool curveValues(const CAEBC& bc, unsigned column, std::vector<double>& times, s
   return true;
 }
 
+/// True when no load step (step 1 on) imposes `column`. The row of time zero holds the state the
+/// study starts from, which no load step applies: it stays imposed where the load steps are freed
+/// one by one, and would put a card acting over the whole run on a component every step frees.
+bool freeInEveryLoadStep(const CAEBC& bc, unsigned column) {
+  for (const auto& [step, row] : bc.getSteps())
+    if (step > 0 && row && row->isImposed(column)) return false;
+  return true;
+}
+
 /// True when some step gives `column` a value other than 0; a blank value counts as 0.
 bool loaded(const CAEBC& bc, unsigned column) {
   for (const auto& [step, row] : bc.getSteps())
@@ -144,13 +153,13 @@ bool remotelyMoved(const CAEBC& bc, unsigned column) {
 bool carriesCurve(const CAEBC& bc, unsigned column) {
   switch (bc.type) {
     case BC_DISPLACEMENT:
-    case BC_VELOCITY: return column < 6 && !bc.IsFreeColumn(column);
+    case BC_VELOCITY: return column < 6 && !freeInEveryLoadStep(bc, column);
     case BC_FORCE:
     case BC_NODAL_FORCE: return column < 6 && loaded(bc, column);
     case BC_ACCELERATION: return column < 3 && imposedAndLoaded(bc, column);
     case BC_PRESSURE: return column == 0;
     // A temperature left free in every step is not written.
-    case BC_TEMPERATURE: return column == 0 && !(bc.getNumEntries() > 0 && bc.IsFreeColumn(0));
+    case BC_TEMPERATURE: return column == 0 && !(bc.getNumEntries() > 0 && freeInEveryLoadStep(bc, 0));
     // Column 0 is the film coefficient, column 1 the ambient temperature.
     case BC_CONVECTION: return column < 2;
     case BC_REMOTE_DISPLACEMENT: return column < 6 && remotelyMoved(bc, column);
@@ -206,7 +215,7 @@ std::string Radioss::blankValue(const CAEBC& bc) {
     case BC_PRESSURE: columns = 1, what = "pressure"; break;
     case BC_TEMPERATURE:
       // A temperature left free in every step is not written.
-      columns = bc.getNumEntries() > 0 && bc.IsFreeColumn(0) ? 0 : 1, what = "temperature";
+      columns = bc.getNumEntries() > 0 && freeInEveryLoadStep(bc, 0) ? 0 : 1, what = "temperature";
       break;
     case BC_CONVECTION: columns = 2, what = "convection"; break;
     default: return {};
@@ -570,7 +579,7 @@ bool CAEBC::writeToRadioss(std::ofstream& deck, const Radioss::CurveNumbers* cur
     }
     case BC_TEMPERATURE: {
       // A temperature left free in every step imposes nothing, as a free displacement component.
-      if (getNumEntries() > 0 && IsFreeColumn(0)) return true;
+      if (getNumEntries() > 0 && freeInEveryLoadStep(*this, 0)) return true;
       const std::uint64_t F = curve(0);
       if (!fits(F) || blankStep(*this, 0) >= 0) return false;
       deck << "/IMPTEMP/" << I;

@@ -2022,6 +2022,8 @@ TEST(RadiossDecks, APrescribedMotionMovesOnlyTheComponentsItImposes) {
 // the value shown there. Such a condition refuses the starter by name and the earlier one stays;
 // one that imposes or frees a component alike in every load step is written. /IMPTEMP/ acts
 // over the whole run alike: a temperature freed in a load step was held there at the value shown.
+// The row of time zero, which keeps its flag where the load steps are freed one by one, imposes
+// nothing: a component or temperature freed in every load step got its card all the same.
 TEST(RadiossDecks, AMotionComponentFreedInSomeLoadStepsRefusesTheStarter) {
   struct Case {
     const char* what;
@@ -2029,6 +2031,7 @@ TEST(RadiossDecks, AMotionComponentFreedInSomeLoadStepsRefusesTheStarter) {
     unsigned columns;
     bool step1, step2;  // whether each step imposes component 2 (Y), or the temperature; the others are free
     const char* refusal;             // nullptr: written
+    bool atTimeZero = false;         // whether the row of time zero imposes it beside step 1
   };
   const std::vector<Case> cases = {
       {"displacement freed", BC_DISPLACEMENT, 6, true, false,
@@ -2044,6 +2047,11 @@ TEST(RadiossDecks, AMotionComponentFreedInSomeLoadStepsRefusesTheStarter) {
       {"temperature imposed later", BC_TEMPERATURE, 1, false, true,
        "the temperature 4 (\"Move\") is imposed in load step 2 and left free in load step 1"},
       {"temperature throughout", BC_TEMPERATURE, 1, true, true, nullptr},
+      {"displacement freed in every step", BC_DISPLACEMENT, 6, false, false, nullptr, true},
+      {"velocity freed in every step", BC_VELOCITY, 6, false, false, nullptr, true},
+      {"temperature freed in every step", BC_TEMPERATURE, 1, false, false, nullptr, true},
+      {"temperature imposed later, held at time zero", BC_TEMPERATURE, 1, false, true,
+       "the temperature 4 (\"Move\") is imposed in load step 2 and left free in load step 1", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -2058,7 +2066,7 @@ TEST(RadiossDecks, AMotionComponentFreedInSomeLoadStepsRefusesTheStarter) {
       return f;
     };
     std::vector<double> values(c.columns, 0.0);
-    bc->addStep(0, 0.0, flags(c.step1), values, kvGph::ConditionStepValue);
+    bc->addStep(0, 0.0, flags(c.step1 || c.atTimeZero), values, kvGph::ConditionStepValue);
     values[k] = 2.0;
     bc->addStep(1, 1.0, flags(c.step1), values, kvGph::ConditionStepValue);
     values[k] = 5.0;
@@ -2067,7 +2075,12 @@ TEST(RadiossDecks, AMotionComponentFreedInSomeLoadStepsRefusesTheStarter) {
     set->bcSet->addBC(bc);
     RadiossDecks d = writeDecks(set, dir);
     if (!writtenUnlessRefused(d, c.refusal)) continue;
-    EXPECT_EQ(count(d.starterText, "/FUNCT/4" + std::to_string(k) + "\n"), 1u) << d.starterText;
+    // A component or temperature no load step imposes has no card and no curve.
+    const bool imposed = c.step1 || c.step2;
+    EXPECT_EQ(count(d.starterText, "/FUNCT/4" + std::to_string(k) + "\n"), imposed ? 1u : 0u) << d.starterText;
+    if (imposed) continue;
+    for (const char* card : {"/IMPDISP/", "/IMPVEL/", "/IMPTEMP/"})
+      EXPECT_EQ(d.starterText.find(card), std::string::npos) << card << "\n" << d.starterText;
   }
 }
 
