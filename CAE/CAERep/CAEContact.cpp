@@ -52,21 +52,30 @@ namespace {
 void line(std::ofstream& deck, const std::string& text) { deck << text << "\n" << std::flush; }
 }  // namespace
 
-bool CAEContact::writeToRadioss(std::ofstream& deck, double lengthUnit, double massUnit) {
+bool CAEContact::writeToRadioss(std::ofstream& deck, double lengthUnit, double massUnit, std::string* why) {
   if (!(lengthUnit > 0.0) || !std::isfinite(lengthUnit)) return false;
   if (!(massUnit > 0.0) || !std::isfinite(massUnit)) return false;
+  const std::string named = "the contact \"" + CAETools::cleanName(name) + "\"";
+  auto refused = [why](const std::string& reason) {
+    if (why) *why = reason;
+    return false;
+  };
   // A contact of no kind that has an interface card would be left out of the starter.
-  if (contactType < CONTACT_BONDED || contactType > CONTACT_SELF) return false;
+  if (contactType < CONTACT_BONDED || contactType > CONTACT_SELF)
+    return refused(named + " is of no kind that OpenRadioss has an interface card for");
   const std::uint64_t master = std::uint64_t(id) * 1000u + 1u;
   const bool lagrange = formulation == FORMULATION_LAGRANGE || formulation == FORMULATION_AUGMENTED_LAGRANGE;
-  if (contactType == CONTACT_FRICTIONLESS && !(lagrange || formulation == FORMULATION_PENALTY)) return false;
+  if (contactType == CONTACT_FRICTIONLESS && !(lagrange || formulation == FORMULATION_PENALTY))
+    return refused(named + " is frictionless without a formulation: give it a penalty or a Lagrange formulation");
   // The coefficient of a frictional or a self contact goes on its card: one that is no number
   // would reach the starter as the text "nan", and one below zero means nothing.
   if ((contactType == CONTACT_FRICTIONAL || contactType == CONTACT_SELF) && !(std::isfinite(friction) && friction >= 0.0))
-    return false;
+    return refused("the friction coefficient of " + named + " is no number of 0 or more");
   const bool usesMaster = contactType >= CONTACT_BONDED && contactType <= CONTACT_FRICTIONAL;
+  // The second surface's number would not fit the card's integer field.
   if (usesMaster && master > std::uint64_t(std::numeric_limits<std::int32_t>::max()))
-    return false;  // the second surface's number would not fit the card's integer field
+    return refused(named + " has the number " + std::to_string(id) +
+                   ", whose second surface's number is beyond the integers of OpenRadioss's interface card");
   const std::string label = Radioss::title(name);
   auto head = [&](const char* keyword, const std::string& title) {
     deck << keyword << id << "\n" << std::flush;

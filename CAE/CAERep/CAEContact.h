@@ -32,8 +32,10 @@ class CAEContact {
   /// tonnes); with the deck's second it makes the deck's stiffness unit, in which a self
   /// contact's minimum stiffness is 1000 N/m. False, with nothing written, for a frictionless
   /// contact without a formulation, a frictional or self contact whose coefficient is negative
-  /// or no number, a surface number beyond the card's field or a unit that is not positive.
-  bool writeToRadioss(std::ofstream& deck, double lengthUnit = 0.001, double massUnit = 1000.0);
+  /// or no number, a surface number beyond the card's field or a unit that is not positive; the
+  /// reason, but for a unit, in `why` where given.
+  bool writeToRadioss(std::ofstream& deck, double lengthUnit = 0.001, double massUnit = 1000.0,
+                      std::string* why = nullptr);
   /// The Abaqus cards of the contact. `lengthScale` is the length of the deck's unit in metres
   /// (1 for a deck in metres, 0.001 for one in millimetres); a tie's position tolerance is its
   /// reach (at least 0.01 mm) in that unit. A frictional contact of coefficient 0 gets no

@@ -208,11 +208,11 @@ bool CAEDCS::writeBodyCToRadioss(std::ofstream& deck, const Radioss::CurveNumber
   return true;
 }
 
-bool CAEDCS::writeContactToRadioss(std::ofstream& deck, double lengthUnit, double massUnit) {
+bool CAEDCS::writeContactToRadioss(std::ofstream& deck, double lengthUnit, double massUnit, std::string* why) {
   if (contacts.empty()) return false;
   deck << "#-  INTERFACES: " << contacts.size() << "\n" << Radioss::ruler << "\n" << std::flush;
   for (const auto& [id, c] : contacts)
-    if (c && !c->writeToRadioss(deck, lengthUnit, massUnit)) return false;
+    if (c && !c->writeToRadioss(deck, lengthUnit, massUnit, why)) return false;
   return true;
 }
 

@@ -132,8 +132,9 @@ class CAEDCS : public CAEBase {
   bool writeMatToRadioss(std::ofstream& deck, unsigned unitId = 0, std::string* overflow = nullptr);
   bool writeBodyCToRadioss(std::ofstream& deck, const Radioss::CurveNumbers* curves = nullptr);
   /// The interface cards of the contacts; `lengthUnit` and `massUnit` as for
-  /// CAEContact::writeToRadioss.
-  bool writeContactToRadioss(std::ofstream& deck, double lengthUnit = 0.001, double massUnit = 1000.0);
+  /// CAEContact::writeToRadioss, as is `why`.
+  bool writeContactToRadioss(std::ofstream& deck, double lengthUnit = 0.001, double massUnit = 1000.0,
+                             std::string* why = nullptr);
   /// The contact cards of an Abaqus or CalculiX deck whose lengths are in units of
   /// `lengthScale` metres; false for a scale that is not positive. `modulus` as for
   /// CAEContact::writeToAbaqus, as is `why`.

@@ -243,8 +243,9 @@ bool RadiossControl::writeStarterFile(const std::string& dir, CAERep* repository
   const double metres = length == "m" ? 1.0 : length == "cm" ? 0.01 : length == "mum" ? 1e-6 : 0.001;
   // And its masses kilograms, tonnes or grams.
   const double kilograms = mass == "kg" ? 1.0 : mass == "g" ? 0.001 : 1000.0;
-  if (!set->dcSet->writeContactToRadioss(out, metres, kilograms) && !set->dcSet->getContacts().empty())
-    return refuse("a contact of the case cannot be written for OpenRadioss");
+  if (std::string why; !set->dcSet->writeContactToRadioss(out, metres, kilograms, &why) &&
+                       !set->dcSet->getContacts().empty())
+    return refuse("a contact of the case cannot be written for OpenRadioss" + (why.empty() ? "" : ": " + why));
   bool rigid = false;
   for (const auto& [id, dc] : dcs) rigid = rigid || (dc && dc->rigid);
   if (!set->dcSet->writeRigidBodyToRadioss(out) && rigid)

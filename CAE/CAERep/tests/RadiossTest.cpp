@@ -688,6 +688,40 @@ TEST(RadiossDecks, AContactOfNoKnownKindRefusesTheStarter) {
   }
 }
 
+// A contact the starter has no interface card for was refused as "a contact of the case cannot be
+// written for OpenRadioss" alone, the user left to guess which and why: the refusal names the
+// contact and its fault, the earlier starter kept.
+TEST(RadiossDecks, AContactTheStarterCannotTakeIsNamedWithItsFault) {
+  const struct {
+    const char* what;
+    unsigned id;
+    eContactType kind;
+    double friction;
+    eContactFormulation formulation;
+    const char* why;
+  } cases[] = {
+      {"of no known kind", 5, CONTACT_UNDEFINED, 0.25, FORMULATION_PENALTY,
+       "the contact \"Touch\" is of no kind that OpenRadioss has an interface card for"},
+      {"frictionless without a formulation", 5, CONTACT_FRICTIONLESS, 0.0, FORMULATION_UNDEFINED,
+       "the contact \"Touch\" is frictionless without a formulation: give it a penalty or a Lagrange formulation"},
+      {"frictional below 0", 5, CONTACT_FRICTIONAL, -0.3, FORMULATION_PENALTY,
+       "the friction coefficient of the contact \"Touch\" is no number of 0 or more"},
+      {"self of no number", 5, CONTACT_SELF, std::nan(""), FORMULATION_PENALTY,
+       "the friction coefficient of the contact \"Touch\" is no number of 0 or more"},
+      {"bonded of a number beyond the card", 3000000, CONTACT_BONDED, 0.0, FORMULATION_PENALTY,
+       "the contact \"Touch\" has the number 3000000, whose second surface's number is beyond the integers of "
+       "OpenRadioss's interface card"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path dir = folderWithOldStarter("radioss-contact-fault", c.what);
+    CAESet* set = radiossCase(1, true);
+    set->dcSet->add(c.id, new CAEContact(c.id, "Touch", c.kind, c.friction, c.formulation, false));
+    expectRefusedKeepingTheOld(writeDecks(set, dir),
+                               std::string("a contact of the case cannot be written for OpenRadioss: ") + c.why);
+  }
+}
+
 // The minimum stiffness of a self contact's interface is 1000 N/m in the deck's stiffness unit
 // (its mass unit per second squared): it was the number 1000 in every deck, 1000 N/m in metres
 // and kilograms but 1000 N/mm in millimetres and tonnes and 1 N/m in centimetres and grams, so
