@@ -420,7 +420,8 @@ TEST(CGNSReader, ZonesMeetingAtALineShareOneNodeThere) {
 // Three unstructured zones of one cell each about the edge x = y = 0, 0 <= z <= 1: "A" and "B"
 // meet at that edge alone, "C" lies between them and shares a face with each. The library hands
 // the zones out as A, B, C, so A and B are read apart and C's connections show their nodes of
-// the edge to be one: each place of the mesh holds one node, for tetrahedra and for polyhedra.
+// the edge to be one: each place of the mesh holds one node, for tetrahedra and for polyhedra,
+// whose cells keep their zones' groups and a condition's. Polyhedra kept two nodes there.
 TEST(CGNSReader, ZonesReadApartShareTheirNodesWhateverTheirCells) {
   for (const bool polyhedra : {false, true}) {
     SCOPED_TRACE(polyhedra ? "polyhedra" : "tetrahedra");
@@ -460,7 +461,14 @@ TEST(CGNSReader, ZonesReadApartShareTheirNodesWhateverTheirCells) {
             << cg_get_error();
       };
       if (name == "A") connect("C", 3, 2);
-      if (name == "B") connect("C", 2, 3);
+      if (name == "B") {
+        connect("C", 2, 3);
+        // A condition on the cell of the zone whose nodes of the edge give way.
+        const cgsize_t cell[1] = {1};
+        int BC = 0;
+        ASSERT_EQ(cg_boco_write(fn, B, Z, "cell", CGNS_ENUMV(BCWall), CGNS_ENUMV(PointList), 1, cell, &BC), 0);
+        ASSERT_EQ(cg_boco_gridlocation_write(fn, B, Z, BC, CGNS_ENUMV(CellCenter)), 0);
+      }
       if (name == "C") {
         connect("A", 2, 3);
         connect("B", 3, 2);
@@ -492,6 +500,8 @@ TEST(CGNSReader, ZonesReadApartShareTheirNodesWhateverTheirCells) {
       ASSERT_TRUE(groups.byName().count(name)) << name;
       EXPECT_EQ(groups.byName().at(name)->get_size(), 1) << name;
     }
+    ASSERT_TRUE(groups.byName().count("cell_BCWall"));
+    EXPECT_EQ(groups.byName().at("cell_BCWall")->get_size(), 1);
   }
 }
 
