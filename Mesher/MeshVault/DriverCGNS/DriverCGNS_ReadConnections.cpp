@@ -1,6 +1,7 @@
 #include "DriverCGNS_ReadZone.h"
 
 #include "KMDataMeshNode.h"
+#include "KMDataVolumePolyByNodes.h"
 #include "KMESHDataGroup.h"
 #include "KMESHDataMesh.h"
 
@@ -140,6 +141,30 @@ std::vector<int> pointIds(const Zone& zone, CGNS_ENUMT(PointSetType_t) type, con
 void take(Zone& zone, int own, int to) {
   const auto [at, fresh] = zone.replace.emplace(own, to);
   if (!fresh && at->second != to) zone.joins.emplace_back(at->second, to);
+}
+
+// The polyhedron on the node `kept` in place of `gone`: the data mesh changes no polyhedron's
+// nodes, so it is made again, of its id and in its groups. False where it cannot be (its faces
+// would then describe no polyhedron, nothing changed).
+bool remakePolyhedron(KMESHDataMesh* mesh, const KMDataMeshElem* e, const KMDataMeshNode* gone,
+                      const KMDataMeshNode* kept) {
+  const auto* polyhedron = dynamic_cast<const KMDataVolumePolyByNodes*>(e);
+  if (!polyhedron) return false;
+  std::vector<const KMDataMeshNode*> nodes = polyhedron->get_nodes_by_faces();
+  std::replace(nodes.begin(), nodes.end(), gone, kept);
+  const std::vector<int> counts = polyhedron->get_quantities();
+  if (!KMDataVolumePolyByNodes::is_valid_description(nodes, counts)) return false;
+  const int id = int(e->get_id());
+  std::vector<KMESHDataGroup*> holders;
+  for (KMESHDataGroupBase* g : mesh->get_groups())
+    if (auto* group = dynamic_cast<KMESHDataGroup*>(g); group && group->get_element_group().has_elem(e))
+      holders.push_back(group);
+  if (!mesh->delete_element(e)) return false;
+  const KMDataMeshElem* made = mesh->add_poly_volume_and_id(nodes, counts, id);
+  if (!made) made = mesh->add_poly_volume(nodes, counts);
+  if (made)
+    for (KMESHDataGroup* group : holders) group->get_element_group().add_elem(made);
+  return made != nullptr;
 }
 
 }  // namespace
@@ -299,10 +324,10 @@ void joinNodesReadApart(const Run& run, const ZoneTable& table) {
     if (!gone || !kept || gone == kept) continue;
     std::vector<const KMDataMeshElem*> users;
     for (KMDataElemIteratorPtr it = gone->get_inverse_elem_iter(KMDataElem_All); it->more();) users.push_back(it->next());
-    // Only edges, faces and volumes of fixed nodes change their nodes, and none that holds both
-    // nodes (it would fold): where one cannot, the two stay apart, as before.
+    // Only edges, faces and volumes change their nodes (polyhedra made again on the kept node),
+    // and none that holds both nodes (it would fold): where one cannot, the two stay apart.
     const auto changeable = [&](const KMDataMeshElem* e) {
-      if (!e || e->is_polyhedron()) return false;
+      if (!e) return false;
       const KMDataElemType kind = e->get_element_type();
       if (kind != KMDataElem_Edge && kind != KMDataElem_Face && kind != KMDataElem_Volume) return false;
       for (int k = 0; k < e->get_number_of_nodes(); ++k)
@@ -310,10 +335,15 @@ void joinNodesReadApart(const Run& run, const ZoneTable& table) {
       return true;
     };
     if (!std::all_of(users.begin(), users.end(), changeable)) continue;
-    // The elements take the kept node all or none.
+    // The elements take the kept node all or none, the polyhedra once the others have.
     std::vector<std::pair<const KMDataMeshElem*, std::vector<const KMDataMeshNode*>>> changed;
+    std::vector<const KMDataMeshElem*> polyhedra;
     bool all = true;
     for (const KMDataMeshElem* e : users) {
+      if (e->is_polyhedron()) {
+        polyhedra.push_back(e);
+        continue;
+      }
       std::vector<const KMDataMeshNode*> before(std::size_t(e->get_number_of_nodes())), after;
       for (std::size_t k = 0; k < before.size(); ++k) before[k] = e->get_mesh_node(int(k));
       for (const KMDataMeshNode* n : before) after.push_back(n == gone ? kept : n);
@@ -324,6 +354,7 @@ void joinNodesReadApart(const Run& run, const ZoneTable& table) {
       for (auto& [e, before] : changed) mesh->modify_elem_nodes(e, before.data(), int(before.size()));
       continue;
     }
+    for (const KMDataMeshElem* e : polyhedra) remakePolyhedron(mesh, e, gone, kept);
     if (const auto held = holding.find(gone); held != holding.end())
       for (KMESHDataGroup* group : held->second) {
         group->get_element_group().add_elem(kept);

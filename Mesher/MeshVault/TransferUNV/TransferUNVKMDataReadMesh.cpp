@@ -162,7 +162,13 @@ TransferFemMesh::Status TransferUNVKMDataReadMesh::read(bool gzip) {
   }
 
   // The file is read: the data mesh is replaced by its content.
-  for (const unvMesh2420::UNVRecordData& s : systems) apply_coord_system(nodes.data(), nodes.data() + nodes.size(), s);
+  // Each node is placed by the system of its label, looked up: a pass over every node for each
+  // system took minutes for a file of many systems and many nodes.
+  std::map<int, const unvMesh2420::UNVRecordData*> systemOf;
+  for (const unvMesh2420::UNVRecordData& s : systems) systemOf.emplace(s.system_id, &s);
+  if (!systemOf.empty())
+    for (unvMesh2411::UNVRecordData& n : nodes)
+      if (const auto at = systemOf.find(n.definition_cs); at != systemOf.end()) apply_coord_system(&n, &n + 1, *at->second);
   // Dataset 164 gives the factors that convert the file's units to SI by division: a file in
   // millimetres has the length factor 1000, its 1000 is one metre. Each holds for the nodes
   // after it, up to the next; nodes before the first are in the first's units.

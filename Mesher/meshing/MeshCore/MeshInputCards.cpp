@@ -76,6 +76,12 @@ bool MeshInput::LoadNastran(std::istream& in) {
     if (number == 1 && line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (AtEnd(line) || line.front() == '$') continue;
+    // An INCLUDE statement names a file, whose name may hold commas: it is split into no fields.
+    if (upper(std::string_view(line).substr(0, 7)) == "INCLUDE" &&
+        (line.size() == 7 || line[7] == ' ' || line[7] == '\t' || line[7] == '\'')) {
+      cards.push_back(Card{{"INCLUDE"}, number});
+      continue;
+    }
     bool large = false;
     std::vector<std::string> fields = splitFields(line, large);
     const bool continuation = line.front() == '+' || line.front() == '*';

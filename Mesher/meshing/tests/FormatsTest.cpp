@@ -996,6 +996,9 @@ TEST(MeshFormats, NastranIncludeStatementsSayTheirCardsAreLeftOut) {
       {"include.bdf", deck + "INCLUDE 'more.bdf'\nENDDATA\n", "1 INCLUDE statement(s), the first at line 6"},
       {"includes.bdf", "INCLUDE 'more.bdf'\n" + deck + "include 'more.bdf'\nENDDATA\n",
        "2 INCLUDE statement(s), the first at line 1"},
+      // A file name holding a comma or a tab, which split other lines into fields.
+      {"comma.bdf", deck + "INCLUDE 'more, old.bdf'\nInclude\t'more\tcopy.bdf'\nENDDATA\n",
+       "2 INCLUDE statement(s), the first at line 6"},
   };
   for (const Case& c : cases) {
     meshtest::writeFile(dir + "/" + c.name, c.text);

@@ -417,6 +417,94 @@ TEST(CGNSReader, ZonesMeetingAtALineShareOneNodeThere) {
     }
 }
 
+// Three unstructured zones of one cell each about the edge x = y = 0, 0 <= z <= 1: "A" and "B"
+// meet at that edge alone, "C" lies between them and shares a face with each. The library hands
+// the zones out as A, B, C, so A and B are read apart and C's connections show their nodes of
+// the edge to be one: each place of the mesh holds one node, for tetrahedra and for polyhedra,
+// whose cells keep their zones' groups and a condition's. Polyhedra kept two nodes there.
+TEST(CGNSReader, ZonesReadApartShareTheirNodesWhateverTheirCells) {
+  for (const bool polyhedra : {false, true}) {
+    SCOPED_TRACE(polyhedra ? "polyhedra" : "tetrahedra");
+    const std::string file = path("about-an-edge.cgns");
+    ::unlink(file.c_str());
+    int fn = 0, B = 0, S = 0, I = 0;
+    ASSERT_EQ(cg_open(file.c_str(), CG_MODE_WRITE, &fn), 0);
+    ASSERT_EQ(cg_base_write(fn, "b", 3, 3, &B), 0);
+    // Each zone's vertices: the edge's foot, two corners a quarter turn apart, the edge's head.
+    const std::map<std::string, int> quarter = {{"A", 0}, {"C", 1}, {"B", 2}};
+    for (const auto& [name, q] : quarter) {
+      int Z = 0, C = 0;
+      cgsize_t size[3] = {4, 1, 0};
+      ASSERT_EQ(cg_zone_write(fn, B, name.c_str(), size, CGNS_ENUMV(Unstructured), &Z), 0);
+      const double cx[4] = {1, 0, -1, 0}, cy[4] = {0, 1, 0, -1};
+      const double x[4] = {0, cx[q], cx[q + 1], 0}, y[4] = {0, cy[q], cy[q + 1], 0}, z[4] = {0, 0, 0, 1};
+      cg_coord_write(fn, B, Z, CGNS_ENUMV(RealDouble), "CoordinateX", x, &C);
+      cg_coord_write(fn, B, Z, CGNS_ENUMV(RealDouble), "CoordinateY", y, &C);
+      cg_coord_write(fn, B, Z, CGNS_ENUMV(RealDouble), "CoordinateZ", z, &C);
+      if (polyhedra) {
+        const cgsize_t faces[12] = {1, 3, 2, 1, 2, 4, 2, 3, 4, 1, 4, 3}, offsets[5] = {0, 3, 6, 9, 12};
+        ASSERT_EQ(cg_poly_section_write(fn, B, Z, "faces", CGNS_ENUMV(NGON_n), 2, 5, 0, faces, offsets, &S), 0);
+        const cgsize_t cell[4] = {2, 3, 4, 5}, cellOffsets[2] = {0, 4};
+        ASSERT_EQ(cg_poly_section_write(fn, B, Z, "cell", CGNS_ENUMV(NFACE_n), 1, 1, 0, cell, cellOffsets, &S), 0);
+      } else {
+        const cgsize_t tet[4] = {1, 2, 3, 4};
+        ASSERT_EQ(cg_section_write(fn, B, Z, "cell", CGNS_ENUMV(TETRA_4), 1, 1, 0, tet, &S), 0);
+      }
+      // Each zone names the face it shares with its neighbour: its foot, the corner they share
+      // and its head.
+      const auto connect = [&](const char* donorName, cgsize_t own, cgsize_t donor) {
+        const cgsize_t ownPts[3] = {1, own, 4}, donorPts[3] = {1, donor, 4};
+        ASSERT_EQ(cg_conn_write(fn, B, Z, donorName, CGNS_ENUMV(Vertex), CGNS_ENUMV(Abutting1to1), CGNS_ENUMV(PointList),
+                                3, ownPts, donorName, CGNS_ENUMV(Unstructured), CGNS_ENUMV(PointListDonor),
+                                CGNS_ENUMV(Integer), 3, donorPts, &I),
+                  0)
+            << cg_get_error();
+      };
+      if (name == "A") connect("C", 3, 2);
+      if (name == "B") {
+        connect("C", 2, 3);
+        // A condition on the cell of the zone whose nodes of the edge give way.
+        const cgsize_t cell[1] = {1};
+        int BC = 0;
+        ASSERT_EQ(cg_boco_write(fn, B, Z, "cell", CGNS_ENUMV(BCWall), CGNS_ENUMV(PointList), 1, cell, &BC), 0);
+        ASSERT_EQ(cg_boco_gridlocation_write(fn, B, Z, BC, CGNS_ENUMV(CellCenter)), 0);
+      }
+      if (name == "C") {
+        connect("A", 2, 3);
+        connect("B", 3, 2);
+      }
+    }
+    cg_close(fn);
+
+    KMESHDataMesh mesh(1, true);
+    OwnedGroups groups(mesh);
+    std::string comment;
+    EXPECT_EQ(readInto(mesh, file, 0, &comment), TRANSFER_OK) << comment;
+    EXPECT_EQ(mesh.get_number_of_nodes(), 6);
+    std::set<std::array<double, 3>> places;
+    for (KMDataNodeIteratorPtr it = mesh.get_nodes_iterator(false); it->more();) {
+      const KMDataMeshNode* n = it->next();
+      EXPECT_TRUE(places.insert({n->X(), n->Y(), n->Z()}).second) << n->X() << ", " << n->Y() << ", " << n->Z();
+      if (n->X() == 0.0 && n->Y() == 0.0) {
+        EXPECT_EQ(n->get_inverse_elem_count(KMDataElem_Volume), 3) << n->Z();
+      }
+    }
+    // Each cell stays whole, of its kind, in the group of its zone.
+    ASSERT_EQ(mesh.get_volumes_count(), 3);
+    for (KMDataVolumeIteratorPtr it = mesh.get_volumes_iterator(false); it->more();) {
+      const KMDataVolume* v = it->next();
+      EXPECT_EQ(v->is_polyhedron(), polyhedra);
+      EXPECT_NEAR(measureOf(v), 1.0 / 6.0, 1e-12) << v->get_id();
+    }
+    for (const auto& [name, q] : quarter) {
+      ASSERT_TRUE(groups.byName().count(name)) << name;
+      EXPECT_EQ(groups.byName().at(name)->get_size(), 1) << name;
+    }
+    ASSERT_TRUE(groups.byName().count("cell_BCWall"));
+    EXPECT_EQ(groups.byName().at("cell_BCWall")->get_size(), 1);
+  }
+}
+
 // Unstructured zones name their common vertices in a general connectivity, whose donor side the
 // library writes as a PointListDonor: the zones share those nodes. They were passed over, and
 // the mesh came apart into zones with a crack of doubled nodes between them.

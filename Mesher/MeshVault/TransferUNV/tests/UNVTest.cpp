@@ -1213,6 +1213,35 @@ TEST(UNVDriver, CoordinateSystemsOfEveryDatasetPlaceTheNodesOnceEach) {
   }
 }
 
+// A file of 200000 systems, each shifting along x by its label, and as many nodes, each in the
+// system of its own label: every system was applied by a pass over every node, many minutes for
+// a file of 11 MB. Read in a child within the limits of the file's size, each node is placed by
+// its system.
+TEST(UNVDriver, ManySystemsAndNodesReadInBoundedTime) {
+  const int count = 200000;
+  std::string text = "    -1\n  2420\n         1\nPart\n";
+  for (int k = 1; k <= count; ++k)
+    text += std::to_string(k) + " 0 0\nS\n1 0 0 0 1 0 0 0 1 " + std::to_string(k) + " 0 0\n";
+  text += "    -1\n    -1\n  2411\n";
+  for (int k = 1; k <= count; ++k) text += std::to_string(k) + " " + std::to_string(k) + " 0 11\n0.5 2 3\n";
+  text += "    -1\n";
+  writeFile(path("many-systems.unv"), text);
+  const Viraz::IsolatedOutcome o = Viraz::runIsolated(
+      [&](std::string& out) {
+        KMESHDataMesh mesh(1, true);
+        TransferUNVKMDataReadMesh reader;
+        out = readInto(reader, path("many-systems.unv"), &mesh);
+        for (const int k : {1, count / 2, count})
+          if (const KMDataMeshNode* n = mesh.look_for_node(k))
+            out += " " + std::to_string(n->X()) + " " + std::to_string(n->Y()) + " " + std::to_string(n->Z());
+        return true;
+      },
+      Viraz::IsolatedLimits::forFile(text.size()));
+  ::unlink(path("many-systems.unv").c_str());
+  ASSERT_TRUE(o.ok()) << o.describe();
+  EXPECT_EQ(o.data, " 1.500000 2.000000 3.000000 100000.500000 2.000000 3.000000 200000.500000 2.000000 3.000000");
+}
+
 TEST(UNVDriver, LengthFactorsDivideTheFileIntoMetres) {
   // Dataset 164 as files in other units carry it: lengths in the file divided by the factor
   // are metres. A factor of 0 or below, or not a number, is refused with the mesh as it was.
