@@ -277,9 +277,10 @@ bool FrontCtrlStructural::writeBCForce(unsigned id, bool transient, CAEBC* bc, s
   }
   const unsigned n = bc->getNumEntries();
   if (transient) {
-    // The amplitude carries the total force; each node takes its share of it.
+    // The amplitude carries the total force; each node takes its share of it. Its table starts
+    // at the time-0 row: a load the user sets there alone runs down from it over the first step.
     for (unsigned c = 1; c <= 3; ++c) {
-      for (unsigned s = 1; s < n; ++s) {
+      for (unsigned s = 0; s < n; ++s) {
         BCEntry* row = bc->getBCEntry(s);
         if (!row || row->values.size() != 3 || !carriesLoad(*row, c - 1)) continue;
         line(out, "!CLOAD, GRPID=" + std::to_string(id) + ", AMP=" + amp(id, c - 1));
@@ -318,8 +319,9 @@ bool FrontCtrlStructural::writeBCNodalForce(unsigned id, bool transient, CAEBC* 
   // A nodal force acts on every node of its node group, component by component.
   const unsigned n = bc->getNumEntries();
   if (transient) {
+    // From the time-0 row, where the amplitude starts.
     for (unsigned c = 0; c < 3; ++c)
-      for (unsigned s = 1; s < n; ++s) {
+      for (unsigned s = 0; s < n; ++s) {
         BCEntry* row = bc->getBCEntry(s);
         if (!row || !carriesLoad(*row, c)) continue;
         line(out, "!CLOAD, GRPID=" + std::to_string(id) + ", AMP=" + amp(id, c));
@@ -350,7 +352,8 @@ bool FrontCtrlStructural::writeBCPressure(unsigned id, bool transient, CAEBC* bc
   if (transient) {
     if (blankStep(*bc, 0, 1, false) >= 0)
       return ctx->refuse("the pressure of condition " + std::to_string(id) + " is blank or not a number");
-    for (unsigned s = 1; s < n; ++s) {
+    // From the time-0 row, where the amplitude starts.
+    for (unsigned s = 0; s < n; ++s) {
       BCEntry* row = bc->getBCEntry(s);
       if (!row || row->values.empty() || row->values[0] == 0.0) continue;
       line(out, "!DLOAD, GRPID=" + std::to_string(id) + ", AMP=" + amp(id, 0));
@@ -418,12 +421,12 @@ bool FrontCtrlStructural::writeBodyForce(unsigned id, bool transient, CAEBodyC* 
   const unsigned n = bc->getNumEntries();
   if (transient) {
     // The amplitudes carry the rows' forces per volume, which overflow where a large force
-    // meets a small volume: "inf" went into the mesh file's tables.
-    for (unsigned s = 1; s < n; ++s)
+    // meets a small volume: "inf" went into the mesh file's tables. They start at the time-0 row.
+    for (unsigned s = 0; s < n; ++s)
       if (const BCEntry* row = bc->getBCEntry(s); row && row->values.size() >= 3 && !finite(row->values, 3))
         return ctx->refuse("the body force of condition " + std::to_string(id) + " is not a number");
     for (unsigned k = 0; k < 3; ++k)
-      for (unsigned s = 1; s < n; ++s) {
+      for (unsigned s = 0; s < n; ++s) {
         BCEntry* row = bc->getBCEntry(s);
         if (!row || row->values.size() < 3 || !carriesLoad(*row, k)) continue;
         line(out, "!DLOAD, GRPID=" + std::to_string(id) + ", AMP=" + amp(id, k));

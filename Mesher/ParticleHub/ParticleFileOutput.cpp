@@ -138,12 +138,14 @@ bool SafeFileWriter::open(std::string& error) {
   static const char kChars[] = "abcdefghijklmnopqrstuvwxyz0123456789";
   struct stat self {};
   const bool replacesLink = !throughLinks_ && ::lstat(replaced_.c_str(), &self) == 0 && S_ISLNK(self.st_mode);
-  const mode_t mode = Viraz::DocumentInfo::save_mode(replacesLink ? std::string() : replaced_);
+  // The new file is open to this user alone until it has the replaced file's group and then its
+  // permissions (take_save_rights): made with them at once, it was open for a moment to the
+  // group a new file of this user gets, and one who opened it then read on to the end.
   for (int attempt = 0; attempt < 64; ++attempt) {
     std::string suffix = ".tmp";
     for (int i = 0; i < 8; ++i) suffix += kChars[gen() % 36];
     const std::string name = Viraz::DocumentInfo::temporary_beside(replaced_, ".", suffix);
-    int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd >= 0) {
       // The file is held while it is written: the write of the same target after one that was
       // killed removes what that one left, and never the file of a write that still runs.

@@ -7,7 +7,10 @@ namespace kvRst {
 
 QString BaseReader::convertFromSu2ResultType(const char* name) const {
   const QString n = QString::fromUtf8(name);
-  return n == QLatin1String("Temperature") ? QStringLiteral("TEMP") : n;
+  if (n == QLatin1String("Temperature")) return QStringLiteral("TEMP");
+  // Looked up as "Heat_Flux", a "Total Heat Flux" of an SU2 run found nothing.
+  if (n == QLatin1String("Heat_Flux")) return QStringLiteral("HFLUT");
+  return n;
 }
 
 void BaseReader::skip_comment_lines(std::istream& is, char c) const {

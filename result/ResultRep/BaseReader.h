@@ -15,7 +15,8 @@ class BaseReader {
   BaseReader() = default;
   virtual ~BaseReader() = default;
 
-  /// "Temperature" becomes "TEMP"; every other name is returned unchanged.
+  /// "Temperature" becomes "TEMP" and "Heat_Flux" (SU2's wall heat flux, its only one) "HFLUT",
+  /// the names the results look them up by; every other name is returned unchanged.
   QString convertFromSu2ResultType(const char* name) const;
   /// Skips whole lines that begin with `c`; stops at the first line that does not (or at the
   /// end of the input).

@@ -45,6 +45,8 @@ TEST(ReaderBase, FieldsOfALine) {
   EXPECT_EQ(s, "");
   EXPECT_EQ(r.convertFromSu2ResultType("Temperature"), "TEMP");
   EXPECT_EQ(r.convertFromSu2ResultType("temperature"), "temperature");
+  EXPECT_EQ(r.convertFromSu2ResultType("Heat_Flux"), "HFLUT");
+  EXPECT_EQ(r.convertFromSu2ResultType("Heat_FluxX"), "Heat_FluxX");
   EXPECT_TRUE(r.contain_substring("ISTEP_END", "END"));
   EXPECT_FALSE(r.contain_substring("End", "END"));
 }

@@ -246,7 +246,7 @@ TEST(Su2, VolumeOutputsOfEveryByteOrderAndHeaderRead) {
 
 // Volume outputs that meshio writes, as text, raw binary and compressed by zlib or by LZMA, read
 // with the values the files hold: doubles, a vector of three, single-precision temperatures and
-// integers alike.
+// integers alike. SU2's wall heat flux "Heat_Flux" is the "HFLUT" a total heat flux looks up.
 TEST(Su2, VolumeOutputsMeshioWritesReadWithTheirValues) {
   const auto dir = kvRstTest::scratch("su2-meshio");
   QProcess py;
@@ -257,6 +257,7 @@ TEST(Su2, VolumeOutputsMeshioWritesReadWithTheirValues) {
                             "pd = {'Pressure': np.array([1.5, -2.25, 3e-9, 101325.125, 1e300]),\n"
                             "      'Velocity': np.arange(15, dtype=float).reshape(5, 3) / 3.0,\n"
                             "      'Temperature': np.array([300, 301.5, 302, 303, 304.25], dtype=np.float32),\n"
+                            "      'Heat_Flux': np.array([0, -12.5, 0, 3.75, 0]),\n"
                             "      'Flag': np.array([1, -2, 3, 4, 2147483647], dtype=np.int32)}\n"
                             "for mode, kw in [('ascii', dict(binary=False)), ('raw', dict(binary=True, compression=None)),\n"
                             "                 ('zlib', dict(binary=True, compression='zlib')),\n"
@@ -272,6 +273,7 @@ TEST(Su2, VolumeOutputsMeshioWritesReadWithTheirValues) {
       {"VelocityY", {1 / 3.0, 4 / 3.0, 7 / 3.0, 10 / 3.0, 13 / 3.0}},
       {"VelocityZ", {2 / 3.0, 5 / 3.0, 8 / 3.0, 11 / 3.0, 14 / 3.0}},
       {"TEMP", {300, 301.5, 302, 303, 304.25}},
+      {"HFLUT", {0, -12.5, 0, 3.75, 0}},  // the total heat flux a result looks up
       {"Flag", {1, -2, 3, 4, 2147483647}}};
   for (const char* mode : {"ascii", "raw", "zlib", "lzma"}) {
     SCOPED_TRACE(mode);

@@ -486,6 +486,52 @@ TEST(FrontIstrDeck, DynamicStudyNamesAmplitudesAndSpreadsForces) {
   EXPECT_TRUE(stepLines(f, 0).empty());
 }
 
+// The amplitude tables of a dynamic study start at the time-0 row: a load the user's table sets
+// there alone (0 in every step) runs down from it over the first step, and its card names the
+// amplitude. The card was written only for a load some step carries, so the amplitude went out
+// with no card and the load was dropped unsaid. A static study, which has no time-0 state, takes
+// no card for it.
+TEST(FrontIstrDeck, ADynamicLoadSetAtTimeZeroAloneNamesItsAmplitude) {
+  struct Case {
+    const char* what;
+    BCType type;
+    std::vector<double> start;  // the time-0 row; the steps' rows hold 0
+    const char* card;    // of the dynamic study
+    const char* loaded;  // what a static card that loads it would hold
+  };
+  const Case cases[] = {
+      {"force", BC_FORCE, {0, 5, 0}, "!CLOAD, GRPID=20, AMP=AMP_20_1\n 41, 2, 0.25\n", "!CLOAD"},
+      {"nodal force", BC_NODAL_FORCE, {0, 0, 2, 0, 0, 0}, "!CLOAD, GRPID=20, AMP=AMP_20_2\n ID_20, 3, 1.0\n", "!CLOAD"},
+      {"pressure", BC_PRESSURE, {2}, "!DLOAD, GRPID=20, AMP=AMP_20_0\n ID_20, S, 1.0\n", " ID_20, S, 2"},
+      {"body force", BC_BODY_FORCE, {3, 0, 0}, "!DLOAD, GRPID=20, AMP=AMP_20_0\n ALL, BX, 1.0\n", "BX"},
+  };
+  for (const Case& c : cases)
+    for (eAnalysisType analysis : {ANALYSIS_TRANSIENT, ANALYSIS_STATIC}) {
+      SCOPED_TRACE(std::string(c.what) + (analysis == ANALYSIS_TRANSIENT ? ", dynamic" : ", static"));
+      Fstr d("time-zero-load", 1, PHYSICS_STRUCTURAL, analysis, 2);
+      ASSERT_TRUE(d.set->solvePart->setStepEndTimes(2, {1.0, 2.0}));
+      d.add(Base, BC_FIXED_SUPPORT, {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}, {true, true, true});
+      const std::vector<double> none(c.start.size(), 0.0);
+      if (c.type == BC_BODY_FORCE) {
+        auto* body = new CAEBodyC(20);
+        body->setCombo(20, "Push", BC_BODY_FORCE, 0);
+        body->allBodies = true;
+        for (unsigned s = 0; s < 3; ++s)
+          body->addStep(s, double(s), {true, true, true}, s == 0 ? c.start : none, kvGph::ConditionStepValue);
+        d.set->dcSet->add(20, body);
+      } else {
+        d.add(20, c.type, {c.start, none, none})->setNodalValues({{41, 1}, {42, 3}}, 4.0);
+      }
+      ASSERT_TRUE(d.write()) << d.writer.error();
+      const std::string t = d.cnt();
+      if (analysis == ANALYSIS_TRANSIENT) {
+        EXPECT_NE(t.find(c.card), std::string::npos) << t;
+      } else {
+        EXPECT_EQ(t.find(c.loaded), std::string::npos) << t;
+      }
+    }
+}
+
 // The dynamic analyses of the FrontISTR control file, the time history of a transient study and
 // the frequency response of a response-spectrum study, run without damping (their Rayleigh
 // coefficients are 0) and no material block carries one: a material's damping coefficient goes

@@ -3,13 +3,21 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/fanotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <iomanip>
+#include <optional>
+#include <thread>
 
 #include "FEDisplayMesh.h"
 #include "IOParticleVtp.h"
@@ -163,6 +171,68 @@ TEST(ParticleFiles, ExistingFileReplacedAndWrittenThroughALink) {
   entries = 0;
   for (const auto& e : std::filesystem::directory_iterator(dir + "/real")) (void)e, ++entries;
   EXPECT_EQ(entries, 1u);
+}
+
+// The file that replaces one shared in another group is open to this user alone until it has
+// that group and the old file's permissions: made with the old file's permissions at once, it
+// was open for a moment to the members of the group a new file of this user gets, and one that
+// opened it then read on to the end. Each open of a file in the folder is held (fanotify, which
+// needs the superuser) while the new file's mode and group are looked at.
+TEST(ParticleFiles, TheReplacingFileIsOpenToThisUserAloneUntilItHasTheOldOnesGroup) {
+  const int watch = ::fanotify_init(FAN_CLASS_CONTENT | FAN_CLOEXEC, O_RDONLY | O_CLOEXEC);
+  if (watch < 0) GTEST_SKIP() << "opens cannot be held here: " << std::strerror(errno);
+  const std::string dir = scratchDir();
+  const std::string path = dir + "/shared.vtp";
+  writeFile(path, "previous");
+  const std::optional<gid_t> group = othergroup::besides(othergroup::of(path));
+  if (!group || !othergroup::share(path, *group, 0640)) {
+    ::close(watch);
+    GTEST_SKIP() << "no other group to share the file in";
+  }
+  if (::fanotify_mark(watch, FAN_MARK_ADD, FAN_OPEN_PERM | FAN_EVENT_ON_CHILD, AT_FDCWD, dir.c_str()) != 0) {
+    const int why = errno;
+    ::close(watch);
+    GTEST_SKIP() << "the folder's opens cannot be held: " << std::strerror(why);
+  }
+  std::atomic<bool> done{false};
+  bool written = false;
+  std::thread write([&] {
+    kvMsh::FEDisplayMesh mesh = twoParticles();
+    kvSPH::IOParticleVtp writer;
+    written = writer.writeParticles(&mesh, QString::fromStdString(path));
+    done = true;
+  });
+  // Every file but the old one that is opened while the writer runs: its mode and group then.
+  std::vector<std::pair<mode_t, gid_t>> seen;
+  const std::string old = std::filesystem::canonical(path).string();
+  while (!done) {
+    pollfd ready{watch, POLLIN, 0};
+    if (::poll(&ready, 1, 50) <= 0) continue;
+    alignas(fanotify_event_metadata) char buffer[4096];
+    const ssize_t n = ::read(watch, buffer, sizeof buffer);
+    auto* event = reinterpret_cast<fanotify_event_metadata*>(buffer);
+    for (ssize_t left = n; FAN_EVENT_OK(event, left); event = FAN_EVENT_NEXT(event, left)) {
+      if (event->fd < 0) continue;
+      struct stat info{};
+      char name[4096] = {};
+      const std::string link = "/proc/self/fd/" + std::to_string(event->fd);
+      const ssize_t length = ::readlink(link.c_str(), name, sizeof name - 1);
+      if (::fstat(event->fd, &info) == 0 && S_ISREG(info.st_mode) && length > 0 && old != name)
+        seen.emplace_back(info.st_mode & 07777, info.st_gid);
+      const fanotify_response allow{event->fd, FAN_ALLOW};
+      [[maybe_unused]] const ssize_t answered = ::write(watch, &allow, sizeof allow);
+      ::close(event->fd);
+    }
+  }
+  write.join();
+  ::close(watch);
+  ASSERT_TRUE(written);
+  EXPECT_EQ(readFile(path), kTwoParticles);
+  EXPECT_EQ(othergroup::of(path), *group);
+  EXPECT_EQ(othergroup::mode(path), 0640u);
+  ASSERT_FALSE(seen.empty());
+  for (const auto& [mode, owner] : seen)
+    EXPECT_TRUE((mode & 077) == 0 || owner == *group) << std::oct << mode << " in group " << std::dec << owner;
 }
 
 // A file of a 250-byte name is written, a new one with the permissions the umask leaves; a
