@@ -21,6 +21,7 @@
 #include "Fem/FemMeshGroup.h"
 #include "Fem/FemMeshGroupHelper.h"
 #include "Fem/FemTableDataHelper.h"
+#include "Geom/ShapeFeature.h"
 #include "FEDisplayMesh.h"
 #include "FEDisplayNode.h"
 #include "KMDataEdge.h"
@@ -30,6 +31,8 @@
 #include "KMESHDataMesh.h"
 #include "KMESHMesh.h"
 #include "KorvanMesh.h"
+#include "Mesh/MeshFeature.h"
+#include "MeshAssemblyPart.h"
 #include "Fem/FemSolution.h"
 #include "Fem/FemStudy.h"
 #include "Fem/ProjectFem.h"
@@ -365,14 +368,27 @@ std::unique_ptr<std::map<unsigned, std::set<unsigned>>> nodesSpringsHold(const O
   return held;
 }
 
+/// The kind of element that the FrontISTR mesh holds of the part `id`, its structure
+/// (kvMsh::structureElementType: a solid part's volumes, a shell part's faces); KMDataElem_All
+/// where the part's structure type is not told here.
+KMDataElemType structureElementsOf(const Obj::Project* project, unsigned id) {
+  const Obj::ProjectObject* object = project ? project->get_object(id) : nullptr;
+  if (const auto* shape = dynamic_cast<const Geom::ShapeFeature*>(object))
+    return kvMsh::structureElementType(static_cast<kvMsh::MeshTopoType>(shape->getStructureType()));
+  if (const auto* surface = dynamic_cast<const Mesh::MeshFeature*>(object))
+    return kvMsh::structureElementType(static_cast<kvMsh::MeshTopoType>(surface->getStructureType()));
+  return KMDataElem_All;
+}
+
 /// The nodes that the FrontISTR mesh holds in no element, in solverNodeIdsOfShownMesh's order:
 /// the nodes that the elements it writes without some of theirs (SolverMesh::frontistr_element:
 /// the face and volume centres of 27-node hexahedra, the centres of 9- and 7-node faces) leave
-/// to no other element, and the nodes no edge, face or volume holds at all (points left over
-/// beside the cells), but in a structural run (not `heat`) those a spring holds (nodesSpringsHold,
-/// asked only once such a node is found). Our solver program writes 0 for such nodes, no value it
-/// solved, so they take none. A mesh without such elements is told by one pass over its elements
-/// and one over its nodes.
+/// to no other element, and the nodes no element of the part's structure holds at all (points
+/// left over beside the cells, the nodes of a solid part's edges or faces of their own), but in a
+/// structural run (not `heat`) those a spring holds (nodesSpringsHold, asked only once such a
+/// node is found). Our solver program writes 0 for such nodes, no value it solved, so they take
+/// none. A mesh without such elements is told by one pass over its elements and one over its
+/// nodes.
 std::vector<LeftOutNode> nodesLeftOutOfTheFrontIstrMesh(const Obj::Project* project, bool heat) {
   FemMeshGroup* group = nullptr;
   const kvMsh::MeshComponents* components = shownComponents(project, group);
@@ -386,15 +402,23 @@ std::vector<LeftOutNode> nodesLeftOutOfTheFrontIstrMesh(const Obj::Project* proj
     const KMESHDataMesh* data = mesh && mesh->kmesh ? mesh->kmesh->get_data_mesh() : nullptr;
     if (!data) return left;
     const std::size_t count = static_cast<std::size_t>(data->get_number_of_nodes());
+    // The elements the FrontISTR mesh holds of the part: those of its structure; of every
+    // dimension where that is not told.
+    const KMDataElemType structure = structureElementsOf(project, part->getId());
+    const auto structural = [structure](KMDataElemType kind) {
+      return structure == KMDataElem_All
+                 ? kind == KMDataElem_Edge || kind == KMDataElem_Face || kind == KMDataElem_Volume
+                 : kind == structure;
+    };
     // The nodes the elements written without them leave out, then those of them that an
     // element writes after all.
     std::unordered_set<const KMDataMeshNode*> centres;
     const auto each = [&](const auto& take) {
-      if (data->get_number_of_edges() != 0)
+      if (data->get_number_of_edges() != 0 && structural(KMDataElem_Edge))
         for (KMDataEdgeIteratorPtr it = data->get_edges_iterator(false); it->more();) take(it->next());
-      if (data->get_number_of_faces() != 0)
+      if (data->get_number_of_faces() != 0 && structural(KMDataElem_Face))
         for (KMDataFaceIteratorPtr it = data->get_faces_iterator(false); it->more();) take(it->next());
-      if (data->get_volumes_count() > 0)
+      if (data->get_volumes_count() > 0 && structural(KMDataElem_Volume))
         for (KMDataVolumeIteratorPtr it = data->get_volumes_iterator(false); it->more();) take(it->next());
     };
     const auto written = [](const KMDataMeshElem* e) {
@@ -412,13 +436,11 @@ std::vector<LeftOutNode> nodesLeftOutOfTheFrontIstrMesh(const Obj::Project* proj
         for (int k = 0, n = written(e); k < n; ++k)
           if (const KMDataMeshNode* node = e->get_mesh_node(k)) centres.erase(node);
       });
-    // A node no edge, face or volume holds, where no spring holds it in a structural run; where
-    // a spring's nodes are not told, any node may be held.
+    // A node no element of the structure holds, where no spring holds it in a structural run;
+    // where a spring's nodes are not told, any node may be held.
     const auto stray = [&](const KMDataMeshNode* node) {
       for (const KMDataMeshElem* e : node->get_inverse_elements())
-        if (e && (e->get_element_type() == KMDataElem_Edge || e->get_element_type() == KMDataElem_Face ||
-                  e->get_element_type() == KMDataElem_Volume))
-          return false;
+        if (e && structural(e->get_element_type())) return false;
       if (heat) return true;
       if (!springsAsked) {
         springs = nodesSpringsHold(project);

@@ -18238,12 +18238,14 @@ TEST_F(StudySolveTest, ExportedTemperaturesOfEachKindShowNoValueAtNodesNoSolvedE
   }
 }
 
-// One hexahedron beside a point that no cell holds (written by meshio, imported as the box's
-// mesh), moved by 1 mm along x over its whole body in a static study solved by our FrontISTR
-// program. The point takes no equations unless a spring's own node set names it, and our program
-// writes 0 there, which showed as a displacement of 0 beside cells that all moved 1 mm (the VTU
-// export's 0, the range shown from 0); it now has no value. A spring over the whole body does
-// not hold it: the deck writes the body's group as its elements.
+// One hexahedron beside a point that no cell holds, or beside a line cell of its own (written by
+// meshio, imported as the box's mesh), moved by 1 mm along x over its whole body in a static
+// study solved by our FrontISTR program. The point takes no equations unless a spring's own node
+// set names it, and our program writes 0 there, which showed as a displacement of 0 beside cells
+// that all moved 1 mm (the VTU export's 0, the range shown from 0); it now has no value. So do
+// the line's points: the mesh of a solid part holds its volumes alone, and no element holds
+// them there. A spring over the whole body does not hold them: the deck writes the body's group
+// as its elements.
 TEST_F(StudySolveTest, AStructuralRunShowsNoDisplacementAtAPointNoElementHolds) {
   const double d = 0.001;
   useSystem(1);
@@ -18256,30 +18258,36 @@ TEST_F(StudySolveTest, AStructuralRunShowsNoDisplacementAtAPointNoElementHolds) 
   ASSERT_NE(spring, nullptr);
   spring->SpringConstant.set_value(60.0);
   const std::string meshFile = file("Mesh" + std::to_string(box->getObjectId()) + ".vtu");
-  ASSERT_EQ(femtest::runPythonJson("one_cell.py", {QString::fromStdString(meshFile), "hexahedron", "stray"})["hexahedron"].toInt(), 1);
+  struct Beside {
+    const char* what;  // one_cell.py's argument
+    int points, unheld;
+  };
+  for (const Beside& beside : {Beside{"stray", 9, 1}, Beside{"loose", 10, 2}})
   for (const bool springHeld : {false, true}) {
-    SCOPED_TRACE(springHeld ? "a spring over the body" : "no spring");
+    SCOPED_TRACE(std::string(beside.what) + (springHeld ? ", a spring over the body" : ", no spring"));
+    ASSERT_EQ(femtest::runPythonJson("one_cell.py", {QString::fromStdString(meshFile), "hexahedron", beside.what})["hexahedron"].toInt(), 1);
     if (springHeld) spring->unsuppress();
     else spring->suppress();
     console.errors.clear();
     group->importFEMesh(folder());
     ASSERT_TRUE(console.errors.empty()) << errors();
-    ASSERT_EQ(group->Nodes.get_value(), 9);
+    ASSERT_EQ(group->Nodes.get_value(), beside.points);
     ASSERT_EQ(group->check_input(), Interface::Valid) << errors();
     ASSERT_NO_FATAL_FAILURE(solveByCcxOrFrontIstr(true));
     ASSERT_TRUE(readStudyResults(true)) << errors();
-    const fs::path out = femtest::freshFolder(std::string("stray point moved") + (springHeld ? " spring" : ""));
+    const fs::path out =
+        femtest::freshFolder(std::string(beside.what) + " point moved" + (springHeld ? " spring" : ""));
     ASSERT_FALSE(exportedFirstSet(out, "moved").empty());
     const QJsonObject points =
         femtest::runPythonJson("vtu_points.py", {QString::fromStdString((out / "moved_00001.vtu").string())});
     const QJsonArray u = points["U"].toArray();
-    ASSERT_EQ(u.size(), 9) << QJsonDocument(points).toJson().toStdString();
+    ASSERT_EQ(u.size(), beside.points) << QJsonDocument(points).toJson().toStdString();
     int none = 0;
     for (int i = 0; i < u.size(); ++i) {
       if (u[i].isNull()) ++none;
       else EXPECT_NEAR(u[i].toDouble(), d, 1e-9) << "point " << i;
     }
-    EXPECT_EQ(none, 1);
+    EXPECT_EQ(none, beside.unheld);
     // The range a view shows is the cells' displacement alone.
     double* values = nullptr;
     std::size_t count = 0;

@@ -5,7 +5,8 @@ Arguments: the file (.vtu) and meshio's cell type (tetra, tetra10, pyramid, pyra
 wedge15, hexahedron, hexahedron20, hexahedron27); a third argument "forward" writes the 15-node wedge
 with its face 0-1-2 pointing away from 3-4-5, as VTK's wedges have it (a positive volume by VTK's
 measure), as this meshio writes the 6-node one already (it turns that one on its way into VTK's order);
-a further argument "stray" adds a point beyond the cell that no cell holds, as a mesher may leave over."""
+a further argument "stray" adds a point beyond the cell that no cell holds, as a mesher may leave over,
+and "loose" a line cell between two points beyond it, which no other cell holds."""
 import json
 import sys
 
@@ -45,10 +46,14 @@ p += [(p[a] + p[b]) / 2 for a, b in edges]
 p += [sum(p[i] for i in f) / len(f) for f in faces]
 a = np.array([[2.0, 0.5, 0.3], [0.2, 3.0, 0.4], [0.1, 0.6, 4.0]])
 cell = list(range(len(p)))
+cells = [(sys.argv[2], np.array([cell]))]
 if "stray" in sys.argv[3:]:
     p.append(np.array([2.0, 2.0, 2.0]))
+if "loose" in sys.argv[3:]:
+    p += [np.array([2.0, 0.0, 2.0]), np.array([2.0, 1.0, 2.0])]
+    cells.append(("line", np.array([[len(p) - 2, len(p) - 1]])))
 points = np.array([a @ x + np.array([1.0, -2.0, 0.5]) for x in p])
-meshio.write(sys.argv[1], meshio.Mesh(points, [(sys.argv[2], np.array([cell]))]))
+meshio.write(sys.argv[1], meshio.Mesh(points, cells))
 back = meshio.read(sys.argv[1])
 counts = {c.type: int(len(c.data)) for c in back.cells}
 counts["volume"] = abs(np.linalg.det(a)) * reference

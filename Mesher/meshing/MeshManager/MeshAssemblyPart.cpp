@@ -93,6 +93,15 @@ bool takesPartIn(const KorvanMesh& part, MeshTopoType topo) {
   return required > 0;
 }
 
+KMDataElemType structureElementType(MeshTopoType topo) {
+  switch (classOf(topo)) {
+    case ClassSolid: return KMDataElem_Volume;
+    case ClassShell: return KMDataElem_Face;
+    case ClassBeam: return KMDataElem_Edge;
+    default: return KMDataElem_All;
+  }
+}
+
 bool appendPartMesh(KorvanMesh* part, KorvanMesh* out, const PartAppendOptions& options) {
   if (!part || !out || !part->kmesh || !out->kmesh) return true;
   KMESHDataMesh* src = part->kmesh->get_data_mesh();

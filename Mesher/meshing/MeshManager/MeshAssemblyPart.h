@@ -3,6 +3,7 @@
 #include <map>
 #include <set>
 
+#include "KMDataTypes.h"
 #include "MeshAssemblyGroups.h"
 #include "MeshEnums.h"
 
@@ -33,6 +34,12 @@ struct PartAppendOptions {
 /// `topo` has a class (solid, shell or beam) and the part's mesh holds elements of that class
 /// (volumes, faces or edges). A part that fails this is left out and takes no ids there.
 bool takesPartIn(const KorvanMesh& part, MeshTopoType topo);
+
+/// The kind of element that an assembled solver mesh takes of a part under the topology `topo`
+/// as its structure (marked primary; appendPartMesh): volumes of a solid, faces of a shell,
+/// edges of a beam; KMDataElem_All where `topo` has no class. The part's other elements are not
+/// the structure.
+KMDataElemType structureElementType(MeshTopoType topo);
 
 /// Appends the nodes and elements of `part` to `out` under ids shifted by the highest node
 /// and element ids that `out` holds so far (written into the part's offsets), in the data
