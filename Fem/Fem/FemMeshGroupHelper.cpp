@@ -1197,4 +1197,13 @@ int FemMeshUtilities::getMeshQuantitybyElemType(int type) {
   return type >= 1 && type <= 17 ? quantities[type] : 0;
 }
 
+unsigned int FemMeshUtilities::metricBin(double value, double lo, double width, unsigned int bins) {
+  if (bins == 0) return 0;
+  const double last = double(bins) - 1.0;
+  const double quotient = (value - lo) / width;
+  if (!std::isfinite(value) || !(quotient < double(bins))) return bins - 1;
+  if (!(quotient >= 0.0)) return 0;
+  return static_cast<unsigned int>(std::min(std::trunc(quotient), last));
+}
+
 }  // namespace Fem
