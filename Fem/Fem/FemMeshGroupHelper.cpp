@@ -1203,7 +1203,11 @@ unsigned int FemMeshUtilities::metricBin(double value, double lo, double width, 
   const double quotient = (value - lo) / width;
   if (!std::isfinite(value) || !(quotient < double(bins))) return bins - 1;
   if (!(quotient >= 0.0)) return 0;
-  return static_cast<unsigned int>(std::min(std::trunc(quotient), last));
+  double k = std::trunc(quotient);
+  // The quotient can round across an edge: the value's place beside the edges themselves.
+  if (k > 0.0 && value < lo + k * width) k -= 1.0;
+  else if (k < last && value >= lo + (k + 1.0) * width) k += 1.0;
+  return static_cast<unsigned int>(k);
 }
 
 }  // namespace Fem
