@@ -1197,4 +1197,17 @@ int FemMeshUtilities::getMeshQuantitybyElemType(int type) {
   return type >= 1 && type <= 17 ? quantities[type] : 0;
 }
 
+unsigned int FemMeshUtilities::metricBin(double value, double lo, double width, unsigned int bins) {
+  if (bins == 0) return 0;
+  const double last = double(bins) - 1.0;
+  const double quotient = (value - lo) / width;
+  if (!std::isfinite(value) || !(quotient < double(bins))) return bins - 1;
+  if (!(quotient >= 0.0)) return 0;
+  double k = std::trunc(quotient);
+  // The quotient can round across an edge: the value's place beside the edges themselves.
+  if (k > 0.0 && value < lo + k * width) k -= 1.0;
+  else if (k < last && value >= lo + (k + 1.0) * width) k += 1.0;
+  return static_cast<unsigned int>(k);
+}
+
 }  // namespace Fem
