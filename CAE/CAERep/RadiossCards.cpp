@@ -156,7 +156,7 @@ bool carriesCurve(const CAEBC& bc, unsigned column) {
     case BC_VELOCITY: return column < 6 && !freeInEveryLoadStep(bc, column);
     case BC_FORCE:
     case BC_NODAL_FORCE: return column < 6 && loaded(bc, column);
-    case BC_ACCELERATION: return column < 3 && imposedAndLoaded(bc, column);
+    case BC_ACCELERATION: return column < 3 && !freeInEveryLoadStep(bc, column) && imposedAndLoaded(bc, column);
     case BC_PRESSURE: return column == 0;
     // A temperature left free in every step is not written.
     case BC_TEMPERATURE: return column == 0 && !(bc.getNumEntries() > 0 && freeInEveryLoadStep(bc, 0));
