@@ -220,10 +220,15 @@ std::string Radioss::blankValue(const CAEBC& bc) {
     case BC_CONVECTION: columns = 2, what = "convection"; break;
     default: return {};
   }
-  for (unsigned c = 0; c < columns; ++c)
+  // A motion component that no load step imposes has no card, whatever its row of time zero holds.
+  const bool motion = bc.type == BC_DISPLACEMENT || bc.type == BC_VELOCITY || bc.type == BC_ACCELERATION ||
+                      bc.type == BC_REMOTE_DISPLACEMENT;
+  for (unsigned c = 0; c < columns; ++c) {
+    if (motion && freeInEveryLoadStep(bc, c)) continue;
     if (const int step = blankStep(bc, c); step >= 0)
       return std::string("the ") + what + " of condition " + std::to_string(bc.id) + " (\"" + title(bc.name) +
              "\") is left blank in load step " + std::to_string(step) + (columns > 1 ? ", component " + std::to_string(c + 1) : "");
+  }
   // The rigid body of a remote displacement carries its mass on its /RBODY card.
   if (bc.type == BC_REMOTE_DISPLACEMENT && !bc.doubleList.empty() && kvUnit::isInvalidValue(bc.doubleList[0]))
     return "the rigid-body mass of condition " + std::to_string(bc.id) + " (\"" + title(bc.name) + "\") is left blank";
@@ -631,7 +636,7 @@ bool CAEBC::writeToRadioss(std::ofstream& deck, const Radioss::CurveNumbers* cur
           !fits(std::uint64_t(static_cast<unsigned>(rigidBodyIndex)) + 1u))
         return false;
       for (unsigned c = 0; c < 6; ++c)
-        if (blankStep(*this, c) >= 0) return false;
+        if (!freeInEveryLoadStep(*this, c) && blankStep(*this, c) >= 0) return false;
       // Step 0, the start of the analysis, holds every component at 0; a component is set by
       // the load steps. One they impose with some value other than 0 moves with its /IMPDISP/
       // curve, one they impose at 0 alone is held by the /BCS/, one they leave free stays free.

@@ -2024,7 +2024,8 @@ TEST(RadiossDecks, APrescribedMotionMovesOnlyTheComponentsItImposes) {
 // over the whole run alike: a temperature freed in a load step was held there at the value shown.
 // The row of time zero, which keeps its flag where the load steps are freed one by one, imposes
 // nothing: a component or temperature freed in every load step got its card all the same, and an
-// acceleration so freed whose row of time zero holds a value other than 0 drove its faces.
+// acceleration so freed whose row of time zero holds a value other than 0 drove its faces. A motion
+// component so freed whose row of time zero is left blank refused the starter, naming load step 0.
 TEST(RadiossDecks, AMotionComponentFreedInSomeLoadStepsRefusesTheStarter) {
   struct Case {
     const char* what;
@@ -2052,6 +2053,14 @@ TEST(RadiossDecks, AMotionComponentFreedInSomeLoadStepsRefusesTheStarter) {
       {"displacement freed in every step", BC_DISPLACEMENT, 6, false, false, nullptr, true},
       {"velocity freed in every step", BC_VELOCITY, 6, false, false, nullptr, true},
       {"acceleration freed in every step", BC_ACCELERATION, 3, false, false, nullptr, true, 3.0},
+      {"displacement freed in every step, blank at time zero", BC_DISPLACEMENT, 6, false, false, nullptr, true,
+       kvUnit::invalidValue()},
+      {"velocity freed in every step, blank at time zero", BC_VELOCITY, 6, false, false, nullptr, true,
+       kvUnit::invalidValue()},
+      {"acceleration freed in every step, blank at time zero", BC_ACCELERATION, 3, false, false, nullptr, true,
+       kvUnit::invalidValue()},
+      {"remote displacement freed in every step, blank at time zero", BC_REMOTE_DISPLACEMENT, 6, false, false, nullptr,
+       true, kvUnit::invalidValue()},
       {"temperature freed in every step", BC_TEMPERATURE, 1, false, false, nullptr, true},
       {"temperature imposed later, held at time zero", BC_TEMPERATURE, 1, false, true,
        "the temperature 4 (\"Move\") is imposed in load step 2 and left free in load step 1", true},
@@ -2076,6 +2085,8 @@ TEST(RadiossDecks, AMotionComponentFreedInSomeLoadStepsRefusesTheStarter) {
     values[k] = 5.0;
     bc->addStep(2, 2.0, flags(c.step2), values, kvGph::ConditionStepValue);
     bc->onShellBody = true;
+    bc->doubleList = {1.0};    // a remote displacement's rigid-body mass
+    bc->rigidBodyIndex = 20;   // and its reference node
     set->bcSet->addBC(bc);
     RadiossDecks d = writeDecks(set, dir);
     if (!writtenUnlessRefused(d, c.refusal)) continue;
