@@ -48,6 +48,10 @@ class CAEBC {
   const std::map<int, BCEntry*>& getSteps() const { return steps; }
 
   bool IsFreeColumn(unsigned column) const;
+  /// True when no load step (step 1 on) imposes `column`. The row of time zero holds the state the
+  /// study starts from, which no load step applies: it stays imposed where the load steps are
+  /// freed one by one, and would make a card act over the whole run on a component every step frees.
+  bool freeInEveryLoadStep(unsigned column) const;
   bool hasNonZeroValue(unsigned column) const;
   bool getValuesByCol(unsigned column, std::vector<double>& times, std::vector<double>& values) const;
 

@@ -548,9 +548,11 @@ bool FrontCtrlStructural::constraint(unsigned id, bool transient, CAEBC* bc, std
   if (n <= 1) return true;
   const std::string G = setName(id);
   if (transient) {
-    // The amplitudes carry the prescribed values of every step.
-    if (values && blankStep(*bc, first, amplitudeLast, true) >= 0)
-      return ctx->refuse("the displacement of condition " + std::to_string(id) + " has no value for a fixed component");
+    // The amplitudes carry the prescribed values of every step. A component that no load step
+    // imposes has no card, whatever its row of time zero holds.
+    for (unsigned c = first; values && c < amplitudeLast; ++c)
+      if (!bc->freeInEveryLoadStep(c) && blankStep(*bc, c, c + 1, true) >= 0)
+        return ctx->refuse("the displacement of condition " + std::to_string(id) + " has no value for a fixed component");
     // Every card below holds its component through the whole run, the steps that leave it free
     // included.
     const char* what = bc->type == BC_FIXED_SUPPORT    ? "fixed support"

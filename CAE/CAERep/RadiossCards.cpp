@@ -113,15 +113,6 @@ bool curveValues(const CAEBC& bc, unsigned column, std::vector<double>& times, s
   return true;
 }
 
-/// True when no load step (step 1 on) imposes `column`. The row of time zero holds the state the
-/// study starts from, which no load step applies: it stays imposed where the load steps are freed
-/// one by one, and would put a card acting over the whole run on a component every step frees.
-bool freeInEveryLoadStep(const CAEBC& bc, unsigned column) {
-  for (const auto& [step, row] : bc.getSteps())
-    if (step > 0 && row && row->isImposed(column)) return false;
-  return true;
-}
-
 /// True when some step gives `column` a value other than 0; a blank value counts as 0.
 bool loaded(const CAEBC& bc, unsigned column) {
   for (const auto& [step, row] : bc.getSteps())
@@ -153,13 +144,13 @@ bool remotelyMoved(const CAEBC& bc, unsigned column) {
 bool carriesCurve(const CAEBC& bc, unsigned column) {
   switch (bc.type) {
     case BC_DISPLACEMENT:
-    case BC_VELOCITY: return column < 6 && !freeInEveryLoadStep(bc, column);
+    case BC_VELOCITY: return column < 6 && !bc.freeInEveryLoadStep(column);
     case BC_FORCE:
     case BC_NODAL_FORCE: return column < 6 && loaded(bc, column);
-    case BC_ACCELERATION: return column < 3 && imposedAndLoaded(bc, column);
+    case BC_ACCELERATION: return column < 3 && !bc.freeInEveryLoadStep(column) && imposedAndLoaded(bc, column);
     case BC_PRESSURE: return column == 0;
     // A temperature left free in every step is not written.
-    case BC_TEMPERATURE: return column == 0 && !(bc.getNumEntries() > 0 && freeInEveryLoadStep(bc, 0));
+    case BC_TEMPERATURE: return column == 0 && !(bc.getNumEntries() > 0 && bc.freeInEveryLoadStep(0));
     // Column 0 is the film coefficient, column 1 the ambient temperature.
     case BC_CONVECTION: return column < 2;
     case BC_REMOTE_DISPLACEMENT: return column < 6 && remotelyMoved(bc, column);
@@ -215,15 +206,20 @@ std::string Radioss::blankValue(const CAEBC& bc) {
     case BC_PRESSURE: columns = 1, what = "pressure"; break;
     case BC_TEMPERATURE:
       // A temperature left free in every step is not written.
-      columns = bc.getNumEntries() > 0 && freeInEveryLoadStep(bc, 0) ? 0 : 1, what = "temperature";
+      columns = bc.getNumEntries() > 0 && bc.freeInEveryLoadStep(0) ? 0 : 1, what = "temperature";
       break;
     case BC_CONVECTION: columns = 2, what = "convection"; break;
     default: return {};
   }
-  for (unsigned c = 0; c < columns; ++c)
+  // A motion component that no load step imposes has no card, whatever its row of time zero holds.
+  const bool motion = bc.type == BC_DISPLACEMENT || bc.type == BC_VELOCITY || bc.type == BC_ACCELERATION ||
+                      bc.type == BC_REMOTE_DISPLACEMENT;
+  for (unsigned c = 0; c < columns; ++c) {
+    if (motion && bc.freeInEveryLoadStep(c)) continue;
     if (const int step = blankStep(bc, c); step >= 0)
       return std::string("the ") + what + " of condition " + std::to_string(bc.id) + " (\"" + title(bc.name) +
              "\") is left blank in load step " + std::to_string(step) + (columns > 1 ? ", component " + std::to_string(c + 1) : "");
+  }
   // The rigid body of a remote displacement carries its mass on its /RBODY card.
   if (bc.type == BC_REMOTE_DISPLACEMENT && !bc.doubleList.empty() && kvUnit::isInvalidValue(bc.doubleList[0]))
     return "the rigid-body mass of condition " + std::to_string(bc.id) + " (\"" + title(bc.name) + "\") is left blank";
@@ -579,7 +575,7 @@ bool CAEBC::writeToRadioss(std::ofstream& deck, const Radioss::CurveNumbers* cur
     }
     case BC_TEMPERATURE: {
       // A temperature left free in every step imposes nothing, as a free displacement component.
-      if (getNumEntries() > 0 && freeInEveryLoadStep(*this, 0)) return true;
+      if (getNumEntries() > 0 && freeInEveryLoadStep(0)) return true;
       const std::uint64_t F = curve(0);
       if (!fits(F) || blankStep(*this, 0) >= 0) return false;
       deck << "/IMPTEMP/" << I;
@@ -631,7 +627,7 @@ bool CAEBC::writeToRadioss(std::ofstream& deck, const Radioss::CurveNumbers* cur
           !fits(std::uint64_t(static_cast<unsigned>(rigidBodyIndex)) + 1u))
         return false;
       for (unsigned c = 0; c < 6; ++c)
-        if (blankStep(*this, c) >= 0) return false;
+        if (!freeInEveryLoadStep(c) && blankStep(*this, c) >= 0) return false;
       // Step 0, the start of the analysis, holds every component at 0; a component is set by
       // the load steps. One they impose with some value other than 0 moves with its /IMPDISP/
       // curve, one they impose at 0 alone is held by the /BCS/, one they leave free stays free.

@@ -1010,14 +1010,19 @@ TEST(FrontIstrDeck, ATransientWallTemperatureFreeInSomeStepsIsRefused) {
 // leaves free was held in the free step too, at the value of its free cell (the face held at 0
 // where the study lets it go), where the CalculiX deck releases it. Such a condition is refused,
 // naming it, the component and both steps; one held in every step or in none is written, and a
-// static study, whose steps each take their own groups, writes the released one.
+// static study, whose steps each take their own groups, writes the released one. The row of time
+// zero keeps its flag where the load steps are freed one by one: a displacement so freed whose row
+// of time zero was left blank was refused as having no value for a fixed component.
 TEST(FrontIstrDeck, ADynamicConstraintFreeInSomeStepsIsRefused) {
+  const double blank = kvUnit::invalidValue();
   const struct {
     const char* what;
     BCType type;
     bool imposed1, imposed2;
     eAnalysisType analysis;
     const char* error;  // null: written
+    bool heldAtTimeZero = false;  // whether the row of time zero holds it beside the load steps
+    double timeZeroValue = 0.0;
   } cases[] = {
       {"displacement held in both steps", BC_DISPLACEMENT, true, true, ANALYSIS_TRANSIENT, nullptr},
       {"displacement let go in step 2", BC_DISPLACEMENT, true, false, ANALYSIS_TRANSIENT,
@@ -1025,6 +1030,11 @@ TEST(FrontIstrDeck, ADynamicConstraintFreeInSomeStepsIsRefused) {
       {"displacement held in step 2 alone", BC_DISPLACEMENT, false, true, ANALYSIS_TRANSIENT,
        "the displacement \"Held\" holds component 1 in load step 2 and leaves it free in load step 1"},
       {"displacement free in both steps", BC_DISPLACEMENT, false, false, ANALYSIS_TRANSIENT, nullptr},
+      {"displacement freed in both steps", BC_DISPLACEMENT, false, false, ANALYSIS_TRANSIENT, nullptr, true},
+      {"displacement freed in both steps, blank at time zero", BC_DISPLACEMENT, false, false, ANALYSIS_TRANSIENT,
+       nullptr, true, blank},
+      {"velocity freed in both steps, blank at time zero", BC_VELOCITY, false, false, ANALYSIS_TRANSIENT, nullptr,
+       true, blank},
       {"velocity prescribed in step 2 alone", BC_VELOCITY, false, true, ANALYSIS_TRANSIENT,
        "the velocity \"Held\" holds component 1 in load step 2 and leaves it free in load step 1"},
       {"acceleration let go in step 2", BC_ACCELERATION, true, false, ANALYSIS_TRANSIENT,
@@ -1040,12 +1050,12 @@ TEST(FrontIstrDeck, ADynamicConstraintFreeInSomeStepsIsRefused) {
     const std::size_t columns = c.type == BC_ACCELERATION ? 3 : 6;
     auto* held = new CAEBC(Top);
     held->setCombo(Top, "Held", c.type, 3);
-    const bool imposed[] = {c.imposed1 || c.imposed2, c.imposed1, c.imposed2};
+    const bool imposed[] = {c.imposed1 || c.imposed2 || c.heldAtTimeZero, c.imposed1, c.imposed2};
     for (unsigned s = 0; s <= 2; ++s) {
       std::vector<bool> flags(columns, false);
       std::vector<double> values(columns, 0.0);
       flags[0] = imposed[s];
-      values[0] = s == 0 ? 0.0 : 0.001 * s;
+      values[0] = s == 0 ? c.timeZeroValue : 0.001 * s;
       held->addStep(s, double(s), flags, values, kvGph::ConditionStepValue);
     }
     d.set->bcSet->addBC(held);
@@ -1055,7 +1065,11 @@ TEST(FrontIstrDeck, ADynamicConstraintFreeInSomeStepsIsRefused) {
     if (!c.error) {
       // (The static deck's step 2 names the group of the released displacement, which holds no
       // card there: it keeps that step from taking every card.)
-      if (c.analysis == ANALYSIS_TRANSIENT) d.parsed();
+      if (c.analysis != ANALYSIS_TRANSIENT) continue;
+      // A component that no load step holds has no card, whatever its row of time zero holds.
+      const fstrTest::ControlFile control = d.parsed();
+      EXPECT_EQ(control.amplitudes.count("AMP_" + std::to_string(Top) + "_0"), c.imposed1 || c.imposed2 ? 1u : 0u)
+          << d.cnt();
       continue;
     }
     EXPECT_NE(d.writer.error().find(c.error), std::string::npos) << d.writer.error();

@@ -2057,7 +2057,9 @@ TEST(RadiossDecks, APrescribedMotionMovesOnlyTheComponentsItImposes) {
 // one that imposes or frees a component alike in every load step is written. /IMPTEMP/ acts
 // over the whole run alike: a temperature freed in a load step was held there at the value shown.
 // The row of time zero, which keeps its flag where the load steps are freed one by one, imposes
-// nothing: a component or temperature freed in every load step got its card all the same.
+// nothing: a component or temperature freed in every load step got its card all the same, and an
+// acceleration so freed whose row of time zero holds a value other than 0 drove its faces. A motion
+// component so freed whose row of time zero is left blank refused the starter, naming load step 0.
 TEST(RadiossDecks, AMotionComponentFreedInSomeLoadStepsRefusesTheStarter) {
   struct Case {
     const char* what;
@@ -2066,6 +2068,7 @@ TEST(RadiossDecks, AMotionComponentFreedInSomeLoadStepsRefusesTheStarter) {
     bool step1, step2;  // whether each step imposes component 2 (Y), or the temperature; the others are free
     const char* refusal;             // nullptr: written
     bool atTimeZero = false;         // whether the row of time zero imposes it beside step 1
+    double timeZeroValue = 0.0;      // the value of component 2 in the row of time zero
   };
   const std::vector<Case> cases = {
       {"displacement freed", BC_DISPLACEMENT, 6, true, false,
@@ -2083,6 +2086,15 @@ TEST(RadiossDecks, AMotionComponentFreedInSomeLoadStepsRefusesTheStarter) {
       {"temperature throughout", BC_TEMPERATURE, 1, true, true, nullptr},
       {"displacement freed in every step", BC_DISPLACEMENT, 6, false, false, nullptr, true},
       {"velocity freed in every step", BC_VELOCITY, 6, false, false, nullptr, true},
+      {"acceleration freed in every step", BC_ACCELERATION, 3, false, false, nullptr, true, 3.0},
+      {"displacement freed in every step, blank at time zero", BC_DISPLACEMENT, 6, false, false, nullptr, true,
+       kvUnit::invalidValue()},
+      {"velocity freed in every step, blank at time zero", BC_VELOCITY, 6, false, false, nullptr, true,
+       kvUnit::invalidValue()},
+      {"acceleration freed in every step, blank at time zero", BC_ACCELERATION, 3, false, false, nullptr, true,
+       kvUnit::invalidValue()},
+      {"remote displacement freed in every step, blank at time zero", BC_REMOTE_DISPLACEMENT, 6, false, false, nullptr,
+       true, kvUnit::invalidValue()},
       {"temperature freed in every step", BC_TEMPERATURE, 1, false, false, nullptr, true},
       {"temperature imposed later, held at time zero", BC_TEMPERATURE, 1, false, true,
        "the temperature 4 (\"Move\") is imposed in load step 2 and left free in load step 1", true},
@@ -2100,12 +2112,15 @@ TEST(RadiossDecks, AMotionComponentFreedInSomeLoadStepsRefusesTheStarter) {
       return f;
     };
     std::vector<double> values(c.columns, 0.0);
+    values[k] = c.timeZeroValue;
     bc->addStep(0, 0.0, flags(c.step1 || c.atTimeZero), values, kvGph::ConditionStepValue);
     values[k] = 2.0;
     bc->addStep(1, 1.0, flags(c.step1), values, kvGph::ConditionStepValue);
     values[k] = 5.0;
     bc->addStep(2, 2.0, flags(c.step2), values, kvGph::ConditionStepValue);
     bc->onShellBody = true;
+    bc->doubleList = {1.0};    // a remote displacement's rigid-body mass
+    bc->rigidBodyIndex = 20;   // and its reference node
     set->bcSet->addBC(bc);
     RadiossDecks d = writeDecks(set, dir);
     if (!writtenUnlessRefused(d, c.refusal)) continue;
@@ -2113,7 +2128,7 @@ TEST(RadiossDecks, AMotionComponentFreedInSomeLoadStepsRefusesTheStarter) {
     const bool imposed = c.step1 || c.step2;
     EXPECT_EQ(count(d.starterText, "/FUNCT/4" + std::to_string(k) + "\n"), imposed ? 1u : 0u) << d.starterText;
     if (imposed) continue;
-    for (const char* card : {"/IMPDISP/", "/IMPVEL/", "/IMPTEMP/"})
+    for (const char* card : {"/IMPDISP/", "/IMPVEL/", "/IMPACC/", "/IMPTEMP/"})
       EXPECT_EQ(d.starterText.find(card), std::string::npos) << card << "\n" << d.starterText;
   }
 }
