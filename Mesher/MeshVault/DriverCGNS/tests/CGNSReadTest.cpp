@@ -1577,6 +1577,19 @@ std::string readCgnsSummary(const std::string& file) {
   return "refused";
 }
 
+// readCgnsSummary of a file in a child within the limits of the file's size; the file is
+// removed after.
+Viraz::IsolatedOutcome readCgnsSummaryInBoundedTime(const std::string& file) {
+  const Viraz::IsolatedOutcome o = Viraz::runIsolated(
+      [&](std::string& out) {
+        out = readCgnsSummary(file);
+        return true;
+      },
+      Viraz::IsolatedLimits::forFile(std::filesystem::file_size(file)));
+  ::unlink(file.c_str());
+  return o;
+}
+
 }  // namespace
 
 namespace {
@@ -1907,13 +1920,7 @@ TEST(CGNSReader, NodesJoinedApartInBulkReadInBoundedTime) {
         << cg_get_error();
     cg_close(fn);
 
-    const Viraz::IsolatedOutcome o = Viraz::runIsolated(
-        [&](std::string& out) {
-          out = readCgnsSummary(file);
-          return true;
-        },
-        Viraz::IsolatedLimits::forFile(std::filesystem::file_size(file)));
-    ::unlink(file.c_str());
+    const Viraz::IsolatedOutcome o = readCgnsSummaryInBoundedTime(file);
     ASSERT_TRUE(o.ok()) << o.describe();
     // The bars hold two nodes each, which stay apart; the other nodes of the line go.
     EXPECT_EQ(o.data.rfind("read, status 0, 3 nodes, 2 edges,", 0), 0u) << o.data.substr(0, 200);
@@ -1990,13 +1997,8 @@ TEST(CGNSReader, PolyhedraOfManyBoundaryConditionsReadInBoundedTime) {
               0);
   }
   cg_close(fn);
-  const Viraz::IsolatedOutcome o = Viraz::runIsolated(
-      [&](std::string& out) {
-        out = readCgnsSummary(file);
-        return true;
-      },
-      Viraz::IsolatedLimits::forFile(std::filesystem::file_size(file)));
-  ::unlink(file.c_str());
+
+  const Viraz::IsolatedOutcome o = readCgnsSummaryInBoundedTime(file);
   ASSERT_TRUE(o.ok()) << o.describe();
   EXPECT_EQ(o.data.rfind("read, status 0, 132652 nodes, 0 edges, 0 faces, 125000 volumes, group wall_0_BCWall of 66,", 0), 0u)
       << o.data.substr(0, 200);
