@@ -325,6 +325,19 @@ bool FemAbaqusControl::writeStep(unsigned s, CAESet* set, bool nlgeom, std::ofst
         if (std::find(now.begin(), now.end(), dof) == now.end()) renew = true;
     }
     if (renew) line(out, "*BOUNDARY, OP=NEW");
+    // The dynamic steps ramp a load from none at the start, where a user's table may set it at
+    // time 0: there it would run down from that value over the first step. The deck does not
+    // take that value, and says so.
+    if (analysis == ANALYSIS_TRANSIENT && s == 1)
+      for (const auto& [id, bc] : set->bcSet->getBCs()) {
+        if (!bc || (bc->type != BC_FORCE && bc->type != BC_PRESSURE)) continue;
+        const BCEntry* start = bc->getBCEntry(0);
+        const bool force = bc->type == BC_FORCE;
+        if (start && (force || start->isImposed(0)) && DeckRules::loads(start->values, force ? 3 : 1))
+          context.warn("the " + std::string(force ? "force" : "pressure") + " \"" + comment(bc->name) +
+                       "\" is set at time 0, which the Abaqus dynamic step does not take: it ramps the load over "
+                       "load step 1 from none to that step's value");
+      }
     for (const auto& [id, bc] : set->bcSet->getBCs()) {
       if (!bc) continue;
       BCEntry* row = bc->getBCEntry(s);

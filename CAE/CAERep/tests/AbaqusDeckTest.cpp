@@ -587,6 +587,34 @@ TEST(AbaqusDeck, DynamicStepsRampTheirLoadsAsTheStudysTablesDo) {
   EXPECT_NEAR(tip.back(), 0.0, 0.05 * stretch) << deck;
 }
 
+// The dynamic steps ramp a load from none at the study's start, so a force or pressure the user's
+// table sets at time 0 (here there alone, 0 in both steps) is not in the deck: the deck says so
+// by the load's name, once, where it was dropped unsaid. A load that starts from 0 and a static
+// study, which has no time-0 state, hear nothing of it.
+TEST(AbaqusDeck, ADynamicLoadSetAtTimeZeroIsNamedAsNotTaken) {
+  struct Case {
+    const char* what;
+    BCType type;
+    std::vector<double> start, none;
+  };
+  const Case cases[] = {{"force", BC_FORCE, {0, 0, 5}, {0, 0, 0}}, {"pressure", BC_PRESSURE, {2}, {0}}};
+  for (const Case& c : cases)
+    for (eAnalysisType analysis : {ANALYSIS_TRANSIENT, ANALYSIS_STATIC})
+      for (bool atStart : {true, false}) {
+        SCOPED_TRACE(std::string(c.what) + (analysis == ANALYSIS_TRANSIENT ? ", dynamic" : ", static") +
+                     (atStart ? ", set at time 0" : ", from 0"));
+        Aba d("time-zero-load", 1, analysis, 2);
+        d.add(Base, BC_FIXED_SUPPORT, {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}, {true, true, true});
+        d.add(c.type == BC_FORCE ? 20u : unsigned(Ends), c.type, {atStart ? c.start : c.none, c.none, c.none})
+            ->setNodalValues({{41, 1}, {42, 3}}, 4.0);
+        ASSERT_TRUE(d.write()) << d.writer.error();
+        std::size_t named = 0;
+        for (const std::string& w : d.writer.warnings())
+          named += w.find("the " + std::string(c.what) + " \"C\" is set at time 0") != std::string::npos;
+        EXPECT_EQ(named, analysis == ANALYSIS_TRANSIENT && atStart ? 1u : 0u) << ::testing::PrintToString(d.writer.warnings());
+      }
+}
+
 TEST(AbaqusDeck, ProceduresAndPressureOnTheMeshFaceSets) {
   struct Case {
     eAnalysisType analysis;
