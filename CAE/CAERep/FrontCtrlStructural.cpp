@@ -457,7 +457,11 @@ bool FrontCtrlStructural::writeBodyAcceleration(unsigned id, bool transient, CAE
                                                 GroupMap& groups) {
   const std::string target = bc->allBodies ? std::string("ALL") : setName(id);
   const unsigned n = bc->getNumEntries();
-  for (unsigned s = 1; s < n; ++s) {
+  // A dynamic card takes the first step that accelerates; where none does, the time-0 row, where
+  // its amplitude starts: a load the user sets there alone runs down from it over the first step.
+  for (unsigned i = 1; i <= n; ++i) {
+    const unsigned s = i < n ? i : 0;
+    if (s == 0 && !transient) break;
     BCEntry* row = bc->getBCEntry(s);
     if (!row || row->values.size() < 3) continue;
     if (!finite(row->values, 3)) return ctx->refuse("the acceleration of condition " + std::to_string(id) + " is not a number");
@@ -512,7 +516,11 @@ bool FrontCtrlStructural::writeRotationalVelocity(unsigned id, bool transient, C
                                                   GroupMap& groups) {
   const std::string target = bc->allBodies ? std::string("ALL") : setName(id);
   const unsigned n = bc->getNumEntries();
-  for (unsigned s = 1; s < n; ++s) {
+  // A dynamic card takes the first step that turns; where none does, the time-0 row, where its
+  // amplitude starts.
+  for (unsigned i = 1; i <= n; ++i) {
+    const unsigned s = i < n ? i : 0;
+    if (s == 0 && !transient) break;
     BCEntry* row = bc->getBCEntry(s);
     // A speed left blank (the unset marker) turns nothing, as one of 0.
     if (!row || row->values.size() != 7 || given(row->values[0]) == 0.0) continue;

@@ -932,6 +932,22 @@ bool FemMeshGroupHelper::writeSolverMesh(const QString& path, int format, const 
                         name.c_str(), where.constData(),
                         elements ? "it goes in as the elements of its mesh" : "it is left out, having no elements");
     }
+  // The structural writers refuse a shell thickness or beam section that the deck's length
+  // factor takes beyond a double, naming the part by its name in the mesh file, which is
+  // "ID_<id>" for most decks: the refusal names it here first by the label the user knows.
+  if (format == kvMsh::MeshFileKvmsh || format == kvMsh::MeshFileAbaqus || format == kvMsh::MeshFileNastran ||
+      format == kvMsh::MeshFileElmer || format == kvMsh::MeshFileApdl) {
+    bool shell = false;
+    if (const int i = data.overflowingSection(shell); i >= 0) {
+      const Obj::Project* owner = project();
+      const Obj::ProjectObject* object = owner ? owner->get_object(data.partIds[i]) : nullptr;
+      const std::string name = object ? std::string(object->Label.get_value()) : "ID " + std::to_string(data.partIds[i]);
+      console().Error("Error: The mesh file %s is not written: the %s of the part \"%s\" overflows in the deck's length "
+                      "unit\n",
+                      where.constData(), shell ? "shell thickness" : "beam section", name.c_str());
+      return false;
+    }
+  }
   // The folder the file goes to (Elmer's files go into `path` itself), made when missing.
   const QString folder = format == kvMsh::MeshFileElmer ? path : QFileInfo(path).absolutePath();
   if (!QDir().mkpath(folder)) {

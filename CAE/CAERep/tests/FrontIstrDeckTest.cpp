@@ -489,8 +489,9 @@ TEST(FrontIstrDeck, DynamicStudyNamesAmplitudesAndSpreadsForces) {
 // The amplitude tables of a dynamic study start at the time-0 row: a load the user's table sets
 // there alone (0 in every step) runs down from it over the first step, and its card names the
 // amplitude. The card was written only for a load some step carries, so the amplitude went out
-// with no card and the load was dropped unsaid. A static study, which has no time-0 state, takes
-// no card for it.
+// with no card and the load was dropped unsaid. A body acceleration's and a rotational
+// velocity's card take the size and direction of that row where no step carries one. A static
+// study, which has no time-0 state, takes no card for it.
 TEST(FrontIstrDeck, ADynamicLoadSetAtTimeZeroAloneNamesItsAmplitude) {
   struct Case {
     const char* what;
@@ -504,6 +505,10 @@ TEST(FrontIstrDeck, ADynamicLoadSetAtTimeZeroAloneNamesItsAmplitude) {
       {"nodal force", BC_NODAL_FORCE, {0, 0, 2, 0, 0, 0}, "!CLOAD, GRPID=20, AMP=AMP_20_2\n ID_20, 3, 1.0\n", "!CLOAD"},
       {"pressure", BC_PRESSURE, {2}, "!DLOAD, GRPID=20, AMP=AMP_20_0\n ID_20, S, 1.0\n", " ID_20, S, 2"},
       {"body force", BC_BODY_FORCE, {3, 0, 0}, "!DLOAD, GRPID=20, AMP=AMP_20_0\n ALL, BX, 1.0\n", "BX"},
+      {"body acceleration", BC_BODY_ACCELERATION, {0, 0, -4}, "!DLOAD, GRPID=20, AMP=AMP_20_0\n ALL, GRAV, 4, 0, 0, -1\n",
+       "GRAV"},
+      {"rotational velocity", BC_ROTATIONAL_VELOCITY, {30, 0, 0, 0, 0, 0, 2},
+       "!DLOAD, GRPID=20, AMP=AMP_20_0\n ALL, CENT, 1.0, 0, 0, 0, 0, 0, 1\n", "CENT"},
   };
   for (const Case& c : cases)
     for (eAnalysisType analysis : {ANALYSIS_TRANSIENT, ANALYSIS_STATIC}) {
@@ -512,12 +517,13 @@ TEST(FrontIstrDeck, ADynamicLoadSetAtTimeZeroAloneNamesItsAmplitude) {
       ASSERT_TRUE(d.set->solvePart->setStepEndTimes(2, {1.0, 2.0}));
       d.add(Base, BC_FIXED_SUPPORT, {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}, {true, true, true});
       const std::vector<double> none(c.start.size(), 0.0);
-      if (c.type == BC_BODY_FORCE) {
+      if (c.type == BC_BODY_FORCE || c.type == BC_BODY_ACCELERATION || c.type == BC_ROTATIONAL_VELOCITY) {
         auto* body = new CAEBodyC(20);
-        body->setCombo(20, "Push", BC_BODY_FORCE, 0);
+        body->setCombo(20, "Push", c.type, 0);
         body->allBodies = true;
         for (unsigned s = 0; s < 3; ++s)
-          body->addStep(s, double(s), {true, true, true}, s == 0 ? c.start : none, kvGph::ConditionStepValue);
+          body->addStep(s, double(s), std::vector<bool>(c.start.size(), true), s == 0 ? c.start : none,
+                        kvGph::ConditionStepValue);
         d.set->dcSet->add(20, body);
       } else {
         d.add(20, c.type, {c.start, none, none})->setNodalValues({{41, 1}, {42, 3}}, 4.0);
