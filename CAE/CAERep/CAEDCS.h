@@ -80,9 +80,10 @@ class CAEDCS : public CAEBase {
   /// missing from the run. The mass of the atoms (all of type 1) follows the parts: that of
   /// the simulation box part, set on the atoms with `perAtomMass` (an atom style whose atoms
   /// carry their own mass), else on the type. `planar` and `reducedUnits` as for the parts
-  /// (CAEDC::writeToLammps).
+  /// (CAEDC::writeToLammps). When false, `why` (where given) names the first part at fault and
+  /// its fault.
   bool writeToLammps_CreateAtoms(std::ofstream& deck, double lengthFactor, bool perAtomMass = false,
-                                 bool planar = false, bool reducedUnits = false);
+                                 bool planar = false, bool reducedUnits = false, std::string* why = nullptr);
   void writeToLammps_BodyCondition(std::ofstream& deck, double lengthFactor, bool planar = false);
   /// The ensembles whose temperature or pressure ramps, defined again for the span of the
   /// study's time from the fraction `from` to `to`, with their targets at those times (a load
