@@ -131,7 +131,10 @@ class CAEDCS : public CAEBase {
   /// False when a material cannot be written; one refused for a value that overflows in the
   /// deck's units is named with it in `overflow`, where one is passed.
   bool writeMatToRadioss(std::ofstream& deck, unsigned unitId = 0, std::string* overflow = nullptr);
-  bool writeBodyCToRadioss(std::ofstream& deck, const Radioss::CurveNumbers* curves = nullptr);
+  /// The gravity and adaptive-meshing cards; the reason of a refusal in `why` as for
+  /// CAEBodyC::writeToRadioss.
+  bool writeBodyCToRadioss(std::ofstream& deck, const Radioss::CurveNumbers* curves = nullptr,
+                           std::string* why = nullptr);
   /// The interface cards of the contacts; `lengthUnit` and `massUnit` as for
   /// CAEContact::writeToRadioss, as is `why`.
   bool writeContactToRadioss(std::ofstream& deck, double lengthUnit = 0.001, double massUnit = 1000.0,

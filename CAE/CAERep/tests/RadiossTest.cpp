@@ -1325,7 +1325,10 @@ TEST(RadiossDecks, ABodyCardOfNoNumberRefusesTheStarter) {
     set->dcSet->add(6u, body);
     RadiossDecks d = writeDecks(set, dir);
     if (!c.written) {
-      expectRefusedKeepingTheOld(d, "body condition");
+      expectRefusedKeepingTheOld(d, std::string("a body condition of the case cannot be written for OpenRadioss: a value "
+                                                "of the ") +
+                                        (c.kind == BC_EARTH_GRAVITY ? "gravity" : "adaptive-meshing region") +
+                                        " 6 (\"B\") in load step 1 is no number (NaN or an infinity)");
       continue;
     }
     ASSERT_TRUE(d.starter) << d.error;
@@ -1339,7 +1342,7 @@ TEST(RadiossDecks, ABodyCardOfNoNumberRefusesTheStarter) {
 // A gravity or an adaptive-meshing region whose card cannot be written (a row of two values where
 // the card takes three, or an id whose card numbers pass the deck's 32-bit integer fields) was
 // left out of the starter, or the region's card was cut after its title, and the starter was
-// reported written; it is refused and the earlier one stays.
+// reported written; it is refused, naming the condition and its fault, and the earlier one stays.
 TEST(RadiossDecks, ABodyCardThatCannotBeWrittenRefusesTheStarter) {
   ccxTest::DeckMaterial steel(7, 210e9, 0.3, 7850.0, 50.0, 460.0, 1.2e-5);
   struct Case {
@@ -1347,10 +1350,15 @@ TEST(RadiossDecks, ABodyCardThatCannotBeWrittenRefusesTheStarter) {
     unsigned id;
     BCType kind;
     std::vector<double> values;
+    const char* why;
   } cases[] = {
-      {"gravity of two components", 6, BC_EARTH_GRAVITY, {0.0, -9.81}},
-      {"gravity of a large id", 300000000, BC_EARTH_GRAVITY, {0.0, -9.81, 0.0}},
-      {"refinement of two values", 6, BC_ADAPTIVE_MESH_REGION, {0, 15.0}},
+      {"gravity of two components", 6, BC_EARTH_GRAVITY, {0.0, -9.81},
+       "the gravity 6 (\"B\") has 2 components in load step 1, where its OpenRadioss card takes 3"},
+      {"gravity of a large id", 300000000, BC_EARTH_GRAVITY, {0.0, -9.81, 0.0},
+       "the gravity 300000000 (\"B\") has a number whose /GRAV/ and /FUNCT/ card numbers are beyond the integers of "
+       "the OpenRadioss starter"},
+      {"refinement of two values", 6, BC_ADAPTIVE_MESH_REGION, {0, 15.0},
+       "the adaptive-meshing region 6 (\"B\") has 2 components in load step 1, where its OpenRadioss card takes 3"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -1365,7 +1373,8 @@ TEST(RadiossDecks, ABodyCardThatCannotBeWrittenRefusesTheStarter) {
     body->addStep(1, 1.0, std::vector<bool>(c.values.size(), true), c.values, kvGph::ConditionStepValue);
     body->setPartIds({1});
     set->dcSet->add(c.id, body);
-    expectRefusedKeepingTheOld(writeDecks(set, dir), "body condition");
+    expectRefusedKeepingTheOld(writeDecks(set, dir),
+                               std::string("a body condition of the case cannot be written for OpenRadioss: ") + c.why);
   }
 }
 
