@@ -100,9 +100,10 @@ class CAEDC {
                     const std::map<unsigned, unsigned>* materialNumbers = nullptr);
   bool write_palace_json(nlohmann::json& entry);
   bool write_ngsolve_json(nlohmann::json& entry);
-  /// `units` turns the particle mass into the deck's mass unit (none: as it is).
+  /// `units` turns the particle mass into the deck's mass unit (none: as it is). When false,
+  /// `why` (where given) names the part and its fault.
   bool writePropToRadioss(std::ofstream& deck, unsigned propertyId, unsigned unitId,
-                          const DeckUnitSystem* units = nullptr);
+                          const DeckUnitSystem* units = nullptr, std::string* why = nullptr);
   bool writeRigidBodyToRadioss(std::ofstream& deck, unsigned partId);
 
   virtual void write(Json::Value& object);

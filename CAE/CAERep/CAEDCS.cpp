@@ -188,7 +188,8 @@ bool CAEDCS::writeBodyCToRadioss(std::ofstream& deck, const Radioss::CurveNumber
   // A card of NaN or an infinity is none the starter reads: the section is not written, and
   // the deck is refused rather than run without the load.
   for (const auto& [id, b] : bodyConditions)
-    if (b && !b->radiossValuesAreNumbers()) return b->writeToRadioss(deck, curves, why);  // writes nothing, tells why
+    if (b && !b->radiossValuesAreNumbers())
+      return b->writeToRadioss(deck, curves, why);  // writes nothing, tells why
   deck << "#-  BODY CONDITIONS: " << bodyConditions.size() << "\n" << Radioss::ruler << "\n" << std::flush;
   // Gravity and adaptive meshing have cards; a body condition of another kind loads nothing here
   // (one that loads refuses the starter before). A card that cannot be written refuses the deck.

@@ -124,7 +124,10 @@ class CAEDCS : public CAEBase {
   /// part-id order and, within a part, in the part's order, each material once. ElmerSolver
   /// takes Material sections numbered 1 to their count, whatever the materials' ids.
   std::map<unsigned, unsigned> getElmerMaterialNumbers() const;
-  bool writePropToRadioss(std::ofstream& deck, unsigned unitId, const DeckUnitSystem* units = nullptr);
+  /// The property cards of the parts; the reason of a refusal in `why` as for
+  /// CAEDC::writePropToRadioss.
+  bool writePropToRadioss(std::ofstream& deck, unsigned unitId, const DeckUnitSystem* units = nullptr,
+                          std::string* why = nullptr);
   bool writeRigidBodyToRadioss(std::ofstream& deck);
   bool write_palace_json(eAnalysisType analysis, nlohmann::json& document);
   bool write_ngsolve_json(nlohmann::json& document);
