@@ -72,9 +72,9 @@ class CAEBC {
   /// without cards, missing rows or values, and ids whose card numbers do not fit 32 bits.
   /// `curves` renumbers the condition's curves clear of the deck's materials (none: own numbers);
   /// `units` turns the case's values into the deck's units, temperatures into kelvin (none: the
-  /// values as they are).
+  /// values as they are). When false, `why` (where given) names the condition and its fault.
   bool writeToRadioss(std::ofstream& deck, const Radioss::CurveNumbers* curves = nullptr,
-                      const DeckUnitSystem* units = nullptr);
+                      const DeckUnitSystem* units = nullptr, std::string* why = nullptr);
   /// False when a number the OpenRadioss cards would carry is NaN or an infinity, which the
   /// starter reads as no number: a step time or value of a curve the cards write, or the mass
   /// of a remote displacement's rigid body. writeToRadioss then writes nothing.

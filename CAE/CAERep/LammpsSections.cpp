@@ -199,25 +199,38 @@ bool ramps(const CAEBodyC& b) {
 
 }  // namespace
 
-bool CAEDC::writeToLammps(unsigned partId, std::ofstream& deck, double lengthFactor, bool planar, bool reducedUnits) {
+bool CAEDC::writeToLammps(unsigned partId, std::ofstream& deck, double lengthFactor, bool planar, bool reducedUnits,
+                          std::string* why) {
   static const char* const lattices[] = {"",    "sc",  "bcc", "fcc", "hcp",
                                          "diamond", "sq", "sq2", "hex", "custom"};
   const std::string region = "ID_" + std::to_string(partId);
+  const std::string part = "the part \"" + CAEToolsMd::commentText(name) + "\"";
+  auto refused = [why](const std::string& reason) {
+    if (why) *why = reason;
+    return false;
+  };
   line(deck, "# Part: " + CAEToolsMd::commentText(name));
   if (latticeStyle >= 1 && latticeStyle <= 9) {
-    if (!(latticeScale > 0.0) || !std::isfinite(latticeScale)) return false;
+    if (!(latticeScale > 0.0) || !std::isfinite(latticeScale))
+      return refused("the lattice scale of " + part + " is " + number(latticeScale) +
+                     "; LAMMPS needs a lattice scale above zero");
     line(deck, std::string("lattice     ") + lattices[latticeStyle] + " " + number(latticeScale));
   }
   const std::string unitsWord = CAEToolsMd::getUnitsValue(static_cast<RegionUnitsValue>(unitsValue));
-  if (unitsWord == "unknownUnits") return false;
+  if (unitsWord == "unknownUnits")
+    return refused("the region of " + part +
+                   " is given in units of no kind LAMMPS knows; give it in lattice or box units");
   // Bounds in box units are model lengths; in lattice units they count lattice spacings.
   double factor = 1.0;
   if (unitsValue == REGION_UNITS_BOX) {
-    if (!(lengthFactor > 0.0)) return false;
+    if (!(lengthFactor > 0.0))
+      return refused("the region of " + part + " is given in box units, and the case has no length unit to convert "
+                     "them into those of LAMMPS");
     factor = lengthFactor;
   }
   for (double v : regionValues)
-    if (!std::isfinite(v)) return false;
+    if (!std::isfinite(v))
+      return refused("a bound of the region of " + part + " is " + number(v) + ", no finite number");
   std::vector<double> v = regionValues;
   for (double& value : v) value *= factor;
   std::string shape = regionStyle == 1 ? "block" : regionStyle == 4 ? "cylinder " + cylinderAxis : "sphere";
@@ -225,7 +238,9 @@ bool CAEDC::writeToLammps(unsigned partId, std::ofstream& deck, double lengthFac
                      (regionStyle == 4 && v.size() == 5 &&
                       (cylinderAxis == "x" || cylinderAxis == "y" || cylinderAxis == "z")) ||
                      (regionStyle == 7 && v.size() == 4);
-  if (!valid) return false;
+  if (!valid)
+    return refused("the region of " + part + " is no block of 6 bounds, cylinder along x, y or z of 5 values or "
+                   "sphere of 4 values, the regions LAMMPS is given here");
   if (planar) {
     // A two-dimensional model is the plane z = 0, which LAMMPS fills with atoms only there when
     // the region holds one lattice plane: it fills every plane a region spans, 2D or not. The
@@ -239,7 +254,8 @@ bool CAEDC::writeToLammps(unsigned partId, std::ofstream& deck, double lengthFac
              : regionStyle == 4 && cylinderAxis == "z" ? 0.5 * (v[4] - v[3])
                                                        : v[regionStyle == 4 ? 2 : 3];
     }
-    if (!(half > 0.0) || !std::isfinite(half)) return false;
+    if (!(half > 0.0) || !std::isfinite(half))
+      return refused(part + " has no depth about the plane z = 0, which holds the atoms of a 2D model");
     // In lattice units a radius counts x spacings (y spacings across an x axis); a hexagonal
     // lattice has a y spacing sqrt(3) times its x and z spacings.
     const double zPerY = unitsValue == REGION_UNITS_LATTICE && latticeStyle == 8 ? 1.0 / std::sqrt(3.0) : 1.0;
@@ -252,7 +268,8 @@ bool CAEDC::writeToLammps(unsigned partId, std::ofstream& deck, double lengthFac
       const double radius = regionStyle == 7 ? v[3] : v[2], depth = regionStyle == 7 ? v[2] : v[1];
       const double across = depth * (regionStyle == 4 && cylinderAxis == "x" ? zPerY : 1.0);
       const double w = std::sqrt(radius * radius - across * across);
-      if (!(w > 0.0) || !std::isfinite(w)) return false;  // the part does not reach the plane
+      if (!(w > 0.0) || !std::isfinite(w))
+        return refused(part + " does not reach the plane z = 0, which holds the atoms of a 2D model");
       if (regionStyle == 7) {
         v = {v[0], v[1], w, -half, half};
         shape = "cylinder z";
@@ -454,7 +471,7 @@ void CAENC::writeToLammps(std::ofstream& deck) {
 }
 
 bool CAEDCS::writeToLammps_CreateAtoms(std::ofstream& deck, double lengthFactor, bool perAtomMass, bool planar,
-                                       bool reducedUnits) {
+                                       bool reducedUnits, std::string* why) {
   if (domainConditions.empty()) return true;
   line(deck, "");
   line(deck, "# ------------- Create Box/Atoms ------------%");
@@ -464,7 +481,9 @@ bool CAEDCS::writeToLammps_CreateAtoms(std::ofstream& deck, double lengthFactor,
   for (bool box : {true, false})
     for (const auto& [id, dc] : domainConditions)
       if (dc && dc->simulationBox == box) {
-        if (!dc->writeToLammps(id, deck, lengthFactor, planar, reducedUnits)) complete = false;
+        // The first part that cannot be written gives the reason.
+        if (!dc->writeToLammps(id, deck, lengthFactor, planar, reducedUnits, complete ? why : nullptr))
+          complete = false;
         atoms = atoms || dc->createParticles;
       }
   // Every atom is of type 1: its mass is the one the simulation box part carries, the only part
@@ -478,7 +497,12 @@ bool CAEDCS::writeToLammps_CreateAtoms(std::ofstream& deck, double lengthFactor,
   if (weigher && std::isfinite(weigher->particleMass)) {
     // LAMMPS stops at a mass of 0 or below ("Invalid mass value").
     const bool weighs = !perAtomMass || atoms;
-    if (weighs && !(weigher->particleMass > 0.0)) return false;
+    if (weighs && !(weigher->particleMass > 0.0)) {
+      if (why && complete)
+        *why = "the atom mass of the part \"" + CAEToolsMd::commentText(weigher->name) + "\" is " +
+               number(weigher->particleMass) + "; LAMMPS needs an atom mass above zero";
+      return false;
+    }
     // Atoms that carry their own mass take it once they exist; a type's mass is set in the box.
     if (!perAtomMass) line(deck, "mass\t1 " + number(weigher->particleMass));
     else if (atoms) line(deck, "set\t\ttype 1 mass " + number(weigher->particleMass));

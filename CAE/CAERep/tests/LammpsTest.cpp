@@ -1790,6 +1790,78 @@ TEST(LammpsDeck, ATwoDimensionalPartAwayFromThePlaneIsRefused) {
   }
 }
 
+// A part or a system setting LAMMPS cannot take was refused as "a part's region, lattice or
+// units cannot be written" or "the system settings of the case cannot be written" alone, with a
+// list of what might be at fault: the refusal names the part or the setting and its fault, and
+// the input written before stays.
+TEST(LammpsDeck, APartOrSettingLammpsCannotTakeIsNamedWithItsFault) {
+  const std::string part = "a part's region, lattice or units cannot be written for LAMMPS: ",
+                    system = "the system settings of the case cannot be written for LAMMPS: ";
+  auto box = [](CAESet& set) -> CAEDC& { return *set.dcSet->getDCs().at(12); };
+  const struct {
+    const char* what;
+    std::function<void(CAESet&)> edit;
+    std::string refusal;
+  } cases[] = {
+      {"a lattice scale of 0", [&](CAESet& set) { box(set).latticeScale = 0.0; },
+       part + "the lattice scale of the part \"Cu\" is 0; LAMMPS needs a lattice scale above zero"},
+      {"region units of no kind", [&](CAESet& set) { box(set).unitsValue = RegionUnitsValue(7); },
+       part + "the region of the part \"Cu\" is given in units of no kind LAMMPS knows; give it in lattice or box units"},
+      {"box units without a length unit",
+       [&](CAESet& set) {
+         set.systemPart->units = 3;  // metal: lengths in Angstrom
+         box(set).unitsValue = REGION_UNITS_BOX;
+         set.meshPart->lengthScale = 0.0;
+         set.icSet->clear();  // a displacement without a length unit is refused on its own
+       },
+       part + "the region of the part \"Cu\" is given in box units, and the case has no length unit to convert them "
+              "into those of LAMMPS"},
+      {"a bound of no number", [&](CAESet& set) { box(set).regionValues[3] = std::nan(""); },
+       part + "a bound of the region of the part \"Cu\" is nan, no finite number"},
+      {"a sphere of six values", [&](CAESet& set) { box(set).regionStyle = 7; },
+       part + "the region of the part \"Cu\" is no block of 6 bounds, cylinder along x, y or z of 5 values or "
+              "sphere of 4 values, the regions LAMMPS is given here"},
+      {"a 2D sphere off the plane",
+       [&](CAESet& set) {
+         set.systemPart->setDimensionType(DIM_CARTESIAN_2D);
+         set.icSet->clear();
+         box(set).latticeStyle = 8;
+         box(set).regionStyle = 7;
+         box(set).regionValues = {5, 5, 3, 2};
+       },
+       part + "the part \"Cu\" does not reach the plane z = 0, which holds the atoms of a 2D model"},
+      {"an atom mass of 0", [&](CAESet& set) { box(set).setMdRegionBox(true, true, 0.0); },
+       part + "the atom mass of the part \"Cu\" is 0; LAMMPS needs an atom mass above zero"},
+      {"a negative neighbor skin", [](CAESet& set) { set.systemPart->setNeighborParameters(-0.5, MD_NEIGHBOR_BIN); },
+       system + "the neighbor skin distance is -0.5; LAMMPS needs a finite distance of 0 or more"},
+      {"a ghost cutoff in multi mode",
+       [](CAESet& set) { set.systemPart->setCommunicationData(COMM_MODE_MULTI, 2.5, true); },
+       system + "the communication is in multi mode with a ghost cutoff, which LAMMPS takes in single mode only: set "
+                "the cutoff to 0 or the mode to single"},
+      {"a first group of no LAMMPS name",
+       [](CAESet& set) {
+         set.systemPart->atomModify->mode = 3;
+         set.systemPart->atomModify->firstGroup = "my group";
+       },
+       system + "the group \"my group\" that atom_modify sorts first is no LAMMPS group name (letters, digits and "
+                "underscores)"},
+      {"a boundary of no kind", [](CAESet& set) { set.systemPart->globalBoundary[1] = MdGlobalBoundary(9); },
+       system + "the boundary along y is of no kind LAMMPS knows"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path dir = withEarlierInput("lammps-named-fault", c.what);
+    CAERep repository;
+    CAESet* set = latticeCase(false);
+    box(*set).name = "Cu";
+    c.edit(*set);
+    LammpsControl writer;
+    EXPECT_FALSE(writeOneStep(repository, set, dir, writer));
+    EXPECT_NE(writer.error().find(c.refusal), std::string::npos) << writer.error();
+    EXPECT_EQ(readFile(dir / "lammps_korvan.in"), "earlier\n");
+  }
+}
+
 // The atoms of a 2D model stay in its plane: LAMMPS keeps the z forces and velocities its fixes
 // give them, so an indenter that moves off the plane pushed atoms out of it. The input zeroes
 // them after every fix of the case that makes a force.
