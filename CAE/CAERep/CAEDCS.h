@@ -20,6 +20,7 @@ class CurveNumbers;
 
 
 class CAEICS;
+class CAESolve;
 class DeckUnitSystem;
 
 /// The Initial Condition or Body Force sections of an Elmer input file. ElmerSolver takes one
@@ -101,6 +102,15 @@ class CAEDCS : public CAEBase {
   /// direction than -z (-y with `planar`), LAMMPS pouring down that axis only. Null (and `step`
   /// 0) otherwise.
   const CAEBodyC* pouringGravityChange(unsigned steps, bool planar, unsigned& step) const;
+  /// With a pouring of particles under a gravity down its axis, the pouring where LAMMPS pours
+  /// its first batch only: the fall through its region, in time steps of `timeStep`, is its
+  /// insertion interval, which overflows LAMMPS's integer under a gravity tiny enough, and the
+  /// pouring has more particles than one batch holds; `batch` the particles of a batch and
+  /// `interval` the time steps between batches, in the first load step's time steps of `solve`.
+  /// `units` is the LAMMPS unit style's code (1 lj, 2 real, ...). Null where LAMMPS pours them
+  /// all, or where the region's size is not known here.
+  const CAEBodyC* pouringOneBatchOnly(const CAESolve& solve, unsigned units, double lengthFactor, bool planar,
+                                      double& batch, double& interval) const;
   void writeToLammps(std::ofstream& deck, double lengthFactor);
   /// The bodies and their Body Force sections (elmerBodyForceSections); the bodies name the
   /// Initial Condition sections of `initialConditions` (elmerInitialSections).

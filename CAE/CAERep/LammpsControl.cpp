@@ -20,6 +20,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iomanip>
+#include <locale>
+#include <sstream>
 
 namespace kvCAE {
 
@@ -109,6 +112,21 @@ std::string conditionFault(const CAESet& set) {
     return named("the body condition", g->name) + " pulls otherwise from load step " + std::to_string(step) +
            ", and LAMMPS pours particles only under the gravity the pouring was made with: keep the pull of the "
            "first load step in every step";
+  }
+  // Under a gravity tiny enough, the fall through the region lasts more time steps than LAMMPS
+  // counts between two batches: it pours the first batch and leaves the other particles out.
+  double batch = 0.0, interval = 0.0;
+  if (const CAEBodyC* p = set.dcSet->pouringOneBatchOnly(*set.solvePart, set.systemPart->units,
+                                                         set.getLammpsLengthFactor(),
+                                                         set.systemPart->dimensionType == DIM_CARTESIAN_2D, batch,
+                                                         interval)) {
+    std::ostringstream text;
+    text.imbue(std::locale::classic());
+    text << named("the body condition", p->name) << " pours more particles than one batch of " << std::fixed << std::setprecision(0) << batch
+         << ", and its batches would follow each other by " << std::defaultfloat << std::setprecision(3) << interval
+         << " time steps, more than LAMMPS counts (2147483647): it would pour the first batch only. Give the pouring "
+            "a stronger gravity, a longer time step, a lower region or a batch's particles at most";
+    return text.str();
   }
   for (const auto& [id, ic] : set.icSet->getICs()) {
     if (!ic || ic->type == BC_UNDEFINED) continue;

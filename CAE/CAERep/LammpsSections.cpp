@@ -540,6 +540,15 @@ std::string laterGravityFix(const CAEBodyC& body, unsigned step, bool planar) {
   return now == gravityFix(body, stepRow(body.getSteps(), static_cast<int>(step) - 1), planar) ? std::string() : now;
 }
 
+/// The first gravity fix of the input, which a pouring takes: the earth's gravity before the
+/// body accelerations, as writeToLammps_BodyCondition writes them; null without one.
+const CAEBodyC* firstGravity(const std::map<unsigned, CAEBodyC*>& bodies, bool planar) {
+  for (BCType kind : {BC_EARTH_GRAVITY, BC_BODY_ACCELERATION})
+    for (const auto& [id, b] : bodies)
+      if (b && b->type == kind && !gravityFix(*b, stepOne(b->getSteps()), planar).empty()) return b;
+  return nullptr;
+}
+
 }  // namespace
 
 void CAEDCS::writeToLammps_Step(std::ofstream& deck, unsigned step, bool planar) {
@@ -555,12 +564,7 @@ const CAEBodyC* CAEDCS::pouringGravityChange(unsigned steps, bool planar, unsign
     return entry.second && entry.second->type == BC_MD_POUR_PARTICLES;
   });
   if (pouring == bodyConditions.end()) return nullptr;
-  // The first gravity fix of the input, which the pouring takes: the earth's gravity before the
-  // body accelerations, as writeToLammps_BodyCondition writes them.
-  const CAEBodyC* first = nullptr;
-  for (BCType kind : {BC_EARTH_GRAVITY, BC_BODY_ACCELERATION})
-    for (const auto& [id, b] : bodyConditions)
-      if (!first && b && b->type == kind && !gravityFix(*b, stepOne(b->getSteps()), planar).empty()) first = b;
+  const CAEBodyC* first = firstGravity(bodyConditions, planar);
   // Without one LAMMPS stops at the first run ("No fix gravity defined for fix pour"); under
   // one of size 0 it divides the fall through the region by that size and pours once at most
   // ("every -2147483648 steps"), leaving the other particles out unsaid.
@@ -584,6 +588,67 @@ const CAEBodyC* CAEDCS::pouringGravityChange(unsigned steps, bool planar, unsign
       return first;
     }
   return nullptr;
+}
+
+const CAEBodyC* CAEDCS::pouringOneBatchOnly(const CAESolve& solve, unsigned units, double lengthFactor, bool planar,
+                                            double& batch, double& interval) const {
+  batch = interval = 0.0;
+  // The pouring is made in the time steps of the first load step.
+  const double timeStep = stepRuns(solve).front().timeStep;
+  const auto pouring = std::find_if(bodyConditions.begin(), bodyConditions.end(), [](const auto& entry) {
+    return entry.second && entry.second->type == BC_MD_POUR_PARTICLES;
+  });
+  if (pouring == bodyConditions.end() || pouring->second->getPartIds().empty()) return nullptr;
+  const BCEntry* row = stepOne(pouring->second->getSteps());
+  if (!row || row->values.size() != 3) return nullptr;
+  const auto part = domainConditions.find(pouring->second->getPartIds().front());
+  const CAEDC* dc = part == domainConditions.end() ? nullptr : part->second;
+  // The region as the input gives it: a block (the one shape of a 2D pouring), or a cylinder
+  // along z; its bounds in box units are model lengths, in lattice units counts of the spacings
+  // of the part's own lattice.
+  const bool block = dc && dc->regionStyle == 1 && dc->regionValues.size() == 6;
+  if (!block && !(dc && !planar && dc->regionStyle == 4 && dc->cylinderAxis == "z" && dc->regionValues.size() == 5))
+    return nullptr;
+  double spacing[3] = {lengthFactor, lengthFactor, lengthFactor};
+  if (dc->unitsValue == REGION_UNITS_LATTICE) {
+    for (int axis = 0; axis < 3; ++axis)
+      spacing[axis] = CAEToolsMd::latticeSpacing(dc->latticeStyle, dc->latticeScale, units == 1, axis);
+  } else if (dc->unitsValue != REGION_UNITS_BOX) {
+    return nullptr;
+  }
+  const std::vector<double>& r = dc->regionValues;
+  // The height the particles fall through (along y in a 2D model), and the region's volume
+  // (its area in 2D) over that of a particle of diameter 1, as LAMMPS pours them here.
+  double height = 0.0, room = 0.0;
+  if (dc->regionStyle == 4) {
+    height = (r[4] - r[3]) * spacing[2];
+    room = M_PI * std::pow(r[2] * spacing[0], 2) * height / (M_PI / 6.0);
+  } else if (planar) {
+    height = (r[3] - r[2]) * spacing[1];
+    room = (r[1] - r[0]) * spacing[0] * height / (M_PI / 4.0);
+  } else {
+    height = (r[5] - r[4]) * spacing[2];
+    room = (r[1] - r[0]) * spacing[0] * (r[3] - r[2]) * spacing[1] * height / (M_PI / 6.0);
+  }
+  // LAMMPS pulls the particles by the gravity fix's size in its force over mass units, as a
+  // length over a time squared; reduced units have the one unit.
+  const CAEBodyC* gravity = firstGravity(bodyConditions, planar);
+  double x = 0.0, y = 0.0, z = 0.0;
+  if (!gravity || !gravityPull(*gravity, stepOne(gravity->getSteps()), planar, x, y, z)) return nullptr;
+  double pull = std::hypot(x, y, z);
+  if (units != 1) {
+    const double length = CAEToolsMd::lengthUnitInMetres(units), time = CAEToolsMd::timeUnitInSeconds(units);
+    pull *= CAEToolsMd::accelerationUnitInMetresPerSecond2(units) * time * time / length;
+  }
+  if (!(height > 0.0) || !(pull > 0.0) || !(timeStep > 0.0) || !std::isfinite(room)) return nullptr;
+  // The batches follow each other by the time steps of the fall from rest through the region,
+  // rounded to a whole count in LAMMPS's 32-bit integer; a batch holds the particles that fill
+  // the region's volume fraction. Both are taken a hair in LAMMPS's favour: a pouring on the very
+  // edge of either is written.
+  interval = std::sqrt(2.0 * height / pull) / timeStep + 0.5;
+  batch = std::floor(row->values[1] * room * (1.0 + 1e-9));
+  if (!(interval >= 2147483648.0 * (1.0 + 1e-9)) || !(row->values[0] > batch)) return nullptr;
+  return pouring->second;
 }
 
 bool CAEDCS::hasLammpsRamps() const {
