@@ -446,7 +446,7 @@ TEST_F(FemTest, AGeometryOfManyPartsOpensInBoundedTime) {
     parts.push_back(part);
   }
   geometry->Member.set_values_no_event(parts);
-  const std::string file = scratch("many-parts") + "/model.kvdb";
+  const std::string folder = scratch("many-parts"), file = folder + "/model.kvdb";
   ASSERT_TRUE(saveAs(file));
   Obj::Application& app = *Obj::Application::_pcSingleton;
   app.close_all_projects();
@@ -462,6 +462,7 @@ TEST_F(FemTest, AGeometryOfManyPartsOpensInBoundedTime) {
         return true;
       },
       Viraz::IsolatedLimits::forFile(std::filesystem::file_size(file)));
+  std::filesystem::remove_all(folder);
   ASSERT_TRUE(o.ok()) << o.describe();
   EXPECT_EQ(o.data, std::to_string(count) + " 0 0 0 1 1 " + std::to_string(count));
 }

@@ -1980,6 +1980,7 @@ TEST_F(ProjectFile, AProjectOfManyObjectsOpensInBoundedTime) {
         return true;
       },
       Viraz::IsolatedLimits::forFile(std::filesystem::file_size(file)));
+  std::filesystem::remove_all(folder);
   ASSERT_TRUE(o.ok()) << o.describe();
   EXPECT_EQ(o.data, std::to_string(count) + " Object " + std::to_string(first) + " Object " +
                         std::to_string(first + count / 2) + " Object " + std::to_string(first + count - 1));
