@@ -109,8 +109,15 @@ class CAEDCS : public CAEBase {
   /// `interval` the time steps between batches, in the first load step's time steps of `solve`.
   /// `units` is the LAMMPS unit style's code (1 lj, 2 real, ...). Null where LAMMPS pours them
   /// all, or where the region's size is not known here.
+  /// `batch` and `interval` are also given (above 0) where LAMMPS pours batch after batch.
   const CAEBodyC* pouringOneBatchOnly(const CAESolve& solve, unsigned units, double lengthFactor, bool planar,
                                       double& batch, double& interval) const;
+  /// The pouring whose batches, every `interval` time steps as pouringOneBatchOnly counts them,
+  /// pour fewer of its `asked` particles than asked by the study's last time step (`steps` of
+  /// `solve` in all): `poured` those poured by then. Null where it pours them all, or where the
+  /// batches are not known here.
+  const CAEBodyC* pouringLeftUnpoured(const CAESolve& solve, unsigned units, double lengthFactor, bool planar,
+                                      double& poured, double& asked, unsigned long long& steps) const;
   void writeToLammps(std::ofstream& deck, double lengthFactor);
   /// The bodies and their Body Force sections (elmerBodyForceSections); the bodies name the
   /// Initial Condition sections of `initialConditions` (elmerInitialSections).

@@ -191,6 +191,7 @@ bool LammpsControl::writeScripts(const std::string& dir, CAERep* repository) {
 
 bool LammpsControl::writeControlFile(const std::string& dir, CAERep* repository) {
   reason.clear();
+  left.clear();
   DeckReport report;
   CAESet* set = DeckRules::activeCase(repository, "a LAMMPS input", report);
   if (!set) return refuse(report.error);
@@ -275,6 +276,22 @@ bool LammpsControl::writeControlFile(const std::string& dir, CAERep* repository)
   set->solvePart->writeToLammps_Solve(
       out, spans, [&](unsigned step) { set->dcSet->writeToLammps_Step(out, step, planar); });
   if (!file.commit()) return refuse("cannot write \"" + path + "\": " + file.error());
+  // A pouring whose last batches fall after the study's last time step leaves those particles
+  // unpoured: the study may mean it, and it is written, but not unsaid.
+  double poured = 0.0, asked = 0.0;
+  unsigned long long steps = 0;
+  if (const CAEBodyC* p = set->dcSet->pouringLeftUnpoured(*set->solvePart, set->systemPart->units, lengthFactor,
+                                                          planar, poured, asked, steps)) {
+    std::ostringstream text;
+    text.imbue(std::locale::classic());
+    text << std::fixed << std::setprecision(0) << "the body condition \"" << CAEToolsMd::commentText(p->name)
+         << "\" pours " << poured << " of its " << asked << " particles by the study's last time step (" << steps
+         << "): LAMMPS pours the others in batches after it. Give the study more time steps, or the pouring a "
+            "stronger gravity, a lower region or fewer particles, to pour them all";
+    report.warn(text.str());
+  }
+  report.showWarnings();
+  left = report.warnings;
   return true;
 }
 

@@ -651,6 +651,26 @@ const CAEBodyC* CAEDCS::pouringOneBatchOnly(const CAESolve& solve, unsigned unit
   return pouring->second;
 }
 
+const CAEBodyC* CAEDCS::pouringLeftUnpoured(const CAESolve& solve, unsigned units, double lengthFactor, bool planar,
+                                            double& poured, double& asked, unsigned long long& steps) const {
+  poured = asked = 0.0;
+  steps = 0;
+  double batch = 0.0, interval = 0.0;
+  if (pouringOneBatchOnly(solve, units, lengthFactor, planar, batch, interval) || !(batch >= 1.0) ||
+      !(interval >= 1.0))
+    return nullptr;
+  const auto pouring = std::find_if(bodyConditions.begin(), bodyConditions.end(), [](const auto& entry) {
+    return entry.second && entry.second->type == BC_MD_POUR_PARTICLES;
+  });
+  asked = stepOne(pouring->second->getSteps())->values[0];
+  for (const StepRun& r : stepRuns(solve)) steps += r.steps;
+  // LAMMPS pours its first batch at the first time step and one more every `interval` (its
+  // whole count of time steps) after it, up to the particles asked.
+  const double batches = steps == 0 ? 0.0 : std::floor(static_cast<double>(steps - 1) / std::floor(interval)) + 1.0;
+  poured = std::min(asked, batches * batch);
+  return poured < asked ? pouring->second : nullptr;
+}
+
 bool CAEDCS::hasLammpsRamps() const {
   for (const auto& [id, b] : bodyConditions)
     if (b && ramps(*b)) return true;

@@ -270,9 +270,10 @@ bool turns(const BCEntry& row) {
 /// A component the row leaves free is the flow's own: directionMixed holds the imposed
 /// components of the patch's fixed velocity at their values and gives the free ones the cells'
 /// value (no gradient), where a fixedValue held them at 0. A row that imposes all three keeps
-/// the fixedValue.
-void holdImposedOnly(OpenFoamControl::FoamPatch& patch, const BCEntry& row) {
-  const auto imposed = [&](std::size_t c) { return c >= row.imposed.size() || row.imposed[c]; };
+/// the fixedValue. The three components are the row's columns from `first` on (an inlet's row
+/// holds its velocity after its temperature, pressure and density).
+void holdImposedOnly(OpenFoamControl::FoamPatch& patch, const BCEntry& row, std::size_t first = 0) {
+  const auto imposed = [&](std::size_t c) { return first + c >= row.imposed.size() || row.imposed[first + c]; };
   if (imposed(0) && imposed(1) && imposed(2)) return;
   const auto fraction = [&](std::size_t c) { return imposed(c) ? " 1" : " 0"; };
   patch.uType = "directionMixed";
@@ -366,6 +367,7 @@ void OpenFoamControl::applyInlet(FoamPatch& patch, const CAEBC& bc, const BCEntr
       patch.uType = "fixedValue";
       patch.uValue = formatFoamVector({velocity(v[3]), velocity(v[4]), velocity(v[5])});
       patch.isOpening = true;
+      holdImposedOnly(patch, *row, 3);
       break;
     case kTotalInlet:
       patch.pType = "totalPressure";

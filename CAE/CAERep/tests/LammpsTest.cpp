@@ -1102,6 +1102,54 @@ TEST(LammpsDeck, APouringThatLammpsWouldPourOneBatchOfIsRefused) {
   }
 }
 
+// A pouring whose batches fit LAMMPS's count but whose last one falls after the study's last
+// time step leaves particles unpoured: the input is written, as the study may mean it, with a
+// warning that names how many of them are poured by then, where it went out unsaid. The lattice
+// case pours batches of 57 particles every 733 time steps of 0.005 under the reduced gravity of
+// 1; lmp's own count of the step of its last batch tells which studies end before it.
+TEST(LammpsDeck, APouringThatEndsAfterTheStudyIsWarnedOf) {
+  const struct {
+    double particles;
+    double endTime;  // one load step in time steps of 0.005
+    unsigned long long steps;
+    const char* warning;  // empty: no warning
+  } cases[] = {
+      {1000, 0.1, 20, "\"Pour\" pours 57 of its 1000 particles by the study's last time step (20)"},
+      {57, 0.1, 20, ""},
+      {114, 0.005 * 733, 733, "\"Pour\" pours 57 of its 114 particles by the study's last time step (733)"},
+      {114, 0.005 * 734, 734, ""},
+      {115, 0.005 * 1466, 1466, "\"Pour\" pours 114 of its 115 particles"},
+      {115, 0.005 * 1467, 1467, ""},
+  };
+  SubstepData substeps;
+  substeps.autoTimeStepping = 2;
+  substeps.defineBy = 1;
+  substeps.initialTimeStep = 0.005;
+  for (const auto& c : cases) {
+    const std::string what = std::to_string(long(c.particles)) + "-in-" + std::to_string(c.steps);
+    SCOPED_TRACE(what);
+    const fs::path dir = ownFolder("lammps-pour-end") / what;
+    fs::remove_all(dir);
+    LammpsControl writer;
+    ASSERT_TRUE(writeOverSteps(dir, substeps, {c.endTime}, [&](CAESet& set) {
+      pouringUnder({{1, {0, 0, -1}}}, {}, true, false)(set);
+      set.dcSet->getBodyConditions().at(42)->getSteps().at(1)->values[0] = c.particles;
+    }, writer)) << writer.error();
+    if (*c.warning) {
+      ASSERT_EQ(writer.warnings().size(), 1u);
+      EXPECT_NE(writer.warnings().front().find(c.warning), std::string::npos) << writer.warnings().front();
+    } else {
+      EXPECT_TRUE(writer.warnings().empty()) << writer.warnings().front();
+    }
+    const std::string log = lmpLog(dir);
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(log, m, std::regex("Particle insertion: (\\S+) every (\\S+) steps, (\\S+) by step (\\S+)")))
+        << log;
+    EXPECT_EQ(std::stol(m[2]), 733) << m[0];
+    EXPECT_EQ(std::stoull(m[4]) > c.steps, *c.warning != '\0') << m[0];
+  }
+}
+
 // A pull whose size is no number or leaves the range of a double (an acceleration that
 // overflowed on its way into LAMMPS's units holds inf) has no gravity fix: the input went out
 // without it, as complete. Such a load step is refused by the condition's name, the earlier

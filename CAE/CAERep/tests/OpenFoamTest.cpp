@@ -881,10 +881,18 @@ TEST(OpenFoamCase, AFreeVelocityComponentIsLeftToTheFlow) {
       {"displacement, all imposed", BC_DISPLACEMENT, {true, true, true, false, false, false},
        {1000.0, 0.0, 0.0, unset, unset, unset},
        {"        type            fixedValue;\n        value           uniform ( 1 0 0 );\n    }"}},
+      // A velocity inlet (kind 3): its row holds its velocity after its temperature, pressure and
+      // density.
+      {"velocity inlet, y free", BC_INLET, {true, true, true, true, false, true}, {293.0, unset, unset, 2000.0, unset, 0.0},
+       {"        type            directionMixed;", "        refValue        uniform ( 2 0 0 );",
+        "        valueFraction   uniform ( 1 0 0 0 0 1 );", "        value           uniform ( 2 0 0 );"}},
+      {"velocity inlet, all imposed", BC_INLET, std::vector<bool>(6, true), {293.0, unset, unset, 2000.0, 0.0, 0.0},
+       {"        type            fixedValue;\n        value           uniform ( 2 0 0 );\n    }"}},
   };
   for (const Case& c : table) {
     std::string u, p;
-    if (!onePatchFields(ownFolder("openfoam-free") / plainName(c.what), {c.type, 0, c.flags, c.values}, u, p)) {
+    const OnePatchCondition condition{c.type, c.type == BC_INLET ? 3 : 0, c.flags, c.values};
+    if (!onePatchFields(ownFolder("openfoam-free") / plainName(c.what), condition, u, p)) {
       ADD_FAILURE() << c.what << ": " << p;
       continue;
     }
@@ -1011,40 +1019,58 @@ TEST(OpenFoamRun, ChannelCaseParsesAndSolves) {
   EXPECT_NEAR(out, -in, 0.01 * std::abs(in)) << in << " " << out;
 }
 
-// An inlet whose velocity imposes x (and z, across the one cell) and leaves y free: OpenFOAM's
-// tools read the patch, simpleFoam runs it, the inflow is the imposed velocity over the inlet
-// and the flow turns at the inlet towards the middle of the channel, where a fixedValue held
-// the y component at 0 on every face.
+// An inlet whose velocity imposes x (and z, across the one cell) and leaves y free, as a velocity
+// condition and as a velocity inlet: OpenFOAM's tools read the patch, simpleFoam runs it, the
+// inflow is the imposed velocity over the inlet and the flow turns at the inlet towards the middle
+// of the channel, where a fixedValue held the y component at 0 on every face.
 TEST(OpenFoamRun, AnInletWithAFreeComponentHoldsOnlyTheImposedOnes) {
   if (!haveFoam()) GTEST_SKIP() << "OpenFOAM is not installed";
-  const fs::path dir = ownFolder("openfoam-run") / "free-y-inlet";
-  fs::remove_all(dir);
-  writeChannelMesh(dir);
-  ASSERT_EQ(foam(dir, "blockMesh").exitCode, 0);
-  Study study(channelCase(ANALYSIS_STATIC, true));
-  study.set()->solvePart->cfdControls.iterationCount = 50;
-  study.set()->bcSet->getBCs().at(1)->addStep(1, 1.0, {true, false, true}, {0.001, kvUnit::dInvalidValue, 0.0},
-                                               kvGph::ConditionStepValue);
-  OpenFoamControl().writeScripts(dir.string(), &study.repository);
-  ProcessResult type = foam(dir, "foamDictionary -entry boundaryField/ID_1/type -value 0/U");
-  EXPECT_EQ(type.exitCode, 0) << type.output;
-  EXPECT_NE(type.output.find("directionMixed"), std::string::npos) << type.output;
-  ProcessResult solve = foam(dir, "simpleFoam", 300000);
-  ASSERT_EQ(solve.exitCode, 0) << solve.output.substr(solve.output.size() > 4000 ? solve.output.size() - 4000 : 0);
-  const fs::path last = lastTime(dir);
-  ASSERT_EQ(last.filename(), "50");
-  const double in = patchSum(readFile(last / "phi"), "ID_1");
-  const double expected = 0.001 * 0.01 * 0.001;  // velocity times inlet area
-  EXPECT_NEAR(-in, expected, 1e-6 * expected);
-  // The inlet's face velocities: x as imposed on every face, y the cells' own.
-  const std::vector<std::array<double, 3>> faces = faceVelocities(readFile(last / "U"), "ID_1");
-  double largestY = 0.0;
-  for (const auto& v : faces) {
-    EXPECT_NEAR(v[0], 0.001, 1e-12);
-    largestY = std::max(largestY, std::abs(v[1]));
+  const double unset = kvUnit::dInvalidValue;
+  const struct {
+    const char* what;
+    BCType type;
+    BCEntry row;
+  } cases[] = {
+      {"free-y-inlet", BC_VELOCITY, BCEntry(1.0, {true, false, true}, {0.001, unset, 0.0}, kvGph::ConditionStepValue)},
+      {"free-y-velocity-inlet", BC_INLET,
+       BCEntry(1.0, {true, true, true, true, false, true}, {293.0, unset, unset, 0.001, unset, 0.0},
+               kvGph::ConditionStepValue, BCSubType(3))},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path dir = ownFolder("openfoam-run") / c.what;
+    fs::remove_all(dir);
+    writeChannelMesh(dir);
+    ASSERT_EQ(foam(dir, "blockMesh").exitCode, 0);
+    Study study(channelCase(ANALYSIS_STATIC, true));
+    study.set()->solvePart->cfdControls.iterationCount = 50;
+    CAEBC* inlet = study.set()->bcSet->getBCs().at(1);
+    inlet->type = c.type;
+    inlet->addStep(1, new BCEntry(&c.row));
+    OpenFoamControl().writeScripts(dir.string(), &study.repository);
+    for (const auto& [entry, expected] : std::vector<std::pair<std::string, std::string>>{
+             {"type", "directionMixed"}, {"valueFraction", "uniform ( 1 0 0 0 0 1 )"}}) {
+      ProcessResult read = foam(dir, "foamDictionary -entry boundaryField/ID_1/" + entry + " -value 0/U");
+      EXPECT_EQ(read.exitCode, 0) << read.output;
+      EXPECT_NE(read.output.find(expected), std::string::npos) << entry << ": " << read.output;
+    }
+    ProcessResult solve = foam(dir, "simpleFoam", 300000);
+    ASSERT_EQ(solve.exitCode, 0) << solve.output.substr(solve.output.size() > 4000 ? solve.output.size() - 4000 : 0);
+    const fs::path last = lastTime(dir);
+    ASSERT_EQ(last.filename(), "50");
+    const double in = patchSum(readFile(last / "phi"), "ID_1");
+    const double expected = 0.001 * 0.01 * 0.001;  // velocity times inlet area
+    EXPECT_NEAR(-in, expected, 1e-6 * expected);
+    // The inlet's face velocities: x as imposed on every face, y the cells' own.
+    const std::vector<std::array<double, 3>> faces = faceVelocities(readFile(last / "U"), "ID_1");
+    double largestY = 0.0;
+    for (const auto& v : faces) {
+      EXPECT_NEAR(v[0], 0.001, 1e-12);
+      largestY = std::max(largestY, std::abs(v[1]));
+    }
+    EXPECT_EQ(faces.size(), 10u);
+    EXPECT_GT(largestY, 1e-9);
   }
-  EXPECT_EQ(faces.size(), 10u);
-  EXPECT_GT(largestY, 1e-9);
 }
 
 // Walls whose displacement moves them along the channel at the inflow speed, holds them still
