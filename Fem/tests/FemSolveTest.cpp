@@ -202,7 +202,13 @@ class SolveTest : public femstand::FemTest {
     prefs = Obj::Application::getPrefMgr();
     ASSERT_NE(prefs, nullptr);
     prefs->set(Viraz::KV_SETTING::KV_SOLVER_CALCULIX_FILE, QStringLiteral(KORVAN_CCX));
-    prefs->set(Viraz::KV_SETTING::KV_SOLVER_USE_MAX_THREADS, true);
+    // ccx runs on one thread: on every core of a loaded machine ccx 2.20 now and then solves this
+    // bar wrong and still ends with status 0 (about one run in 3000 of one deck side by side, the
+    // lower half of the bar six times too stiff; none in 22000 runs on one thread).
+    savedMaxThreads = prefs->isOn(Viraz::KV_SETTING::KV_SOLVER_USE_MAX_THREADS);
+    savedThreads = prefs->getInt(Viraz::KV_SETTING::KV_SOLVER_NUM_THREADS);
+    prefs->set(Viraz::KV_SETTING::KV_SOLVER_USE_MAX_THREADS, false);
+    prefs->set(Viraz::KV_SETTING::KV_SOLVER_NUM_THREADS, 1);
     newProject<Fem::ProjectMaterial>("Materials");
     Obj::ProjectObject* fixed = fem->add_object("solvetest::Condition", "Fixed");
     fixed->setParent(study);
@@ -245,6 +251,10 @@ class SolveTest : public femstand::FemTest {
     hooks.writeSolverMesh = modelWriteSolverMesh;
     Fem::FemModelHelperBase::setCancelRequest({});
     Fem::FemModelHelperBase::setFrontSolverProgram({});
+    if (prefs) {
+      prefs->set(Viraz::KV_SETTING::KV_SOLVER_USE_MAX_THREADS, savedMaxThreads);
+      prefs->set(Viraz::KV_SETTING::KV_SOLVER_NUM_THREADS, savedThreads);
+    }
     femstand::FemTest::TearDown();
   }
 
@@ -397,6 +407,8 @@ class SolveTest : public femstand::FemTest {
   decltype(Fem::KeyObjectHooks::writeSolverMesh) modelWriteSolverMesh;
   std::vector<int> meshFormats;
   Viraz::PreferenceManager* prefs = nullptr;
+  bool savedMaxThreads = true;
+  int savedThreads = 1;
   Fem::FemStudySettings* settings = nullptr;
   std::string folder, file, studyFolder;
   unsigned unitSystem = 1;
