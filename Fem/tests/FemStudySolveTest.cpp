@@ -18194,25 +18194,27 @@ HubTemperatures hubTemperaturesOfSet1(unsigned id) {
 // write the 27-node hexahedron as a 20-node one: ccx gives its 7 face and volume centres the
 // temperature they are held at, our solver program, solving nothing there, writes 0 for them,
 // which went out as 0 K at those nodes; they now have no value (NaN). So has a point that no cell
-// holds at all, left over beside a cell: ccx gives it the temperature it is held at, our program
-// wrote 0 for it, which went out as 0 K.
+// holds at all, left over beside a cell, and so have the two points of a line cell of their own
+// beside it, which the solid part's solver mesh leaves out: ccx gives them the temperature they
+// are held at, our program wrote 0 for them, which went out as 0 K.
 TEST_F(StudySolveTest, ExportedTemperaturesOfEachKindShowNoValueAtNodesNoSolvedElementHolds) {
   const std::string meshFile = boxHeldAt120C();
   ASSERT_FALSE(meshFile.empty());
   struct Kind {
     const char* name;
-    int nodes, unsolved;  // unsolved: the nodes our FrontISTR program's mesh holds in no element
-    bool stray = false;   // a point beside the cell that no cell holds
+    int nodes, unsolved;     // unsolved: the nodes our FrontISTR program's mesh holds in no element
+    const char* beside = "";  // one_cell.py's "stray" point or "loose" line beside the cell
   };
   const Kind kinds[] = {{"tetra", 4, 0},  {"tetra10", 10, 0},    {"wedge", 6, 0},        {"wedge15", 15, 0},
                         {"hexahedron", 8, 0}, {"hexahedron20", 20, 0}, {"hexahedron27", 27, 7},
-                        {"hexahedron", 9, 1, true}, {"hexahedron27", 28, 8, true}};
+                        {"hexahedron", 9, 1, "stray"}, {"hexahedron27", 28, 8, "stray"},
+                        {"hexahedron", 10, 2, "loose"}, {"hexahedron27", 29, 9, "loose"}};
   for (const Kind& k : kinds) {
-    const QJsonObject written = femtest::runPythonJson(
-        "one_cell.py", {QString::fromStdString(meshFile), k.name, "forward", k.stray ? "stray" : ""});
+    const QJsonObject written =
+        femtest::runPythonJson("one_cell.py", {QString::fromStdString(meshFile), k.name, "forward", k.beside});
     ASSERT_EQ(written[k.name].toInt(), 1) << k.name;
     for (const bool front : {false, true}) {
-      SCOPED_TRACE(std::string(k.name) + (k.stray ? " and a stray point" : "") + (front ? " FrontISTR" : " ccx"));
+      SCOPED_TRACE(std::string(k.name) + " " + k.beside + (front ? " FrontISTR" : " ccx"));
       console.errors.clear();
       group->importFEMesh(folder());
       ASSERT_TRUE(console.errors.empty()) << errors();
