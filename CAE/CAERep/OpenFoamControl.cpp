@@ -362,6 +362,16 @@ void OpenFoamControl::applyInlet(FoamPatch& patch, const CAEBC& bc, const BCEntr
     patch.refusal = name + notFinite;
     return;
   }
+  // A component left free keeps the value it had before it was freed: a pressure-driven inlet
+  // takes its direction from all three components and has no free one.
+  if (kind == kTotalInlet || kind == kPressureInlet)
+    for (std::size_t c = 0; c < 3; ++c)
+      if (c + 3 < row->imposed.size() && !row->imposed[c + 3]) {
+        patch.refusal = name + " leaves its velocity " + "XYZ"[c] +
+                        " free: OpenFOAM's pressure-driven inlet takes its direction from all three velocity "
+                        "components and cannot leave one free";
+        return;
+      }
   switch (kind) {
     case kVelocityInlet:
       patch.uType = "fixedValue";

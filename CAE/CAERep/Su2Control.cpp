@@ -651,6 +651,13 @@ bool Su2Control::writeControlBCs(CAESet* set, std::ostream& out) {
           break;
         case BC_INLET: {
           if (n != 6) return unusable("needs six values in step 1");
+          // A component left free keeps the value it had before it was freed; SU2 takes the
+          // inlet's speed and direction from all three and has no free one.
+          for (std::size_t i = 0; i < 3; ++i)
+            if (i + 3 < row->imposed.size() && !row->imposed[i + 3])
+              return refuse("the inlet " + name + " (" + bc->name + ") leaves its velocity " + "XYZ"[i] +
+                            " free: SU2's inlet takes its speed and direction from all three velocity components "
+                            "and cannot leave one free");
           // A velocity component left blank is 0.
           double u[3];
           for (std::size_t i = 0; i < 3; ++i) u[i] = kvUnit::isInvalidValue(row->values[i + 3]) ? 0.0 : row->values[i + 3];

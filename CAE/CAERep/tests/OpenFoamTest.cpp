@@ -900,6 +900,38 @@ TEST(OpenFoamCase, AFreeVelocityComponentIsLeftToTheFlow) {
   }
 }
 
+// A pressure or total-pressure inlet takes its direction from all three velocity components: a
+// component freed after it was given a value keeps that value in the row and would turn the
+// direction, so the case is refused, naming the inlet and the component, and no field is written.
+// The same inlet with all three imposed is written along its direction.
+TEST(OpenFoamCase, APressureDrivenInletWithAFreeComponentIsRefused) {
+  const struct {
+    const char* what;
+    int kind;
+    std::size_t freed;  // the velocity component left free; 3 for none
+    const char* named;
+  } cases[] = {{"pressure inlet, y freed", 4, 1, "velocity Y"},
+               {"total-pressure inlet, x freed", 1, 0, "velocity X"},
+               {"pressure inlet, all imposed", 4, 3, nullptr}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<bool> flags(6, true);
+    if (c.freed < 3) flags[c.freed + 3] = false;
+    const fs::path dir = ownFolder("openfoam-free") / plainName(c.what);
+    std::string u, p;
+    const bool written = onePatchFields(dir, {BC_INLET, c.kind, flags, {293.0, 0.1, 1000.0, 3.0, 4.0, 0.0}}, u, p);
+    if (!c.named) {
+      ASSERT_TRUE(written) << p;
+      EXPECT_NE(u.find("        inletDirection  uniform ( 0.6 0.8 0 );\n"), std::string::npos) << u;
+      continue;
+    }
+    EXPECT_FALSE(written) << u;
+    EXPECT_NE(p.find(std::string("the inlet \"Opening\" leaves its ") + c.named + " free"), std::string::npos) << p;
+    EXPECT_NE(p.find("cannot leave one free"), std::string::npos) << p;
+    EXPECT_FALSE(fs::exists(dir / "0/U"));
+  }
+}
+
 // The note on the mesh names the model length unit it was scaled from: millimetres for every
 // system that measures lengths in millimetres (the decatonne and the nanosecond systems, 9 and
 // 17, included), centimetres for the microsecond one (16), where these three were named metres

@@ -728,6 +728,26 @@ TEST(Su2Config, RefusedCasesKeepTheOldFile) {
     EXPECT_NE(w.error.find("ID_8 (bc8) leaves its temperature free"), std::string::npos) << w.error;
     EXPECT_EQ(w.text, "old\n");
   }
+  // An inlet velocity component freed after it was given a value keeps that value in the row;
+  // SU2's inlets take their speed and direction from all three components and have no free one.
+  const struct {
+    unsigned kind;
+    int sub;
+    std::size_t freed;  // the velocity component left free
+    const char* named;
+  } freed[] = {{2, 3, 1, "velocity Y"}, {5, 1, 0, "velocity X"}, {4, 7, 2, "velocity Z"}};
+  for (const auto& c : freed) {
+    SCOPED_TRACE(c.named);
+    CAESet* set = flowCase(c.kind);
+    CAEBC* inlet = condition(8, BC_INLET, {300, 1e5, 1.2, 3, 4, 5}, c.sub);
+    inlet->getBCEntry(1)->imposed[c.freed + 3] = false;
+    set->bcSet->addBC(inlet);
+    Written w = write(set, dir);
+    EXPECT_FALSE(w.ok) << w.text;
+    EXPECT_NE(w.error.find(std::string("ID_8 (bc8) leaves its ") + c.named + " free"), std::string::npos) << w.error;
+    EXPECT_NE(w.error.find("cannot leave one free"), std::string::npos) << w.error;
+    EXPECT_EQ(w.text, "old\n");
+  }
   // SU2 7 has no wave solver.
   CAESet* wave = flowCase(7);
   Written w = write(wave, dir);
