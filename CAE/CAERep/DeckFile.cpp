@@ -72,7 +72,11 @@ std::string keepPrevious(const std::string& path, const struct stat& status, int
     if (std::filesystem::copy_file(path, name, ec)) {
       bool gone = false;
       hold = Viraz::TemporaryFiles::holdNew(name, gone);
-      if (!gone) return name;
+      if (!gone) {
+        // A copy is the writing user's: put back after a failure, it is in the file's group again.
+        Viraz::DocumentInfo::take_save_rights(name, path);
+        return name;
+      }
     } else if (ec != std::errc::file_exists) {
       why = ec.message();
       break;

@@ -12,6 +12,7 @@
 
 #include <csignal>
 #include <cstring>
+#include <grp.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -314,8 +315,6 @@ TEST(DeckFile, WritesThroughASymbolicLink) {
   EXPECT_EQ(filesIn(dir / "real"), std::vector<std::string>{"deck.inp"});
 }
 
-// A named pipe, a folder or another entry that is no regular file is never replaced by a deck:
-// the deck is refused with the reason, and the entry stays as it was.
 // A deck shared in a team's group (0660) and written again by one of the team stays the team's:
 // the new file takes the old one's group with its rights.
 TEST(DeckFile, AReplacedDeckKeepsItsGroupAndRights) {
@@ -336,6 +335,44 @@ TEST(DeckFile, AReplacedDeckKeepsItsGroupAndRights) {
   EXPECT_EQ(othergroup::mode(path), 0660u);
 }
 
+// A pair whose first deck is another's, in the team's group, which the one of the team who
+// writes it again may read but not write (0640), and whose second target turns into a folder:
+// the system refuses that member a hard link to the first deck (protected hard links), which is
+// kept by a copy and put back, in its group still.
+TEST(DeckFile, APairThatFailsPutsBackAnotherUsersDeckInItsGroup) {
+  if (::geteuid() != 0) GTEST_SKIP() << "another user's file and a member of its group are made by the superuser";
+  const fs::path dir = scratch("deck-group-pair");
+  const std::string path = (dir / "deck.inp").string();
+  writeFile(dir / "deck.inp", "earlier deck");
+  fs::permissions(dir, fs::perms::all);
+  const gid_t team = *othergroup::besides(0);
+  ASSERT_EQ(::chown(path.c_str(), 0, team), 0);
+  ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+  const Viraz::IsolatedOutcome pair = fulldisk::runUnderLimit(RLIM_INFINITY, [&](std::string& out) {
+    if (::setgroups(1, &team) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) return false;
+    if (::access(dir.c_str(), W_OK | X_OK) != 0) {
+      out = "unreachable";
+      return true;
+    }
+    DeckFile first(path);
+    DeckFile second((dir / "late").string());
+    first.out() << "paired deck";
+    second.out() << "control";
+    fs::create_directories(dir / "late");
+    std::string error;
+    out = DeckFile::commitPair(first, second, error) ? "written" : error;
+    return true;
+  });
+  ASSERT_TRUE(pair.ok()) << pair.describe();
+  if (pair.data == "unreachable") GTEST_SKIP() << "a user of no rights of their own cannot reach " << dir;
+  EXPECT_NE(pair.data.find("late"), std::string::npos) << pair.data;
+  EXPECT_EQ(readFile(dir / "deck.inp"), "earlier deck");
+  EXPECT_EQ(othergroup::of(path), team);
+  EXPECT_EQ(othergroup::mode(path), 0640u);
+}
+
+// A named pipe, a folder or another entry that is no regular file is never replaced by a deck:
+// the deck is refused with the reason, and the entry stays as it was.
 TEST(DeckFile, RefusesTargetsThatAreNoRegularFiles) {
   const fs::path dir = scratch("deck-special");
   const fs::path pipe = dir / "pipe.inp";

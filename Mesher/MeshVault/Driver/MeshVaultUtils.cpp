@@ -299,6 +299,9 @@ bool keep(Previous& p, bool moveAside, std::string& why) {
       why = p.path + " cannot be kept: " + ec.message();
       return false;
     }
+    // A copy is the saving user's: it takes the file's group, which the new file takes from it
+    // and which the file keeps when the copy is put back after a failure.
+    Viraz::DocumentInfo::take_save_rights(name, p.path);
   }
   p.kept = name;
   return true;

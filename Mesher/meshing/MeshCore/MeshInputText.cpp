@@ -465,7 +465,9 @@ bool MeshInput::LoadPLY(std::istream& in) {
   error.clear();
   LineReader lines(in);
   std::string line;
-  if (!lines.next(line) || line != "ply") return refuse(1, "the file does not start with \"ply\"");
+  // Blanks may follow the magic word on its line, as VTK's and meshio's readers take it.
+  if (!lines.next(line) || line.rfind("ply", 0) != 0 || !AtEnd(std::string_view(line).substr(3)))
+    return refuse(1, "the file does not start with \"ply\"");
 
   enum class Encoding { Unknown, Ascii, Little, Big } encoding = Encoding::Unknown;
   std::vector<PlyElement> elements;

@@ -113,34 +113,50 @@ struct Reading {
   float tolerance;
 };
 
-// Writes the kernel in every format of the table into the folder and lets each peer read it;
-// the peer's triangles of file F land in F.READER.txt, and in `readings`.
-::testing::AssertionResult writeAndLetThePeersRead(const MeshKernel& kernel, const std::string& dir,
-                                                   std::vector<Reading>& readings) {
+// A file in the folder, and the peers that read it.
+struct PeerFile {
+  std::string file;
+  std::vector<const char*> readers;
+  float tolerance;
+};
+
+// Lets each peer read its files in the folder; the peer's triangles of file F land in
+// F.READER.txt, and in `readings`.
+::testing::AssertionResult letThePeersRead(const std::vector<PeerFile>& files, const std::string& dir,
+                                           std::vector<Reading>& readings) {
   std::string list = "[";
-  for (const Job& job : jobs()) {
-    if (!MeshOutput(kernel).SaveAny((dir + "/" + job.file).c_str(), job.format))
-      return ::testing::AssertionFailure() << "cannot write " << job.file;
-    for (const char* reader : job.readers) {
+  for (const PeerFile& f : files)
+    for (const char* reader : f.readers) {
       if (list.size() > 1) list += ",";
-      list += "[" + quoted(reader) + "," + quoted(dir + "/" + job.file) + "," +
-              quoted(dir + "/" + job.file + "." + reader + ".txt") + "]";
+      list += "[" + quoted(reader) + "," + quoted(dir + "/" + f.file) + "," +
+              quoted(dir + "/" + f.file + "." + reader + ".txt") + "]";
     }
-  }
   list += "]";
   meshtest::writeFile(dir + "/jobs.json", list);
   if (meshtest::run({KORVAN_PYTHON3, Peers, "read", dir + "/jobs.json"}, dir + "/peers.log", 300) !=
       0)
     return ::testing::AssertionFailure() << meshtest::readFile(dir + "/peers.log");
-  for (const Job& job : jobs())
-    for (const char* reader : job.readers) {
-      Reading reading{std::string(job.file) + " by " + reader, MeshKernel(), job.tolerance};
+  for (const PeerFile& f : files)
+    for (const char* reader : f.readers) {
+      Reading reading{f.file + " by " + reader, MeshKernel(), f.tolerance};
       std::string problem;
-      if (!trianglesOf(dir + "/" + job.file + "." + reader + ".txt", reading.kernel, problem))
+      if (!trianglesOf(dir + "/" + f.file + "." + reader + ".txt", reading.kernel, problem))
         return ::testing::AssertionFailure() << reading.name << ": " << problem;
       readings.push_back(std::move(reading));
     }
   return ::testing::AssertionSuccess();
+}
+
+// Writes the kernel in every format of the table into the folder and lets each peer read it.
+::testing::AssertionResult writeAndLetThePeersRead(const MeshKernel& kernel, const std::string& dir,
+                                                   std::vector<Reading>& readings) {
+  std::vector<PeerFile> files;
+  for (const Job& job : jobs()) {
+    if (!MeshOutput(kernel).SaveAny((dir + "/" + job.file).c_str(), job.format))
+      return ::testing::AssertionFailure() << "cannot write " << job.file;
+    files.push_back(PeerFile{job.file, job.readers, job.tolerance});
+  }
+  return letThePeersRead(files, dir, readings);
 }
 
 }  // namespace
@@ -756,5 +772,46 @@ TEST(MeshPeers, NastranElementsOfNoSurfaceWrittenByThePeersAreNamed) {
     EXPECT_NE(console.warnings.find("1 CQUAD9 shell elements are not read"), std::string::npos) << console.warnings;
     EXPECT_NE(console.warnings.find("1 CPYRA elements are no surface elements"), std::string::npos)
         << console.warnings;
+  }
+}
+
+// Hand-written files that the peers read: each is read as they read it, where the reader took
+// one spelling alone and refused the others.
+TEST(MeshPeers, HandWrittenFilesAreReadAsThePeersReadThem) {
+  const std::string dir = meshtest::scratch();
+  const std::string plyBody =
+      "format ascii 1.0\nelement vertex 4\nproperty float x\nproperty float y\nproperty float z\n"
+      "element face 2\nproperty list uchar int vertex_indices\nend_header\n"
+      "0 0 0\n1 0 0\n1 1 0\n0 1 0.5\n3 0 1 2\n3 0 2 3\n";
+  auto crlf = [](const std::string& text) {
+    std::string out;
+    for (char c : text) out += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    return out;
+  };
+  const struct {
+    const char* name;
+    std::string text;
+    std::vector<const char*> readers;
+  } cases[] = {
+      // Blanks or a tab behind the magic word of a PLY header.
+      {"blank.ply", "ply \n" + plyBody, {"meshio", "vtkply"}},
+      {"tab.ply", crlf("ply\t\n" + plyBody), {"meshio", "vtkply"}},
+  };
+  std::vector<PeerFile> files;
+  for (const auto& c : cases) {
+    meshtest::writeFile(dir + "/" + c.name, c.text);
+    files.push_back(PeerFile{c.name, c.readers, 1e-6f});
+  }
+  std::vector<Reading> readings;
+  ASSERT_TRUE(letThePeersRead(files, dir, readings));
+  for (const auto& c : cases) {
+    MeshKernel ours;
+    meshtest::ConsoleCapture console;
+    EXPECT_TRUE(MeshInput(ours).LoadAny((dir + "/" + c.name).c_str())) << c.name << ": " << console.errors;
+    for (const Reading& r : readings)
+      if (r.name.rfind(std::string(c.name) + " by ", 0) == 0) {
+        EXPECT_GT(r.kernel.CountFacets(), 0u) << r.name;
+        EXPECT_TRUE(meshtest::sameTriangles(r.kernel, ours, r.tolerance)) << r.name;
+      }
   }
 }

@@ -12,9 +12,12 @@
 #include <map>
 #include <set>
 
+#include <grp.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "DriverTestSupport.h"
+#include "MeshVaultUtils.h"
 #include "WriterTable.h"
 #include "TemporaryFiles.h"
 #include "../../../../Base/tests/FullDisk.h"
@@ -99,6 +102,65 @@ TEST(DriverBase, EveryWriterKeepsTheGroupOfTheFileItReplaces) {
       if (!written.count(name)) continue;
       EXPECT_EQ(othergroup::of(dir + "/" + name), *other) << name;
       EXPECT_EQ(othergroup::mode(dir + "/" + name), 0660u) << name;
+    }
+  }
+}
+
+// The same where the file is another's, which the one of the team who writes it again may read
+// but not write (0640 in the team's group, in a folder the team writes to): the system refuses
+// that member a hard link to it (protected hard links), so the writer keeps the previous file
+// by a copy, which is the member's own. The new file still takes the group of the file it
+// replaces, not the copy's, and a write of several files that fails at the last one puts the
+// earlier ones back in that group. The writes run in children (VTK's writers leave worker
+// threads in the process that writes), the later ones as a member of the team, not the owner.
+TEST(DriverBase, EveryWriterKeepsTheGroupOfAnotherUsersFileItMayOnlyRead) {
+  if (::geteuid() != 0) GTEST_SKIP() << "another user's file and a member of its group are made by the superuser";
+  WriterTable table;
+  const gid_t team = *othergroup::besides(0);
+  for (const WriterTable::Writer& w : table.writers(true)) {
+    SCOPED_TRACE(w.name);
+    const std::string dir = scratch("writers-group-read-only", w.name);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    fs::permissions(dir, fs::perms::all);
+    const auto writeAs = [&](bool member, int failing) {
+      return fulldisk::runUnderLimit(RLIM_INFINITY, [&](std::string& out) {
+        if (member && (::setgroups(1, &team) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)) return false;
+        MeshVaultUtils::fail_replacement_for_tests(failing);
+        if (::access(dir.c_str(), W_OK | X_OK) != 0) {
+          out = "unreachable";
+          return true;
+        }
+        try {
+          out = w.write(dir) == TRANSFER_OK ? "saved" : "refused";
+        } catch (const std::exception&) {
+          out = "refused";
+        }
+        return true;
+      });
+    };
+    const Viraz::IsolatedOutcome first = writeAs(false, -1);
+    ASSERT_EQ(first.data, "saved") << first.describe();
+    const std::map<std::string, std::string> written = filesIn(dir);
+    ASSERT_FALSE(written.empty());
+    for (const int failing : {int(written.size()) - 1, -1}) {
+      SCOPED_TRACE(failing < 0 ? "written" : "failing at the last file");
+      for (const auto& [name, bytes] : written) {
+        ASSERT_EQ(::chown((dir + "/" + name).c_str(), 0, team), 0) << name;
+        ASSERT_EQ(::chmod((dir + "/" + name).c_str(), 0640), 0) << name;
+      }
+      const Viraz::IsolatedOutcome again = writeAs(true, failing);
+      ASSERT_TRUE(again.ok()) << again.describe();
+      if (again.data == "unreachable") GTEST_SKIP() << "a user of no rights of their own cannot reach " << dir;
+      if (failing < 0) ASSERT_EQ(again.data, "saved");
+      for (const auto& [name, bytes] : filesIn(dir)) {
+        if (!written.count(name)) continue;
+        struct stat st {};
+        ASSERT_EQ(::stat((dir + "/" + name).c_str(), &st), 0) << name;
+        if (failing < 0) EXPECT_EQ(st.st_uid, 65534u) << name << " was not written again";
+        EXPECT_EQ(st.st_gid, team) << name;
+        EXPECT_EQ(st.st_mode & 07777, 0640u) << name;
+      }
     }
   }
 }
