@@ -94,12 +94,6 @@ BCEntry* CAEBC::getBCEntry(unsigned step) const {
   return it == steps.end() ? nullptr : it->second;
 }
 
-bool CAEBC::IsFreeColumn(unsigned column) const {
-  for (const auto& [step, row] : steps)
-    if (row && row->isImposed(column)) return false;
-  return true;
-}
-
 bool CAEBC::freeInEveryLoadStep(unsigned column) const {
   for (const auto& [step, row] : steps)
     if (step > 0 && row && row->isImposed(column)) return false;

@@ -47,7 +47,6 @@ class CAEBC {
   static int entityKindOf(const std::vector<std::string>& names);
   const std::map<int, BCEntry*>& getSteps() const { return steps; }
 
-  bool IsFreeColumn(unsigned column) const;
   /// True when no load step (step 1 on) imposes `column`. The row of time zero holds the state the
   /// study starts from, which no load step applies: it stays imposed where the load steps are
   /// freed one by one, and would make a card act over the whole run on a component every step frees.

@@ -134,10 +134,7 @@ bool imposedAndLoaded(const CAEBC& bc, unsigned column) {
 /// True when the load steps after the start impose `column` with some value other than 0: the
 /// remote displacement moves that component with its /IMPDISP/ curve.
 bool remotelyMoved(const CAEBC& bc, unsigned column) {
-  bool imposed = false;
-  for (const auto& [step, row] : bc.getSteps())
-    if (step > 0 && row && row->isImposed(column)) imposed = true;
-  return imposed && loaded(bc, column);
+  return !bc.freeInEveryLoadStep(column) && loaded(bc, column);
 }
 
 /// True when the cards of `bc` carry the curve of `column`.
@@ -675,11 +672,8 @@ bool CAEBC::writeToRadioss(std::ofstream& deck, const Radioss::CurveNumbers* cur
       // curve, one they impose at 0 alone is held by the /BCS/, one they leave free stays free.
       bool held[6], moved[6];
       for (unsigned c = 0; c < 6; ++c) {
-        bool imposed = false;
-        for (const auto& [step, row] : steps)
-          if (step > 0 && row && row->isImposed(c)) imposed = true;
         moved[c] = remotelyMoved(*this, c);
-        held[c] = imposed && !moved[c];
+        held[c] = !freeInEveryLoadStep(c) && !moved[c];
         if (moved[c] && !hasCurve(c)) return rowless(c);
       }
       deck << "/BCS/" << I;

@@ -236,9 +236,9 @@ TEST(BoundaryConditions, StepTableColumnsAndCopies) {
   }
   bc.addStep(0, 0.0, {false, true}, {0.0, 0.0}, kvGph::ConditionStepValue);
   bc.addStep(1, 1.0, {false, true, false}, {0.0, std::nan(""), 5.0}, kvGph::ConditionStepValue);
-  EXPECT_TRUE(bc.IsFreeColumn(0));
-  EXPECT_FALSE(bc.IsFreeColumn(1));
-  EXPECT_TRUE(bc.IsFreeColumn(5));
+  EXPECT_TRUE(bc.freeInEveryLoadStep(0));
+  EXPECT_FALSE(bc.freeInEveryLoadStep(1));
+  EXPECT_TRUE(bc.freeInEveryLoadStep(5));
   EXPECT_TRUE(bc.hasNonZeroValue(1));  // NaN counts as non-zero
   EXPECT_FALSE(bc.hasNonZeroValue(0));
   std::vector<double> times, values;

@@ -144,10 +144,12 @@ void take(Zone& zone, int own, int to) {
 }
 
 // The polyhedron on the node `kept` in place of `gone`: the data mesh changes no polyhedron's
-// nodes, so it is made again, of its id and in its groups. False where it cannot be (its faces
+// nodes, so it is made again, of its id and in its groups (those `holding` lists for it, which
+// then lists them for the polyhedron made; groupsHolding). False where it cannot be (its faces
 // would then describe no polyhedron, nothing changed).
 bool remakePolyhedron(KMESHDataMesh* mesh, const KMDataMeshElem* e, const KMDataMeshNode* gone,
-                      const KMDataMeshNode* kept) {
+                      const KMDataMeshNode* kept,
+                      std::map<const KMDataMeshElem*, std::vector<KMESHDataGroup*>>& holding) {
   const auto* polyhedron = dynamic_cast<const KMDataVolumePolyByNodes*>(e);
   if (!polyhedron) return false;
   std::vector<const KMDataMeshNode*> nodes = polyhedron->get_nodes_by_faces();
@@ -156,15 +158,17 @@ bool remakePolyhedron(KMESHDataMesh* mesh, const KMDataMeshElem* e, const KMData
   if (!KMDataVolumePolyByNodes::is_valid_description(nodes, counts)) return false;
   const int id = int(e->get_id());
   std::vector<KMESHDataGroup*> holders;
-  for (KMESHDataGroupBase* g : mesh->get_groups())
-    if (auto* group = dynamic_cast<KMESHDataGroup*>(g); group && group->get_element_group().has_elem(e))
-      holders.push_back(group);
+  if (const auto held = holding.find(e); held != holding.end()) {
+    holders = std::move(held->second);
+    holding.erase(held);
+  }
   if (!mesh->delete_element(e)) return false;
   const KMDataMeshElem* made = mesh->add_poly_volume_and_id(nodes, counts, id);
   if (!made) made = mesh->add_poly_volume(nodes, counts);
-  if (made)
-    for (KMESHDataGroup* group : holders) group->get_element_group().add_elem(made);
-  return made != nullptr;
+  if (!made) return false;
+  for (KMESHDataGroup* group : holders) group->get_element_group().add_elem(made);
+  if (!holders.empty()) holding[made] = std::move(holders);
+  return true;
 }
 
 }  // namespace
@@ -317,12 +321,17 @@ void joinNodesReadApart(const Run& run, const ZoneTable& table) {
       if (x != y) earlier[std::max(x, y)] = std::min(x, y);
     }
   KMESHDataMesh* mesh = run.mesh;
-  // The groups that hold each node that may go, found once: a pass over every group for each
-  // such node took minutes for thousands of boundary conditions and a line of many nodes.
+  // The groups that hold each node that may go, and each polyhedron on one, found once: a pass
+  // over every group for each such node took minutes for thousands of boundary conditions and a
+  // line of many nodes.
   std::set<const KMDataMeshElem*> going;
   for (const auto& [id, next] : earlier)
-    if (const KMDataMeshNode* node = mesh->look_for_node(id)) going.insert(node);
-  const std::map<const KMDataMeshElem*, std::vector<KMESHDataGroup*>> holding = groupsHolding(mesh, going);
+    if (const KMDataMeshNode* node = mesh->look_for_node(id)) {
+      going.insert(node);
+      for (KMDataElemIteratorPtr it = node->get_inverse_elem_iter(KMDataElem_Volume); it->more();)
+        if (const KMDataMeshElem* e = it->next(); e && e->is_polyhedron()) going.insert(e);
+    }
+  std::map<const KMDataMeshElem*, std::vector<KMESHDataGroup*>> holding = groupsHolding(mesh, going);
   for (const auto& [id, next] : earlier) {
     (void)next;
     const KMDataMeshNode* gone = mesh->look_for_node(id);
@@ -360,7 +369,7 @@ void joinNodesReadApart(const Run& run, const ZoneTable& table) {
       for (auto& [e, before] : changed) mesh->modify_elem_nodes(e, before.data(), int(before.size()));
       continue;
     }
-    for (const KMDataMeshElem* e : polyhedra) remakePolyhedron(mesh, e, gone, kept);
+    for (const KMDataMeshElem* e : polyhedra) remakePolyhedron(mesh, e, gone, kept, holding);
     if (const auto held = holding.find(gone); held != holding.end())
       for (KMESHDataGroup* group : held->second) {
         group->get_element_group().add_elem(kept);

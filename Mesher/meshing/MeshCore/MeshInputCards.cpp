@@ -77,8 +77,7 @@ bool MeshInput::LoadNastran(std::istream& in) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (AtEnd(line) || line.front() == '$') continue;
     // An INCLUDE statement names a file, whose name may hold commas: it is split into no fields.
-    if (upper(std::string_view(line).substr(0, 7)) == "INCLUDE" &&
-        (line.size() == 7 || line[7] == ' ' || line[7] == '\t' || line[7] == '\'')) {
+    if (StartsWithNoCase(line, "INCLUDE") && (line.size() == 7 || IsSpace(line[7]) || line[7] == '\'')) {
       cards.push_back(Card{{"INCLUDE"}, number});
       continue;
     }
