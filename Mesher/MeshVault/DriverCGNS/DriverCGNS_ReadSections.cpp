@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <climits>
 #include <map>
+#include <set>
 
 using namespace KMDataNodeOrder;
 
@@ -222,6 +223,7 @@ void dropFacesOfPolyhedra(const Run& run, Zone& zone) {
   used.erase(std::unique(used.begin(), used.end()), used.end());
   KMESHDataMesh* mesh = run.mesh;
   std::vector<const KMDataMeshElem*> drop;
+  std::set<const KMDataMeshElem*> dropping;
   for (const auto& [first, last] : zone.polygonSections) {
     std::vector<const KMDataMeshElem*> faces;
     bool onlyOfPolyhedra = true;
@@ -232,7 +234,12 @@ void dropFacesOfPolyhedra(const Run& run, Zone& zone) {
       onlyOfPolyhedra = std::binary_search(used.begin(), used.end(), int(id));
       faces.push_back(e);
     }
-    if (onlyOfPolyhedra) drop.insert(drop.end(), faces.begin(), faces.end());
+    // Sections of overlapping ranges (the elements of the later refused as ids taken) pass over
+    // a face more than once: it is dropped once, where a second removal took a face the mesh had
+    // freed and ended the process.
+    if (onlyOfPolyhedra)
+      for (const KMDataMeshElem* e : faces)
+        if (dropping.insert(e).second) drop.push_back(e);
   }
   for (const KMDataMeshElem* e : drop) {
     bool named = false;

@@ -1591,6 +1591,39 @@ std::string readCgnsSummary(const std::string& file) {
 
 }  // namespace
 
+// A second NGON_n section over the range of the first (of the same faces, or of some of them):
+// its elements are refused as ids taken, but the faces only the polyhedron is made of were
+// dropped once for each section naming them, and the second drop of a freed face ended the
+// process. Read in a child, the file gives the polyhedron without its faces.
+TEST(CGNSReader, FacesOfPolyhedraInSectionsOfOverlappingRangesAreDroppedOnce) {
+  for (const auto& [first, last] : {std::pair<cgsize_t, cgsize_t>{1, 4}, std::pair<cgsize_t, cgsize_t>{2, 3}}) {
+    SCOPED_TRACE("the second section from " + std::to_string(first) + " to " + std::to_string(last));
+    const std::string file = path("overlapping-faces.cgns");
+    ::unlink(file.c_str());
+    int fn = 0, B = 0, Z = 0, S = 0;
+    ASSERT_EQ(cg_open(file.c_str(), CG_MODE_WRITE, &fn), 0);
+    ASSERT_EQ(cg_base_write(fn, "b", 3, 3, &B), 0);
+    ASSERT_NO_FATAL_FAILURE(writeFiveVertexZone(fn, B, Z));
+    const cgsize_t faces[12] = {1, 3, 2, 1, 2, 4, 2, 3, 4, 1, 4, 3}, offsets[5] = {0, 3, 6, 9, 12};
+    ASSERT_EQ(cg_poly_section_write(fn, B, Z, "faces", CGNS_ENUMV(NGON_n), 1, 4, 0, faces, offsets, &S), 0);
+    ASSERT_EQ(cg_poly_section_write(fn, B, Z, "again", CGNS_ENUMV(NGON_n), first, last, 0, faces + 3 * (first - 1),
+                                    offsets, &S),
+              0);
+    const cgsize_t cell[4] = {1, 2, 3, 4}, cellOffsets[2] = {0, 4};
+    ASSERT_EQ(cg_poly_section_write(fn, B, Z, "cell", CGNS_ENUMV(NFACE_n), 5, 5, 0, cell, cellOffsets, &S), 0);
+    cg_close(fn);
+    const Viraz::IsolatedOutcome o = Viraz::runIsolated(
+        [&](std::string& out) {
+          out = readCgnsSummary(file);
+          return true;
+        },
+        Viraz::IsolatedLimits::forFile(std::filesystem::file_size(file)));
+    ::unlink(file.c_str());
+    ASSERT_TRUE(o.ok()) << o.describe();
+    EXPECT_EQ(o.data, "read, status 3, 6 nodes, 0 edges, 0 faces, 1 volumes");
+  }
+}
+
 namespace {
 
 // Puts `values` in place of the data of the node at `node` (a path in the file's HDF5 tree) of
