@@ -136,6 +136,20 @@ std::optional<std::set<unsigned>> elementNodes(const std::string& path) {
   return nodes;
 }
 
+/// Whether the deck has a command for a load of the kind: forces, nodal forces, pressures,
+/// accelerations and gravities; a moment needs its remote point.
+bool writesLoad(int kind, const CAEBC* bc) {
+  switch (kind) {
+    case BC_FORCE:
+    case BC_NODAL_FORCE:
+    case BC_PRESSURE:
+    case BC_BODY_ACCELERATION:
+    case BC_EARTH_GRAVITY: return true;
+    case BC_MOMENT: return bc && bc->remoteNodeId > 0;
+    default: return false;
+  }
+}
+
 }  // namespace
 
 const char* ApdlControl::dofLabel(unsigned index) {
@@ -166,19 +180,7 @@ std::string ApdlControl::unwrittenStudy(const CAESet& set) {
   if (std::string why = DeckRules::unwrittenTemperatureLoad(set, "the APDL deck"); !why.empty()) return why;
   // The deck writes forces, nodal forces, pressures, accelerations and gravities; a moment needs
   // its remote point. A body force or a rotational velocity would be left out of the solution.
-  if (std::string why = DeckRules::unwrittenLoad(set, "the APDL deck",
-                                                 [](int kind, const CAEBC* bc) {
-                                                   switch (kind) {
-                                                     case BC_FORCE:
-                                                     case BC_NODAL_FORCE:
-                                                     case BC_PRESSURE:
-                                                     case BC_BODY_ACCELERATION:
-                                                     case BC_EARTH_GRAVITY: return true;
-                                                     case BC_MOMENT: return bc && bc->remoteNodeId > 0;
-                                                     default: return false;
-                                                   }
-                                                 });
-      !why.empty())
+  if (std::string why = DeckRules::unwrittenLoad(set, "the APDL deck", writesLoad); !why.empty())
     return why;
   // A nodal force's MX to MZ on the nodes of solid elements, which have no rotations, would move
   // nothing. Only shells give nodes rotations here: the APDL mesh has no beam element and leaves
@@ -397,6 +399,9 @@ bool ApdlControl::writeSteps(std::ofstream& out, CAESet* set) {
   line(out, "!");
   const unsigned solved = analysis == ANALYSIS_MODAL ? 1u : n;
   if (analysis == ANALYSIS_MODAL && n > 1) context.warn("a modal study is solved once: the loads of load step 1 are used");
+  // A transient step ramps its loads (KBC,0) from the step before, the first from none: a load
+  // a user's table sets at time 0 is not taken, and the deck says so.
+  for (const std::string& w : DeckRules::untakenTimeZeroLoads(*set, "the APDL deck", writesLoad)) context.warn(w);
   for (unsigned s = 1; s <= solved; ++s)
     if (!writeStep(s, set, transient, out)) return false;
   line(out, "FINISH");

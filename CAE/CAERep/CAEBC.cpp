@@ -100,6 +100,12 @@ bool CAEBC::IsFreeColumn(unsigned column) const {
   return true;
 }
 
+bool CAEBC::freeInEveryLoadStep(unsigned column) const {
+  for (const auto& [step, row] : steps)
+    if (step > 0 && row && row->isImposed(column)) return false;
+  return true;
+}
+
 bool CAEBC::hasNonZeroValue(unsigned column) const {
   for (const auto& [step, row] : steps)
     if (row && column < row->values.size() && !(row->values[column] == 0.0)) return true;

@@ -48,6 +48,10 @@ class CAEBC {
   const std::map<int, BCEntry*>& getSteps() const { return steps; }
 
   bool IsFreeColumn(unsigned column) const;
+  /// True when no load step (step 1 on) imposes `column`. The row of time zero holds the state the
+  /// study starts from, which no load step applies: it stays imposed where the load steps are
+  /// freed one by one, and would make a card act over the whole run on a component every step frees.
+  bool freeInEveryLoadStep(unsigned column) const;
   bool hasNonZeroValue(unsigned column) const;
   bool getValuesByCol(unsigned column, std::vector<double>& times, std::vector<double>& values) const;
 
@@ -68,9 +72,9 @@ class CAEBC {
   /// without cards, missing rows or values, and ids whose card numbers do not fit 32 bits.
   /// `curves` renumbers the condition's curves clear of the deck's materials (none: own numbers);
   /// `units` turns the case's values into the deck's units, temperatures into kelvin (none: the
-  /// values as they are).
+  /// values as they are). When false, `why` (where given) names the condition and its fault.
   bool writeToRadioss(std::ofstream& deck, const Radioss::CurveNumbers* curves = nullptr,
-                      const DeckUnitSystem* units = nullptr);
+                      const DeckUnitSystem* units = nullptr, std::string* why = nullptr);
   /// False when a number the OpenRadioss cards would carry is NaN or an infinity, which the
   /// starter reads as no number: a step time or value of a curve the cards write, or the mass
   /// of a remote displacement's rigid body. writeToRadioss then writes nothing.

@@ -38,8 +38,9 @@ class CAEBCS : public CAEBase {
   void getBCs(std::vector<unsigned>& ids, std::vector<CAEBC*>& bcs) const;
   bool hasThermal() const;
 
+  /// The cards of the conditions; the reason of a refusal in `why` as for CAEBC::writeToRadioss.
   bool writeToRadioss(std::ofstream& deck, const Radioss::CurveNumbers* curves = nullptr,
-                      const DeckUnitSystem* units = nullptr);
+                      const DeckUnitSystem* units = nullptr, std::string* why = nullptr);
   void writeToLammps(std::ofstream& deck, double lengthFactor);
   bool write_ngsolve_json(nlohmann::json& config);
   bool write_palace_json(nlohmann::json& config);

@@ -169,19 +169,34 @@ bool CAEBodyC::radiossValuesAreNumbers() const {
   return true;
 }
 
-bool CAEBodyC::writeToRadioss(std::ofstream& deck, const Radioss::CurveNumbers* curves) {
-  if (!radiossValuesAreNumbers()) return false;
+bool CAEBodyC::writeToRadioss(std::ofstream& deck, const Radioss::CurveNumbers* curves, std::string* why) {
+  const std::string named = std::string(type == BC_EARTH_GRAVITY ? "the gravity " : "the adaptive-meshing region ") +
+                            std::to_string(id) + " (\"" + Radioss::title(name) + "\")";
+  auto refused = [why](const std::string& reason) {
+    if (why) *why = reason;
+    return false;
+  };
+  if (!radiossValuesAreNumbers())
+    return refused("a value of " + named + " in load step 1 is no number (NaN or an infinity), which the starter "
+                   "does not read");
   const std::string label = Radioss::title(name);
+  // Its card takes the three values of load step 1.
+  const auto rowFault = [&](const BCEntry* row, std::size_t components) {
+    return refused(named + (row ? " has " + std::to_string(components) + " components" : std::string(" has no row")) +
+                   " in load step 1, where its OpenRadioss card takes 3");
+  };
   if (type == BC_EARTH_GRAVITY) {
     BCEntry* row = getBCEntry(1);
-    if (!row || row->imposed.size() != 3 || row->values.size() != 3) return false;
+    if (!row || row->imposed.size() != 3 || row->values.size() != 3)
+      return rowFault(row, row ? std::min(row->imposed.size(), row->values.size()) : 0);
     // Curve numbers of conditions end in 0 to 5; a body condition's curve ends in 9.
     std::uint64_t function = std::uint64_t(id) * 10u + 9u;
     if (curves) function = (*curves)(function);  // clear of the deck's materials' curves
     std::uint64_t lastCard = std::uint64_t(id) * 10u + 2u;
     if (function > std::numeric_limits<std::int32_t>::max() ||
         lastCard > std::numeric_limits<std::int32_t>::max())
-      return false;  // card numbers would not fit the deck's integer fields
+      return refused(named + " has a number whose /GRAV/ and /FUNCT/ card numbers are beyond the integers of the "
+                     "OpenRadioss starter");
     deck << "/FUNCT/" << function << "\n" << std::flush;
     deck << Radioss::title("function for ", name) << "\n" << std::flush;
     deck << "#                  X                   Y\n" << std::flush;
@@ -206,7 +221,7 @@ bool CAEBodyC::writeToRadioss(std::ofstream& deck, const Radioss::CurveNumbers* 
   }
   if (type == BC_ADAPTIVE_MESH_REGION) {
     BCEntry* row = getBCEntry(1);
-    if (!row || row->values.size() != 3) return false;
+    if (!row || row->values.size() != 3) return rowFault(row, row ? row->values.size() : 0);
     deck << "/ADMESH/SET/" << id << "\n" << std::flush;
     deck << label << "\n" << std::flush;
     double mode = row->values[0], angle = row->values[1], thickness = row->values[2];

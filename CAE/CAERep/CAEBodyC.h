@@ -70,8 +70,11 @@ class CAEBodyC {
   /// `planar`: a 2D model, whose atoms LAMMPS moves in the xy plane only.
   void writeToLammps(std::ofstream& deck, double lengthFactor, bool planar = false);
   /// The OpenRadioss cards of a gravity or an adaptive-meshing region; false, with nothing
-  /// written, where radiossValuesAreNumbers is false.
-  bool writeToRadioss(std::ofstream& deck, const Radioss::CurveNumbers* curves = nullptr);
+  /// written, where radiossValuesAreNumbers is false, a row of load step 1 is not of three values
+  /// or a card number passes the deck's integers; the reason, naming the condition, in `why`
+  /// where given.
+  bool writeToRadioss(std::ofstream& deck, const Radioss::CurveNumbers* curves = nullptr,
+                      std::string* why = nullptr);
   /// False when a value the OpenRadioss card would carry is NaN or an infinity, which the
   /// starter reads as no number: a gravity component the card pulls by, the criterion of an
   /// adaptive-meshing region and the angle or thickness error its criterion uses.

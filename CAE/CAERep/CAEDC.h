@@ -81,9 +81,10 @@ class CAEDC {
   /// bounds in box units need it. False when the part's settings make no command LAMMPS can
   /// read; the lines before the failing one stay written. With `planar` (a two-dimensional
   /// case) the region is the part's cut with the plane z = 0, one lattice plane deep;
-  /// `reducedUnits` tells that the lattice scale is a density (LAMMPS's lj units).
+  /// `reducedUnits` tells that the lattice scale is a density (LAMMPS's lj units). When false,
+  /// `why` (where given) names the part and what of it LAMMPS cannot take.
   bool writeToLammps(unsigned partId, std::ofstream& deck, double lengthFactor, bool planar = false,
-                     bool reducedUnits = false);
+                     bool reducedUnits = false, std::string* why = nullptr);
 
   /// The Elmer body section of the part; its name is escaped for the quoted string.
   /// `forceNumbers` maps body-condition ids to the numbers of their Body Force sections; the
@@ -99,9 +100,10 @@ class CAEDC {
                     const std::map<unsigned, unsigned>* materialNumbers = nullptr);
   bool write_palace_json(nlohmann::json& entry);
   bool write_ngsolve_json(nlohmann::json& entry);
-  /// `units` turns the particle mass into the deck's mass unit (none: as it is).
+  /// `units` turns the particle mass into the deck's mass unit (none: as it is). When false,
+  /// `why` (where given) names the part and its fault.
   bool writePropToRadioss(std::ofstream& deck, unsigned propertyId, unsigned unitId,
-                          const DeckUnitSystem* units = nullptr);
+                          const DeckUnitSystem* units = nullptr, std::string* why = nullptr);
   bool writeRigidBodyToRadioss(std::ofstream& deck, unsigned partId);
 
   virtual void write(Json::Value& object);

@@ -183,19 +183,20 @@ bool CAEDCS::writeMatToRadioss(std::ofstream& deck, unsigned unitId, std::string
   return ok;
 }
 
-bool CAEDCS::writeBodyCToRadioss(std::ofstream& deck, const Radioss::CurveNumbers* curves) {
+bool CAEDCS::writeBodyCToRadioss(std::ofstream& deck, const Radioss::CurveNumbers* curves, std::string* why) {
   if (bodyConditions.empty()) return false;
   // A card of NaN or an infinity is none the starter reads: the section is not written, and
   // the deck is refused rather than run without the load.
   for (const auto& [id, b] : bodyConditions)
-    if (b && !b->radiossValuesAreNumbers()) return false;
+    if (b && !b->radiossValuesAreNumbers())
+      return b->writeToRadioss(deck, curves, why);  // writes nothing, tells why
   deck << "#-  BODY CONDITIONS: " << bodyConditions.size() << "\n" << Radioss::ruler << "\n" << std::flush;
   // Gravity and adaptive meshing have cards; a body condition of another kind loads nothing here
   // (one that loads refuses the starter before). A card that cannot be written refuses the deck.
   bool adaptive = false;
   for (const auto& [id, b] : bodyConditions) {
     if (!b || (b->type != BC_EARTH_GRAVITY && b->type != BC_ADAPTIVE_MESH_REGION)) continue;
-    if (!b->writeToRadioss(deck, curves)) return false;
+    if (!b->writeToRadioss(deck, curves, why)) return false;
     adaptive = adaptive || b->type == BC_ADAPTIVE_MESH_REGION;
   }
   if (adaptive) {

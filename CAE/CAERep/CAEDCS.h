@@ -20,6 +20,7 @@ class CurveNumbers;
 
 
 class CAEICS;
+class CAESolve;
 class DeckUnitSystem;
 
 /// The Initial Condition or Body Force sections of an Elmer input file. ElmerSolver takes one
@@ -80,9 +81,10 @@ class CAEDCS : public CAEBase {
   /// missing from the run. The mass of the atoms (all of type 1) follows the parts: that of
   /// the simulation box part, set on the atoms with `perAtomMass` (an atom style whose atoms
   /// carry their own mass), else on the type. `planar` and `reducedUnits` as for the parts
-  /// (CAEDC::writeToLammps).
+  /// (CAEDC::writeToLammps). When false, `why` (where given) names the first part at fault and
+  /// its fault.
   bool writeToLammps_CreateAtoms(std::ofstream& deck, double lengthFactor, bool perAtomMass = false,
-                                 bool planar = false, bool reducedUnits = false);
+                                 bool planar = false, bool reducedUnits = false, std::string* why = nullptr);
   void writeToLammps_BodyCondition(std::ofstream& deck, double lengthFactor, bool planar = false);
   /// The ensembles whose temperature or pressure ramps, defined again for the span of the
   /// study's time from the fraction `from` to `to`, with their targets at those times (a load
@@ -100,6 +102,22 @@ class CAEDCS : public CAEBase {
   /// direction than -z (-y with `planar`), LAMMPS pouring down that axis only. Null (and `step`
   /// 0) otherwise.
   const CAEBodyC* pouringGravityChange(unsigned steps, bool planar, unsigned& step) const;
+  /// With a pouring of particles under a gravity down its axis, the pouring where LAMMPS pours
+  /// its first batch only: the fall through its region, in time steps of `timeStep`, is its
+  /// insertion interval, which overflows LAMMPS's integer under a gravity tiny enough, and the
+  /// pouring has more particles than one batch holds; `batch` the particles of a batch and
+  /// `interval` the time steps between batches, in the first load step's time steps of `solve`.
+  /// `units` is the LAMMPS unit style's code (1 lj, 2 real, ...). Null where LAMMPS pours them
+  /// all, or where the region's size is not known here.
+  /// `batch` and `interval` are also given (above 0) where LAMMPS pours batch after batch.
+  const CAEBodyC* pouringOneBatchOnly(const CAESolve& solve, unsigned units, double lengthFactor, bool planar,
+                                      double& batch, double& interval) const;
+  /// The pouring whose batches, every `interval` time steps as pouringOneBatchOnly counts them,
+  /// pour fewer of its `asked` particles than asked by the study's last time step (`steps` of
+  /// `solve` in all): `poured` those poured by then. Null where it pours them all, or where the
+  /// batches are not known here.
+  const CAEBodyC* pouringLeftUnpoured(const CAESolve& solve, unsigned units, double lengthFactor, bool planar,
+                                      double& poured, double& asked, unsigned long long& steps) const;
   void writeToLammps(std::ofstream& deck, double lengthFactor);
   /// The bodies and their Body Force sections (elmerBodyForceSections); the bodies name the
   /// Initial Condition sections of `initialConditions` (elmerInitialSections).
@@ -123,14 +141,20 @@ class CAEDCS : public CAEBase {
   /// part-id order and, within a part, in the part's order, each material once. ElmerSolver
   /// takes Material sections numbered 1 to their count, whatever the materials' ids.
   std::map<unsigned, unsigned> getElmerMaterialNumbers() const;
-  bool writePropToRadioss(std::ofstream& deck, unsigned unitId, const DeckUnitSystem* units = nullptr);
+  /// The property cards of the parts; the reason of a refusal in `why` as for
+  /// CAEDC::writePropToRadioss.
+  bool writePropToRadioss(std::ofstream& deck, unsigned unitId, const DeckUnitSystem* units = nullptr,
+                          std::string* why = nullptr);
   bool writeRigidBodyToRadioss(std::ofstream& deck);
   bool write_palace_json(eAnalysisType analysis, nlohmann::json& document);
   bool write_ngsolve_json(nlohmann::json& document);
   /// False when a material cannot be written; one refused for a value that overflows in the
   /// deck's units is named with it in `overflow`, where one is passed.
   bool writeMatToRadioss(std::ofstream& deck, unsigned unitId = 0, std::string* overflow = nullptr);
-  bool writeBodyCToRadioss(std::ofstream& deck, const Radioss::CurveNumbers* curves = nullptr);
+  /// The gravity and adaptive-meshing cards; the reason of a refusal in `why` as for
+  /// CAEBodyC::writeToRadioss.
+  bool writeBodyCToRadioss(std::ofstream& deck, const Radioss::CurveNumbers* curves = nullptr,
+                           std::string* why = nullptr);
   /// The interface cards of the contacts; `lengthUnit` and `massUnit` as for
   /// CAEContact::writeToRadioss, as is `why`.
   bool writeContactToRadioss(std::ofstream& deck, double lengthUnit = 0.001, double massUnit = 1000.0,

@@ -39,8 +39,9 @@ class CAEIC : public CAEBase {
   /// The value lines of the Elmer section; false when the condition has none.
   bool elmerLines(std::vector<std::string>& lines, const DeckUnitSystem* units = nullptr) const;
   /// The initial-velocity card and its part group; a condition on all bodies names `everyPart`,
-  /// the ids of the case's parts.
-  bool writeToRadioss(std::ofstream& deck, const std::vector<unsigned>& everyPart = {});
+  /// the ids of the case's parts. When false, `why` (where given) names the condition and its
+  /// fault.
+  bool writeToRadioss(std::ofstream& deck, const std::vector<unsigned>& everyPart = {}, std::string* why = nullptr);
 
   unsigned id = 0;
   BCType type = BC_UNDEFINED;

@@ -36,8 +36,8 @@ class CAEICS : public CAEBase {
   void writeToElmer(std::ofstream& deck, const DeckUnitSystem* units = nullptr,
                     const std::vector<std::vector<unsigned>>* sections = nullptr);
   /// The initial conditions' cards; `everyPart` holds the case's part ids, which a condition on
-  /// all bodies names.
-  bool writeToRadioss(std::ofstream& deck, const std::vector<unsigned>& everyPart = {});
+  /// all bodies names; the reason of a refusal in `why` as for CAEIC::writeToRadioss.
+  bool writeToRadioss(std::ofstream& deck, const std::vector<unsigned>& everyPart = {}, std::string* why = nullptr);
   /// `planar`: a two-dimensional case, whose atoms move in the plane z = 0 only.
   void writeToLammps(std::ofstream& deck, double lengthFactor, bool planar = false);
 

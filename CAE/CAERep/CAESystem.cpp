@@ -9,6 +9,8 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <locale>
+#include <sstream>
 
 namespace kvCAE {
 
@@ -199,21 +201,39 @@ std::string CAESystem::specialBondsOptions() const {
   return text;
 }
 
-bool CAESystem::writeToLammps(std::ofstream& deck) {
+bool CAESystem::writeToLammps(std::ofstream& deck, std::string* why) {
   const std::string unitsWord = getUnitsString_Lammps(), atomWord = getAtomStyleString_Lammps();
   const std::string modify = getAtomModifyString_Lammps();
   std::string boundary[3];
   for (int i = 0; i < 3; ++i) boundary[i] = getGlobalBoundaryString_Lammps(globalBoundary[i]);
   const std::string neighborWord = getNeighborStyle_Lammps(neighborStyle);
-  // LAMMPS stops at every one of these: refuse them here instead of writing a broken input.
-  if (unitsWord == "unknown" || atomWord == "unknown" || modify == "unknown") return false;
-  for (const std::string& b : boundary)
-    if (b == "unknown") return false;
-  if (neighborWord == "unknown" || !(neighborDistance >= 0.0) || !std::isfinite(neighborDistance)) return false;
-  const bool multi = communicationMode == 2;
-  if (multi && communicationCutoff > 0.0) return false;  // multi mode takes no single cutoff
-  if (atomModify->mode == 3 && CAETools::lammpsId(atomModify->firstGroup) != atomModify->firstGroup)
+  auto refused = [why](const std::string& reason) {
+    if (why) *why = reason;
     return false;
+  };
+  // LAMMPS stops at every one of these: refuse them here instead of writing a broken input.
+  if (unitsWord == "unknown") return refused("the units style " + std::to_string(units) + " is none LAMMPS knows");
+  if (atomWord == "unknown") return refused("the atom style " + std::to_string(atomStyle) + " is none LAMMPS knows");
+  if (modify == "unknown")
+    return refused("the atom_modify setting " + std::to_string(atomModify->mode) + " is none LAMMPS knows");
+  for (int i = 0; i < 3; ++i)
+    if (boundary[i] == "unknown")
+      return refused(std::string("the boundary along ") + "xyz"[i] + " is of no kind LAMMPS knows");
+  if (neighborWord == "unknown") return refused("the neighbor style " + std::to_string(int(neighborStyle)) +
+                                                " is none LAMMPS knows");
+  if (!(neighborDistance >= 0.0) || !std::isfinite(neighborDistance)) {
+    std::ostringstream skin;
+    skin.imbue(std::locale::classic());
+    skin << neighborDistance;
+    return refused("the neighbor skin distance is " + skin.str() + "; LAMMPS needs a finite distance of 0 or more");
+  }
+  const bool multi = communicationMode == 2;
+  if (multi && communicationCutoff > 0.0)
+    return refused("the communication is in multi mode with a ghost cutoff, which LAMMPS takes in single mode only: "
+                   "set the cutoff to 0 or the mode to single");
+  if (atomModify->mode == 3 && CAETools::lammpsId(atomModify->firstGroup) != atomModify->firstGroup)
+    return refused("the group \"" + CAEToolsMd::commentText(atomModify->firstGroup) +
+                   "\" that atom_modify sorts first is no LAMMPS group name (letters, digits and underscores)");
 
   auto line = [&deck](const std::string& text) { deck << text << "\n" << std::flush; };
   line("");

@@ -66,8 +66,9 @@ class CAESystem : public CAEBase {
   void setSpecialBonds(MdSpecialBonds& bonds);
   void setCommunicationData(CommunicationModeType mode, double cutoff, bool velocity);
   /// The section of the LAMMPS input. False, with nothing written, for settings that LAMMPS
-  /// cannot read (an unknown unit, atom or boundary word, a ghost cutoff in multi mode).
-  bool writeToLammps(std::ofstream& deck);
+  /// cannot read (an unknown unit, atom or boundary word, a ghost cutoff in multi mode); the
+  /// reason in `why` where given.
+  bool writeToLammps(std::ofstream& deck, std::string* why = nullptr);
 
   // OpenRadioss starter cards.
   bool writeControlCardsToRadioss(std::ofstream& deck);

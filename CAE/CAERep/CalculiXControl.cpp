@@ -1368,22 +1368,23 @@ bool loadedRow(const BCEntry* row, std::size_t count) {
 /// (`before`) to the step's own (`now`) over the step; of each row the first `count` values load.
 /// A load held through the step needs no amplitude. One that changes by a factor is written from
 /// the step's own row (or, where it is taken off, from the row before) under an amplitude from
-/// the factor of the start to that of the end. False where its components change by different
-/// factors: the load turns, which one amplitude cannot give.
-bool modalLoadRamp(const BCEntry* before, const BCEntry* now, std::size_t count, unsigned s, LoadRamp& ramp) {
+/// the factor of the start to that of the end. Turns where its components change by different
+/// factors, which one amplitude cannot give; Overflows where the factor is beyond a double.
+enum class RampFit { Fits, Turns, Overflows };
+RampFit modalLoadRamp(const BCEntry* before, const BCEntry* now, std::size_t count, unsigned s, LoadRamp& ramp) {
   ramp = LoadRamp{s, 1.0, 1.0};
-  if (s < 2 || !before || !now) return true;
+  if (s < 2 || !before || !now) return RampFit::Fits;
   std::vector<double> b, n;
   double scale = 0.0;
   for (std::size_t k = 0; k < count; ++k) {
     const double x = k < before->values.size() ? before->values[k] : 0.0, y = k < now->values.size() ? now->values[k] : 0.0;
     // A value that is not a number is the card's to refuse; one left blank carries no load.
-    if (!std::isfinite(x) || !std::isfinite(y)) return true;
+    if (!std::isfinite(x) || !std::isfinite(y)) return RampFit::Fits;
     b.push_back(kvUnit::isInvalidValue(x) ? 0.0 : x);
     n.push_back(kvUnit::isInvalidValue(y) ? 0.0 : y);
     scale = std::max({scale, std::abs(b.back()), std::abs(n.back())});
   }
-  if (b == n) return true;
+  if (b == n) return RampFit::Fits;
   const bool off = std::all_of(n.begin(), n.end(), [](double v) { return v == 0.0; });
   const std::vector<double>& written = off ? b : n;
   std::size_t k = 0;
@@ -1391,11 +1392,12 @@ bool modalLoadRamp(const BCEntry* before, const BCEntry* now, std::size_t count,
     if (std::abs(written[i]) > std::abs(written[k])) k = i;
   // Adding 0 writes a load that starts from none as 0, not as -0.
   const double from = b[k] / written[k] + 0.0, to = n[k] / written[k] + 0.0;
+  if (!std::isfinite(from) || !std::isfinite(to)) return RampFit::Overflows;
   for (std::size_t i = 0; i < written.size(); ++i)
     if (std::abs(b[i] - from * written[i]) > 1e-12 * scale || std::abs(n[i] - to * written[i]) > 1e-12 * scale)
-      return false;
+      return RampFit::Turns;
   ramp = LoadRamp{off ? s - 1 : s, from, to};
-  return true;
+  return RampFit::Fits;
 }
 
 }  // namespace
@@ -1482,7 +1484,13 @@ bool CalculiXControl::writeStepBC(unsigned s, CAESet* set, bool transient, std::
     context.loadAmplitude.clear();
     if (!modal) return true;
     if (s >= 2 && loadedRow(load.getBCEntry(s - 1), count)) startsFromRest(kind, load.name);
-    if (!modalLoadRamp(load.getBCEntry(s - 1), load.getBCEntry(s), count, s, ramp))
+    const RampFit fit = modalLoadRamp(load.getBCEntry(s - 1), load.getBCEntry(s), count, s, ramp);
+    if (fit == RampFit::Overflows)
+      return context.refuse(std::string("the ") + kind + " \"" + comment(load.name) + "\" changes over the modal dynamic step " +
+                            std::to_string(s) +
+                            " by a ratio of its start to its end beyond the range of a double, which the amplitude "
+                            "CalculiX ramps it by cannot hold; give it start and end values nearer each other");
+    if (fit == RampFit::Turns)
       return context.refuse(std::string("the ") + kind + " \"" + comment(load.name) + "\" turns over the modal dynamic step " +
                             std::to_string(s) +
                             ", where CalculiX ramps a load by one factor for all its components; give it the same "
@@ -1520,11 +1528,20 @@ bool CalculiXControl::writeStepBC(unsigned s, CAESet* set, bool transient, std::
                                 ", where CalculiX ramps a load by one factor; keep its point and axis over the step");
     const double full = to != 0.0 ? to : from;
     if (to == 0.0) source = s - 1;
+    auto factor = [&](int k) {
+      const double w = (from + (to - from) * k / 10.0) / full;
+      return w * w;
+    };
+    for (int k = 0; k <= 10; ++k)
+      if (!std::isfinite(factor(k)))
+        return context.refuse("the rotational velocity \"" + comment(body.name) + "\" changes its speed over the modal dynamic step " +
+                              std::to_string(s) +
+                              " by a ratio whose square is beyond the range of a double, which the amplitude CalculiX "
+                              "ramps it by cannot hold; give it start and end speeds nearer each other");
     line(out, _AbaSpaces + "*AMPLITUDE, NAME=" + amplitude);
     std::string data;
     for (int k = 0; k <= 10; ++k) {
-      const double w = (from + (to - from) * k / 10.0) / full;
-      data += (k % 4 ? ", " : "") + number(context.stepDuration * k / 10.0) + ", " + number(w * w);
+      data += (k % 4 ? ", " : "") + number(context.stepDuration * k / 10.0) + ", " + number(factor(k));
       if (k % 4 == 3 || k == 10) {
         line(out, _AbaSpaces + data);
         data.clear();

@@ -18,8 +18,10 @@ bool CalculiXCtrlCFD::writeBCInlet(unsigned id, unsigned step, bool, CAEBC* bc, 
   line(out, "*Boundary");
   for (unsigned dof = 1; dof <= 3; ++dof) {
     const double v = row->values[dof + 2];
-    // A component left blank (the unset marker) prescribes nothing.
-    if (v == 0.0 || kvUnit::isInvalidValue(v)) continue;
+    // A component left blank (the unset marker) or left free prescribes nothing: a free one
+    // holds the value it had before it was freed.
+    const bool imposed = dof + 2 >= row->imposed.size() || row->imposed[dof + 2];
+    if (v == 0.0 || kvUnit::isInvalidValue(v) || !imposed) continue;
     line(out, setName(id) + ", " + std::to_string(dof) + ", " + std::to_string(dof) + ", " +
                   number(ctx->units.value(kvUnit::kvqVelocity, v)));
   }

@@ -290,6 +290,29 @@ std::string unwrittenLoad(const CAESet& set, const std::string& deck,
   return {};
 }
 
+std::vector<std::string> untakenTimeZeroLoads(const CAESet& set, const std::string& deck,
+                                              const std::function<bool(int kind, const CAEBC* condition)>& written) {
+  std::vector<std::string> warnings;
+  if (set.getPhysicsType() != PHYSICS_STRUCTURAL || set.getAnalysisType() != ANALYSIS_TRANSIENT) return warnings;
+  std::size_t count = 0;
+  auto check = [&](int type, const CAEBC* condition, const std::string& name, const BCEntry* start) {
+    const char* kind = type == BC_EARTH_GRAVITY ? nullptr : loadKind(type, count);
+    if (!kind || !start || !written(type, condition) || !loads(start->values, count)) return;
+    // A pressure the row leaves free applies nothing.
+    if (type == BC_PRESSURE && !start->isImposed(0)) return;
+    warnings.push_back(std::string("the ") + kind + " \"" + CAETools::cleanName(name) + "\" is set at time 0, which " +
+                       deck + "'s dynamic steps do not take: they ramp the load over load step 1 from none to that "
+                       "step's value");
+  };
+  if (set.bcSet)
+    for (const auto& [id, bc] : set.bcSet->getBCs())
+      if (bc) check(int(bc->type), bc, bc->name, bc->getBCEntry(0));
+  if (set.dcSet)
+    for (const auto& [id, body] : set.dcSet->getBodyConditions())
+      if (body) check(int(body->type), nullptr, body->name, body->getBCEntry(0));
+  return warnings;
+}
+
 std::string unwrittenSupport(const CAESet& set, const std::string& deck, const std::function<bool(int kind)>& written) {
   if (set.getPhysicsType() != PHYSICS_STRUCTURAL || !set.bcSet) return {};
   for (const auto& [id, bc] : set.bcSet->getBCs()) {

@@ -116,6 +116,13 @@ std::string densityNeed(ePhysicsType physics, eAnalysisType analysis);
 /// the first such load.
 std::string unwrittenLoad(const CAESet& set, const std::string& deck,
                           const std::function<bool(int kind, const CAEBC* condition)>& written);
+/// The warnings of `deck`, whose dynamic steps ramp every load from none at the study's start,
+/// for the loads of a transient structural study that a user's table sets at time 0 (its row 0):
+/// there the load would run from that value over load step 1, which the deck does not take.
+/// `written` picks the kinds the deck writes, as for unwrittenLoad; a gravity, which every row
+/// holds, is none of them.
+std::vector<std::string> untakenTimeZeroLoads(const CAESet& set, const std::string& deck,
+                                              const std::function<bool(int kind, const CAEBC* condition)>& written);
 /// Why `deck` cannot hold the study's supports, empty when it can. A spring of a stiffness other
 /// than 0 in some step, a periodic condition, and a remote displacement or fixed rotation that
 /// holds a component in some step support the structure; `written` answers whether the deck

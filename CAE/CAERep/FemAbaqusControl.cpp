@@ -166,7 +166,8 @@ bool FemAbaqusControl::writeControlFile(const std::string& path, CAERep* reposit
       if (!body) continue;
       const std::size_t count = body->type == BC_ROTATIONAL_VELOCITY ? 1 : std::size_t(-1);
       bool loads = false;
-      for (unsigned s = 1; s <= n && !loads; ++s)
+      // In a dynamic study the time-0 row, where a user's table may set it alone, loads too.
+      for (unsigned s = set->getAnalysisType() == ANALYSIS_TRANSIENT ? 0 : 1; s <= n && !loads; ++s)
         if (const BCEntry* row = body->getBCEntry(s)) loads = DeckRules::loads(row->values, count);
       if (loads) context.warn("the body condition \"" + comment(body->name) + "\" has no Abaqus card and is left out");
     }
@@ -325,6 +326,14 @@ bool FemAbaqusControl::writeStep(unsigned s, CAESet* set, bool nlgeom, std::ofst
         if (std::find(now.begin(), now.end(), dof) == now.end()) renew = true;
     }
     if (renew) line(out, "*BOUNDARY, OP=NEW");
+    // The dynamic steps ramp a load from none at the start, where a user's table may set it at
+    // time 0: there it would run down from that value over the first step. The deck does not
+    // take that value, and says so.
+    if (s == 1)
+      for (const std::string& w : DeckRules::untakenTimeZeroLoads(*set, "the Abaqus deck", [](int kind, const CAEBC*) {
+             return kind == BC_FORCE || kind == BC_PRESSURE;
+           }))
+        context.warn(w);
     for (const auto& [id, bc] : set->bcSet->getBCs()) {
       if (!bc) continue;
       BCEntry* row = bc->getBCEntry(s);

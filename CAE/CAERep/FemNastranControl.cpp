@@ -308,6 +308,12 @@ bool FemNastranControl::WriteControlFile(const std::string& path, CAERep* reposi
     if (std::isfinite(v) && !kvUnit::isInvalidValue(v) && v != 0.0) droppedHeat.push_back(name);
   };
   bool fits = true, forces = false;
+  // The condition whose cards are being made, and the first whose card had a field too long.
+  std::string current, unfit;
+  const auto fit = [&](bool ok) {
+    if (!ok && fits) unfit = current;
+    fits = ok && fits;
+  };
   // A value the case holds may overflow in the deck's units (1e308 lbf is no number of newtons):
   // the conversion gives the unset marker, a tiny number that would pass for the load. The first
   // condition that has one is named.
@@ -326,7 +332,7 @@ bool FemNastranControl::WriteControlFile(const std::string& path, CAERep* reposi
   auto spc1 = [&](const std::string& components, const std::vector<unsigned>& nodes) {
     std::vector<std::string> fields{"SPC1", ownSpcId, components};
     for (unsigned n : nodes) fields.push_back(std::to_string(n));
-    fits = card(fields, constraintCards) && fits;
+    fit(card(fields, constraintCards));
   };
   // SPC of the components on the nodes at a prescribed value, two nodes a card.
   auto spcValue = [&](const std::string& components, double value, const std::vector<unsigned>& nodes) {
@@ -334,13 +340,13 @@ bool FemNastranControl::WriteControlFile(const std::string& path, CAERep* reposi
       std::vector<std::string> fields{"SPC", ownSpcId, std::to_string(nodes[k]), components, real8(value)};
       if (k + 1 < nodes.size())
         fields.insert(fields.end(), {std::to_string(nodes[k + 1]), components, real8(value)});
-      fits = card(fields, constraintCards) && fits;
+      fit(card(fields, constraintCards));
     }
   };
   auto vectorCard = [&](const char* name, unsigned node, const std::array<double, 3>& v) {
     if (v[0] == 0.0 && v[1] == 0.0 && v[2] == 0.0) return;
     forces = true;
-    fits = card({name, forceId, std::to_string(node), "0", "1.", real8(v[0]), real8(v[1]), real8(v[2])}, loadCards) && fits;
+    fit(card({name, forceId, std::to_string(node), "0", "1.", real8(v[0]), real8(v[1]), real8(v[2])}, loadCards));
   };
   auto finiteRow = [](const BCEntry* row, std::size_t count) {
     for (std::size_t k = 0; k < count && k < row->values.size(); ++k)
@@ -354,6 +360,7 @@ bool FemNastranControl::WriteControlFile(const std::string& path, CAERep* reposi
       const BCEntry* row = bc->getBCEntry(1);
       if (!row) continue;
       const std::string name = "\"" + CAETools::cleanName(bc->name) + "\"";
+      current = name;
       switch (bc->type) {
         case BC_FIXED_SUPPORT:
         case BC_DISPLACEMENT: {
@@ -521,7 +528,16 @@ bool FemNastranControl::WriteControlFile(const std::string& path, CAERep* reposi
   }
   if (!overflow.empty())
     return context.refuse(overflow + " has a value that overflows in the deck's units and fits no Nastran field");
-  if (!fits) return context.refuse("a set or node id does not fit a Nastran field");
+  if (!fits) {
+    // The deck's own sets are numbered above every condition id and set of the mesh file.
+    const bool own = std::to_string(forceSet).size() > 8;
+    return context.refuse("a set or node id does not fit a Nastran field" +
+                          (own ? ": the deck's own set ids follow the largest condition or mesh-file set id, " +
+                                     std::to_string(largest) + ", and pass the field's eight digits"
+                               : unfit.empty() ? std::string()
+                                               : ": a node id of the condition " + unfit +
+                                                     " has more than the field's eight digits"));
+  }
   if (set->getNumLoadSteps() > 1) context.warn("the Nastran deck holds load step 1 only");
   std::string bulk;
   const bool loads = forces || !pressures.empty();

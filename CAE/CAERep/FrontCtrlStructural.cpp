@@ -457,7 +457,11 @@ bool FrontCtrlStructural::writeBodyAcceleration(unsigned id, bool transient, CAE
                                                 GroupMap& groups) {
   const std::string target = bc->allBodies ? std::string("ALL") : setName(id);
   const unsigned n = bc->getNumEntries();
-  for (unsigned s = 1; s < n; ++s) {
+  // A dynamic card takes the first step that accelerates; where none does, the time-0 row, where
+  // its amplitude starts: a load the user sets there alone runs down from it over the first step.
+  for (unsigned i = 1; i <= n; ++i) {
+    const unsigned s = i < n ? i : 0;
+    if (s == 0 && !transient) break;
     BCEntry* row = bc->getBCEntry(s);
     if (!row || row->values.size() < 3) continue;
     if (!finite(row->values, 3)) return ctx->refuse("the acceleration of condition " + std::to_string(id) + " is not a number");
@@ -512,7 +516,11 @@ bool FrontCtrlStructural::writeRotationalVelocity(unsigned id, bool transient, C
                                                   GroupMap& groups) {
   const std::string target = bc->allBodies ? std::string("ALL") : setName(id);
   const unsigned n = bc->getNumEntries();
-  for (unsigned s = 1; s < n; ++s) {
+  // A dynamic card takes the first step that turns; where none does, the time-0 row, where its
+  // amplitude starts.
+  for (unsigned i = 1; i <= n; ++i) {
+    const unsigned s = i < n ? i : 0;
+    if (s == 0 && !transient) break;
     BCEntry* row = bc->getBCEntry(s);
     // A speed left blank (the unset marker) turns nothing, as one of 0.
     if (!row || row->values.size() != 7 || given(row->values[0]) == 0.0) continue;
@@ -548,9 +556,11 @@ bool FrontCtrlStructural::constraint(unsigned id, bool transient, CAEBC* bc, std
   if (n <= 1) return true;
   const std::string G = setName(id);
   if (transient) {
-    // The amplitudes carry the prescribed values of every step.
-    if (values && blankStep(*bc, first, amplitudeLast, true) >= 0)
-      return ctx->refuse("the displacement of condition " + std::to_string(id) + " has no value for a fixed component");
+    // The amplitudes carry the prescribed values of every step. A component that no load step
+    // imposes has no card, whatever its row of time zero holds.
+    for (unsigned c = first; values && c < amplitudeLast; ++c)
+      if (!bc->freeInEveryLoadStep(c) && blankStep(*bc, c, c + 1, true) >= 0)
+        return ctx->refuse("the displacement of condition " + std::to_string(id) + " has no value for a fixed component");
     // Every card below holds its component through the whole run, the steps that leave it free
     // included.
     const char* what = bc->type == BC_FIXED_SUPPORT    ? "fixed support"

@@ -19,6 +19,8 @@ class LammpsControl {
   bool writeScripts(const std::string& dir, CAERep* repository);
   bool writeControlFile(const std::string& dir, CAERep* repository);
   const std::string& error() const { return reason; }
+  /// What the written input leaves undone (shown on the console as well).
+  const std::vector<std::string>& warnings() const { return left; }
 
  private:
   bool refuse(const std::string& why) {
@@ -26,6 +28,7 @@ class LammpsControl {
     return false;
   }
   std::string reason;
+  std::vector<std::string> left;
 };
 
 /// The LS-DYNA deck holds no case data: what the active case holds beyond the mesh and its sets

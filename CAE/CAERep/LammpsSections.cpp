@@ -199,25 +199,38 @@ bool ramps(const CAEBodyC& b) {
 
 }  // namespace
 
-bool CAEDC::writeToLammps(unsigned partId, std::ofstream& deck, double lengthFactor, bool planar, bool reducedUnits) {
+bool CAEDC::writeToLammps(unsigned partId, std::ofstream& deck, double lengthFactor, bool planar, bool reducedUnits,
+                          std::string* why) {
   static const char* const lattices[] = {"",    "sc",  "bcc", "fcc", "hcp",
                                          "diamond", "sq", "sq2", "hex", "custom"};
   const std::string region = "ID_" + std::to_string(partId);
+  const std::string part = "the part \"" + CAEToolsMd::commentText(name) + "\"";
+  auto refused = [why](const std::string& reason) {
+    if (why) *why = reason;
+    return false;
+  };
   line(deck, "# Part: " + CAEToolsMd::commentText(name));
   if (latticeStyle >= 1 && latticeStyle <= 9) {
-    if (!(latticeScale > 0.0) || !std::isfinite(latticeScale)) return false;
+    if (!(latticeScale > 0.0) || !std::isfinite(latticeScale))
+      return refused("the lattice scale of " + part + " is " + number(latticeScale) +
+                     "; LAMMPS needs a lattice scale above zero");
     line(deck, std::string("lattice     ") + lattices[latticeStyle] + " " + number(latticeScale));
   }
   const std::string unitsWord = CAEToolsMd::getUnitsValue(static_cast<RegionUnitsValue>(unitsValue));
-  if (unitsWord == "unknownUnits") return false;
+  if (unitsWord == "unknownUnits")
+    return refused("the region of " + part +
+                   " is given in units of no kind LAMMPS knows; give it in lattice or box units");
   // Bounds in box units are model lengths; in lattice units they count lattice spacings.
   double factor = 1.0;
   if (unitsValue == REGION_UNITS_BOX) {
-    if (!(lengthFactor > 0.0)) return false;
+    if (!(lengthFactor > 0.0))
+      return refused("the region of " + part + " is given in box units, and the case has no length unit to convert "
+                     "them into those of LAMMPS");
     factor = lengthFactor;
   }
   for (double v : regionValues)
-    if (!std::isfinite(v)) return false;
+    if (!std::isfinite(v))
+      return refused("a bound of the region of " + part + " is " + number(v) + ", no finite number");
   std::vector<double> v = regionValues;
   for (double& value : v) value *= factor;
   std::string shape = regionStyle == 1 ? "block" : regionStyle == 4 ? "cylinder " + cylinderAxis : "sphere";
@@ -225,7 +238,9 @@ bool CAEDC::writeToLammps(unsigned partId, std::ofstream& deck, double lengthFac
                      (regionStyle == 4 && v.size() == 5 &&
                       (cylinderAxis == "x" || cylinderAxis == "y" || cylinderAxis == "z")) ||
                      (regionStyle == 7 && v.size() == 4);
-  if (!valid) return false;
+  if (!valid)
+    return refused("the region of " + part + " is no block of 6 bounds, cylinder along x, y or z of 5 values or "
+                   "sphere of 4 values, the regions LAMMPS is given here");
   if (planar) {
     // A two-dimensional model is the plane z = 0, which LAMMPS fills with atoms only there when
     // the region holds one lattice plane: it fills every plane a region spans, 2D or not. The
@@ -239,7 +254,8 @@ bool CAEDC::writeToLammps(unsigned partId, std::ofstream& deck, double lengthFac
              : regionStyle == 4 && cylinderAxis == "z" ? 0.5 * (v[4] - v[3])
                                                        : v[regionStyle == 4 ? 2 : 3];
     }
-    if (!(half > 0.0) || !std::isfinite(half)) return false;
+    if (!(half > 0.0) || !std::isfinite(half))
+      return refused(part + " has no depth about the plane z = 0, which holds the atoms of a 2D model");
     // In lattice units a radius counts x spacings (y spacings across an x axis); a hexagonal
     // lattice has a y spacing sqrt(3) times its x and z spacings.
     const double zPerY = unitsValue == REGION_UNITS_LATTICE && latticeStyle == 8 ? 1.0 / std::sqrt(3.0) : 1.0;
@@ -252,7 +268,8 @@ bool CAEDC::writeToLammps(unsigned partId, std::ofstream& deck, double lengthFac
       const double radius = regionStyle == 7 ? v[3] : v[2], depth = regionStyle == 7 ? v[2] : v[1];
       const double across = depth * (regionStyle == 4 && cylinderAxis == "x" ? zPerY : 1.0);
       const double w = std::sqrt(radius * radius - across * across);
-      if (!(w > 0.0) || !std::isfinite(w)) return false;  // the part does not reach the plane
+      if (!(w > 0.0) || !std::isfinite(w))
+        return refused(part + " does not reach the plane z = 0, which holds the atoms of a 2D model");
       if (regionStyle == 7) {
         v = {v[0], v[1], w, -half, half};
         shape = "cylinder z";
@@ -454,7 +471,7 @@ void CAENC::writeToLammps(std::ofstream& deck) {
 }
 
 bool CAEDCS::writeToLammps_CreateAtoms(std::ofstream& deck, double lengthFactor, bool perAtomMass, bool planar,
-                                       bool reducedUnits) {
+                                       bool reducedUnits, std::string* why) {
   if (domainConditions.empty()) return true;
   line(deck, "");
   line(deck, "# ------------- Create Box/Atoms ------------%");
@@ -464,7 +481,9 @@ bool CAEDCS::writeToLammps_CreateAtoms(std::ofstream& deck, double lengthFactor,
   for (bool box : {true, false})
     for (const auto& [id, dc] : domainConditions)
       if (dc && dc->simulationBox == box) {
-        if (!dc->writeToLammps(id, deck, lengthFactor, planar, reducedUnits)) complete = false;
+        // The first part that cannot be written gives the reason.
+        if (!dc->writeToLammps(id, deck, lengthFactor, planar, reducedUnits, complete ? why : nullptr))
+          complete = false;
         atoms = atoms || dc->createParticles;
       }
   // Every atom is of type 1: its mass is the one the simulation box part carries, the only part
@@ -478,7 +497,12 @@ bool CAEDCS::writeToLammps_CreateAtoms(std::ofstream& deck, double lengthFactor,
   if (weigher && std::isfinite(weigher->particleMass)) {
     // LAMMPS stops at a mass of 0 or below ("Invalid mass value").
     const bool weighs = !perAtomMass || atoms;
-    if (weighs && !(weigher->particleMass > 0.0)) return false;
+    if (weighs && !(weigher->particleMass > 0.0)) {
+      if (why && complete)
+        *why = "the atom mass of the part \"" + CAEToolsMd::commentText(weigher->name) + "\" is " +
+               number(weigher->particleMass) + "; LAMMPS needs an atom mass above zero";
+      return false;
+    }
     // Atoms that carry their own mass take it once they exist; a type's mass is set in the box.
     if (!perAtomMass) line(deck, "mass\t1 " + number(weigher->particleMass));
     else if (atoms) line(deck, "set\t\ttype 1 mass " + number(weigher->particleMass));
@@ -516,6 +540,15 @@ std::string laterGravityFix(const CAEBodyC& body, unsigned step, bool planar) {
   return now == gravityFix(body, stepRow(body.getSteps(), static_cast<int>(step) - 1), planar) ? std::string() : now;
 }
 
+/// The first gravity fix of the input, which a pouring takes: the earth's gravity before the
+/// body accelerations, as writeToLammps_BodyCondition writes them; null without one.
+const CAEBodyC* firstGravity(const std::map<unsigned, CAEBodyC*>& bodies, bool planar) {
+  for (BCType kind : {BC_EARTH_GRAVITY, BC_BODY_ACCELERATION})
+    for (const auto& [id, b] : bodies)
+      if (b && b->type == kind && !gravityFix(*b, stepOne(b->getSteps()), planar).empty()) return b;
+  return nullptr;
+}
+
 }  // namespace
 
 void CAEDCS::writeToLammps_Step(std::ofstream& deck, unsigned step, bool planar) {
@@ -531,12 +564,7 @@ const CAEBodyC* CAEDCS::pouringGravityChange(unsigned steps, bool planar, unsign
     return entry.second && entry.second->type == BC_MD_POUR_PARTICLES;
   });
   if (pouring == bodyConditions.end()) return nullptr;
-  // The first gravity fix of the input, which the pouring takes: the earth's gravity before the
-  // body accelerations, as writeToLammps_BodyCondition writes them.
-  const CAEBodyC* first = nullptr;
-  for (BCType kind : {BC_EARTH_GRAVITY, BC_BODY_ACCELERATION})
-    for (const auto& [id, b] : bodyConditions)
-      if (!first && b && b->type == kind && !gravityFix(*b, stepOne(b->getSteps()), planar).empty()) first = b;
+  const CAEBodyC* first = firstGravity(bodyConditions, planar);
   // Without one LAMMPS stops at the first run ("No fix gravity defined for fix pour"); under
   // one of size 0 it divides the fall through the region by that size and pours once at most
   // ("every -2147483648 steps"), leaving the other particles out unsaid.
@@ -560,6 +588,87 @@ const CAEBodyC* CAEDCS::pouringGravityChange(unsigned steps, bool planar, unsign
       return first;
     }
   return nullptr;
+}
+
+const CAEBodyC* CAEDCS::pouringOneBatchOnly(const CAESolve& solve, unsigned units, double lengthFactor, bool planar,
+                                            double& batch, double& interval) const {
+  batch = interval = 0.0;
+  // The pouring is made in the time steps of the first load step.
+  const double timeStep = stepRuns(solve).front().timeStep;
+  const auto pouring = std::find_if(bodyConditions.begin(), bodyConditions.end(), [](const auto& entry) {
+    return entry.second && entry.second->type == BC_MD_POUR_PARTICLES;
+  });
+  if (pouring == bodyConditions.end() || pouring->second->getPartIds().empty()) return nullptr;
+  const BCEntry* row = stepOne(pouring->second->getSteps());
+  if (!row || row->values.size() != 3) return nullptr;
+  const auto part = domainConditions.find(pouring->second->getPartIds().front());
+  const CAEDC* dc = part == domainConditions.end() ? nullptr : part->second;
+  // The region as the input gives it: a block (the one shape of a 2D pouring), or a cylinder
+  // along z; its bounds in box units are model lengths, in lattice units counts of the spacings
+  // of the part's own lattice.
+  const bool block = dc && dc->regionStyle == 1 && dc->regionValues.size() == 6;
+  if (!block && !(dc && !planar && dc->regionStyle == 4 && dc->cylinderAxis == "z" && dc->regionValues.size() == 5))
+    return nullptr;
+  double spacing[3] = {lengthFactor, lengthFactor, lengthFactor};
+  if (dc->unitsValue == REGION_UNITS_LATTICE) {
+    for (int axis = 0; axis < 3; ++axis)
+      spacing[axis] = CAEToolsMd::latticeSpacing(dc->latticeStyle, dc->latticeScale, units == 1, axis);
+  } else if (dc->unitsValue != REGION_UNITS_BOX) {
+    return nullptr;
+  }
+  const std::vector<double>& r = dc->regionValues;
+  // The height the particles fall through (along y in a 2D model), and the region's volume
+  // (its area in 2D) over that of a particle of diameter 1, as LAMMPS pours them here.
+  double height = 0.0, room = 0.0;
+  if (dc->regionStyle == 4) {
+    height = (r[4] - r[3]) * spacing[2];
+    room = M_PI * std::pow(r[2] * spacing[0], 2) * height / (M_PI / 6.0);
+  } else if (planar) {
+    height = (r[3] - r[2]) * spacing[1];
+    room = (r[1] - r[0]) * spacing[0] * height / (M_PI / 4.0);
+  } else {
+    height = (r[5] - r[4]) * spacing[2];
+    room = (r[1] - r[0]) * spacing[0] * (r[3] - r[2]) * spacing[1] * height / (M_PI / 6.0);
+  }
+  // LAMMPS pulls the particles by the gravity fix's size in its force over mass units, as a
+  // length over a time squared; reduced units have the one unit.
+  const CAEBodyC* gravity = firstGravity(bodyConditions, planar);
+  double x = 0.0, y = 0.0, z = 0.0;
+  if (!gravity || !gravityPull(*gravity, stepOne(gravity->getSteps()), planar, x, y, z)) return nullptr;
+  double pull = std::hypot(x, y, z);
+  if (units != 1) {
+    const double length = CAEToolsMd::lengthUnitInMetres(units), time = CAEToolsMd::timeUnitInSeconds(units);
+    pull *= CAEToolsMd::accelerationUnitInMetresPerSecond2(units) * time * time / length;
+  }
+  if (!(height > 0.0) || !(pull > 0.0) || !(timeStep > 0.0) || !std::isfinite(room)) return nullptr;
+  // The batches follow each other by the time steps of the fall from rest through the region,
+  // rounded to a whole count in LAMMPS's 32-bit integer; a batch holds the particles that fill
+  // the region's volume fraction. Both are taken a hair in LAMMPS's favour: a pouring on the very
+  // edge of either is written.
+  interval = std::sqrt(2.0 * height / pull) / timeStep + 0.5;
+  batch = std::floor(row->values[1] * room * (1.0 + 1e-9));
+  if (!(interval >= 2147483648.0 * (1.0 + 1e-9)) || !(row->values[0] > batch)) return nullptr;
+  return pouring->second;
+}
+
+const CAEBodyC* CAEDCS::pouringLeftUnpoured(const CAESolve& solve, unsigned units, double lengthFactor, bool planar,
+                                            double& poured, double& asked, unsigned long long& steps) const {
+  poured = asked = 0.0;
+  steps = 0;
+  double batch = 0.0, interval = 0.0;
+  if (pouringOneBatchOnly(solve, units, lengthFactor, planar, batch, interval) || !(batch >= 1.0) ||
+      !(interval >= 1.0))
+    return nullptr;
+  const auto pouring = std::find_if(bodyConditions.begin(), bodyConditions.end(), [](const auto& entry) {
+    return entry.second && entry.second->type == BC_MD_POUR_PARTICLES;
+  });
+  asked = stepOne(pouring->second->getSteps())->values[0];
+  for (const StepRun& r : stepRuns(solve)) steps += r.steps;
+  // LAMMPS pours its first batch at the first time step and one more every `interval` (its
+  // whole count of time steps) after it, up to the particles asked.
+  const double batches = steps == 0 ? 0.0 : std::floor(static_cast<double>(steps - 1) / std::floor(interval)) + 1.0;
+  poured = std::min(asked, batches * batch);
+  return poured < asked ? pouring->second : nullptr;
 }
 
 bool CAEDCS::hasLammpsRamps() const {

@@ -267,6 +267,22 @@ bool turns(const BCEntry& row) {
   return false;
 }
 
+/// A component the row leaves free is the flow's own: directionMixed holds the imposed
+/// components of the patch's fixed velocity at their values and gives the free ones the cells'
+/// value (no gradient), where a fixedValue held them at 0. A row that imposes all three keeps
+/// the fixedValue. The three components are the row's columns from `first` on (an inlet's row
+/// holds its velocity after its temperature, pressure and density).
+void holdImposedOnly(OpenFoamControl::FoamPatch& patch, const BCEntry& row, std::size_t first = 0) {
+  const auto imposed = [&](std::size_t c) { return first + c >= row.imposed.size() || row.imposed[first + c]; };
+  if (imposed(0) && imposed(1) && imposed(2)) return;
+  const auto fraction = [&](std::size_t c) { return imposed(c) ? " 1" : " 0"; };
+  patch.uType = "directionMixed";
+  patch.uEntries = {"refValue        uniform " + patch.uValue + ";", "refGradient     uniform ( 0 0 0 );",
+                    std::string("valueFraction   uniform (") + fraction(0) + " 0 0" + fraction(1) + " 0" + fraction(2) +
+                        " );",
+                    "value           uniform " + patch.uValue + ";"};
+}
+
 std::string conditionName(const CAEBC& bc) {
   return bc.name.empty() ? "ID_" + std::to_string(bc.id) : bc.name;
 }
@@ -351,6 +367,7 @@ void OpenFoamControl::applyInlet(FoamPatch& patch, const CAEBC& bc, const BCEntr
       patch.uType = "fixedValue";
       patch.uValue = formatFoamVector({velocity(v[3]), velocity(v[4]), velocity(v[5])});
       patch.isOpening = true;
+      holdImposedOnly(patch, *row, 3);
       break;
     case kTotalInlet:
       patch.pType = "totalPressure";
@@ -986,6 +1003,7 @@ void OpenFoamControl::applyBcToPatch(FoamPatch& patch, const CAEBC* bc, unsigned
         patch.uValue = formatFoamVector({velocity(row->values.size() > 0 ? row->values[0] : 0.0),
                                          velocity(row->values.size() > 1 ? row->values[1] : 0.0),
                                          velocity(row->values.size() > 2 ? row->values[2] : 0.0)});
+        holdImposedOnly(patch, *row);
       }
       break;
     case BC_VELOCITY:
@@ -1003,19 +1021,7 @@ void OpenFoamControl::applyBcToPatch(FoamPatch& patch, const CAEBC* bc, unsigned
                                          velocity(row->values.size() > 1 ? row->values[1] : 0.0),
                                          velocity(row->values.size() > 2 ? row->values[2] : 0.0)});
         patch.isOpening = true;
-        // A component the row leaves free is the flow's own: directionMixed holds the imposed
-        // components at their values and gives the free ones the cells' value (no gradient),
-        // where a fixedValue held them at 0.
-        const auto imposed = [&](std::size_t c) { return c >= row->imposed.size() || row->imposed[c]; };
-        if (!imposed(0) || !imposed(1) || !imposed(2)) {
-          const auto fraction = [&](std::size_t c) { return imposed(c) ? " 1" : " 0"; };
-          patch.uType = "directionMixed";
-          patch.uEntries = {"refValue        uniform " + patch.uValue + ";",
-                            "refGradient     uniform ( 0 0 0 );",
-                            std::string("valueFraction   uniform (") + fraction(0) + " 0 0" + fraction(1) + " 0" +
-                                fraction(2) + " );",
-                            "value           uniform " + patch.uValue + ";"};
-        }
+        holdImposedOnly(patch, *row);
       }
       break;
     case BC_PRESSURE:

@@ -113,15 +113,6 @@ bool curveValues(const CAEBC& bc, unsigned column, std::vector<double>& times, s
   return true;
 }
 
-/// True when no load step (step 1 on) imposes `column`. The row of time zero holds the state the
-/// study starts from, which no load step applies: it stays imposed where the load steps are freed
-/// one by one, and would put a card acting over the whole run on a component every step frees.
-bool freeInEveryLoadStep(const CAEBC& bc, unsigned column) {
-  for (const auto& [step, row] : bc.getSteps())
-    if (step > 0 && row && row->isImposed(column)) return false;
-  return true;
-}
-
 /// True when some step gives `column` a value other than 0; a blank value counts as 0.
 bool loaded(const CAEBC& bc, unsigned column) {
   for (const auto& [step, row] : bc.getSteps())
@@ -153,13 +144,13 @@ bool remotelyMoved(const CAEBC& bc, unsigned column) {
 bool carriesCurve(const CAEBC& bc, unsigned column) {
   switch (bc.type) {
     case BC_DISPLACEMENT:
-    case BC_VELOCITY: return column < 6 && !freeInEveryLoadStep(bc, column);
+    case BC_VELOCITY: return column < 6 && !bc.freeInEveryLoadStep(column);
     case BC_FORCE:
     case BC_NODAL_FORCE: return column < 6 && loaded(bc, column);
-    case BC_ACCELERATION: return column < 3 && imposedAndLoaded(bc, column);
+    case BC_ACCELERATION: return column < 3 && !bc.freeInEveryLoadStep(column) && imposedAndLoaded(bc, column);
     case BC_PRESSURE: return column == 0;
     // A temperature left free in every step is not written.
-    case BC_TEMPERATURE: return column == 0 && !(bc.getNumEntries() > 0 && freeInEveryLoadStep(bc, 0));
+    case BC_TEMPERATURE: return column == 0 && !(bc.getNumEntries() > 0 && bc.freeInEveryLoadStep(0));
     // Column 0 is the film coefficient, column 1 the ambient temperature.
     case BC_CONVECTION: return column < 2;
     case BC_REMOTE_DISPLACEMENT: return column < 6 && remotelyMoved(bc, column);
@@ -215,15 +206,20 @@ std::string Radioss::blankValue(const CAEBC& bc) {
     case BC_PRESSURE: columns = 1, what = "pressure"; break;
     case BC_TEMPERATURE:
       // A temperature left free in every step is not written.
-      columns = bc.getNumEntries() > 0 && freeInEveryLoadStep(bc, 0) ? 0 : 1, what = "temperature";
+      columns = bc.getNumEntries() > 0 && bc.freeInEveryLoadStep(0) ? 0 : 1, what = "temperature";
       break;
     case BC_CONVECTION: columns = 2, what = "convection"; break;
     default: return {};
   }
-  for (unsigned c = 0; c < columns; ++c)
+  // A motion component that no load step imposes has no card, whatever its row of time zero holds.
+  const bool motion = bc.type == BC_DISPLACEMENT || bc.type == BC_VELOCITY || bc.type == BC_ACCELERATION ||
+                      bc.type == BC_REMOTE_DISPLACEMENT;
+  for (unsigned c = 0; c < columns; ++c) {
+    if (motion && bc.freeInEveryLoadStep(c)) continue;
     if (const int step = blankStep(bc, c); step >= 0)
       return std::string("the ") + what + " of condition " + std::to_string(bc.id) + " (\"" + title(bc.name) +
              "\") is left blank in load step " + std::to_string(step) + (columns > 1 ? ", component " + std::to_string(c + 1) : "");
+  }
   // The rigid body of a remote displacement carries its mass on its /RBODY card.
   if (bc.type == BC_REMOTE_DISPLACEMENT && !bc.doubleList.empty() && kvUnit::isInvalidValue(bc.doubleList[0]))
     return "the rigid-body mass of condition " + std::to_string(bc.id) + " (\"" + title(bc.name) + "\") is left blank";
@@ -496,8 +492,40 @@ bool CAEBC::radiossValuesAreNumbers() const {
   return type != BC_REMOTE_DISPLACEMENT || doubleList.empty() || std::isfinite(doubleList[0]);
 }
 
-bool CAEBC::writeToRadioss(std::ofstream& deck, const Radioss::CurveNumbers* curves, const DeckUnitSystem* units) {
-  if (!radiossValuesAreNumbers()) return false;
+bool CAEBC::writeToRadioss(std::ofstream& deck, const Radioss::CurveNumbers* curves, const DeckUnitSystem* units,
+                           std::string* why) {
+  const char* kind = type == BC_DISPLACEMENT          ? "displacement"
+                     : type == BC_FORCE               ? "force"
+                     : type == BC_NODAL_FORCE         ? "nodal force"
+                     : type == BC_VELOCITY            ? "velocity"
+                     : type == BC_ACCELERATION        ? "acceleration"
+                     : type == BC_FIXED_SUPPORT       ? "fixed support"
+                     : type == BC_PRESSURE            ? "pressure"
+                     : type == BC_TEMPERATURE         ? "temperature"
+                     : type == BC_CONVECTION          ? "convection"
+                     : type == BC_REMOTE_DISPLACEMENT ? "remote displacement"
+                                                      : "boundary condition";
+  const std::string named =
+      std::string("the ") + kind + " " + std::to_string(id) + " (\"" + Radioss::title(name) + "\")";
+  auto refused = [why](const std::string& reason) {
+    if (why) *why = reason;
+    return false;
+  };
+  if (!radiossValuesAreNumbers())
+    return refused("a value or a step time of " + named + " is no number (NaN or an infinity), which the starter does "
+                   "not read");
+  const auto beyond = [&] {
+    return refused(named + " has a number whose card or curve numbers are beyond the integers of the OpenRadioss "
+                   "starter");
+  };
+  // The curve of `column` takes a value from the row of every step.
+  const auto rowless = [&](unsigned column) {
+    for (const auto& [step, row] : steps)
+      if (!row || column >= row->values.size())
+        return refused("the row of load step " + std::to_string(step) + " of " + named + " has no value of component " +
+                       std::to_string(column + 1) + ", which its OpenRadioss curve takes");
+    return refused(named + " leaves a value blank that its OpenRadioss card cannot take");
+  };
   const std::string label = Radioss::title(name);
   const unsigned I = id;
   // The curve number of column c: I * 10 + c, unless the deck moves it clear of a material.
@@ -512,8 +540,10 @@ bool CAEBC::writeToRadioss(std::ofstream& deck, const Radioss::CurveNumbers* cur
     return curveValues(*this, c, times, values, units);
   };
   auto componentCards = [&](const char* keyword, unsigned last, auto test, bool loadLines) {
-    for (unsigned c = 0; c <= last; ++c)
-      if (!fits(curve(c)) || (test(c) && !hasCurve(c))) return false;
+    for (unsigned c = 0; c <= last; ++c) {
+      if (!fits(curve(c))) return beyond();
+      if (test(c) && !hasCurve(c)) return rowless(c);
+    }
     for (unsigned c = 0; c <= last; ++c) {
       if (!test(c)) continue;
       const std::uint64_t F = curve(c);
@@ -552,7 +582,8 @@ bool CAEBC::writeToRadioss(std::ofstream& deck, const Radioss::CurveNumbers* cur
       end(deck);
       line(deck, label);
       BCEntry* row = getBCEntry(1);
-      if (!row || row->imposed.size() != 6) return false;
+      if (!row || row->imposed.size() != 6)
+        return refused(named + " has no row of six components in load step 1, which its /BCS/ card takes");
       bool flags[6];
       for (int i = 0; i < 6; ++i) flags[i] = row->imposed[i];
       line(deck, "#  Tra rot   skew_ID  grnod_ID");
@@ -563,12 +594,13 @@ bool CAEBC::writeToRadioss(std::ofstream& deck, const Radioss::CurveNumbers* cur
     }
     case BC_PRESSURE: {
       const std::uint64_t F = curve(0);
-      if (!fits(F) || blankStep(*this, 0) >= 0) return false;
+      if (!fits(F)) return beyond();
+      if (blankStep(*this, 0) >= 0) return rowless(0);
       deck << "/PLOAD/" << I;
       end(deck);
       line(deck, label);
       std::vector<double> times, values;
-      if (!getValuesByCol(0, times, values)) return false;
+      if (!getValuesByCol(0, times, values)) return rowless(0);
       line(deck, "#  surf_ID  functIDT sensor_ID    Ipinch      Idel                      Ascale_x            Fscale_y");
       deck << w(I, 10) << w(F, 10) << w(0, 10) << w(0, 10) << w(1, 10) << w(1, 30) << w(1, 20);
       end(deck);
@@ -579,9 +611,10 @@ bool CAEBC::writeToRadioss(std::ofstream& deck, const Radioss::CurveNumbers* cur
     }
     case BC_TEMPERATURE: {
       // A temperature left free in every step imposes nothing, as a free displacement component.
-      if (getNumEntries() > 0 && freeInEveryLoadStep(*this, 0)) return true;
+      if (getNumEntries() > 0 && freeInEveryLoadStep(0)) return true;
       const std::uint64_t F = curve(0);
-      if (!fits(F) || blankStep(*this, 0) >= 0) return false;
+      if (!fits(F)) return beyond();
+      if (blankStep(*this, 0) >= 0) return rowless(0);
       deck << "/IMPTEMP/" << I;
       end(deck);
       line(deck, label);
@@ -592,19 +625,23 @@ bool CAEBC::writeToRadioss(std::ofstream& deck, const Radioss::CurveNumbers* cur
       deck << w(1, 20) << w(1, 20) << w(0, 20) << w(0, 20);
       end(deck);
       ruler(deck);
-      if (!functionCard(deck, *this, F, label, 0, units)) return false;
+      if (!functionCard(deck, *this, F, label, 0, units)) return rowless(0);
       ruler(deck);
       return true;
     }
     case BC_CONVECTION: {
       // The curve of the ambient temperature, column 1.
       const std::uint64_t F = curve(1);
-      if (!fits(F) || blankStep(*this, 0) >= 0 || blankStep(*this, 1) >= 0) return false;
+      if (!fits(F)) return beyond();
+      if (blankStep(*this, 0) >= 0 || blankStep(*this, 1) >= 0) return rowless(blankStep(*this, 0) >= 0 ? 0 : 1);
       deck << "/CONVEC/" << I;
       end(deck);
       line(deck, label);
       std::vector<double> times, ambient, filmTimes, film;
-      if (!getValuesByCol(1, times, ambient) || !getValuesByCol(0, filmTimes, film) || times.size() < 2) return false;
+      if (!getValuesByCol(1, times, ambient)) return rowless(1);
+      if (!getValuesByCol(0, filmTimes, film)) return rowless(0);
+      if (times.size() < 2)
+        return refused(named + " has no row of load step 1, whose film coefficient its /CONVEC/ card takes");
       line(deck, "# surf_IDT func_IDT  sensor_ID");
       deck << w(I, 10) << w(F, 10) << w(0, 10);
       end(deck);
@@ -627,11 +664,12 @@ bool CAEBC::writeToRadioss(std::ofstream& deck, const Radioss::CurveNumbers* cur
       // The rigid body acts through the reference node that the solver mesh adds for the
       // condition's group (its index plus 1, past all mesh nodes): without one it would name
       // node 1 of the mesh.
-      if (!fits(std::uint64_t(I) * 1000u) || !fits(curve(5)) || rigidBodyIndex <= 0 ||
+      if (rigidBodyIndex <= 0) return refused(named + " has no reference node of its own");
+      if (!fits(std::uint64_t(I) * 1000u) || !fits(curve(5)) ||
           !fits(std::uint64_t(static_cast<unsigned>(rigidBodyIndex)) + 1u))
-        return false;
+        return beyond();
       for (unsigned c = 0; c < 6; ++c)
-        if (blankStep(*this, c) >= 0) return false;
+        if (!freeInEveryLoadStep(c) && blankStep(*this, c) >= 0) return rowless(c);
       // Step 0, the start of the analysis, holds every component at 0; a component is set by
       // the load steps. One they impose with some value other than 0 moves with its /IMPDISP/
       // curve, one they impose at 0 alone is held by the /BCS/, one they leave free stays free.
@@ -642,7 +680,7 @@ bool CAEBC::writeToRadioss(std::ofstream& deck, const Radioss::CurveNumbers* cur
           if (step > 0 && row && row->isImposed(c)) imposed = true;
         moved[c] = remotelyMoved(*this, c);
         held[c] = imposed && !moved[c];
-        if (moved[c] && !hasCurve(c)) return false;
+        if (moved[c] && !hasCurve(c)) return rowless(c);
       }
       deck << "/BCS/" << I;
       end(deck);
@@ -650,7 +688,7 @@ bool CAEBC::writeToRadioss(std::ofstream& deck, const Radioss::CurveNumbers* cur
       line(deck, "#  Tra rot   skew_ID  grnod_ID");
       deck << w(fixityCode(held), 10) << w(0, 10) << w(I, 10);
       end(deck);
-      if (doubleList.empty()) return false;
+      if (doubleList.empty()) return refused(named + " has no rigid-body mass, which its /RBODY/ card takes");
       deck << "/RBODY/" << I;
       end(deck);
       line(deck, Radioss::title("Rigid Body for ", name));
@@ -676,16 +714,18 @@ bool CAEBC::writeToRadioss(std::ofstream& deck, const Radioss::CurveNumbers* cur
       ruler(deck);
       return true;
     }
-    default: return false;
+    default: return refused(named + " has no OpenRadioss card");
   }
 }
 
-bool CAEBCS::writeToRadioss(std::ofstream& deck, const Radioss::CurveNumbers* curves, const DeckUnitSystem* units) {
+bool CAEBCS::writeToRadioss(std::ofstream& deck, const Radioss::CurveNumbers* curves, const DeckUnitSystem* units,
+                            std::string* why) {
   if (conditions.empty()) return false;
   // A card of NaN or an infinity is none the starter reads: the section is not written, and
   // the deck is refused rather than run without the condition.
   for (const auto& [id, bc] : conditions)
-    if (bc && !bc->radiossValuesAreNumbers()) return false;
+    if (bc && !bc->radiossValuesAreNumbers())
+      return bc->writeToRadioss(deck, curves, units, why);  // writes nothing, tells why
   deck << "#-  BOUNDARY CONDITIONS: " << conditions.size();
   end(deck);
   ruler(deck);
@@ -693,14 +733,20 @@ bool CAEBCS::writeToRadioss(std::ofstream& deck, const Radioss::CurveNumbers* cu
     // A value that overflows in the deck's units is noted under the condition's name.
     std::optional<DeckUnitSystem::About> naming;
     if (units) naming.emplace(*units, "the condition \"" + Radioss::title(bc->name) + "\"");
-    if (!bc->writeToRadioss(deck, curves, units)) return false;
+    if (!bc->writeToRadioss(deck, curves, units, why)) return false;
   }
   ruler(deck);
   return true;
 }
 
-bool CAEDC::writePropToRadioss(std::ofstream& deck, unsigned P, unsigned U, const DeckUnitSystem* units) {
+bool CAEDC::writePropToRadioss(std::ofstream& deck, unsigned P, unsigned U, const DeckUnitSystem* units,
+                               std::string* why) {
   const std::string label = Radioss::title(name);
+  const std::string part = "part " + std::to_string(P) + " (\"" + label + "\")";
+  auto refused = [why](const std::string& reason) {
+    if (why) *why = reason;
+    return false;
+  };
   const unsigned M = getMatObjId();
   const unsigned N = integrationPoints;
   const double t = shellThickness;
@@ -711,8 +757,11 @@ bool CAEDC::writePropToRadioss(std::ofstream& deck, unsigned P, unsigned U, cons
   };
   const int topo = static_cast<int>(topoType);
   const bool referenced = useReferenceVector && (topo == 2 || topo == 11);
-  if (!createParticles && referenced && (referenceVector.size() != 3 || !M)) return false;
-  if (!Radioss::unwritable(*this, P).empty()) return false;
+  if (!createParticles && referenced && referenceVector.size() != 3)
+    return refused("the reference direction of " + part + " has " + std::to_string(referenceVector.size()) +
+                   " components, where its /PROP/TYPE16/ card takes 3");
+  if (!createParticles && referenced && !M) return refused(part + " has no material for its /PROP/TYPE16/ card");
+  if (const std::string fault = Radioss::unwritable(*this, P); !fault.empty()) return refused(fault);
   if (createParticles) {
     head("/PROP/SPH/");
     line(deck, "#                 mp                  qa                  qb            alpha_cs   skew_ID      h_1D");
@@ -817,8 +866,10 @@ bool CAEDC::writePropToRadioss(std::ofstream& deck, unsigned P, unsigned U, cons
       return true;
     }
     // A beam part has no property card here (see Radioss::unwritable): nothing of it is written.
-    case 3: return false;
-    default: return false;
+    case 3: return refused(Radioss::unwritable(*this, P));
+    default:
+      return refused(part + " is of a topology (" + std::to_string(topo) +
+                     ") that has no OpenRadioss property card here: mesh it as a solid or a shell");
   }
 }
 
@@ -850,13 +901,13 @@ bool CAEDC::writeRigidBodyToRadioss(std::ofstream& deck, unsigned Q) {
   return true;
 }
 
-bool CAEDCS::writePropToRadioss(std::ofstream& deck, unsigned unitId, const DeckUnitSystem* units) {
+bool CAEDCS::writePropToRadioss(std::ofstream& deck, unsigned unitId, const DeckUnitSystem* units, std::string* why) {
   if (domainConditions.empty()) return false;
   deck << "#-  GEOMETRICAL SETS: " << domainConditions.size();
   end(deck);
   ruler(deck);
   for (const auto& [id, dc] : domainConditions)
-    if (!dc || !dc->writePropToRadioss(deck, id, unitId, units)) return false;
+    if (!dc || !dc->writePropToRadioss(deck, id, unitId, units, why)) return false;
   return true;
 }
 
@@ -873,11 +924,20 @@ bool CAEDCS::writeRigidBodyToRadioss(std::ofstream& deck) {
   return true;
 }
 
-bool CAEIC::writeToRadioss(std::ofstream& deck, const std::vector<unsigned>& everyPart) {
-  if (type != BC_INITIAL_VELOCITY || values.size() < 3) return false;
+bool CAEIC::writeToRadioss(std::ofstream& deck, const std::vector<unsigned>& everyPart, std::string* why) {
+  const std::string named = "the initial velocity " + std::to_string(id) + " (\"" + Radioss::title(name) + "\")";
+  auto refused = [why](const std::string& reason) {
+    if (why) *why = reason;
+    return false;
+  };
+  if (type != BC_INITIAL_VELOCITY) return refused(Radioss::unwritable(*this));
+  if (values.size() < 3)
+    return refused(named + " has " + std::to_string(values.size()) + " components, where its /INIVEL/TRA card takes 3");
   // NaN or an infinity is no number the starter reads: the card is not written.
   for (int k = 0; k < 3; ++k)
-    if (!std::isfinite(values[k])) return false;
+    if (!std::isfinite(values[k]))
+      return refused("component " + std::to_string(k + 1) + " of " + named +
+                     " is no number (NaN or an infinity), which the starter does not read");
   const std::string label = Radioss::title(name);
   deck << "/INIVEL/TRA/" << id;
   end(deck);
@@ -900,13 +960,13 @@ bool CAEIC::writeToRadioss(std::ofstream& deck, const std::vector<unsigned>& eve
   return true;
 }
 
-bool CAEICS::writeToRadioss(std::ofstream& deck, const std::vector<unsigned>& everyPart) {
+bool CAEICS::writeToRadioss(std::ofstream& deck, const std::vector<unsigned>& everyPart, std::string* why) {
   if (initialConditions.empty()) return false;
   deck << "#-  INITIAL CONDITIONS: #" << initialConditions.size();
   end(deck);
   ruler(deck);
   for (const auto& [id, ic] : initialConditions)
-    if (ic && !ic->writeToRadioss(deck, everyPart)) return false;
+    if (ic && !ic->writeToRadioss(deck, everyPart, why)) return false;
   return true;
 }
 

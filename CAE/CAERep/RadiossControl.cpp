@@ -227,18 +227,20 @@ bool RadiossControl::writeStarterFile(const std::string& dir, CAERep* repository
   std::vector<unsigned> everyPart;
   for (const auto& [id, dc] : dcs)
     if (dc) everyPart.push_back(id);
-  if (!set->icSet->writeToRadioss(out, everyPart) && !set->icSet->getICs().empty())
-    return refuse("an initial condition of the case cannot be written for OpenRadioss");
+  if (std::string why; !set->icSet->writeToRadioss(out, everyPart, &why) && !set->icSet->getICs().empty())
+    return refuse("an initial condition of the case cannot be written for OpenRadioss" +
+                  (why.empty() ? "" : ": " + why));
   const Radioss::CurveNumbers curves = curveNumbers(*set);
-  if (!set->bcSet->writeToRadioss(out, &curves, &units) && !set->bcSet->getBCs().empty())
-    return refuse("a boundary condition of the case cannot be written for OpenRadioss");
-  if (!set->dcSet->writePropToRadioss(out, unitId, &units) && !dcs.empty())
-    return refuse("a part's properties cannot be written for OpenRadioss");
+  if (std::string why; !set->bcSet->writeToRadioss(out, &curves, &units, &why) && !set->bcSet->getBCs().empty())
+    return refuse("a boundary condition of the case cannot be written for OpenRadioss" +
+                  (why.empty() ? "" : ": " + why));
+  if (std::string why; !set->dcSet->writePropToRadioss(out, unitId, &units, &why) && !dcs.empty())
+    return refuse("a part's properties cannot be written for OpenRadioss" + (why.empty() ? "" : ": " + why));
   // A condition's value or a particle mass that overflowed on its way into the deck's units went
   // out as the unset marker, a tiny number: the deck is refused naming it.
   if (!units.overflow().empty()) return refuse(units.overflow());
-  if (!set->dcSet->writeBodyCToRadioss(out, &curves) && !set->dcSet->getBodyConditions().empty())
-    return refuse("a body condition of the case cannot be written for OpenRadioss");
+  if (std::string why; !set->dcSet->writeBodyCToRadioss(out, &curves, &why) && !set->dcSet->getBodyConditions().empty())
+    return refuse("a body condition of the case cannot be written for OpenRadioss" + (why.empty() ? "" : ": " + why));
   // The deck's lengths are the case's: metres, millimetres, centimetres or micrometres.
   const double metres = length == "m" ? 1.0 : length == "cm" ? 0.01 : length == "mum" ? 1e-6 : 0.001;
   // And its masses kilograms, tonnes or grams.

@@ -96,15 +96,16 @@ bool FemBodyAcceleration::getAmplitudes(std::vector<kvMsh::KMESHBodyCondition*>&
     return isBlank(v) || !std::isfinite(v) ? 0.0 : v;
   };
   // The transient card carries the magnitude and direction of the first load step with an
-  // acceleration; the amplitude is each row's acceleration along that direction over that
-  // magnitude.
+  // acceleration, or where none has one, of the time-0 row; the amplitude is each row's
+  // acceleration along that direction over that magnitude.
   double m = 0.0, d[3] = {0.0, 0.0, 0.0};
-  for (std::size_t i = 1; i < n && !(m > 0.0); ++i) {
+  for (std::size_t j = 1; j <= n && !(m > 0.0); ++j) {
+    const std::size_t i = j < n ? j : 0;
     m = std::hypot(at(i, 0), at(i, 1), at(i, 2));
     if (m > 0.0)
       for (int k = 0; k < 3; ++k) d[k] = at(i, k) / m;
   }
-  if (!(m > 0.0)) return true;  // no step accelerates: the deck writes no card
+  if (!(m > 0.0)) return true;  // no row accelerates: the deck writes no card
   std::vector<double> values(n);
   for (std::size_t i = 0; i < n; ++i) values[i] = (at(i, 0) * d[0] + at(i, 1) * d[1] + at(i, 2) * d[2]) / m;
   std::vector<double> times = mTableData->getValuesByColumn(mTableData->getXAxisColumn());

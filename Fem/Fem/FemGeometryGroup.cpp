@@ -327,7 +327,9 @@ void FemGeometryGroup::ExecuteAfterResume() {
   RefreshShapes.poke();
 }
 
-void FemGeometryGroup::childChanged(Obj::ProjectObject*) { recomputeBoundingBox(); }
+// The box is made again when it is next asked for: made at once, each part that finishes its
+// reading (or changes its units) measured every part of the group again.
+void FemGeometryGroup::childChanged(Obj::ProjectObject*) { mBoxValid = false; }
 
 void FemGeometryGroup::deepCopy(const Obj::ProjectObject& other) {
   if (&other == this) return;

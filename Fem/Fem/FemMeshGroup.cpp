@@ -754,11 +754,7 @@ void FemMeshGroup::fetchMetricsData(kvMsh::MeshDisplayStyle style, unsigned int 
     std::vector<int> c(bins, 0);
     if (hi > lo) {
       const double width = (hi - lo) / bins;
-      for (double v : list) {
-        long bin = std::isfinite(v) ? static_cast<long>((v - lo) / width) : static_cast<long>(bins) - 1;
-        bin = std::clamp(bin, 0L, static_cast<long>(bins) - 1);
-        ++c[static_cast<std::size_t>(bin)];
-      }
+      for (double v : list) ++c[FemMeshUtilities::metricBin(v, lo, width, bins)];
     } else {
       // One value only: everything in the middle bin.
       c[bins / 2] = static_cast<int>(list.size());

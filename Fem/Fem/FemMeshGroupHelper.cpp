@@ -932,6 +932,22 @@ bool FemMeshGroupHelper::writeSolverMesh(const QString& path, int format, const 
                         name.c_str(), where.constData(),
                         elements ? "it goes in as the elements of its mesh" : "it is left out, having no elements");
     }
+  // The structural writers refuse a shell thickness or beam section that the deck's length
+  // factor takes beyond a double, naming the part by its name in the mesh file, which is
+  // "ID_<id>" for most decks: the refusal names it here first by the label the user knows.
+  if (format == kvMsh::MeshFileKvmsh || format == kvMsh::MeshFileAbaqus || format == kvMsh::MeshFileNastran ||
+      format == kvMsh::MeshFileElmer || format == kvMsh::MeshFileApdl) {
+    bool shell = false;
+    if (const int i = data.overflowingSection(shell); i >= 0) {
+      const Obj::Project* owner = project();
+      const Obj::ProjectObject* object = owner ? owner->get_object(data.partIds[i]) : nullptr;
+      const std::string name = object ? std::string(object->Label.get_value()) : "ID " + std::to_string(data.partIds[i]);
+      console().Error("Error: The mesh file %s is not written: the %s of the part \"%s\" overflows in the deck's length "
+                      "unit\n",
+                      where.constData(), shell ? "shell thickness" : "beam section", name.c_str());
+      return false;
+    }
+  }
   // The folder the file goes to (Elmer's files go into `path` itself), made when missing.
   const QString folder = format == kvMsh::MeshFileElmer ? path : QFileInfo(path).absolutePath();
   if (!QDir().mkpath(folder)) {
@@ -1195,6 +1211,19 @@ int FemMeshUtilities::getMeshQuantitybyElemType(int type) {
   static const int quantities[] = {0,    1511, 1513, 1515, 1518, 1520, 1524, 1522, 1512,
                                    1514, 1517, 1519, 0,    1525, 1523, 1526, 1516, 1521};
   return type >= 1 && type <= 17 ? quantities[type] : 0;
+}
+
+unsigned int FemMeshUtilities::metricBin(double value, double lo, double width, unsigned int bins) {
+  if (bins == 0) return 0;
+  const double last = double(bins) - 1.0;
+  const double quotient = (value - lo) / width;
+  if (!std::isfinite(value) || !(quotient < double(bins))) return bins - 1;
+  if (!(quotient >= 0.0)) return 0;
+  double k = std::trunc(quotient);
+  // The quotient can round across an edge: the value's place beside the edges themselves.
+  if (k > 0.0 && value < lo + k * width) k -= 1.0;
+  else if (k < last && value >= lo + (k + 1.0) * width) k += 1.0;
+  return static_cast<unsigned int>(k);
 }
 
 }  // namespace Fem

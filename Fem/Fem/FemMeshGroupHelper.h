@@ -209,11 +209,16 @@ class FemMeshGroupHelper : public FemModelHelperBase {
   bool mElementCheck = false;
 };
 
-/// The unit quantities under which the mesh metrics are shown.
+/// The unit quantities under which the mesh metrics are shown, and the bins of their table.
 class FemMeshUtilities {
  public:
   static int getMeshQuantitybyStyle(kvMsh::MeshDisplayStyle style);
   static int getMeshQuantitybyElemType(int type);
+  /// The bin (0 to bins - 1) of `value` among `bins` bins of `width` from `lo`: a value on an
+  /// edge lo + k width counts in the bin that starts there, whatever the rounding of its quotient
+  /// (4.3 in ten bins from 4 to 7, 0.9999999999999994 widths from 4); a value below the first
+  /// bin counts in it, one beyond the last or not finite in the last. 0 for no bins.
+  static unsigned int metricBin(double value, double lo, double width, unsigned int bins);
 };
 
 }  // namespace Fem

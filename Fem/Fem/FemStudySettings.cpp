@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <iterator>
 #include <limits>
 #include <string>
 
@@ -510,15 +511,32 @@ void FemStudySettings::resetSteps() {
   }
 }
 
+namespace {
+
+/// The first end time that the time reaches. An end time a hair below the time, by a billionth
+/// of the step that ends there, is reached: end times converted to another unit, and times
+/// worked out as sums of steps, stand a rounding off the decimal times that name them (0.1 s
+/// converts to a hair below 100000000 ns, three steps of 0.1 sum to 0.30000000000000004), and
+/// the step after the one named was taken.
+std::vector<double>::const_iterator reachedEndTime(const std::vector<double>& list, double time) {
+  const auto it = std::lower_bound(list.begin(), list.end(), time);
+  if (it == list.begin()) return it;
+  const auto before = std::prev(it);
+  const double start = before == list.begin() ? 0.0 : *std::prev(before);
+  return time - *before <= 1e-9 * std::abs(*before - start) ? before : it;
+}
+
+}  // namespace
+
 double FemStudySettings::closest(const std::vector<double>& list, double time) {
   if (list.empty()) return 0.0;
-  const auto it = std::lower_bound(list.begin(), list.end(), time);
+  const auto it = reachedEndTime(list, time);
   return it == list.end() ? list.back() : *it;
 }
 
 int FemStudySettings::closestIndex(const std::vector<double>& list, double time) {
   if (list.empty()) return 0;
-  const auto it = std::lower_bound(list.begin(), list.end(), time);
+  const auto it = reachedEndTime(list, time);
   return it == list.end() ? static_cast<int>(list.size()) : static_cast<int>(it - list.begin()) + 1;
 }
 

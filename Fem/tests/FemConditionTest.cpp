@@ -772,6 +772,46 @@ TEST_F(ConditionTest, EarthGravityFollowsItsDirection) {
   EXPECT_EQ(gravity->check_input(), 5);
 }
 
+// The amplitude of a body acceleration scales the dynamic card's size and direction, those of the
+// first load step that accelerates, or where none does, of the time-0 row: a table that sets the
+// acceleration there alone (0 in every step) runs it down from there over the first step. It had
+// no amplitude, and the dynamic deck dropped the load.
+TEST_F(ConditionTest, ABodyAccelerationsAmplitudeStartsAtTheTimeZeroRow) {
+  struct Case {
+    const char* what;
+    std::vector<std::vector<double>> rows;  // x, y, z of time 0, step 1, step 2
+    std::vector<double> amplitude;
+  };
+  const Case cases[] = {
+      {"set at time 0 alone", {{0, 0, -4}, {0, 0, 0}, {0, 0, 0}}, {1, 0, 0}},
+      {"set in the steps", {{0, 0, -4}, {0, 0, -2}, {0, 0, -8}}, {2, 1, 4}},
+      {"set nowhere", {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}, {}},
+  };
+  setSteps(2);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto* acceleration = add<Fem::FemBodyAcceleration>("Fem::FemBodyAcceleration", "Acc");
+    acceleration->AccelerationZ.setLoadValueType(kvGph::Tabular);
+    kvGph::EditorCoreData* table = acceleration->getCoreTableData();
+    ASSERT_TRUE(table && table->rowCount() == 3);
+    for (int row = 0; row < 3; ++row)
+      for (int k = 0; k < 3; ++k) table->setDataByRowColumn(row, table->getYAxisColumn(k), c.rows[row][k]);
+    std::vector<kvMsh::KMESHBodyCondition*> records;
+    EXPECT_TRUE(acceleration->getAmplitudes(records));
+    std::vector<double> values, times;
+    if (!records.empty()) {
+      int owner, index;
+      std::string name;
+      records[0]->getBodyCAmpData(owner, index, name, values, times);
+      EXPECT_EQ(name, "AMP_" + std::to_string(acceleration->getObjectId()) + "_0");
+      EXPECT_EQ(times, (std::vector<double>{0, 1, 2}));
+    }
+    EXPECT_EQ(values, c.amplitude);
+    for (auto* record : records) delete record;
+    acceleration->suppress();
+  }
+}
+
 TEST_F(ConditionTest, EarthGravityFromAFileWithAnUnknownDirectionIsAnError) {
   auto* gravity = add<Fem::FemEarthGravity>("Fem::FemEarthGravity", "Gravity");
   const std::string group = "/Tree/Proj" + std::to_string(fem->getProjectId()) + "/Obj" +

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <hdf5.h>
+#include <filesystem>
 #include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,6 +23,7 @@
 #include "Fem/KeyObjectHooks.h"
 #include "Fem/ProjectMd.h"
 #include "FemProjectSupport.h"
+#include "IsolatedRead.h"
 #include "UnitsHub.h"
 #include "Geom/HostServices.h"
 #include "MeshHub.h"
@@ -426,6 +428,43 @@ TEST_F(FemTest, GeometryGroupQueriesBoxAndMeshedFlags) {
   EXPECT_TRUE(geometry->IsAllMeshed());
   EXPECT_TRUE(geometry->IsAnyMeshed());
   EXPECT_EQ(mesh->statusUpdates.back(), (std::vector<unsigned int>{a->getObjectId()}));
+}
+
+// A geometry of 3000 parts: each part that finished its reading measured every part of the
+// group again, so the opening grew with the square of the number of parts (a minute and more for
+// a file of 15 MB). Opened in a child within the limits of the file's size, the group holds
+// every part and its box spans them all.
+TEST_F(FemTest, AGeometryOfManyPartsOpensInBoundedTime) {
+  const int count = 3000;
+  std::vector<Obj::ProjectObject*> parts;
+  for (int k = 1; k <= count; ++k) {
+    auto* part = dynamic_cast<Fem::FemPart*>(fem->add_object("Fem::FemPart", "Box"));
+    ASSERT_NE(part, nullptr);
+    part->Source.set_value_no_event("STEP");
+    part->Shape.set_value_no_event(BRepPrimAPI_MakeBox(1, 1, k).Shape());
+    part->setParent(geometry);
+    parts.push_back(part);
+  }
+  geometry->Member.set_values_no_event(parts);
+  const std::string folder = scratch("many-parts"), file = folder + "/model.kvdb";
+  ASSERT_TRUE(saveAs(file));
+  Obj::Application& app = *Obj::Application::_pcSingleton;
+  app.close_all_projects();
+  const Viraz::IsolatedOutcome o = Viraz::runIsolated(
+      [&](std::string& out) {
+        if (!app.resume_from_file(Obj::AppDPHdf5DB, file.c_str())) return false;
+        app.ExecuteAfterResume();
+        auto* opened = dynamic_cast<Fem::ProjectFem*>(app.get_project("Fem"));
+        auto* group = opened ? dynamic_cast<Fem::FemGeometryGroup*>(opened->getGeometryGroup()) : nullptr;
+        if (!group) return false;
+        out = std::to_string(group->Member.get_values().size());
+        for (const double bound : group->getBoundingBox()) out += " " + std::to_string(std::lround(bound));
+        return true;
+      },
+      Viraz::IsolatedLimits::forFile(std::filesystem::file_size(file)));
+  std::filesystem::remove_all(folder);
+  ASSERT_TRUE(o.ok()) << o.describe();
+  EXPECT_EQ(o.data, std::to_string(count) + " 0 0 0 1 1 " + std::to_string(count));
 }
 
 TEST_F(FemTest, MemberChangesMakeMeshGroupAndSolutionObsolete) {

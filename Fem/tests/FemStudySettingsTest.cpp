@@ -530,6 +530,35 @@ TEST_F(SettingsTest, AUnitChangeConvertsTheEndTimesWithTheirProperty) {
   EXPECT_NEAR(settings->getEndTimes()[1], 2.0, 1e-12);
 }
 
+// Steps ending at 0.1 k seconds, converted to another system's unit, end a hair off the decimal
+// times typed there; a time typed in that unit (or worked out as a sum of steps) picks the step
+// it names, not the one after it.
+TEST_F(SettingsTest, ATimeAHairOffAnEndTimePicksThatStep) {
+  ASSERT_NE(kvUnit::UnitsHub::_pcSingleton, nullptr);
+  settings->NumberOfSteps.set_value(10L);
+  for (int k = 1; k <= 10; ++k) ASSERT_TRUE(settings->setEndTime(k, k / 10.0)) << k;
+  const struct {
+    kvUnit::UnitSystemType system;
+    double factor;  // the typed time of step k is k times this
+  } cases[] = {{kvUnit::MKS_STANDARD, 0.1}, {kvUnit::CGS_MICROSEC, 1e5}, {kvUnit::NMM_NANOSEC, 1e8}};
+  for (const auto& c : cases) {
+    kvUnit::UnitSystemsDS units;
+    units.system = c.system;
+    settings->onUnitsChanged(units);
+    double sum = 0.0;
+    for (int k = 1; k <= 10; ++k) {
+      sum += c.factor;
+      for (const double typed : {k * c.factor, sum}) {
+        EXPECT_EQ(settings->findClosedResultSet(typed), k) << c.factor << " " << typed;
+        EXPECT_EQ(settings->findClosedEndTime(typed), settings->getEndTimes()[std::size_t(k - 1)]) << typed;
+      }
+      // Half a step on is in the next step.
+      if (k < 10) EXPECT_EQ(settings->findClosedResultSet((k + 0.5) * c.factor), k + 1) << k;
+    }
+  }
+  settings->onUnitsChanged(kvUnit::UnitSystemsDS());
+}
+
 TEST_F(SettingsTest, AnEndTimeSetByItsStepSurvivesAUnitChange) {
   ASSERT_NE(kvUnit::UnitsHub::_pcSingleton, nullptr);
   // The end time of the current step set through the list, not through its property.

@@ -767,6 +767,38 @@ TEST_F(MeshGroupTest, TheMetricsTableCountsEveryElementOnce) {
   EXPECT_EQ(Fem::FemMeshUtilities::getMeshQuantitybyElemType(17), 1521);
 }
 
+// The metrics table bins each value between the edges lo + k width, as numpy.histogram does:
+// a value typed on an edge counts in the bin that starts there, where its quotient, cut to a
+// whole number, put 4.3 (0.9999999999999994 widths from 4) into the bin below.
+TEST(MeshMetricsBinTest, AValueOnAnEdgeCountsInTheBinThatStartsThere) {
+  struct Case {
+    std::vector<double> values;
+    unsigned int bins;
+    std::vector<int> counts;  // numpy.histogram's
+  };
+  const Case cases[] = {
+      {{4.0, 4.3, 4.6, 4.9, 5.2, 5.5, 5.8, 6.1, 6.4, 6.7, 7.0}, 10, {1, 1, 1, 1, 1, 1, 1, 1, 1, 2}},
+      {{1.0, 1.1, 1.2, 1.3, 1.4, 1.5, 1.6, 1.7}, 7, {1, 1, 1, 1, 1, 1, 2}},
+      {{2.0, 2.05, 2.1, 2.15, 2.2, 2.25, 2.3, 2.35, 2.4, 2.45, 2.5}, 10, {1, 1, 1, 1, 1, 1, 1, 1, 1, 2}},
+      // Edges that lie a hair off the typed values: 1.7 below 1 + 7 widths of 0.1, 0.7 below the
+      // width 2.1 / 3.
+      {{1.0, 1.1, 1.2, 1.3, 1.4, 1.5, 1.6, 1.7, 1.8, 1.9, 2.0}, 10, {1, 1, 1, 1, 1, 1, 2, 0, 1, 2}},
+      {{0.0, 0.7, 1.4, 2.1}, 3, {2, 1, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bins);
+    const double lo = c.values.front(), width = (c.values.back() - lo) / c.bins;
+    std::vector<int> counts(c.bins, 0);
+    for (double v : c.values) ++counts[Fem::FemMeshUtilities::metricBin(v, lo, width, c.bins)];
+    EXPECT_EQ(counts, c.counts);
+  }
+  // Outside the bins: below the first in it, beyond the last or no number in the last.
+  const double inf = std::numeric_limits<double>::infinity();
+  for (auto [value, bin] : {std::pair{-0.5, 0u}, {3.5, 2u}, {inf, 2u}, {-inf, 2u}, {std::nan(""), 2u}})
+    EXPECT_EQ(Fem::FemMeshUtilities::metricBin(value, 0.0, 1.0, 3), bin) << value;
+  EXPECT_EQ(Fem::FemMeshUtilities::metricBin(1.0, 0.0, 1.0, 0), 0u);
+}
+
 // Tetrahedra and triangles have no parallel deviation (they give no number for it): the
 // metrics table counts no such element. A mesh of tetrahedra alone has no table to show (it
 // had rows centred at -inf, every element in one of them), and the tetrahedra of a mesh with

@@ -399,9 +399,31 @@ TEST_F(MeshSolveTest, TheSolverMeshIsScaledIntoTheDecksLength) {
   }
   // A factor that is no length: nothing is written.
   input.lengthFactor = 0.0;
-  femtest::ConsoleCapture console;
-  EXPECT_FALSE(hooks.writeSolverMesh(*group, (fs::path(out) / "none.inp").string(), 7, &input));
-  EXPECT_FALSE(fs::exists(fs::path(out) / "none.inp"));
+  {
+    femtest::ConsoleCapture console;
+    EXPECT_FALSE(hooks.writeSolverMesh(*group, (fs::path(out) / "none.inp").string(), 7, &input));
+    EXPECT_FALSE(fs::exists(fs::path(out) / "none.inp"));
+  }
+  // A shell thickness or beam section that the factor takes beyond a double refuses the mesh of
+  // every structural writer, naming the part by its label, where the refusal named it "ID_<id>",
+  // its name in the mesh file, which the user finds nowhere.
+  kvMsh::FrontMeshInputData shell = input, beam = input;
+  shell.lengthFactor = beam.lengthFactor = 1000.0;
+  shell.setShellInfo(0, 0, 1e306, 3);
+  beam.setBeamCrossSectionInfo(0, {0, 0, 1, 0.02, 1e300, 1e-6, 1e-5});
+  const std::pair<const kvMsh::FrontMeshInputData*, const char*> overflowing[] = {
+      {&shell, "the shell thickness of the part \"Column\" overflows"}, {&beam, "the beam section of the part \"Column\" overflows"}};
+  const std::pair<int, const char*> formats[] = {{3, "FrontISTR"}, {7, "Abaqus"}, {6, "Nastran"}, {24, "APDL"}, {23, "Elmer"}};
+  for (const auto& [data, expected] : overflowing)
+    for (const auto& [format, tag] : formats) {
+      SCOPED_TRACE(std::string(expected) + ", " + tag);
+      GetCaeHub()->setActiveDocument(project->getProjectId(), project->getProjectName(), tag);
+      const fs::path path = fs::path(out) / (std::string("overflow-") + tag);
+      femtest::ConsoleCapture console;
+      EXPECT_FALSE(hooks.writeSolverMesh(*group, path.string(), format, data));
+      EXPECT_FALSE(fs::exists(path));
+      EXPECT_TRUE(console.anyErrorContains(expected)) << console.transcript();
+    }
 }
 
 // The element check: the collected case's FrontISTR deck with the element-check solution and

@@ -141,10 +141,11 @@ void pqAnimationScene::resetCues(unsigned count, double start, double end) {
   deleteFrames();
   const double span = end - start;
   if (!(span > 0.0) || count < 2) return;
-  const double step = span / double(count - 1);
-  double time = start;
+  // Each frame at its own share of the span: a sum of steps drifts off the times they stand for
+  // (the fourth of eleven frames over 0 to 1 stood at 0.30000000000000004, after a set at 0.3).
+  const double last = double(count - 1);
   createCue(0, start, 0.0);
-  for (unsigned k = 1; k + 1 < count; ++k) createCue(k, time += step, 0.0);
+  for (unsigned k = 1; k + 1 < count; ++k) createCue(k, start + span * double(k) / last, 0.0);
   createCue(count - 1, end, 0.0);
 }
 
@@ -156,12 +157,10 @@ void pqAnimationScene::resetCues(unsigned count, const std::vector<unsigned>& se
   const double s0 = setNumbers.front();
   const double s1 = setNumbers.back();
   if (!(s1 - s0 > 0.0)) return;
-  const double step = span / double(count - 1);
-  const double modalStep = (s1 - s0) / double(count - 1);
-  double time = start;
-  double modal = s0;
+  const double last = double(count - 1);
   createCue(0, start, s0);
-  for (unsigned k = 1; k + 1 < count; ++k) createCue(k, time += step, modal += modalStep);
+  for (unsigned k = 1; k + 1 < count; ++k)
+    createCue(k, start + span * double(k) / last, s0 + (s1 - s0) * double(k) / last);
   createCue(count - 1, end, s1);
 }
 

@@ -20,15 +20,32 @@ Hdf5Dataset* Hdf5Group::addDataset(const std::string& name)
 {
   // Held until the list has it: a list that cannot grow takes the dataset with it.
   std::unique_ptr<Hdf5Dataset> dataset(new Hdf5Dataset(this, name));
-  mElements.push_back(dataset.get());
+  adopt(dataset.get());
   return dataset.release();
 }
 
 Hdf5Group* Hdf5Group::addGroup(const std::string& name)
 {
   std::unique_ptr<Hdf5Group> group(new Hdf5Group(this, name));
-  mElements.push_back(group.get());
+  adopt(group.get());
   return group.release();
+}
+
+void Hdf5Group::adopt(Hdf5Element* element)
+{
+  const auto [entry, first] = mFirstByName.try_emplace(element->getName(), element);
+  try
+  {
+    mElements.push_back(element);
+  }
+  catch (...)
+  {
+    if (first)
+    {
+      mFirstByName.erase(entry);
+    }
+    throw;
+  }
 }
 
 const std::vector<Hdf5Element*>& Hdf5Group::getElements() const
@@ -42,14 +59,8 @@ Hdf5Element* Hdf5Group::getElement(const std::string& name) const
   {
     return nullptr;
   }
-  for (Hdf5Element* element : mElements)
-  {
-    if (element != nullptr && element->getName() == name)
-    {
-      return element;
-    }
-  }
-  return nullptr;
+  const auto found = mFirstByName.find(name);
+  return found == mFirstByName.end() ? nullptr : found->second;
 }
 
 Hdf5Element* Hdf5Group::getElementByPath(const std::string& path) const
@@ -93,5 +104,21 @@ bool Hdf5Group::removeElement(const Hdf5Element* element)
     return false;
   }
   mElements.erase(found);
+  // The next child of its name, if any, is now the first.
+  const auto indexed = mFirstByName.find(element->getName());
+  if (indexed != mFirstByName.end() && indexed->second == element)
+  {
+    const auto next = std::find_if(mElements.begin(), mElements.end(), [&](const Hdf5Element* other) {
+      return other->getName() == indexed->first;
+    });
+    if (next == mElements.end())
+    {
+      mFirstByName.erase(indexed);
+    }
+    else
+    {
+      indexed->second = *next;
+    }
+  }
   return true;
 }

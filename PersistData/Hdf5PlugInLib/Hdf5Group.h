@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class Hdf5Dataset;
@@ -31,5 +32,12 @@ public:
   virtual bool removeElement(const Hdf5Element* element);
 
 private:
+  // Puts a new child at the end of the list and, when it is the first of its name, in the index;
+  // a child that cannot be listed leaves both as they were.
+  void adopt(Hdf5Element* element);
+
   std::vector<Hdf5Element*> mElements;
+  // The first child of each name: a project's group holds an object group for each of its
+  // thousands of objects, and each is looked up by name many times on a load.
+  std::unordered_map<std::string, Hdf5Element*> mFirstByName;
 };

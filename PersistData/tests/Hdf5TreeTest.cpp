@@ -169,6 +169,17 @@ TEST(Hdf5Tree, NodePathsAndLookups)
   EXPECT_FALSE(tree->removeElement(nullptr));
   EXPECT_EQ(second->getName(), "Proj1"); // still alive: the caller owns it now
   delete second;
+  // Taking out the first child of a name makes the next one of it the first, and the last one
+  // leaves none.
+  EXPECT_EQ(tree->getElement("Proj1"), project);
+  Hdf5Group* later = tree->addGroup("Proj1");
+  EXPECT_TRUE(tree->removeElement(project));
+  EXPECT_EQ(tree->getElement("Proj1"), later);
+  EXPECT_EQ(root->getElementByPath("Tree/Proj1/data"), nullptr);
+  delete project;
+  EXPECT_TRUE(tree->removeElement(later));
+  EXPECT_EQ(tree->getElement("Proj1"), nullptr);
+  delete later;
 }
 
 TEST(Hdf5Tree, LoadsAForeignFile)

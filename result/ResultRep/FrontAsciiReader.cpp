@@ -102,6 +102,16 @@ bool FrontAsciiReader::read_complete(std::istream& is, ResultObject* result, uns
   }
   if (allNames.empty()) return refuse("holds none of the nodal results that are read (by their labels and counts)");
   std::vector<std::vector<double>> arrays(allNames.size(), std::vector<double>(nodes, 0.0));
+  // The labels that hold values in a row, each with its first array (none for a label not
+  // read): a row walked over labels of no components too took the product of the two counts.
+  struct Held {
+    short count;
+    std::size_t slot;
+    bool read;
+  };
+  std::vector<Held> held;
+  for (std::size_t l = 0, slot = 0; l < labels; slot += namesOf[l].size(), ++l)
+    if (counts[l] > 0) held.push_back(Held{counts[l], slot, !namesOf[l].empty()});
   std::vector<unsigned> rowIds;
   bool complete = true;
   unsigned long long badRow = 0;
@@ -114,17 +124,15 @@ bool FrontAsciiReader::read_complete(std::istream& is, ResultObject* result, uns
     }
     // An id beyond 32 bits names no node of a mesh: its row is found by no id.
     rowIds.push_back(nodeId > 4294967295ULL ? 0u : static_cast<unsigned>(nodeId));
-    std::size_t slot = 0;
-    for (unsigned long long l = 0; l < labels && complete; ++l) {
-      for (short m = 0; m < counts[l]; ++m) {
+    for (std::size_t h = 0; h < held.size() && complete; ++h) {
+      for (short m = 0; m < held[h].count; ++m) {
         double v = 0.0;
         if (!readReal(is, v)) {
           complete = false;
           break;
         }
-        if (!namesOf[l].empty()) arrays[slot + static_cast<std::size_t>(m)][row] = v;
+        if (held[h].read) arrays[held[h].slot + static_cast<std::size_t>(m)][row] = v;
       }
-      slot += namesOf[l].size();
     }
   }
   if (!complete) {

@@ -12,6 +12,7 @@
 #include "CResultHub.h"
 #include "FrontAsciiReader.h"
 #include "FrontLogIO.h"
+#include "IsolatedRead.h"
 #include "ReaderTools.h"
 #include "ResultObject.h"
 #include "ResultTools.h"
@@ -718,6 +719,35 @@ TEST(FrontAscii, CountsWhoseProductWrapsAreRefused) {
   EXPECT_FALSE(reader.read_complete(is, &o, 1, 1ll << 40));
   EXPECT_NE(testing::internal::GetCapturedStdout().find("declares more values than it holds"), std::string::npos);
   EXPECT_FALSE(o.has_any_results(1));
+}
+
+// A label may declare no components: it holds no value in a row. Each row was walked over every
+// label, so that 200,000 rows and as many such labels (3 MB) ran for many times the limit of the
+// file's size. Read in a child within those limits, the rows give their values.
+TEST(FrontAscii, ManyLabelsOfNoComponentsReadInBoundedTime) {
+  const auto dir = kvRstTest::scratch("frontasciiempty");
+  const unsigned count = 200000;
+  std::string labels = "1", names = "TEMPERATURE\n", rows;
+  for (unsigned k = 0; k < count; ++k) {
+    labels += " 0";
+    names += "X\n";
+    rows += std::to_string(k + 1) + " " + std::to_string(k) + ".5\n";
+  }
+  const std::string text = frontResult(count, rows, labels + "\n" + names, count + 1);
+  kvRstTest::writeFile(dir / "f", text);
+  const Viraz::IsolatedOutcome o = Viraz::runIsolated(
+      [&](std::string& out) {
+        FrontAsciiReader reader;
+        ResultObject r;
+        if (!reader.read(q(dir / "f"), &r, 1)) return false;
+        const ResultDataEntry* t = r.getDataSetBySetNum(1)->getEntry("TEMP");
+        if (!t) return false;
+        for (const std::size_t k : {std::size_t(0), std::size_t(count - 1)}) out += " " + std::to_string(t->data()[k]);
+        return true;
+      },
+      Viraz::IsolatedLimits::forFile(text.size()));
+  ASSERT_TRUE(o.ok()) << o.describe();
+  EXPECT_EQ(o.data, " 0.500000 199999.500000");
 }
 
 TEST(FrontAscii, FileCutInsideItsLastValueIsRefused) {

@@ -35,6 +35,7 @@
 #include "../../../Base/tests/WaitingChild.h"
 #include "AnnotationsGroup.h"
 #include "Application.h"
+#include "DataPersistenceAttribute.h"
 #include "ApplicationDPExporter.h"
 #include "EditorCoreData.h"
 #include "EditorCoreEntry.h"
@@ -1948,4 +1949,39 @@ TEST_F(ProjectFile, AJsonExportThatTheDiskCannotTakeSaysWhy) {
     EXPECT_EQ(fileBytes(file), "earlier");
     EXPECT_EQ(entriesOf(folder), "export.json");
   }
+}
+
+// A project of 60000 objects: each object group was looked up by a pass over every object group
+// of the project, some twenty times an object, so the opening grew with the square of the number
+// of objects (minutes for a file of some tens of MB). Opened in a child within the limits of the
+// file's size, every object comes back with its label.
+TEST_F(ProjectFile, AProjectOfManyObjectsOpensInBoundedTime) {
+  const unsigned int count = 60000;
+  folder = modeltest::freshFolder("project-file-many-objects");
+  const std::string file = folder + "/many.kvdb";
+  Project* project = app().create_project("Many", "Many objects");
+  const unsigned int first = project->getProjectId() + 1;
+  for (unsigned int id = first; id < first + count; ++id) {
+    Obj::DataPersistenceAttribute record;
+    record.setData(0, id, "Obj::ProjectObject", "Object " + std::to_string(id), 0, 0);
+    ASSERT_NE(project->add_object(record), nullptr);
+  }
+  ASSERT_TRUE(app().save_as_file(Obj::AppDPHdf5DB, file.c_str()));
+  app().close_all_projects();
+  app().setApplicationFile("");
+  const Viraz::IsolatedOutcome o = Viraz::runIsolated(
+      [&](std::string& out) {
+        if (!app().resume_from_file(Obj::AppDPHdf5DB, file.c_str())) return false;
+        const Project* opened = app().get_project("Many");
+        if (!opened) return false;
+        out = std::to_string(opened->get_objects().size());
+        for (const unsigned int id : {first, first + count / 2, first + count - 1})
+          if (const ProjectObject* object = opened->get_object(id)) out += std::string(" ") + object->Label.get_value();
+        return true;
+      },
+      Viraz::IsolatedLimits::forFile(std::filesystem::file_size(file)));
+  std::filesystem::remove_all(folder);
+  ASSERT_TRUE(o.ok()) << o.describe();
+  EXPECT_EQ(o.data, std::to_string(count) + " Object " + std::to_string(first) + " Object " +
+                        std::to_string(first + count / 2) + " Object " + std::to_string(first + count - 1));
 }

@@ -587,6 +587,46 @@ TEST(AbaqusDeck, DynamicStepsRampTheirLoadsAsTheStudysTablesDo) {
   EXPECT_NEAR(tip.back(), 0.0, 0.05 * stretch) << deck;
 }
 
+// The dynamic steps ramp a load from none at the study's start, so a force or pressure the user's
+// table sets at time 0 (here there alone, 0 in both steps) is not in the deck: the deck says so
+// by the load's name, once, where it was dropped unsaid. A body acceleration so set, which the
+// deck has no card for, is named as left out, as one a step sets. A load that starts from 0 and
+// a static study, which has no time-0 state, hear nothing of it.
+TEST(AbaqusDeck, ADynamicLoadSetAtTimeZeroIsNamedAsNotTaken) {
+  struct Case {
+    const char* what;
+    BCType type;
+    std::vector<double> start, none;
+  };
+  const Case cases[] = {{"force", BC_FORCE, {0, 0, 5}, {0, 0, 0}}, {"pressure", BC_PRESSURE, {2}, {0}}};
+  for (const Case& c : cases)
+    for (eAnalysisType analysis : {ANALYSIS_TRANSIENT, ANALYSIS_STATIC})
+      for (bool atStart : {true, false}) {
+        SCOPED_TRACE(std::string(c.what) + (analysis == ANALYSIS_TRANSIENT ? ", dynamic" : ", static") +
+                     (atStart ? ", set at time 0" : ", from 0"));
+        Aba d("time-zero-load", 1, analysis, 2);
+        d.add(Base, BC_FIXED_SUPPORT, {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}, {true, true, true});
+        d.add(c.type == BC_FORCE ? 20u : unsigned(Ends), c.type, {atStart ? c.start : c.none, c.none, c.none})
+            ->setNodalValues({{41, 1}, {42, 3}}, 4.0);
+        auto* shake = new CAEBodyC(30);
+        shake->setCombo(30, "Shake", BC_BODY_ACCELERATION, 3);
+        shake->allBodies = true;
+        for (unsigned s = 0; s <= 2; ++s)
+          shake->addStep(s, double(s), {true, true, true}, {0, 0, atStart && s == 0 ? -4.0 : 0.0}, kvGph::ConditionStepValue);
+        d.set->dcSet->add(30, shake);
+        ASSERT_TRUE(d.write()) << d.writer.error();
+        std::size_t named = 0, leftOut = 0;
+        for (const std::string& w : d.writer.warnings()) {
+          named += w.find("the " + std::string(c.what) + " \"C\" is set at time 0, which the Abaqus deck's dynamic steps") !=
+                   std::string::npos;
+          leftOut += w.find("the body condition \"Shake\" has no Abaqus card and is left out") != std::string::npos;
+        }
+        const std::size_t expected = analysis == ANALYSIS_TRANSIENT && atStart ? 1u : 0u;
+        EXPECT_EQ(named, expected) << ::testing::PrintToString(d.writer.warnings());
+        EXPECT_EQ(leftOut, expected) << ::testing::PrintToString(d.writer.warnings());
+      }
+}
+
 TEST(AbaqusDeck, ProceduresAndPressureOnTheMeshFaceSets) {
   struct Case {
     eAnalysisType analysis;

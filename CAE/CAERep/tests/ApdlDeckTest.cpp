@@ -645,6 +645,40 @@ TEST(ApdlDeck, AStudyWithALoadTheDeckHasNoCommandForIsRefused) {
   }
 }
 
+// A transient step ramps its loads from the step before, the first from none, so a nodal force or
+// an acceleration the user's table sets at time 0 (there alone, 0 in both steps) is not in the
+// deck: the deck names it, where it was dropped unsaid. One that starts from 0 and a static
+// study, which has no time-0 state, are not named.
+TEST(ApdlDeck, ATransientLoadSetAtTimeZeroIsNamedAsNotTaken) {
+  for (eAnalysisType analysis : {ANALYSIS_TRANSIENT, ANALYSIS_STATIC})
+    for (bool atStart : {true, false}) {
+      SCOPED_TRACE(std::string(analysis == ANALYSIS_TRANSIENT ? "transient" : "static") + (atStart ? ", set at time 0" : ", from 0"));
+      Apdl a(analysis, 2);
+      a.add(condition(3, BC_FIXED_SUPPORT, "Base", std::vector<bool>(6, true), {std::vector<double>(6, 0.0)}));
+      auto* pull = new CAEBC(5);
+      pull->setCombo(5, "Pull", BC_NODAL_FORCE, 3);
+      auto* shake = new CAEBodyC(4);
+      shake->setCombo(4, "Shake", BC_BODY_ACCELERATION, 3);
+      for (unsigned s = 0; s <= 2; ++s) {
+        const double z = atStart && s == 0 ? 5.0 : 0.0;
+        pull->addStep(s, double(s), {true, true, true}, {0, 0, z}, kvGph::ConditionStepValue);
+        shake->addStep(s, double(s), {true, true, true}, {0, 0, z}, kvGph::ConditionStepValue);
+      }
+      a.add(pull);
+      a.set->dcSet->add(4u, shake);
+      ASSERT_TRUE(a.write()) << a.writer.error();
+      std::vector<std::string> named;
+      for (const std::string& w : a.writer.warnings())
+        if (w.find("is set at time 0, which the APDL deck's dynamic steps do not take") != std::string::npos) named.push_back(w);
+      const bool warned = analysis == ANALYSIS_TRANSIENT && atStart;
+      ASSERT_EQ(named.size(), warned ? 2u : 0u) << ::testing::PrintToString(a.writer.warnings());
+      if (warned) {
+        EXPECT_NE(named[0].find("the nodal force \"Pull\""), std::string::npos) << named[0];
+        EXPECT_NE(named[1].find("the body acceleration \"Shake\""), std::string::npos) << named[1];
+      }
+    }
+}
+
 // A condition of a kind the deck has no command for (a heat flux, a temperature left free) and a
 // contact, for which no pair is written, are named in a warning where they were left out without
 // a word; the kinds the deck writes are not named.

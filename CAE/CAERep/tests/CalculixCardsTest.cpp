@@ -425,6 +425,10 @@ TEST(CalculixCards, FluidValuesLeftBlank) {
   auto inlet = bc(4, BC_INLET, {{1, {0, 0, 0, blank, blank, 2.5}}});
   EXPECT_EQ(cards([&](std::ofstream& o) { return f.writeBCInlet(4, 1, false, inlet.get(), o); }),
             "*Boundary\nID_4, 3, 3, 2.5\n");
+  // A component left free keeps the value it had before: it prescribes nothing either.
+  auto freed = bc(4, BC_INLET, {{1, {0, 0, 0, 4.0, 0, 2.5}}}, {true, true, true, false, true, true});
+  EXPECT_EQ(cards([&](std::ofstream& o) { return f.writeBCInlet(4, 1, false, freed.get(), o); }),
+            "*Boundary\nID_4, 3, 3, 2.5\n");
   CAEIC p(5, BC_INITIAL_PRESSURE, "Start", true, {}, {blank});
   bool ok = true;
   EXPECT_EQ(cards([&](std::ofstream& o) { return f.writeICPressure(PHYSICS_FLUID, &p, o); }, &ok), "");

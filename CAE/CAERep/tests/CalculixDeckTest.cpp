@@ -912,19 +912,24 @@ TEST(CalculixDeck, StepsAfterAFirstEigenvalueOrHeatStepStoreTheirStrainEnergy) {
 // over the step goes out under an amplitude from the factor of its start to that of its end
 // over the step's period (here 1): ramped on from 0, taken off (written from the row before),
 // halved; one held needs none, and one that turns cannot be ramped by one factor and refuses the
-// deck. The ramped force and gravity run in ccx. Before, every load came on at once.
+// deck, as does one whose factor of start to end is beyond a double (refused before as turning).
+// The ramped force and gravity run in ccx. Before, every load came on at once.
 TEST(CalculixDeck, ALoadThatChangesOverAModalDynamicStepRunsUnderAnAmplitude) {
   struct Case {
     const char* what;
     std::vector<double> before, now;
     std::string amplitude, card;  // the amplitude's data line, empty for none; the first node's line
+    const char* refusal = "";     // where the card is empty
   };
   const Case cases[] = {
       {"held", {0, 0, 1e3}, {0, 0, 1e3}, "", "41, 3, 250"},
       {"ramped on", {0, 0, 0}, {0, 0, 1e3}, "0, 0, 1, 1", "41, 3, 250"},
       {"taken off", {0, 0, 1e3}, {0, 0, 0}, "0, 1, 1, 0", "41, 3, 250"},
       {"halved", {0, 0, 1e3}, {0, 0, 500}, "0, 2, 1, 1", "41, 3, 125"},
-      {"turned", {1e3, 0, 0}, {0, 0, 1e3}, "", ""},
+      {"turned", {1e3, 0, 0}, {0, 0, 1e3}, "", "", "the force \"Pull\" turns over the modal dynamic step 2"},
+      {"by a factor beyond a double", {0, 0, 1e300}, {0, 0, 1e-10}, "", "",
+       "the force \"Pull\" changes over the modal dynamic step 2 by a ratio of its start to its end beyond the range of a "
+       "double"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -946,8 +951,7 @@ TEST(CalculixDeck, ALoadThatChangesOverAModalDynamicStepRunsUnderAnAmplitude) {
     d.set->dcSet->add(30, gravity);
     if (c.card.empty()) {
       EXPECT_FALSE(d.write());
-      EXPECT_NE(d.writer.error().find("the force \"Pull\" turns over the modal dynamic step 2"), std::string::npos)
-          << d.writer.error();
+      EXPECT_NE(d.writer.error().find(c.refusal), std::string::npos) << d.writer.error();
       continue;
     }
     ASSERT_TRUE(d.write()) << d.writer.error();
@@ -1120,7 +1124,8 @@ TEST(CalculixDeck, ADisplacementThatChangesOverAModalDynamicStepRunsUnderAnAmpli
 // step's own. One whose speed changes goes out under an amplitude of that square along the line of
 // the speed, in ten pieces: spun up from rest, brought to rest (written from the row before);
 // one held needs none, and one that turns its axis while its speed changes cannot be ramped by
-// one factor and refuses the deck. The bar spun up to 300 rad/s about an axis across its base over
+// one factor and refuses the deck, as does one whose square of the ratio of its speeds is beyond
+// a double (its amplitude went out holding "inf" before). The bar spun up to 300 rad/s about an axis across its base over
 // 10 ms (13 periods of its first mode) stretches as under the steady spin, rho w^2 L^3 / (3 E)
 // (1.121e-3 m), and no further; before, the spin came on at once and the tip overshot to twice
 // that, 2.24e-3 m.
@@ -1130,9 +1135,13 @@ TEST(CalculixDeck, ARotationThatChangesOverAModalDynamicStepRunsUnderAnAmplitude
     const char* what;
     std::vector<double> before, now;
     std::string amplitude, card;  // the amplitude's first data line, empty for none; the card's data line
+    const char* refusal = "the rotational velocity \"Spin\" changes its point or axis over the modal dynamic step 2";
   };
   const std::vector<double> rest{0, 0, 0.05, 0, 1, 0, 0}, spin{w, 0, 0.05, 0, 1, 0, 0}, across{100, 0, 0.05, 0, 0, 1, 0};
   const Case cases[] = {
+      {"slowed by a factor beyond a double", {1e150, 0, 0.05, 0, 1, 0, 0}, {1e-10, 0, 0.05, 0, 1, 0, 0}, "", "",
+       "the rotational velocity \"Spin\" changes its speed over the modal dynamic step 2 by a ratio whose square is beyond "
+       "the range of a double"},
       {"held", spin, spin, "", "Eall, CENTRIF, 90000, 0, 0.05, 0, 1, 0, 0"},
       {"spun up", rest, spin, "0, 0, 0.001, 0.01, 0.002, 0.04, 0.003, 0.09", "Eall, CENTRIF, 90000, 0, 0.05, 0, 1, 0, 0"},
       {"brought to rest", spin, rest, "0, 1, 0.001, 0.81, 0.002, 0.64, 0.003, 0.49",
@@ -1152,9 +1161,7 @@ TEST(CalculixDeck, ARotationThatChangesOverAModalDynamicStepRunsUnderAnAmplitude
     d.set->dcSet->add(30, body);
     if (c.card.empty()) {
       EXPECT_FALSE(d.write());
-      EXPECT_NE(d.writer.error().find("the rotational velocity \"Spin\" changes its point or axis over the modal dynamic step 2"),
-                std::string::npos)
-          << d.writer.error();
+      EXPECT_NE(d.writer.error().find(c.refusal), std::string::npos) << d.writer.error();
       continue;
     }
     ASSERT_TRUE(d.write()) << d.writer.error();

@@ -489,8 +489,9 @@ TEST(FrontIstrDeck, DynamicStudyNamesAmplitudesAndSpreadsForces) {
 // The amplitude tables of a dynamic study start at the time-0 row: a load the user's table sets
 // there alone (0 in every step) runs down from it over the first step, and its card names the
 // amplitude. The card was written only for a load some step carries, so the amplitude went out
-// with no card and the load was dropped unsaid. A static study, which has no time-0 state, takes
-// no card for it.
+// with no card and the load was dropped unsaid. A body acceleration's and a rotational
+// velocity's card take the size and direction of that row where no step carries one. A static
+// study, which has no time-0 state, takes no card for it.
 TEST(FrontIstrDeck, ADynamicLoadSetAtTimeZeroAloneNamesItsAmplitude) {
   struct Case {
     const char* what;
@@ -504,6 +505,10 @@ TEST(FrontIstrDeck, ADynamicLoadSetAtTimeZeroAloneNamesItsAmplitude) {
       {"nodal force", BC_NODAL_FORCE, {0, 0, 2, 0, 0, 0}, "!CLOAD, GRPID=20, AMP=AMP_20_2\n ID_20, 3, 1.0\n", "!CLOAD"},
       {"pressure", BC_PRESSURE, {2}, "!DLOAD, GRPID=20, AMP=AMP_20_0\n ID_20, S, 1.0\n", " ID_20, S, 2"},
       {"body force", BC_BODY_FORCE, {3, 0, 0}, "!DLOAD, GRPID=20, AMP=AMP_20_0\n ALL, BX, 1.0\n", "BX"},
+      {"body acceleration", BC_BODY_ACCELERATION, {0, 0, -4}, "!DLOAD, GRPID=20, AMP=AMP_20_0\n ALL, GRAV, 4, 0, 0, -1\n",
+       "GRAV"},
+      {"rotational velocity", BC_ROTATIONAL_VELOCITY, {30, 0, 0, 0, 0, 0, 2},
+       "!DLOAD, GRPID=20, AMP=AMP_20_0\n ALL, CENT, 1.0, 0, 0, 0, 0, 0, 1\n", "CENT"},
   };
   for (const Case& c : cases)
     for (eAnalysisType analysis : {ANALYSIS_TRANSIENT, ANALYSIS_STATIC}) {
@@ -512,12 +517,13 @@ TEST(FrontIstrDeck, ADynamicLoadSetAtTimeZeroAloneNamesItsAmplitude) {
       ASSERT_TRUE(d.set->solvePart->setStepEndTimes(2, {1.0, 2.0}));
       d.add(Base, BC_FIXED_SUPPORT, {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}, {true, true, true});
       const std::vector<double> none(c.start.size(), 0.0);
-      if (c.type == BC_BODY_FORCE) {
+      if (c.type == BC_BODY_FORCE || c.type == BC_BODY_ACCELERATION || c.type == BC_ROTATIONAL_VELOCITY) {
         auto* body = new CAEBodyC(20);
-        body->setCombo(20, "Push", BC_BODY_FORCE, 0);
+        body->setCombo(20, "Push", c.type, 0);
         body->allBodies = true;
         for (unsigned s = 0; s < 3; ++s)
-          body->addStep(s, double(s), {true, true, true}, s == 0 ? c.start : none, kvGph::ConditionStepValue);
+          body->addStep(s, double(s), std::vector<bool>(c.start.size(), true), s == 0 ? c.start : none,
+                        kvGph::ConditionStepValue);
         d.set->dcSet->add(20, body);
       } else {
         d.add(20, c.type, {c.start, none, none})->setNodalValues({{41, 1}, {42, 3}}, 4.0);
@@ -1010,14 +1016,19 @@ TEST(FrontIstrDeck, ATransientWallTemperatureFreeInSomeStepsIsRefused) {
 // leaves free was held in the free step too, at the value of its free cell (the face held at 0
 // where the study lets it go), where the CalculiX deck releases it. Such a condition is refused,
 // naming it, the component and both steps; one held in every step or in none is written, and a
-// static study, whose steps each take their own groups, writes the released one.
+// static study, whose steps each take their own groups, writes the released one. The row of time
+// zero keeps its flag where the load steps are freed one by one: a displacement so freed whose row
+// of time zero was left blank was refused as having no value for a fixed component.
 TEST(FrontIstrDeck, ADynamicConstraintFreeInSomeStepsIsRefused) {
+  const double blank = kvUnit::invalidValue();
   const struct {
     const char* what;
     BCType type;
     bool imposed1, imposed2;
     eAnalysisType analysis;
     const char* error;  // null: written
+    bool heldAtTimeZero = false;  // whether the row of time zero holds it beside the load steps
+    double timeZeroValue = 0.0;
   } cases[] = {
       {"displacement held in both steps", BC_DISPLACEMENT, true, true, ANALYSIS_TRANSIENT, nullptr},
       {"displacement let go in step 2", BC_DISPLACEMENT, true, false, ANALYSIS_TRANSIENT,
@@ -1025,6 +1036,11 @@ TEST(FrontIstrDeck, ADynamicConstraintFreeInSomeStepsIsRefused) {
       {"displacement held in step 2 alone", BC_DISPLACEMENT, false, true, ANALYSIS_TRANSIENT,
        "the displacement \"Held\" holds component 1 in load step 2 and leaves it free in load step 1"},
       {"displacement free in both steps", BC_DISPLACEMENT, false, false, ANALYSIS_TRANSIENT, nullptr},
+      {"displacement freed in both steps", BC_DISPLACEMENT, false, false, ANALYSIS_TRANSIENT, nullptr, true},
+      {"displacement freed in both steps, blank at time zero", BC_DISPLACEMENT, false, false, ANALYSIS_TRANSIENT,
+       nullptr, true, blank},
+      {"velocity freed in both steps, blank at time zero", BC_VELOCITY, false, false, ANALYSIS_TRANSIENT, nullptr,
+       true, blank},
       {"velocity prescribed in step 2 alone", BC_VELOCITY, false, true, ANALYSIS_TRANSIENT,
        "the velocity \"Held\" holds component 1 in load step 2 and leaves it free in load step 1"},
       {"acceleration let go in step 2", BC_ACCELERATION, true, false, ANALYSIS_TRANSIENT,
@@ -1040,12 +1056,12 @@ TEST(FrontIstrDeck, ADynamicConstraintFreeInSomeStepsIsRefused) {
     const std::size_t columns = c.type == BC_ACCELERATION ? 3 : 6;
     auto* held = new CAEBC(Top);
     held->setCombo(Top, "Held", c.type, 3);
-    const bool imposed[] = {c.imposed1 || c.imposed2, c.imposed1, c.imposed2};
+    const bool imposed[] = {c.imposed1 || c.imposed2 || c.heldAtTimeZero, c.imposed1, c.imposed2};
     for (unsigned s = 0; s <= 2; ++s) {
       std::vector<bool> flags(columns, false);
       std::vector<double> values(columns, 0.0);
       flags[0] = imposed[s];
-      values[0] = s == 0 ? 0.0 : 0.001 * s;
+      values[0] = s == 0 ? c.timeZeroValue : 0.001 * s;
       held->addStep(s, double(s), flags, values, kvGph::ConditionStepValue);
     }
     d.set->bcSet->addBC(held);
@@ -1055,7 +1071,11 @@ TEST(FrontIstrDeck, ADynamicConstraintFreeInSomeStepsIsRefused) {
     if (!c.error) {
       // (The static deck's step 2 names the group of the released displacement, which holds no
       // card there: it keeps that step from taking every card.)
-      if (c.analysis == ANALYSIS_TRANSIENT) d.parsed();
+      if (c.analysis != ANALYSIS_TRANSIENT) continue;
+      // A component that no load step holds has no card, whatever its row of time zero holds.
+      const fstrTest::ControlFile control = d.parsed();
+      EXPECT_EQ(control.amplitudes.count("AMP_" + std::to_string(Top) + "_0"), c.imposed1 || c.imposed2 ? 1u : 0u)
+          << d.cnt();
       continue;
     }
     EXPECT_NE(d.writer.error().find(c.error), std::string::npos) << d.writer.error();

@@ -1024,6 +1024,132 @@ TEST(LammpsDeck, APouringsGravityOffItsAxisIsRefusedWhereLammpsStops) {
       }
 }
 
+// Under a tiny gravity the fall through the region lasts more time steps than LAMMPS counts
+// between two batches ("every -2147483648 steps"): it pours the first batch and leaves the other
+// particles out, where such a case was written as complete. lmp shows both sides: a pouring of
+// one batch at most, or under a gravity a hair stronger than the edge, pours whole; one batch
+// and a particle more under a gravity a hair weaker is refused by name, and lmp, given its input,
+// pours the first batch only. The lattice case falls 4 lattice spacings of fcc at the reduced
+// density 0.8442 (a batch of 57 particles at the volume fraction 0.1) in time steps of 0.005;
+// in real units a gravity of 1 pulls by 1/48.88821291^2 Angstrom/fs^2 (a batch of 7).
+TEST(LammpsDeck, APouringThatLammpsWouldPourOneBatchOfIsRefused) {
+  SubstepData substeps;
+  substeps.autoTimeStepping = 2;
+  substeps.defineBy = 0;
+  substeps.initialSubsteps = 20;
+  const double dt = 0.005, edgeSteps = 2147483648.0 - 0.5;
+  const auto edge = [&](unsigned units) {
+    const double spacing = units == 1 ? std::cbrt(4.0 / 0.8442) : 0.8442;
+    const double pull = units == 1 ? 1.0 : 1.0 / (48.88821291 * 48.88821291);
+    return 2.0 * 4.0 * spacing / std::pow(edgeSteps * dt, 2) / pull;  // the gravity of the edge
+  };
+  struct Case {
+    const char* what;
+    unsigned units;
+    double gravity;
+    double particles;
+    bool written;
+  };
+  const double batch = 57.0, realBatch = 7.0;
+  for (const Case& c : {Case{"under the earth's gravity of reduced units", 1, 1.0, 1000.0, true},
+                        Case{"a hair stronger than the edge", 1, edge(1) * (1 + 1e-6), batch + 1, true},
+                        Case{"a hair weaker than the edge, one batch", 1, edge(1) * (1 - 1e-6), batch, true},
+                        Case{"a hair weaker than the edge, a particle more", 1, edge(1) * (1 - 1e-6), batch + 1, false},
+                        Case{"a tiny gravity, many particles", 1, 1e-20, 1000.0, false},
+                        Case{"real units, a hair stronger", 2, edge(2) * (1 + 1e-6), realBatch + 1, true},
+                        Case{"real units, a hair weaker, one batch", 2, edge(2) * (1 - 1e-6), realBatch, true},
+                        Case{"real units, a hair weaker, a particle more", 2, edge(2) * (1 - 1e-6), realBatch + 1,
+                             false}}) {
+    SCOPED_TRACE(c.what);
+    const auto pouring = [&](double particles) {
+      return [&, particles](CAESet& set) {
+        pouringUnder({{1, {0, 0, -c.gravity}}}, {}, true, false)(set);
+        set.systemPart->units = c.units;
+        set.dcSet->getBodyConditions().at(42)->getSteps().at(1)->values[0] = particles;
+      };
+    };
+    const fs::path dir = withEarlierInput("lammps-pour-batches", c.what);
+    LammpsControl writer;
+    EXPECT_EQ(writeOverSteps(dir, substeps, {0.1}, pouring(c.particles), writer), c.written) << writer.error();
+    if (!c.written) {
+      EXPECT_NE(writer.error().find("\"Pour\" pours more particles than one batch"), std::string::npos)
+          << writer.error();
+      EXPECT_NE(writer.error().find("first batch only"), std::string::npos) << writer.error();
+      EXPECT_EQ(readFile(dir / "lammps_korvan.in"), "earlier\n");
+      // The input of a pouring of one particle, given the case's particles.
+      LammpsControl one;
+      ASSERT_TRUE(writeOverSteps(dir, substeps, {0.1}, pouring(1.0), one)) << one.error();
+      const std::string input = readFile(dir / "lammps_korvan.in");
+      const std::size_t at = input.find(" all pour 1 ");
+      ASSERT_NE(at, std::string::npos) << input;
+      writeFile(dir / "lammps_korvan.in", input.substr(0, at) + " all pour " + std::to_string(long(c.particles)) + " " +
+                                             input.substr(at + 12));
+    }
+    // What lmp makes of the pouring as it creates it, whatever the run does after.
+    const ProcessResult r = run("lmp", {"-in", "lammps_korvan.in", "-log", "log.lammps", "-echo", "none", "-screen", "none"},
+                                dir, 120000);
+    ASSERT_TRUE(r.started) << "lmp is not installed";
+    const std::string log = readFile(dir / "log.lammps");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(log, m, std::regex("Particle insertion: (\\S+) every (\\S+) steps, (\\S+) by step (\\S+)")))
+        << log;
+    EXPECT_EQ(std::stod(m[1]), c.units == 1 ? batch : realBatch) << m[0];
+    EXPECT_EQ(std::stod(m[3]), c.particles) << m[0];
+    // The batches follow each other while the gravity is stronger than the edge; the particles
+    // are poured whole by a step LAMMPS reaches where the case was written.
+    EXPECT_EQ(std::stol(m[2]) > 0, c.gravity > edge(c.units)) << m[0];
+    EXPECT_EQ(std::stol(m[4]) >= 1, c.written) << m[0];
+  }
+}
+
+// A pouring whose batches fit LAMMPS's count but whose last one falls after the study's last
+// time step leaves particles unpoured: the input is written, as the study may mean it, with a
+// warning that names how many of them are poured by then, where it went out unsaid. The lattice
+// case pours batches of 57 particles every 733 time steps of 0.005 under the reduced gravity of
+// 1; lmp's own count of the step of its last batch tells which studies end before it.
+TEST(LammpsDeck, APouringThatEndsAfterTheStudyIsWarnedOf) {
+  const struct {
+    double particles;
+    double endTime;  // one load step in time steps of 0.005
+    unsigned long long steps;
+    const char* warning;  // empty: no warning
+  } cases[] = {
+      {1000, 0.1, 20, "\"Pour\" pours 57 of its 1000 particles by the study's last time step (20)"},
+      {57, 0.1, 20, ""},
+      {114, 0.005 * 733, 733, "\"Pour\" pours 57 of its 114 particles by the study's last time step (733)"},
+      {114, 0.005 * 734, 734, ""},
+      {115, 0.005 * 1466, 1466, "\"Pour\" pours 114 of its 115 particles"},
+      {115, 0.005 * 1467, 1467, ""},
+  };
+  SubstepData substeps;
+  substeps.autoTimeStepping = 2;
+  substeps.defineBy = 1;
+  substeps.initialTimeStep = 0.005;
+  for (const auto& c : cases) {
+    const std::string what = std::to_string(long(c.particles)) + "-in-" + std::to_string(c.steps);
+    SCOPED_TRACE(what);
+    const fs::path dir = ownFolder("lammps-pour-end") / what;
+    fs::remove_all(dir);
+    LammpsControl writer;
+    ASSERT_TRUE(writeOverSteps(dir, substeps, {c.endTime}, [&](CAESet& set) {
+      pouringUnder({{1, {0, 0, -1}}}, {}, true, false)(set);
+      set.dcSet->getBodyConditions().at(42)->getSteps().at(1)->values[0] = c.particles;
+    }, writer)) << writer.error();
+    if (*c.warning) {
+      ASSERT_EQ(writer.warnings().size(), 1u);
+      EXPECT_NE(writer.warnings().front().find(c.warning), std::string::npos) << writer.warnings().front();
+    } else {
+      EXPECT_TRUE(writer.warnings().empty()) << writer.warnings().front();
+    }
+    const std::string log = lmpLog(dir);
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(log, m, std::regex("Particle insertion: (\\S+) every (\\S+) steps, (\\S+) by step (\\S+)")))
+        << log;
+    EXPECT_EQ(std::stol(m[2]), 733) << m[0];
+    EXPECT_EQ(std::stoull(m[4]) > c.steps, *c.warning != '\0') << m[0];
+  }
+}
+
 // A pull whose size is no number or leaves the range of a double (an acceleration that
 // overflowed on its way into LAMMPS's units holds inf) has no gravity fix: the input went out
 // without it, as complete. Such a load step is refused by the condition's name, the earlier
@@ -1787,6 +1913,78 @@ TEST(LammpsDeck, ATwoDimensionalPartAwayFromThePlaneIsRefused) {
     LammpsControl writer;
     EXPECT_FALSE(writer.writeScripts(dir.string(), &repository));
     EXPECT_NE(writer.error().find("region"), std::string::npos) << writer.error();
+  }
+}
+
+// A part or a system setting LAMMPS cannot take was refused as "a part's region, lattice or
+// units cannot be written" or "the system settings of the case cannot be written" alone, with a
+// list of what might be at fault: the refusal names the part or the setting and its fault, and
+// the input written before stays.
+TEST(LammpsDeck, APartOrSettingLammpsCannotTakeIsNamedWithItsFault) {
+  const std::string part = "a part's region, lattice or units cannot be written for LAMMPS: ",
+                    system = "the system settings of the case cannot be written for LAMMPS: ";
+  auto box = [](CAESet& set) -> CAEDC& { return *set.dcSet->getDCs().at(12); };
+  const struct {
+    const char* what;
+    std::function<void(CAESet&)> edit;
+    std::string refusal;
+  } cases[] = {
+      {"a lattice scale of 0", [&](CAESet& set) { box(set).latticeScale = 0.0; },
+       part + "the lattice scale of the part \"Cu\" is 0; LAMMPS needs a lattice scale above zero"},
+      {"region units of no kind", [&](CAESet& set) { box(set).unitsValue = RegionUnitsValue(7); },
+       part + "the region of the part \"Cu\" is given in units of no kind LAMMPS knows; give it in lattice or box units"},
+      {"box units without a length unit",
+       [&](CAESet& set) {
+         set.systemPart->units = 3;  // metal: lengths in Angstrom
+         box(set).unitsValue = REGION_UNITS_BOX;
+         set.meshPart->lengthScale = 0.0;
+         set.icSet->clear();  // a displacement without a length unit is refused on its own
+       },
+       part + "the region of the part \"Cu\" is given in box units, and the case has no length unit to convert them "
+              "into those of LAMMPS"},
+      {"a bound of no number", [&](CAESet& set) { box(set).regionValues[3] = std::nan(""); },
+       part + "a bound of the region of the part \"Cu\" is nan, no finite number"},
+      {"a sphere of six values", [&](CAESet& set) { box(set).regionStyle = 7; },
+       part + "the region of the part \"Cu\" is no block of 6 bounds, cylinder along x, y or z of 5 values or "
+              "sphere of 4 values, the regions LAMMPS is given here"},
+      {"a 2D sphere off the plane",
+       [&](CAESet& set) {
+         set.systemPart->setDimensionType(DIM_CARTESIAN_2D);
+         set.icSet->clear();
+         box(set).latticeStyle = 8;
+         box(set).regionStyle = 7;
+         box(set).regionValues = {5, 5, 3, 2};
+       },
+       part + "the part \"Cu\" does not reach the plane z = 0, which holds the atoms of a 2D model"},
+      {"an atom mass of 0", [&](CAESet& set) { box(set).setMdRegionBox(true, true, 0.0); },
+       part + "the atom mass of the part \"Cu\" is 0; LAMMPS needs an atom mass above zero"},
+      {"a negative neighbor skin", [](CAESet& set) { set.systemPart->setNeighborParameters(-0.5, MD_NEIGHBOR_BIN); },
+       system + "the neighbor skin distance is -0.5; LAMMPS needs a finite distance of 0 or more"},
+      {"a ghost cutoff in multi mode",
+       [](CAESet& set) { set.systemPart->setCommunicationData(COMM_MODE_MULTI, 2.5, true); },
+       system + "the communication is in multi mode with a ghost cutoff, which LAMMPS takes in single mode only: set "
+                "the cutoff to 0 or the mode to single"},
+      {"a first group of no LAMMPS name",
+       [](CAESet& set) {
+         set.systemPart->atomModify->mode = 3;
+         set.systemPart->atomModify->firstGroup = "my group";
+       },
+       system + "the group \"my group\" that atom_modify sorts first is no LAMMPS group name (letters, digits and "
+                "underscores)"},
+      {"a boundary of no kind", [](CAESet& set) { set.systemPart->globalBoundary[1] = MdGlobalBoundary(9); },
+       system + "the boundary along y is of no kind LAMMPS knows"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path dir = withEarlierInput("lammps-named-fault", c.what);
+    CAERep repository;
+    CAESet* set = latticeCase(false);
+    box(*set).name = "Cu";
+    c.edit(*set);
+    LammpsControl writer;
+    EXPECT_FALSE(writeOneStep(repository, set, dir, writer));
+    EXPECT_NE(writer.error().find(c.refusal), std::string::npos) << writer.error();
+    EXPECT_EQ(readFile(dir / "lammps_korvan.in"), "earlier\n");
   }
 }
 

@@ -640,6 +640,37 @@ TEST(NastranDeck, ALoadThatOverflowsInTheDecksUnitsRefusesTheDeck) {
   }
 }
 
+// A card with a field of more than eight digits (a node of the condition's own shares, or the
+// deck's own set ids above a condition id of eight digits) was refused as "a set or node id does
+// not fit a Nastran field" alone: the refusal names the condition or the id the deck's sets
+// follow, and the previous deck stays.
+TEST(NastranDeck, AnIdBeyondAFieldIsNamedWithItsCondition) {
+  const struct {
+    const char* what;
+    unsigned id;
+    unsigned node;
+    const char* why;
+  } cases[] = {
+      {"a node of nine digits", 11, 123456789u,
+       "a set or node id does not fit a Nastran field: a node id of the condition \"Pull\" has more than the "
+       "field's eight digits"},
+      {"a condition id of eight digits", 99999999u, 5,
+       "a set or node id does not fit a Nastran field: the deck's own set ids follow the largest condition or "
+       "mesh-file set id, 99999999, and pass the field's eight digits"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Nastran d(PHYSICS_STRUCTURAL, ANALYSIS_STATIC);
+    CAEBC* pull = condition(c.id, BC_FORCE, "Pull", {true, true, true}, {0, 0, 10});
+    pull->setNodalValues({{c.node, 1.0}}, 1.0);  // its own node shares: no mesh file needed
+    d.set->bcSet->addBC(pull);
+    writeFile(d.folder / "bar.dat", "old\n");
+    EXPECT_FALSE(d.write()) << d.deck();
+    EXPECT_NE(d.writer.error().find(c.why), std::string::npos) << d.writer.error();
+    EXPECT_EQ(d.deck(), "old\n");
+  }
+}
+
 TEST(NastranDeck, APressureWithoutFacesOfSolidsInTheMeshFileRefusesTheDeck) {
   const struct {
     const char* what;

@@ -116,6 +116,21 @@ double patchSum(const std::string& text, const std::string& patch) {
   return sum;
 }
 
+/// The face values of a patch's "value" entry in a volVectorField file (U), one vector a face
+/// (the one value of a uniform entry); empty when the patch or its entry is not there.
+std::vector<std::array<double, 3>> faceVelocities(const std::string& text, const std::string& patch) {
+  std::vector<std::array<double, 3>> faces;
+  const std::size_t at = text.find("\n    " + patch + "\n", text.find("boundaryField"));
+  if (at == std::string::npos) return faces;
+  const std::size_t value = text.find("\n        value ", at);
+  if (value >= text.find("\n    }", at)) return faces;
+  const std::string block = text.substr(value, text.find(';', value) - value);
+  const std::regex vector("\\(\\s*([-+0-9.eE]+)\\s+([-+0-9.eE]+)\\s+([-+0-9.eE]+)\\s*\\)");
+  for (auto m = std::sregex_iterator(block.begin(), block.end(), vector); m != std::sregex_iterator(); ++m)
+    faces.push_back({std::stod((*m)[1]), std::stod((*m)[2]), std::stod((*m)[3])});
+  return faces;
+}
+
 fs::path lastTime(const fs::path& folder) {
   fs::path best;
   double bestTime = -1.0;
@@ -836,31 +851,48 @@ TEST(OpenFoamCase, BlankComponentsAreZeroNeverTheMarker) {
 
 // A velocity component left free is the flow's own: the patch holds the imposed components at
 // their values and lets the free ones take the cells' (directionMixed), where a fixedValue held
-// them at 0; a velocity that imposes all three stays a fixedValue.
+// them at 0; a velocity that imposes all three stays a fixedValue. A displacement gives the wall
+// the velocity of its components, so a component it leaves free is the flow's own too.
 TEST(OpenFoamCase, AFreeVelocityComponentIsLeftToTheFlow) {
   const double unset = kvUnit::dInvalidValue;
   struct Case {
     const char* what;
+    BCType type;
     std::vector<bool> flags;
     std::vector<double> values;
     std::vector<std::string> expected;  // entry lines of the patch ID_1 in 0/U
   };
   const std::vector<Case> table = {
-      {"y free", {true, false, true}, {2000.0, unset, 0.0},
+      {"y free", BC_VELOCITY, {true, false, true}, {2000.0, unset, 0.0},
        {"        type            directionMixed;", "        refValue        uniform ( 2 0 0 );",
         "        refGradient     uniform ( 0 0 0 );", "        valueFraction   uniform ( 1 0 0 0 0 1 );",
         "        value           uniform ( 2 0 0 );"}},
-      {"only z imposed", {false, false, true}, {unset, unset, -500.0},
+      {"only z imposed", BC_VELOCITY, {false, false, true}, {unset, unset, -500.0},
        {"        type            directionMixed;", "        refValue        uniform ( 0 0 -0.5 );",
         "        valueFraction   uniform ( 0 0 0 0 0 1 );"}},
-      {"all free", {false, false, false}, {unset, unset, unset},
+      {"all free", BC_VELOCITY, {false, false, false}, {unset, unset, unset},
        {"        type            directionMixed;", "        valueFraction   uniform ( 0 0 0 0 0 0 );"}},
-      {"all imposed", {true, true, true, false, false, false}, {1000.0, 0.0, 0.0, unset, unset, unset},
+      {"all imposed", BC_VELOCITY, {true, true, true, false, false, false}, {1000.0, 0.0, 0.0, unset, unset, unset},
        {"        type            fixedValue;\n        value           uniform ( 1 0 0 );\n    }"}},
+      {"displacement, x free", BC_DISPLACEMENT, {false, true, true, false, false, false},
+       {unset, 3000.0, 0.0, unset, unset, unset},
+       {"        type            directionMixed;", "        refValue        uniform ( 0 3 0 );",
+        "        valueFraction   uniform ( 0 0 0 1 0 1 );", "        value           uniform ( 0 3 0 );"}},
+      {"displacement, all imposed", BC_DISPLACEMENT, {true, true, true, false, false, false},
+       {1000.0, 0.0, 0.0, unset, unset, unset},
+       {"        type            fixedValue;\n        value           uniform ( 1 0 0 );\n    }"}},
+      // A velocity inlet (kind 3): its row holds its velocity after its temperature, pressure and
+      // density.
+      {"velocity inlet, y free", BC_INLET, {true, true, true, true, false, true}, {293.0, unset, unset, 2000.0, unset, 0.0},
+       {"        type            directionMixed;", "        refValue        uniform ( 2 0 0 );",
+        "        valueFraction   uniform ( 1 0 0 0 0 1 );", "        value           uniform ( 2 0 0 );"}},
+      {"velocity inlet, all imposed", BC_INLET, std::vector<bool>(6, true), {293.0, unset, unset, 2000.0, 0.0, 0.0},
+       {"        type            fixedValue;\n        value           uniform ( 2 0 0 );\n    }"}},
   };
   for (const Case& c : table) {
     std::string u, p;
-    if (!onePatchFields(ownFolder("openfoam-free") / plainName(c.what), {BC_VELOCITY, 0, c.flags, c.values}, u, p)) {
+    const OnePatchCondition condition{c.type, c.type == BC_INLET ? 3 : 0, c.flags, c.values};
+    if (!onePatchFields(ownFolder("openfoam-free") / plainName(c.what), condition, u, p)) {
       ADD_FAILURE() << c.what << ": " << p;
       continue;
     }
@@ -987,48 +1019,99 @@ TEST(OpenFoamRun, ChannelCaseParsesAndSolves) {
   EXPECT_NEAR(out, -in, 0.01 * std::abs(in)) << in << " " << out;
 }
 
-// An inlet whose velocity imposes x (and z, across the one cell) and leaves y free: OpenFOAM's
-// tools read the patch, simpleFoam runs it, the inflow is the imposed velocity over the inlet
-// and the flow turns at the inlet towards the middle of the channel, where a fixedValue held
-// the y component at 0 on every face.
+// An inlet whose velocity imposes x (and z, across the one cell) and leaves y free, as a velocity
+// condition and as a velocity inlet: OpenFOAM's tools read the patch, simpleFoam runs it, the
+// inflow is the imposed velocity over the inlet and the flow turns at the inlet towards the middle
+// of the channel, where a fixedValue held the y component at 0 on every face.
 TEST(OpenFoamRun, AnInletWithAFreeComponentHoldsOnlyTheImposedOnes) {
   if (!haveFoam()) GTEST_SKIP() << "OpenFOAM is not installed";
-  const fs::path dir = ownFolder("openfoam-run") / "free-y-inlet";
+  const double unset = kvUnit::dInvalidValue;
+  const struct {
+    const char* what;
+    BCType type;
+    BCEntry row;
+  } cases[] = {
+      {"free-y-inlet", BC_VELOCITY, BCEntry(1.0, {true, false, true}, {0.001, unset, 0.0}, kvGph::ConditionStepValue)},
+      {"free-y-velocity-inlet", BC_INLET,
+       BCEntry(1.0, {true, true, true, true, false, true}, {293.0, unset, unset, 0.001, unset, 0.0},
+               kvGph::ConditionStepValue, BCSubType(3))},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path dir = ownFolder("openfoam-run") / c.what;
+    fs::remove_all(dir);
+    writeChannelMesh(dir);
+    ASSERT_EQ(foam(dir, "blockMesh").exitCode, 0);
+    Study study(channelCase(ANALYSIS_STATIC, true));
+    study.set()->solvePart->cfdControls.iterationCount = 50;
+    CAEBC* inlet = study.set()->bcSet->getBCs().at(1);
+    inlet->type = c.type;
+    inlet->addStep(1, new BCEntry(&c.row));
+    OpenFoamControl().writeScripts(dir.string(), &study.repository);
+    for (const auto& [entry, expected] : std::vector<std::pair<std::string, std::string>>{
+             {"type", "directionMixed"}, {"valueFraction", "uniform ( 1 0 0 0 0 1 )"}}) {
+      ProcessResult read = foam(dir, "foamDictionary -entry boundaryField/ID_1/" + entry + " -value 0/U");
+      EXPECT_EQ(read.exitCode, 0) << read.output;
+      EXPECT_NE(read.output.find(expected), std::string::npos) << entry << ": " << read.output;
+    }
+    ProcessResult solve = foam(dir, "simpleFoam", 300000);
+    ASSERT_EQ(solve.exitCode, 0) << solve.output.substr(solve.output.size() > 4000 ? solve.output.size() - 4000 : 0);
+    const fs::path last = lastTime(dir);
+    ASSERT_EQ(last.filename(), "50");
+    const double in = patchSum(readFile(last / "phi"), "ID_1");
+    const double expected = 0.001 * 0.01 * 0.001;  // velocity times inlet area
+    EXPECT_NEAR(-in, expected, 1e-6 * expected);
+    // The inlet's face velocities: x as imposed on every face, y the cells' own.
+    const std::vector<std::array<double, 3>> faces = faceVelocities(readFile(last / "U"), "ID_1");
+    double largestY = 0.0;
+    for (const auto& v : faces) {
+      EXPECT_NEAR(v[0], 0.001, 1e-12);
+      largestY = std::max(largestY, std::abs(v[1]));
+    }
+    EXPECT_EQ(faces.size(), 10u);
+    EXPECT_GT(largestY, 1e-9);
+  }
+}
+
+// Walls whose displacement moves them along the channel at the inflow speed, holds them still
+// across it and leaves z free: OpenFOAM's tools read the patch as directionMixed of that row,
+// it stays a wall in the boundary file, and simpleFoam runs it with every wall face at the
+// imposed speed, where a fixedValue held the freed z at 0.
+TEST(OpenFoamRun, AWallDisplacementWithAFreeComponentHoldsOnlyTheImposedOnes) {
+  if (!haveFoam()) GTEST_SKIP() << "OpenFOAM is not installed";
+  const fs::path dir = ownFolder("openfoam-run") / "free-z-walls";
   fs::remove_all(dir);
   writeChannelMesh(dir);
   ASSERT_EQ(foam(dir, "blockMesh").exitCode, 0);
-  Study study(channelCase(ANALYSIS_STATIC, true));
-  study.set()->solvePart->cfdControls.iterationCount = 50;
-  study.set()->bcSet->getBCs().at(1)->addStep(1, 1.0, {true, false, true}, {0.001, kvUnit::dInvalidValue, 0.0},
-                                               kvGph::ConditionStepValue);
+  auto* set = channelCase(ANALYSIS_STATIC, true);
+  set->solvePart->cfdControls.iterationCount = 20;
+  auto* walls = new CAEBC(3, "walls", BC_DISPLACEMENT, 6);
+  const double unset = kvUnit::dInvalidValue;
+  walls->addStep(1, 1.0, {true, true, false, false, false, false}, {0.001, 0.0, unset, unset, unset, unset},
+                 kvGph::ConditionStepValue);
+  set->bcSet->addBC(walls);
+  Study study(set);
   OpenFoamControl().writeScripts(dir.string(), &study.repository);
-  ProcessResult type = foam(dir, "foamDictionary -entry boundaryField/ID_1/type -value 0/U");
-  EXPECT_EQ(type.exitCode, 0) << type.output;
-  EXPECT_NE(type.output.find("directionMixed"), std::string::npos) << type.output;
+  for (const auto& [entry, expected] : std::vector<std::pair<std::string, std::string>>{
+           {"type", "directionMixed"}, {"valueFraction", "uniform ( 1 0 0 1 0 0 )"}, {"refValue", "uniform ( 0.001 0 0 )"}}) {
+    ProcessResult read = foam(dir, "foamDictionary -entry boundaryField/walls/" + entry + " -value 0/U");
+    EXPECT_EQ(read.exitCode, 0) << read.output;
+    EXPECT_NE(read.output.find(expected), std::string::npos) << entry << ": " << read.output;
+  }
+  const std::string boundary = readFile(dir / "constant/polyMesh/boundary");
+  const std::size_t at = boundary.find("walls");
+  ASSERT_NE(at, std::string::npos) << boundary;
+  EXPECT_NE(boundary.substr(at, boundary.find('}', at) - at).find("wall;"), std::string::npos) << boundary;
   ProcessResult solve = foam(dir, "simpleFoam", 300000);
   ASSERT_EQ(solve.exitCode, 0) << solve.output.substr(solve.output.size() > 4000 ? solve.output.size() - 4000 : 0);
   const fs::path last = lastTime(dir);
-  ASSERT_EQ(last.filename(), "50");
-  const double in = patchSum(readFile(last / "phi"), "ID_1");
-  const double expected = 0.001 * 0.01 * 0.001;  // velocity times inlet area
-  EXPECT_NEAR(-in, expected, 1e-6 * expected);
-  // The inlet's face velocities: x as imposed on every face, y the cells' own.
-  const std::string u = readFile(last / "U");
-  const std::size_t at = u.find("\n    ID_1\n", u.find("boundaryField"));
-  ASSERT_NE(at, std::string::npos) << u;
-  const std::size_t value = u.find("\n        value ", at);
-  ASSERT_LT(value, u.find("\n    }", at)) << u;
-  const std::string block = u.substr(value, u.find(';', value) - value);
-  const std::regex vector("\\(\\s*([-+0-9.eE]+)\\s+([-+0-9.eE]+)\\s+([-+0-9.eE]+)\\s*\\)");
-  double largestY = 0.0;
-  int faces = 0;
-  for (auto m = std::sregex_iterator(block.begin(), block.end(), vector); m != std::sregex_iterator(); ++m) {
-    EXPECT_NEAR(std::stod((*m)[1]), 0.001, 1e-12) << block;
-    largestY = std::max(largestY, std::abs(std::stod((*m)[2])));
-    ++faces;
+  ASSERT_EQ(last.filename(), "20");
+  const std::vector<std::array<double, 3>> faces = faceVelocities(readFile(last / "U"), "walls");
+  EXPECT_FALSE(faces.empty());
+  for (const auto& v : faces) {
+    EXPECT_NEAR(v[0], 0.001, 1e-12);
+    EXPECT_NEAR(v[1], 0.0, 1e-12);
   }
-  EXPECT_EQ(faces, 10) << block;
-  EXPECT_GT(largestY, 1e-9) << block;
 }
 
 // OpenFOAM tells patches apart by case: on a channel whose inlet patch is "Inlet" and whose

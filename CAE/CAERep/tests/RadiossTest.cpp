@@ -900,6 +900,22 @@ TEST(RadiossDecks, AShellOfNoThicknessRefusesTheStarter) {
   }
 }
 
+namespace {
+// The decks, written into a fresh folder `name` of `group` holding an earlier starter, of a case
+// with the shell part 1 "Skin" of `material`, 1 thick, changed by `spoil`.
+RadiossDecks skinDecks(ccxTest::DeckMaterial& material, const char* group, const char* name,
+                       const std::function<void(CAEDC&)>& spoil) {
+  const fs::path dir = folderWithOldStarter(group, name);
+  CAESet* set = radiossCase(1, true);
+  auto* skin = new CAEDC("Skin", &material);
+  skin->setTopoType(kvMsh::MeshTopoShell, false, false, 1.0);
+  skin->setShellProperties(1.0, 3, false, 0.0, 0.0, 0.0);
+  spoil(*skin);
+  set->dcSet->add(1, skin);
+  return writeDecks(set, dir);
+}
+}  // namespace
+
 // A property card of NaN or an infinity (a particle mass, an infinite shell thickness, a
 // reference direction, a ply's angle or position, as a damaged case may hold them) went out as
 // "nan" or "inf" and the starter was reported written; it is refused, naming the part and the
@@ -935,14 +951,34 @@ TEST(RadiossDecks, APropertyOfNoNumberRefusesTheStarter) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const fs::path dir = folderWithOldStarter("radioss-property-numbers", c.what);
-    CAESet* set = radiossCase(1, true);
-    auto* skin = new CAEDC("Skin", &steel);
-    skin->setTopoType(kvMsh::MeshTopoShell, false, false, 1.0);
-    skin->setShellProperties(1.0, 3, false, 0.0, 0.0, 0.0);
-    c.spoil(*skin);
-    set->dcSet->add(1, skin);
-    expectRefusedKeepingTheOld(writeDecks(set, dir), c.refusal);
+    expectRefusedKeepingTheOld(skinDecks(steel, "radioss-property-numbers", c.what, c.spoil), c.refusal);
+  }
+}
+
+// A part the starter has no property card for (a truss, a shell whose reference direction is not
+// of three components) was refused as "a part's properties cannot be written for OpenRadioss"
+// alone: the refusal names the part and its fault, the earlier starter kept.
+TEST(RadiossDecks, APartWithoutAPropertyCardIsNamedWithItsFault) {
+  ccxTest::DeckMaterial steel(7, 210e9, 0.3, 7850.0, 50.0, 460.0, 1.2e-5);
+  const struct {
+    const char* what;
+    std::function<void(CAEDC&)> spoil;
+    const char* why;
+  } cases[] = {
+      {"truss", [](CAEDC& dc) { dc.setTopoType(kvMsh::MeshTopoTruss, false, false, 1.0); },
+       "part 1 (\"Skin\") is of a topology (4) that has no OpenRadioss property card here: mesh it as a solid or a "
+       "shell"},
+      {"reference direction of two components",
+       [](CAEDC& dc) {
+         dc.setShellProperties(1.0, 3, true, 1.0, 0.0, 0.0);
+         dc.referenceVector.pop_back();
+       },
+       "the reference direction of part 1 (\"Skin\") has 2 components, where its /PROP/TYPE16/ card takes 3"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    expectRefusedKeepingTheOld(skinDecks(steel, "radioss-property-fault", c.what, c.spoil),
+                               std::string("a part's properties cannot be written for OpenRadioss: ") + c.why);
   }
 }
 
@@ -1325,7 +1361,10 @@ TEST(RadiossDecks, ABodyCardOfNoNumberRefusesTheStarter) {
     set->dcSet->add(6u, body);
     RadiossDecks d = writeDecks(set, dir);
     if (!c.written) {
-      expectRefusedKeepingTheOld(d, "body condition");
+      expectRefusedKeepingTheOld(d, std::string("a body condition of the case cannot be written for OpenRadioss: a value "
+                                                "of the ") +
+                                        (c.kind == BC_EARTH_GRAVITY ? "gravity" : "adaptive-meshing region") +
+                                        " 6 (\"B\") in load step 1 is no number (NaN or an infinity)");
       continue;
     }
     ASSERT_TRUE(d.starter) << d.error;
@@ -1339,7 +1378,7 @@ TEST(RadiossDecks, ABodyCardOfNoNumberRefusesTheStarter) {
 // A gravity or an adaptive-meshing region whose card cannot be written (a row of two values where
 // the card takes three, or an id whose card numbers pass the deck's 32-bit integer fields) was
 // left out of the starter, or the region's card was cut after its title, and the starter was
-// reported written; it is refused and the earlier one stays.
+// reported written; it is refused, naming the condition and its fault, and the earlier one stays.
 TEST(RadiossDecks, ABodyCardThatCannotBeWrittenRefusesTheStarter) {
   ccxTest::DeckMaterial steel(7, 210e9, 0.3, 7850.0, 50.0, 460.0, 1.2e-5);
   struct Case {
@@ -1347,10 +1386,15 @@ TEST(RadiossDecks, ABodyCardThatCannotBeWrittenRefusesTheStarter) {
     unsigned id;
     BCType kind;
     std::vector<double> values;
+    const char* why;
   } cases[] = {
-      {"gravity of two components", 6, BC_EARTH_GRAVITY, {0.0, -9.81}},
-      {"gravity of a large id", 300000000, BC_EARTH_GRAVITY, {0.0, -9.81, 0.0}},
-      {"refinement of two values", 6, BC_ADAPTIVE_MESH_REGION, {0, 15.0}},
+      {"gravity of two components", 6, BC_EARTH_GRAVITY, {0.0, -9.81},
+       "the gravity 6 (\"B\") has 2 components in load step 1, where its OpenRadioss card takes 3"},
+      {"gravity of a large id", 300000000, BC_EARTH_GRAVITY, {0.0, -9.81, 0.0},
+       "the gravity 300000000 (\"B\") has a number whose /GRAV/ and /FUNCT/ card numbers are beyond the integers of "
+       "the OpenRadioss starter"},
+      {"refinement of two values", 6, BC_ADAPTIVE_MESH_REGION, {0, 15.0},
+       "the adaptive-meshing region 6 (\"B\") has 2 components in load step 1, where its OpenRadioss card takes 3"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -1365,13 +1409,14 @@ TEST(RadiossDecks, ABodyCardThatCannotBeWrittenRefusesTheStarter) {
     body->addStep(1, 1.0, std::vector<bool>(c.values.size(), true), c.values, kvGph::ConditionStepValue);
     body->setPartIds({1});
     set->dcSet->add(c.id, body);
-    expectRefusedKeepingTheOld(writeDecks(set, dir), "body condition");
+    expectRefusedKeepingTheOld(writeDecks(set, dir),
+                               std::string("a body condition of the case cannot be written for OpenRadioss: ") + c.why);
   }
 }
 
 // A boundary condition whose cards would carry NaN or an infinity (a curve value or step time, a
-// rigid-body mass) refuses the starter and keeps the earlier one, as a body condition does. A
-// value no card carries (a free component) keeps the deck.
+// rigid-body mass) refuses the starter, naming the condition, and keeps the earlier one, as a body
+// condition does. A value no card carries (a free component) keeps the deck.
 TEST(RadiossDecks, ABoundaryCardOfNoNumberRefusesTheStarter) {
   const double nan = std::nan(""), inf = std::numeric_limits<double>::infinity();
   struct Case {
@@ -1380,30 +1425,35 @@ TEST(RadiossDecks, ABoundaryCardOfNoNumberRefusesTheStarter) {
     std::vector<bool> imposed;
     std::vector<double> values;
     double time;  // of load step 1
-    bool written;
+    const char* refused;  // the condition named; nullptr: written
   };
   const std::vector<Case> cases = {
-      {"pressure", BC_PRESSURE, {true}, {2.5}, 1.0, true},
-      {"pressure of no number", BC_PRESSURE, {true}, {nan}, 1.0, false},
-      {"infinite pressure", BC_PRESSURE, {true}, {inf}, 1.0, false},
-      {"pressure at a time of no number", BC_PRESSURE, {true}, {2.5}, nan, false},
-      {"force of an infinite component", BC_FORCE, {true, true, true}, {0.0, -inf, 10.0}, 1.0, false},
-      {"displacement of no number", BC_DISPLACEMENT, {true, true, false}, {0.1, nan, 0.0}, 1.0, false},
-      {"displacement free where no number", BC_DISPLACEMENT, {true, false, false}, {0.1, nan, 0.0}, 1.0, true},
-      {"velocity of no number", BC_VELOCITY, std::vector<bool>(6, true), {0, 0, 0, 0, 0, nan}, 1.0, false},
-      {"acceleration of no number", BC_ACCELERATION, {true, true, true}, {nan, 0.0, 0.0}, 1.0, false},
-      {"temperature of no number", BC_TEMPERATURE, {true}, {-inf}, 1.0, false},
-      {"convection film of no number", BC_CONVECTION, {true, true}, {nan, 300.0}, 1.0, false},
-      {"convection ambient of no number", BC_CONVECTION, {true, true}, {10.0, inf}, 1.0, false},
+      {"pressure", BC_PRESSURE, {true}, {2.5}, 1.0, nullptr},
+      {"pressure of no number", BC_PRESSURE, {true}, {nan}, 1.0, "the pressure 3 (\"C\")"},
+      {"infinite pressure", BC_PRESSURE, {true}, {inf}, 1.0, "the pressure 3 (\"C\")"},
+      {"pressure at a time of no number", BC_PRESSURE, {true}, {2.5}, nan, "the pressure 3 (\"C\")"},
+      {"force of an infinite component", BC_FORCE, {true, true, true}, {0.0, -inf, 10.0}, 1.0, "the force 3 (\"C\")"},
+      {"displacement of no number", BC_DISPLACEMENT, {true, true, false}, {0.1, nan, 0.0}, 1.0,
+       "the displacement 3 (\"C\")"},
+      {"displacement free where no number", BC_DISPLACEMENT, {true, false, false}, {0.1, nan, 0.0}, 1.0, nullptr},
+      {"velocity of no number", BC_VELOCITY, std::vector<bool>(6, true), {0, 0, 0, 0, 0, nan}, 1.0,
+       "the velocity 3 (\"C\")"},
+      {"acceleration of no number", BC_ACCELERATION, {true, true, true}, {nan, 0.0, 0.0}, 1.0,
+       "the acceleration 3 (\"C\")"},
+      {"temperature of no number", BC_TEMPERATURE, {true}, {-inf}, 1.0, "the temperature 3 (\"C\")"},
+      {"convection film of no number", BC_CONVECTION, {true, true}, {nan, 300.0}, 1.0, "the convection 3 (\"C\")"},
+      {"convection ambient of no number", BC_CONVECTION, {true, true}, {10.0, inf}, 1.0, "the convection 3 (\"C\")"},
   };
-  auto check = [](const char* what, CAEBC* bc, bool written) {
+  auto check = [](const char* what, CAEBC* bc, const char* refused) {
     SCOPED_TRACE(what);
     const fs::path dir = folderWithOldStarter("radioss-bc-numbers", what);
     CAESet* set = radiossCase(1, true);
     set->bcSet->addBC(bc);
     RadiossDecks d = writeDecks(set, dir);
-    if (!written) {
-      expectRefusedKeepingTheOld(d, "boundary condition");
+    if (refused) {
+      expectRefusedKeepingTheOld(d, std::string("a boundary condition of the case cannot be written for OpenRadioss: a "
+                                                "value or a step time of ") +
+                                        refused + " is no number (NaN or an infinity)");
       return;
     }
     ASSERT_TRUE(d.starter) << d.error;
@@ -1415,7 +1465,7 @@ TEST(RadiossDecks, ABoundaryCardOfNoNumberRefusesTheStarter) {
     auto* bc = new CAEBC(3, "C", c.kind, int(c.values.size()));
     bc->addStep(0, 0.0, c.imposed, std::vector<double>(c.values.size(), 0.0), kvGph::ConditionStepValue);
     bc->addStep(1, c.time, c.imposed, c.values, kvGph::ConditionStepValue);
-    check(c.what, bc, c.written);
+    check(c.what, bc, c.refused);
   }
   for (const double mass : {2.0, nan, inf}) {
     auto* bc = new CAEBC(3, "R", BC_REMOTE_DISPLACEMENT, 6);
@@ -1424,7 +1474,7 @@ TEST(RadiossDecks, ABoundaryCardOfNoNumberRefusesTheStarter) {
     bc->doubleList = {mass};
     bc->rigidBodyIndex = 20;
     check(mass == 2.0 ? "rigid-body mass" : std::isnan(mass) ? "rigid-body mass of no number" : "infinite rigid-body mass",
-          bc, mass == 2.0);
+          bc, mass == 2.0 ? nullptr : "the remote displacement 3 (\"R\")");
   }
 }
 
@@ -2057,7 +2107,9 @@ TEST(RadiossDecks, APrescribedMotionMovesOnlyTheComponentsItImposes) {
 // one that imposes or frees a component alike in every load step is written. /IMPTEMP/ acts
 // over the whole run alike: a temperature freed in a load step was held there at the value shown.
 // The row of time zero, which keeps its flag where the load steps are freed one by one, imposes
-// nothing: a component or temperature freed in every load step got its card all the same.
+// nothing: a component or temperature freed in every load step got its card all the same, and an
+// acceleration so freed whose row of time zero holds a value other than 0 drove its faces. A motion
+// component so freed whose row of time zero is left blank refused the starter, naming load step 0.
 TEST(RadiossDecks, AMotionComponentFreedInSomeLoadStepsRefusesTheStarter) {
   struct Case {
     const char* what;
@@ -2066,6 +2118,7 @@ TEST(RadiossDecks, AMotionComponentFreedInSomeLoadStepsRefusesTheStarter) {
     bool step1, step2;  // whether each step imposes component 2 (Y), or the temperature; the others are free
     const char* refusal;             // nullptr: written
     bool atTimeZero = false;         // whether the row of time zero imposes it beside step 1
+    double timeZeroValue = 0.0;      // the value of component 2 in the row of time zero
   };
   const std::vector<Case> cases = {
       {"displacement freed", BC_DISPLACEMENT, 6, true, false,
@@ -2083,6 +2136,15 @@ TEST(RadiossDecks, AMotionComponentFreedInSomeLoadStepsRefusesTheStarter) {
       {"temperature throughout", BC_TEMPERATURE, 1, true, true, nullptr},
       {"displacement freed in every step", BC_DISPLACEMENT, 6, false, false, nullptr, true},
       {"velocity freed in every step", BC_VELOCITY, 6, false, false, nullptr, true},
+      {"acceleration freed in every step", BC_ACCELERATION, 3, false, false, nullptr, true, 3.0},
+      {"displacement freed in every step, blank at time zero", BC_DISPLACEMENT, 6, false, false, nullptr, true,
+       kvUnit::invalidValue()},
+      {"velocity freed in every step, blank at time zero", BC_VELOCITY, 6, false, false, nullptr, true,
+       kvUnit::invalidValue()},
+      {"acceleration freed in every step, blank at time zero", BC_ACCELERATION, 3, false, false, nullptr, true,
+       kvUnit::invalidValue()},
+      {"remote displacement freed in every step, blank at time zero", BC_REMOTE_DISPLACEMENT, 6, false, false, nullptr,
+       true, kvUnit::invalidValue()},
       {"temperature freed in every step", BC_TEMPERATURE, 1, false, false, nullptr, true},
       {"temperature imposed later, held at time zero", BC_TEMPERATURE, 1, false, true,
        "the temperature 4 (\"Move\") is imposed in load step 2 and left free in load step 1", true},
@@ -2100,12 +2162,15 @@ TEST(RadiossDecks, AMotionComponentFreedInSomeLoadStepsRefusesTheStarter) {
       return f;
     };
     std::vector<double> values(c.columns, 0.0);
+    values[k] = c.timeZeroValue;
     bc->addStep(0, 0.0, flags(c.step1 || c.atTimeZero), values, kvGph::ConditionStepValue);
     values[k] = 2.0;
     bc->addStep(1, 1.0, flags(c.step1), values, kvGph::ConditionStepValue);
     values[k] = 5.0;
     bc->addStep(2, 2.0, flags(c.step2), values, kvGph::ConditionStepValue);
     bc->onShellBody = true;
+    bc->doubleList = {1.0};    // a remote displacement's rigid-body mass
+    bc->rigidBodyIndex = 20;   // and its reference node
     set->bcSet->addBC(bc);
     RadiossDecks d = writeDecks(set, dir);
     if (!writtenUnlessRefused(d, c.refusal)) continue;
@@ -2113,7 +2178,7 @@ TEST(RadiossDecks, AMotionComponentFreedInSomeLoadStepsRefusesTheStarter) {
     const bool imposed = c.step1 || c.step2;
     EXPECT_EQ(count(d.starterText, "/FUNCT/4" + std::to_string(k) + "\n"), imposed ? 1u : 0u) << d.starterText;
     if (imposed) continue;
-    for (const char* card : {"/IMPDISP/", "/IMPVEL/", "/IMPTEMP/"})
+    for (const char* card : {"/IMPDISP/", "/IMPVEL/", "/IMPACC/", "/IMPTEMP/"})
       EXPECT_EQ(d.starterText.find(card), std::string::npos) << card << "\n" << d.starterText;
   }
 }
@@ -2122,17 +2187,22 @@ TEST(RadiossDecks, AMotionComponentFreedInSomeLoadStepsRefusesTheStarter) {
 // step's row of the condition lacks that component (a row of the translations alone beside one of
 // all six), the curve has no value for that step: the card went out naming a /FUNCT/ that the
 // starter did not hold, and the deck was reported written. Such a condition refuses the starter
-// and the earlier one stays.
+// and the earlier one stays; the refusal names the condition, the step and the component.
 TEST(RadiossDecks, AComponentMissingFromALoadStepsRowRefusesTheStarter) {
   struct Case {
     const char* what;
     BCType type;
     std::vector<std::vector<double>> rows;  // steps 0, 1, ...
+    const char* why;
   } cases[] = {
-      {"rotation", BC_DISPLACEMENT, {{0, 0, 0}, {1, 0, 0, 0.5, 0, 0}}},
-      {"moment", BC_NODAL_FORCE, {{0, 0, 0}, {0, 0, 10, 0, 0, 3}}},
-      {"velocity", BC_VELOCITY, {{0, 0, 0, 0, 0, 0}, {2, 0, 0, 0, 0, 0}, {2, 0}}},
-      {"remote", BC_REMOTE_DISPLACEMENT, {{0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0.25, 0}, {0, 0, 0}}},
+      {"rotation", BC_DISPLACEMENT, {{0, 0, 0}, {1, 0, 0, 0.5, 0, 0}},
+       "the row of load step 0 of the displacement 4 (\"Ragged\") has no value of component 4"},
+      {"moment", BC_NODAL_FORCE, {{0, 0, 0}, {0, 0, 10, 0, 0, 3}},
+       "the row of load step 0 of the nodal force 4 (\"Ragged\") has no value of component 6"},
+      {"velocity", BC_VELOCITY, {{0, 0, 0, 0, 0, 0}, {2, 0, 0, 0, 0, 0}, {2, 0}},
+       "the row of load step 2 of the velocity 4 (\"Ragged\") has no value of component 3"},
+      {"remote", BC_REMOTE_DISPLACEMENT, {{0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0.25, 0}, {0, 0, 0}},
+       "the row of load step 2 of the remote displacement 4 (\"Ragged\") has no value of component 5"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -2147,7 +2217,51 @@ TEST(RadiossDecks, AComponentMissingFromALoadStepsRowRefusesTheStarter) {
       bc->rigidBodyIndex = 100;
     }
     set->bcSet->addBC(bc);
-    expectRefusedKeepingTheOld(writeDecks(set, dir), "boundary condition");
+    expectRefusedKeepingTheOld(writeDecks(set, dir),
+                               std::string("a boundary condition of the case cannot be written for OpenRadioss: ") + c.why);
+  }
+}
+
+// A boundary condition the starter has no card for otherwise (a number whose curves pass the
+// deck's integers, a fixed support without its six flags in load step 1, a convection without the
+// film coefficient of load step 1, a remote displacement without its mass) was refused as "a
+// boundary condition of the case cannot be written for OpenRadioss" alone: the refusal names the
+// condition and its fault, the earlier starter kept.
+TEST(RadiossDecks, ABoundaryConditionTheStarterCannotTakeIsNamedWithItsFault) {
+  auto condition = [](unsigned id, BCType type, std::vector<std::vector<double>> rows) {
+    auto* bc = new CAEBC(id, "Held", type, int(rows.front().size()));
+    for (std::size_t s = 0; s < rows.size(); ++s)
+      bc->addStep(int(s), double(s), std::vector<bool>(rows[s].size(), true), rows[s], kvGph::ConditionStepValue);
+    return bc;
+  };
+  const struct {
+    const char* what;
+    std::function<CAEBC*()> make;
+    const char* why;
+  } cases[] = {
+      {"a force of a number beyond the curves",
+       [&] { return condition(300000000, BC_FORCE, {{0, 0, 0}, {0, 5, 0}}); },
+       "the force 300000000 (\"Held\") has a number whose card or curve numbers are beyond the integers of the "
+       "OpenRadioss starter"},
+      {"a fixed support of three flags", [&] { return condition(4, BC_FIXED_SUPPORT, {{0, 0, 0}, {0, 0, 0}}); },
+       "the fixed support 4 (\"Held\") has no row of six components in load step 1, which its /BCS/ card takes"},
+      {"a convection of one row", [&] { return condition(4, BC_CONVECTION, {{10.0, 300.0}}); },
+       "the convection 4 (\"Held\") has no row of load step 1, whose film coefficient its /CONVEC/ card takes"},
+      {"a remote displacement without its mass",
+       [&] {
+         CAEBC* bc = condition(4, BC_REMOTE_DISPLACEMENT, {{0, 0, 0, 0, 0, 0}, {0, 0, 0.1, 0, 0, 0}});
+         bc->rigidBodyIndex = 100;
+         return bc;
+       },
+       "the remote displacement 4 (\"Held\") has no rigid-body mass, which its /RBODY/ card takes"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path dir = folderWithOldStarter("radioss-bc-fault", c.what);
+    CAESet* set = radiossCase(1, true);
+    set->bcSet->addBC(c.make());
+    expectRefusedKeepingTheOld(writeDecks(set, dir),
+                               std::string("a boundary condition of the case cannot be written for OpenRadioss: ") + c.why);
   }
 }
 
@@ -2220,25 +2334,29 @@ TEST(RadiossDecks, AnInitialVelocityThatTurnsItsBodiesRefusesTheStarter) {
   }
 }
 
-// An initial velocity of NaN or an infinity refuses the starter and keeps the earlier one, where
-// /INIVEL/TRA carried nan or inf and the deck was reported written.
+// An initial velocity of NaN or an infinity (or of fewer than three components) refuses the
+// starter, naming the condition and its fault, and keeps the earlier one, where /INIVEL/TRA
+// carried nan or inf and the deck was reported written.
 TEST(RadiossDecks, AnInitialVelocityOfNoNumberRefusesTheStarter) {
   ccxTest::DeckMaterial steel(7, 210e9, 0.3, 7850.0, 50.0, 460.0, 1.2e-5);
   const double nan = std::nan(""), inf = std::numeric_limits<double>::infinity();
   struct Case {
     const char* what;
     std::vector<double> values;
-    bool written;
+    const char* why;  // nullptr: written
   } cases[] = {
-      {"a number", {1.0, -2.0, 0.5}, true},
-      {"no number", {1.0, nan, 0.0}, false},
-      {"infinite", {-inf, 0.0, 0.0}, false},
+      {"a number", {1.0, -2.0, 0.5}, nullptr},
+      {"no number", {1.0, nan, 0.0}, "component 2 of the initial velocity 5 (\"Start\") is no number"},
+      {"infinite", {-inf, 0.0, 0.0}, "component 1 of the initial velocity 5 (\"Start\") is no number"},
+      {"two components", {1.0, 0.0}, "the initial velocity 5 (\"Start\") has 2 components, where its /INIVEL/TRA card "
+                                     "takes 3"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     RadiossDecks d = blockStartingWith(steel, ownFolder("radioss-initial-numbers") / c.what, "Start", c.values);
-    if (!c.written) {
-      expectRefusedKeepingTheOld(d, "initial condition");
+    if (c.why) {
+      expectRefusedKeepingTheOld(d, std::string("an initial condition of the case cannot be written for OpenRadioss: ") +
+                                        c.why);
       continue;
     }
     ASSERT_TRUE(d.starter) << d.error;

@@ -181,6 +181,31 @@ TEST_F(AnimationSceneTest, NextCueIndex) {
   EXPECT_FALSE(scene.getNextCueIndex(false, next));
 }
 
+TEST_F(AnimationSceneTest, FramesOverADecimalRangeStandOnItsSetsTimes) {
+  // Eleven result sets at 0, 0.1, ..., 1 (the times the result files give) and a frame for each:
+  // every frame stands at its set's time, and the frame after a set is the next one, where frames
+  // of summed steps stood a hair off (0.30000000000000004 after the set at 0.3, whose next frame
+  // was then the one at 0.3 itself).
+  std::vector<unsigned> sets;
+  std::vector<double> times;
+  for (unsigned k = 0; k <= 10; ++k) {
+    sets.push_back(k + 1);
+    times.push_back(k / 10.0);
+  }
+  scene.setTotalNumFrames(11);
+  scene.setTimeRange(false, sets, times);
+  EXPECT_EQ(frameTimes(), times);
+  unsigned next = 0;
+  for (unsigned k = 0; k < 10; ++k) {
+    scene.setCurrentSetNumber(sets[k]);
+    ASSERT_TRUE(scene.getNextCueIndex(false, next));
+    EXPECT_EQ(next, k + 1) << times[k];
+  }
+  // A range from 4 to 7 in steps of 0.3, whose summed steps stood at 4.8999999999999995 on.
+  scene.setTimeRange(false, sets, {4.0, 4.3, 4.6, 4.9, 5.2, 5.5, 5.8, 6.1, 6.4, 6.7, 7.0});
+  EXPECT_EQ(frameTimes(), (std::vector<double>{4.0, 4.3, 4.6, 4.9, 5.2, 5.5, 5.8, 6.1, 6.4, 6.7, 7.0}));
+}
+
 TEST_F(AnimationSceneTest, CommandsAndTicksInTheEventLoop) {
   kvGphTest::Spy<> ends(&scene, &pqAnimationScene::endPlay);
   scene.InvokeCommand("Pause");

@@ -279,6 +279,24 @@ std::string readInterfaces(const Run& run, int z, Zone& zone, ZoneTable& table) 
   return error;
 }
 
+std::map<const KMDataMeshElem*, std::vector<KMESHDataGroup*>> groupsHolding(
+    const KMESHDataMesh* mesh, const std::set<const KMDataMeshElem*>& elements) {
+  std::map<const KMDataMeshElem*, std::vector<KMESHDataGroup*>> holding;
+  for (KMESHDataGroupBase* g : mesh->get_groups()) {
+    auto* group = dynamic_cast<KMESHDataGroup*>(g);
+    if (!group || elements.empty()) continue;
+    const KMDataMeshElemGroup::Members& members = group->get_element_group().get_elements();
+    if (members.size() < elements.size()) {
+      for (const KMDataMeshElem* e : members)
+        if (elements.count(e)) holding[e].push_back(group);
+    } else {
+      for (const KMDataMeshElem* e : elements)
+        if (members.count(e)) holding[e].push_back(group);
+    }
+  }
+  return holding;
+}
+
 void joinNodesReadApart(const Run& run, const ZoneTable& table) {
   // Each node to the node of the lowest id it is one with.
   std::map<int, int> earlier;
@@ -304,19 +322,7 @@ void joinNodesReadApart(const Run& run, const ZoneTable& table) {
   std::set<const KMDataMeshElem*> going;
   for (const auto& [id, next] : earlier)
     if (const KMDataMeshNode* node = mesh->look_for_node(id)) going.insert(node);
-  std::map<const KMDataMeshElem*, std::vector<KMESHDataGroup*>> holding;
-  for (KMESHDataGroupBase* g : mesh->get_groups()) {
-    auto* group = dynamic_cast<KMESHDataGroup*>(g);
-    if (!group || going.empty()) continue;
-    const KMDataMeshElemGroup::Members& members = group->get_element_group().get_elements();
-    if (members.size() < going.size()) {
-      for (const KMDataMeshElem* e : members)
-        if (going.count(e)) holding[e].push_back(group);
-    } else {
-      for (const KMDataMeshElem* e : going)
-        if (members.count(e)) holding[e].push_back(group);
-    }
-  }
+  const std::map<const KMDataMeshElem*, std::vector<KMESHDataGroup*>> holding = groupsHolding(mesh, going);
   for (const auto& [id, next] : earlier) {
     (void)next;
     const KMDataMeshNode* gone = mesh->look_for_node(id);

@@ -3,6 +3,7 @@
 #include "KMDataFace.h"
 #include "KMDataMeshNode.h"
 #include "KMDataNodeOrder.h"
+#include "KMESHDataGroup.h"
 #include "KMESHDataMesh.h"
 #include "MeshVaultUtils.h"
 #include "TransferFemMesh.h"
@@ -241,14 +242,18 @@ void dropFacesOfPolyhedra(const Run& run, Zone& zone) {
       for (const KMDataMeshElem* e : faces)
         if (dropping.insert(e).second) drop.push_back(e);
   }
+  // The groups are looked through once for all the faces, and a face no group holds leaves
+  // none: a look through every group for each face, twice, took a minute for a file of many
+  // boundary conditions.
+  const std::set<const KMDataMeshElem*> going(drop.begin(), drop.end());
+  const auto standalone = groupsHolding(mesh, going);
+  std::vector<KMESHDataGroupBase*> others;  // groups of other kinds, asked for each face
+  for (KMESHDataGroupBase* g : mesh->get_groups())
+    if (g && !dynamic_cast<KMESHDataGroup*>(g)) others.push_back(g);
   for (const KMDataMeshElem* e : drop) {
-    bool named = false;
-    for (KMESHDataGroupBase* g : mesh->get_groups())
-      if (g && g->contain_elem(e)) {
-        named = true;
-        break;
-      }
-    if (!named) mesh->RemoveFreeElement(e);
+    bool named = standalone.count(e) > 0;
+    for (KMESHDataGroupBase* g : others) named = named || g->contain_elem(e);
+    if (!named) mesh->RemoveFreeElement(e, nullptr, false);
   }
   zone.polygonSections.clear();
   used.clear();

@@ -8,10 +8,13 @@
 #include <cgnslib.h>
 
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+class KMDataMeshElem;
+class KMESHDataGroup;
 class KMESHDataMesh;
 class TransferFemMesh;
 
@@ -70,6 +73,10 @@ bool readSections(const Run& run, int z, Zone& zone);
 void readStructuredCells(const Run& run, Zone& zone);
 /// Zone interfaces: entries of the zone's replacement map; the last library error, if any.
 std::string readInterfaces(const Run& run, int z, Zone& zone, ZoneTable& table);
+/// Each of the elements that standalone groups of the mesh hold, with those groups: one pass
+/// over the groups, each looked through by its members or by the elements, the fewer.
+std::map<const KMDataMeshElem*, std::vector<KMESHDataGroup*>> groupsHolding(
+    const KMESHDataMesh* mesh, const std::set<const KMDataMeshElem*>& elements);
 /// Joins the nodes that zones read apart from each other hold at one place, as the zones read
 /// later show them (Zone::joins): the elements and groups of the later node take the earlier one,
 /// and the later node goes.

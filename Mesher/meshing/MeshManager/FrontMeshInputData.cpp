@@ -1,5 +1,7 @@
 #include "FrontMeshInputData.h"
 
+#include <cmath>
+
 namespace kvMsh {
 
 FrontMeshInputData::FrontMeshInputData(unsigned int dim, unsigned int,
@@ -57,6 +59,20 @@ void FrontMeshInputData::setShellInfo(unsigned int index, int layerType, double 
 void FrontMeshInputData::setBeamCrossSectionInfo(unsigned int index,
                                                  const std::vector<double>& values) {
   if (index < beamCrossSections.size()) beamCrossSections[index] = values;
+}
+
+int FrontMeshInputData::overflowingSection(bool& shell) const {
+  const double factor = lengthFactor;
+  for (std::size_t i = 0; i < partIds.size(); ++i) {
+    shell = i < shellThicknesses.size() && std::isfinite(shellThicknesses[i]) && std::isinf(shellThicknesses[i] * factor);
+    if (shell) return int(i);
+    // The area scales as a length squared, the second moments (after the direction) to the fourth.
+    for (std::size_t k = 3; i < beamCrossSections.size() && k < beamCrossSections[i].size() && k < 7; ++k) {
+      const double v = beamCrossSections[i][k];
+      if (std::isfinite(v) && std::isinf(v * (k == 3 ? factor * factor : std::pow(factor, 4)))) return int(i);
+    }
+  }
+  return -1;
 }
 
 double FrontMeshInputData::getTemperatureZero() const {

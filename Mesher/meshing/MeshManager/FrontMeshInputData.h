@@ -44,6 +44,10 @@ class FrontMeshInputData {
   /// Absolute zero in the temperature unit: -273.15 for degrees Celsius (32), -459.67 for
   /// degrees Fahrenheit (34), 0 otherwise.
   double getTemperatureZero() const;
+  /// The position of the first part whose shell thickness or beam section (area and second
+  /// moments), finite as given, lengthFactor takes beyond the range of a double, -1 for none;
+  /// `shell` tells which of the two.
+  int overflowingSection(bool& shell) const;
 
   unsigned int dimension = 3;
   bool hasMaterialInfo = false;

@@ -378,14 +378,9 @@ bool MeshHub::writeFrontFamily(FrontWriter writer, const MeshComponents* compone
     for (std::size_t k = 3; k < section.size() && k < 7; ++k) section[k] *= k == 3 ? factor * factor : std::pow(factor, 4);
   // A thickness or section that the factor takes beyond the range of a double would go onto its
   // section card as "inf".
-  for (std::size_t i = 0; i < input.partIds.size(); ++i) {
-    const bool thick = i < scaled.shellThicknesses.size() && std::isinf(scaled.shellThicknesses[i]) &&
-                       std::isfinite(input.shellThicknesses[i]);
-    bool section = false;
-    for (std::size_t k = 3; i < scaled.beamCrossSections.size() && k < scaled.beamCrossSections[i].size() && k < 7; ++k)
-      section = section || (std::isinf(scaled.beamCrossSections[i][k]) && std::isfinite(input.beamCrossSections[i][k]));
-    if (!thick && !section) continue;
-    const std::string part = i < input.partNames.size() ? input.partNames[i] : std::to_string(input.partIds[i]);
+  bool thick = false;
+  if (const int i = input.overflowingSection(thick); i >= 0) {
+    const std::string part = std::size_t(i) < input.partNames.size() ? input.partNames[i] : std::to_string(input.partIds[i]);
     const std::string why = "the " + std::string(thick ? "shell thickness" : "beam section") + " of the part " + part +
                             " overflows in the deck's length unit";
     return reportFailure(path, why.c_str());

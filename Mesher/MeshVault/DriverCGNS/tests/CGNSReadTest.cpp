@@ -1589,6 +1589,19 @@ std::string readCgnsSummary(const std::string& file) {
   return "refused";
 }
 
+// readCgnsSummary of a file in a child within the limits of the file's size; the file is
+// removed after.
+Viraz::IsolatedOutcome readCgnsSummaryInBoundedTime(const std::string& file) {
+  const Viraz::IsolatedOutcome o = Viraz::runIsolated(
+      [&](std::string& out) {
+        out = readCgnsSummary(file);
+        return true;
+      },
+      Viraz::IsolatedLimits::forFile(std::filesystem::file_size(file)));
+  ::unlink(file.c_str());
+  return o;
+}
+
 }  // namespace
 
 // A second NGON_n section over the range of the first (of the same faces, or of some of them):
@@ -1952,17 +1965,89 @@ TEST(CGNSReader, NodesJoinedApartInBulkReadInBoundedTime) {
         << cg_get_error();
     cg_close(fn);
 
-    const Viraz::IsolatedOutcome o = Viraz::runIsolated(
-        [&](std::string& out) {
-          out = readCgnsSummary(file);
-          return true;
-        },
-        Viraz::IsolatedLimits::forFile(std::filesystem::file_size(file)));
-    ::unlink(file.c_str());
+    const Viraz::IsolatedOutcome o = readCgnsSummaryInBoundedTime(file);
     ASSERT_TRUE(o.ok()) << o.describe();
     // The bars hold two nodes each, which stay apart; the other nodes of the line go.
     EXPECT_EQ(o.data.rfind("read, status 0, 3 nodes, 2 edges,", 0), 0u) << o.data.substr(0, 200);
   }
+}
+
+// A block of 50^3 unit cubes as NFACE_n polyhedra of the quadrangles of one NGON_n section, its
+// vertices in 2000 boundary conditions of a run each: every face that was to go was looked for
+// in every group and then taken out of every group, so that the file of 17 MB took about a
+// minute against some 13 s for its size. Read in a child within the limits of the file's size,
+// the faces go and the conditions keep their vertices.
+TEST(CGNSReader, PolyhedraOfManyBoundaryConditionsReadInBoundedTime) {
+  const int n = 50, conditions = 2000;
+  const std::string file = path("many-walled-polyhedra.cgns");
+  ::unlink(file.c_str());
+  int fn = 0, B = 0, Z = 0, C = 0, S = 0;
+  ASSERT_EQ(cg_open(file.c_str(), CG_MODE_WRITE, &fn), 0);
+  ASSERT_EQ(cg_base_write(fn, "b", 3, 3, &B), 0);
+  const cgsize_t m = n + 1, cells = cgsize_t(n) * n * n;
+  cgsize_t size[3] = {m * m * m, cells, 0};
+  ASSERT_EQ(cg_zone_write(fn, B, "block", size, CGNS_ENUMV(Unstructured), &Z), 0);
+  auto v = [&](cgsize_t i, cgsize_t j, cgsize_t k) { return 1 + i + m * (j + m * k); };
+  std::vector<double> xyz[3];
+  for (cgsize_t k = 0; k <= n; ++k)
+    for (cgsize_t j = 0; j <= n; ++j)
+      for (cgsize_t i = 0; i <= n; ++i) {
+        xyz[0].push_back(double(i));
+        xyz[1].push_back(double(j));
+        xyz[2].push_back(double(k));
+      }
+  for (int a = 0; a < 3; ++a)
+    ASSERT_EQ(cg_coord_write(fn, B, Z, CGNS_ENUMV(RealDouble), std::string("Coordinate").append(1, char('X' + a)).c_str(),
+                             xyz[a].data(), &C),
+              0);
+  // The faces normal to x, then y, then z, each numbered from its lowest corner and each
+  // pointing up its axis.
+  const cgsize_t across = m * n * n;  // faces normal to one axis
+  auto face = [&](int axis, cgsize_t i, cgsize_t j, cgsize_t k) {
+    const cgsize_t at = axis == 0 ? i + m * (j + n * k) : axis == 1 ? i + n * (j + m * k) : i + n * (j + n * k);
+    return 1 + axis * across + at;
+  };
+  std::vector<cgsize_t> faces(std::size_t(12 * across)), offsets(std::size_t(3 * across + 1));
+  for (cgsize_t a = 0; a <= 3 * across; ++a) offsets[std::size_t(a)] = 4 * a;
+  for (cgsize_t k = 0; k <= n; ++k)
+    for (cgsize_t j = 0; j <= n; ++j)
+      for (cgsize_t i = 0; i <= n; ++i) {
+        const std::array<cgsize_t, 4> quads[3] = {{v(i, j, k), v(i, j + 1, k), v(i, j + 1, k + 1), v(i, j, k + 1)},
+                                                  {v(i, j, k), v(i, j, k + 1), v(i + 1, j, k + 1), v(i + 1, j, k)},
+                                                  {v(i, j, k), v(i + 1, j, k), v(i + 1, j + 1, k), v(i, j + 1, k)}};
+        const bool inside[3] = {j < n && k < n, i < n && k < n, i < n && j < n};
+        for (int a = 0; a < 3; ++a)
+          if (inside[a]) std::copy(quads[a].begin(), quads[a].end(), faces.begin() + 4 * (face(a, i, j, k) - 1));
+      }
+  ASSERT_EQ(cg_poly_section_write(fn, B, Z, "faces", CGNS_ENUMV(NGON_n), 1, 3 * across, 0, faces.data(), offsets.data(), &S), 0);
+  std::vector<cgsize_t> cell, cellOffsets{0};
+  for (cgsize_t k = 0; k < n; ++k)
+    for (cgsize_t j = 0; j < n; ++j)
+      for (cgsize_t i = 0; i < n; ++i) {
+        for (const cgsize_t f : {-face(0, i, j, k), face(0, i + 1, j, k), -face(1, i, j, k), face(1, i, j + 1, k),
+                                 -face(2, i, j, k), face(2, i, j, k + 1)})
+          cell.push_back(f);
+        cellOffsets.push_back(cgsize_t(cell.size()));
+      }
+  ASSERT_EQ(cg_poly_section_write(fn, B, Z, "cells", CGNS_ENUMV(NFACE_n), 3 * across + 1, 3 * across + cells, 0,
+                                  cell.data(), cellOffsets.data(), &S),
+            0);
+  // The vertices in runs of 66, the last run to the end, one condition each.
+  const cgsize_t run = m * m * m / conditions;
+  for (int c = 0; c < conditions; ++c) {
+    int BC = 0;
+    const cgsize_t range[2] = {1 + c * run, c + 1 == conditions ? m * m * m : (c + 1) * run};
+    ASSERT_EQ(cg_boco_write(fn, B, Z, ("wall " + std::to_string(c)).c_str(), CGNS_ENUMV(BCWall), CGNS_ENUMV(PointRange),
+                            2, range, &BC),
+              0);
+  }
+  cg_close(fn);
+
+  const Viraz::IsolatedOutcome o = readCgnsSummaryInBoundedTime(file);
+  ASSERT_TRUE(o.ok()) << o.describe();
+  EXPECT_EQ(o.data.rfind("read, status 0, 132652 nodes, 0 edges, 0 faces, 125000 volumes, group wall_0_BCWall of 66,", 0), 0u)
+      << o.data.substr(0, 200);
+  EXPECT_NE(o.data.find(", group wall_1998_BCWall of 66, group wall_1999_BCWall of 717"), std::string::npos);
 }
 
 // Damaged copies of an unstructured file with every kind (shards 0 and 1) and of two
