@@ -245,8 +245,7 @@ void dropFacesOfPolyhedra(const Run& run, Zone& zone) {
   // The groups are looked through once for all the faces, and a face no group holds leaves
   // none: a look through every group for each face, twice, took a minute for a file of many
   // boundary conditions.
-  const std::set<const KMDataMeshElem*> going(drop.begin(), drop.end());
-  const auto standalone = groupsHolding(mesh, going);
+  const auto standalone = groupsHolding(mesh, dropping);
   std::vector<KMESHDataGroupBase*> others;  // groups of other kinds, asked for each face
   for (KMESHDataGroupBase* g : mesh->get_groups())
     if (g && !dynamic_cast<KMESHDataGroup*>(g)) others.push_back(g);

@@ -1625,13 +1625,7 @@ TEST(CGNSReader, FacesOfPolyhedraInSectionsOfOverlappingRangesAreDroppedOnce) {
     const cgsize_t cell[4] = {1, 2, 3, 4}, cellOffsets[2] = {0, 4};
     ASSERT_EQ(cg_poly_section_write(fn, B, Z, "cell", CGNS_ENUMV(NFACE_n), 5, 5, 0, cell, cellOffsets, &S), 0);
     cg_close(fn);
-    const Viraz::IsolatedOutcome o = Viraz::runIsolated(
-        [&](std::string& out) {
-          out = readCgnsSummary(file);
-          return true;
-        },
-        Viraz::IsolatedLimits::forFile(std::filesystem::file_size(file)));
-    ::unlink(file.c_str());
+    const Viraz::IsolatedOutcome o = readCgnsSummaryInBoundedTime(file);
     ASSERT_TRUE(o.ok()) << o.describe();
     EXPECT_EQ(o.data, "read, status 3, 6 nodes, 0 edges, 0 faces, 1 volumes");
   }
