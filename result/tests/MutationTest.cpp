@@ -120,9 +120,11 @@ const char* kModalLog =
     "    1  1.0E+04  1.0E+02  1.6E+01  0.1 0.2 0.3 0.4 0.5 0.6\n"
     "    2  4.0E+04  2.0E+02  3.2E+01  0.1 0.2 0.3 0.4 0.5 0.6\n";
 
-std::string frontAscii() {
-  std::string text = "# comment\n*fstrresult 2.0\n*comment\nresult\n*global\n1\n1\nTOTALTIME\n1.0\n*data\n"
-                     "3 1\n3 0\n3 9 1\nDISPLACEMENT\nNodalPrincipalSTRESSVector\nNodalMISES\n";
+std::string frontAscii(bool emptyLabels = false) {
+  // With labels of no components among them, which hold no value in a row.
+  std::string text = "# comment\n*fstrresult 2.0\n*comment\nresult\n*global\n1\n1\nTOTALTIME\n1.0\n*data\n";
+  text += emptyLabels ? "3 1\n5 0\n0 3 9 0 1\nNONE\nDISPLACEMENT\nNodalPrincipalSTRESSVector\nEMPTY\nNodalMISES\n"
+                      : "3 1\n3 0\n3 9 1\nDISPLACEMENT\nNodalPrincipalSTRESSVector\nNodalMISES\n";
   for (int n = 1; n <= 3; ++n) {
     text += std::to_string(n);
     for (int k = 1; k <= 13; ++k) text += " " + std::to_string(k + 100 * n) + ".5E-01";
@@ -403,12 +405,15 @@ TEST(ResultMutants, FilesWithALineBeyondAnyTheSolverWrites) {
 
 TEST(ResultMutants, FrontIstrAsciiResult) {
   const auto dir = kvRstTest::scratch("mutants-frontascii");
-  expectNoFailures(frontAscii(), (dir / "file_rst.0.1").string(), 36100, 300, [](const std::string& f) {
-    std::unique_ptr<ResultObject> o(withOldSet(1));
-    FrontAsciiReader reader;
-    const bool ok = quietly([&] { return reader.read(q(f), o.get(), 1); });
-    return judged(ok, *o, 1);
-  });
+  for (const auto& [emptyLabels, seed] : {std::pair{false, 36100}, std::pair{true, 36180}}) {
+    SCOPED_TRACE(emptyLabels ? "with labels of no components" : "labels of components alone");
+    expectNoFailures(frontAscii(emptyLabels), (dir / "file_rst.0.1").string(), seed, 300, [](const std::string& f) {
+      std::unique_ptr<ResultObject> o(withOldSet(1));
+      FrontAsciiReader reader;
+      const bool ok = quietly([&] { return reader.read(q(f), o.get(), 1); });
+      return judged(ok, *o, 1);
+    });
+  }
 }
 
 // Read with nodes that hold no solved value named (some in the file, one not), as the hub reads a

@@ -224,6 +224,7 @@ void dropFacesOfPolyhedra(const Run& run, Zone& zone) {
   used.erase(std::unique(used.begin(), used.end()), used.end());
   KMESHDataMesh* mesh = run.mesh;
   std::vector<const KMDataMeshElem*> drop;
+  std::set<const KMDataMeshElem*> dropping;
   for (const auto& [first, last] : zone.polygonSections) {
     std::vector<const KMDataMeshElem*> faces;
     bool onlyOfPolyhedra = true;
@@ -234,13 +235,17 @@ void dropFacesOfPolyhedra(const Run& run, Zone& zone) {
       onlyOfPolyhedra = std::binary_search(used.begin(), used.end(), int(id));
       faces.push_back(e);
     }
-    if (onlyOfPolyhedra) drop.insert(drop.end(), faces.begin(), faces.end());
+    // Sections of overlapping ranges (the elements of the later refused as ids taken) pass over
+    // a face more than once: it is dropped once, where a second removal took a face the mesh had
+    // freed and ended the process.
+    if (onlyOfPolyhedra)
+      for (const KMDataMeshElem* e : faces)
+        if (dropping.insert(e).second) drop.push_back(e);
   }
   // The groups are looked through once for all the faces, and a face no group holds leaves
   // none: a look through every group for each face, twice, took a minute for a file of many
   // boundary conditions.
-  const std::set<const KMDataMeshElem*> going(drop.begin(), drop.end());
-  const auto standalone = groupsHolding(mesh, going);
+  const auto standalone = groupsHolding(mesh, dropping);
   std::vector<KMESHDataGroupBase*> others;  // groups of other kinds, asked for each face
   for (KMESHDataGroupBase* g : mesh->get_groups())
     if (g && !dynamic_cast<KMESHDataGroup*>(g)) others.push_back(g);

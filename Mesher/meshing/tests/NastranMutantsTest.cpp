@@ -40,9 +40,13 @@ TEST(MeshFormats, NastranMutantsAreReadOrRefused) {
   ASSERT_TRUE(MeshInput(k).LoadAny(valid.c_str()));
   ASSERT_EQ(k.CountPoints(), 5u);
   ASSERT_EQ(k.CountFacets(), 4u);  // the quadrangle in two triangles
-  // The same deck naming a file to include, which is not followed.
+  // The same deck naming files to include, which are not followed.
   const std::string including = deck.substr(0, deck.size() - 8) + "INCLUDE 'more.bdf'\nENDDATA\n";
-  for (const auto& [text, seed] : {std::pair{deck, 24680}, std::pair{including, 24980}}) {
+  // Names holding a comma and a tab, which no card's fields are split from.
+  const std::string commas =
+      deck.substr(0, deck.size() - 8) + "INCLUDE 'more, old.bdf'\nInclude\t'more\tcopy.bdf'\nENDDATA\n";
+  for (const auto& [text, seed] :
+       {std::pair{deck, 24680}, std::pair{including, 24980}, std::pair{commas, 25400}}) {
     MutationTest::writeBytes(valid, text);
     ASSERT_EQ(meshtest::readOrRefused(valid), "read");
     const MutationTest::Summary s = MutationTest::runMutants(text, dir + "/mutant.nas", seed, 300, meshtest::readOrRefused);

@@ -207,6 +207,8 @@ std::string sampleBytes(const Sample& s, const std::string& dir) {
     return "v 0 0 0 # from C:\\models\\\nv 2 1 \\\n0 # C:\\x\\\nv 0 2 0\nv 0.5 1 0\nv 1 1 1\n"
            "f 1 2 3 4\nf 1 2 5\n";
   if (name == "ply-be") return bigEndianPly();
+  // Blanks behind the magic word on its line, as other writers leave them.
+  if (name == "ply-blanks-behind") return bigEndianPly().insert(3, " \t");
   if (name == "ply-le") return written(meshtest::box(), MeshIO::BinaryPLY, dir + "/base.ply");
   if (name == "iv") return written(meshtest::box(), MeshIO::Inventor, dir + "/base.iv");
   if (name == "stl") return written(meshtest::box(), MeshIO::AsciiSTL, dir + "/base.stl");
@@ -227,6 +229,7 @@ const Sample samples[] = {
     {"stl-bom", "stl", 44000, 12},
     {"off-repeated", "off", 45000, 6},
     {"obj-comment-behind", "obj", 46000, 3},
+    {"ply-blanks-behind", "ply", 47000, 6},
 };
 
 void PrintTo(const Sample& s, std::ostream* os) { *os << s.name; }

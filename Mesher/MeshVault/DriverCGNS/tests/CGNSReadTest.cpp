@@ -417,6 +417,66 @@ TEST(CGNSReader, ZonesMeetingAtALineShareOneNodeThere) {
     }
 }
 
+namespace {
+
+// Writes `file`: three unstructured zones of one cell each (a tetrahedron, or a polyhedron of its
+// four faces) about the edge x = y = 0, 0 <= z <= 1. "A" and "B" meet at that edge alone, "C" lies
+// between them and names the face it shares with each in a connection; "B" has a condition on
+// its cell.
+void writeZonesAboutAnEdge(const std::string& file, bool polyhedra) {
+  ::unlink(file.c_str());
+  int fn = 0, B = 0, S = 0, I = 0;
+  ASSERT_EQ(cg_open(file.c_str(), CG_MODE_WRITE, &fn), 0);
+  ASSERT_EQ(cg_base_write(fn, "b", 3, 3, &B), 0);
+  // Each zone's vertices: the edge's foot, two corners a quarter turn apart, the edge's head.
+  const std::map<std::string, int> quarter = {{"A", 0}, {"C", 1}, {"B", 2}};
+  for (const auto& [name, q] : quarter) {
+    int Z = 0, C = 0;
+    cgsize_t size[3] = {4, 1, 0};
+    ASSERT_EQ(cg_zone_write(fn, B, name.c_str(), size, CGNS_ENUMV(Unstructured), &Z), 0);
+    const double cx[4] = {1, 0, -1, 0}, cy[4] = {0, 1, 0, -1};
+    const double x[4] = {0, cx[q], cx[q + 1], 0}, y[4] = {0, cy[q], cy[q + 1], 0}, z[4] = {0, 0, 0, 1};
+    cg_coord_write(fn, B, Z, CGNS_ENUMV(RealDouble), "CoordinateX", x, &C);
+    cg_coord_write(fn, B, Z, CGNS_ENUMV(RealDouble), "CoordinateY", y, &C);
+    cg_coord_write(fn, B, Z, CGNS_ENUMV(RealDouble), "CoordinateZ", z, &C);
+    if (polyhedra) {
+      const cgsize_t faces[12] = {1, 3, 2, 1, 2, 4, 2, 3, 4, 1, 4, 3}, offsets[5] = {0, 3, 6, 9, 12};
+      ASSERT_EQ(cg_poly_section_write(fn, B, Z, "faces", CGNS_ENUMV(NGON_n), 2, 5, 0, faces, offsets, &S), 0);
+      const cgsize_t cell[4] = {2, 3, 4, 5}, cellOffsets[2] = {0, 4};
+      ASSERT_EQ(cg_poly_section_write(fn, B, Z, "cell", CGNS_ENUMV(NFACE_n), 1, 1, 0, cell, cellOffsets, &S), 0);
+    } else {
+      const cgsize_t tet[4] = {1, 2, 3, 4};
+      ASSERT_EQ(cg_section_write(fn, B, Z, "cell", CGNS_ENUMV(TETRA_4), 1, 1, 0, tet, &S), 0);
+    }
+    // Each zone names the face it shares with its neighbour: its foot, the corner they share
+    // and its head.
+    const auto connect = [&](const char* donorName, cgsize_t own, cgsize_t donor) {
+      const cgsize_t ownPts[3] = {1, own, 4}, donorPts[3] = {1, donor, 4};
+      ASSERT_EQ(cg_conn_write(fn, B, Z, donorName, CGNS_ENUMV(Vertex), CGNS_ENUMV(Abutting1to1), CGNS_ENUMV(PointList),
+                              3, ownPts, donorName, CGNS_ENUMV(Unstructured), CGNS_ENUMV(PointListDonor),
+                              CGNS_ENUMV(Integer), 3, donorPts, &I),
+                0)
+          << cg_get_error();
+    };
+    if (name == "A") connect("C", 3, 2);
+    if (name == "B") {
+      connect("C", 2, 3);
+      // A condition on the cell of the zone whose nodes of the edge give way.
+      const cgsize_t cell[1] = {1};
+      int BC = 0;
+      ASSERT_EQ(cg_boco_write(fn, B, Z, "cell", CGNS_ENUMV(BCWall), CGNS_ENUMV(PointList), 1, cell, &BC), 0);
+      ASSERT_EQ(cg_boco_gridlocation_write(fn, B, Z, BC, CGNS_ENUMV(CellCenter)), 0);
+    }
+    if (name == "C") {
+      connect("A", 2, 3);
+      connect("B", 3, 2);
+    }
+  }
+  cg_close(fn);
+}
+
+}  // namespace
+
 // Three unstructured zones of one cell each about the edge x = y = 0, 0 <= z <= 1: "A" and "B"
 // meet at that edge alone, "C" lies between them and shares a face with each. The library hands
 // the zones out as A, B, C, so A and B are read apart and C's connections show their nodes of
@@ -426,55 +486,7 @@ TEST(CGNSReader, ZonesReadApartShareTheirNodesWhateverTheirCells) {
   for (const bool polyhedra : {false, true}) {
     SCOPED_TRACE(polyhedra ? "polyhedra" : "tetrahedra");
     const std::string file = path("about-an-edge.cgns");
-    ::unlink(file.c_str());
-    int fn = 0, B = 0, S = 0, I = 0;
-    ASSERT_EQ(cg_open(file.c_str(), CG_MODE_WRITE, &fn), 0);
-    ASSERT_EQ(cg_base_write(fn, "b", 3, 3, &B), 0);
-    // Each zone's vertices: the edge's foot, two corners a quarter turn apart, the edge's head.
-    const std::map<std::string, int> quarter = {{"A", 0}, {"C", 1}, {"B", 2}};
-    for (const auto& [name, q] : quarter) {
-      int Z = 0, C = 0;
-      cgsize_t size[3] = {4, 1, 0};
-      ASSERT_EQ(cg_zone_write(fn, B, name.c_str(), size, CGNS_ENUMV(Unstructured), &Z), 0);
-      const double cx[4] = {1, 0, -1, 0}, cy[4] = {0, 1, 0, -1};
-      const double x[4] = {0, cx[q], cx[q + 1], 0}, y[4] = {0, cy[q], cy[q + 1], 0}, z[4] = {0, 0, 0, 1};
-      cg_coord_write(fn, B, Z, CGNS_ENUMV(RealDouble), "CoordinateX", x, &C);
-      cg_coord_write(fn, B, Z, CGNS_ENUMV(RealDouble), "CoordinateY", y, &C);
-      cg_coord_write(fn, B, Z, CGNS_ENUMV(RealDouble), "CoordinateZ", z, &C);
-      if (polyhedra) {
-        const cgsize_t faces[12] = {1, 3, 2, 1, 2, 4, 2, 3, 4, 1, 4, 3}, offsets[5] = {0, 3, 6, 9, 12};
-        ASSERT_EQ(cg_poly_section_write(fn, B, Z, "faces", CGNS_ENUMV(NGON_n), 2, 5, 0, faces, offsets, &S), 0);
-        const cgsize_t cell[4] = {2, 3, 4, 5}, cellOffsets[2] = {0, 4};
-        ASSERT_EQ(cg_poly_section_write(fn, B, Z, "cell", CGNS_ENUMV(NFACE_n), 1, 1, 0, cell, cellOffsets, &S), 0);
-      } else {
-        const cgsize_t tet[4] = {1, 2, 3, 4};
-        ASSERT_EQ(cg_section_write(fn, B, Z, "cell", CGNS_ENUMV(TETRA_4), 1, 1, 0, tet, &S), 0);
-      }
-      // Each zone names the face it shares with its neighbour: its foot, the corner they share
-      // and its head.
-      const auto connect = [&](const char* donorName, cgsize_t own, cgsize_t donor) {
-        const cgsize_t ownPts[3] = {1, own, 4}, donorPts[3] = {1, donor, 4};
-        ASSERT_EQ(cg_conn_write(fn, B, Z, donorName, CGNS_ENUMV(Vertex), CGNS_ENUMV(Abutting1to1), CGNS_ENUMV(PointList),
-                                3, ownPts, donorName, CGNS_ENUMV(Unstructured), CGNS_ENUMV(PointListDonor),
-                                CGNS_ENUMV(Integer), 3, donorPts, &I),
-                  0)
-            << cg_get_error();
-      };
-      if (name == "A") connect("C", 3, 2);
-      if (name == "B") {
-        connect("C", 2, 3);
-        // A condition on the cell of the zone whose nodes of the edge give way.
-        const cgsize_t cell[1] = {1};
-        int BC = 0;
-        ASSERT_EQ(cg_boco_write(fn, B, Z, "cell", CGNS_ENUMV(BCWall), CGNS_ENUMV(PointList), 1, cell, &BC), 0);
-        ASSERT_EQ(cg_boco_gridlocation_write(fn, B, Z, BC, CGNS_ENUMV(CellCenter)), 0);
-      }
-      if (name == "C") {
-        connect("A", 2, 3);
-        connect("B", 3, 2);
-      }
-    }
-    cg_close(fn);
+    ASSERT_NO_FATAL_FAILURE(writeZonesAboutAnEdge(file, polyhedra));
 
     KMESHDataMesh mesh(1, true);
     OwnedGroups groups(mesh);
@@ -496,7 +508,7 @@ TEST(CGNSReader, ZonesReadApartShareTheirNodesWhateverTheirCells) {
       EXPECT_EQ(v->is_polyhedron(), polyhedra);
       EXPECT_NEAR(measureOf(v), 1.0 / 6.0, 1e-12) << v->get_id();
     }
-    for (const auto& [name, q] : quarter) {
+    for (const std::string name : {"A", "B", "C"}) {
       ASSERT_TRUE(groups.byName().count(name)) << name;
       EXPECT_EQ(groups.byName().at(name)->get_size(), 1) << name;
     }
@@ -1592,6 +1604,33 @@ Viraz::IsolatedOutcome readCgnsSummaryInBoundedTime(const std::string& file) {
 
 }  // namespace
 
+// A second NGON_n section over the range of the first (of the same faces, or of some of them):
+// its elements are refused as ids taken, but the faces only the polyhedron is made of were
+// dropped once for each section naming them, and the second drop of a freed face ended the
+// process. Read in a child, the file gives the polyhedron without its faces.
+TEST(CGNSReader, FacesOfPolyhedraInSectionsOfOverlappingRangesAreDroppedOnce) {
+  for (const auto& [first, last] : {std::pair<cgsize_t, cgsize_t>{1, 4}, std::pair<cgsize_t, cgsize_t>{2, 3}}) {
+    SCOPED_TRACE("the second section from " + std::to_string(first) + " to " + std::to_string(last));
+    const std::string file = path("overlapping-faces.cgns");
+    ::unlink(file.c_str());
+    int fn = 0, B = 0, Z = 0, S = 0;
+    ASSERT_EQ(cg_open(file.c_str(), CG_MODE_WRITE, &fn), 0);
+    ASSERT_EQ(cg_base_write(fn, "b", 3, 3, &B), 0);
+    ASSERT_NO_FATAL_FAILURE(writeFiveVertexZone(fn, B, Z));
+    const cgsize_t faces[12] = {1, 3, 2, 1, 2, 4, 2, 3, 4, 1, 4, 3}, offsets[5] = {0, 3, 6, 9, 12};
+    ASSERT_EQ(cg_poly_section_write(fn, B, Z, "faces", CGNS_ENUMV(NGON_n), 1, 4, 0, faces, offsets, &S), 0);
+    ASSERT_EQ(cg_poly_section_write(fn, B, Z, "again", CGNS_ENUMV(NGON_n), first, last, 0, faces + 3 * (first - 1),
+                                    offsets, &S),
+              0);
+    const cgsize_t cell[4] = {1, 2, 3, 4}, cellOffsets[2] = {0, 4};
+    ASSERT_EQ(cg_poly_section_write(fn, B, Z, "cell", CGNS_ENUMV(NFACE_n), 5, 5, 0, cell, cellOffsets, &S), 0);
+    cg_close(fn);
+    const Viraz::IsolatedOutcome o = readCgnsSummaryInBoundedTime(file);
+    ASSERT_TRUE(o.ok()) << o.describe();
+    EXPECT_EQ(o.data, "read, status 3, 6 nodes, 0 edges, 0 faces, 1 volumes");
+  }
+}
+
 namespace {
 
 // Puts `values` in place of the data of the node at `node` (a path in the file's HDF5 tree) of
@@ -2247,6 +2286,32 @@ TEST_P(CGNSFourBlockMutants, ShareOnlyCoincidentNodesOrAreRefused) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, CGNSFourBlockMutants, ::testing::Range(0, 8));
+
+// The three zones about an edge, two of them read apart (writeZonesAboutAnEdge), of tetrahedra
+// (shards 0 and 1) and of polyhedra made again on the nodes kept (2 and 3), their attributes and
+// datasets damaged through HDF5 (a copy damaged in bytes seldom passes HDF5's checksums to reach
+// the join), each read in a child process: refused, or read with elements of the mesh's own nodes
+// alone, shared only where the sides coincide; never a crash, hang, exit or exception.
+class CGNSZonesReadApartMutants : public ::testing::TestWithParam<int> {};
+
+TEST_P(CGNSZonesReadApartMutants, ShareOnlyCoincidentNodesOrAreRefused) {
+  const int shard = GetParam();
+  const std::string valid = path("about-an-edge-mutant-base-" + std::to_string(shard) + ".cgns");
+  ASSERT_NO_FATAL_FAILURE(writeZonesAboutAnEdge(valid, shard >= 2));
+  const auto read = [](const std::string& file) {
+    const std::string r = readCgnsSummary(file);
+    return r.rfind("read, ", 0) == 0 ? readSharingOnlyCoincidentNodes(file) : r;
+  };
+  ASSERT_EQ(read(valid), "read");
+  const std::string mutant = path("about-an-edge-mutant-" + std::to_string(shard) + ".cgns");
+  const MutationTest::Summary s =
+      bytesOrHdf5Mutants(1, readFile(valid), mutant, 0, 9800 + 200 * std::uint64_t(shard), 200, read);
+  EXPECT_TRUE(s.failures.empty()) << MutationTest::joined(s.failures);
+  EXPECT_GT(s.read, 0);
+  EXPECT_GT(s.refused, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shards, CGNSZonesReadApartMutants, ::testing::Range(0, 4));
 
 // The text of a fixed-length string attribute of a node, up to its first NUL.
 std::string storedText(const std::string& file, const std::string& object, const char* attribute) {
