@@ -152,12 +152,16 @@ TEST(DriverBase, EveryWriterKeepsTheGroupOfAnotherUsersFileItMayOnlyRead) {
       const Viraz::IsolatedOutcome again = writeAs(true, failing);
       ASSERT_TRUE(again.ok()) << again.describe();
       if (again.data == "unreachable") GTEST_SKIP() << "a user of no rights of their own cannot reach " << dir;
-      if (failing < 0) ASSERT_EQ(again.data, "saved");
+      if (failing < 0) {
+        ASSERT_EQ(again.data, "saved");
+      }
       for (const auto& [name, bytes] : filesIn(dir)) {
         if (!written.count(name)) continue;
         struct stat st {};
         ASSERT_EQ(::stat((dir + "/" + name).c_str(), &st), 0) << name;
-        if (failing < 0) EXPECT_EQ(st.st_uid, 65534u) << name << " was not written again";
+        if (failing < 0) {
+          EXPECT_EQ(st.st_uid, 65534u) << name << " was not written again";
+        }
         EXPECT_EQ(st.st_gid, team) << name;
         EXPECT_EQ(st.st_mode & 07777, 0640u) << name;
       }
