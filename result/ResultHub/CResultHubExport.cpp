@@ -113,10 +113,16 @@ bool CResultHub::saveCollection(mfem::ParaViewDataCollection& dc, ResultObject* 
 }
 
 bool CResultHub::write_nodal_data(unsigned id, unsigned set, ResultFormat format, const QString& path,
-                                  const std::vector<std::string>& names) {
+                                  const std::vector<std::string>& names, std::string* why) {
+  const auto refuse = [why](const std::string& reason) {
+    if (why) *why = reason;
+    return false;
+  };
   kvMsh::FEDisplayMesh* mesh = mRepository->getResultInitialMesh(id);
   ResultDataSet* data = mRepository->getResultDataSetByIds(id, set);
-  if (!mesh || !data) return false;
+  if (!mRepository->getResultObjectById(id)) return refuse("no results of the object are held");
+  if (!data) return refuse("the results hold no set " + std::to_string(set));
+  if (!mesh) return refuse("the results have no mesh");
   const std::vector<unsigned>* ids = meshNodeIds(mRepository->getResultObjectById(id));
   const std::string path8 = path.toUtf8().toStdString();
   std::string reason;
@@ -167,26 +173,30 @@ bool CResultHub::write_nodal_data(unsigned id, unsigned set, ResultFormat format
         return true;
       }
       default:
-        return false;
+        return refuse("a set is not exported in the result format " + std::to_string(static_cast<int>(format)));
     }
   } catch (const std::exception& e) {
     *mOut << "Error: " << e.what() << std::endl;
-    return false;
+    return refuse(e.what());
   }
 }
 
 bool CResultHub::exportResult(unsigned id, unsigned set, std::vector<std::string>& names,
-                              const QString&, ResultFormat format, const QString& path) {
+                              const QString&, ResultFormat format, const QString& path, std::string* why) {
   if (path.isEmpty()) {
     *mOut << "Invalid result output file name.\n" << std::endl;
+    if (why) *why = "no file is named";
     return false;
   }
   ResultObject* object = mRepository->getResultObjectById(id);
-  if (!object) return false;
-  if (format == RST_PLAIN_TEXT) return object->write(set, names, path);
+  if (!object) {
+    if (why) *why = "no results of the object are held";
+    return false;
+  }
+  if (format == RST_PLAIN_TEXT) return object->write(set, names, path, why);
   std::vector<std::string> all;
   object->get_result_names(all);
-  return write_nodal_data(id, set, format, path, all);
+  return write_nodal_data(id, set, format, path, all, why);
 }
 
 bool CResultHub::write_all_nodal_data(unsigned id, unsigned set, ResultFormat format, const QString& path) {
