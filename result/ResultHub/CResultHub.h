@@ -146,10 +146,13 @@ class CResultHub {
                            const QString& resultFolder, const QString& outputFolder,
                            const QString& baseName);
   /// As above, the sets not yet held being read from the result folder in `readFormat`, the
-  /// format of the run's own result files, which may differ from the format exported.
+  /// format of the run's own result files, which may differ from the format exported. Where
+  /// `why` is given, a false answer puts there why (no sets or mesh, a format the sets are not
+  /// written in, the first file that could not be written and its reason).
   bool exportEntireResults(unsigned objectId, ResultFormat format, ResultFormat readFormat,
                            kvCAE::eAnalysisType analysis, const QString& resultFolder,
-                           const QString& outputFolder, const QString& baseName);
+                           const QString& outputFolder, const QString& baseName,
+                           std::string* why = nullptr);
   bool write_all_nodal_data(unsigned objectId, unsigned set, ResultFormat format, const QString& path);
   bool write_all_data(unsigned objectId, unsigned set, ResultFormat format, const QString& path);
 
