@@ -190,8 +190,8 @@ class SolveTest : public femstand::FemTest {
     return reopenedSolution();
   }
   /// One hexahedron in `mesh` with a value of "U" per node in set 1, at time 1, as a solver's
-  /// result leaves it in the hub on that mesh.
-  void holdOneHexahedronSet(kvMsh::FEDisplayMesh& mesh) {
+  /// result leaves it in the hub on that mesh; the solution's id, which the hub holds it by.
+  unsigned holdOneHexahedronSet(kvMsh::FEDisplayMesh& mesh) {
     unsigned node = 0;
     for (int z = 0; z < 2; ++z)
       for (int y = 0; y < 2; ++y)
@@ -203,6 +203,7 @@ class SolveTest : public femstand::FemTest {
     hub.setResultInitialMesh(id, &mesh);
     hub.set_nodal_solution(id, 1, "U", std::vector<double>(8, 1.5), 1);
     hub.getResultObject(id)->set_log_timefreq(1, 1.0);
+    return id;
   }
   void SetUp() override {
     femstand::FemTest::SetUp();
@@ -1306,9 +1307,8 @@ TEST_F(SolveTest, TheCaseOfAClosedProjectGoesWithIt) {
 
 TEST_F(SolveTest, AllResultsGoIntoTheChosenFolderUnderAPlainBaseNameOnly) {
   kvMsh::FEDisplayMesh mesh;
-  holdOneHexahedronSet(mesh);
+  const unsigned id = holdOneHexahedronSet(mesh);
   kvRst::CResultHub& hub = kvRst::GetResultHub();
-  const unsigned id = solution->getObjectId();
 
   const fs::path root = scratch("export");
   const fs::path target = root / "target";
@@ -1332,9 +1332,8 @@ TEST_F(SolveTest, AllResultsGoIntoTheChosenFolderUnderAPlainBaseNameOnly) {
 // its reason). It said "Failed to export results <base name>." alone.
 TEST_F(SolveTest, AFailedExportOfEverySetSaysWhy) {
   kvMsh::FEDisplayMesh mesh;
-  holdOneHexahedronSet(mesh);
+  const unsigned id = holdOneHexahedronSet(mesh);
   kvRst::CResultHub& hub = kvRst::GetResultHub();
-  const unsigned id = solution->getObjectId();
   const fs::path root = scratch("export-refusals");
   const fs::path notAFolder = root / "file";
   std::ofstream(notAFolder) << "a file where the folder would be";
