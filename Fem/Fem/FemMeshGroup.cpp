@@ -479,12 +479,17 @@ bool FemMeshGroup::updateAfterMesh() {
   return takeOverImport(QString(mPath));
 }
 
+void FemMeshGroup::reportUnread(const QString& directory, const std::string& why) {
+  if (why.empty()) console().Error("Failed to load mesh data from: %s\n", directory.toUtf8().constData());
+  else console().Error("Failed to load mesh data from: %s: %s.\n", directory.toUtf8().constData(), why.c_str());
+}
+
 bool FemMeshGroup::takeOverImport(const QString& directory) {
   kvMsh::MeshComponents* fresh = nullptr;
   std::vector<unsigned int> read;
-  const unsigned int result = mHelper->readMeshes(directory, fresh, read);
-  if (result != 1) {
-    console().Error("Failed to load mesh data from: %s\n", directory.toUtf8().constData());
+  std::string why;
+  if (mHelper->readMeshes(directory, fresh, read, &why) != 1) {
+    reportUnread(directory, why);
     return false;
   }
   std::unique_ptr<kvMsh::MeshComponents> pending(fresh);
@@ -575,8 +580,9 @@ void FemMeshGroup::ExecuteAfterResume() {
                                   : QString();
     kvMsh::MeshComponents* fresh = nullptr;
     std::vector<unsigned int> read;
-    if (mHelper->readMeshes(directory, fresh, read) != 1) {
-      console().Error("Failed to load mesh data from: %s\n", directory.toUtf8().constData());
+    std::string why;
+    if (mHelper->readMeshes(directory, fresh, read, &why) != 1) {
+      reportUnread(directory, why);
       // No mesh behind the stored counts: the group is not meshed.
       mIsMeshed = false;
       Nodes.set_value_no_event(0);

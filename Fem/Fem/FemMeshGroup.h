@@ -225,6 +225,8 @@ class FemMeshGroup : public Obj::ProjectObject {
   bool refusedInAnotherLengthUnit(const char* what, const QString& path) const;
   /// Takes over the counts and flags of what the helper holds after a successful import.
   bool takeOverImport(const QString& directory);
+  /// Says on the console that the meshes of `directory` did not load, and `why` where known.
+  void reportUnread(const QString& directory, const std::string& why);
   /// Registers the group's answers to the FEM project and its folders.
   static void fillHooks();
 

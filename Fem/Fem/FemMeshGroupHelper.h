@@ -143,9 +143,11 @@ class FemMeshGroupHelper : public FemModelHelperBase {
   /// Reads the folder's meshes into new components and, when everything read, puts them in
   /// place of the current ones.
   unsigned int importFEMesh(const QString& directory);
-  /// The reading half: new components in `fresh` (the caller's) on 1, null otherwise.
+  /// The reading half: new components in `fresh` (the caller's) on 1, null otherwise, and then
+  /// in `why` (where given) the reason where the mesh-file reader's code tells one that no line
+  /// of the console told already.
   unsigned int readMeshes(const QString& directory, kvMsh::MeshComponents*& fresh,
-                          std::vector<unsigned int>& partIds);
+                          std::vector<unsigned int>& partIds, std::string* why = nullptr);
   /// Puts `fresh` in place of the current components.
   void adoptMeshes(kvMsh::MeshComponents* fresh);
   bool createDisplayFEMeshes(kvMsh::MeshComponents* components, std::vector<unsigned int>& partIds);

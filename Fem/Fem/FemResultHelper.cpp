@@ -115,12 +115,15 @@ bool FemResultHelper::exportResult(kvRst::ResultFormat format, const QString& pa
     }
     readHere = true;
   }
-  const bool done = hub.exportResult(id, set, names, solution->getSolutionFolder(), format, path);
+  std::string why;
+  const bool done = hub.exportResult(id, set, names, solution->getSolutionFolder(), format, path, &why);
   if (readHere)
     if (kvRst::ResultObject* object = hub.getResultObject(id))
       if (kvRst::ResultDataSet* data = object->getDataSetBySetNum(set)) data->removeEntries();
   if (done) console.Log("Results are exported successfully at %s.\n", target.constData());
-  else console.Error("Error: Failed to export results %s.\n", target.constData());
+  else if (why.empty()) console.Error("Error: Failed to export results %s.\n", target.constData());
+  else console.Error("Error: Failed to export results %s: %s%s\n", target.constData(), why.c_str(),
+                     why.back() == '.' ? "" : ".");
   return done;
 }
 

@@ -266,6 +266,7 @@ bool FemSolution::exportEntireResults(kvRst::ResultFormat format, const QString&
     }
   }
   bool done = false, refused = false;
+  std::string why;
   {
     // The files are written on the mesh the group shows, where no result view gave the hub one.
     const ResultMeshLoan mesh(this);
@@ -273,12 +274,15 @@ bool FemSolution::exportEntireResults(kvRst::ResultFormat format, const QString&
     if (!refused)
       done = results.exportEntireResults(id, format, readFormat,
                                          static_cast<kvCAE::eAnalysisType>(project ? project->getAnalysisType() : 0),
-                                         getResultFilesFolder(), folder, baseName);
+                                         getResultFilesFolder(), folder, baseName, &why);
   }
   if (ownSets) results.restoreResultObject(id, shown);
   if (refused) return false;
   if (done) Viraz::MsgConsoleSingleton::Instance().Log("Results are exported successfully at %s.\n", folder.toUtf8().constData());
-  else Viraz::MsgConsoleSingleton::Instance().Error("Error: Failed to export results %s.\n", baseName.toUtf8().constData());
+  else if (why.empty()) Viraz::MsgConsoleSingleton::Instance().Error("Error: Failed to export results %s.\n", baseName.toUtf8().constData());
+  else
+    Viraz::MsgConsoleSingleton::Instance().Error("Error: Failed to export results %s: %s%s\n", baseName.toUtf8().constData(),
+                                                 why.c_str(), why.back() == '.' ? "" : ".");
   return done;
 }
 

@@ -355,7 +355,13 @@ bool MdSolutionHelper::readLammpsLog(const QString& folder) {
     return false;
   }
   if (!QFileInfo(path).isFile() || !hub.read_log_file(kvRst::LOG_LAMMPS, getId(), caseSet, path)) {
-    Viraz::MsgConsoleSingleton::Instance().Error("Error: failed to read log file: %s.\n", path.toUtf8().constData());
+    // The reader says why a log it opened does not read.
+    const std::string why = QFileInfo(path).isFile() ? hub.logReadError() : "there is no such file";
+    if (why.empty())
+      Viraz::MsgConsoleSingleton::Instance().Error("Error: failed to read log file: %s.\n", path.toUtf8().constData());
+    else
+      Viraz::MsgConsoleSingleton::Instance().Error("Error: failed to read log file: %s: %s.\n", path.toUtf8().constData(),
+                                                   why.c_str());
     return false;
   }
   return true;

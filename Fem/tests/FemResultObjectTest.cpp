@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <regex>
 
@@ -12,6 +13,7 @@
 #include "CResultHub.h"
 #include "EditorCoreData.h"
 #include "EditorCoreTable.h"
+#include "FEDisplayMesh.h"
 #include "Fem/FemInitialConditions.h"
 #include "Fem/FemProbeObject.h"
 #include "Fem/FemResultKinds.h"
@@ -2174,6 +2176,46 @@ TEST_F(ResultObjectTest, AResultTakesItsOwnHubEntriesAlongAndExportsOnlyWithASol
   inSolution->SetNumber.set_value(2L);  // a new set: not evaluated
   EXPECT_FALSE(inSolution->IsEvaluated());
   EXPECT_EQ(inSolution->getObjectState(), Interface::Undefined);
+}
+
+// An export of the set a result shows that writes nothing says, after the file's name, why:
+// the format is not one a set is written in, the results stand on no mesh, the file cannot be
+// made. It said "Failed to export results <file>." alone.
+TEST_F(ResultObjectTest, AFailedExportOfTheShownSetSaysWhy) {
+  fillHub();
+  kvRst::CResultHub& hub = kvRst::GetResultHub();
+  const unsigned int id = solution->getObjectId();
+  auto* result = add<Fem::FemRstDeformation>("Fem::FemRstDeformation");
+  ASSERT_NE(result, nullptr);
+  result->SetNumber.set_value(1L);
+  const std::string out = scratch("export-refusals");
+  kvMsh::FEDisplayMesh noNodes;
+  const struct {
+    const char* what;
+    kvRst::ResultFormat format;
+    std::string target;
+    bool withMesh;
+    const char* why;  // null: the file system's own words
+  } cases[] = {
+      {"a reader's format", kvRst::RST_CALCULIX, out + "/set.frd", true, "a set is not exported in the result format 34"},
+      {"no mesh", kvRst::RST_SU2_VTU, out + "/set.vtu", false, "the results have no mesh"},
+      {"no such folder", kvRst::RST_PLAIN_TEXT, out + "/missing/set.txt", false, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    hub.setResultInitialMesh(id, c.withMesh ? &noNodes : nullptr);
+    femtest::ConsoleCapture console;
+    EXPECT_FALSE(result->exportResult(c.format, QString::fromStdString(c.target)));
+    hub.setResultInitialMesh(id, nullptr);
+    ASSERT_EQ(console.errors.size(), 1u) << console.transcript();
+    const std::string& line = console.errors.front();
+    const std::string lead = "Error: Failed to export results " + c.target + ": ";
+    ASSERT_EQ(line.rfind(lead, 0), 0u) << line;
+    const std::string why = line.substr(lead.size());
+    if (c.why) EXPECT_EQ(why, std::string(c.why) + ".\n");
+    else EXPECT_GT(why.size(), 2u) << line;
+    EXPECT_FALSE(std::filesystem::exists(c.target));
+  }
 }
 
 // By set number, a probe's legend gives the time of its set as the run gave it (the hub's, in

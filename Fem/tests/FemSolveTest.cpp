@@ -189,6 +189,22 @@ class SolveTest : public femstand::FemTest {
     }
     return reopenedSolution();
   }
+  /// One hexahedron in `mesh` with a value of "U" per node in set 1, at time 1, as a solver's
+  /// result leaves it in the hub on that mesh; the solution's id, which the hub holds it by.
+  unsigned holdOneHexahedronSet(kvMsh::FEDisplayMesh& mesh) {
+    unsigned node = 0;
+    for (int z = 0; z < 2; ++z)
+      for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 2; ++x) mesh.addNode(node++, x, y, z);
+    mesh.addElement(5, 0, std::vector<unsigned>{0, 1, 3, 2, 4, 5, 7, 6}, 1);
+    kvRst::CResultHub& hub = kvRst::GetResultHub();
+    const unsigned id = solution->getObjectId();
+    hub.createResultObjectIfNeed(id, static_cast<kvRst::ResultObjectType>(2));
+    hub.setResultInitialMesh(id, &mesh);
+    hub.set_nodal_solution(id, 1, "U", std::vector<double>(8, 1.5), 1);
+    hub.getResultObject(id)->set_log_timefreq(1, 1.0);
+    return id;
+  }
   void SetUp() override {
     femstand::FemTest::SetUp();
     static const bool registered = [] {
@@ -1302,19 +1318,9 @@ TEST_F(SolveTest, TheCaseOfAClosedProjectGoesWithIt) {
 }
 
 TEST_F(SolveTest, AllResultsGoIntoTheChosenFolderUnderAPlainBaseNameOnly) {
-  // One hexahedron with a value per node in set 1, as a solver's result leaves it in the hub.
   kvMsh::FEDisplayMesh mesh;
-  unsigned node = 0;
-  for (int z = 0; z < 2; ++z)
-    for (int y = 0; y < 2; ++y)
-      for (int x = 0; x < 2; ++x) mesh.addNode(node++, x, y, z);
-  mesh.addElement(5, 0, std::vector<unsigned>{0, 1, 3, 2, 4, 5, 7, 6}, 1);
+  const unsigned id = holdOneHexahedronSet(mesh);
   kvRst::CResultHub& hub = kvRst::GetResultHub();
-  const unsigned id = solution->getObjectId();
-  hub.createResultObjectIfNeed(id, static_cast<kvRst::ResultObjectType>(2));
-  hub.setResultInitialMesh(id, &mesh);
-  hub.set_nodal_solution(id, 1, "U", std::vector<double>(8, 1.5), 1);
-  hub.getResultObject(id)->set_log_timefreq(1, 1.0);
 
   const fs::path root = scratch("export");
   const fs::path target = root / "target";
@@ -1330,6 +1336,41 @@ TEST_F(SolveTest, AllResultsGoIntoTheChosenFolderUnderAPlainBaseNameOnly) {
   }
   EXPECT_FALSE(fs::exists(root / "escaped_00001.vtu"));
   EXPECT_FALSE(fs::exists(target / "sub"));
+  hub.clear(id);
+}
+
+// An export of every set that writes nothing says, after the base name, why: the format is not
+// one the sets are written in, the results stand on no mesh, a file cannot be made (named, with
+// its reason). It said "Failed to export results <base name>." alone.
+TEST_F(SolveTest, AFailedExportOfEverySetSaysWhy) {
+  kvMsh::FEDisplayMesh mesh;
+  const unsigned id = holdOneHexahedronSet(mesh);
+  kvRst::CResultHub& hub = kvRst::GetResultHub();
+  const fs::path root = scratch("export-refusals");
+  const fs::path notAFolder = root / "file";
+  std::ofstream(notAFolder) << "a file where the folder would be";
+  const struct {
+    const char* what;
+    kvRst::ResultFormat format;
+    fs::path folder;
+    bool withMesh;
+    std::string why;  // the start of the reason
+  } cases[] = {
+      {"a reader's format", kvRst::RST_CALCULIX, root, true, "the sets are not exported in the result format 34."},
+      {"no mesh", kvRst::RST_SU2_VTU, root, false, "the results have no mesh."},
+      {"a file for the folder", kvRst::RST_TECPLOT, notAFolder, true,
+       "cannot write " + (notAFolder / "base_00001.tec").string() + " ("},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    hub.setResultInitialMesh(id, c.withMesh ? &mesh : nullptr);
+    console.errors.clear();
+    EXPECT_FALSE(solution->exportEntireResults(c.format, QString::fromStdString(c.folder.string()), "base"));
+    ASSERT_EQ(console.errors.size(), 1u) << errors();
+    const std::string lead = "Error: Failed to export results base: ";
+    EXPECT_EQ(console.errors.front().rfind(lead + c.why, 0), 0u) << console.errors.front();
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(root), fs::directory_iterator()), 1);  // the file alone
   hub.clear(id);
 }
 

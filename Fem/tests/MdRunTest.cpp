@@ -572,6 +572,10 @@ TEST_F(MdRunTest, LammpsGetsItsArgumentsFolderAndThreadsAsTheBuildAllows) {
     EXPECT_EQ(solution->getSolvedState(), c.solvedState);
     EXPECT_EQ(lineOf(console.logs, "Solved successfully.").empty(), !c.writesLog) << console.transcript();
     EXPECT_EQ(lineOf(console.errors, "failed to read log file").empty(), c.writesLog);
+    if (!c.writesLog) {
+      EXPECT_EQ(lineOf(console.errors, "failed to read log file"),
+                "Error: failed to read log file: " + folder + "/log.lammps: there is no such file.\n");
+    }
     EXPECT_EQ(solution->getObjectState(), c.writesLog ? Interface::Valid : Interface::Error);
   }
 }
@@ -683,7 +687,9 @@ TEST_F(MdRunTest, LogTableHasAColumnForEveryHeaderWithStepFirst) {
     solution->loadGphEditorData(id);
     EXPECT_EQ(solution->tableLoaded(), c.reads);
     if (!c.reads) {
-      EXPECT_TRUE(console.anyErrorContains("Error: failed to read log file: "));
+      EXPECT_TRUE(console.anyErrorContains("Error: failed to read log file: " + folder +
+                                           "/log.lammps: it holds no thermo table: no line names a \"Step\" column"))
+          << console.transcript();
       continue;
     }
     const kvGph::EditorCoreTable* table = solution->getCoreTableData()->getTable();

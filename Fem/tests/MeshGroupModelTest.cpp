@@ -194,7 +194,10 @@ TEST_F(MeshGroupTest, AFailedImportKeepsWhatTheGroupHeld) {
   {  // A folder without meshes, and one that is not there (and is not made).
     femtest::ConsoleCapture console;
     group->importFEMesh(QString::fromStdString(scratch("nothing")));
-    EXPECT_TRUE(console.anyErrorContains("Failed to load mesh data from: "));
+    EXPECT_TRUE(console.anyErrorContains("Failed to load mesh data from: " + scratch("nothing") +
+                                         ": the shape-to-mesh file " + Fem::FemMeshGroupHelper::_sFileS2M +
+                                         " is not there or does not read."))
+        << console.transcript();
     const QString missing = QString::fromStdString(scratch("gone")) + "/missing";
     group->importFEMesh(missing);
     EXPECT_TRUE(console.anyErrorContains("Error: Invalid directory"));
@@ -208,7 +211,9 @@ TEST_F(MeshGroupTest, AFailedImportKeepsWhatTheGroupHeld) {
   {
     femtest::ConsoleCapture console;
     group->importFEMesh(QString::fromStdString(copy));
-    EXPECT_TRUE(console.anyErrorContains("Failed to load mesh data from: "));
+    EXPECT_TRUE(console.anyErrorContains("Failed to load mesh data from: " + copy +
+                                         ": a part's mesh file does not read whole or holds no elements."))
+        << console.transcript();
   }
   EXPECT_EQ(group->getHelper()->getMeshComponents(), before);
   EXPECT_EQ(group->Nodes.get_value(), nodes);

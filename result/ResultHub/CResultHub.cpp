@@ -519,7 +519,7 @@ bool CResultHub::read_log_file(LogFormatType format, unsigned id, kvCAE::CAESet*
     }
     case LOG_LAMMPS: {
       LammpsLogIO reader;
-      return reader.read(path, object);
+      return reader.read(path, object, &mLogError);
     }
     case LOG_RADIOSS: {
       RadiossThIO reader;

@@ -134,19 +134,25 @@ class CResultHub {
   bool write_log_file(const std::string& path, unsigned objectId, LogFormatType format);
 
   // Exports. Each answers false, with an "Error: ..." line naming the file, when a file could
-  // not be written; files are written beside their targets and renamed over them.
+  // not be written; files are written beside their targets and renamed over them. Where `why`
+  // is given, a false answer of one set's export puts there why the set was not written (no
+  // such results or set, no mesh, a format it is not written in, the writer's own reason).
   bool write_nodal_data(unsigned objectId, unsigned set, ResultFormat format, const QString& path,
-                        const std::vector<std::string>& names);
+                        const std::vector<std::string>& names, std::string* why = nullptr);
   bool exportResult(unsigned objectId, unsigned set, std::vector<std::string>& names,
-                    const QString& folder, ResultFormat format, const QString& path);
+                    const QString& folder, ResultFormat format, const QString& path,
+                    std::string* why = nullptr);
   bool exportEntireResults(unsigned objectId, ResultFormat format, kvCAE::eAnalysisType analysis,
                            const QString& resultFolder, const QString& outputFolder,
                            const QString& baseName);
   /// As above, the sets not yet held being read from the result folder in `readFormat`, the
-  /// format of the run's own result files, which may differ from the format exported.
+  /// format of the run's own result files, which may differ from the format exported. Where
+  /// `why` is given, a false answer puts there why (no sets or mesh, a format the sets are not
+  /// written in, the first file that could not be written and its reason).
   bool exportEntireResults(unsigned objectId, ResultFormat format, ResultFormat readFormat,
                            kvCAE::eAnalysisType analysis, const QString& resultFolder,
-                           const QString& outputFolder, const QString& baseName);
+                           const QString& outputFolder, const QString& baseName,
+                           std::string* why = nullptr);
   bool write_all_nodal_data(unsigned objectId, unsigned set, ResultFormat format, const QString& path);
   bool write_all_data(unsigned objectId, unsigned set, ResultFormat format, const QString& path);
 

@@ -113,10 +113,16 @@ bool CResultHub::saveCollection(mfem::ParaViewDataCollection& dc, ResultObject* 
 }
 
 bool CResultHub::write_nodal_data(unsigned id, unsigned set, ResultFormat format, const QString& path,
-                                  const std::vector<std::string>& names) {
+                                  const std::vector<std::string>& names, std::string* why) {
+  const auto refuse = [why](const std::string& reason) {
+    if (why) *why = reason;
+    return false;
+  };
   kvMsh::FEDisplayMesh* mesh = mRepository->getResultInitialMesh(id);
   ResultDataSet* data = mRepository->getResultDataSetByIds(id, set);
-  if (!mesh || !data) return false;
+  if (!mRepository->getResultObjectById(id)) return refuse("no results of the object are held");
+  if (!data) return refuse("the results hold no set " + std::to_string(set));
+  if (!mesh) return refuse("the results have no mesh");
   const std::vector<unsigned>* ids = meshNodeIds(mRepository->getResultObjectById(id));
   const std::string path8 = path.toUtf8().toStdString();
   std::string reason;
@@ -167,26 +173,30 @@ bool CResultHub::write_nodal_data(unsigned id, unsigned set, ResultFormat format
         return true;
       }
       default:
-        return false;
+        return refuse("a set is not exported in the result format " + std::to_string(static_cast<int>(format)));
     }
   } catch (const std::exception& e) {
     *mOut << "Error: " << e.what() << std::endl;
-    return false;
+    return refuse(e.what());
   }
 }
 
 bool CResultHub::exportResult(unsigned id, unsigned set, std::vector<std::string>& names,
-                              const QString&, ResultFormat format, const QString& path) {
+                              const QString&, ResultFormat format, const QString& path, std::string* why) {
   if (path.isEmpty()) {
     *mOut << "Invalid result output file name.\n" << std::endl;
+    if (why) *why = "no file is named";
     return false;
   }
   ResultObject* object = mRepository->getResultObjectById(id);
-  if (!object) return false;
-  if (format == RST_PLAIN_TEXT) return object->write(set, names, path);
+  if (!object) {
+    if (why) *why = "no results of the object are held";
+    return false;
+  }
+  if (format == RST_PLAIN_TEXT) return object->write(set, names, path, why);
   std::vector<std::string> all;
   object->get_result_names(all);
-  return write_nodal_data(id, set, format, path, all);
+  return write_nodal_data(id, set, format, path, all, why);
 }
 
 bool CResultHub::write_all_nodal_data(unsigned id, unsigned set, ResultFormat format, const QString& path) {
@@ -209,14 +219,20 @@ bool CResultHub::exportEntireResults(unsigned id, ResultFormat format, kvCAE::eA
 
 bool CResultHub::exportEntireResults(unsigned id, ResultFormat format, ResultFormat readFormat,
                                      kvCAE::eAnalysisType analysis, const QString& resultFolder,
-                                     const QString& outputFolder, const QString& baseName) {
+                                     const QString& outputFolder, const QString& baseName, std::string* why) {
+  const auto refuse = [why](const std::string& reason) {
+    if (why) *why = reason;
+    return false;
+  };
   // The files are named after the base name inside the output folder, never beside or above it.
   if (outputFolder.isEmpty() || !isPlainBaseName(baseName)) {
     *mOut << "Invalid result output file name.\n" << std::endl;
-    return false;
+    return refuse(outputFolder.isEmpty() ? "no folder is named" : "the base name is not a plain file name");
   }
   ResultObject* object = mRepository->getResultObjectById(id);
-  if (!object || object->getSets().empty() || !object->getInitialMesh()) return false;
+  if (!object) return refuse("no results of the object are held");
+  if (object->getSets().empty()) return refuse("the results hold no set");
+  if (!object->getInitialMesh()) return refuse("the results have no mesh");
   unsigned count = 0;
   bool zero = false;
   object->getResultSetInfo(count, zero);
@@ -227,18 +243,31 @@ bool CResultHub::exportEntireResults(unsigned id, ResultFormat format, ResultFor
   // Set 1 names the quantities; like every set this export reads, it is released after use when
   // the object did not hold it before.
   const bool heldFirst = object->has_any_results(1);
-  if (!heldFirst && !read_result_from_file(id, 1, resultFolder, readFormat, analysis)) return false;
+  if (!heldFirst && !read_result_from_file(id, 1, resultFolder, readFormat, analysis))
+    return refuse("set 1 of the run cannot be read from " + resultFolder.toStdString());
   auto release = [&](unsigned set) {
     if (ResultDataSet* data = object->getDataSetBySetNum(set)) data->removeEntries();
   };
   std::vector<std::string> names;
   if (!object->get_all_result_types(1, names)) {
     if (!heldFirst) release(1);
-    return false;
+    return refuse("set 1 holds no results");
   }
   bool ok = true;
-  auto failed = [&](const QString& file, const std::string& reason = std::string()) {
-    *mOut << "Error: failed to export " << file.toStdString() << (reason.empty() ? "" : " (" + reason + ")") << std::endl;
+  const auto unread = [](unsigned set) { return "set " + std::to_string(set) + " of the run cannot be read"; };
+  unsigned failures = 0;
+  std::string first;
+  // `reason` goes on the line of the failure; `detail`, told on a line of its own already or not
+  // at all, only where `why` is asked for.
+  auto failed = [&](const QString& file, const std::string& reason = std::string(), const std::string& detail = std::string()) {
+    const std::string said = file.toStdString() + (reason.empty() ? "" : " (" + reason + ")");
+    *mOut << "Error: failed to export " << said << std::endl;
+    if (failures++ == 0)
+      first = detail.empty() ? said
+                             : file.toStdString() + " (" + detail.substr(0, detail.size() - (detail.back() == '.')) + ")";
+    if (why)
+      *why = "cannot write " + first +
+             (failures > 1 ? " nor " + std::to_string(failures - 1) + " other file" + (failures > 2 ? "s" : "") : "");
     ok = false;
   };
   switch (format) {
@@ -285,7 +314,7 @@ bool CResultHub::exportEntireResults(unsigned id, ResultFormat format, ResultFor
         const QString cycle = outputFolder + "/" + baseName + "/Cycle" + QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0'));
         // A set whose results could not be read from the run's files has nothing to export: it
         // is a failure, as in the series, not a cycle of the bare mesh.
-        if (!held && !object->has_any_results(i)) failed(cycle);
+        if (!held && !object->has_any_results(i)) failed(cycle, "", unread(i));
         else if (!saveCollection(dc, object, i, names, ascending ? nullptr : &number)) failed(cycle);
         // A set read for the export only is released after use.
         if (!held) release(i);
@@ -304,7 +333,9 @@ bool CResultHub::exportEntireResults(unsigned id, ResultFormat format, ResultFor
         const bool read = readSetForExport(id, i, readFormat, analysis, resultFolder);
         // A set whose results could not be read has nothing to export (a Tecplot file of the
         // bare mesh would pass for its results).
-        if (!object->has_any_results(i) || !write_nodal_data(id, i, format, file, names)) failed(file);
+        std::string reason;
+        if (!object->has_any_results(i)) failed(file, "", unread(i));
+        else if (!write_nodal_data(id, i, format, file, names, &reason)) failed(file, "", reason);
         if (read) release(i);
       }
       if (!heldFirst) release(1);
@@ -316,8 +347,10 @@ bool CResultHub::exportEntireResults(unsigned id, ResultFormat format, ResultFor
         if (!object->getDataSetBySetNum(i)) continue;
         const QString file = baseName + "_" + padded(i) + ".vtu";
         const bool read = readSetForExport(id, i, readFormat, analysis, resultFolder);
-        if (object->has_any_results(i) && write_nodal_data(id, i, RST_SU2_VTU, outputFolder + "/" + file, names)) written << file;
-        else failed(outputFolder + "/" + file);
+        std::string reason;
+        if (!object->has_any_results(i)) failed(outputFolder + "/" + file, "", unread(i));
+        else if (write_nodal_data(id, i, RST_SU2_VTU, outputFolder + "/" + file, names, &reason)) written << file;
+        else failed(outputFolder + "/" + file, "", reason);
         if (read) release(i);
       }
       // The index lists the files that were written.
@@ -328,7 +361,7 @@ bool CResultHub::exportEntireResults(unsigned id, ResultFormat format, ResultFor
     }
     default:
       if (!heldFirst) release(1);
-      return false;
+      return refuse("the sets are not exported in the result format " + std::to_string(static_cast<int>(format)));
   }
 }
 

@@ -525,17 +525,21 @@ bool LammpsDumpReader::read_to_file(const QString& path, ResultObject* result, c
   return readAll(path, result) && print_to_file(outPath, result);
 }
 
-bool LammpsLogIO::read(const QString& path, ResultObject* result) {
+bool LammpsLogIO::read(const QString& path, ResultObject* result, std::string* why) {
+  const auto refuse = [why](const char* reason) {
+    if (why) *why = reason;
+    return false;
+  };
   if (!pathExists(path)) {
     std::cout << "Warning: cannot find the Lammps log file." << std::endl;
-    return false;
+    return refuse("there is no such file");
   }
   if (!result) return false;
   std::ifstream is;
   ReaderTools::openRegular(is, path.toUtf8().constData(), std::ios::binary);
   if (!is.good()) {
     std::cout << "Error: cannot open the LAMMPS log " << path.toStdString() << std::endl;
-    return false;
+    return refuse("it cannot be opened");
   }
   auto isHeader = [this](const std::string& l) {
     if (l.find("Step") == std::string::npos) return false;
@@ -556,7 +560,7 @@ bool LammpsLogIO::read(const QString& path, ResultObject* result) {
   }
   if (!found) {
     std::cout << "Error: cannot find the step information from the log file." << std::endl;
-    return false;
+    return refuse("it holds no thermo table: no line names a \"Step\" column with a thermo quantity");
   }
   // The file holds a table: only now is the object's log replaced.
   result->clear_log();

@@ -50,7 +50,9 @@ class LammpsDumpReader : public BaseReader {
 /// column; writes the log values of an object as a table.
 class LammpsLogIO : public BaseReader {
  public:
-  bool read(const QString& path, ResultObject* result);
+  /// The thermo table of a LAMMPS log; false, with the reason in `why` where given, when there
+  /// is no such file, it does not open or holds no table.
+  bool read(const QString& path, ResultObject* result, std::string* why = nullptr);
   /// False where the file could not be written, `reason` (when given) then the system's reason.
   bool write(const std::string& path, ResultObject* result, std::string* reason = nullptr);
 };

@@ -415,8 +415,12 @@ bool ResultObject::get_modal_modes(std::vector<double>& modes) const {
   return true;
 }
 
-bool ResultObject::write(unsigned set, const std::vector<std::string>& names, const QString& path) {
-  if (path.isEmpty() || names.empty()) return false;
+bool ResultObject::write(unsigned set, const std::vector<std::string>& names, const QString& path,
+                         std::string* why) {
+  if (path.isEmpty() || names.empty()) {
+    if (why) *why = path.isEmpty() ? "no file is named" : "no result is named";
+    return false;
+  }
   std::string text;
   text += "filename: " + path.toStdString() + "\n";
   text += "set number: " + std::to_string(set) + "\n";
@@ -440,6 +444,7 @@ bool ResultObject::write(unsigned set, const std::vector<std::string>& names, co
   std::string reason;
   if (ResultTools::saveText(path, text, &reason)) return true;
   std::cout << "Error opening file " << path.toStdString() << " (" << reason << ")" << std::endl;
+  if (why) *why = reason;
   return false;
 }
 

@@ -125,8 +125,10 @@ class ResultObject {
   ResultObjectType getObjectType() const { return objectType; }
 
   /// Writes the named entries of a set as plain text, beside the target and renamed over it;
-  /// false (the old file kept) when the list or path is empty or the file cannot be written.
-  bool write(unsigned set, const std::vector<std::string>& names, const QString& path);
+  /// false (the old file kept) when the list or path is empty or the file cannot be written,
+  /// with the reason in `why` where given.
+  bool write(unsigned set, const std::vector<std::string>& names, const QString& path,
+             std::string* why = nullptr);
 
  private:
   ResultDataSet* findOrMake(unsigned set, double time);
