@@ -172,10 +172,7 @@ bool CAEBodyC::radiossValuesAreNumbers() const {
 bool CAEBodyC::writeToRadioss(std::ofstream& deck, const Radioss::CurveNumbers* curves, std::string* why) {
   const std::string named = std::string(type == BC_EARTH_GRAVITY ? "the gravity " : "the adaptive-meshing region ") +
                             std::to_string(id) + " (\"" + Radioss::title(name) + "\")";
-  auto refused = [why](const std::string& reason) {
-    if (why) *why = reason;
-    return false;
-  };
+  const auto refused = [why](const std::string& reason) { return CAETools::refuse(why, reason); };
   if (!radiossValuesAreNumbers())
     return refused("a value of " + named + " in load step 1 is no number (NaN or an infinity), which the starter "
                    "does not read");

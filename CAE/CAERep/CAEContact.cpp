@@ -56,10 +56,7 @@ bool CAEContact::writeToRadioss(std::ofstream& deck, double lengthUnit, double m
   if (!(lengthUnit > 0.0) || !std::isfinite(lengthUnit)) return false;
   if (!(massUnit > 0.0) || !std::isfinite(massUnit)) return false;
   const std::string named = "the contact \"" + CAETools::cleanName(name) + "\"";
-  auto refused = [why](const std::string& reason) {
-    if (why) *why = reason;
-    return false;
-  };
+  const auto refused = [why](const std::string& reason) { return CAETools::refuse(why, reason); };
   // A contact of no kind that has an interface card would be left out of the starter.
   if (contactType < CONTACT_BONDED || contactType > CONTACT_SELF)
     return refused(named + " is of no kind that OpenRadioss has an interface card for");

@@ -207,10 +207,7 @@ bool CAESystem::writeToLammps(std::ofstream& deck, std::string* why) {
   std::string boundary[3];
   for (int i = 0; i < 3; ++i) boundary[i] = getGlobalBoundaryString_Lammps(globalBoundary[i]);
   const std::string neighborWord = getNeighborStyle_Lammps(neighborStyle);
-  auto refused = [why](const std::string& reason) {
-    if (why) *why = reason;
-    return false;
-  };
+  const auto refused = [why](const std::string& reason) { return CAETools::refuse(why, reason); };
   // LAMMPS stops at every one of these: refuse them here instead of writing a broken input.
   if (unitsWord == "unknown") return refused("the units style " + std::to_string(units) + " is none LAMMPS knows");
   if (atomWord == "unknown") return refused("the atom style " + std::to_string(atomStyle) + " is none LAMMPS knows");

@@ -97,4 +97,9 @@ bool isKnownBCType(std::int64_t v) {
   return std::find(std::begin(kinds), std::end(kinds), v) != std::end(kinds);
 }
 
+bool CAETools::refuse(std::string* why, const std::string& reason) {
+  if (why) *why = reason;
+  return false;
+}
+
 }  // namespace kvCAE

@@ -33,6 +33,8 @@ class CAETools {
   /// of `alsoDrop` (a deck's command separators). Every deck filters user names through this
   /// one helper or through quotedName.
   static std::string cleanName(const std::string& name, const char* alsoDrop = "");
+  /// A writer's refusal: the reason goes where the caller asked for one, and the answer is false.
+  static bool refuse(std::string* why, const std::string& reason);
   /// The name for a quoted deck string (Elmer, APDL, Nastran, the CFD dictionaries): cleaned,
   /// and both quote characters dropped, since the formats know no escape inside a string.
   static std::string quotedName(const std::string& name);

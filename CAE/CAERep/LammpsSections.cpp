@@ -205,10 +205,7 @@ bool CAEDC::writeToLammps(unsigned partId, std::ofstream& deck, double lengthFac
                                          "diamond", "sq", "sq2", "hex", "custom"};
   const std::string region = "ID_" + std::to_string(partId);
   const std::string part = "the part \"" + CAEToolsMd::commentText(name) + "\"";
-  auto refused = [why](const std::string& reason) {
-    if (why) *why = reason;
-    return false;
-  };
+  const auto refused = [why](const std::string& reason) { return CAETools::refuse(why, reason); };
   line(deck, "# Part: " + CAEToolsMd::commentText(name));
   if (latticeStyle >= 1 && latticeStyle <= 9) {
     if (!(latticeScale > 0.0) || !std::isfinite(latticeScale))

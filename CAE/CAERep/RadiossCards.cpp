@@ -504,10 +504,7 @@ bool CAEBC::writeToRadioss(std::ofstream& deck, const Radioss::CurveNumbers* cur
                                                       : "boundary condition";
   const std::string named =
       std::string("the ") + kind + " " + std::to_string(id) + " (\"" + Radioss::title(name) + "\")";
-  auto refused = [why](const std::string& reason) {
-    if (why) *why = reason;
-    return false;
-  };
+  const auto refused = [why](const std::string& reason) { return CAETools::refuse(why, reason); };
   if (!radiossValuesAreNumbers())
     return refused("a value or a step time of " + named + " is no number (NaN or an infinity), which the starter does "
                    "not read");
@@ -737,10 +734,7 @@ bool CAEDC::writePropToRadioss(std::ofstream& deck, unsigned P, unsigned U, cons
                                std::string* why) {
   const std::string label = Radioss::title(name);
   const std::string part = "part " + std::to_string(P) + " (\"" + label + "\")";
-  auto refused = [why](const std::string& reason) {
-    if (why) *why = reason;
-    return false;
-  };
+  const auto refused = [why](const std::string& reason) { return CAETools::refuse(why, reason); };
   const unsigned M = getMatObjId();
   const unsigned N = integrationPoints;
   const double t = shellThickness;
@@ -920,10 +914,7 @@ bool CAEDCS::writeRigidBodyToRadioss(std::ofstream& deck) {
 
 bool CAEIC::writeToRadioss(std::ofstream& deck, const std::vector<unsigned>& everyPart, std::string* why) {
   const std::string named = "the initial velocity " + std::to_string(id) + " (\"" + Radioss::title(name) + "\")";
-  auto refused = [why](const std::string& reason) {
-    if (why) *why = reason;
-    return false;
-  };
+  const auto refused = [why](const std::string& reason) { return CAETools::refuse(why, reason); };
   if (type != BC_INITIAL_VELOCITY) return refused(Radioss::unwritable(*this));
   if (values.size() < 3)
     return refused(named + " has " + std::to_string(values.size()) + " components, where its /INIVEL/TRA card takes 3");
