@@ -202,7 +202,7 @@ int import_iges_geom(Obj::Project* project, const char* path) {
       any = true;
     }
   }
-  if (any) made.make("Geom::ShapeFeature", label, nullptr, rest, false);
+  if (any) made.make("Geom::ShapeFeature", label, "IGES", rest, false);
   made.commit();
   return 0;
 }

@@ -10,7 +10,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <IGESControl_Controller.hxx>
+#include <IGESControl_Writer.hxx>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -26,6 +29,8 @@
 #include "IsolatedRead.h"
 #include "UnitsHub.h"
 #include "Geom/HostServices.h"
+#include "Geom/ImportStepIges.h"
+#include "Geom/ShapeFeature.h"
 #include "MeshHub.h"
 #include "MeshRepository.h"
 #include "MeshTestSupport.h"
@@ -465,6 +470,43 @@ TEST_F(FemTest, AGeometryOfManyPartsOpensInBoundedTime) {
   std::filesystem::remove_all(folder);
   ASSERT_TRUE(o.ok()) << o.describe();
   EXPECT_EQ(o.data, std::to_string(count) + " 0 0 0 1 1 " + std::to_string(count));
+}
+
+// An IGES file of a box and three loose lines gives a part and a shape feature of the lines; both
+// come back from the saved project with their shapes, and the group with its box. The lines'
+// feature kept the source "Internal", whose shape the save does not write, and came back empty.
+TEST_F(FemTest, WhatAnIgesImportMakesReopensWithItsShapesAndBox) {
+  const std::string folder = scratch("iges-reopened");
+  IGESControl_Controller::Init();
+  IGESControl_Writer writer("MM", 1);
+  writer.AddShape(BRepPrimAPI_MakeBox(1, 2, 3).Shape());
+  for (int i = 0; i < 3; ++i) writer.AddShape(BRepBuilderAPI_MakeEdge(gp_Pnt(i, 9, 0), gp_Pnt(i, 9, 5)).Shape());
+  writer.ComputeModel();
+  const std::string igs = folder + "/frame.igs";
+  ASSERT_TRUE(writer.Write(igs.c_str()));
+  ASSERT_EQ(Geom::import_iges_geom(fem, igs.c_str()), 0);
+  std::map<unsigned int, std::vector<double>> boxes;
+  for (Obj::ProjectObject* member : geometry->Member.get_values())
+    if (auto* feature = dynamic_cast<Geom::ShapeFeature*>(member)) boxes[member->getObjectId()] = feature->getBoundingBox();
+  ASSERT_EQ(boxes.size(), 2u);
+  const std::vector<double> groupBox = geometry->getBoundingBox();
+  const std::string file = folder + "/model.kvdb";
+  ASSERT_TRUE(saveAs(file));
+  ASSERT_TRUE(reopen(file));
+  auto* opened = dynamic_cast<Fem::ProjectFem*>(Obj::Application::_pcSingleton->get_project("Fem"));
+  ASSERT_NE(opened, nullptr);
+  for (const auto& [id, box] : boxes) {
+    auto* feature = dynamic_cast<Geom::ShapeFeature*>(opened->get_object(id));
+    ASSERT_NE(feature, nullptr) << id;
+    EXPECT_FALSE(feature->Shape.get_value().IsNull()) << feature->Label.get_value();
+    const std::vector<double> again = feature->getBoundingBox();
+    ASSERT_EQ(again.size(), box.size()) << feature->Label.get_value();
+    for (std::size_t k = 0; k < box.size(); ++k) EXPECT_NEAR(again[k], box[k], 1e-6) << feature->Label.get_value() << k;
+  }
+  auto* group = dynamic_cast<Fem::FemGeometryGroup*>(opened->getGeometryGroup());
+  ASSERT_NE(group, nullptr);
+  const std::vector<double> groupAgain = group->getBoundingBox();
+  for (std::size_t k = 0; k < groupBox.size(); ++k) EXPECT_NEAR(groupAgain[k], groupBox[k], 1e-6) << k;
 }
 
 TEST_F(FemTest, MemberChangesMakeMeshGroupAndSolutionObsolete) {

@@ -316,7 +316,7 @@ TEST_F(GeometryImport, IgesSolidsBecomePartsAndTheRestOneShapeFeature) {
   ASSERT_EQ(rest.size(), 1u);
   const auto* feature = dynamic_cast<Obj::TopologyFeature*>(rest.front());
   ASSERT_NE(feature, nullptr);
-  EXPECT_STREQ(feature->Source.get_value(), "Internal");
+  EXPECT_STREQ(feature->Source.get_value(), "IGES");
   const auto* shape = dynamic_cast<Geom::PropertyTopoShape*>(rest.front()->get_property_by_name("Shape"));
   ASSERT_NE(shape, nullptr);
   EXPECT_EQ(femtest::countOf(shape->get_value(), TopAbs_EDGE), 3);
