@@ -268,8 +268,9 @@ bool FrontCtrlStructural::writeBCForce(unsigned id, bool transient, CAEBC* bc, s
   double T = 0.0;
   bc->getNodalValues(weights, T);
   if (T == 0.0 || !std::isfinite(T)) {
+    // The rows read are those the card reads: a dynamic study's start at time 0.
     for (const auto& [s, row] : bc->getSteps())
-      if (s > 0 && row && row->values.size() == 3 && (row->values[0] != 0 || row->values[1] != 0 || row->values[2] != 0)) {
+      if ((s > 0 || transient) && row && row->values.size() == 3 && (row->values[0] != 0 || row->values[1] != 0 || row->values[2] != 0)) {
         ctx->warn("the force \"" + comment(bc->name) + "\" is not written: its load surface has no node weights");
         break;
       }

@@ -480,8 +480,7 @@ bool FemMeshGroup::updateAfterMesh() {
 }
 
 void FemMeshGroup::reportUnread(const QString& directory, const std::string& why) {
-  if (why.empty()) console().Error("Failed to load mesh data from: %s\n", directory.toUtf8().constData());
-  else console().Error("Failed to load mesh data from: %s: %s.\n", directory.toUtf8().constData(), why.c_str());
+  FemUtilities::reportUnreadMeshes(directory, why);
 }
 
 bool FemMeshGroup::takeOverImport(const QString& directory) {

@@ -634,24 +634,6 @@ unsigned int FemMeshGroupHelper::runGmsh(const QString& directory, MeshSettings&
 
 // --- import -------------------------------------------------------------------------------------
 
-namespace {
-
-/// Why the mesh-file reader answered `code`, where the code tells more than that the meshes did
-/// not read; empty otherwise.
-std::string readFault(unsigned int code) {
-  const std::string file = std::string("the shape-to-mesh file ") + FemMeshGroupHelper::_sFileS2M;
-  switch (code) {
-    case 16: return file + " is not there or does not read";
-    case 17: return file + " names no mesh group";
-    case 18: return file + " lists no part";
-    case 6: return "a part's mesh file does not read whole or holds no elements";
-    case 20: return "the meshes are those of another mesh group";
-    default: return {};
-  }
-}
-
-}  // namespace
-
 unsigned int FemMeshGroupHelper::readMeshes(const QString& directory, kvMsh::MeshComponents*& fresh,
                                             std::vector<unsigned int>& partIds, std::string* why) {
   fresh = nullptr;
@@ -681,13 +663,13 @@ unsigned int FemMeshGroupHelper::readMeshes(const QString& directory, kvMsh::Mes
       read = reading->ReadMeshFiles(directory, QString::fromLatin1(_sFileS2M));
     }
     if (read != 1) {
-      if (why) *why = readFault(static_cast<unsigned int>(read));
+      if (why) *why = FemUtilities::meshReadFault(static_cast<unsigned int>(read));
       return static_cast<unsigned int>(read);
     }
     kvMsh::KvMeshFileReader& reader = *reading;
     const int transferred = reader.TransferMeshData(mGroup->getObjectId(), partIds, components.get());
     if (transferred != 1) {
-      if (why) *why = readFault(static_cast<unsigned int>(transferred));
+      if (why) *why = FemUtilities::meshReadFault(static_cast<unsigned int>(transferred));
       return static_cast<unsigned int>(transferred);
     }
     // A part the shape-to-mesh file lists whose mesh file is not there gets no mesh: say so.

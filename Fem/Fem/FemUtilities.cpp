@@ -29,6 +29,7 @@
 #include "Fem/FemConnections.h"
 #include "Fem/FemContact.h"
 #include "Fem/FemMeshGroup.h"
+#include "Fem/FemMeshGroupHelper.h"
 #include "Fem/FemStudy.h"
 #include "Fem/FemStudySettings.h"
 #include "Fem/KeyObjectHooks.h"
@@ -666,6 +667,24 @@ void FemUtilities::forgetCaseOf(const Obj::Project& project) {
       if (open && open != &project && open->getProjectId() == id) return;
   }
   if (kvCAE::CAERep* cases = kvCAE::GetCaeHub()->getRepository()) cases->remove(id);
+}
+
+std::string FemUtilities::meshReadFault(unsigned int code) {
+  const std::string file = std::string("the shape-to-mesh file ") + FemMeshGroupHelper::_sFileS2M;
+  switch (code) {
+    case 16: return file + " is not there or does not read";
+    case 17: return file + " names no mesh group";
+    case 18: return file + " lists no part";
+    case 6: return "a part's mesh file does not read whole or holds no elements";
+    case 20: return "the meshes are those of another mesh group";
+    default: return {};
+  }
+}
+
+void FemUtilities::reportUnreadMeshes(const QString& folder, const std::string& why) {
+  auto& console = Viraz::MsgConsoleSingleton::Instance();
+  if (why.empty()) console.Error("Failed to load mesh data from: %s\n", folder.toUtf8().constData());
+  else console.Error("Failed to load mesh data from: %s: %s.\n", folder.toUtf8().constData(), why.c_str());
 }
 
 void FemUtilities::warnOfMissingPartFiles(const kvMsh::KvMeshFileReader& reader, const Obj::Project* project) {

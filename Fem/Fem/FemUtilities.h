@@ -204,6 +204,11 @@ class FemUtilities {
   /// `project` (its name in the shape-to-mesh file where the project holds no such object): the
   /// part gets no mesh.
   static void warnOfMissingPartFiles(const kvMsh::KvMeshFileReader& reader, const Obj::Project* project);
+  /// Why the mesh-file reader answered `code` for a folder's meshes, where the code tells more
+  /// than that the meshes did not read; empty otherwise.
+  static std::string meshReadFault(unsigned int code);
+  /// Says on the console that the meshes of `folder` did not load, and `why` where it is known.
+  static void reportUnreadMeshes(const QString& folder, const std::string& why);
   /// Takes out of `components` and `partIds` the meshes read for an id that names none of
   /// `parts` in `project`: the mesh files of a part removed after the run stay in the folder
   /// until the next run, and kept under that id they would be the mesh of the next part a

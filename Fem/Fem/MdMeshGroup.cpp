@@ -10,6 +10,7 @@
 #include "Application.h"
 #include "ApplicationDPImporter.h"
 #include "Console.h"
+#include "Fem/FemUtilities.h"
 #include "Fem/MdGeometryGroup.h"
 #include "Fem/MdMeshGroupHelper.h"
 #include "Fem/MdMeshSettings.h"
@@ -206,8 +207,8 @@ bool MdMeshGroup::importFEMesh(const QString& folder) {
     console().Error("Error: No qualified mesh generated.\n");
     return false;
   }
-  if (mHelper->importFEMesh(folder) != 1) {
-    console().Error("Failed to load mesh data from: %s\n", folder.toUtf8().constData());
+  if (std::string why; mHelper->importFEMesh(folder, &why) != 1) {
+    Fem::FemUtilities::reportUnreadMeshes(folder, why);
     return false;
   }
   // From here on the meshes read are the group's, made in the session's length unit.
@@ -501,8 +502,8 @@ void MdMeshGroup::ExecuteAfterResume() {
   if (!project) return;
   console().Log("Loading the generated meshes...\n");
   const QString folder = project->getProjectFolder();
-  if (mHelper->importFEMesh(folder) != 1) {
-    console().Error("Failed to load mesh data from: %s\n", folder.toUtf8().constData());
+  if (std::string why; mHelper->importFEMesh(folder, &why) != 1) {
+    Fem::FemUtilities::reportUnreadMeshes(folder, why);
     // The meshes live in the folder only: none was read, so no shape part is meshed, whatever
     // the project file says, and the next run meshes them again.
     std::vector<unsigned int> shapes;

@@ -396,7 +396,7 @@ unsigned int MdMeshGroupHelper::runGmsh(const QString& folder, MdMeshSettingsMap
 
 // --- import ------------------------------------------------------------------------------------
 
-unsigned int MdMeshGroupHelper::importFEMesh(const QString& folder) {
+unsigned int MdMeshGroupHelper::importFEMesh(const QString& folder, std::string* why) {
   MdMeshGroup* owner = group();
   if (!owner) return 0;
   // A folder that is not there holds no meshes; it is not made here.
@@ -422,10 +422,13 @@ unsigned int MdMeshGroupHelper::importFEMesh(const QString& folder) {
       reading = std::make_unique<kvMsh::KvMeshFileReader>();
       read = reading->ReadMeshFiles(folder, QString::fromLatin1(_sFileS2M));
     }
-    if (read != 1) return static_cast<unsigned int>(read);
+    const int transferred =
+        read == 1 ? reading->TransferMeshData(owner->getObjectId(), ids, components.get()) : read;
+    if (transferred != 1) {
+      if (why) *why = Fem::FemUtilities::meshReadFault(static_cast<unsigned int>(transferred));
+      return static_cast<unsigned int>(transferred);
+    }
     kvMsh::KvMeshFileReader& reader = *reading;
-    const int transferred = reader.TransferMeshData(owner->getObjectId(), ids, components.get());
-    if (transferred != 1) return static_cast<unsigned int>(transferred);
     Fem::FemUtilities::warnOfMissingPartFiles(reader, getProject());
   } catch (const std::exception& error) {
     console().Error("Error: The mesh files of %s cannot be read: %s\n", folder.toUtf8().constData(), error.what());

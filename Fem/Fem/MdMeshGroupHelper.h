@@ -51,7 +51,9 @@ class MdMeshGroupHelper : public MdObjectHelperBase {
   unsigned int genIPCMeshScripts(const QString& folder, MdMeshSettingsMap& settings);
   unsigned int writeIPCMeshFiles(const QString& folder, MdMeshSettingsMap& settings);
   unsigned int runIPCMesher(const QString& folder, MdMeshSettingsMap& settings);
-  unsigned int importFEMesh(const QString& folder);
+  /// Reads the folder's meshes in place of the group's; where they do not read, `why` (where
+  /// given) holds the reason the mesh-file reader's code tells that no console line told.
+  unsigned int importFEMesh(const QString& folder, std::string* why = nullptr);
 
   void removeAllMeshData();
   void removeMeshData(const std::vector<unsigned int>& ids);

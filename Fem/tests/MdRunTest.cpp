@@ -2323,6 +2323,11 @@ TEST_F(MdRunTest, AReopenedPartWhoseMeshFileIsGoneOrDamagedIsNoLongerMeshed) {
     EXPECT_TRUE(reading.anyErrorContains("Failed to load mesh data from") ||
                 lineOf(reading.warnings, "Warning: The mesh of part \"Second\"").size() > 0)
         << reading.transcript();
+    // A folder none of whose meshes is read is named with the reason the reader gives.
+    if (!c.firstMeshed)
+      EXPECT_TRUE(reading.anyErrorContains(project->getProjectFolder().toStdString() +
+                                           ": a part's mesh file does not read whole or holds no elements."))
+          << reading.transcript();
     // The next run meshes the part again.
     femtest::ConsoleCapture meshing;
     ASSERT_EQ(reopened->run_global_mesh(), 1u) << meshing.transcript();
@@ -2500,6 +2505,11 @@ TEST_F(MdRunTest, AFailedRemeshLeavesTheLastRunsFiles) {
     femtest::ConsoleCapture console;
     EXPECT_NE(group->run_global_mesh(), 1u);
     EXPECT_TRUE(console.anyErrorContains(c.message)) << console.transcript();
+    // Files that do not read are named with the reason the reader gives.
+    if (std::string(c.name) == "unreadable")
+      EXPECT_TRUE(console.anyErrorContains(projectFolder().toStdString() +
+                                           ": the shape-to-mesh file s2m.h5 is not there or does not read."))
+          << console.transcript();
     EXPECT_FALSE(console.anyLogContains("Meshed successfully.")) << console.transcript();
     EXPECT_EQ(femtest::changedPaths(lastRun, files()), "");
     EXPECT_TRUE(group->isPartMeshed(first->getObjectId()));

@@ -536,6 +536,21 @@ TEST(FrontIstrDeck, ADynamicLoadSetAtTimeZeroAloneNamesItsAmplitude) {
         EXPECT_EQ(t.find(c.loaded), std::string::npos) << t;
       }
     }
+  // A force set at time 0 alone on a load surface without node weights has no card: the dynamic
+  // study says it is not written, as it does for one a step carries; the static one, which takes
+  // no card for it anyway, does not.
+  for (eAnalysisType analysis : {ANALYSIS_TRANSIENT, ANALYSIS_STATIC}) {
+    SCOPED_TRACE(analysis == ANALYSIS_TRANSIENT ? "force without weights, dynamic" : "force without weights, static");
+    Fstr d("time-zero-load-unweighted", 1, PHYSICS_STRUCTURAL, analysis, 2);
+    ASSERT_TRUE(d.set->solvePart->setStepEndTimes(2, {1.0, 2.0}));
+    d.add(Base, BC_FIXED_SUPPORT, {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}, {true, true, true});
+    d.add(20, BC_FORCE, {{0, 5, 0}, {0, 0, 0}, {0, 0, 0}});
+    ASSERT_TRUE(d.write()) << d.writer.error();
+    const bool warned = std::any_of(d.writer.warnings().begin(), d.writer.warnings().end(), [](const std::string& w) {
+      return w.find("is not written: its load surface has no node weights") != std::string::npos;
+    });
+    EXPECT_EQ(warned, analysis == ANALYSIS_TRANSIENT) << d.cnt();
+  }
 }
 
 // The dynamic analyses of the FrontISTR control file, the time history of a transient study and
