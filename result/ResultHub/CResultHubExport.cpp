@@ -51,6 +51,12 @@ bool isPlainBaseName(const QString& name) {
   return std::none_of(name.begin(), name.end(), [](QChar c) { return c == QLatin1Char('/') || c.unicode() < 0x20; });
 }
 
+/// An export's refusal: the reason goes where the caller asked for one, and the answer is false.
+bool refuse(std::string* why, const std::string& reason) {
+  if (why) *why = reason;
+  return false;
+}
+
 }  // namespace
 
 bool CResultHub::readSetForExport(unsigned id, unsigned set, ResultFormat readFormat,
@@ -114,15 +120,11 @@ bool CResultHub::saveCollection(mfem::ParaViewDataCollection& dc, ResultObject* 
 
 bool CResultHub::write_nodal_data(unsigned id, unsigned set, ResultFormat format, const QString& path,
                                   const std::vector<std::string>& names, std::string* why) {
-  const auto refuse = [why](const std::string& reason) {
-    if (why) *why = reason;
-    return false;
-  };
   kvMsh::FEDisplayMesh* mesh = mRepository->getResultInitialMesh(id);
   ResultDataSet* data = mRepository->getResultDataSetByIds(id, set);
-  if (!mRepository->getResultObjectById(id)) return refuse("no results of the object are held");
-  if (!data) return refuse("the results hold no set " + std::to_string(set));
-  if (!mesh) return refuse("the results have no mesh");
+  if (!mRepository->getResultObjectById(id)) return refuse(why, "no results of the object are held");
+  if (!data) return refuse(why, "the results hold no set " + std::to_string(set));
+  if (!mesh) return refuse(why, "the results have no mesh");
   const std::vector<unsigned>* ids = meshNodeIds(mRepository->getResultObjectById(id));
   const std::string path8 = path.toUtf8().toStdString();
   std::string reason;
@@ -173,11 +175,11 @@ bool CResultHub::write_nodal_data(unsigned id, unsigned set, ResultFormat format
         return true;
       }
       default:
-        return refuse("a set is not exported in the result format " + std::to_string(static_cast<int>(format)));
+        return refuse(why, "a set is not exported in the result format " + std::to_string(static_cast<int>(format)));
     }
   } catch (const std::exception& e) {
     *mOut << "Error: " << e.what() << std::endl;
-    return refuse(e.what());
+    return refuse(why, e.what());
   }
 }
 
@@ -185,14 +187,10 @@ bool CResultHub::exportResult(unsigned id, unsigned set, std::vector<std::string
                               const QString&, ResultFormat format, const QString& path, std::string* why) {
   if (path.isEmpty()) {
     *mOut << "Invalid result output file name.\n" << std::endl;
-    if (why) *why = "no file is named";
-    return false;
+    return refuse(why, "no file is named");
   }
   ResultObject* object = mRepository->getResultObjectById(id);
-  if (!object) {
-    if (why) *why = "no results of the object are held";
-    return false;
-  }
+  if (!object) return refuse(why, "no results of the object are held");
   if (format == RST_PLAIN_TEXT) return object->write(set, names, path, why);
   std::vector<std::string> all;
   object->get_result_names(all);
@@ -220,19 +218,15 @@ bool CResultHub::exportEntireResults(unsigned id, ResultFormat format, kvCAE::eA
 bool CResultHub::exportEntireResults(unsigned id, ResultFormat format, ResultFormat readFormat,
                                      kvCAE::eAnalysisType analysis, const QString& resultFolder,
                                      const QString& outputFolder, const QString& baseName, std::string* why) {
-  const auto refuse = [why](const std::string& reason) {
-    if (why) *why = reason;
-    return false;
-  };
   // The files are named after the base name inside the output folder, never beside or above it.
   if (outputFolder.isEmpty() || !isPlainBaseName(baseName)) {
     *mOut << "Invalid result output file name.\n" << std::endl;
-    return refuse(outputFolder.isEmpty() ? "no folder is named" : "the base name is not a plain file name");
+    return refuse(why, outputFolder.isEmpty() ? "no folder is named" : "the base name is not a plain file name");
   }
   ResultObject* object = mRepository->getResultObjectById(id);
-  if (!object) return refuse("no results of the object are held");
-  if (object->getSets().empty()) return refuse("the results hold no set");
-  if (!object->getInitialMesh()) return refuse("the results have no mesh");
+  if (!object) return refuse(why, "no results of the object are held");
+  if (object->getSets().empty()) return refuse(why, "the results hold no set");
+  if (!object->getInitialMesh()) return refuse(why, "the results have no mesh");
   unsigned count = 0;
   bool zero = false;
   object->getResultSetInfo(count, zero);
@@ -244,14 +238,14 @@ bool CResultHub::exportEntireResults(unsigned id, ResultFormat format, ResultFor
   // the object did not hold it before.
   const bool heldFirst = object->has_any_results(1);
   if (!heldFirst && !read_result_from_file(id, 1, resultFolder, readFormat, analysis))
-    return refuse("set 1 of the run cannot be read from " + resultFolder.toStdString());
+    return refuse(why, "set 1 of the run cannot be read from " + resultFolder.toStdString());
   auto release = [&](unsigned set) {
     if (ResultDataSet* data = object->getDataSetBySetNum(set)) data->removeEntries();
   };
   std::vector<std::string> names;
   if (!object->get_all_result_types(1, names)) {
     if (!heldFirst) release(1);
-    return refuse("set 1 holds no results");
+    return refuse(why, "set 1 holds no results");
   }
   bool ok = true;
   const auto unread = [](unsigned set) { return "set " + std::to_string(set) + " of the run cannot be read"; };
@@ -361,7 +355,7 @@ bool CResultHub::exportEntireResults(unsigned id, ResultFormat format, ResultFor
     }
     default:
       if (!heldFirst) release(1);
-      return refuse("the sets are not exported in the result format " + std::to_string(static_cast<int>(format)));
+      return refuse(why, "the sets are not exported in the result format " + std::to_string(static_cast<int>(format)));
   }
 }
 
