@@ -358,7 +358,11 @@ TEST(ResultMutants, FilesWithALineBeyondAnyTheSolverWrites) {
       {"t.log", kThermalLog, 1, frontLog(kvCAE::PHYSICS_THERMAL, kvCAE::ANALYSIS_STATIC), "read"},
       {"m.log", kModalLog, 1, frontLog(kvCAE::PHYSICS_STRUCTURAL, kvCAE::ANALYSIS_MODAL), "read"},
       {"log.lammps", kvRstTest::readFile(kData + "log.lammps"), 1,
-       fresh([](const QString& f, ResultObject& o) { return LammpsLogIO().read(f, &o); }), "read"},
+       fresh([](const QString& f, ResultObject& o) {
+         std::string why;  // the refusal's reason is worked out as well
+         return LammpsLogIO().read(f, &o, &why);
+       }),
+       "read"},
       {"elmer.result", "ASCII 3\nTime: 1 10 0.005\nTime: 2 20 0.01\nTime: 3 30 0.015\n", 1,
        fresh([](const QString& f, ResultObject& o) { return ElmerLogIO().read(f, &o); }), "read"},
       {"history.csv", "\"Time_Iter\",\"Cur_Time\",\"rms[Rho]\"\n0, 1.25e-02, -3.5\n1, 2.5e-02, -4.25\n",
@@ -1082,7 +1086,8 @@ TEST(ResultMutants, HostileSamplesAreRefusedByTheResultReaders) {
       {"log", [](const std::string& f) {
          ResultObject o;
          LammpsLogIO reader;
-         return quietly([&] { return reader.read(q(f), &o); }) ? "read" : "refused";
+         std::string why;  // the refusal's reason is worked out as well
+         return quietly([&] { return reader.read(q(f), &o, &why); }) ? "read" : "refused";
        }},
       {"SU2 history", [](const std::string& f) {
          Su2HistoryIO io;
